@@ -1,0 +1,26 @@
+#pragma once
+// Shortest round-trip decimal digits of a float, and their layouts.
+
+#include <string>
+
+namespace tavelu::json::detail {
+
+struct Decimal {
+  bool negative = false;
+  char digits[24] = {};  // d1..dn, d1 not zero (unless the value is zero), no trailing zeros
+  int count = 0;
+  int exponent = 0;  // value = d1.d2...dn x 10^exponent
+};
+
+// Only for finite values.
+Decimal shortest_decimal(double value);
+Decimal shortest_decimal(float value);
+
+// The system's notation: fixed for exponents in [lowest_fixed, highest_fixed],
+// else d.ddde+X / d.ddde-X; integral values keep ".0".
+void append_notation(std::string& out, const Decimal& decimal, int lowest_fixed, int highest_fixed);
+// Plain positional text without an exponent ever, and without ".0" for
+// integral values: how fault texts name a float ("1", "0.0000001", "-0").
+void append_positional(std::string& out, const Decimal& decimal);
+
+}  // namespace tavelu::json::detail

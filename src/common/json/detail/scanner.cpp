@@ -1,0 +1,475 @@
+#include "common/json/detail/scanner.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tavelu::json::detail {
+namespace {
+
+// Bytes that end the plain run of a string: controls, quote, backslash.
+struct StringStopTable {
+  bool stop[256] = {};
+  constexpr StringStopTable() {
+    for (int i = 0; i < 0x20; ++i) stop[i] = true;
+    stop[static_cast<unsigned char>('"')] = true;
+    stop[static_cast<unsigned char>('\\')] = true;
+  }
+};
+constexpr StringStopTable kStop;
+
+inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+inline int hex_value(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, uint32_t code_point) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  }
+}
+
+}  // namespace
+
+bool valid_utf8(const unsigned char* data, size_t size) {
+  size_t i = 0;
+  while (i < size) {
+    // Eight ASCII bytes at a time.
+    if (i + 8 <= size) {
+      uint64_t chunk;
+      std::memcpy(&chunk, data + i, 8);
+      if ((chunk & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    unsigned char c = data[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > size) return false;
+    if (data[i + 1] < low || data[i + 1] > high) return false;
+    for (size_t k = 2; k < length; ++k)
+      if ((data[i + k] & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+bool Scanner::fail_at(size_t offset, std::string_view description) {
+  return fail_at(offset, std::string(description));
+}
+
+bool Scanner::fail_at(size_t offset, std::string description) {
+  uint64_t line = 1;
+  size_t line_start = 0;
+  for (size_t i = 0; i < offset; ++i) {
+    if (data_[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  error_ = Error{std::move(description), line, offset - line_start};
+  return false;
+}
+
+void Scanner::position_error_here() {
+  if (!error_.has_position()) fail_at(index_, std::move(error_.description));
+}
+
+bool Scanner::parse_ident(std::string_view rest) {
+  for (char expected : rest) {
+    if (index_ >= size_) return fail_here(fault::eof_value);
+    if (data_[index_++] != static_cast<unsigned char>(expected)) return fail_here(fault::expected_ident);
+  }
+  return true;
+}
+
+bool Scanner::parse_number(Number& out) {
+  const size_t start = index_;
+  bool positive = true;
+  if (data_[index_] == '-') {
+    positive = false;
+    ++index_;
+  }
+  if (index_ >= size_) return fail_here(fault::eof_value);
+  unsigned char c = data_[index_++];
+  uint64_t significand = 0;
+  bool overflowed = false;
+  bool nonzero = false;
+  if (c == '0') {
+    if (index_ < size_ && is_digit(data_[index_])) return fail_peeked(fault::invalid_number);
+  } else if (c >= '1' && c <= '9') {
+    significand = c - '0';
+    nonzero = true;
+    while (index_ < size_ && is_digit(data_[index_])) {
+      unsigned digit = data_[index_] - '0';
+      if (!overflowed) {
+        if (significand > (UINT64_MAX - digit) / 10)
+          overflowed = true;
+        else
+          significand = significand * 10 + digit;
+      }
+      ++index_;
+    }
+  } else {
+    return fail_here(fault::invalid_number);
+  }
+
+  bool is_float = overflowed;
+  if (index_ < size_ && data_[index_] == '.') {
+    ++index_;
+    is_float = true;
+    if (index_ >= size_) return fail_peeked(fault::eof_value);
+    if (!is_digit(data_[index_])) return fail_peeked(fault::invalid_number);
+    while (index_ < size_ && is_digit(data_[index_])) {
+      if (data_[index_] != '0') nonzero = true;
+      ++index_;
+    }
+  }
+  if (index_ < size_ && (data_[index_] == 'e' || data_[index_] == 'E')) {
+    ++index_;
+    is_float = true;
+    bool positive_exponent = true;
+    if (index_ < size_ && (data_[index_] == '+' || data_[index_] == '-')) {
+      positive_exponent = data_[index_] == '+';
+      ++index_;
+    }
+    if (index_ >= size_) return fail_here(fault::eof_value);
+    c = data_[index_++];
+    if (!is_digit(c)) return fail_here(fault::invalid_number);
+    int32_t exponent = c - '0';
+    while (index_ < size_ && is_digit(data_[index_])) {
+      int digit = data_[index_] - '0';
+      ++index_;
+      if (exponent > (INT32_MAX - digit) / 10) {
+        // An exponent past 32 bits: infinity is refused, anything else is zero.
+        if (nonzero && positive_exponent) return fail_here(fault::number_out_of_range);
+        while (index_ < size_ && is_digit(data_[index_])) ++index_;
+        out.kind = Number::Kind::floating;
+        out.float_value = positive ? 0.0 : -0.0;
+        return true;
+      }
+      exponent = exponent * 10 + digit;
+    }
+  }
+
+  if (!is_float) {
+    if (positive) {
+      out.kind = Number::Kind::unsigned_integer;
+      out.unsigned_value = significand;
+    } else if (significand == 0) {
+      out.kind = Number::Kind::floating;
+      out.float_value = -0.0;
+    } else if (significand <= (uint64_t{1} << 63)) {
+      out.kind = Number::Kind::negative_integer;
+      out.negative_value = static_cast<int64_t>(0 - significand);
+    } else {
+      out.kind = Number::Kind::floating;
+      out.float_value = -static_cast<double>(significand);
+    }
+    return true;
+  }
+  return finish_float(start, positive, nonzero, out);
+}
+
+bool Scanner::finish_float(size_t start, bool positive, bool nonzero, Number& out) {
+  const char* first = reinterpret_cast<const char*>(data_ + start);
+  const char* last = reinterpret_cast<const char*>(data_ + index_);
+  double value = 0.0;
+  auto result = std::from_chars(first, last, value, std::chars_format::general);
+  out.kind = Number::Kind::floating;
+  if (result.ec == std::errc::result_out_of_range) {
+    if (!nonzero) {
+      out.float_value = positive ? 0.0 : -0.0;
+      return true;
+    }
+    // Decide overflow against underflow from the decimal magnitude.
+    const char* p = first + (positive ? 0 : 1);
+    int64_t magnitude = 0;
+    int64_t integer_digits = 0;
+    while (p < last && *p >= '0' && *p <= '9') {
+      ++integer_digits;
+      ++p;
+    }
+    bool integer_nonzero = !(integer_digits == 1 && first[positive ? 0 : 1] == '0');
+    if (integer_nonzero) {
+      magnitude = integer_digits - 1;
+    } else {
+      ++p;  // '.'
+      int64_t zeros = 0;
+      while (p < last && *p == '0') {
+        ++zeros;
+        ++p;
+      }
+      magnitude = -(zeros + 1);
+    }
+    const char* e = first;
+    while (e < last && *e != 'e' && *e != 'E') ++e;
+    if (e < last) {
+      ++e;
+      bool negative_exponent = *e == '-';
+      if (*e == '+' || *e == '-') ++e;
+      int64_t exponent = 0;
+      while (e < last) exponent = exponent * 10 + (*e++ - '0');  // fits: at most 10 digits
+      magnitude += negative_exponent ? -exponent : exponent;
+    }
+    if (magnitude >= 0) return fail_here(fault::number_out_of_range);
+    out.float_value = positive ? 0.0 : -0.0;
+    return true;
+  }
+  if (std::isinf(value)) return fail_here(fault::number_out_of_range);
+  out.float_value = value;
+  return true;
+}
+
+bool Scanner::decode_hex_escape(uint32_t& out) {
+  if (size_ - index_ < 4) {
+    index_ = size_;
+    return fail_here(fault::eof_string);
+  }
+  uint32_t n = 0;
+  for (int k = 0; k < 4; ++k) {
+    int v = hex_value(data_[index_++]);
+    if (v < 0) return fail_here(fault::invalid_escape);
+    n = (n << 4) | static_cast<uint32_t>(v);
+  }
+  out = n;
+  return true;
+}
+
+bool Scanner::parse_escape(std::string& out) {
+  if (index_ >= size_) return fail_here(fault::eof_string);
+  unsigned char c = data_[index_++];
+  switch (c) {
+    case '"': out.push_back('"'); return true;
+    case '\\': out.push_back('\\'); return true;
+    case '/': out.push_back('/'); return true;
+    case 'b': out.push_back('\b'); return true;
+    case 'f': out.push_back('\f'); return true;
+    case 'n': out.push_back('\n'); return true;
+    case 'r': out.push_back('\r'); return true;
+    case 't': out.push_back('\t'); return true;
+    case 'u': break;
+    default: return fail_here(fault::invalid_escape);
+  }
+  uint32_t first;
+  if (!decode_hex_escape(first)) return false;
+  if (first >= 0xDC00 && first <= 0xDFFF) return fail_here(fault::lone_leading_surrogate);
+  if (first >= 0xD800 && first <= 0xDBFF) {
+    if (index_ >= size_) return fail_here(fault::eof_string);
+    if (data_[index_++] != '\\') return fail_here(fault::unexpected_end_of_hex_escape);
+    if (index_ >= size_) return fail_here(fault::eof_string);
+    if (data_[index_++] != 'u') return fail_here(fault::unexpected_end_of_hex_escape);
+    uint32_t second;
+    if (!decode_hex_escape(second)) return false;
+    if (second < 0xDC00 || second > 0xDFFF) return fail_here(fault::lone_leading_surrogate);
+    append_utf8(out, (((first - 0xD800) << 10) | (second - 0xDC00)) + 0x10000);
+    return true;
+  }
+  append_utf8(out, first);
+  return true;
+}
+
+bool Scanner::parse_string(std::string_view& out) {
+  size_t run = index_;
+  bool copied = false;
+  for (;;) {
+    while (index_ < size_ && !kStop.stop[data_[index_]]) ++index_;
+    if (index_ >= size_) return fail_here(fault::eof_string);
+    unsigned char c = data_[index_];
+    if (c == '"') {
+      const unsigned char* text;
+      size_t length;
+      if (!copied) {
+        text = data_ + run;
+        length = index_ - run;
+      } else {
+        scratch_.append(reinterpret_cast<const char*>(data_ + run), index_ - run);
+        text = reinterpret_cast<const unsigned char*>(scratch_.data());
+        length = scratch_.size();
+      }
+      ++index_;
+      if (!valid_utf8(text, length)) return fail_here(fault::invalid_unicode);
+      out = std::string_view(reinterpret_cast<const char*>(text), length);
+      return true;
+    }
+    if (c == '\\') {
+      if (!copied) {
+        scratch_.clear();
+        copied = true;
+      }
+      scratch_.append(reinterpret_cast<const char*>(data_ + run), index_ - run);
+      ++index_;
+      if (!parse_escape(scratch_)) return false;
+      run = index_;
+      continue;
+    }
+    ++index_;
+    return fail_here(fault::control_character);
+  }
+}
+
+// Skipping checks only the grammar: strings are not checked for UTF-8 and
+// escapes are not decoded, numbers are not converted.
+bool Scanner::skip_string() {
+  for (;;) {
+    while (index_ < size_ && !kStop.stop[data_[index_]]) ++index_;
+    if (index_ >= size_) return fail_here(fault::eof_string);
+    unsigned char c = data_[index_];
+    if (c == '"') {
+      ++index_;
+      return true;
+    }
+    if (c != '\\') return fail_here(fault::control_character);
+    ++index_;
+    if (index_ >= size_) return fail_here(fault::eof_string);
+    c = data_[index_++];
+    switch (c) {
+      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        break;
+      case 'u': {
+        uint32_t ignored;
+        if (!decode_hex_escape(ignored)) return false;
+        break;
+      }
+      default:
+        return fail_here(fault::invalid_escape);
+    }
+  }
+}
+
+bool Scanner::skip_number() {
+  if (data_[index_] == '-') ++index_;
+  unsigned char c = index_ < size_ ? data_[index_] : 0;
+  if (index_ < size_) ++index_;
+  if (c == '0') {
+    if (index_ < size_ && is_digit(data_[index_])) return fail_peeked(fault::invalid_number);
+  } else if (c >= '1' && c <= '9') {
+    while (index_ < size_ && is_digit(data_[index_])) ++index_;
+  } else {
+    return fail_here(fault::invalid_number);
+  }
+  if (index_ < size_ && data_[index_] == '.') {
+    ++index_;
+    bool digit = false;
+    while (index_ < size_ && is_digit(data_[index_])) {
+      ++index_;
+      digit = true;
+    }
+    if (!digit) return fail_peeked(fault::invalid_number);
+  }
+  if (index_ < size_ && (data_[index_] == 'e' || data_[index_] == 'E')) {
+    ++index_;
+    if (index_ < size_ && (data_[index_] == '+' || data_[index_] == '-')) ++index_;
+    c = index_ < size_ ? data_[index_] : 0;
+    if (index_ < size_) ++index_;
+    if (!is_digit(c)) return fail_here(fault::invalid_number);
+    while (index_ < size_ && is_digit(data_[index_])) ++index_;
+  }
+  return true;
+}
+
+bool Scanner::skip_value() {
+  // The stack of open brackets lives in the scratch buffer.
+  const size_t base = scratch_.size();
+  for (;;) {
+    // A value (or the opening of a container).
+    int peek = peek_after_whitespace();
+    bool opened = false;
+    switch (peek) {
+      case -1:
+        scratch_.resize(base);
+        return fail_peeked(fault::eof_value);
+      case 'n': ++index_; if (!parse_ident("ull")) return false; break;
+      case 't': ++index_; if (!parse_ident("rue")) return false; break;
+      case 'f': ++index_; if (!parse_ident("alse")) return false; break;
+      case '"': ++index_; if (!skip_string()) return false; break;
+      case '[': case '{':
+        scratch_.push_back(static_cast<char>(peek));
+        ++index_;
+        opened = true;
+        break;
+      default:
+        if (peek == '-' || is_digit(static_cast<unsigned char>(peek))) {
+          if (!skip_number()) return false;
+          break;
+        }
+        return fail_peeked(fault::expected_value);
+    }
+    // After a value: close containers until one wants another member.
+    bool accept_comma = !opened;
+    for (;;) {
+      if (scratch_.size() == base) return true;
+      char frame = scratch_.back();
+      int next = peek_after_whitespace();
+      if (next == -1) {
+        scratch_.resize(base);
+        return fail_peeked(frame == '[' ? fault::eof_list : fault::eof_object);
+      }
+      if (next == ',' && accept_comma) {
+        ++index_;
+        break;
+      }
+      if ((next == ']' && frame == '[') || (next == '}' && frame == '{')) {
+        ++index_;
+        scratch_.pop_back();
+        accept_comma = true;
+        continue;
+      }
+      if (accept_comma) {
+        scratch_.resize(base);
+        return fail_peeked(frame == '[' ? fault::expected_list_comma_or_end
+                                        : fault::expected_object_comma_or_end);
+      }
+      break;
+    }
+    if (scratch_.back() == '{') {
+      int next = peek_after_whitespace();
+      if (next == -1) return fail_peeked(fault::eof_object);
+      if (next != '"') return fail_peeked(fault::key_must_be_a_string);
+      ++index_;
+      if (!skip_string()) return false;
+      next = peek_after_whitespace();
+      if (next == -1) return fail_peeked(fault::eof_object);
+      if (next != ':') return fail_peeked(fault::expected_colon);
+      ++index_;
+    }
+  }
+}
+
+}  // namespace tavelu::json::detail

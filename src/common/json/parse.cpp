@@ -1,0 +1,157 @@
+#include <utility>
+
+#include "common/json/detail/scanner.h"
+#include "common/json/json.h"
+
+namespace tavelu::json {
+namespace {
+
+using detail::Scanner;
+namespace fault = detail::fault;
+
+bool parse_value(Scanner& scanner, Value& out);
+
+bool parse_array(Scanner& scanner, Value& out) {
+  out = Value::array();
+  auto& elements = *out.get_ptr<Value::array_t*>();
+  bool first = true;
+  for (;;) {
+    int peek = scanner.peek_after_whitespace();
+    if (peek == ']') break;
+    if (peek == -1) return scanner.fail_peeked(fault::eof_list);
+    if (peek == ',' && !first) {
+      scanner.advance();
+      peek = scanner.peek_after_whitespace();
+    } else if (first) {
+      first = false;
+    } else {
+      return scanner.fail_peeked(fault::expected_list_comma_or_end);
+    }
+    if (peek == ']') return scanner.fail_peeked(fault::trailing_comma);
+    if (peek == -1) return scanner.fail_peeked(fault::eof_value);
+    elements.emplace_back();
+    if (!parse_value(scanner, elements.back())) return false;
+  }
+  scanner.advance();
+  return true;
+}
+
+bool parse_object(Scanner& scanner, Value& out) {
+  out = Value::object();
+  auto& members = *out.get_ptr<Value::object_t*>();
+  bool first = true;
+  for (;;) {
+    int peek = scanner.peek_after_whitespace();
+    if (peek == '}') break;
+    if (peek == -1) return scanner.fail_peeked(fault::eof_object);
+    if (peek == ',' && !first) {
+      scanner.advance();
+      peek = scanner.peek_after_whitespace();
+    } else if (first) {
+      first = false;
+    } else {
+      return scanner.fail_peeked(fault::expected_object_comma_or_end);
+    }
+    if (peek != '"') {
+      if (peek == '}') return scanner.fail_peeked(fault::trailing_comma);
+      if (peek == -1) return scanner.fail_peeked(fault::eof_value);
+      return scanner.fail_peeked(fault::key_must_be_a_string);
+    }
+    scanner.advance();
+    std::string_view key;
+    if (!scanner.parse_string(key)) return false;
+    int colon = scanner.peek_after_whitespace();
+    if (colon != ':') {
+      return scanner.fail_peeked(colon == -1 ? fault::eof_object : fault::expected_colon);
+    }
+    scanner.advance();
+    // A repeated key replaces the earlier value.
+    auto [slot, inserted] = members.try_emplace(std::string(key));
+    if (!inserted) slot->second = Value();
+    if (!parse_value(scanner, slot->second)) return false;
+  }
+  scanner.advance();
+  return true;
+}
+
+bool parse_value(Scanner& scanner, Value& out) {
+  int peek = scanner.peek_after_whitespace();
+  switch (peek) {
+    case -1:
+      return scanner.fail_peeked(fault::eof_value);
+    case 'n':
+      scanner.advance();
+      if (!scanner.parse_ident("ull")) return false;
+      out = nullptr;
+      return true;
+    case 't':
+      scanner.advance();
+      if (!scanner.parse_ident("rue")) return false;
+      out = true;
+      return true;
+    case 'f':
+      scanner.advance();
+      if (!scanner.parse_ident("alse")) return false;
+      out = false;
+      return true;
+    case '"': {
+      scanner.advance();
+      std::string_view text;
+      if (!scanner.parse_string(text)) return false;
+      out = std::string(text);
+      return true;
+    }
+    case '[': {
+      if (!scanner.enter()) return false;
+      scanner.advance();
+      if (!parse_array(scanner, out)) return false;
+      scanner.leave();
+      return true;
+    }
+    case '{': {
+      if (!scanner.enter()) return false;
+      scanner.advance();
+      if (!parse_object(scanner, out)) return false;
+      scanner.leave();
+      return true;
+    }
+    default:
+      break;
+  }
+  if (peek == '-' || (peek >= '0' && peek <= '9')) {
+    detail::Number number;
+    if (!scanner.parse_number(number)) return false;
+    switch (number.kind) {
+      case detail::Number::Kind::unsigned_integer: out = number.unsigned_value; break;
+      case detail::Number::Kind::negative_integer: out = number.negative_value; break;
+      case detail::Number::Kind::floating: out = number.float_value; break;
+    }
+    return true;
+  }
+  return scanner.fail_peeked(fault::expected_value);
+}
+
+}  // namespace
+
+std::string Error::message() const {
+  if (!has_position()) return description;
+  std::string text = description;
+  text += " at line ";
+  text += std::to_string(line);
+  text += " column ";
+  text += std::to_string(column);
+  return text;
+}
+
+Result<Value, Error> parse(std::string_view text) {
+  Scanner scanner(text);
+  Value value;
+  if (!parse_value(scanner, value)) return fail(scanner.take_error());
+  if (scanner.peek_after_whitespace() != -1) {
+    scanner.fail_peeked(fault::trailing_characters);
+    return fail(scanner.take_error());
+  }
+  return value;
+}
+
+}  // namespace tavelu::json

@@ -9,7 +9,7 @@ namespace tavelu {
 namespace {
 
 // The number's value as a 64-bit float when it is integral and finite.
-std::optional<double> integral_number(const nlohmann::json& value) {
+std::optional<double> integral_number(const json::Value& value) {
   if (!value.is_number()) return std::nullopt;
   const double number = value.get<double>();
   if (!std::isfinite(number) || std::trunc(number) != number) return std::nullopt;
@@ -21,7 +21,7 @@ constexpr std::size_t max_layer_ids = 16;
 
 }  // namespace
 
-Result<std::vector<std::uint64_t>> read_layer_ids_argument(const nlohmann::json& value,
+Result<std::vector<std::uint64_t>> read_layer_ids_argument(const json::Value& value,
                                                            std::string_view error_code) {
   auto refuse = [&] {
     return fail(new_action_error(error_code, "Supply one to sixteen unique positive layer IDs"));
@@ -29,7 +29,7 @@ Result<std::vector<std::uint64_t>> read_layer_ids_argument(const nlohmann::json&
   if (!value.is_array() || value.empty() || value.size() > max_layer_ids) return refuse();
   std::vector<std::uint64_t> ids;
   ids.reserve(value.size());
-  for (const nlohmann::json& element : value) {
+  for (const json::Value& element : value) {
     const auto number = integral_number(element);
     if (!number || *number < 1.0 || *number > max_u32) return refuse();
     const auto id = static_cast<std::uint64_t>(*number);
@@ -39,13 +39,13 @@ Result<std::vector<std::uint64_t>> read_layer_ids_argument(const nlohmann::json&
   return ids;
 }
 
-std::optional<std::uint32_t> json_value_as_u32(const nlohmann::json& value) {
+std::optional<std::uint32_t> json_value_as_u32(const json::Value& value) {
   const auto number = integral_number(value);
   if (!number || *number < 0.0 || *number > max_u32) return std::nullopt;
   return static_cast<std::uint32_t>(*number);
 }
 
-Result<std::filesystem::path> read_path_argument(const nlohmann::json& arguments) {
+Result<std::filesystem::path> read_path_argument(const json::Value& arguments) {
   if (!arguments.is_object()) return fail(missing_path_error());
   const auto member = arguments.find("path");
   if (member == arguments.end() || !member->is_string()) return fail(missing_path_error());

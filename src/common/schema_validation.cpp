@@ -8,12 +8,12 @@ namespace tavelu {
 
 namespace {
 
-using nlohmann::json;
+using json::Value;
 
-// nlohmann::json keeps object members in a std::map ordered by std::less on
+// Value keeps object members in a std::map ordered by std::less on
 // std::string, which compares like memcmp: ascending byte order.
-static_assert(std::is_same_v<json::object_t::key_compare, std::less<>> ||
-              std::is_same_v<json::object_t::key_compare, std::less<std::string>>);
+static_assert(std::is_same_v<Value::object_t::key_compare, std::less<>> ||
+              std::is_same_v<Value::object_t::key_compare, std::less<std::string>>);
 
 using Outcome = Result<void, std::string>;
 
@@ -24,14 +24,14 @@ Outcome violation(std::string_view path, std::string_view what) {
   return fail(std::move(message));
 }
 
-const json* keyword(const json& schema, std::string_view name) {
+const Value* keyword(const Value& schema, std::string_view name) {
   const auto found = schema.find(name);
   return found == schema.end() ? nullptr : &*found;
 }
 
 // A keyword given as an unsigned integer; anything else is ignored.
-std::optional<std::uint64_t> unsigned_keyword(const json& schema, std::string_view name) {
-  const json* found = keyword(schema, name);
+std::optional<std::uint64_t> unsigned_keyword(const Value& schema, std::string_view name) {
+  const Value* found = keyword(schema, name);
   if (found == nullptr) return std::nullopt;
   if (found->is_number_unsigned()) return found->get<std::uint64_t>();
   if (found->is_number_integer() && found->get<std::int64_t>() >= 0)
@@ -39,13 +39,13 @@ std::optional<std::uint64_t> unsigned_keyword(const json& schema, std::string_vi
   return std::nullopt;
 }
 
-std::optional<double> numeric_keyword(const json& schema, std::string_view name) {
-  const json* found = keyword(schema, name);
+std::optional<double> numeric_keyword(const Value& schema, std::string_view name) {
+  const Value* found = keyword(schema, name);
   if (found == nullptr || !found->is_number()) return std::nullopt;
   return found->get<double>();
 }
 
-bool satisfies_type(const json& value, std::string_view type) {
+bool satisfies_type(const Value& value, std::string_view type) {
   if (type == "boolean") return value.is_boolean();
   if (type == "integer") {
     if (!value.is_number()) return false;
@@ -66,9 +66,9 @@ std::uint64_t scalar_count(const std::string& text) {
   return count;
 }
 
-Outcome validate(const json& schema, const json& value, const std::string& path);
+Outcome validate(const Value& schema, const Value& value, const std::string& path);
 
-Outcome validate_string(const json& schema, const std::string& text, const std::string& path) {
+Outcome validate_string(const Value& schema, const std::string& text, const std::string& path) {
   // Scalar values never outnumber bytes, so the count is only needed when the
   // byte length alone does not settle a bound.
   std::optional<std::uint64_t> length;
@@ -85,12 +85,12 @@ Outcome validate_string(const json& schema, const std::string& text, const std::
   return {};
 }
 
-Outcome validate_array(const json& schema, const json& array, const std::string& path) {
+Outcome validate_array(const Value& schema, const Value& array, const std::string& path) {
   const auto minimum = unsigned_keyword(schema, "minItems");
   const auto maximum = unsigned_keyword(schema, "maxItems");
   if ((minimum && *minimum > array.size()) || (maximum && *maximum < array.size()))
     return violation(path, " array length is out of range");
-  const json* items = keyword(schema, "items");
+  const Value* items = keyword(schema, "items");
   if (items == nullptr) return {};
   for (std::size_t index = 0; index < array.size(); ++index) {
     TAVELU_TRY(validate(*items, array[index], path + "[" + std::to_string(index) + "]"));
@@ -98,16 +98,16 @@ Outcome validate_array(const json& schema, const json& array, const std::string&
   return {};
 }
 
-Outcome validate_object(const json& schema, const json& object, const std::string& path) {
-  if (const json* required = keyword(schema, "required"); required && required->is_array()) {
-    for (const json& name : *required) {
+Outcome validate_object(const Value& schema, const Value& object, const std::string& path) {
+  if (const Value* required = keyword(schema, "required"); required && required->is_array()) {
+    for (const Value& name : *required) {
       if (name.is_string() && !object.contains(name.get_ref<const std::string&>()))
         return violation(path, " is missing " + name.get<std::string>());
     }
   }
-  const json* properties = keyword(schema, "properties");
+  const Value* properties = keyword(schema, "properties");
   if (properties != nullptr && !properties->is_object()) properties = nullptr;
-  const json* additional = keyword(schema, "additionalProperties");
+  const Value* additional = keyword(schema, "additionalProperties");
   const bool closed = additional != nullptr && additional->is_boolean() && !additional->get<bool>();
   for (const auto& [name, member] : object.items()) {
     if (properties != nullptr) {
@@ -121,15 +121,15 @@ Outcome validate_object(const json& schema, const json& object, const std::strin
   return {};
 }
 
-Outcome validate(const json& schema, const json& value, const std::string& path) {
+Outcome validate(const Value& schema, const Value& value, const std::string& path) {
   if (!schema.is_object()) return {};
-  if (const json* type = keyword(schema, "type"); type && type->is_string()) {
+  if (const Value* type = keyword(schema, "type"); type && type->is_string()) {
     const std::string& name = type->get_ref<const std::string&>();
     if (!satisfies_type(value, name)) return violation(path, " requires " + name);
   }
-  if (const json* allowed = keyword(schema, "enum"); allowed && allowed->is_array()) {
+  if (const Value* allowed = keyword(schema, "enum"); allowed && allowed->is_array()) {
     bool found = false;
-    for (const json& candidate : *allowed) {
+    for (const Value& candidate : *allowed) {
       if (candidate == value) {
         found = true;
         break;
@@ -138,9 +138,9 @@ Outcome validate(const json& schema, const json& value, const std::string& path)
     if (!found) return violation(path, " is not an allowed value");
   }
   switch (value.type()) {
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-    case json::value_t::number_float: {
+    case Value::value_t::number_integer:
+    case Value::value_t::number_unsigned:
+    case Value::value_t::number_float: {
       const double number = value.get<double>();
       const auto minimum = numeric_keyword(schema, "minimum");
       if (minimum && *minimum > number) return violation(path, " is out of range");
@@ -148,11 +148,11 @@ Outcome validate(const json& schema, const json& value, const std::string& path)
       if (maximum && *maximum < number) return violation(path, " is out of range");
       return {};
     }
-    case json::value_t::string:
+    case Value::value_t::string:
       return validate_string(schema, value.get_ref<const std::string&>(), path);
-    case json::value_t::array:
+    case Value::value_t::array:
       return validate_array(schema, value, path);
-    case json::value_t::object:
+    case Value::value_t::object:
       return validate_object(schema, value, path);
     default:
       return {};
@@ -161,8 +161,8 @@ Outcome validate(const json& schema, const json& value, const std::string& path)
 
 }  // namespace
 
-Result<void, std::string> validate_json_value(const nlohmann::json& schema,
-                                              const nlohmann::json& value,
+Result<void, std::string> validate_json_value(const json::Value& schema,
+                                              const json::Value& value,
                                               std::string_view path) {
   return validate(schema, value, std::string(path));
 }

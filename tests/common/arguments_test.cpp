@@ -10,22 +10,22 @@
 namespace tavelu {
 namespace {
 
-using nlohmann::json;
+using Value = json::Value;
 
 TEST(ReadLayerIds, AcceptsIdsInArrayOrder) {
   struct Case {
     const char* name;
-    json value;
+    Value value;
     std::vector<std::uint64_t> expected;
   };
   const Case cases[] = {
-      {"one id", json::array({5}), {5}},
-      {"integral float", json::array({7.0}), {7}},
-      {"order kept", json::array({3, 1, 2}), {3, 1, 2}},
-      {"largest id", json::array({4294967295u}), {4294967295u}},
-      {"sixteen ids", json::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
+      {"one id", Value::array({5}), {5}},
+      {"integral float", Value::array({7.0}), {7}},
+      {"order kept", Value::array({3, 1, 2}), {3, 1, 2}},
+      {"largest id", Value::array({4294967295u}), {4294967295u}},
+      {"sixteen ids", Value::array({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}),
        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-      {"signed integer", json::array({json(std::int64_t{9})}), {9}},
+      {"signed integer", Value::array({Value(std::int64_t{9})}), {9}},
   };
   for (const Case& c : cases) {
     auto ids = read_layer_ids_argument(c.value, "invalid_layer");
@@ -35,26 +35,26 @@ TEST(ReadLayerIds, AcceptsIdsInArrayOrder) {
 }
 
 TEST(ReadLayerIds, RefusesWithTheCallersCode) {
-  json seventeen = json::array();
+  Value seventeen = Value::array();
   for (int id = 1; id <= 17; ++id) seventeen.push_back(id);
   struct Case {
     const char* name;
-    json value;
+    Value value;
   };
   const Case cases[] = {
-      {"not an array", json(1)},
-      {"object", json::object({{"0", 1}})},
-      {"empty", json::array()},
+      {"not an array", Value(1)},
+      {"object", Value::object({{"0", 1}})},
+      {"empty", Value::array()},
       {"seventeen ids", seventeen},
-      {"zero", json::array({0})},
-      {"negative", json::array({-1})},
-      {"fraction", json::array({2.5})},
-      {"above u32", json::array({4294967296u})},
-      {"repeated", json::array({4, 5, 4})},
-      {"repeated as float", json::array({4, 4.0})},
-      {"string of digits", json::array({"3"})},
-      {"null element", json::array({nullptr})},
-      {"boolean element", json::array({true})},
+      {"zero", Value::array({0})},
+      {"negative", Value::array({-1})},
+      {"fraction", Value::array({2.5})},
+      {"above u32", Value::array({4294967296u})},
+      {"repeated", Value::array({4, 5, 4})},
+      {"repeated as float", Value::array({4, 4.0})},
+      {"string of digits", Value::array({"3"})},
+      {"null element", Value::array({nullptr})},
+      {"boolean element", Value::array({true})},
   };
   for (const Case& c : cases) {
     auto ids = read_layer_ids_argument(c.value, "layer_ids");
@@ -68,27 +68,27 @@ TEST(ReadLayerIds, RefusesWithTheCallersCode) {
 TEST(JsonValueAsU32, IntegralNumbersInRange) {
   struct Case {
     const char* name;
-    json value;
+    Value value;
     std::optional<std::uint32_t> expected;
   };
   const Case cases[] = {
-      {"zero", json(0), 0u},
-      {"largest", json(4294967295u), 4294967295u},
-      {"integral float", json(12.0), 12u},
-      {"negative zero", json(-0.0), 0u},
-      {"above range", json(4294967296u), std::nullopt},
-      {"fraction", json(1.5), std::nullopt},
-      {"negative", json(-1), std::nullopt},
-      {"string of digits", json("5"), std::nullopt},
-      {"boolean", json(true), std::nullopt},
-      {"null", json(nullptr), std::nullopt},
-      {"infinite", json(std::numeric_limits<double>::infinity()), std::nullopt},
+      {"zero", Value(0), 0u},
+      {"largest", Value(4294967295u), 4294967295u},
+      {"integral float", Value(12.0), 12u},
+      {"negative zero", Value(-0.0), 0u},
+      {"above range", Value(4294967296u), std::nullopt},
+      {"fraction", Value(1.5), std::nullopt},
+      {"negative", Value(-1), std::nullopt},
+      {"string of digits", Value("5"), std::nullopt},
+      {"boolean", Value(true), std::nullopt},
+      {"null", Value(nullptr), std::nullopt},
+      {"infinite", Value(std::numeric_limits<double>::infinity()), std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(json_value_as_u32(c.value), c.expected) << c.name;
 }
 
 TEST(ReadPathArgument, TakesTheStringMember) {
-  auto path = read_path_argument(json{{"path", "out/picture.png"}, {"other", 1}});
+  auto path = read_path_argument(Value{{"path", "out/picture.png"}, {"other", 1}});
   ASSERT_TRUE(path.ok());
   EXPECT_EQ(*path, std::filesystem::path("out/picture.png"));
 }
@@ -96,14 +96,14 @@ TEST(ReadPathArgument, TakesTheStringMember) {
 TEST(ReadPathArgument, MissingPath) {
   struct Case {
     const char* name;
-    json arguments;
+    Value arguments;
   };
   const Case cases[] = {
-      {"not an object", json::array({"path"})},
-      {"string arguments", json("a.png")},
-      {"no member", json{{"file", "a.png"}}},
-      {"number", json{{"path", 3}}},
-      {"null", json{{"path", nullptr}}},
+      {"not an object", Value::array({"path"})},
+      {"string arguments", Value("a.png")},
+      {"no member", Value{{"file", "a.png"}}},
+      {"number", Value{{"path", 3}}},
+      {"null", Value{{"path", nullptr}}},
   };
   for (const Case& c : cases) {
     auto path = read_path_argument(c.arguments);
@@ -113,7 +113,7 @@ TEST(ReadPathArgument, MissingPath) {
 }
 
 TEST(ReadPathArgument, RefusesEmbeddedNul) {
-  auto path = read_path_argument(json{{"path", std::string("safe.json\0../../x", 17)}});
+  auto path = read_path_argument(Value{{"path", std::string("safe.json\0../../x", 17)}});
   ASSERT_FALSE(path.ok());
   EXPECT_EQ(path.error(),
             (ActionError{"invalid_arguments", "Path must not contain a NUL character"}));

@@ -8,7 +8,7 @@
 namespace tavelu {
 namespace {
 
-using nlohmann::json;
+using Value = json::Value;
 
 struct Case {
   const char* name;
@@ -18,7 +18,7 @@ struct Case {
 };
 
 void check(const Case& c, std::string_view path = "args") {
-  const auto outcome = validate_json_value(json::parse(c.schema), json::parse(c.value), path);
+  const auto outcome = validate_json_value(Value::parse(c.schema), Value::parse(c.value), path);
   if (c.message == nullptr) {
     EXPECT_TRUE(outcome.ok()) << c.name << ": " << outcome.error();
   } else {
@@ -166,7 +166,7 @@ TEST(SchemaValidation, AgreesWithReferenceValidator) {
   int line_number = 0;
   while (std::getline(fixture, line)) {
     ++line_number;
-    const json entry = json::parse(line);
+    const Value entry = Value::parse(line);
     const auto outcome = validate_json_value(entry.at("schema"), entry.at("value"), "args");
     EXPECT_EQ(outcome.ok(), entry.at("valid").get<bool>())
         << "line " << line_number << ": " << line << (outcome.ok() ? "" : " -> " + outcome.error());

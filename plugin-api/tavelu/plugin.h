@@ -10,7 +10,7 @@
 extern "C" {
 #endif
 
-#define TAVELU_PLUGIN_EXPORT_NAME "tavelu_plugin_v1"
+#define TAVELU_PLUGIN_EXPORT "tavelu_plugin_v1"
 #define TAVELU_PLUGIN_TABLE_SIZE 40u
 
 /* Bounds of the descriptor text returned by manifest. */

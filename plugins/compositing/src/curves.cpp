@@ -1,0 +1,233 @@
+// Curves and levels: lookup tables built from their descriptions, and the
+// render entries that run step programs reading those tables.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "detail/engine.h"
+#include "detail/guard.h"
+#include "detail/memory.h"
+#include "detail/pixel.h"
+#include "tavelu/compositing.h"
+
+namespace tavelu::compositing {
+namespace {
+
+using Table = std::uint8_t[256];
+
+bool build_curve(const CurveSpec& spec, Table& out) {
+  const std::uint32_t n = spec.point_count;
+  if (n < 2 || n > TAVELU_CURVE_MAX_POINTS || spec.interpolation > TAVELU_CURVE_SMOOTH) {
+    return false;
+  }
+  double x[TAVELU_CURVE_MAX_POINTS];
+  double y[TAVELU_CURVE_MAX_POINTS];
+  for (std::uint32_t k = 0; k < n; ++k) {
+    const CurvePoint& point = spec.points[k];
+    if (point.input > 255 || point.output > 255 || (k > 0 && point.input <= spec.points[k - 1].input)) {
+      return false;
+    }
+    x[k] = point.input;
+    y[k] = point.output;
+  }
+  double h[TAVELU_CURVE_MAX_POINTS];
+  double slope[TAVELU_CURVE_MAX_POINTS];
+  for (std::uint32_t k = 0; k + 1 < n; ++k) {
+    h[k] = x[k + 1] - x[k];
+    slope[k] = (y[k + 1] - y[k]) / h[k];
+  }
+  double tangent[TAVELU_CURVE_MAX_POINTS];
+  tangent[0] = slope[0];
+  tangent[n - 1] = slope[n - 2];
+  for (std::uint32_t k = 1; k + 1 < n; ++k) {
+    if (slope[k - 1] * slope[k] > 0.0) {
+      const double w1 = 2.0 * h[k] + h[k - 1];
+      const double w2 = h[k] + 2.0 * h[k - 1];
+      tangent[k] = (w1 + w2) / (w1 / slope[k - 1] + w2 / slope[k]);
+    } else {
+      tangent[k] = 0.0;
+    }
+  }
+  std::uint32_t segment = 0;
+  for (std::uint32_t v = 0; v < 256; ++v) {
+    const double value = v;
+    double result;
+    if (value <= x[0]) {
+      result = y[0];
+    } else if (value >= x[n - 1]) {
+      result = y[n - 1];
+    } else {
+      while (!(value <= x[segment + 1])) ++segment;
+      const std::uint32_t k = segment;
+      const double t = (value - x[k]) / h[k];
+      if (spec.interpolation == TAVELU_CURVE_LINEAR) {
+        result = y[k] + (y[k + 1] - y[k]) * t;
+      } else {
+        const double t2 = t * t;
+        const double t3 = t2 * t;
+        result = (2.0 * t3 - 3.0 * t2 + 1.0) * y[k] + (t3 - 2.0 * t2 + t) * h[k] * tangent[k] +
+                 (3.0 * t2 - 2.0 * t3) * y[k + 1] + (t3 - t2) * h[k] * tangent[k + 1];
+        const double low = std::fmin(y[k], y[k + 1]);
+        const double high = std::fmax(y[k], y[k + 1]);
+        result = std::fmin(std::fmax(result, low), high);
+      }
+    }
+    out[v] = static_cast<std::uint8_t>(detail::round_to_byte(result));
+  }
+  return true;
+}
+
+bool build_levels(const LevelsSpec& spec, Table& out) {
+  if (spec.input_black > 255 || spec.input_white > 255 || spec.output_black > 255 || spec.output_white > 255 ||
+      spec.input_black >= spec.input_white || !std::isfinite(spec.gamma) || spec.gamma < 0.1 || spec.gamma > 10.0) {
+    return false;
+  }
+  const double black = spec.input_black;
+  const double range = static_cast<double>(spec.input_white) - black;
+  const double out_black = spec.output_black;
+  const double out_range = static_cast<double>(spec.output_white) - out_black;
+  for (std::uint32_t v = 0; v < 256; ++v) {
+    double t = (static_cast<double>(v) - black) / range;
+    t = std::fmin(std::fmax(t, 0.0), 1.0);
+    if (spec.gamma != 1.0) {
+      t = std::pow(t, 1.0 / spec.gamma);
+    }
+    out[v] = static_cast<std::uint8_t>(detail::round_to_byte(t * out_range + out_black));
+  }
+  return true;
+}
+
+bool output_ok(const void* spec, std::uint64_t spec_bytes, const std::uint8_t* output, std::uint64_t bytes) {
+  const auto spec_range = detail::byte_range(spec, spec_bytes);
+  const auto out_range = detail::byte_range(output, bytes);
+  return spec_range && out_range && !detail::overlaps(*spec_range, *out_range);
+}
+
+std::uint32_t curves_prepare(const CurveSpec* spec, std::uint8_t* output, std::uint64_t capacity) noexcept {
+  return detail::guarded([&] {
+    if (spec == nullptr || output == nullptr || capacity < 256 || !detail::aligned(spec, 4) ||
+        spec->header.version != 1 || spec->header.size < sizeof(CurveSpec) ||
+        !output_ok(spec, sizeof(CurveSpec), output, 256)) {
+      return false;
+    }
+    Table table;
+    if (!build_curve(*spec, table)) return false;
+    std::memcpy(output, table, 256);
+    return true;
+  });
+}
+
+std::uint32_t levels_prepare(const LevelsSpec* spec, std::uint8_t* output, std::uint64_t capacity) noexcept {
+  return detail::guarded([&] {
+    if (spec == nullptr || output == nullptr || capacity < 256 || !detail::aligned(spec, 8) ||
+        spec->header.version != 1 || spec->header.size < sizeof(LevelsSpec) ||
+        !output_ok(spec, sizeof(LevelsSpec), output, 256)) {
+      return false;
+    }
+    Table table;
+    if (!build_levels(*spec, table)) return false;
+    std::memcpy(output, table, 256);
+    return true;
+  });
+}
+
+std::uint32_t levels_channels_prepare(const ChannelLevelsSpec* spec, std::uint8_t* output,
+                                      std::uint64_t capacity_tables) noexcept {
+  return detail::guarded([&] {
+    if (spec == nullptr || output == nullptr || capacity_tables < 3 || !detail::aligned(spec, 8) ||
+        spec->header.version != 1 || spec->header.size < sizeof(ChannelLevelsSpec) ||
+        !output_ok(spec, sizeof(ChannelLevelsSpec), output, 768)) {
+      return false;
+    }
+    const LevelsSpec* records[4] = {&spec->master, &spec->red, &spec->green, &spec->blue};
+    Table tables[4];
+    for (int index = 0; index < 4; ++index) {
+      const LevelsSpec& record = *records[index];
+      if (record.header.version != 1 || record.header.size != sizeof(LevelsSpec) ||
+          !build_levels(record, tables[index])) {
+        return false;
+      }
+    }
+    std::uint8_t result[768];
+    for (int channel = 0; channel < 3; ++channel) {
+      for (int v = 0; v < 256; ++v) result[channel * 256 + v] = tables[channel + 1][tables[0][v]];
+    }
+    std::memcpy(output, result, sizeof(result));
+    return true;
+  });
+}
+
+// The checks of the table render entries before the engine runs.
+bool table_arguments_ok(const std::uint8_t* tables, std::uint32_t table_count, const RasterView* destination) {
+  if (table_count > TAVELU_COMPOSITE_MAX_TABLES || destination == nullptr || !detail::aligned(destination, 8)) {
+    return false;
+  }
+  if (table_count == 0) {
+    return true;
+  }
+  if (tables == nullptr || destination->data == nullptr) {
+    return false;
+  }
+  const auto table_range = detail::byte_range(tables, 256ull * table_count);
+  const auto pixel_range =
+      destination->len < (std::uint64_t{1} << 61) ? detail::byte_range(destination->data, destination->len * 4)
+                                                   : std::nullopt;
+  return table_range && pixel_range && !detail::overlaps(*table_range, *pixel_range);
+}
+
+std::uint32_t table_render(bool channel_tables, const CompositeStep* steps, std::uint32_t step_count,
+                           const CompositeLayer* layers, std::uint32_t layer_count, const MaskSource* masks,
+                           std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
+                           std::uint32_t canvas_width, std::uint32_t canvas_height, const RasterView* destination) {
+  return detail::guarded([&] {
+    if (!table_arguments_ok(tables, table_count, destination)) {
+      return false;
+    }
+    detail::EngineData data;
+    data.steps = steps;
+    data.step_count = step_count;
+    data.layers = layers;
+    data.layer_count = layer_count;
+    data.masks = masks;
+    data.mask_count = mask_count;
+    data.canvas_width = canvas_width;
+    data.canvas_height = canvas_height;
+    data.tables = table_count > 0 ? tables : nullptr;
+    data.table_count = table_count;
+    data.channel_tables = channel_tables;
+    return detail::run_engine(data, destination) == TAVELU_OK;
+  });
+}
+
+std::uint32_t curves_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
+                            std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
+                            const std::uint8_t* tables, std::uint32_t table_count, std::uint32_t canvas_width,
+                            std::uint32_t canvas_height, const RasterView* destination) noexcept {
+  return table_render(true, steps, step_count, layers, layer_count, masks, mask_count, tables, table_count,
+                      canvas_width, canvas_height, destination);
+}
+
+std::uint32_t levels_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
+                            std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
+                            const std::uint8_t* tables, std::uint32_t table_count, std::uint32_t canvas_width,
+                            std::uint32_t canvas_height, const RasterView* destination) noexcept {
+  return table_render(false, steps, step_count, layers, layer_count, masks, mask_count, tables, table_count,
+                      canvas_width, canvas_height, destination);
+}
+
+constexpr CurvesTableV1 kCurvesTable = {{TAVELU_ABI_VERSION, sizeof(CurvesTableV1)}, &curves_prepare,
+                                        &curves_render};
+
+constexpr LevelsTableV1 kLevelsTable = {{TAVELU_ABI_VERSION, sizeof(LevelsTableV1)}, &levels_prepare,
+                                        &levels_render, &levels_channels_prepare, &curves_render};
+
+}  // namespace
+}  // namespace tavelu::compositing
+
+extern "C" {
+
+TAVELU_EXPORT const CurvesTableV1* tavelu_curves_v1(void) { return &tavelu::compositing::kCurvesTable; }
+
+TAVELU_EXPORT const LevelsTableV1* tavelu_levels_v1(void) { return &tavelu::compositing::kLevelsTable; }
+
+}  // extern "C"

@@ -1,0 +1,113 @@
+// Scalar pixel operations shared by every kernel: channel access, integer
+// rounding helpers, the float-to-byte rule, layer fetch, filters and mix.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+namespace tavelu::compositing::detail {
+
+inline constexpr std::uint32_t alpha_of(std::uint32_t pixel) { return pixel >> 24; }
+inline constexpr std::uint32_t red_of(std::uint32_t pixel) { return (pixel >> 16) & 0xFFu; }
+inline constexpr std::uint32_t green_of(std::uint32_t pixel) { return (pixel >> 8) & 0xFFu; }
+inline constexpr std::uint32_t blue_of(std::uint32_t pixel) { return pixel & 0xFFu; }
+inline constexpr std::uint32_t make_pixel(std::uint32_t a, std::uint32_t r, std::uint32_t g,
+                                          std::uint32_t b) {
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+inline constexpr std::uint32_t with_alpha(std::uint32_t pixel, std::uint32_t alpha) {
+  return (pixel & 0x00FFFFFFu) | (alpha << 24);
+}
+
+// floor(x / 255) for 0 <= x < 65535, without a division.
+inline constexpr std::uint32_t div255(std::uint32_t x) { return (x + 1u + (x >> 8)) >> 8; }
+
+// Rounds halves away from zero and clamps into 0..255.
+inline std::uint32_t round_to_byte(double value) {
+  const double rounded = std::round(value);
+  if (!(rounded > 0.0)) {
+    return 0;
+  }
+  return rounded >= 255.0 ? 255u : static_cast<std::uint32_t>(rounded);
+}
+inline std::uint32_t round_to_byte(float value) {
+  const float rounded = std::round(value);
+  if (!(rounded > 0.0f)) {
+    return 0;
+  }
+  return rounded >= 255.0f ? 255u : static_cast<std::uint32_t>(rounded);
+}
+
+// Soft light and the non-separable modes: values within 255 * 2^-47 of a
+// half count as the half, so float noise cannot flip the rounding.
+inline std::uint32_t unit_to_byte(double x) {
+  double v = std::fmin(std::fmax(x, 0.0), 1.0) * 255.0;
+  const double half = std::floor(v) + 0.5;
+  if (std::fabs(v - half) <= 1.8118839761882555e-12) {
+    v = half;
+  }
+  return static_cast<std::uint32_t>(std::round(v));
+}
+
+// The layer's pixel scaled by its opacity; transparent black when the
+// scaled alpha rounds down to 0.
+inline constexpr std::uint32_t fetch_scaled(std::uint32_t pixel, std::uint32_t opacity) {
+  const std::uint32_t alpha = div255(alpha_of(pixel) * opacity);
+  return alpha == 0 ? 0u : with_alpha(pixel, alpha);
+}
+
+inline std::uint32_t filter_pixel(std::uint32_t pixel, std::uint32_t kind, float amount) {
+  if (alpha_of(pixel) == 0) {
+    return pixel;
+  }
+  const float channels[3] = {static_cast<float>(red_of(pixel)), static_cast<float>(green_of(pixel)),
+                             static_cast<float>(blue_of(pixel))};
+  const float luma = (54.0f * channels[0] + 183.0f * channels[1] + 19.0f * channels[2]) * 0.00390625f;
+  std::uint32_t out[3];
+  for (int index = 0; index < 3; ++index) {
+    const float c = channels[index];
+    float value = c;
+    switch (kind) {
+      case 0: value = c + (255.0f - 2.0f * c) * amount; break;
+      case 1: value = c + (luma - c) * amount; break;
+      case 2: value = c + 255.0f * amount; break;
+      case 3: {
+        const float gain = (1.0f + amount) * (1.0f + amount);
+        value = gain * (c - 127.5f) + 127.5f;
+        break;
+      }
+      default: value = luma + (c - luma) * (1.0f + amount); break;
+    }
+    out[index] = round_to_byte(value);
+  }
+  return make_pixel(alpha_of(pixel), out[0], out[1], out[2]);
+}
+
+// Weighted mix of p towards q; weight 0..255.
+inline constexpr std::uint32_t mix_pixel(std::uint32_t p, std::uint32_t q, std::uint32_t weight) {
+  if (weight >= 255) {
+    return q;
+  }
+  if (weight == 0) {
+    return p;
+  }
+  const std::uint32_t wp = (255 - weight) * alpha_of(p);
+  const std::uint32_t wq = weight * alpha_of(q);
+  const std::uint32_t total = wp + wq;
+  if (total + 127 < 255) {
+    return 0;
+  }
+  const std::uint32_t alpha = (total + 127) / 255;
+  const std::uint32_t half = total / 2;
+  const std::uint32_t r = (red_of(p) * wp + red_of(q) * wq + half) / total;
+  const std::uint32_t g = (green_of(p) * wp + green_of(q) * wq + half) / total;
+  const std::uint32_t b = (blue_of(p) * wp + blue_of(q) * wq + half) / total;
+  return make_pixel(alpha, r, g, b);
+}
+
+// Opacity byte of a step value 0..1, rounded in 32-bit float.
+inline std::uint32_t opacity_byte(float value) {
+  return static_cast<std::uint32_t>(std::round(value * 255.0f));
+}
+
+}  // namespace tavelu::compositing::detail

@@ -1,0 +1,26 @@
+#pragma once
+// Checks JSON arguments against an action's input schema. Only a small fixed
+// subset of JSON Schema is understood (type, enum, minimum/maximum,
+// minLength/maxLength, minItems/maxItems, items, required, properties,
+// additionalProperties false); every other keyword is ignored. Whether a schema
+// stays inside that subset is checked when it is registered, not here.
+
+#include <string>
+#include <string_view>
+
+#include "common/json/json.h"
+
+#include "common/result.h"
+
+namespace tavelu {
+
+// Success, or one English sentence for the first violation, naming the path of
+// the offending value ("args.layers[2] requires integer"). Object members are
+// visited in ascending byte order of their keys, so of two violations the one
+// under the smaller key is reported. "integer" is any finite number without a
+// fractional part (3 and 3.0 alike); there is no "null" type. Nothing is changed.
+Result<void, std::string> validate_json_value(const json::Value& schema,
+                                              const json::Value& value,
+                                              std::string_view path);
+
+}  // namespace tavelu

@@ -1,0 +1,143 @@
+#include <array>
+
+#include "engine/graph/blend_mode.h"
+#include "engine/graph/curves.h"
+#include "engine/graph/filter_kind.h"
+#include "engine/graph/graph.h"
+#include "engine/graph/levels.h"
+#include "engine/graph/node_kind.h"
+
+namespace tavelu::engine {
+namespace {
+
+constexpr std::array<std::string_view, blend_mode_count> blend_mode_names = {
+    "normal",       "multiply",     "screen",      "overlay",      "darken",        "lighten",
+    "add",          "difference",   "color_burn",  "linear_burn",  "darker_color",  "color_dodge",
+    "lighter_color", "soft_light",  "hard_light",  "vivid_light",  "linear_light",  "pin_light",
+    "hard_mix",     "exclusion",    "subtract",    "divide",       "hue",           "saturation",
+    "color",        "luminosity",
+};
+
+constexpr std::array<std::string_view, blend_mode_count> blend_mode_display_names = {
+    "Normal",        "Multiply",     "Screen",      "Overlay",      "Darken",       "Lighten",
+    "Linear Dodge",  "Difference",   "Color Burn",  "Linear Burn",  "Darker Color", "Color Dodge",
+    "Lighter Color", "Soft Light",   "Hard Light",  "Vivid Light",  "Linear Light", "Pin Light",
+    "Hard Mix",      "Exclusion",    "Subtract",    "Divide",       "Hue",          "Saturation",
+    "Color",         "Luminosity",
+};
+
+constexpr std::array<std::string_view, filter_kind_count> filter_kind_names = {
+    "invert", "grayscale", "brightness", "contrast", "saturation"};
+constexpr std::array<std::string_view, filter_kind_count> filter_kind_display_names = {
+    "Invert", "Grayscale", "Brightness", "Contrast", "Saturation"};
+
+constexpr std::array<std::string_view, node_kind_count> node_kind_tag_names = {
+    "transparent", "layer", "filter",      "levels",     "curves",     "hsl",   "quantization",
+    "blend",       "mix",   "mask_source", "apply_mask", "masked_mix", "output"};
+
+}  // namespace
+
+std::optional<BlendMode> blend_mode_from_id(std::uint32_t id) {
+  if (id >= blend_mode_count) return std::nullopt;
+  return static_cast<BlendMode>(id);
+}
+
+std::string_view blend_mode_name(BlendMode mode) { return blend_mode_names.at(blend_mode_id(mode)); }
+
+std::optional<BlendMode> blend_mode_from_name(std::string_view name) {
+  for (std::uint32_t id = 0; id < blend_mode_count; ++id) {
+    if (blend_mode_names[id] == name) return static_cast<BlendMode>(id);
+  }
+  return std::nullopt;
+}
+
+std::string_view blend_mode_display_name(BlendMode mode) {
+  return blend_mode_display_names.at(blend_mode_id(mode));
+}
+
+std::optional<FilterKind> filter_kind_from_id(std::uint32_t id) {
+  if (id >= filter_kind_count) return std::nullopt;
+  return static_cast<FilterKind>(id);
+}
+
+std::string_view filter_kind_name(FilterKind kind) { return filter_kind_names.at(filter_kind_id(kind)); }
+
+std::optional<FilterKind> filter_kind_from_name(std::string_view name) {
+  for (std::uint32_t id = 0; id < filter_kind_count; ++id) {
+    if (filter_kind_names[id] == name) return static_cast<FilterKind>(id);
+  }
+  return std::nullopt;
+}
+
+std::string_view filter_kind_display_name(FilterKind kind) {
+  return filter_kind_display_names.at(filter_kind_id(kind));
+}
+
+std::string_view node_kind_tag_name(NodeKindTag tag) {
+  return node_kind_tag_names.at(static_cast<std::uint32_t>(tag));
+}
+
+bool is_filter_like(NodeKindTag tag) {
+  switch (tag) {
+    case NodeKindTag::filter:
+    case NodeKindTag::levels:
+    case NodeKindTag::curves:
+    case NodeKindTag::hsl:
+    case NodeKindTag::quantization:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint32_t node_kind_input_count(NodeKindTag tag) {
+  switch (tag) {
+    case NodeKindTag::transparent:
+    case NodeKindTag::layer:
+    case NodeKindTag::mask_source:
+      return 0;
+    case NodeKindTag::filter:
+    case NodeKindTag::levels:
+    case NodeKindTag::curves:
+    case NodeKindTag::hsl:
+    case NodeKindTag::quantization:
+    case NodeKindTag::output:
+      return 1;
+    case NodeKindTag::blend:
+    case NodeKindTag::mix:
+    case NodeKindTag::apply_mask:
+      return 2;
+    case NodeKindTag::masked_mix:
+      return 3;
+  }
+  return 0;
+}
+
+bool levels_range_is_identity(const LevelsRange& range) {
+  return range.input_black == 0 && range.input_white == 255 && range.gamma == 1.0 &&
+         range.output_black == 0 && range.output_white == 255;
+}
+
+bool levels_channels_are_identity(const Levels& levels) {
+  return levels_range_is_identity(levels.channels.red) && levels_range_is_identity(levels.channels.green) &&
+         levels_range_is_identity(levels.channels.blue);
+}
+
+bool levels_equal(const Levels& a, const Levels& b) { return a == b; }
+
+Curves default_curves() { return Curves{}; }
+
+Curves clone_curves(const Curves& curves) { return curves; }
+
+bool curves_equal(const Curves& a, const Curves& b) { return a == b; }
+
+bool node_kind_eq(const NodeKind& a, const NodeKind& b) { return a == b; }
+
+// The members own all their storage, so a member-wise copy is already deep.
+Node clone_graph_node(const Node& node) { return node; }
+
+Graph clone_graph(const Graph& graph) { return graph; }
+
+bool compositing_graph_eq(const Graph& a, const Graph& b) { return a == b; }
+
+}  // namespace tavelu::engine

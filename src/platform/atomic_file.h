@@ -1,0 +1,36 @@
+#pragma once
+// Files are replaced whole: data goes to a temporary name, reaches the disk,
+// and only then takes the target's name, so a crash leaves either the old or
+// the new file, never a torn one.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+
+#include "common/action_error.h"
+#include "common/result.h"
+
+namespace tavelu::platform {
+
+// Moves `source` over `target` (an existing target is replaced; a symlink at
+// the target is replaced, not followed) and returns once the move is on disk.
+// A regular source file is flushed first. On failure before the move the
+// target is unchanged; a failure to flush the directory afterwards is still
+// reported, with the new file already in place.
+Result<void, IoError> replace_file_atomically(const std::filesystem::path& source,
+                                              const std::filesystem::path& target);
+
+// Writes `bytes` to `temp_path` (a stale file or symlink of that name is
+// removed, never followed; the new file is created exclusively with mode 0644
+// before the umask), flushes it and replaces `target` with it. On any failure
+// the temporary file is gone and the target is unchanged. `temp_path` should
+// sit in the target's folder: a move across file systems fails.
+Result<void, IoError> write_file_atomically(const std::filesystem::path& target,
+                                            std::span<const std::uint8_t> bytes,
+                                            const std::filesystem::path& temp_path);
+Result<void, IoError> write_file_atomically(const std::filesystem::path& target,
+                                            std::string_view text,
+                                            const std::filesystem::path& temp_path);
+
+}  // namespace tavelu::platform

@@ -1,0 +1,298 @@
+#include "plugins/detail/table_loaders.h"
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+
+namespace tavelu::plugins::detail {
+
+namespace {
+
+using TableExportFn = const void* (*)(void);
+
+// A table seen through its bytes: the rules speak in slot offsets and sizes,
+// so they read the copy the same way.
+template <typename Table>
+struct Copied {
+  Table table{};
+  uint32_t size = 0;
+
+  uint64_t word(size_t offset) const {
+    uint64_t value = 0;
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(&table) + offset, sizeof value);
+    return value;
+  }
+  void set_word(size_t offset, uint64_t value) {
+    std::memcpy(reinterpret_cast<unsigned char*>(&table) + offset, &value, sizeof value);
+  }
+  bool covers(size_t offset) const { return size >= offset + 8; }
+  bool all_present(std::initializer_list<size_t> offsets) const {
+    for (size_t offset : offsets)
+      if (word(offset) == 0) return false;
+    return true;
+  }
+};
+
+struct TableRules {
+  const char* export_name;
+  const char* null_message;
+  const char* incompatible_message;
+  uint32_t minimum_size;
+  bool require_word_alignment = false;
+};
+
+template <typename Table>
+using SlotRules = std::function<std::optional<std::string>(Copied<Table>&)>;
+
+template <typename Table>
+TableLoad<Table> load_table(const platform::DynamicLibrary& module, const TableRules& rules,
+                            const SlotRules<Table>& check = {}) {
+  void* symbol = module.find_symbol(rules.export_name);
+  if (!symbol) return std::optional<Table>();
+  auto entry = reinterpret_cast<TableExportFn>(symbol);
+  const void* address = entry();
+  if (!address) return fail(std::string(rules.null_message));
+  if (rules.require_word_alignment && reinterpret_cast<uintptr_t>(address) % 8 != 0)
+    return fail(std::string(rules.null_message));
+
+  AbiHeader header;
+  std::memcpy(&header, address, sizeof header);
+  if (header.version != TAVELU_ABI_VERSION || header.size < rules.minimum_size)
+    return fail(std::string(rules.incompatible_message));
+
+  // Whole slots only: a slot the size covers in part is absent.
+  Copied<Table> copied;
+  copied.size = header.size;
+  size_t covered = sizeof(AbiHeader) + (header.size - sizeof(AbiHeader)) / 8 * 8;
+  if (covered > sizeof(Table)) covered = sizeof(Table);
+  std::memcpy(&copied.table, address, covered);
+
+  if (check) {
+    if (std::optional<std::string> refusal = check(copied)) return fail(std::move(*refusal));
+  }
+  return std::optional<Table>(copied.table);
+}
+
+// A tail that must be either absent or complete: none below `start`, refused
+// when only partly there.
+enum class Tail { absent, partial, present };
+
+Tail tail_state(uint32_t size, uint32_t start, uint32_t end) {
+  if (size <= start) return Tail::absent;
+  if (size < end) return Tail::partial;
+  return Tail::present;
+}
+
+template <typename Table>
+SlotRules<Table> adjustment_rules(const char* missing_render, const char* missing_histogram) {
+  return [=](Copied<Table>& copied) -> std::optional<std::string> {
+    if (copied.word(8) == 0) return std::string(missing_render);
+    if (copied.word(16) == 0) return std::string(missing_histogram);
+    return std::nullopt;
+  };
+}
+
+}  // namespace
+
+TableLoad<GeometryTableV1> load_geometry_table(const platform::DynamicLibrary& module) {
+  return load_table<GeometryTableV1>(module, {"tavelu_geometry_v1", "Null geometry table", "Incompatible geometry ABI", 24});
+}
+
+TableLoad<TrimTableV1> load_trim_table(const platform::DynamicLibrary& module) {
+  return load_table<TrimTableV1>(module, {"tavelu_trim_v1", "Null trim table", "Incompatible trim ABI", 16});
+}
+
+TableLoad<TipSourcesTableV1> load_tip_sources_table(const platform::DynamicLibrary& module) {
+  return load_table<TipSourcesTableV1>(
+      module, {"tavelu_tip_sources_v1", "Null tip_sources table", "Incompatible tip_sources ABI", 24},
+      [](Copied<TipSourcesTableV1>& copied) -> std::optional<std::string> {
+        if (!copied.all_present({8, 16})) return std::string("Missing brush source callbacks");
+        if (tail_state(copied.size, 24, 32) == Tail::partial) return std::string("Incomplete stroke preview tail");
+        return std::nullopt;
+      });
+}
+
+TableLoad<MoveTableV1> load_move_table(const platform::DynamicLibrary& module) {
+  return load_table<MoveTableV1>(module, {"tavelu_move_v1", "Null move table", "Incompatible move ABI", 24});
+}
+
+TableLoad<AffineTableV1> load_affine_table(const platform::DynamicLibrary& module) {
+  return load_table<AffineTableV1>(module, {"tavelu_affine_v1", "Null affine table", "Incompatible affine ABI", 32});
+}
+
+TableLoad<ProjectiveTableV1> load_projective_table(const platform::DynamicLibrary& module) {
+  return load_table<ProjectiveTableV1>(
+      module, {"tavelu_projective_v1", "Null projective table", "Incompatible projective ABI", 24});
+}
+
+TableLoad<ResampleTableV1> load_resample_table(const platform::DynamicLibrary& module) {
+  return load_table<ResampleTableV1>(
+      module, {"tavelu_resample_v1", "Null resample table", "Incompatible resample ABI", 24},
+      [](Copied<ResampleTableV1>& copied) -> std::optional<std::string> {
+        // The capability word is the u32 at 24; absent it is 0.
+        copied.set_word(24, copied.covers(24) ? (copied.word(24) & 0xFFFFFFFFu) : 0);
+        return std::nullopt;
+      });
+}
+
+TableLoad<A8SamplerTableV1> load_a8_sampler_table(const platform::DynamicLibrary& module) {
+  return load_table<A8SamplerTableV1>(
+      module, {"tavelu_a8_sampler_v1", "A8 sampler returned a null table", "Incompatible A8 sampler ABI", 32},
+      [](Copied<A8SamplerTableV1>& copied) -> std::optional<std::string> {
+        if (!copied.all_present({8, 16, 24}))
+          return std::string("A8 sampler is missing required reframe/geometry/resample callbacks");
+        return std::nullopt;
+      });
+}
+
+TableLoad<A8AffineTableV1> load_a8_affine_table(const platform::DynamicLibrary& module) {
+  return load_table<A8AffineTableV1>(
+      module,
+      {"tavelu_a8_affine_v1", "A8 affine sampler returned a null table", "Incompatible A8 affine sampler ABI", 16},
+      [](Copied<A8AffineTableV1>& copied) -> std::optional<std::string> {
+        if (copied.word(8) == 0) return std::string("A8 affine sampler is missing the sample callback");
+        return std::nullopt;
+      });
+}
+
+TableLoad<ToolTableV1> load_tools_table(const platform::DynamicLibrary& module) {
+  return load_table<ToolTableV1>(
+      module, {"tavelu_tools_v1", "Tool plugin returned a null ABI table", "Incompatible tool ABI", 32},
+      [](Copied<ToolTableV1>& copied) -> std::optional<std::string> {
+        if (!copied.all_present({8, 16, 24})) return std::string("Tool ABI is missing required functions");
+        return std::nullopt;
+      });
+}
+
+TableLoad<HslTableV1> load_hsl_table(const platform::DynamicLibrary& module) {
+  return load_table<HslTableV1>(
+      module, {"tavelu_hsl_v1", "Null HSL API table", "Incompatible or incomplete HSL API table", 24},
+      adjustment_rules<HslTableV1>("Missing HSL render callback", "Missing HSL histogram callback"));
+}
+
+TableLoad<QuantizationTableV1> load_quantization_table(const platform::DynamicLibrary& module) {
+  return load_table<QuantizationTableV1>(
+      module,
+      {"tavelu_quantization_v1", "Null Quantization API table", "Incompatible or incomplete Quantization API table", 24},
+      adjustment_rules<QuantizationTableV1>("Missing Quantization render callback",
+                                            "Missing Quantization histogram callback"));
+}
+
+TableLoad<LiquifyTableV1> load_liquify_table(const platform::DynamicLibrary& module) {
+  return load_table<LiquifyTableV1>(
+      module, {"tavelu_liquify_v1", "Invalid Liquify API pointer", "Unsupported Liquify API prefix", 56, true},
+      [](Copied<LiquifyTableV1>& copied) -> std::optional<std::string> {
+        if (!copied.all_present({8, 16, 24, 32, 40, 48})) return std::string("Incomplete Liquify API callbacks");
+        return std::nullopt;
+      });
+}
+
+TableLoad<HistogramTableV1> load_histogram_table(const platform::DynamicLibrary& module) {
+  return load_table<HistogramTableV1>(
+      module, {"tavelu_histogram_v1", "Null histogram API table", "Incompatible histogram ABI", 16},
+      [](Copied<HistogramTableV1>& copied) -> std::optional<std::string> {
+        if (copied.word(8) == 0) return std::string("Missing histogram callback");
+        switch (tail_state(copied.size, 16, 24)) {
+          case Tail::absent: return std::nullopt;
+          case Tail::partial: return std::string("Incomplete histogram plan tail");
+          case Tail::present:
+            if (copied.word(16) == 0) return std::string("Missing histogram plan callback");
+            return std::nullopt;
+        }
+        return std::nullopt;
+      });
+}
+
+TableLoad<CurvesTableV1> load_curves_table(const platform::DynamicLibrary& module) {
+  return load_table<CurvesTableV1>(
+      module, {"tavelu_curves_v1", "Null Curves API table", "Incompatible Curves preparation ABI", 16},
+      [](Copied<CurvesTableV1>& copied) -> std::optional<std::string> {
+        if (copied.word(8) == 0) return std::string("Missing Curves preparation callback");
+        switch (tail_state(copied.size, 16, 24)) {
+          case Tail::absent: return std::nullopt;
+          case Tail::partial: return std::string("Incomplete Curves rendering tail");
+          case Tail::present:
+            if (copied.word(16) == 0) return std::string("Missing Curves rendering callback");
+            return std::nullopt;
+        }
+        return std::nullopt;
+      });
+}
+
+TableLoad<LevelsTableV1> load_levels_table(const platform::DynamicLibrary& module) {
+  return load_table<LevelsTableV1>(
+      module, {"tavelu_levels_v1", "Null Levels API table", "Incompatible Levels preparation ABI", 16},
+      [](Copied<LevelsTableV1>& copied) -> std::optional<std::string> {
+        if (copied.word(8) == 0) return std::string("Missing Levels preparation callback");
+        Tail render = tail_state(copied.size, 16, 24);
+        if (render == Tail::partial) return std::string("Incomplete Levels rendering tail");
+        if (render == Tail::present && copied.word(16) == 0) return std::string("Missing Levels rendering callback");
+        switch (tail_state(copied.size, 24, 40)) {
+          case Tail::absent: return std::nullopt;
+          case Tail::partial:
+            // A partial pair never reaches the host's copy.
+            return std::string("Incomplete channel Levels tail");
+          case Tail::present:
+            if (copied.word(24) == 0) return std::string("Missing channel Levels preparation callback");
+            if (copied.word(32) == 0) return std::string("Missing channel Levels rendering callback");
+            return std::nullopt;
+        }
+        return std::nullopt;
+      });
+}
+
+TableLoad<ToolOptionsTableV1> load_tool_options_table(const platform::DynamicLibrary& module) {
+  return load_table<ToolOptionsTableV1>(
+      module, {"tavelu_tool_options_v1", "Null tool options table", "Incompatible tool options ABI", 16},
+      [](Copied<ToolOptionsTableV1>& copied) -> std::optional<std::string> {
+        if (copied.word(8) == 0) return std::string("Missing tool options callback");
+        // The supported-flags word is the u32 at 16; absent it is 0.
+        copied.set_word(16, copied.covers(16) ? (copied.word(16) & 0xFFFFFFFFu) : 0);
+        return std::nullopt;
+      });
+}
+
+TableLoad<SelectionTableV1> load_selection_table(const platform::DynamicLibrary& module) {
+  return load_table<SelectionTableV1>(
+      module, {"tavelu_selection_v1", "Null selection table", "Incompatible selection ABI", 24},
+      [](Copied<SelectionTableV1>& copied) -> std::optional<std::string> {
+        if (copied.word(8) == 0) return std::string("Missing selection mixing callback");
+        return std::nullopt;
+      });
+}
+
+TableLoad<CompositorTableV1> load_compositor_table(const platform::DynamicLibrary& module) {
+  return load_table<CompositorTableV1>(
+      module, {"tavelu_compositor_v1", "Compositor returned a null ABI table", "Incompatible compositor ABI", 16},
+      [](Copied<CompositorTableV1>& copied) -> std::optional<std::string> {
+        CompositorTableV1& table = copied.table;
+        if (!table.render) return std::string("Compositor is missing render");
+        if (!copied.covers(16)) table.capabilities = 0;
+        if (!copied.covers(24)) table.blend_modes = 0xFF;
+        if ((table.blend_modes & 0xFF) != 0xFF) return std::string("Compositor blend mode mask omits legacy modes");
+
+        const bool masks = (table.capabilities & TAVELU_COMPOSITOR_CAP_MASKS) != 0;
+        const bool effects = (table.capabilities & TAVELU_COMPOSITOR_CAP_MASK_EFFECTS) != 0;
+        if (masks) {
+          if (!copied.covers(32)) return std::string("Compositor mask capability requires a complete table");
+          if (!table.render_masked) return std::string("Compositor mask capability is missing render_masked");
+        } else {
+          table.render_masked = nullptr;
+        }
+        if (effects) {
+          if (!masks || copied.size < 72)
+            return std::string("Compositor mask effects require masks and a complete effects table");
+          if (!copied.all_present({40, 48, 56, 64}))
+            return std::string("Compositor mask effects are missing required lifecycle/reserve/region callbacks");
+        } else {
+          table.mask_effects_create = nullptr;
+          table.mask_effects_destroy = nullptr;
+          table.mask_effects_apply = nullptr;
+          table.mask_effects_reserve = nullptr;
+        }
+        return std::nullopt;
+      });
+}
+
+}  // namespace tavelu::plugins::detail

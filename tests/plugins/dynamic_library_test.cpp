@@ -1,0 +1,44 @@
+// The dynamic library wrapper over a fixture plugin library (kept with the
+// plugin host tests, which build the fixtures).
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/dynamic_library.h"
+
+namespace tavelu::platform {
+namespace {
+
+std::string minimal_fixture() {
+  return std::filesystem::canonical(std::filesystem::path(TAVELU_PLUGIN_FIXTURE_DIR) / "minimal.so").string();
+}
+
+TEST(DynamicLibrary, RefusesNamesTheLoaderWouldSearchFor) {
+  for (const char* name : {"", "minimal.so", "libc.so.6"}) {
+    auto module = DynamicLibrary::open(name);
+    ASSERT_FALSE(module.ok()) << name;
+    EXPECT_EQ(module.error().rfind("library path must name a file", 0), 0u) << module.error();
+  }
+}
+
+TEST(DynamicLibrary, FindsExportsOnlyWhileOpen) {
+  auto opened = DynamicLibrary::open(minimal_fixture());
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  DynamicLibrary module = std::move(opened).value();
+  EXPECT_NE(module.find_symbol("tavelu_plugin_v1"), nullptr);
+  EXPECT_EQ(module.find_symbol("tavelu_tools_v1"), nullptr);
+  EXPECT_EQ(module.find_symbol("fixture_slot"), nullptr) << "hidden symbols stay hidden";
+
+  DynamicLibrary moved = std::move(module);
+  EXPECT_FALSE(module.is_open());
+  EXPECT_EQ(module.find_symbol("tavelu_plugin_v1"), nullptr);
+  ASSERT_TRUE(moved.is_open());
+  EXPECT_TRUE(moved.close().ok());
+  EXPECT_TRUE(moved.close().ok()) << "closing twice is harmless";
+  EXPECT_EQ(moved.find_symbol("tavelu_plugin_v1"), nullptr);
+}
+
+}  // namespace
+}  // namespace tavelu::platform

@@ -17,7 +17,8 @@ namespace tavelu {
 // Success, or one English sentence for the first violation, naming the path of
 // the offending value ("args.layers[2] requires integer"). Object members are
 // visited in ascending byte order of their keys, so of two violations the one
-// under the smaller key is reported. Nothing is changed.
+// under the smaller key is reported. "integer" is any finite number without a
+// fractional part (3 and 3.0 alike); there is no "null" type. Nothing is changed.
 Result<void, std::string> validate_json_value(const json::Value& schema,
                                               const json::Value& value,
                                               std::string_view path);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/json/json.h"
 #include "plugins/detail/table_loaders.h"
 
 namespace tavelu::plugins {
@@ -83,6 +84,17 @@ PluginLibrary::~PluginLibrary() {
   (void)module_.close();
 }
 
+Result<std::string, std::string> read_descriptor_json_id(std::string_view descriptor) {
+  auto value = json::parse(descriptor);
+  if (!value.ok()) return fail(value.error().message());
+  const json::Value& root = value.value();
+  if (root.is_object()) {
+    auto id = root.find("id");
+    if (id != root.end() && id->is_string()) return id->get<std::string>();
+  }
+  return std::string();
+}
+
 Result<platform::DynamicLibrary, std::string> load_plugin_library(const std::string& path) {
   auto module = platform::DynamicLibrary::open(path);
   if (!module.ok()) return fail("DLL loading failed: " + std::move(module).error());
@@ -99,6 +111,7 @@ std::string format_io_error_message(const IoError& error) { return "DLL not foun
 
 Result<std::shared_ptr<const PluginLibrary>, std::string> bind_plugin_library(
     const std::string& resolved_path, std::string_view manifest_id, const DescriptorReader& read_descriptor_id) {
+  if (!read_descriptor_id) return fail(std::string("Invalid plugin descriptor: no descriptor reader"));
   auto module = load_plugin_library(resolved_path);
   if (!module.ok()) return fail(std::move(module).error());
   platform::DynamicLibrary library = std::move(module).value();

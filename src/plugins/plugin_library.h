@@ -128,6 +128,10 @@ class LibraryObject {
 // returns its "id", or the reader's message with line and column.
 using DescriptorReader = std::function<Result<std::string, std::string>(std::string_view descriptor)>;
 
+// The default reader: the text must be one JSON value; its "id" member when
+// that is a string, else the empty id (which matches no manifest).
+Result<std::string, std::string> read_descriptor_json_id(std::string_view descriptor);
+
 // Maps the library: "DLL loading failed: " and the system's text.
 Result<platform::DynamicLibrary, std::string> load_plugin_library(const std::string& path);
 
@@ -142,6 +146,7 @@ std::string format_io_error_message(const IoError& error);
 // loads it, checks and copies every table it exports, and checks its
 // descriptor. Any failure unmaps the library before the message is returned.
 Result<std::shared_ptr<const PluginLibrary>, std::string> bind_plugin_library(
-    const std::string& resolved_path, std::string_view manifest_id, const DescriptorReader& read_descriptor_id);
+    const std::string& resolved_path, std::string_view manifest_id,
+    const DescriptorReader& read_descriptor_id = read_descriptor_json_id);
 
 }  // namespace tavelu::plugins

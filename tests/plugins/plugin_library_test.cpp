@@ -325,3 +325,31 @@ TEST(PluginLibraryLifetime, ReleaseDestroysTheMaskEffectsObjectBeforeUnloading) 
 
 }  // namespace
 }  // namespace tavelu::plugins
+
+namespace tavelu::plugins {
+namespace {
+
+// The descriptor read as JSON by the default reader; its fault text comes
+// from the JSON reference tool.
+TEST(PluginLibraryBinding, DefaultReaderReadsTheDescriptorAsJson) {
+  const Refusal refusals[] = {
+      {"descriptor_invalid", "Invalid plugin descriptor: expected ident at line 1 column 2"},
+      {"descriptor_other_id", "DLL descriptor ID does not match the manifest"},
+  };
+  for (const Refusal& refusal : refusals) {
+    auto bound = bind_plugin_library(fixture_path(refusal.fixture), "fixture");
+    ASSERT_FALSE(bound.ok()) << refusal.fixture;
+    EXPECT_EQ(bound.error(), refusal.message);
+    EXPECT_FALSE(is_mapped(fixture_path(refusal.fixture)));
+  }
+  for (const char* fixture : {"minimal", "descriptor_at_limit"}) {
+    auto bound = bind_plugin_library(fixture_path(fixture), "fixture");
+    EXPECT_TRUE(bound.ok()) << fixture << ": " << bound.error();
+  }
+  auto wrong_manifest = bind_plugin_library(fixture_path("minimal"), "another");
+  ASSERT_FALSE(wrong_manifest.ok());
+  EXPECT_EQ(wrong_manifest.error(), "DLL descriptor ID does not match the manifest");
+}
+
+}  // namespace
+}  // namespace tavelu::plugins

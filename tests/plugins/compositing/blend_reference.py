@@ -6,10 +6,11 @@ Blending Level 1 formulas; the others use their usual float definitions.
 Everything is computed in doubles on values scaled to 0..1, with straight
 alpha, and printed on the 0..255 scale without any rounding.
 
-Usage: blend_reference.py SEED COUNT
-Prints, for each mode 0..25 and COUNT random pairs:
-    mode backdrop source alpha red green blue
-with backdrop and source as 8-digit hex pixel words 0xAARRGGBB.
+Usage: blend_reference.py SEED COUNT [opaque]
+With "opaque" every backdrop is opaque. Prints, for each mode 0..25 and COUNT random pairs:
+    mode backdrop source alpha red green blue exact
+with backdrop, source and exact as 8-digit hex pixel words 0xAARRGGBB;
+exact is the compositor's integer definition (exact_blend.py).
 """
 import random
 import sys
@@ -160,16 +161,22 @@ def random_pixel(rng):
 
 
 def main():
+    from exact_blend import exact_blend
+
     seed = int(sys.argv[1])
     count = int(sys.argv[2])
+    opaque = len(sys.argv) > 3 and sys.argv[3] == "opaque"
     rng = random.Random(seed)
     lines = []
     for mode in range(26):
         for _ in range(count):
             backdrop = random_pixel(rng)
+            if opaque:
+                backdrop |= 0xFF000000
             source = random_pixel(rng)
             a, r, g, b = composite(mode, backdrop, source)
-            lines.append(f"{mode} {backdrop:08x} {source:08x} {a:.9f} {r:.9f} {g:.9f} {b:.9f}")
+            exact = exact_blend(mode, backdrop, source)
+            lines.append(f"{mode} {backdrop:08x} {source:08x} {a:.9f} {r:.9f} {g:.9f} {b:.9f} {exact:08x}")
     sys.stdout.write("\n".join(lines) + "\n")
 
 

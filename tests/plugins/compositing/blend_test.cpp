@@ -12,20 +12,24 @@ struct ReferencePair {
   std::uint32_t backdrop;
   std::uint32_t source;
   double expected[4];  // alpha, red, green, blue on the 0..255 scale
+  std::uint32_t exact;  // the integer definition's word
 };
 
-std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode) {
-  const std::string text = run_reference("blend_reference.py 20261231 " + std::to_string(per_mode));
+std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode, bool opaque_backdrops) {
+  const std::string text = run_reference("blend_reference.py 20261231 " + std::to_string(per_mode) +
+                                         (opaque_backdrops ? " opaque" : ""));
   std::vector<std::vector<ReferencePair>> by_mode(26);
   std::istringstream lines(text);
   std::uint32_t mode = 0;
   std::string backdrop;
   std::string source;
+  std::string exact;
   ReferencePair pair{};
   while (lines >> mode >> backdrop >> source >> pair.expected[0] >> pair.expected[1] >> pair.expected[2] >>
-         pair.expected[3]) {
+         pair.expected[3] >> exact) {
     pair.backdrop = static_cast<std::uint32_t>(std::stoul(backdrop, nullptr, 16));
     pair.source = static_cast<std::uint32_t>(std::stoul(source, nullptr, 16));
+    pair.exact = static_cast<std::uint32_t>(std::stoul(exact, nullptr, 16));
     by_mode.at(mode).push_back(pair);
   }
   return by_mode;
@@ -53,8 +57,11 @@ std::vector<std::uint32_t> composite_pairs(const std::vector<ReferencePair>& pai
   return out;
 }
 
-TEST(BlendModes, AgreeWithFloatReferenceWithinRounding) {
-  const auto by_mode = load_reference(1500);
+class BlendModes : public ::testing::TestWithParam<bool> {};
+
+// Mixed backdrops and all-opaque backdrops (whose spans take a shorter road).
+TEST_P(BlendModes, AgreeWithFloatReferenceWithinRounding) {
+  const auto by_mode = load_reference(1500, GetParam());
   ASSERT_EQ(by_mode[25].size(), 1500u) << "reference script did not run";
   for (std::uint32_t mode = 0; mode < 26; ++mode) {
     for (const bool with_steps : {false, true}) {
@@ -92,13 +99,21 @@ TEST(BlendModes, AgreeWithFloatReferenceWithinRounding) {
         for (int channel = 1; channel < 4; ++channel) {
           ok = ok && std::fabs(channels[channel] - pair.expected[channel]) <= colour_tolerance;
         }
+        // And bit for bit the integer definition.
+        ok = ok && got == pair.exact;
         failures += !ok;
+        EXPECT_EQ(got, pair.exact);
         EXPECT_TRUE(ok) << "expected " << pair.expected[0] << " " << pair.expected[1] << " " << pair.expected[2]
                         << " " << pair.expected[3];
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backdrops, BlendModes, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "opaque" : "mixed");
+                         });
 
 struct ExactCase {
   const char* name;

@@ -15,9 +15,10 @@ struct ReferencePair {
   std::uint32_t exact;  // the integer definition's word
 };
 
-std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode, bool opaque_backdrops) {
-  const std::string text = run_reference("blend_reference.py 20261231 " + std::to_string(per_mode) +
-                                         (opaque_backdrops ? " opaque" : ""));
+std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode, std::uint32_t opacity,
+                                                       bool opaque_backdrops) {
+  const std::string text = run_reference("blend_reference.py 20261231 " + std::to_string(per_mode) + " " +
+                                         std::to_string(opacity) + (opaque_backdrops ? " opaque" : ""));
   std::vector<std::vector<ReferencePair>> by_mode(26);
   std::istringstream lines(text);
   std::uint32_t mode = 0;
@@ -38,7 +39,7 @@ std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode, b
 // Renders backdrop/source pairs as a two-layer stack on an n x 1 canvas,
 // through the stack path or through a step program.
 std::vector<std::uint32_t> composite_pairs(const std::vector<ReferencePair>& pairs, std::uint32_t mode,
-                                           bool with_steps) {
+                                           std::uint32_t opacity, bool with_steps) {
   std::vector<std::uint32_t> backdrops;
   std::vector<std::uint32_t> sources;
   for (const auto& pair : pairs) {
@@ -46,7 +47,7 @@ std::vector<std::uint32_t> composite_pairs(const std::vector<ReferencePair>& pai
     sources.push_back(pair.source);
   }
   const auto width = static_cast<std::uint32_t>(pairs.size());
-  const CompositeLayer layers[2] = {layer_of(backdrops), layer_of(sources, mode)};
+  const CompositeLayer layers[2] = {layer_of(backdrops), layer_of(sources, mode, opacity)};
   const CompositeStep steps[3] = {step(TAVELU_STEP_LAYER, 0), step(TAVELU_STEP_LAYER, 1),
                                   step(TAVELU_STEP_BLEND, 0, 1, mode, 1.0f)};
   std::vector<std::uint32_t> out(width, 0xDEADBEEFu);
@@ -57,16 +58,23 @@ std::vector<std::uint32_t> composite_pairs(const std::vector<ReferencePair>& pai
   return out;
 }
 
-class BlendModes : public ::testing::TestWithParam<bool> {};
+struct ReferenceRun {
+  const char* name;
+  std::uint32_t opacity;
+  bool opaque_backdrops;
+};
 
-// Mixed backdrops and all-opaque backdrops (whose spans take a shorter road).
+class BlendModes : public ::testing::TestWithParam<ReferenceRun> {};
+
+// Mixed backdrops and all-opaque backdrops (whose spans take a shorter
+// road), with the source layer at full and at partial opacity.
 TEST_P(BlendModes, AgreeWithFloatReferenceWithinRounding) {
-  const auto by_mode = load_reference(1500, GetParam());
+  const auto by_mode = load_reference(1500, GetParam().opacity, GetParam().opaque_backdrops);
   ASSERT_EQ(by_mode[25].size(), 1500u) << "reference script did not run";
   for (std::uint32_t mode = 0; mode < 26; ++mode) {
     for (const bool with_steps : {false, true}) {
       const auto& pairs = by_mode[mode];
-      const auto out = composite_pairs(pairs, mode, with_steps);
+      const auto out = composite_pairs(pairs, mode, GetParam().opacity, with_steps);
       int failures = 0;
       for (std::size_t index = 0; index < pairs.size() && failures < 5; ++index) {
         const ReferencePair& pair = pairs[index];
@@ -74,21 +82,9 @@ TEST_P(BlendModes, AgreeWithFloatReferenceWithinRounding) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode << (with_steps ? " steps" : " stack") << std::hex
                                           << " backdrop " << pair.backdrop << " source " << pair.source
                                           << " got " << got);
-        // Transparent source keeps the backdrop word; transparent backdrop
-        // gives the source word, colour bits included. A layer pixel of
-        // alpha 0 is fetched as transparent black.
-        if ((pair.source >> 24) == 0) {
-          const std::uint32_t kept = (pair.backdrop >> 24) == 0 ? 0u : pair.backdrop;
-          failures += got != kept;
-          EXPECT_EQ(got, kept);
-          continue;
-        }
-        if ((pair.backdrop >> 24) == 0) {
-          failures += got != pair.source;
-          EXPECT_EQ(got, pair.source);
-          continue;
-        }
         const double alpha = got >> 24;
+        // A transparent source keeps the backdrop word and a transparent
+        // backdrop gives the source word (the exact word checks those).
         // Integer alpha is within half a step of the float alpha; colours
         // differ by the rounding of F and of the final division, plus the
         // relative error of dividing by an integer alpha.
@@ -110,9 +106,12 @@ TEST_P(BlendModes, AgreeWithFloatReferenceWithinRounding) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backdrops, BlendModes, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return std::string(info.param ? "opaque" : "mixed");
+INSTANTIATE_TEST_SUITE_P(Backdrops, BlendModes,
+                         ::testing::Values(ReferenceRun{"mixed", 255, false}, ReferenceRun{"opaque", 255, true},
+                                           ReferenceRun{"mixed_opacity_200", 200, false},
+                                           ReferenceRun{"opaque_opacity_93", 93, true}),
+                         [](const ::testing::TestParamInfo<ReferenceRun>& info) {
+                           return std::string(info.param.name);
                          });
 
 struct ExactCase {

@@ -1,15 +1,12 @@
 #include <utility>
 
 #include "common/json/detail/scanner.h"
+#include "common/json/detail/value_parser.h"
 #include "common/json/json.h"
 
 namespace tavelu::json {
+namespace detail {
 namespace {
-
-using detail::Scanner;
-namespace fault = detail::fault;
-
-bool parse_value(Scanner& scanner, Value& out);
 
 bool parse_array(Scanner& scanner, Value& out) {
   out = Value::array();
@@ -65,14 +62,18 @@ bool parse_object(Scanner& scanner, Value& out) {
       return scanner.fail_peeked(colon == -1 ? fault::eof_object : fault::expected_colon);
     }
     scanner.advance();
+    // Keys mostly come sorted (our own writer sorts them), so hint the end.
     // A repeated key replaces the earlier value.
-    auto [slot, inserted] = members.try_emplace(std::string(key));
-    if (!inserted) slot->second = Value();
+    const size_t count = members.size();
+    auto slot = members.try_emplace(members.end(), std::string(key));
+    if (members.size() == count) slot->second = Value();
     if (!parse_value(scanner, slot->second)) return false;
   }
   scanner.advance();
   return true;
 }
+
+}  // namespace
 
 bool parse_value(Scanner& scanner, Value& out) {
   int peek = scanner.peek_after_whitespace();
@@ -131,7 +132,7 @@ bool parse_value(Scanner& scanner, Value& out) {
   return scanner.fail_peeked(fault::expected_value);
 }
 
-}  // namespace
+}  // namespace detail
 
 std::string Error::message() const {
   if (!has_position()) return description;
@@ -144,9 +145,10 @@ std::string Error::message() const {
 }
 
 Result<Value, Error> parse(std::string_view text) {
-  Scanner scanner(text);
+  namespace fault = detail::fault;
+  detail::Scanner scanner(text);
   Value value;
-  if (!parse_value(scanner, value)) return fail(scanner.take_error());
+  if (!detail::parse_value(scanner, value)) return fail(scanner.take_error());
   if (scanner.peek_after_whitespace() != -1) {
     scanner.fail_peeked(fault::trailing_characters);
     return fail(scanner.take_error());

@@ -23,14 +23,14 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscape;
 
+}  // namespace
+
 template <typename Integer>
-void append_integer(std::string& out, Integer value) {
+static void append_integer(std::string& out, Integer value) {
   char buffer[24];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   out.append(buffer, result.ptr);
 }
-
-}  // namespace
 
 void append_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -127,5 +127,23 @@ std::string to_text(const Value& value) {
   write(value, out);
   return out;
 }
+
+}  // namespace tavelu::json
+
+#include "common/json/text_writer.h"
+
+namespace tavelu::json {
+
+void append_unsigned(std::string& out, uint64_t value) { append_integer(out, value); }
+
+void ObjectWriter::add_unsigned(std::string_view name, uint64_t value) { append_integer(key(name), value); }
+
+void ObjectWriter::add_unsigned_list(std::string_view name, std::span<const uint64_t> values) {
+  ArrayWriter list(key(name));
+  for (uint64_t value : values) list.add_unsigned(value);
+  list.close();
+}
+
+void ArrayWriter::add_unsigned(uint64_t value) { append_integer(element(), value); }
 
 }  // namespace tavelu::json

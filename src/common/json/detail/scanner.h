@@ -77,6 +77,7 @@ class Scanner {
   bool fail_at(size_t offset, std::string_view description);
   bool fail_at(size_t offset, std::string description);
   Error& error() { return error_; }
+  const Error& error() const { return error_; }
   Error take_error() { return std::move(error_); }
   // Gives a positionless error the position of the next unread byte.
   void position_error_here();

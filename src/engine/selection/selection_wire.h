@@ -1,0 +1,34 @@
+#pragma once
+// The packed selection plane: the A8 coverage, its raw DEFLATE stream (level 1)
+// as lower-case hex, and its size. Made once, then shared read-only; the hex
+// text feeds replay and state hashes, so its bytes must never vary.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+
+namespace tavelu::engine {
+
+struct SelectionWire {
+  std::vector<uint8_t> coverage;  // width * height bytes, row-major
+  std::string deflate_hex;
+  uint64_t width = 0;
+  uint64_t height = 0;
+
+  bool operator==(const SelectionWire&) const = default;
+};
+
+using SharedSelectionWire = std::shared_ptr<const SelectionWire>;
+
+inline constexpr uint64_t kSelectionMaxSide = 4096;
+inline constexpr uint64_t kSelectionMaxCompressedBytes = 131072;
+
+// Takes the coverage over. Fails with "Invalid selection dimensions or coverage
+// length" or "Selection exceeds the compressed metadata limit".
+Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, uint64_t height,
+                                                               std::vector<uint8_t> coverage);
+
+}  // namespace tavelu::engine

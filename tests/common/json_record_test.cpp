@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "common/json/json.h"
+#include "common/json/record.h"
+#include "common/json/text_reader.h"
+#include "common/json/text_writer.h"
+#include "common/json/tree_reader.h"
+#include "fixtures/json/fixture_lines.h"
+
+namespace tavelu::json {
+namespace {
+
+// --- Example: a typed record reader -----------------------------------------
+//
+// The record
+//     Sample { label: string, required
+//              count: u32, default 0, at most 1000 (a check on the value)
+//              scale: f32, required }
+// read from text by keys ({"label":"brush","count":12,"scale":0.5}, any order)
+// or by position (["brush",12,0.5]). The shape gives the field names in
+// declaration order and what an absent field does; the callback reads the
+// value of one field. A check on one value reports with `fail`, and the
+// record positions that fault when it closes.
+
+struct Sample {
+  std::string label;
+  uint32_t count = 0;
+  float scale = 0.0f;
+};
+
+constexpr std::array<std::string_view, 3> kSampleFields = {"label", "count", "scale"};
+constexpr std::array<FieldRule, 3> kSampleRules = {FieldRule::required, FieldRule::defaulted, FieldRule::required};
+
+bool read_sample(TextReader& reader, Sample& out, UnknownKeys unknown) {
+  const RecordShape shape{"Sample", kSampleFields, kSampleRules, unknown};
+  return reader.read_record(shape, [&](size_t field) {
+    switch (field) {
+      case 0:
+        return reader.read_string(out.label);
+      case 1: {
+        uint64_t count;
+        if (!reader.read_unsigned(count, kU32)) return false;
+        if (count > 1000) return reader.fail("Count must be at most 1000");
+        out.count = static_cast<uint32_t>(count);
+        return true;
+      }
+      default:
+        return reader.read_f32(out.scale);
+    }
+  });
+}
+
+// The same record from a value tree: same rules and texts, no positions.
+bool read_sample_tree(const Value& value, Sample& out, Error& error) {
+  const RecordShape shape{"Sample", kSampleFields, kSampleRules, UnknownKeys::refuse};
+  return tree::read_record(value, shape, error, [&](size_t field, const Value& member) {
+    switch (field) {
+      case 0:
+        return tree::read_string(member, out.label, error);
+      case 1: {
+        uint64_t count;
+        if (!tree::read_unsigned(member, count, kU32, error)) return false;
+        if (count > 1000) return tree::fail(error, "Count must be at most 1000");
+        out.count = static_cast<uint32_t>(count);
+        return true;
+      }
+      default:
+        return tree::read_f32(member, out.scale, error);
+    }
+  });
+}
+
+// A whole text is one record and nothing after it.
+std::string sample_outcome(std::string_view text, UnknownKeys unknown, Sample* read = nullptr) {
+  TextReader reader(text);
+  Sample sample;
+  if (!read_sample(reader, sample, unknown) || !reader.finish()) return reader.take_error().message();
+  if (read != nullptr) *read = sample;
+  return "ok";
+}
+
+std::string sample_tree_outcome(std::string_view text) {
+  auto value = parse(text);
+  if (!value.ok()) return "text: " + value.error().message();
+  Sample sample;
+  Error error;
+  if (!read_sample_tree(*value, sample, error)) return error.message();
+  return "ok";
+}
+
+TEST(JsonRecordExample, KeyedAndPositionalFormsReadTheSameRecord) {
+  Sample keyed, reversed, positional, defaulted;
+  EXPECT_EQ(sample_outcome(R"({"label":"brush","count":12,"scale":0.5})", UnknownKeys::refuse, &keyed), "ok");
+  EXPECT_EQ(sample_outcome(R"({"scale":0.5,"count":12,"label":"brush"})", UnknownKeys::refuse, &reversed), "ok");
+  EXPECT_EQ(sample_outcome(R"(["brush",12,0.5])", UnknownKeys::refuse, &positional), "ok");
+  EXPECT_EQ(sample_outcome(R"({"label":"b\u0072ush","scale":1})", UnknownKeys::refuse, &defaulted), "ok");
+  for (const Sample* s : {&keyed, &reversed, &positional}) {
+    EXPECT_EQ(s->label, "brush");
+    EXPECT_EQ(s->count, 12u);
+    EXPECT_EQ(s->scale, 0.5f);
+  }
+  EXPECT_EQ(defaulted.label, "brush");
+  EXPECT_EQ(defaulted.count, 0u);
+  EXPECT_EQ(defaulted.scale, 1.0f);
+}
+
+// Every case of the reference table, read refusing unknown keys, skipping
+// them, and from the value tree.
+TEST(JsonRecordExample, AgreesWithTheReferenceTable) {
+  auto lines = testing::read_fixture("sample_cases.txt");
+  ASSERT_GT(lines.size(), 300u);
+  for (const auto& line : lines) {
+    ASSERT_EQ(line.answers.size(), 3u);
+    EXPECT_EQ(sample_outcome(line.input, UnknownKeys::refuse), line.answers[0]) << "fixture line " << line.line_number;
+    EXPECT_EQ(sample_outcome(line.input, UnknownKeys::skip), line.answers[1]) << "fixture line " << line.line_number;
+    EXPECT_EQ(sample_tree_outcome(line.input), line.answers[2]) << "fixture line " << line.line_number;
+  }
+}
+
+// --- Every kind of field ------------------------------------------------------
+
+struct Point {
+  float x = 0, y = 0;
+};
+struct Kinds {
+  uint64_t small = 0, wide = 0;
+  double ratio = 0;
+  bool flag = false;
+  bool has_maybe = false;
+  uint64_t maybe = 0;
+  size_t mode = 0;
+  std::vector<uint64_t> list;
+  Point point;
+};
+
+constexpr std::array<std::string_view, 2> kPointFields = {"x", "y"};
+constexpr std::array<FieldRule, 2> kPointRules = {FieldRule::required, FieldRule::required};
+constexpr RecordShape kPointShape{"Point", kPointFields, kPointRules, UnknownKeys::refuse};
+constexpr std::array<std::string_view, 8> kKindsFields = {"small", "wide", "ratio", "flag",
+                                                          "maybe", "mode", "list", "point"};
+constexpr std::array<FieldRule, 8> kKindsRules = {FieldRule::required, FieldRule::required, FieldRule::required,
+                                                  FieldRule::required, FieldRule::optional, FieldRule::required,
+                                                  FieldRule::required, FieldRule::required};
+constexpr RecordShape kKindsShape{"Kinds", kKindsFields, kKindsRules, UnknownKeys::refuse};
+constexpr std::array<std::string_view, 3> kModes = {"nearest", "bilinear", "cubic"};
+
+bool read_kinds(TextReader& reader, Kinds& out) {
+  return reader.read_record(kKindsShape, [&](size_t field) {
+    switch (field) {
+      case 0: return reader.read_unsigned(out.small, kU8);
+      case 1: return reader.read_unsigned(out.wide, kU64);
+      case 2: return reader.read_f64(out.ratio);
+      case 3: return reader.read_bool(out.flag);
+      case 4: {
+        bool is_null;
+        if (!reader.read_null(is_null)) return false;
+        out.has_maybe = !is_null;
+        return is_null || reader.read_unsigned(out.maybe, kU16);
+      }
+      case 5: return reader.read_variant(out.mode, kModes);
+      case 6:
+        return reader.read_list([&] {
+          uint64_t element;
+          if (!reader.read_unsigned(element, kU32)) return false;
+          out.list.push_back(element);
+          return true;
+        });
+      default:
+        return reader.read_record(kPointShape, [&](size_t axis) {
+          return reader.read_f32(axis == 0 ? out.point.x : out.point.y);
+        });
+    }
+  });
+}
+
+bool read_kinds_tree(const Value& value, Kinds& out, Error& error) {
+  return tree::read_record(value, kKindsShape, error, [&](size_t field, const Value& member) {
+    switch (field) {
+      case 0: return tree::read_unsigned(member, out.small, kU8, error);
+      case 1: return tree::read_unsigned(member, out.wide, kU64, error);
+      case 2: return tree::read_f64(member, out.ratio, error);
+      case 3: return tree::read_bool(member, out.flag, error);
+      case 4:
+        out.has_maybe = !member.is_null();
+        return member.is_null() || tree::read_unsigned(member, out.maybe, kU16, error);
+      case 5: return tree::read_variant(member, out.mode, kModes, error);
+      case 6:
+        return tree::read_list(member, error, [&](const Value& element) {
+          uint64_t number;
+          if (!tree::read_unsigned(element, number, kU32, error)) return false;
+          out.list.push_back(number);
+          return true;
+        });
+      default:
+        return tree::read_record(member, kPointShape, error, [&](size_t axis, const Value& coordinate) {
+          return tree::read_f32(coordinate, axis == 0 ? out.point.x : out.point.y, error);
+        });
+    }
+  });
+}
+
+std::string kinds_outcome(std::string_view text) {
+  TextReader reader(text);
+  Kinds kinds;
+  if (!read_kinds(reader, kinds) || !reader.finish()) return reader.take_error().message();
+  return "ok";
+}
+
+std::string kinds_tree_outcome(std::string_view text) {
+  auto value = parse(text);
+  if (!value.ok()) return "text: " + value.error().message();
+  Kinds kinds;
+  Error error;
+  if (!read_kinds_tree(*value, kinds, error)) return error.message();
+  return "ok";
+}
+
+TEST(JsonRecordReader, AgreesWithTheReferenceTable) {
+  auto lines = testing::read_fixture("kinds_cases.txt");
+  ASSERT_GT(lines.size(), 500u);
+  for (const auto& line : lines) {
+    ASSERT_EQ(line.answers.size(), 2u);
+    EXPECT_EQ(kinds_outcome(line.input), line.answers[0]) << "fixture line " << line.line_number;
+    EXPECT_EQ(kinds_tree_outcome(line.input), line.answers[1]) << "fixture line " << line.line_number;
+  }
+}
+
+TEST(JsonRecordReader, ReadsEveryKind) {
+  TextReader reader(R"({"point":[1,2.5],"list":[4294967295],"mode":{"cubic":null},"maybe":7,)"
+                    R"("flag":false,"ratio":-2,"wide":18446744073709551615,"small":255})");
+  Kinds kinds;
+  ASSERT_TRUE(read_kinds(reader, kinds) && reader.finish()) << reader.error().message();
+  EXPECT_EQ(kinds.small, 255u);
+  EXPECT_EQ(kinds.wide, UINT64_MAX);
+  EXPECT_EQ(kinds.ratio, -2.0);
+  EXPECT_FALSE(kinds.flag);
+  EXPECT_TRUE(kinds.has_maybe);
+  EXPECT_EQ(kinds.maybe, 7u);
+  EXPECT_EQ(kinds.mode, 2u);
+  EXPECT_EQ(kinds.list, std::vector<uint64_t>{4294967295u});
+  EXPECT_EQ(kinds.point.x, 1.0f);
+  EXPECT_EQ(kinds.point.y, 2.5f);
+}
+
+// Records nest within the allowance; a skipped value does not use it.
+TEST(JsonRecordReader, NestingAllowance) {
+  const std::array<std::string_view, 1> fields = {"inner"};
+  const std::array<FieldRule, 1> rules = {FieldRule::defaulted};
+  const RecordShape shape{"Chain", fields, rules, UnknownKeys::skip};
+  // read_chain reads {"inner":{"inner":...}} recursively.
+  std::function<bool(TextReader&)> read_chain = [&](TextReader& reader) {
+    return reader.read_record(shape, [&](size_t) { return read_chain(reader); });
+  };
+  auto chain = [](int depth, std::string_view innermost) {
+    std::string text;
+    for (int i = 1; i < depth; ++i) text += R"({"inner":)";
+    text += innermost;
+    for (int i = 1; i < depth; ++i) text += "}";
+    return text;
+  };
+  auto outcome = [&](const std::string& text) {
+    TextReader reader(text);
+    if (!read_chain(reader) || !reader.finish()) return reader.take_error().message();
+    return std::string("ok");
+  };
+  EXPECT_EQ(outcome(chain(127, "{}")), "ok");
+  std::string too_deep = chain(128, "{}");
+  // Refused just past the 128th opening bracket.
+  EXPECT_EQ(outcome(too_deep), "recursion limit exceeded at line 1 column " + std::to_string(127 * 9 + 1));
+  // 126 records, then a skipped value nested 1000 deep.
+  EXPECT_EQ(outcome(chain(126, R"({"other":)" + std::string(1000, '[') + std::string(1000, ']') + "}")), "ok");
+}
+
+TEST(JsonRecordFaults, Wording) {
+  const std::array<std::string_view, 1> one = {"a"};
+  const std::array<std::string_view, 2> two = {"a", "b"};
+  const std::array<std::string_view, 3> three = {"a", "b", "c"};
+  EXPECT_EQ(unknown_field_fault("x", {}), "unknown field `x`, there are no fields");
+  EXPECT_EQ(unknown_field_fault("x", one), "unknown field `x`, expected `a`");
+  EXPECT_EQ(unknown_field_fault("x", two), "unknown field `x`, expected `a` or `b`");
+  EXPECT_EQ(unknown_field_fault("x", three), "unknown field `x`, expected one of `a`, `b`, `c`");
+  EXPECT_EQ(unknown_variant_fault("x", two), "unknown variant `x`, expected `a` or `b`");
+  EXPECT_EQ(positional_expectation("View", 6), "struct View with 6 elements");
+  EXPECT_EQ(positional_expectation("Single", 1), "struct Single with 1 element");
+  EXPECT_EQ(invalid_length_fault(2, positional_expectation("R", 3)), "invalid length 2, expected struct R with 3 elements");
+  EXPECT_EQ(found_name(Value(nullptr)), "null");
+  EXPECT_EQ(found_name(Value(true)), "boolean `true`");
+  EXPECT_EQ(found_name(Value(5u)), "integer `5`");
+  EXPECT_EQ(found_name(Value(-5)), "integer `-5`");
+  EXPECT_EQ(found_name(Value(1.5)), "floating point `1.5`");
+  EXPECT_EQ(found_name(Value(1e-7)), "floating point `0.0000001`");
+  EXPECT_EQ(found_name(Value(1e21)), "floating point `1000000000000000000000`");
+  EXPECT_EQ(found_name(Value("abc")), "string \"abc\"");
+  EXPECT_EQ(found_name(Value::array()), "sequence");
+  EXPECT_EQ(found_name(Value::object()), "map");
+}
+
+TEST(JsonTextWriter, MembersInDeclarationOrder) {
+  std::string out;
+  ObjectWriter object(out);
+  object.add_unsigned("resolution_ppi", 300);
+  object.add_bool("resolution_explicit", true);
+  object.add_f32("amount", 0.1f);
+  object.add_f64("gamma", 1.0);
+  object.add_string("name", "tab\there");
+  object.add_optional_string("file", nullptr);
+  const uint64_t ids[] = {3, 1};
+  object.add_unsigned_list("ids", ids);
+  object.add_value("ui", parse(R"({"b":1,"a":[true,null]})").value());
+  {
+    ArrayWriter entry(object.key("layer"));
+    entry.add_bool(true);
+    entry.add_unsigned(255);
+    entry.add_string("multiply");
+    entry.close();
+  }
+  ObjectWriter(object.key("empty")).close();
+  object.close();
+  EXPECT_EQ(out, R"({"resolution_ppi":300,"resolution_explicit":true,"amount":0.1,"gamma":1.0,"name":"tab\there",)"
+                 R"("file":null,"ids":[3,1],"ui":{"a":[true,null],"b":1},"layer":[true,255,"multiply"],"empty":{}})");
+}
+
+}  // namespace
+}  // namespace tavelu::json

@@ -1,0 +1,168 @@
+// Graph values: deep copies, numeric equality and display titles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/graph/display_title.h"
+#include "engine/graph/graph.h"
+#include "graph_test_helpers.h"
+
+namespace tavelu::engine {
+namespace {
+
+using namespace testing;
+
+Graph sample() {
+  Curves curves = default_curves();
+  curves.red.points = {{0, 10}, {128, 100}, {255, 240}};
+  return graph({Node{"compositing.layer", 0, {0, 20}, NodeKind::Layer{0}},
+                node(1, NodeKind::Curves{curves}), Node{"compositing.output", 2, {240, 0}, NodeKind::Output{}}},
+               {{0, 1, 0}, {1, 2, 0}});
+}
+
+TEST(GraphModel, CopyIsDeepAndEqual) {
+  const Graph original = sample();
+  Graph copy = clone_graph(original);
+  EXPECT_TRUE(compositing_graph_eq(copy, original));
+  copy.nodes[1].kind.get_if<NodeKind::Curves>()->curves.red.points[1].output = 101;
+  EXPECT_FALSE(compositing_graph_eq(copy, original));
+  EXPECT_EQ(original.nodes[1].kind.get_if<NodeKind::Curves>()->curves.red.points[1].output, 100);
+}
+
+TEST(GraphModel, CurvesCopyOwnsItsPoints) {
+  const Curves original = default_curves();
+  Curves copy = clone_curves(original);
+  copy.master.points.push_back({200, 200});
+  EXPECT_EQ(original.master.points.size(), 2u);
+  EXPECT_FALSE(curves_equal(copy, original));
+}
+
+struct Change {
+  const char* name;
+  void (*apply)(Graph&);
+  bool equal;
+};
+
+class GraphModelEquality : public ::testing::TestWithParam<Change> {};
+
+TEST_P(GraphModelEquality, ComparesFieldByField) {
+  Graph changed = sample();
+  GetParam().apply(changed);
+  EXPECT_EQ(compositing_graph_eq(changed, sample()), GetParam().equal);
+  EXPECT_EQ(compositing_graph_eq(sample(), changed), GetParam().equal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GraphModelEquality,
+    ::testing::ValuesIn(std::vector<Change>{
+        {"unchanged", [](Graph&) {}, true},
+        {"negative_zero_position", [](Graph& g) { g.nodes[2].position.y = -0.0f; }, true},
+        {"nan_position", [](Graph& g) { g.nodes[2].position.x = NAN; }, false},
+        {"enabled", [](Graph& g) { g.enabled = false; }, false},
+        {"linked", [](Graph& g) { g.linked = true; }, false},
+        {"node_order", [](Graph& g) { std::swap(g.nodes[0], g.nodes[2]); }, false},
+        {"edge_order", [](Graph& g) { std::swap(g.edges[0], g.edges[1]); }, false},
+        {"edge_input", [](Graph& g) { g.edges[1].input = 1; }, false},
+        {"node_type_absent", [](Graph& g) { g.nodes[0].node_type.reset(); }, false},
+        {"node_type_bytes", [](Graph& g) { g.nodes[0].node_type = "compositing.Layer"; }, false},
+        {"node_id", [](Graph& g) { g.nodes[1].id = 7; }, false},
+        {"layer_index", [](Graph& g) { g.nodes[0].kind = NodeKind::Layer{1}; }, false},
+        {"curve_interpolation",
+         [](Graph& g) {
+           g.nodes[1].kind.get_if<NodeKind::Curves>()->curves.blue.interpolation = CurveInterpolation::linear;
+         },
+         false},
+        {"extra_edge", [](Graph& g) { g.edges.push_back({0, 2, 0}); }, false},
+    }),
+    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+TEST(GraphModel, NanIsUnequalEvenToItsCopy) {
+  Graph g = sample();
+  g.nodes.push_back(node(5, NodeKind::Mix{NAN}));
+  EXPECT_FALSE(compositing_graph_eq(g, clone_graph(g)));
+  Levels levels;
+  levels.gamma = NAN;
+  EXPECT_FALSE(levels_equal(levels, levels));
+}
+
+TEST(GraphModel, KindsOfDifferentVariantsDiffer) {
+  EXPECT_FALSE(node_kind_eq(NodeKind::Filter{FilterKind::grayscale, 1.0f}, NodeKind::Blend{BlendMode::multiply, 1.0f}));
+  EXPECT_FALSE(node_kind_eq(NodeKind::Mix{0.5f}, NodeKind::ApplyMask{0.5f}));
+  EXPECT_TRUE(node_kind_eq(NodeKind::Output{}, NodeKind::Output{}));
+  EXPECT_TRUE(node_kind_eq(NodeKind::Blend{BlendMode::hue, -0.0f}, NodeKind::Blend{BlendMode::hue, 0.0f}));
+  EXPECT_FALSE(node_kind_eq(NodeKind::Quantization{{QuantizationEffect::threshold, 4}},
+                            NodeKind::Quantization{{QuantizationEffect::posterize, 4}}));
+}
+
+TEST(GraphModel, ChannelIdentityIgnoresTheMasterRange) {
+  Levels levels;
+  levels.input_black = 50;
+  levels.gamma = 2.0;
+  EXPECT_TRUE(levels_channels_are_identity(levels));
+  levels.channels.green.gamma = NAN;
+  EXPECT_FALSE(levels_channels_are_identity(levels));
+  levels.channels.green.gamma = 1.0000001;
+  EXPECT_FALSE(levels_channels_are_identity(levels));
+  levels.channels.green.gamma = 1.0;
+  levels.channels.blue.output_black = 1;
+  EXPECT_FALSE(levels_channels_are_identity(levels));
+}
+
+TEST(GraphModel, DefaultCurvesAreSmoothDiagonals) {
+  const Curves curves = default_curves();
+  for (const Curve* curve : {&curves.master, &curves.red, &curves.green, &curves.blue}) {
+    EXPECT_EQ(curve->interpolation, CurveInterpolation::smooth);
+    EXPECT_EQ(curve->points, (std::vector<CurvePoint>{{0, 0}, {255, 255}}));
+  }
+}
+
+struct TitleCase {
+  NodeKind kind;
+  const char* title;
+};
+
+TEST(GraphModel, DisplayTitles) {
+  const std::vector<TitleCase> cases{
+      {NodeKind::Transparent{}, "Transparent"},
+      {NodeKind::Layer{0}, "Layer 1"},
+      {NodeKind::Layer{15}, "Layer 16"},
+      {NodeKind::Filter{FilterKind::invert, 1}, "Invert"},
+      {NodeKind::Filter{FilterKind::grayscale, 1}, "Grayscale"},
+      {NodeKind::Filter{FilterKind::brightness, 1}, "Brightness"},
+      {NodeKind::Filter{FilterKind::contrast, 1}, "Contrast"},
+      {NodeKind::Filter{FilterKind::saturation, 1}, "Saturation"},
+      {NodeKind::Levels{}, "Levels"},
+      {NodeKind::Curves{}, "Curves"},
+      {NodeKind::Hsl{}, "Hue/Saturation"},
+      {NodeKind::Quantization{{QuantizationEffect::threshold, 1}}, "Threshold"},
+      {NodeKind::Quantization{{QuantizationEffect::posterize, 4}}, "Posterize"},
+      {NodeKind::Blend{BlendMode::normal, 1}, "Blend \u00b7 Normal"},
+      {NodeKind::Blend{BlendMode::add, 1}, "Blend \u00b7 Linear Dodge"},
+      {NodeKind::Blend{BlendMode::hard_mix, 1}, "Blend \u00b7 Hard Mix"},
+      {NodeKind::Blend{BlendMode::luminosity, 1}, "Blend \u00b7 Luminosity"},
+      {NodeKind::Mix{1}, "Backdrop Mix"},
+      {NodeKind::MaskSource{42}, "Mask #42"},
+      {NodeKind::ApplyMask{1}, "Apply Mask"},
+      {NodeKind::MaskedMix{1}, "Masked Backdrop Mix"},
+      {NodeKind::Output{}, "Canvas Output"},
+  };
+  for (const TitleCase& c : cases) EXPECT_EQ(node_kind_display_title(c.kind), c.title);
+}
+
+TEST(GraphModel, BlendModeDisplayNamesInIdOrder) {
+  const std::vector<std::string> names{
+      "Normal",       "Multiply",     "Screen",    "Overlay",    "Darken",       "Lighten",    "Linear Dodge",
+      "Difference",   "Color Burn",   "Linear Burn", "Darker Color", "Color Dodge", "Lighter Color",
+      "Soft Light",   "Hard Light",   "Vivid Light", "Linear Light", "Pin Light",  "Hard Mix",   "Exclusion",
+      "Subtract",     "Divide",       "Hue",       "Saturation", "Color",        "Luminosity"};
+  ASSERT_EQ(names.size(), blend_mode_count);
+  for (std::uint32_t id = 0; id < blend_mode_count; ++id) {
+    EXPECT_EQ(blend_mode_display_name(*blend_mode_from_id(id)), names[id]);
+  }
+  EXPECT_FALSE(blend_mode_from_id(26).has_value());
+}
+
+}  // namespace
+}  // namespace tavelu::engine

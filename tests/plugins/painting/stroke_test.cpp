@@ -1,0 +1,536 @@
+// Contacts through the in-memory host: dab placement, pressure, flow, the two
+// opacity modes, symmetry, variation seeds and the non-painting tools.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "stroke.h"
+#include "test_host.h"
+
+extern "C" const ToolTableV1* tavelu_tools_v1(void);
+extern "C" const ToolOptionsTableV1* tavelu_tool_options_v1(void);
+
+namespace tavelu::painting {
+namespace {
+
+using testing::default_options;
+using testing::make_sample;
+using testing::make_settings;
+using testing::TargetKind;
+using testing::TestCanvas;
+
+struct StateDeleter {
+  void operator()(ToolState* state) const { tavelu_tools_v1()->destroy_tool(state); }
+};
+
+// One tool state with the options of a record, driven sample by sample.
+class Tool {
+ public:
+  explicit Tool(const ToolOptionsExtended& options = default_options(16)) : state_(tavelu_tools_v1()->create_tool()) {
+    EXPECT_EQ(tavelu_tool_options_v1()->normalize_options(state_.get(), &options.base), 0u);
+  }
+
+  int32_t send(uint32_t tool, TestCanvas& canvas, const ToolSample& sample, const StrokeSettings* settings = nullptr) {
+    if (sample.phase == TAVELU_PHASE_DOWN) canvas.begin_contact();
+    const ToolHostTable table = canvas.table();
+    result = ToolEventResult{};
+    return tavelu_tools_v1()->handle_event(state_.get(), tool, &sample, settings, &table, &result);
+  }
+
+  // A straight mouse stroke through the points, down at the first, up at the last.
+  int32_t stroke(uint32_t tool, TestCanvas& canvas, const StrokeSettings& settings,
+                 const std::vector<std::pair<float, float>>& points, uint32_t buttons = 0, float pressure = 1.0f) {
+    int32_t status = 0;
+    for (size_t i = 0; i < points.size() && status == 0; ++i) {
+      const uint32_t phase = i == 0 ? TAVELU_PHASE_DOWN : (i + 1 == points.size() ? TAVELU_PHASE_UP : TAVELU_PHASE_MOVE);
+      const ToolSample sample = make_sample(phase, points[i].first, points[i].second, pressure,
+                                            static_cast<uint32_t>(16 * i), canvas.width(), canvas.height(), buttons);
+      status = send(tool, canvas, sample, i == 0 ? &settings : nullptr);
+    }
+    return status;
+  }
+
+  ToolState* state() { return state_.get(); }
+  ToolEventResult result{};
+
+ private:
+  std::unique_ptr<ToolState, StateDeleter> state_;
+};
+
+uint32_t alpha(uint32_t pixel) { return pixel >> 24; }
+
+ToolOptionsExtended spacing_options(float spacing) {
+  ToolOptionsExtended o = default_options(16);
+  o.base.spacing = spacing;
+  return o;
+}
+
+TEST(Stroke, DabsLandAtTheSpacing) {
+  struct Spacing {
+    const char* name;
+    float spacing;
+    float radius;
+    uint32_t step;  // pixels between dab rectangles
+    size_t dabs;
+  };
+  for (const Spacing& s : {Spacing{"half diameter", 0.5f, 10.0f, 10, 11}, Spacing{"full diameter", 1.0f, 5.0f, 10, 11},
+                           Spacing{"a quarter", 0.25f, 10.0f, 5, 21}}) {
+    SCOPED_TRACE(s.name);
+    Tool tool(spacing_options(s.spacing));
+    TestCanvas canvas(200, 100);
+    const StrokeSettings settings = make_settings(s.radius, 1.0f, 1.0f, 0xFF0000);
+    ASSERT_EQ(tool.stroke(TAVELU_TOOL_BRUSH, canvas, settings, {{50.5f, 50.5f}, {150.5f, 50.5f}, {150.5f, 50.5f}}), 0);
+    ASSERT_EQ(canvas.leases.size(), s.dabs);
+    for (size_t i = 1; i < canvas.leases.size(); ++i) {
+      EXPECT_EQ(canvas.leases[i].x - canvas.leases[i - 1].x, s.step) << i;
+      EXPECT_EQ(canvas.leases[i].y, canvas.leases[0].y);
+    }
+  }
+}
+
+TEST(Stroke, HardDabCoversItsDiscAndOneEdgeRing) {
+  Tool tool;
+  TestCanvas canvas(40, 40);
+  const StrokeSettings settings = make_settings(4.0f, 1.0f, 1.0f, 0x336699);
+  ASSERT_EQ(tool.stroke(TAVELU_TOOL_BRUSH, canvas, settings, {{20.5f, 20.5f}, {20.5f, 20.5f}}), 0);
+  for (uint32_t y = 0; y < 40; ++y) {
+    for (uint32_t x = 0; x < 40; ++x) {
+      const double d = std::hypot(x + 0.5 - 20.5, y + 0.5 - 20.5);
+      const uint32_t a = alpha(canvas.pixel(x, y));
+      if (d <= 3.5) {
+        EXPECT_EQ(canvas.pixel(x, y), 0xFF336699u) << x << "," << y;
+      } else if (d >= 4.5) {
+        EXPECT_EQ(a, 0u) << x << "," << y;
+      } else {
+        EXPECT_EQ(a, static_cast<uint32_t>(std::floor(255.0 * (4.5 - d) + 0.5))) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(Stroke, TinyRadiusRendersAsHalfPixel) {
+  Tool tool;
+  TestCanvas canvas(20, 20);
+  ASSERT_EQ(tool.stroke(TAVELU_TOOL_BRUSH, canvas, make_settings(0.3f, 1.0f, 1.0f, 0xFFFFFF), {{10.5f, 10.5f}, {10.5f, 10.5f}}), 0);
+  uint32_t painted = 0;
+  for (uint32_t p : canvas.pixels) painted += p != 0;
+  EXPECT_EQ(painted, 1u);
+  EXPECT_EQ(canvas.pixel(10, 10), 0xFFFFFFFFu);
+}
+
+TEST(Stroke, PressureShapesSizeAndOpacity) {
+  struct Pressure {
+    const char* name;
+    uint32_t flags;
+    float pressure;
+    uint32_t lease_width;
+    uint32_t center_alpha;
+  };
+  // Radius 10 at (50.5, 50.5): the rectangle spans trunc(x - R - 1) to ceil(x + R + 1).
+  for (const Pressure& p : {Pressure{"size", TAVELU_PRESSURE_SIZE, 0.5f, 13, 255},
+                            Pressure{"opacity", TAVELU_PRESSURE_OPACITY, 0.5f, 23, 128},
+                            Pressure{"both", TAVELU_PRESSURE_SIZE | TAVELU_PRESSURE_OPACITY, 0.25f, 7, 64},
+                            Pressure{"neither", 0, 0.25f, 23, 255}}) {
+    SCOPED_TRACE(p.name);
+    Tool tool;
+    TestCanvas canvas(100, 100);
+    StrokeSettings settings = make_settings(10.0f, 1.0f, 1.0f, 0);
+    settings.pressure_flags = p.flags;
+    ASSERT_EQ(tool.send(TAVELU_TOOL_BRUSH, canvas, make_sample(0, 50.5f, 50.5f, p.pressure, 0, 100, 100, TAVELU_BUTTON_PEN), &settings), 0);
+    ASSERT_EQ(canvas.leases.size(), 1u);
+    EXPECT_EQ(canvas.leases[0].width, p.lease_width);
+    EXPECT_EQ(alpha(canvas.pixel(50, 50)), p.center_alpha);
+  }
+}
+
+TEST(Stroke, PenAtZeroPressurePaintsNothing) {
+  Tool tool;
+  TestCanvas canvas(100, 100);
+  StrokeSettings settings = make_settings(10.0f, 1.0f, 1.0f, 0);
+  settings.pressure_flags = TAVELU_PRESSURE_OPACITY;
+  EXPECT_EQ(tool.stroke(TAVELU_TOOL_BRUSH, canvas, settings, {{10, 10}, {50, 50}, {90, 90}}, TAVELU_BUTTON_PEN, 0.0f), 0);
+  EXPECT_TRUE(canvas.leases.empty());
+  for (uint32_t p : canvas.pixels) ASSERT_EQ(p, 0u);
+}
+
+TEST(Stroke, UpAtZeroPressureKeepsTheLastPressure) {
+  // Dabs 16 pixels apart do not overlap: the one at the up point stands alone.
+  Tool tool(spacing_options(2.0f));
+  TestCanvas canvas(200, 100);
+  StrokeSettings settings = make_settings(4.0f, 1.0f, 1.0f, 0);
+  settings.pressure_flags = TAVELU_PRESSURE_OPACITY;
+  ASSERT_EQ(tool.send(1, canvas, make_sample(0, 20.5f, 50.5f, 0.7f, 0, 200, 100, TAVELU_BUTTON_PEN), &settings), 0);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(1, 60.5f, 50.5f, 0.7f, 16, 200, 100, TAVELU_BUTTON_PEN)), 0);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(2, 100.5f, 50.5f, 0.0f, 32, 200, 100, TAVELU_BUTTON_PEN)), 0);
+  EXPECT_EQ(alpha(canvas.pixel(100, 50)), 179u);  // round(0.7 * 255)
+}
+
+TEST(Stroke, FlowScalesDabsInDabMode) {
+  ToolOptionsExtended o = default_options(64);
+  o.base.flow = 0.5f;
+  Tool tool(o);
+  TestCanvas canvas(40, 40);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(5.0f, 1.0f, 1.0f, 0xFFFFFF), {{20.5f, 20.5f}, {20.5f, 20.5f}}), 0);
+  EXPECT_EQ(canvas.pixel(20, 20), 0x80FFFFFFu);
+}
+
+// Ten passes over the same line.
+std::vector<std::pair<float, float>> back_and_forth() {
+  std::vector<std::pair<float, float>> points;
+  for (int pass = 0; pass < 10; ++pass) points.emplace_back(pass % 2 == 0 ? 20.5f : 80.5f, 30.5f);
+  return points;
+}
+
+TEST(Stroke, StrokeModeNeverExceedsItsOpacity) {
+  ToolOptionsExtended o = default_options(64);
+  o.base.flags = TAVELU_OPTION_STROKE_OPACITY;
+  Tool tool(o);
+  TestCanvas canvas(100, 60, TargetKind::rgba, true);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(6.0f, 0.5f, 1.0f, 0x00FF00), back_and_forth()), 0);
+  EXPECT_EQ(canvas.pixel(50, 30), 0x8000FF00u);
+  for (uint32_t p : canvas.pixels) ASSERT_LE(alpha(p), 128u);
+
+  // The same stroke in dab mode builds up.
+  Tool dabs;
+  TestCanvas plain(100, 60);
+  ASSERT_EQ(dabs.stroke(1, plain, make_settings(6.0f, 0.5f, 1.0f, 0x00FF00), back_and_forth()), 0);
+  EXPECT_EQ(alpha(plain.pixel(50, 30)), 255u);
+}
+
+TEST(Stroke, StrokeModeRecomputesFromTheOrigin) {
+  ToolOptionsExtended o = default_options(64);
+  o.base.flags = TAVELU_OPTION_STROKE_OPACITY;
+  Tool tool(o);
+  TestCanvas canvas(100, 60, TargetKind::rgba, true);
+  std::fill(canvas.pixels.begin(), canvas.pixels.end(), 0xFF0000FFu);
+  ASSERT_EQ(tool.stroke(2, canvas, make_settings(6.0f, 0.5f, 1.0f, 0), back_and_forth()), 0);
+  // Erasing at stroke coverage 128: alpha (127 * 255 + 127) / 255 = 127.
+  EXPECT_EQ(canvas.pixel(50, 30), 0x7F0000FFu);
+}
+
+TEST(Stroke, StrokeModeNeedsOriginLeases) {
+  ToolOptionsExtended o = default_options(64);
+  o.base.flags = TAVELU_OPTION_STROKE_OPACITY;
+  Tool tool(o);
+  TestCanvas canvas(100, 60);  // no origin leases offered
+  const StrokeSettings settings = make_settings(6.0f, 0.5f, 1.0f, 0);
+  EXPECT_EQ(tool.send(1, canvas, make_sample(0, 20, 20, 1, 0, 100, 60), &settings), 1);
+  EXPECT_FALSE(tool.state()->contact.has_value());
+}
+
+TEST(Stroke, MaskPaintingWritesTheGreyValue) {
+  struct MaskCase {
+    const char* name;
+    bool stroke_mode;
+    uint32_t tool;
+    uint8_t expected;
+  };
+  // 0x4080C0: (54 * 64 + 183 * 128 + 19 * 192 + 128) >> 8 = 119.
+  for (const MaskCase& c : {MaskCase{"dab mode", false, 1, 119}, MaskCase{"stroke mode", true, 1, 119},
+                            MaskCase{"eraser reveals", false, 2, 255}}) {
+    SCOPED_TRACE(c.name);
+    ToolOptionsExtended o = default_options(64);
+    o.base.flags = TAVELU_OPTION_MASK_PAINTING | (c.stroke_mode ? TAVELU_OPTION_STROKE_OPACITY : 0);
+    Tool tool(o);
+    TestCanvas canvas(100, 60, TargetKind::a8, c.stroke_mode);
+    ASSERT_EQ(tool.stroke(c.tool, canvas, make_settings(6.0f, 1.0f, 1.0f, 0x4080C0), {{30.5f, 30.5f}, {40.5f, 30.5f}}), 0);
+    EXPECT_EQ(canvas.mask_at(35, 30), c.expected);
+    EXPECT_EQ(canvas.mask_at(5, 5), 0);
+  }
+}
+
+TEST(Stroke, MaskPaintingNeedsTheMaskLease) {
+  ToolOptionsExtended o = default_options(20);
+  o.base.flags = TAVELU_OPTION_MASK_PAINTING;
+  Tool tool(o);
+  TestCanvas canvas(60, 60);  // an RGBA host without the A8 slot
+  const StrokeSettings settings = make_settings(6.0f, 1.0f, 1.0f, 0);
+  EXPECT_EQ(tool.send(1, canvas, make_sample(0, 20, 20, 1, 0, 60, 60), &settings), 1);
+  EXPECT_TRUE(canvas.leases.empty());
+}
+
+TEST(Stroke, AlphaLockPaintsOnlyWhatHasAlpha) {
+  ToolOptionsExtended o = default_options(20);
+  o.base.flags = TAVELU_OPTION_ALPHA_LOCK;
+  Tool brush(o);
+  TestCanvas canvas(60, 60);
+  canvas.pixels[size_t{30} * 60 + 30] = 0x40000000u;  // one pixel with alpha, black
+  ASSERT_EQ(brush.stroke(1, canvas, make_settings(8.0f, 1.0f, 1.0f, 0xFFFFFF), {{30.5f, 30.5f}, {30.5f, 30.5f}}), 0);
+  EXPECT_EQ(canvas.pixel(30, 30), 0x40FFFFFFu);
+  EXPECT_EQ(canvas.pixel(31, 30), 0u);
+
+  Tool eraser(o);
+  ASSERT_EQ(eraser.stroke(2, canvas, make_settings(8.0f, 1.0f, 1.0f, 0), {{30.5f, 30.5f}, {30.5f, 30.5f}}), 0);
+  EXPECT_EQ(canvas.pixel(30, 30), 0x40FFFFFFu);
+}
+
+TEST(Stroke, SelectionClipScalesCoverage) {
+  std::vector<uint8_t> clip(60 * 60, 0);
+  for (uint32_t y = 0; y < 60; ++y)
+    for (uint32_t x = 30; x < 60; ++x) clip[y * 60 + x] = 128;
+  ToolOptionsExtended o = default_options(56);
+  o.base.flags = TAVELU_OPTION_SELECTION_CLIP;
+  o.base.clip_mask = MaskView{clip.data(), clip.size(), 60, 60, 60, 0};
+  Tool tool(o);
+  TestCanvas canvas(60, 60);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(8.0f, 1.0f, 1.0f, 0), {{30.0f, 30.5f}, {30.0f, 30.5f}}), 0);
+  EXPECT_EQ(canvas.pixel(29, 30), 0u);
+  EXPECT_EQ(alpha(canvas.pixel(31, 30)), 128u);
+
+  // A canvas of another size than the clip mask refuses the down.
+  TestCanvas other(50, 60);
+  const StrokeSettings settings = make_settings(8.0f, 1.0f, 1.0f, 0);
+  EXPECT_EQ(tool.send(1, other, make_sample(0, 20, 20, 1, 0, 50, 60), &settings), 1);
+}
+
+ToolOptionsExtended symmetry_options(uint32_t mode, uint32_t shape, float roundness, float angle) {
+  ToolOptionsExtended o = default_options(96);
+  o.base.flags = TAVELU_OPTION_SYMMETRY | TAVELU_OPTION_TIP_GEOMETRY;
+  o.symmetry = mode;
+  o.tip_shape = shape;
+  o.tip_roundness = roundness;
+  o.tip_angle = angle;
+  return o;
+}
+
+TEST(Stroke, SymmetryMirrorsWithoutDuplicates) {
+  struct Mirror {
+    const char* name;
+    uint32_t mode;
+    float roundness;
+    float angle;
+    float x;
+    float y;
+    size_t leases;
+  };
+  for (const Mirror& m : {Mirror{"vertical", 1, 1.0f, 0.0f, 20.0f, 30.0f, 2},
+                          Mirror{"horizontal", 2, 1.0f, 0.0f, 20.0f, 30.0f, 2},
+                          Mirror{"both", 3, 1.0f, 0.0f, 20.0f, 30.0f, 4},
+                          Mirror{"round dab on the axis", 1, 1.0f, 0.0f, 50.0f, 30.0f, 1},
+                          Mirror{"oblique ellipse on the axis", 1, 0.5f, 30.0f, 50.0f, 30.0f, 2},
+                          Mirror{"upright ellipse on the axis", 1, 0.5f, 0.0f, 50.0f, 30.0f, 1},
+                          Mirror{"round dab at the crossing", 3, 1.0f, 0.0f, 50.0f, 40.0f, 1}}) {
+    SCOPED_TRACE(m.name);
+    Tool tool(symmetry_options(m.mode, 0, m.roundness, m.angle));
+    TestCanvas canvas(100, 80);
+    const StrokeSettings settings = make_settings(5.0f, 1.0f, 1.0f, 0);
+    ASSERT_EQ(tool.send(1, canvas, make_sample(0, m.x, m.y, 1, 0, 100, 80), &settings), 0);
+    EXPECT_EQ(canvas.leases.size(), m.leases);
+  }
+}
+
+TEST(Stroke, VerticalSymmetryMirrorsPixels) {
+  Tool tool(symmetry_options(1, 0, 1.0f, 0.0f));
+  TestCanvas canvas(100, 60);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(5.0f, 1.0f, 0.5f, 0xFF), {{20.5f, 30.5f}, {30.25f, 20.5f}}), 0);
+  for (uint32_t y = 0; y < 60; ++y)
+    for (uint32_t x = 0; x < 100; ++x) ASSERT_EQ(canvas.pixel(x, y), canvas.pixel(99 - x, y)) << x << "," << y;
+  EXPECT_NE(canvas.pixel(20, 30), 0u);
+}
+
+TEST(Stroke, MirroredEllipseTurnsTheOtherWay) {
+  // A 30-degree ellipse on the left becomes a -30-degree one on the right.
+  Tool tool(symmetry_options(1, 0, 0.4f, 30.0f));
+  TestCanvas canvas(100, 60);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(12.0f, 1.0f, 1.0f, 0), {{30.5f, 30.5f}, {30.5f, 30.5f}}), 0);
+  for (uint32_t y = 0; y < 60; ++y)
+    for (uint32_t x = 0; x < 50; ++x) ASSERT_EQ(canvas.pixel(x, y), canvas.pixel(99 - x, y)) << x << "," << y;
+  // Along +30 degrees from the centre the left dab is solid, across it empty.
+  EXPECT_EQ(alpha(canvas.pixel(30 + 8, 30 + 4)), 255u);
+  EXPECT_EQ(alpha(canvas.pixel(30 - 4, 30 + 8)), 0u);
+}
+
+ToolOptionsExtended variation_options(uint32_t seed) {
+  ToolOptionsExtended o = default_options(160);
+  o.base.flags = TAVELU_OPTION_VARIATION;
+  o.base.spacing = 0.3f;
+  o.variation_size = 0.5f;
+  o.variation_opacity = 0.5f;
+  o.variation_scatter = 1.5f;
+  o.variation_color = 1.0f;
+  o.color_jitter_target = 0x0000FF;
+  o.variation_seed = seed;
+  return o;
+}
+
+std::vector<uint32_t> varied_stroke(uint32_t seed) {
+  Tool tool(variation_options(seed));
+  TestCanvas canvas(160, 80);
+  EXPECT_EQ(tool.stroke(1, canvas, make_settings(8.0f, 1.0f, 0.6f, 0xFF0000), {{20, 40}, {70, 30}, {140, 50}}), 0);
+  return canvas.pixels;
+}
+
+TEST(Stroke, SameSeedGivesIdenticalPixels) {
+  const auto first = varied_stroke(42);
+  const auto second = varied_stroke(42);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first, varied_stroke(43));
+}
+
+TEST(Stroke, LeaseFailureFailsTheEventAndEndsTheContact) {
+  Tool tool(spacing_options(0.5f));
+  TestCanvas canvas(200, 100);
+  canvas.fail_lease = 2;
+  const StrokeSettings settings = make_settings(5.0f, 1.0f, 1.0f, 0);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 200, 100), &settings), 0);
+  EXPECT_EQ(tool.result.flags, TAVELU_RESULT_PAINTING);
+  EXPECT_EQ(tool.send(1, canvas, make_sample(1, 120, 50, 1, 16, 200, 100)), 1);
+  EXPECT_EQ(canvas.leases.size(), 3u);  // no dab after the refused one
+  EXPECT_FALSE(tool.state()->contact.has_value());
+  canvas.fail_lease.reset();
+  EXPECT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 200, 100), &settings), 0);
+}
+
+TEST(Stroke, OptionsDoNotChangeDuringAContact) {
+  Tool tool;
+  TestCanvas canvas(100, 100);
+  const StrokeSettings settings = make_settings(5.0f, 1.0f, 1.0f, 0);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 100, 100), &settings), 0);
+  const ToolOptionsExtended o = spacing_options(0.9f);
+  EXPECT_EQ(tavelu_tool_options_v1()->normalize_options(tool.state(), &o.base), 1u);
+  EXPECT_EQ(tool.state()->options.spacing, 0.11f);
+  EXPECT_EQ(tool.send(1, canvas, make_sample(2, 60, 50, 1, 16, 100, 100)), 0);
+  EXPECT_EQ(tavelu_tool_options_v1()->normalize_options(tool.state(), &o.base), 0u);
+}
+
+TEST(Stroke, RefusedEvents) {
+  struct Refusal {
+    const char* name;
+    uint32_t down_tool;
+    uint32_t next_tool;
+    uint32_t next_phase;
+  };
+  for (const Refusal& r : {Refusal{"move with another tool", 1, 2, TAVELU_PHASE_MOVE},
+                           Refusal{"down during a contact", 1, 1, TAVELU_PHASE_DOWN},
+                           Refusal{"tool index 6", 6, 0, 0}, Refusal{"tool index 0", 0, 0, 0}}) {
+    SCOPED_TRACE(r.name);
+    Tool tool;
+    TestCanvas canvas(100, 100);
+    const StrokeSettings settings = make_settings(5.0f, 1.0f, 1.0f, 0);
+    const int32_t down = tool.send(r.down_tool, canvas, make_sample(0, 20, 50, 1, 0, 100, 100), &settings);
+    if (r.next_tool == 0) {
+      EXPECT_EQ(down, 1);
+      continue;
+    }
+    ASSERT_EQ(down, 0);
+    EXPECT_EQ(tool.send(r.next_tool, canvas, make_sample(r.next_phase, 30, 50, 1, 16, 100, 100), &settings), 1);
+    EXPECT_FALSE(tool.state()->contact.has_value());
+  }
+  Tool tool;
+  TestCanvas canvas(100, 100);
+  EXPECT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 100, 100), nullptr), 1);
+  EXPECT_EQ(tool.send(1, canvas, make_sample(1, 20, 50, 1, 0, 100, 100)), 0);  // no contact: nothing to do
+  EXPECT_EQ(tool.send(1, canvas, make_sample(3, 20, 50, 1, 0, 100, 100)), 0);
+}
+
+TEST(Stroke, CancelFinishesWithTheFinalWalk) {
+  ToolOptionsExtended o = spacing_options(0.5f);
+  Tool tool(o);
+  TestCanvas canvas(200, 100);
+  StrokeSettings settings = make_settings(5.0f, 1.0f, 1.0f, 0);
+  settings.stabilizer = 1.0f;  // the filtered point lags behind the pen
+  ASSERT_EQ(tool.send(1, canvas, make_sample(0, 20.5f, 50.5f, 1, 0, 200, 100), &settings), 0);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(1, 120.5f, 50.5f, 1, 16, 200, 100)), 0);
+  EXPECT_EQ(alpha(canvas.pixel(120, 50)), 0u);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(3, 0, 0, 0, 32, 200, 100)), 0);
+  EXPECT_EQ(alpha(canvas.pixel(120, 50)), 255u);
+  EXPECT_FALSE(tool.state()->contact.has_value());
+}
+
+TEST(Stroke, DabOutsideTheCanvasLeasesNothing) {
+  Tool tool;
+  TestCanvas canvas(50, 50);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(5.0f, 1.0f, 1.0f, 0), {{-30, -30}, {-30, -30}}), 0);
+  EXPECT_TRUE(canvas.leases.empty());
+}
+
+TEST(Stroke, ZeroTexelsLeavePixelsUntouched) {
+  ToolOptionsExtended o = default_options(128);
+  o.base.flags = TAVELU_OPTION_TIP_TEXTURE;
+  o.texture = TAVELU_TEXTURE_DOTS;
+  Tool tool(o);
+  TestCanvas canvas(64, 64);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(20.0f, 1.0f, 1.0f, 0), {{32, 32}, {32, 32}}), 0);
+  for (uint32_t y = 16; y < 48; ++y) {
+    for (uint32_t x = 16; x < 48; ++x) {
+      if (std::hypot(x + 0.5 - 32.0, y + 0.5 - 32.0) > 19.0) continue;  // inside the solid core only
+      const int dx = static_cast<int>(x % 8) - 3;
+      const int dy = static_cast<int>(y % 8) - 3;
+      EXPECT_EQ(alpha(canvas.pixel(x, y)), dx * dx + dy * dy < 7 ? 255u : 0u) << x << "," << y;
+    }
+  }
+}
+
+TEST(OtherTools, EyedropperPicksTheColour) {
+  Tool tool;
+  TestCanvas canvas(10, 10);
+  canvas.sample_rgb = 0xFFFFFF;
+  const StrokeSettings settings = make_settings(5, 1, 1, 0x123456);
+  ASSERT_EQ(tool.send(3, canvas, make_sample(0, 2, 2, 1, 0, 10, 10), &settings), 0);
+  EXPECT_EQ(tool.result.flags, TAVELU_RESULT_COLOR_PICKED);
+  EXPECT_EQ(tool.result.color, 0xFFFFFFu);
+  EXPECT_FALSE(tool.state()->contact.has_value());
+
+  canvas.sample_rgb.reset();  // a transparent pixel leaves the preset colour
+  ASSERT_EQ(tool.send(3, canvas, make_sample(0, 2, 2, 1, 0, 10, 10), &settings), 0);
+  EXPECT_EQ(tool.result.color, 0x123456u);
+
+  canvas.sample_status = 5;
+  EXPECT_EQ(tool.send(3, canvas, make_sample(0, 2, 2, 1, 0, 10, 10), &settings), 1);
+}
+
+TEST(OtherTools, ZoomStepsAndClamps) {
+  struct Zoom {
+    const char* name;
+    float zoom;
+    uint32_t buttons;
+    float expected;
+  };
+  for (const Zoom& z : {Zoom{"in", 1.0f, 0, 1.25f}, Zoom{"out", 1.0f, TAVELU_BUTTON_ERASER, 0.8f},
+                        Zoom{"out at the minimum", 0.02f, TAVELU_BUTTON_ERASER, 0.02f},
+                        Zoom{"in at 30", 30.0f, 0, 32.0f}}) {
+    SCOPED_TRACE(z.name);
+    Tool tool;
+    TestCanvas canvas(100, 80);
+    ToolSample sample = make_sample(0, 10, 20, 1, 0, 100, 80, z.buttons);
+    sample.zoom = z.zoom;
+    const StrokeSettings settings = make_settings(5, 1, 1, 0);
+    ASSERT_EQ(tool.send(5, canvas, sample, &settings), 0);
+    EXPECT_EQ(tool.result.flags, TAVELU_RESULT_VIEW_CHANGED);
+    EXPECT_FLOAT_EQ(tool.result.zoom, z.expected);
+    EXPECT_FLOAT_EQ(tool.result.pan_dx, (z.expected - z.zoom) * (50.0f - 10.0f));
+    EXPECT_FLOAT_EQ(tool.result.pan_dy, (z.expected - z.zoom) * (40.0f - 20.0f));
+    EXPECT_FALSE(tool.state()->contact.has_value());
+  }
+}
+
+TEST(OtherTools, HandReportsMovementSinceTheLastSample) {
+  Tool tool;
+  TestCanvas canvas(100, 100);
+  const StrokeSettings settings = make_settings(5, 1, 1, 0);
+  ToolSample down = make_sample(0, 10, 10, 1, 0, 100, 100);
+  down.view_x = 100;
+  down.view_y = 200;
+  ASSERT_EQ(tool.send(4, canvas, down, &settings), 0);
+  EXPECT_EQ(tool.result.flags, TAVELU_RESULT_VIEW_CHANGED | TAVELU_RESULT_HAND);
+  EXPECT_EQ(tool.result.pan_dx, 0.0f);
+  ToolSample move = make_sample(1, 10, 10, 1, 16, 100, 100);
+  move.view_x = 110;
+  move.view_y = 195;
+  ASSERT_EQ(tool.send(4, canvas, move), 0);
+  EXPECT_EQ(tool.result.pan_dx, 10.0f);
+  EXPECT_EQ(tool.result.pan_dy, -5.0f);
+  move.view_x = 111;
+  ASSERT_EQ(tool.send(4, canvas, move), 0);
+  EXPECT_EQ(tool.result.pan_dx, 1.0f);
+  move.phase = TAVELU_PHASE_UP;
+  ASSERT_EQ(tool.send(4, canvas, move), 0);
+  EXPECT_EQ(tool.result.flags, TAVELU_RESULT_VIEW_CHANGED);
+  EXPECT_TRUE(canvas.leases.empty());
+}
+
+}  // namespace
+}  // namespace tavelu::painting

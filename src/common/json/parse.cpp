@@ -62,9 +62,11 @@ bool parse_object(Scanner& scanner, Value& out) {
       return scanner.fail_peeked(colon == -1 ? fault::eof_object : fault::expected_colon);
     }
     scanner.advance();
+    // Keys mostly come sorted (our own writer sorts them), so hint the end.
     // A repeated key replaces the earlier value.
-    auto [slot, inserted] = members.try_emplace(std::string(key));
-    if (!inserted) slot->second = Value();
+    const size_t count = members.size();
+    auto slot = members.try_emplace(members.end(), std::string(key));
+    if (members.size() == count) slot->second = Value();
     if (!parse_value(scanner, slot->second)) return false;
   }
   scanner.advance();

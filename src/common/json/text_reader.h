@@ -37,6 +37,9 @@ class TextReader {
   // A fault without a position yet (a record's own check); the enclosing
   // record or list positions it when it closes. Always returns false.
   bool fail(std::string description);
+  // A fault positioned at the next unread byte, for a check on a value that
+  // was just read whole (read_value). Always returns false.
+  bool fail_here(std::string description) { return scanner_.fail_here(std::move(description)); }
 
   // Plain values. Each skips the whitespace before its value.
   bool read_bool(bool& out);

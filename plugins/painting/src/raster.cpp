@@ -19,6 +19,52 @@ inline float length2(float a, float b) { return std::sqrt(a * a + b * b); }
 
 inline uint32_t div255(uint32_t value) { return (value + 127) / 255; }
 
+// n / (255 a) for every n below 2^26 as (n * m) >> 42 with m = ceil(2^42 / (255 a)):
+// the rounding error n (m 255 a - 2^42) stays below 2^42, so the quotient is exact.
+struct OverDivisors {
+  uint64_t magic[256]{};
+  constexpr OverDivisors() {
+    for (uint64_t a = 1; a < 256; ++a) {
+      const uint64_t d = 255 * a;
+      magic[a] = ((uint64_t{1} << 42) + d - 1) / d;
+    }
+  }
+};
+constexpr OverDivisors kOverDivisors;
+
+// Straight-alpha over. Opaque and empty destinations take the short forms the
+// general formula reduces to exactly.
+inline uint32_t over(uint32_t color, uint32_t alpha, uint32_t destination) {
+  if (alpha == 0) return destination;
+  if (alpha >= 255) return (color & 0xFFFFFFu) | 0xFF000000u;
+  const uint32_t b = destination >> 24;
+  if (b == 0) return (color & 0xFFFFFFu) | (alpha << 24);
+  if (b == 255) {
+    // d = (255 - a) 255 and A = 255, so 255 cancels out of every channel.
+    uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const uint32_t s = (color >> shift) & 0xFF;
+      const uint32_t t = (destination >> shift) & 0xFF;
+      out |= div255(alpha * s + (255 - alpha) * t) << shift;
+    }
+    return out;
+  }
+  const uint32_t d = (255 - alpha) * b;
+  const uint32_t out_alpha = alpha + (d + 127) / 255;
+  const uint64_t magic = kOverDivisors.magic[out_alpha];
+  const uint32_t bias = out_alpha * 127;
+  uint32_t out = out_alpha << 24;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t s = (color >> shift) & 0xFF;
+    const uint32_t t = (destination >> shift) & 0xFF;
+    const uint64_t numerator = alpha * s * 255 + d * t + bias;  // below 2^26
+    const auto channel = static_cast<uint32_t>((numerator * magic) >> 42);
+    out |= std::min<uint32_t>(channel, 255) << shift;
+  }
+  return out;
+}
+
+
 bool ranges_overlap(const void* a, uint64_t a_bytes, const void* b, uint64_t b_bytes) {
   const auto a0 = reinterpret_cast<uintptr_t>(a);
   const auto b0 = reinterpret_cast<uintptr_t>(b);
@@ -53,7 +99,9 @@ struct DabClosure {
 };
 
 struct DabScale {
+  static constexpr bool kStroke = false;
   float opacity;
+  float factor() const { return opacity; }
   int32_t fast(float edge, float soft) const {
     return round_nonnegative(opacity * 255.0f * edge * soft);
   }
@@ -61,12 +109,112 @@ struct DabScale {
 };
 
 struct StrokeScale {
+  static constexpr bool kStroke = true;
   float flow;
+  float factor() const { return flow; }
   int32_t fast(float edge, float soft) const {
     return round_nonnegative(edge * flow * 65535.0f * soft);
   }
   int32_t general(float coverage) const { return round_nonnegative(coverage * flow * 65535.0f); }
 };
+
+// Scaled coverage of one row span of the round fast path, written
+// branch-free so it vectorises; built for AVX2 and for the baseline, which
+// give the same bits (no fused multiply-add, IEEE division and square root).
+struct FastRow {
+  double center_x;
+  float dy2;
+  float radius;
+  float inner;
+  float outer;
+  float soft_span;
+  float factor;  // opacity in dab mode, flow in stroke mode
+  bool solid_core;
+  bool hard;
+  bool stroke;
+};
+
+__attribute__((target_clones("avx2", "default"))) void fast_round_row(const FastRow& r, int32_t x0,
+                                                                     uint32_t count, int32_t* values) {
+  const float radius = r.radius;
+  const float factor = r.factor;
+  for (uint32_t i = 0; i < count; ++i) {
+    const float dx = static_cast<float>(static_cast<double>(x0 + static_cast<int32_t>(i)) + 0.5 - r.center_x);
+    const float d2 = dx * dx + r.dy2;
+    const float d = std::sqrt(d2);
+    float edge = clamp01(radius - d + 0.5f);
+    float soft = 1.0f;
+    if (r.hard) {
+      edge = (r.solid_core && d2 <= r.inner) ? 1.0f : edge;
+    } else {
+      soft = clamp01((radius - d) / r.soft_span);
+    }
+    const float scaled = r.stroke ? edge * factor * 65535.0f * soft : factor * 255.0f * edge * soft;
+    const auto value = static_cast<int32_t>(static_cast<double>(scaled) + 0.5);
+    values[i] = d2 > r.outer ? 0 : value;
+  }
+}
+
+// Plain straight-alpha over of one colour along a row, coverage 0..255 per
+// pixel; every quotient is a correctly rounded f64 division, exact here.
+__attribute__((target_clones("avx2", "default"))) void over_row(uint32_t* row, const int32_t* values,
+                                                               uint32_t count, uint32_t color) {
+  const int32_t red = static_cast<int32_t>((color >> 16) & 0xFF) * 255;
+  const int32_t green = static_cast<int32_t>((color >> 8) & 0xFF) * 255;
+  const int32_t blue = static_cast<int32_t>(color & 0xFF) * 255;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t a = std::min(values[i], 255);
+    const uint32_t p = row[i];
+    const auto b = static_cast<int32_t>(p >> 24);
+    const int32_t d = (255 - a) * b;
+    const int32_t out_alpha = a + (d + 127) / 255;
+    const double denominator = static_cast<double>(std::max(out_alpha, 1) * 255);
+    const int32_t bias = out_alpha * 127;
+    auto channel = [&](int32_t source255, int32_t t) {
+      const double numerator = static_cast<double>(a * source255 + d * t + bias);
+      return std::min(static_cast<int32_t>(numerator / denominator), 255);
+    };
+    const int32_t r = channel(red, static_cast<int32_t>((p >> 16) & 0xFF));
+    const int32_t g = channel(green, static_cast<int32_t>((p >> 8) & 0xFF));
+    const int32_t bl = channel(blue, static_cast<int32_t>(p & 0xFF));
+    const uint32_t out = (static_cast<uint32_t>(out_alpha) << 24) | (static_cast<uint32_t>(r) << 16) |
+                         (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(bl);
+    row[i] = a <= 0 ? p : out;
+  }
+}
+
+// The round fast path row by row: row_visit(x0, py, values, count) gets the
+// scaled coverage of a conservative span; the exact test is in the values.
+template <class RowVisit>
+void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float factor, bool stroke,
+                     RowVisit&& row_visit) {
+  const uint32_t x_end = area.x + area.width;
+  const uint32_t y_end = area.y + area.height;
+  FastRow r{};
+  r.center_x = fp.center_x;
+  r.radius = fp.long_radius;
+  r.outer = (r.radius + 0.5f) * (r.radius + 0.5f);
+  r.inner = (r.radius - 0.5f) * (r.radius - 0.5f);
+  r.solid_core = r.radius >= 0.5f;
+  r.hard = fp.hardness >= 0.999f;
+  r.soft_span = (1.0f - fp.hardness) * r.radius;
+  r.factor = factor;
+  r.stroke = stroke;
+  int32_t values[TAVELU_MAX_SIDE];
+  for (uint32_t py = area.y; py < y_end; ++py) {
+    const float dy = static_cast<float>(static_cast<double>(py) + 0.5 - fp.center_y);
+    r.dy2 = dy * dy;
+    if (r.dy2 > r.outer) continue;
+    const double reach = std::sqrt(static_cast<double>(r.outer - r.dy2)) + 2.0;
+    const double first = std::floor(fp.center_x - reach);
+    const double last = std::ceil(fp.center_x + reach);
+    const uint32_t x0 = first <= area.x ? area.x : static_cast<uint32_t>(std::min<double>(first, x_end));
+    const uint32_t x1 = last >= x_end ? x_end : static_cast<uint32_t>(std::max<double>(last, x0));
+    if (x1 <= x0) continue;
+    fast_round_row(r, static_cast<int32_t>(x0), x1 - x0, values);
+    row_visit(x0, py, values, x1 - x0);
+  }
+}
 
 // Calls visit(px, py, value) for every pixel of `area` whose scaled coverage
 // is above 0, row by row.
@@ -75,39 +223,11 @@ void visit_dab(const DabFootprint& fp, const EditRegion& area, const Scale& scal
   const uint32_t x_end = area.x + area.width;
   const uint32_t y_end = area.y + area.height;
   if (fp.fast) {
-    const float radius = fp.long_radius;
-    const float outer = (radius + 0.5f) * (radius + 0.5f);
-    const float inner = (radius - 0.5f) * (radius - 0.5f);
-    const bool hard = fp.hardness >= 0.999f;
-    const bool solid_core = radius >= 0.5f;
-    const float soft_span = (1.0f - fp.hardness) * radius;
-    for (uint32_t py = area.y; py < y_end; ++py) {
-      const float dy = static_cast<float>(static_cast<double>(py) + 0.5 - fp.center_y);
-      const float dy2 = dy * dy;
-      if (dy2 > outer) continue;
-      // A conservative column range; the exact test runs per pixel.
-      const double reach = std::sqrt(static_cast<double>(outer - dy2)) + 2.0;
-      const double first = std::floor(fp.center_x - reach);
-      const double last = std::ceil(fp.center_x + reach);
-      const uint32_t x0 = first <= area.x ? area.x : static_cast<uint32_t>(std::min<double>(first, x_end));
-      const uint32_t x1 = last >= x_end ? x_end : static_cast<uint32_t>(std::max<double>(last, area.x));
-      for (uint32_t px = x0; px < x1; ++px) {
-        const float dx = static_cast<float>(static_cast<double>(px) + 0.5 - fp.center_x);
-        const float d2 = dx * dx + dy2;
-        if (d2 > outer) continue;
-        int32_t value;
-        if (hard) {
-          const float edge = (solid_core && d2 <= inner) ? 1.0f : clamp01(radius - std::sqrt(d2) + 0.5f);
-          value = scale.fast(edge, 1.0f);
-        } else {
-          const float d = std::sqrt(d2);
-          const float edge = clamp01(radius - d + 0.5f);
-          const float soft = clamp01((radius - d) / soft_span);
-          value = scale.fast(edge, soft);
-        }
-        if (value > 0) visit(px, py, value);
-      }
-    }
+    fast_round_rows(fp, area, scale.factor(), Scale::kStroke,
+                    [&](uint32_t x0, uint32_t py, const int32_t* values, uint32_t count) {
+                      for (uint32_t i = 0; i < count; ++i)
+                        if (values[i] > 0) visit(x0 + i, py, values[i]);
+                    });
     return;
   }
   for (uint32_t py = area.y; py < y_end; ++py) {
@@ -156,6 +276,13 @@ uint32_t rgba_dab_kernel(void* data, const RasterView* view) {
   const uint32_t color = closure->dab.color & 0xFFFFFFu;
   const bool erasing = closure->dab.erasing != 0;
   const bool alpha_lock = target.alpha_lock;
+  if (closure->footprint.fast && clip == nullptr && !alpha_lock && !erasing) {
+    fast_round_rows(closure->footprint, closure->rect, closure->dab.opacity, false,
+                    [&](uint32_t x0, uint32_t py, const int32_t* values, uint32_t count) {
+                      over_row(pixels + uint64_t{py - view->y} * view->stride + (x0 - view->x), values, count, color);
+                    });
+    return 0;
+  }
   visit_dab(closure->footprint, closure->rect, DabScale{closure->dab.opacity},
             [&](uint32_t px, uint32_t py, int32_t value) {
               uint32_t amount = static_cast<uint32_t>(std::min(value, 255));
@@ -167,7 +294,7 @@ uint32_t rgba_dab_kernel(void* data, const RasterView* view) {
               } else if (erasing) {
                 pixel = (pixel & 0xFFFFFFu) | (div255((255 - amount) * alpha_of(pixel)) << 24);
               } else {
-                pixel = blend_over(color, amount, pixel);
+                pixel = over(color, amount, pixel);
               }
             });
   return 0;
@@ -321,7 +448,7 @@ uint32_t rgba_stroke_kernel(void* data, const RasterView* origin, const RasterVi
     } else if (coverage == 255) {
       pixel = color | 0xFF000000u;
     } else {
-      pixel = blend_over(color, coverage, before);
+      pixel = over(color, coverage, before);
     }
   });
   return 0;
@@ -361,22 +488,7 @@ bool host_offers_origin(const ToolHostTable* host, bool mask) {
 
 }  // namespace
 
-uint32_t blend_over(uint32_t color, uint32_t alpha, uint32_t destination) {
-  if (alpha == 0) return destination;
-  if (alpha >= 255) return (color & 0xFFFFFFu) | 0xFF000000u;
-  const uint32_t b = destination >> 24;
-  const uint32_t d = (255 - alpha) * b;
-  const uint32_t out_alpha = alpha + (d + 127) / 255;
-  const uint32_t denominator = out_alpha * 255;
-  uint32_t out = out_alpha << 24;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const uint32_t s = (color >> shift) & 0xFF;
-    const uint32_t t = (destination >> shift) & 0xFF;
-    const uint32_t channel = (alpha * s * 255 + d * t + out_alpha * 127) / denominator;
-    out |= std::min<uint32_t>(channel, 255) << shift;
-  }
-  return out;
-}
+uint32_t blend_over(uint32_t color, uint32_t alpha, uint32_t destination) { return over(color, alpha, destination); }
 
 bool StrokeTileMap::prepare(uint32_t canvas_width, uint32_t canvas_height) {
   if (canvas_width < 1 || canvas_width > TAVELU_MAX_SIDE || canvas_height < 1 ||

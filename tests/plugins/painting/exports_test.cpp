@@ -1,0 +1,105 @@
+// The built module: its exports, table headers and constant slots, and the
+// kernel tables of this build answering failure.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "tavelu/painting.h"
+#include "tavelu/plugin.h"
+
+namespace {
+
+class Module : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen(TAVELU_PAINTING_MODULE, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  template <class Table>
+  const Table* table(const char* name) {
+    auto entry = reinterpret_cast<const Table* (*)(void)>(dlsym(handle_, name));
+    EXPECT_NE(entry, nullptr) << name;
+    return entry == nullptr ? nullptr : entry();
+  }
+  void* handle_ = nullptr;
+};
+
+TEST_F(Module, EveryTableHasItsHeader) {
+  struct Export {
+    const char* name;
+    uint32_t size;
+  };
+  for (const Export& e : {Export{"tavelu_plugin_v1", 40}, Export{"tavelu_tools_v1", 32},
+                          Export{"tavelu_tool_options_v1", 24}, Export{"tavelu_tip_sources_v1", 32},
+                          Export{"tavelu_liquify_v1", 56}, Export{"tavelu_selection_v1", 56},
+                          Export{"tavelu_affine_v1", 32}, Export{"tavelu_projective_v1", 24},
+                          Export{"tavelu_a8_sampler_v1", 32}, Export{"tavelu_a8_affine_v1", 24},
+                          Export{"tavelu_geometry_v1", 24}, Export{"tavelu_move_v1", 24},
+                          Export{"tavelu_resample_v1", 32}, Export{"tavelu_trim_v1", 16}}) {
+    SCOPED_TRACE(e.name);
+    const auto* header = table<AbiHeader>(e.name);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->version, 1u);
+    EXPECT_EQ(header->size, e.size);
+    // Every slot after the header is set (function or constant word).
+    const auto* slots = reinterpret_cast<const uint64_t*>(header + 1);
+    for (uint32_t i = 0; i < (e.size - 8) / 8; ++i) {
+      if (std::string(e.name) == "tavelu_plugin_v1" && i > 0) {
+        EXPECT_EQ(slots[i], 0u) << i;
+      } else {
+        EXPECT_NE(slots[i], 0u) << i;
+      }
+    }
+  }
+  EXPECT_EQ(dlsym(handle_, "tavelu_painting_v1"), nullptr);
+}
+
+TEST_F(Module, ManifestAndConstantWords) {
+  const auto* plugin = table<PluginTableV1>("tavelu_plugin_v1");
+  ASSERT_NE(plugin, nullptr);
+  const TextSlice manifest = plugin->manifest();
+  ASSERT_EQ(manifest.len, 17u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(manifest.ptr), manifest.len), "{\"id\":\"painting\"}");
+  EXPECT_EQ(table<ToolOptionsTableV1>("tavelu_tool_options_v1")->supported_flags, 0x1FFu);
+  EXPECT_EQ(table<ResampleTableV1>("tavelu_resample_v1")->capabilities, 4u);
+}
+
+TEST_F(Module, KernelsOfLaterWorkRefuse) {
+  const auto* liquify = table<LiquifyTableV1>("tavelu_liquify_v1");
+  LiquifyFieldParams params{{1, 32}, 10, 10, 4, 0, 1 << 20};
+  EXPECT_EQ(liquify->create_field(&params), nullptr);
+  liquify->destroy_field(nullptr);
+  EXPECT_EQ(liquify->reset_field(nullptr), 1u);
+  const auto* trim = table<TrimTableV1>("tavelu_trim_v1");
+  TrimOptions options{0, 0, 15};
+  RasterView view{};
+  TrimRect rect{};
+  EXPECT_EQ(trim->trim_bounds(&options, &view, &rect), 1u);
+  const auto* selection = table<SelectionTableV1>("tavelu_selection_v1");
+  MaskView mask{};
+  EXPECT_EQ(selection->mix_masked(&mask, &view, &view), 1u);
+}
+
+TEST_F(Module, ToolStateLifecycle) {
+  const auto* tools = table<ToolTableV1>("tavelu_tools_v1");
+  ToolState* state = tools->create_tool();
+  ASSERT_NE(state, nullptr);
+  ToolOptions options{};
+  options.header = AbiHeader{1, 16};
+  options.spacing = 0.2f;
+  EXPECT_EQ(table<ToolOptionsTableV1>("tavelu_tool_options_v1")->normalize_options(state, &options), 0u);
+  ToolSample sample{};
+  ToolHostTable host{};
+  ToolEventResult result{};
+  host.header = AbiHeader{1, 24};  // too small
+  EXPECT_EQ(tools->handle_event(state, 1, &sample, nullptr, &host, &result), 1);
+  tools->destroy_tool(state);
+  tools->destroy_tool(nullptr);
+}
+
+}  // namespace

@@ -6,10 +6,13 @@ Blending Level 1 formulas; the others use their usual float definitions.
 Everything is computed in doubles on values scaled to 0..1, with straight
 alpha, and printed on the 0..255 scale without any rounding.
 
-Usage: blend_reference.py SEED COUNT
-Prints, for each mode 0..25 and COUNT random pairs:
-    mode backdrop source alpha red green blue
-with backdrop and source as 8-digit hex pixel words 0xAARRGGBB.
+Usage: blend_reference.py SEED COUNT OPACITY [opaque]
+The source layer has OPACITY 0..255: its alpha becomes floor(alpha x OPACITY
+/ 255), and a pixel whose alpha becomes 0 is transparent black (as is a
+backdrop pixel of alpha 0). With "opaque" every backdrop is opaque. Prints, for each mode 0..25 and COUNT random pairs:
+    mode backdrop source alpha red green blue exact
+with backdrop, source and exact as 8-digit hex pixel words 0xAARRGGBB;
+exact is the compositor's integer definition (exact_blend.py).
 """
 import random
 import sys
@@ -160,16 +163,27 @@ def random_pixel(rng):
 
 
 def main():
+    from exact_blend import exact_blend
+
     seed = int(sys.argv[1])
     count = int(sys.argv[2])
+    opacity = int(sys.argv[3])
+    opaque = len(sys.argv) > 4 and sys.argv[4] == "opaque"
     rng = random.Random(seed)
     lines = []
     for mode in range(26):
         for _ in range(count):
             backdrop = random_pixel(rng)
+            if opaque:
+                backdrop |= 0xFF000000
             source = random_pixel(rng)
-            a, r, g, b = composite(mode, backdrop, source)
-            lines.append(f"{mode} {backdrop:08x} {source:08x} {a:.9f} {r:.9f} {g:.9f} {b:.9f}")
+            if backdrop >> 24 == 0:
+                backdrop = 0
+            alpha = (source >> 24) * opacity // 255
+            scaled = 0 if alpha == 0 else (alpha << 24) | (source & 0xFFFFFF)
+            a, r, g, b = composite(mode, backdrop, scaled)
+            exact = exact_blend(mode, backdrop, scaled)
+            lines.append(f"{mode} {backdrop:08x} {source:08x} {a:.9f} {r:.9f} {g:.9f} {b:.9f} {exact:08x}")
     sys.stdout.write("\n".join(lines) + "\n")
 
 

@@ -12,20 +12,25 @@ struct ReferencePair {
   std::uint32_t backdrop;
   std::uint32_t source;
   double expected[4];  // alpha, red, green, blue on the 0..255 scale
+  std::uint32_t exact;  // the integer definition's word
 };
 
-std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode) {
-  const std::string text = run_reference("blend_reference.py 20261231 " + std::to_string(per_mode));
+std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode, std::uint32_t opacity,
+                                                       bool opaque_backdrops) {
+  const std::string text = run_reference("blend_reference.py 20261231 " + std::to_string(per_mode) + " " +
+                                         std::to_string(opacity) + (opaque_backdrops ? " opaque" : ""));
   std::vector<std::vector<ReferencePair>> by_mode(26);
   std::istringstream lines(text);
   std::uint32_t mode = 0;
   std::string backdrop;
   std::string source;
+  std::string exact;
   ReferencePair pair{};
   while (lines >> mode >> backdrop >> source >> pair.expected[0] >> pair.expected[1] >> pair.expected[2] >>
-         pair.expected[3]) {
+         pair.expected[3] >> exact) {
     pair.backdrop = static_cast<std::uint32_t>(std::stoul(backdrop, nullptr, 16));
     pair.source = static_cast<std::uint32_t>(std::stoul(source, nullptr, 16));
+    pair.exact = static_cast<std::uint32_t>(std::stoul(exact, nullptr, 16));
     by_mode.at(mode).push_back(pair);
   }
   return by_mode;
@@ -34,7 +39,7 @@ std::vector<std::vector<ReferencePair>> load_reference(std::uint32_t per_mode) {
 // Renders backdrop/source pairs as a two-layer stack on an n x 1 canvas,
 // through the stack path or through a step program.
 std::vector<std::uint32_t> composite_pairs(const std::vector<ReferencePair>& pairs, std::uint32_t mode,
-                                           bool with_steps) {
+                                           std::uint32_t opacity, bool with_steps) {
   std::vector<std::uint32_t> backdrops;
   std::vector<std::uint32_t> sources;
   for (const auto& pair : pairs) {
@@ -42,7 +47,7 @@ std::vector<std::uint32_t> composite_pairs(const std::vector<ReferencePair>& pai
     sources.push_back(pair.source);
   }
   const auto width = static_cast<std::uint32_t>(pairs.size());
-  const CompositeLayer layers[2] = {layer_of(backdrops), layer_of(sources, mode)};
+  const CompositeLayer layers[2] = {layer_of(backdrops), layer_of(sources, mode, opacity)};
   const CompositeStep steps[3] = {step(TAVELU_STEP_LAYER, 0), step(TAVELU_STEP_LAYER, 1),
                                   step(TAVELU_STEP_BLEND, 0, 1, mode, 1.0f)};
   std::vector<std::uint32_t> out(width, 0xDEADBEEFu);
@@ -53,13 +58,23 @@ std::vector<std::uint32_t> composite_pairs(const std::vector<ReferencePair>& pai
   return out;
 }
 
-TEST(BlendModes, AgreeWithFloatReferenceWithinRounding) {
-  const auto by_mode = load_reference(1500);
+struct ReferenceRun {
+  const char* name;
+  std::uint32_t opacity;
+  bool opaque_backdrops;
+};
+
+class BlendModes : public ::testing::TestWithParam<ReferenceRun> {};
+
+// Mixed backdrops and all-opaque backdrops (whose spans take a shorter
+// road), with the source layer at full and at partial opacity.
+TEST_P(BlendModes, AgreeWithFloatReferenceWithinRounding) {
+  const auto by_mode = load_reference(1500, GetParam().opacity, GetParam().opaque_backdrops);
   ASSERT_EQ(by_mode[25].size(), 1500u) << "reference script did not run";
   for (std::uint32_t mode = 0; mode < 26; ++mode) {
     for (const bool with_steps : {false, true}) {
       const auto& pairs = by_mode[mode];
-      const auto out = composite_pairs(pairs, mode, with_steps);
+      const auto out = composite_pairs(pairs, mode, GetParam().opacity, with_steps);
       int failures = 0;
       for (std::size_t index = 0; index < pairs.size() && failures < 5; ++index) {
         const ReferencePair& pair = pairs[index];
@@ -67,21 +82,9 @@ TEST(BlendModes, AgreeWithFloatReferenceWithinRounding) {
         SCOPED_TRACE(::testing::Message() << "mode " << mode << (with_steps ? " steps" : " stack") << std::hex
                                           << " backdrop " << pair.backdrop << " source " << pair.source
                                           << " got " << got);
-        // Transparent source keeps the backdrop word; transparent backdrop
-        // gives the source word, colour bits included. A layer pixel of
-        // alpha 0 is fetched as transparent black.
-        if ((pair.source >> 24) == 0) {
-          const std::uint32_t kept = (pair.backdrop >> 24) == 0 ? 0u : pair.backdrop;
-          failures += got != kept;
-          EXPECT_EQ(got, kept);
-          continue;
-        }
-        if ((pair.backdrop >> 24) == 0) {
-          failures += got != pair.source;
-          EXPECT_EQ(got, pair.source);
-          continue;
-        }
         const double alpha = got >> 24;
+        // A transparent source keeps the backdrop word and a transparent
+        // backdrop gives the source word (the exact word checks those).
         // Integer alpha is within half a step of the float alpha; colours
         // differ by the rounding of F and of the final division, plus the
         // relative error of dividing by an integer alpha.
@@ -92,13 +95,24 @@ TEST(BlendModes, AgreeWithFloatReferenceWithinRounding) {
         for (int channel = 1; channel < 4; ++channel) {
           ok = ok && std::fabs(channels[channel] - pair.expected[channel]) <= colour_tolerance;
         }
+        // And bit for bit the integer definition.
+        ok = ok && got == pair.exact;
         failures += !ok;
+        EXPECT_EQ(got, pair.exact);
         EXPECT_TRUE(ok) << "expected " << pair.expected[0] << " " << pair.expected[1] << " " << pair.expected[2]
                         << " " << pair.expected[3];
       }
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Backdrops, BlendModes,
+                         ::testing::Values(ReferenceRun{"mixed", 255, false}, ReferenceRun{"opaque", 255, true},
+                                           ReferenceRun{"mixed_opacity_200", 200, false},
+                                           ReferenceRun{"opaque_opacity_93", 93, true}),
+                         [](const ::testing::TestParamInfo<ReferenceRun>& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct ExactCase {
   const char* name;

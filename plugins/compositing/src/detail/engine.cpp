@@ -84,30 +84,39 @@ bool check_mask(const MaskSource& mask, std::uint32_t canvas_width, std::uint32_
   return plane && !overlaps(*plane, destination);
 }
 
-// Step path without steps: every layer blended in array order.
+// Step path without steps: every layer blended in array order. Rows are
+// taken in bands of about 64 KiB of destination, and each layer is blended
+// over the whole band before the next, so every layer is read in long
+// sequential runs while the band stays in cache.
 void composite_stack(const EngineData& data, const RasterView& destination) {
   const SpanKernels& kernels = span_kernels();
   auto* const base = static_cast<std::uint32_t*>(destination.data);
-  for (std::uint32_t row = 0; row < destination.height; ++row) {
-    std::uint32_t* out = base + static_cast<std::uint64_t>(row) * destination.stride;
-    const std::uint64_t offset =
-        static_cast<std::uint64_t>(destination.y + row) * data.canvas_width + destination.x;
+  const std::uint32_t band = destination.width >= 16384 ? 1u : 16384u / destination.width;
+  for (std::uint32_t first = 0; first < destination.height; first += band) {
+    const std::uint32_t rows = destination.height - first < band ? destination.height - first : band;
     bool started = false;
     for (std::uint32_t index = 0; index < data.layer_count; ++index) {
       const CompositeLayer& layer = data.layers[index];
       if (layer.visible == 0 || layer.opacity == 0) {
         continue;  // contributes transparent black, which leaves the backdrop
       }
-      const std::uint32_t* source = layer.pixels + offset;
-      if (!started) {
-        kernels.fetch(source, out, destination.width, layer.opacity);
-        started = true;
-      } else {
-        kernels.blend[layer.blend_mode](out, source, out, destination.width, layer.opacity);
+      for (std::uint32_t row = first; row < first + rows; ++row) {
+        std::uint32_t* out = base + static_cast<std::uint64_t>(row) * destination.stride;
+        const std::uint32_t* source =
+            layer.pixels + static_cast<std::uint64_t>(destination.y + row) * data.canvas_width + destination.x;
+        if (!started) {
+          kernels.fetch(source, out, destination.width, layer.opacity);
+        } else {
+          kernels.blend[layer.blend_mode](out, source, out, destination.width, layer.opacity);
+        }
       }
+      started = true;
     }
     if (!started) {
-      std::memset(out, 0, static_cast<std::size_t>(destination.width) * 4);
+      for (std::uint32_t row = first; row < first + rows; ++row) {
+        std::memset(base + static_cast<std::uint64_t>(row) * destination.stride, 0,
+                    static_cast<std::size_t>(destination.width) * 4);
+      }
     }
   }
 }

@@ -1,0 +1,150 @@
+#include "engine/document/document.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/document/detail/invariant.h"
+#include "engine/graph/default_graph.h"
+#include "engine/graph/validation.h"
+
+namespace tavelu::engine {
+namespace {
+
+std::atomic<uint64_t> document_identity_counter{0};
+
+}  // namespace
+
+std::optional<std::string> check_canvas_geometry(uint64_t width, uint64_t height, uint64_t layer_count) {
+  if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide || layer_count < 1 ||
+      layer_count > kMaxRasterLayers || width * height * layer_count > kPixelBudget) {
+    return std::string(kCanvasGeometryMessage);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> check_layer_capacity(uint64_t width, uint64_t height, uint64_t layer_count) {
+  if (layer_count >= kMaxRasterLayers || (layer_count + 1) * width * height > kPixelBudget) {
+    return std::string(kLayerLimitMessage);
+  }
+  return std::nullopt;
+}
+
+bool layer_lists_equal(const std::vector<LayerRecord>& a, const std::vector<LayerRecord>& b) {
+  return a == b;
+}
+
+std::vector<uint64_t> layer_ids_of(const std::vector<LayerRecord>& records) {
+  std::vector<uint64_t> ids;
+  ids.reserve(records.size());
+  for (const LayerRecord& record : records) ids.push_back(record.id);
+  return ids;
+}
+
+Document create_blank_document(uint64_t width, uint64_t height) {
+  detail::require(width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide,
+                  "assertion failed: width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE");
+  Document document;
+  document.width = width;
+  document.height = height;
+
+  Raster first;
+  first.pixels.assign(width * height, 0u);
+  document.rasters.push_back(std::move(first));
+
+  const uint32_t blend_modes[] = {0};
+  document.graph = default_linked_graph(blend_modes);
+  auto compiled = validate_compositing_graph(document.graph, 1, {});
+  detail::require(compiled.ok(), "assertion failed: the default graph of one layer validates");
+  document.compiled_graph = std::move(compiled).value();
+
+  LayerRecord record;
+  record.id = 1;
+  document.layer_records.push_back(std::move(record));
+  document.identity = document_identity_counter.fetch_add(1);
+
+  mark_all_tiles_damaged(document.replay_damage, width, height);
+  const DamageRect whole{0, 0, width, height};
+  add_display_damage_rect(document.pending_render, whole);
+  add_display_damage_rect(document.upload, whole);
+  document.pending_display_bounds = whole;
+
+  document.display_composite.assign(width * height, 0u);
+  return document;
+}
+
+Result<Document, std::string> create_checked_blank_document(uint64_t width, uint64_t height) {
+  if (auto message = check_canvas_geometry(width, height, 1)) return fail(std::move(*message));
+  return create_blank_document(width, height);
+}
+
+void apply_initial_background(Document& document, const DocumentInfo& info) {
+  detail::require(!document.rasters.empty(), "assertion failed: the document has a first raster");
+  document.document_info = info;
+  std::fill(document.rasters[0].pixels.begin(), document.rasters[0].pixels.end(),
+            info.initial_background);
+}
+
+bool document_has_compositing_features(const Document& document) {
+  if (!document.raster_masks.items.empty()) return true;
+  if (document.groups && (!document.groups->groups.empty() || !document.groups->adjustments.empty())) {
+    return true;
+  }
+  if (document.graph.enabled) {
+    if (!document.graph.linked) return true;
+    for (const Node& node : document.graph.nodes) {
+      if (is_filter_like(node.kind.tag())) return true;
+    }
+  }
+  return std::any_of(document.rasters.begin(), document.rasters.end(),
+                     [](const Raster& raster) { return raster.blend_mode != 0; });
+}
+
+void normalize_selected_layer_ids(Document& document) {
+  std::vector<uint64_t> kept;
+  for (uint64_t index = 0; index < document.layer_records.size(); ++index) {
+    const uint64_t id = document.layer_records[index].id;
+    const bool listed = std::find(document.selected_layer_ids.begin(), document.selected_layer_ids.end(),
+                                  id) != document.selected_layer_ids.end();
+    if (index == document.active_layer || listed) kept.push_back(id);
+  }
+  if (kept.size() == 1) kept.clear();
+  document.selected_layer_ids = std::move(kept);
+}
+
+void remove_mask_render_entry(Document& document, uint64_t mask_id) {
+  auto& entries = document.mask_render_entries;
+  auto found = std::find_if(entries.begin(), entries.end(),
+                            [&](const MaskRenderEntry& entry) { return entry.mask_id == mask_id; });
+  if (found != entries.end()) entries.erase(found);
+}
+
+void remove_changed_tiles_of_plane(ChangedTileSet& set, uint64_t plane) {
+  set.erase(set.lower_bound({plane, 0}), set.upper_bound({plane, UINT64_MAX}));
+}
+
+void mark_all_layer_tiles_changed(Document& document) {
+  const uint64_t tiles = tiles_per_row(document.width) * tiles_per_column(document.height);
+  // Pairs arrive in ascending order, so each insertion is amortised constant.
+  for (uint64_t layer = 0; layer < document.rasters.size(); ++layer) {
+    for (uint64_t tile = 0; tile < tiles; ++tile) {
+      document.changed_layer_tiles.emplace_hint(document.changed_layer_tiles.end(), layer, tile);
+    }
+  }
+}
+
+void mark_region_damaged(Document& document, const DamageRect& rect) {
+  if (!rect.empty()) mark_tiles_damaged(document.replay_damage, rect);
+  add_display_damage_rect(document.pending_render, rect);
+  document.pending_display_bounds =
+      document.pending_display_bounds ? union_of(*document.pending_display_bounds, rect) : rect;
+}
+
+void mark_document_fully_damaged(Document& document) {
+  const DamageRect whole{0, 0, document.width, document.height};
+  mark_all_tiles_damaged(document.replay_damage, document.width, document.height);
+  document.pending_display_bounds = whole;
+  document.pending_render = DisplayDamage::single(whole);
+  document.upload = DisplayDamage::single(whole);
+}
+
+}  // namespace tavelu::engine

@@ -1,0 +1,158 @@
+#include "engine/document/pixel_writes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/document/detail/invariant.h"
+#include "engine/history/history.h"
+
+namespace tavelu::engine {
+namespace {
+
+// The clipped extent of tile (tx, ty).
+struct TileExtent {
+  uint64_t x0, y0, x1, y1;
+};
+
+TileExtent tile_extent(const Document& document, uint64_t tx, uint64_t ty) {
+  const uint64_t x0 = tx * kTileSize;
+  const uint64_t y0 = ty * kTileSize;
+  return {x0, y0, std::min(x0 + kTileSize, document.width), std::min(y0 + kTileSize, document.height)};
+}
+
+bool region_in_canvas(const Document& document, const PixelRegion& region) {
+  // Sides are at most 4096, so a sum that wraps is certainly outside.
+  return region.x + region.w >= region.x && region.y + region.h >= region.y &&
+         region.x + region.w <= document.width && region.y + region.h <= document.height;
+}
+
+}  // namespace
+
+void capture_undo_tile(Document& document, uint64_t layer, uint64_t tx, uint64_t ty) {
+  detail::require(document.pending.has_value(), "assertion failed: a pending before-state exists");
+  detail::require(layer < document.rasters.size(), "assertion failed: the layer exists");
+  const uint64_t tile = ty * tiles_per_row(document.width) + tx;
+  document.changed_layer_tiles.emplace(layer, tile);
+  auto& tiles = document.pending->layer_tiles;
+  if (tiles.contains(tile)) return;
+  const TileExtent extent = tile_extent(document, tx, ty);
+  const uint64_t row_width = extent.x1 - extent.x0;
+  auto captured = std::make_shared<CapturedTile>();
+  captured->pixels.resize(row_width * (extent.y1 - extent.y0));
+  const uint32_t* plane = document.rasters[layer].pixels.data();
+  uint32_t* out = captured->pixels.data();
+  for (uint64_t y = extent.y0; y < extent.y1; ++y, out += row_width) {
+    std::memcpy(out, plane + y * document.width + extent.x0, row_width * sizeof(uint32_t));
+  }
+  tiles.emplace(tile, std::move(captured));
+}
+
+bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& region,
+                        std::span<const uint32_t> source) {
+  detail::require(document.pending.has_value(), "assertion failed: a pending before-state exists");
+  detail::require(layer < document.rasters.size(), "assertion failed: the layer exists");
+  detail::require(region.w > 0 && region.h > 0 && region_in_canvas(document, region) &&
+                      source.size() == region.w * region.h,
+                  "assertion failed: a non-empty region inside the canvas with its pixels");
+  const uint64_t width = document.width;
+  bool changed = false;
+  for (uint64_t ty = region.y / kTileSize; ty <= (region.y + region.h - 1) / kTileSize; ++ty) {
+    for (uint64_t tx = region.x / kTileSize; tx <= (region.x + region.w - 1) / kTileSize; ++tx) {
+      const uint64_t x0 = std::max(region.x, tx * kTileSize);
+      const uint64_t x1 = std::min(region.x + region.w, tx * kTileSize + kTileSize);
+      const uint64_t y0 = std::max(region.y, ty * kTileSize);
+      const uint64_t y1 = std::min(region.y + region.h, ty * kTileSize + kTileSize);
+      const size_t row_bytes = (x1 - x0) * sizeof(uint32_t);
+      auto source_row = [&](uint64_t y) { return source.data() + (y - region.y) * region.w + (x0 - region.x); };
+      bool differs = false;
+      {
+        const uint32_t* plane = document.rasters[layer].pixels.data();
+        for (uint64_t y = y0; y < y1 && !differs; ++y) {
+          differs = std::memcmp(plane + y * width + x0, source_row(y), row_bytes) != 0;
+        }
+      }
+      if (!differs) continue;
+      capture_undo_tile(document, layer, tx, ty);
+      uint32_t* plane = document.rasters[layer].pixels.data();
+      for (uint64_t y = y0; y < y1; ++y) std::memcpy(plane + y * width + x0, source_row(y), row_bytes);
+      mark_region_damaged(document, DamageRect{x0, y0, x1, y1});
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool alpha_differs_in_region(const Document& document, uint64_t layer, const PixelRegion& region,
+                             std::span<const uint32_t> source) {
+  const uint32_t* plane = document.rasters[layer].pixels.data();
+  for (size_t k = 0; k < source.size(); ++k) {
+    const uint64_t x = region.x + k % region.w;
+    const uint64_t y = region.y + k / region.w;
+    if (!alpha_lock_allows(plane[y * document.width + x], source[k])) return true;
+  }
+  return false;
+}
+
+bool replace_layer_region(Document& document, uint64_t layer, const PixelRegion& region,
+                          std::span<const uint32_t> source) {
+  if (layer >= document.rasters.size()) return false;
+  if (region.w == 0 || region.h == 0) return false;
+  const LayerRecord& record = document.layer_records[layer];
+  if (record.pixel_locked || !region_in_canvas(document, region)) return false;
+  // Both sides are at most 4096 here, so the product cannot overflow.
+  if (region.w * region.h != source.size()) return false;
+  if (record.alpha_locked && alpha_differs_in_region(document, layer, region, source)) return false;
+  begin_pending_edit(document, layer);
+  const bool changed = write_layer_pixels(document, layer, region, source);
+  commit_pending_history_entry(document);
+  return changed;
+}
+
+bool locked_region_is_transparent(const Document& document, const PixelRegion& region) {
+  const uint64_t active = document.active_layer;
+  if (!document.layer_records[active].alpha_locked) return false;
+  if (!document.pending) return false;
+  if (!document.rasters[active].visible) return false;
+  if (region.w == 0 || region.h == 0) return false;
+  if (active < document.effective_visibility.size() && document.effective_visibility[active] == 0) {
+    return false;
+  }
+  if (!region_in_canvas(document, region)) return false;
+  const uint32_t* plane = document.rasters[active].pixels.data();
+  for (uint64_t y = region.y; y < region.y + region.h; ++y) {
+    for (uint64_t x = region.x; x < region.x + region.w; ++x) {
+      if ((plane[y * document.width + x] >> 24) != 0) return false;
+    }
+  }
+  return true;
+}
+
+bool alpha_lock_kept_in_region(const Document& document, const PixelRegion& region) {
+  const uint64_t active = document.active_layer;
+  if (!document.layer_records[active].alpha_locked) return true;
+  if (!document.pending) return false;
+  if (region.w == 0 || region.h == 0) return true;
+  if (!region_in_canvas(document, region)) return false;
+  const uint64_t per_row = tiles_per_row(document.width);
+  const auto& tiles = document.pending->layer_tiles;
+  const uint64_t tx0 = region.x / kTileSize, tx1 = (region.x + region.w - 1) / kTileSize;
+  const uint64_t ty0 = region.y / kTileSize, ty1 = (region.y + region.h - 1) / kTileSize;
+  for (uint64_t ty = ty0; ty <= ty1; ++ty) {
+    for (uint64_t tx = tx0; tx <= tx1; ++tx) {
+      if (!tiles.contains(ty * per_row + tx)) return false;
+    }
+  }
+  const uint32_t* plane = document.rasters[active].pixels.data();
+  for (uint64_t y = region.y; y < region.y + region.h; ++y) {
+    for (uint64_t x = region.x; x < region.x + region.w; ++x) {
+      const uint64_t tx = x / kTileSize, ty = y / kTileSize;
+      const CapturedTile& tile = *tiles.at(ty * per_row + tx);
+      const uint64_t row_width = std::min(kTileSize, document.width - tx * kTileSize);
+      const uint32_t captured = tile.pixels[(y - ty * kTileSize) * row_width + (x - tx * kTileSize)];
+      if (!alpha_lock_allows(captured, plane[y * document.width + x])) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tavelu::engine

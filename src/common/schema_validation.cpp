@@ -143,9 +143,9 @@ Outcome validate(const Value& schema, const Value& value, const std::string& pat
     case Value::value_t::number_float: {
       const double number = value.get<double>();
       const auto minimum = numeric_keyword(schema, "minimum");
-      if (minimum && *minimum > number) return violation(path, " is out of range");
       const auto maximum = numeric_keyword(schema, "maximum");
-      if (maximum && *maximum < number) return violation(path, " is out of range");
+      if ((minimum && *minimum > number) || (maximum && *maximum < number))
+        return violation(path, " is out of range");
       return {};
     }
     case Value::value_t::string:

@@ -9,6 +9,8 @@ namespace tavelu::plugins {
 
 namespace {
 
+constexpr std::string_view kInvalidDescriptor = "Invalid plugin descriptor: ";
+
 // Runs one loader; its error ends the binding.
 template <typename Table>
 Result<void, std::string> take(detail::TableLoad<Table> load, std::optional<Table>& into) {
@@ -64,7 +66,7 @@ Result<PluginTables, std::string> read_tables(const platform::DynamicLibrary& mo
     return fail(std::string("Plugin descriptor is empty or exceeds 1 MB"));
   std::string_view text(reinterpret_cast<const char*>(descriptor.ptr), static_cast<size_t>(descriptor.len));
   auto id = read_descriptor_id(text);
-  if (!id.ok()) return fail("Invalid plugin descriptor: " + std::move(id).error());
+  if (!id.ok()) return fail(std::string(kInvalidDescriptor) + std::move(id).error());
   if (id.value() != manifest_id) return fail(std::string("DLL descriptor ID does not match the manifest"));
   return tables;
 }
@@ -111,7 +113,7 @@ std::string format_io_error_message(const IoError& error) { return "DLL not foun
 
 Result<std::shared_ptr<const PluginLibrary>, std::string> bind_plugin_library(
     const std::string& resolved_path, std::string_view manifest_id, const DescriptorReader& read_descriptor_id) {
-  if (!read_descriptor_id) return fail(std::string("Invalid plugin descriptor: no descriptor reader"));
+  if (!read_descriptor_id) return fail(std::string(kInvalidDescriptor) + "no descriptor reader");
   auto module = load_plugin_library(resolved_path);
   if (!module.ok()) return fail(std::move(module).error());
   platform::DynamicLibrary library = std::move(module).value();

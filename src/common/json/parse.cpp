@@ -13,19 +13,9 @@ bool parse_array(Scanner& scanner, Value& out) {
   auto& elements = *out.get_ptr<Value::array_t*>();
   bool first = true;
   for (;;) {
-    int peek = scanner.peek_after_whitespace();
-    if (peek == ']') break;
-    if (peek == -1) return scanner.fail_peeked(fault::eof_list);
-    if (peek == ',' && !first) {
-      scanner.advance();
-      peek = scanner.peek_after_whitespace();
-    } else if (first) {
-      first = false;
-    } else {
-      return scanner.fail_peeked(fault::expected_list_comma_or_end);
-    }
-    if (peek == ']') return scanner.fail_peeked(fault::trailing_comma);
-    if (peek == -1) return scanner.fail_peeked(fault::eof_value);
+    bool present;
+    if (!scanner.next_element(first, present)) return false;
+    if (!present) break;
     elements.emplace_back();
     if (!parse_value(scanner, elements.back())) return false;
   }
@@ -38,30 +28,11 @@ bool parse_object(Scanner& scanner, Value& out) {
   auto& members = *out.get_ptr<Value::object_t*>();
   bool first = true;
   for (;;) {
-    int peek = scanner.peek_after_whitespace();
-    if (peek == '}') break;
-    if (peek == -1) return scanner.fail_peeked(fault::eof_object);
-    if (peek == ',' && !first) {
-      scanner.advance();
-      peek = scanner.peek_after_whitespace();
-    } else if (first) {
-      first = false;
-    } else {
-      return scanner.fail_peeked(fault::expected_object_comma_or_end);
-    }
-    if (peek != '"') {
-      if (peek == '}') return scanner.fail_peeked(fault::trailing_comma);
-      if (peek == -1) return scanner.fail_peeked(fault::eof_value);
-      return scanner.fail_peeked(fault::key_must_be_a_string);
-    }
-    scanner.advance();
+    bool present;
     std::string_view key;
-    if (!scanner.parse_string(key)) return false;
-    int colon = scanner.peek_after_whitespace();
-    if (colon != ':') {
-      return scanner.fail_peeked(colon == -1 ? fault::eof_object : fault::expected_colon);
-    }
-    scanner.advance();
+    if (!scanner.next_key(first, present, key)) return false;
+    if (!present) break;
+    if (!scanner.read_colon()) return false;
     // Keys mostly come sorted (our own writer sorts them), so hint the end.
     // A repeated key replaces the earlier value.
     const size_t count = members.size();

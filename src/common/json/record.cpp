@@ -152,20 +152,24 @@ std::string found_name(const Value& value) {
   }
 }
 
-std::string invalid_type_fault(std::string_view found, std::string_view expected) {
-  std::string text = "invalid type: ";
+namespace {
+
+std::string found_fault(std::string_view kind, std::string_view found, std::string_view expected) {
+  std::string text(kind);
   text += found;
   text += ", expected ";
   text += expected;
   return text;
 }
 
+}  // namespace
+
+std::string invalid_type_fault(std::string_view found, std::string_view expected) {
+  return found_fault("invalid type: ", found, expected);
+}
+
 std::string invalid_value_fault(std::string_view found, std::string_view expected) {
-  std::string text = "invalid value: ";
-  text += found;
-  text += ", expected ";
-  text += expected;
-  return text;
+  return found_fault("invalid value: ", found, expected);
 }
 
 std::string invalid_length_fault(uint64_t length, std::string_view expected) {

@@ -221,60 +221,14 @@ bool TextReader::open_list(Container& container, std::string_view expected) {
 }
 
 bool TextReader::next_element(Container& container, bool& present) {
-  int peek = scanner_.peek_after_whitespace();
-  if (peek == ']') {
-    present = false;
-    return true;
-  }
-  if (peek == -1) return scanner_.fail_peeked(fault::eof_list);
-  if (peek == ',' && !container.first) {
-    scanner_.advance();
-    peek = scanner_.peek_after_whitespace();
-  } else if (container.first) {
-    container.first = false;
-  } else {
-    return scanner_.fail_peeked(fault::expected_list_comma_or_end);
-  }
-  if (peek == ']') return scanner_.fail_peeked(fault::trailing_comma);
-  if (peek == -1) return scanner_.fail_peeked(fault::eof_value);
-  present = true;
-  return true;
+  return scanner_.next_element(container.first, present);
 }
 
 bool TextReader::next_key(Container& container, bool& present, std::string_view& key) {
-  int peek = scanner_.peek_after_whitespace();
-  if (peek == '}') {
-    present = false;
-    return true;
-  }
-  if (peek == -1) return scanner_.fail_peeked(fault::eof_object);
-  if (peek == ',' && !container.first) {
-    scanner_.advance();
-    peek = scanner_.peek_after_whitespace();
-  } else if (container.first) {
-    container.first = false;
-  } else {
-    return scanner_.fail_peeked(fault::expected_object_comma_or_end);
-  }
-  if (peek != '"') {
-    if (peek == '}') return scanner_.fail_peeked(fault::trailing_comma);
-    if (peek == -1) return scanner_.fail_peeked(fault::eof_value);
-    return scanner_.fail_peeked(fault::key_must_be_a_string);
-  }
-  scanner_.advance();
-  if (!scanner_.parse_string(key)) return false;
-  present = true;
-  return true;
+  return scanner_.next_key(container.first, present, key);
 }
 
-bool TextReader::read_colon() {
-  int peek = scanner_.peek_after_whitespace();
-  if (peek == ':') {
-    scanner_.advance();
-    return true;
-  }
-  return scanner_.fail_peeked(peek == -1 ? fault::eof_object : fault::expected_colon);
-}
+bool TextReader::read_colon() { return scanner_.read_colon(); }
 
 bool TextReader::close(Container& container, bool ok) {
   int peek = scanner_.peek_after_whitespace();

@@ -84,6 +84,22 @@ Tail tail_state(uint32_t size, uint32_t start, uint32_t end) {
   return Tail::present;
 }
 
+// The preparation slot at 8 is required; the slot at 16 is an optional tail
+// that must be whole and non-null once the size reaches into it.
+template <typename Table>
+std::optional<std::string> prepared_with_tail(const Copied<Table>& copied, const char* missing_first,
+                                              const char* partial_tail, const char* missing_tail) {
+  if (copied.word(8) == 0) return std::string(missing_first);
+  switch (tail_state(copied.size, 16, 24)) {
+    case Tail::absent: return std::nullopt;
+    case Tail::partial: return std::string(partial_tail);
+    case Tail::present:
+      if (copied.word(16) == 0) return std::string(missing_tail);
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 template <typename Table>
 SlotRules<Table> adjustment_rules(const char* missing_render, const char* missing_histogram) {
   return [=](Copied<Table>& copied) -> std::optional<std::string> {
@@ -191,32 +207,18 @@ TableLoad<LiquifyTableV1> load_liquify_table(const platform::DynamicLibrary& mod
 TableLoad<HistogramTableV1> load_histogram_table(const platform::DynamicLibrary& module) {
   return load_table<HistogramTableV1>(
       module, {"tavelu_histogram_v1", "Null histogram API table", "Incompatible histogram ABI", 16},
-      [](Copied<HistogramTableV1>& copied) -> std::optional<std::string> {
-        if (copied.word(8) == 0) return std::string("Missing histogram callback");
-        switch (tail_state(copied.size, 16, 24)) {
-          case Tail::absent: return std::nullopt;
-          case Tail::partial: return std::string("Incomplete histogram plan tail");
-          case Tail::present:
-            if (copied.word(16) == 0) return std::string("Missing histogram plan callback");
-            return std::nullopt;
-        }
-        return std::nullopt;
+      [](Copied<HistogramTableV1>& copied) {
+        return prepared_with_tail(copied, "Missing histogram callback", "Incomplete histogram plan tail",
+                                  "Missing histogram plan callback");
       });
 }
 
 TableLoad<CurvesTableV1> load_curves_table(const platform::DynamicLibrary& module) {
   return load_table<CurvesTableV1>(
       module, {"tavelu_curves_v1", "Null Curves API table", "Incompatible Curves preparation ABI", 16},
-      [](Copied<CurvesTableV1>& copied) -> std::optional<std::string> {
-        if (copied.word(8) == 0) return std::string("Missing Curves preparation callback");
-        switch (tail_state(copied.size, 16, 24)) {
-          case Tail::absent: return std::nullopt;
-          case Tail::partial: return std::string("Incomplete Curves rendering tail");
-          case Tail::present:
-            if (copied.word(16) == 0) return std::string("Missing Curves rendering callback");
-            return std::nullopt;
-        }
-        return std::nullopt;
+      [](Copied<CurvesTableV1>& copied) {
+        return prepared_with_tail(copied, "Missing Curves preparation callback", "Incomplete Curves rendering tail",
+                                  "Missing Curves rendering callback");
       });
 }
 
@@ -224,10 +226,10 @@ TableLoad<LevelsTableV1> load_levels_table(const platform::DynamicLibrary& modul
   return load_table<LevelsTableV1>(
       module, {"tavelu_levels_v1", "Null Levels API table", "Incompatible Levels preparation ABI", 16},
       [](Copied<LevelsTableV1>& copied) -> std::optional<std::string> {
-        if (copied.word(8) == 0) return std::string("Missing Levels preparation callback");
-        Tail render = tail_state(copied.size, 16, 24);
-        if (render == Tail::partial) return std::string("Incomplete Levels rendering tail");
-        if (render == Tail::present && copied.word(16) == 0) return std::string("Missing Levels rendering callback");
+        if (std::optional<std::string> refusal =
+                prepared_with_tail(copied, "Missing Levels preparation callback", "Incomplete Levels rendering tail",
+                                   "Missing Levels rendering callback"))
+          return refusal;
         switch (tail_state(copied.size, 24, 40)) {
           case Tail::absent: return std::nullopt;
           case Tail::partial:

@@ -111,6 +111,62 @@ void Scanner::position_error_here() {
   if (!error_.has_position()) fail_at(index_, std::move(error_.description));
 }
 
+bool Scanner::next_element(bool& first, bool& present) {
+  int peek = peek_after_whitespace();
+  if (peek == ']') {
+    present = false;
+    return true;
+  }
+  if (peek == -1) return fail_peeked(fault::eof_list);
+  if (peek == ',' && !first) {
+    advance();
+    peek = peek_after_whitespace();
+  } else if (first) {
+    first = false;
+  } else {
+    return fail_peeked(fault::expected_list_comma_or_end);
+  }
+  if (peek == ']') return fail_peeked(fault::trailing_comma);
+  if (peek == -1) return fail_peeked(fault::eof_value);
+  present = true;
+  return true;
+}
+
+bool Scanner::next_key(bool& first, bool& present, std::string_view& key) {
+  int peek = peek_after_whitespace();
+  if (peek == '}') {
+    present = false;
+    return true;
+  }
+  if (peek == -1) return fail_peeked(fault::eof_object);
+  if (peek == ',' && !first) {
+    advance();
+    peek = peek_after_whitespace();
+  } else if (first) {
+    first = false;
+  } else {
+    return fail_peeked(fault::expected_object_comma_or_end);
+  }
+  if (peek != '"') {
+    if (peek == '}') return fail_peeked(fault::trailing_comma);
+    if (peek == -1) return fail_peeked(fault::eof_value);
+    return fail_peeked(fault::key_must_be_a_string);
+  }
+  advance();
+  if (!parse_string(key)) return false;
+  present = true;
+  return true;
+}
+
+bool Scanner::read_colon() {
+  int peek = peek_after_whitespace();
+  if (peek == ':') {
+    advance();
+    return true;
+  }
+  return fail_peeked(peek == -1 ? fault::eof_object : fault::expected_colon);
+}
+
 bool Scanner::parse_ident(std::string_view rest) {
   for (char expected : rest) {
     if (index_ >= size_) return fail_here(fault::eof_value);

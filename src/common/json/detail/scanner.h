@@ -90,6 +90,14 @@ class Scanner {
   }
   void leave() { ++remaining_depth_; }
 
+  // Members of an array or object, after its opening bracket (first still
+  // true) or after a member: whether another one follows. The comma between
+  // members is consumed; the closing bracket is left unread. For an object,
+  // the key is read too; read_colon then takes the colon after it.
+  bool next_element(bool& first, bool& present);
+  bool next_key(bool& first, bool& present, std::string_view& key);
+  bool read_colon();
+
   // The literal after its first byte has been consumed.
   bool parse_ident(std::string_view rest);
   // A number starting at the next byte ('-' or a digit).

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,7 +58,16 @@ DynamicLibrary::~DynamicLibrary() { (void)close(); }
 
 void* DynamicLibrary::find_symbol(const char* name) const {
   if (!handle_ || !name) return nullptr;
-  return dlsym(handle_, name);
+  void* symbol = dlsym(handle_, name);
+  if (!symbol) return nullptr;
+  // The lookup also searches the libraries this one depends on; a symbol
+  // found there is not this library's export.
+  struct link_map* own = nullptr;
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &own) != 0 || own == nullptr) return nullptr;
+  Dl_info info;
+  struct link_map* owner = nullptr;
+  if (dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) == 0) return nullptr;
+  return owner == own ? symbol : nullptr;
 }
 
 Result<void, std::string> DynamicLibrary::close() {

@@ -28,7 +28,8 @@ class DynamicLibrary {
 
   bool is_open() const { return handle_ != nullptr; }
 
-  // The address of an exported symbol, or null when the library has none.
+  // The address of a symbol the library itself exports, or null when it has
+  // none (a symbol of one of its dependencies does not count).
   void* find_symbol(const char* name) const;
 
   // Unmaps now; safe to call on a closed library. Error: the loader's text.

@@ -40,5 +40,21 @@ TEST(DynamicLibrary, FindsExportsOnlyWhileOpen) {
   EXPECT_EQ(moved.find_symbol("tavelu_plugin_v1"), nullptr);
 }
 
+// The loader's lookup also searches a library's dependencies; only what the
+// library itself exports counts.
+TEST(DynamicLibrary, FindsOnlyTheLibrarysOwnExports) {
+  const std::filesystem::path folder(TAVELU_PLUGIN_FIXTURE_DIR);
+  auto dependent = DynamicLibrary::open(std::filesystem::canonical(folder / "depends_on_tables.so").string());
+  ASSERT_TRUE(dependent.ok()) << dependent.error();
+  EXPECT_NE(dependent.value().find_symbol("fixture_watch_destroy"), nullptr);
+  EXPECT_EQ(dependent.value().find_symbol("tavelu_plugin_v1"), nullptr);
+  EXPECT_EQ(dependent.value().find_symbol("tavelu_geometry_v1"), nullptr);
+
+  auto dependency = DynamicLibrary::open(std::filesystem::canonical(folder / "table_dependency.so").string());
+  ASSERT_TRUE(dependency.ok()) << dependency.error();
+  EXPECT_NE(dependency.value().find_symbol("tavelu_plugin_v1"), nullptr);
+  EXPECT_NE(dependency.value().find_symbol("tavelu_geometry_v1"), nullptr);
+}
+
 }  // namespace
 }  // namespace tavelu::platform

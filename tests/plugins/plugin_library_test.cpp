@@ -56,6 +56,7 @@ struct Refusal {
 TEST(PluginLibraryBinding, RefusesWithTheMessageOfTheFirstBrokenRuleAndUnloads) {
   const Refusal refusals[] = {
       {"no_plugin_export", "DLL is missing the tavelu_plugin_v1 export"},
+      {"depends_on_tables", "DLL is missing the tavelu_plugin_v1 export"},
       {"plugin_null", "Plugin returned a null ABI table"},
       {"plugin_version_2", "Incompatible plugin ABI: version=2, size=40"},
       {"plugin_size_32", "Incompatible plugin ABI: version=1, size=32"},

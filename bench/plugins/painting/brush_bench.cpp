@@ -52,10 +52,12 @@ std::vector<Dab> dab_path(float radius) {
 
 struct Layer {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t{kSide} * kSide, 0);
+  uint64_t leases = 0;  // one per dab
 };
 
 uint32_t lease(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data) {
   auto& layer = *static_cast<Layer*>(user);
+  ++layer.leases;
   RasterView view{};
   view.data = layer.pixels.data() + size_t{region->y} * kSide + region->x;
   view.len = uint64_t{region->height - 1} * kSide + region->width;
@@ -99,8 +101,9 @@ void BM_TaveluDabs(benchmark::State& state) {
 }
 BENCHMARK(BM_TaveluDabs)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same dabs as one stroke through the tool table: stabilizer off, mouse
-// input, spacing a quarter of the diameter.
+// The same path as one stroke through the tool table: stabilizer off, mouse
+// input, spacing a quarter of the diameter. The row changes add dabs, so the
+// rate counts the dabs actually leased.
 void BM_TaveluStroke(benchmark::State& state) {
   const auto radius = static_cast<float>(state.range(0));
   const auto path = dab_path(radius);
@@ -130,6 +133,7 @@ void BM_TaveluStroke(benchmark::State& state) {
     benchmark::DoNotOptimize(layer.pixels.data());
   }
   tavelu::painting::destroy_tool_state(tool);
+  state.counters["dabs_per_second"] = benchmark::Counter(static_cast<double>(layer.leases), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TaveluStroke)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 

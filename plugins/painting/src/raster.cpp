@@ -134,30 +134,37 @@ struct FastRow {
   bool stroke;
 };
 
+inline constexpr uint32_t kRowBlock = 8;
+
+// Fills values[0, count rounded up to kRowBlock); the padding is scratch.
 __attribute__((target_clones("avx2", "default"))) void fast_round_row(const FastRow& r, int32_t x0,
                                                                      uint32_t count, int32_t* values) {
   const float radius = r.radius;
   const float factor = r.factor;
-  for (uint32_t i = 0; i < count; ++i) {
-    const float dx = static_cast<float>(static_cast<double>(x0 + static_cast<int32_t>(i)) + 0.5 - r.center_x);
-    const float d2 = dx * dx + r.dy2;
-    const float d = std::sqrt(d2);
-    float edge = clamp01(radius - d + 0.5f);
-    float soft = 1.0f;
-    if (r.hard) {
-      edge = (r.solid_core && d2 <= r.inner) ? 1.0f : edge;
-    } else {
-      soft = clamp01((radius - d) / r.soft_span);
+  const uint32_t padded = (count + kRowBlock - 1) / kRowBlock * kRowBlock;
+  for (uint32_t block = 0; block < padded; block += kRowBlock) {
+    for (uint32_t j = 0; j < kRowBlock; ++j) {
+      const int32_t column = x0 + static_cast<int32_t>(block + j);
+      const float dx = static_cast<float>(static_cast<double>(column) + 0.5 - r.center_x);
+      const float d2 = dx * dx + r.dy2;
+      const float d = std::sqrt(d2);
+      float edge = clamp01(radius - d + 0.5f);
+      float soft = 1.0f;
+      if (r.hard) {
+        edge = (r.solid_core && d2 <= r.inner) ? 1.0f : edge;
+      } else {
+        soft = clamp01((radius - d) / r.soft_span);
+      }
+      const float scaled = r.stroke ? edge * factor * 65535.0f * soft : factor * 255.0f * edge * soft;
+      const auto value = static_cast<int32_t>(static_cast<double>(scaled) + 0.5);
+      values[block + j] = d2 > r.outer ? 0 : value;
     }
-    const float scaled = r.stroke ? edge * factor * 65535.0f * soft : factor * 255.0f * edge * soft;
-    const auto value = static_cast<int32_t>(static_cast<double>(scaled) + 0.5);
-    values[i] = d2 > r.outer ? 0 : value;
   }
 }
 
 // Plain straight-alpha over of one colour along a row, coverage 0..255 per
 // pixel; every quotient is a correctly rounded f64 division, exact here.
-__attribute__((target_clones("avx2", "default"))) void over_row(uint32_t* row, const int32_t* values,
+__attribute__((target_clones("avx2", "default"))) void over_row(uint32_t* __restrict row, const int32_t* __restrict values,
                                                                uint32_t count, uint32_t color) {
   const int32_t red = static_cast<int32_t>((color >> 16) & 0xFF) * 255;
   const int32_t green = static_cast<int32_t>((color >> 8) & 0xFF) * 255;
@@ -200,12 +207,12 @@ void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float facto
   r.soft_span = (1.0f - fp.hardness) * r.radius;
   r.factor = factor;
   r.stroke = stroke;
-  int32_t values[TAVELU_MAX_SIDE];
+  int32_t values[TAVELU_MAX_SIDE + kRowBlock];
   for (uint32_t py = area.y; py < y_end; ++py) {
     const float dy = static_cast<float>(static_cast<double>(py) + 0.5 - fp.center_y);
     r.dy2 = dy * dy;
     if (r.dy2 > r.outer) continue;
-    const double reach = std::sqrt(static_cast<double>(r.outer - r.dy2)) + 2.0;
+    const double reach = std::sqrt(static_cast<double>(r.outer - r.dy2)) + 1.0;
     const double first = std::floor(fp.center_x - reach);
     const double last = std::ceil(fp.center_x + reach);
     const uint32_t x0 = first <= area.x ? area.x : static_cast<uint32_t>(std::min<double>(first, x_end));

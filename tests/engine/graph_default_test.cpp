@@ -73,5 +73,13 @@ TEST(GraphDefault, OneToSixteenLayersValidateAndCompile) {
   }
 }
 
+TEST(GraphDefault, NoLayersGiveAGraphThatValidationRefuses) {
+  for (const Graph& graph : {build_default_layer_graph({}), default_linked_graph({})}) {
+    auto steps = validate_compositing_graph(graph, 0, {});
+    ASSERT_FALSE(steps.ok());
+    EXPECT_EQ(steps.error(), "Input of Canvas Output is not connected");
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::engine

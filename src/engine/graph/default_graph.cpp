@@ -51,6 +51,8 @@ Graph build_default_layer_graph(std::span<const std::uint32_t> blend_mode_ids) {
 Graph default_linked_graph(std::span<const std::uint32_t> blend_mode_ids) {
   Graph graph = build_default_layer_graph(blend_mode_ids);
   graph.linked = true;
+  // Without layers there is no stack to arrange; validation refuses the result.
+  if (blend_mode_ids.empty()) return graph;
   auto arranged = arrange_linked_graph(graph, blend_mode_ids.size());
   detail::require(arranged.ok(), "a default graph arranges as a linked graph");
   return graph;

@@ -110,6 +110,38 @@ TEST(GraphJson, KindsAgreeWithTheReferenceTable) {
   }
 }
 
+std::string layers_text(const std::vector<LayerComposition>& layers) {
+  std::string out;
+  write_composition_layers_text(layers, out);
+  return out;
+}
+
+TEST(GraphJson, LayerEntriesAgreeWithTheReferenceTable) {
+  const auto lines = read_fixture("layer_cases.txt");
+  ASSERT_GT(lines.size(), 20u);
+  for (const FixtureLine& line : lines) {
+    ASSERT_EQ(line.answers.size(), 2u);
+    json::TextReader reader(line.input);
+    std::vector<LayerComposition> layers;
+    const std::string text = deserialize_composition_layers(reader, layers) && reader.finish()
+                                 ? "ok " + layers_text(layers)
+                                 : reader.take_error().message();
+    EXPECT_EQ(text, line.answers[0]) << "text, fixture line " << line.line_number;
+    auto value = json::parse(line.input);
+    std::string tree = "text: ";
+    if (!value.ok()) {
+      tree += value.error().message();
+    } else {
+      auto read = read_composition_layers_from_value(*value);
+      tree = read.ok() ? "ok " + layers_text(*read) : read.error().message();
+      if (read.ok()) {
+        EXPECT_EQ(json::to_text(composition_layers_to_value(*read)), layers_text(*read));
+      }
+    }
+    EXPECT_EQ(tree, line.answers[1]) << "tree, fixture line " << line.line_number;
+  }
+}
+
 TEST(GraphJson, NodeFormsOfBothCarriers) {
   const Graph g = graph({Node{"compositing.blend", 2, {240, 0}, NodeKind::Blend{BlendMode::multiply, 1.0f}}}, {});
   EXPECT_EQ(text_of(g),

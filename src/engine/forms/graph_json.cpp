@@ -9,6 +9,7 @@
 #include "common/json/record.h"
 #include "common/json/text_writer.h"
 #include "common/json/tree_reader.h"
+#include "engine/graph/detail/check.h"
 
 namespace tavelu::engine {
 namespace {
@@ -107,6 +108,12 @@ std::span<const std::string_view> kind_fields(NodeKindTag tag) {
 constexpr std::string_view position_expectation = "an array of length 2";
 constexpr std::string_view endpoint_message = "Levels endpoints require integral bytes from 0 to 255";
 constexpr std::string_view node_expectation = "struct Node";
+constexpr std::string_view layer_entry_expectation = "a tuple of size 3";
+
+std::string_view layer_blend_name(const LayerComposition& layer) {
+  detail::require(layer.blend_mode < blend_mode_count, "layer blend mode id outside 0..25");
+  return blend_names[layer.blend_mode];
+}
 
 // ---- Value tree writers ---------------------------------------------------------
 
@@ -661,6 +668,55 @@ bool read_text_node(TextReader& reader, Node& out) {
   return reader.close(container, ok);
 }
 
+bool read_layer_entry(const Value& value, LayerComposition& out, Error& error) {
+  if (!value.is_array()) return fail(error, json::invalid_type_fault(json::found_name(value), layer_entry_expectation));
+  const auto& elements = *value.get_ptr<const Value::array_t*>();
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (i >= elements.size()) return fail(error, json::invalid_length_fault(i, layer_entry_expectation));
+    if (i == 0) {
+      bool visible = false;
+      if (!json::tree::read_bool(elements[0], visible, error)) return false;
+      out.visible = visible ? 1 : 0;
+    } else if (i == 1) {
+      std::uint64_t opacity = 0;
+      if (!json::tree::read_unsigned(elements[1], opacity, json::kU8, error)) return false;
+      out.opacity = static_cast<std::uint8_t>(opacity);
+    } else {
+      std::size_t mode = 0;
+      if (!json::tree::read_variant(elements[2], mode, blend_names, error)) return false;
+      out.blend_mode = static_cast<std::uint32_t>(mode);
+    }
+  }
+  if (elements.size() > 3) return fail(error, json::invalid_length_fault(elements.size(), "fewer elements in array"));
+  return true;
+}
+
+bool read_text_layer_entry(TextReader& reader, LayerComposition& out) {
+  TextReader::Container list;
+  if (!reader.open_list(list, layer_entry_expectation)) return false;
+  bool ok = true;
+  for (std::size_t i = 0; i < 3 && ok; ++i) {
+    bool present = false;
+    if (!reader.next_element(list, present)) return false;
+    if (!present) {
+      ok = reader.fail(json::invalid_length_fault(i, layer_entry_expectation));
+    } else if (i == 0) {
+      bool visible = false;
+      ok = reader.read_bool(visible);
+      out.visible = visible ? 1 : 0;
+    } else if (i == 1) {
+      std::uint64_t opacity = 0;
+      ok = reader.read_unsigned(opacity, json::kU8);
+      out.opacity = static_cast<std::uint8_t>(opacity);
+    } else {
+      std::size_t mode = 0;
+      ok = reader.read_variant(mode, blend_names);
+      out.blend_mode = static_cast<std::uint32_t>(mode);
+    }
+  }
+  return reader.close(list, ok);
+}
+
 bool read_text_edge(TextReader& reader, Edge& out) {
   return reader.read_record(edge_shape, [&](std::size_t field) {
     return read_text_u32(reader, field == 0 ? out.from : field == 1 ? out.to : out.input);
@@ -864,6 +920,29 @@ Result<std::vector<Edge>, json::Error> read_compositing_edges_from_value(const j
   return read_whole<std::vector<Edge>>(value, read_edges);
 }
 
+json::Value composition_layers_to_value(std::span<const LayerComposition> layers) {
+  Value list = Value::array();
+  for (const LayerComposition& layer : layers) {
+    Value entry = Value::array();
+    entry.push_back(layer.visible != 0);
+    entry.push_back(unsigned_value(layer.opacity));
+    entry.push_back(std::string(layer_blend_name(layer)));
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+Result<std::vector<LayerComposition>, json::Error> read_composition_layers_from_value(const json::Value& value) {
+  return read_whole<std::vector<LayerComposition>>(value, [](const Value& input, auto& out, Error& error) {
+    return json::tree::read_list(input, error, [&](const Value& element) {
+      LayerComposition layer;
+      if (!read_layer_entry(element, layer, error)) return false;
+      out.push_back(layer);
+      return true;
+    });
+  });
+}
+
 Result<Graph, json::Error> read_compositing_graph_from_value(const json::Value& value) {
   return read_whole<Graph>(value, [](const Value& input, Graph& out, Error& error) {
     return json::tree::read_record(input, graph_shape, error, [&](std::size_t field, const Value& member) {
@@ -941,23 +1020,51 @@ void write_compositing_graph_text(const Graph& graph, std::string& out) {
 }
 
 bool deserialize_compositing_nodes(json::TextReader& reader, std::vector<Node>& out) {
-  out.clear();
-  return reader.read_list([&] {
+  std::vector<Node> nodes;
+  const bool ok = reader.read_list([&] {
     Node node;
     if (!read_text_node(reader, node)) return false;
-    out.push_back(std::move(node));
+    nodes.push_back(std::move(node));
     return true;
   });
+  if (ok) out = std::move(nodes);
+  return ok;
 }
 
 bool deserialize_compositing_edges(json::TextReader& reader, std::vector<Edge>& out) {
-  out.clear();
-  return reader.read_list([&] {
+  std::vector<Edge> edges;
+  const bool ok = reader.read_list([&] {
     Edge edge;
     if (!read_text_edge(reader, edge)) return false;
-    out.push_back(edge);
+    edges.push_back(edge);
     return true;
   });
+  if (ok) out = std::move(edges);
+  return ok;
+}
+
+void write_composition_layers_text(std::span<const LayerComposition> layers, std::string& out) {
+  json::ArrayWriter list(out);
+  for (const LayerComposition& layer : layers) {
+    json::ArrayWriter entry(list.element());
+    entry.add_bool(layer.visible != 0);
+    entry.add_unsigned(layer.opacity);
+    entry.add_string(layer_blend_name(layer));
+    entry.close();
+  }
+  list.close();
+}
+
+bool deserialize_composition_layers(json::TextReader& reader, std::vector<LayerComposition>& out) {
+  std::vector<LayerComposition> layers;
+  const bool ok = reader.read_list([&] {
+    LayerComposition layer;
+    if (!read_text_layer_entry(reader, layer)) return false;
+    layers.push_back(layer);
+    return true;
+  });
+  if (ok) out = std::move(layers);
+  return ok;
 }
 
 bool deserialize_compositing_graph(json::TextReader& reader, Graph& out) {

@@ -6,6 +6,7 @@
 // give the first fault met; text faults carry their line and column.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "common/json/json.h"
 #include "common/json/text_reader.h"
 #include "common/result.h"
+#include "engine/document/composition.h"
 #include "engine/graph/graph.h"
 
 namespace tavelu::engine {
@@ -51,6 +53,11 @@ Result<std::uint8_t, json::Error> read_levels_endpoint(const json::Value& value)
 using NodeKindContent = std::vector<std::pair<std::string, json::Value>>;
 Result<NodeKind, json::Error> read_node_kind_from_content(const NodeKindContent& content);
 
+// The Composition's per-layer entries, each written as [visible, opacity, blend
+// mode name]; blend mode ids must be 0..25.
+json::Value composition_layers_to_value(std::span<const LayerComposition> layers);
+Result<std::vector<LayerComposition>, json::Error> read_composition_layers_from_value(const json::Value& value);
+
 // ---- Compact text -----------------------------------------------------------
 
 void write_compositing_graph_text(const Graph& graph, std::string& out);
@@ -59,11 +66,13 @@ void write_curves_text(const Curves& curves, std::string& out);
 void write_hsl_text(const Hsl& hsl, std::string& out);
 void write_quantization_text(const Quantization& quantization, std::string& out);
 void write_blend_mode_name_text(BlendMode mode, std::string& out);
+void write_composition_layers_text(std::span<const LayerComposition> layers, std::string& out);
 
 // Readers positioned before the value; on failure the fault is in reader.error().
 bool deserialize_compositing_graph(json::TextReader& reader, Graph& out);
 bool deserialize_compositing_nodes(json::TextReader& reader, std::vector<Node>& out);
 bool deserialize_compositing_edges(json::TextReader& reader, std::vector<Edge>& out);
+bool deserialize_composition_layers(json::TextReader& reader, std::vector<LayerComposition>& out);
 
 // A whole text holding one graph and nothing after it.
 Result<Graph, json::Error> read_compositing_graph_text(std::string_view text);

@@ -211,6 +211,33 @@ TEST(Stroke, StrokeModeRecomputesFromTheOrigin) {
   EXPECT_EQ(canvas.pixel(50, 30), 0x7F0000FFu);
 }
 
+TEST(Stroke, StrokeModeWithAlphaLockAndClip) {
+  // Alpha lock: the colour mixes in by the 8-bit stroke coverage, alpha stays,
+  // empty pixels stay empty. Clip 128: coverage (128 * 32768 + 0x7FFF) / 0xFFFF = 64.
+  std::vector<uint8_t> clip(100 * 60, 128);
+  struct Mode {
+    const char* name;
+    uint32_t flags;
+    uint32_t left;
+    uint32_t right;
+  };
+  for (const Mode& m : {Mode{"alpha lock", TAVELU_OPTION_STROKE_OPACITY | TAVELU_OPTION_ALPHA_LOCK, 0x80808080u, 0u},
+                        Mode{"clip", TAVELU_OPTION_STROKE_OPACITY | TAVELU_OPTION_SELECTION_CLIP, 0xFFFFFFFFu,
+                             0x40FFFFFFu}}) {
+    SCOPED_TRACE(m.name);
+    ToolOptionsExtended o = default_options(64);
+    o.base.flags = m.flags;
+    o.base.clip_mask = MaskView{clip.data(), clip.size(), 100, 60, 100, 0};
+    Tool tool(o);
+    TestCanvas canvas(100, 60, TargetKind::rgba, true);
+    for (uint32_t y = 0; y < 60; ++y)
+      for (uint32_t x = 0; x < 50; ++x) canvas.pixels[y * 100 + x] = m.flags & TAVELU_OPTION_ALPHA_LOCK ? 0x80000000u : 0xFFFFFFFFu;
+    ASSERT_EQ(tool.stroke(1, canvas, make_settings(6.0f, 0.5f, 1.0f, 0xFFFFFF), back_and_forth()), 0);
+    EXPECT_EQ(canvas.pixel(40, 30), m.left);
+    EXPECT_EQ(canvas.pixel(60, 30), m.right);
+  }
+}
+
 TEST(Stroke, StrokeModeNeedsOriginLeases) {
   ToolOptionsExtended o = default_options(64);
   o.base.flags = TAVELU_OPTION_STROKE_OPACITY;

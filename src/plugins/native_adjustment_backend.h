@@ -11,88 +11,9 @@
 #include <string>
 
 #include "common/result.h"
+#include "engine/native_backend.h"
 #include "plugins/plugin_library.h"
 #include "tavelu/compositing.h"
-
-namespace tavelu::engine {
-
-// Byte tables of 256 entries each, back to back.
-using LookupTables = std::span<const std::uint8_t>;
-
-// The compositor operations the document, mask and adjustment code call.
-// Every operation runs on the caller's thread and writes only into the
-// buffers it is given, and only after the library succeeded.
-struct NativeBackend {
-  virtual ~NativeBackend() = default;
-
-  virtual bool has_histogram_plan() const = 0;
-  virtual Result<HistogramCounts, std::string> sample_histogram_plan(std::span<const CompositeStep> steps,
-                                                                     std::span<const CompositeLayer> layers,
-                                                                     std::span<const MaskSource> masks,
-                                                                     LookupTables tables,
-                                                                     const HistogramRequest& request) const = 0;
-  virtual bool has_quantization() const = 0;
-  virtual Result<void, std::string> render_quantization(std::span<const CompositeStep> steps,
-                                                        std::span<const CompositeLayer> layers,
-                                                        std::span<const MaskSource> masks, LookupTables tables,
-                                                        std::span<const HslAdjustment> hsl,
-                                                        std::uint32_t canvas_width, std::uint32_t canvas_height,
-                                                        const RasterView& destination) const = 0;
-  virtual Result<HistogramCounts, std::string> sample_quantization_histogram(
-      std::span<const CompositeStep> steps, std::span<const CompositeLayer> layers, std::span<const MaskSource> masks,
-      LookupTables tables, std::span<const HslAdjustment> hsl, const HistogramRequest& request) const = 0;
-  virtual bool has_hsl() const = 0;
-  virtual Result<void, std::string> render_hsl(std::span<const CompositeStep> steps,
-                                               std::span<const CompositeLayer> layers,
-                                               std::span<const MaskSource> masks, LookupTables tables,
-                                               std::span<const HslAdjustment> hsl, std::uint32_t canvas_width,
-                                               std::uint32_t canvas_height, const RasterView& destination) const = 0;
-  virtual Result<HistogramCounts, std::string> sample_hsl_histogram(std::span<const CompositeStep> steps,
-                                                                    std::span<const CompositeLayer> layers,
-                                                                    std::span<const MaskSource> masks,
-                                                                    LookupTables tables,
-                                                                    std::span<const HslAdjustment> hsl,
-                                                                    const HistogramRequest& request) const = 0;
-  virtual bool has_channel_levels() const = 0;
-  virtual Result<std::array<std::uint8_t, 768>, std::string> prepare_channel_levels(
-      const ChannelLevelsSpec& spec) const = 0;
-  virtual bool has_curves() const = 0;
-  virtual Result<std::array<std::uint8_t, 256>, std::string> prepare_curves(const CurveSpec& spec) const = 0;
-  virtual bool has_levels() const = 0;
-  virtual Result<std::array<std::uint8_t, 256>, std::string> prepare_levels(const LevelsSpec& spec) const = 0;
-  virtual Result<void, std::string> render_adjustments(std::span<const CompositeStep> steps,
-                                                       std::span<const CompositeLayer> layers,
-                                                       std::span<const MaskSource> masks, LookupTables tables,
-                                                       std::span<const HslAdjustment> hsl,
-                                                       std::uint32_t canvas_width, std::uint32_t canvas_height,
-                                                       const RasterView& destination) const = 0;
-  virtual Result<void, std::string> render_levels(std::span<const CompositeStep> steps,
-                                                  std::span<const CompositeLayer> layers,
-                                                  std::span<const MaskSource> masks, LookupTables tables,
-                                                  std::uint32_t canvas_width, std::uint32_t canvas_height,
-                                                  const RasterView& destination) const = 0;
-  virtual bool has_mask_effects() const = 0;
-  virtual Result<void, std::string> reserve_mask_effects(std::uint32_t width, std::uint32_t height,
-                                                         std::uint32_t radius) const = 0;
-  // destination elements are A8 bytes.
-  virtual Result<void, std::string> apply_mask_effects(const MaskEffectParams& params, const MaskSource& mask,
-                                                       std::uint32_t canvas_width, std::uint32_t canvas_height,
-                                                       const RasterView& destination) const = 0;
-  virtual bool has_mask_coverage() const = 0;
-  virtual bool supports_backdrop_mixing() const = 0;
-  virtual bool supports_blend_mode(std::uint32_t mode) const = 0;
-  virtual bool supports_transparent_sources() const = 0;
-  virtual Result<void, std::string> render_plain(std::span<const CompositeStep> steps,
-                                                 std::span<const CompositeLayer> layers, std::uint32_t canvas_width,
-                                                 std::uint32_t canvas_height, const RasterView& destination) const = 0;
-  virtual Result<void, std::string> render_with_masks(std::span<const CompositeStep> steps,
-                                                      std::span<const CompositeLayer> layers,
-                                                      std::span<const MaskSource> masks, std::uint32_t canvas_width,
-                                                      std::uint32_t canvas_height,
-                                                      const RasterView& destination) const = 0;
-};
-
-}  // namespace tavelu::engine
 
 namespace tavelu::plugins {
 

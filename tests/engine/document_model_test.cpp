@@ -298,5 +298,61 @@ TEST(Snapshot, RasterStackChangeWalk) {
   EXPECT_EQ(position, 3u);
 }
 
+TEST(ReplayFrameEstimate, DirectDocumentsCountOnlyChangedTiles) {
+  Document document = create_blank_document(300, 200);  // 5 x 4 tiles, fully damaged
+  document.changed_layer_tiles = {{0, 0}, {0, 7}};
+  document.changed_mask_tiles = {{3, 1}};
+  EXPECT_EQ(estimate_replay_frame_bytes(document), 2u * 16384 + 4096);
+}
+
+TEST(ReplayFrameEstimate, CompositedDocumentsAddTheDisplayTilesToRefresh) {
+  Document document = create_blank_document(300, 200);
+  document.rasters[0].blend_mode = 1;  // multiply: composited through the plugin
+  document.changed_layer_tiles = {{0, 0}};
+  collect_damaged_tiles(document.replay_damage, document.width);
+  document.pending_render = DisplayDamage::single({0, 0, 10, 10});
+  add_display_damage_rect(document.pending_render, {200, 150, 210, 160});
+  // Tiles (0, 0) and (3, 2) from the two kept rectangles, and the changed layer tile.
+  EXPECT_EQ(estimate_replay_frame_bytes(document), 3u * 16384);
+  EXPECT_EQ(document.pending_render.count, 2u);  // the copy was coalesced, not the list
+
+  mark_tiles_damaged(document.replay_damage, {64, 0, 65, 1});
+  EXPECT_EQ(estimate_replay_frame_bytes(document), 4u * 16384);
+
+  document.render_error = "failed";
+  document.pending_display_bounds = DamageRect{0, 0, 1, 1};
+  EXPECT_EQ(estimate_replay_frame_bytes(document), 16384u + 20 * 16384);
+}
+
+TEST(LayerStorage, PermutationAndListEdits) {
+  Document document = create_blank_document(1, 1);
+  document.rasters = {Raster{{10}}, Raster{{11}}, Raster{{12}}};
+  const std::vector<uint64_t> permutation{2, 0, 1};
+  EXPECT_EQ(invert_permutation(permutation), (std::vector<uint64_t>{1, 2, 0}));
+  permute_layer_storage(document, permutation);
+  EXPECT_EQ(document.rasters, (std::vector<Raster>{Raster{{12}}, Raster{{10}}, Raster{{11}}}));
+  permute_layer_storage(document, invert_permutation(permutation));
+  EXPECT_EQ(document.rasters, (std::vector<Raster>{Raster{{10}}, Raster{{11}}, Raster{{12}}}));
+
+  EXPECT_EQ(take_raster_at(document.rasters, 1), Raster{{11}});
+  insert_raster_at(document.rasters, 2, Raster{{13}});
+  EXPECT_EQ(document.rasters, (std::vector<Raster>{Raster{{10}}, Raster{{12}}, Raster{{13}}}));
+  std::vector<uint32_t> merge_list{5, 6};
+  insert_zero_entry_at(merge_list, 1);
+  EXPECT_EQ(merge_list, (std::vector<uint32_t>{5, 0, 6}));
+  insert_layer_record_at(document.layer_records, 0, LayerRecord{"under", {}, 9});
+  EXPECT_EQ(layer_ids_of(document.layer_records), (std::vector<uint64_t>{9, 1}));
+  std::vector<MaskPlane> planes(2);
+  planes[1].id = 4;
+  EXPECT_EQ(take_mask_plane_at(planes, 1).id, 4u);
+  EXPECT_EQ(planes.size(), 1u);
+}
+
+TEST(LayerStorageDeath, APermutationTakingALayerTwiceStops) {
+  Document document = create_blank_document(1, 1);
+  document.rasters.resize(2);
+  EXPECT_DEATH(permute_layer_storage(document, {0, 0}), "exactly once");
+}
+
 }  // namespace
 }  // namespace tavelu::engine

@@ -1,7 +1,9 @@
 // Random edit scripts against a plain reference that keeps full copies of
 // every layer and its own list of history steps with costs worked out from
 // the estimate rules. After every step the history's counts, bytes, chunk
-// layout and newest entry must agree with the reference.
+// layout, newest entry and the layer pixels must agree with the reference;
+// moving tile entries between the sides applies them, so captured tiles must
+// restore the layer bit for bit.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include "engine/graph/default_graph.h"
 #include "engine/history/history.h"
 #include "engine/history/history_stack.h"
+#include "engine/history/tile_exchange.h"
 
 namespace tavelu::engine {
 namespace {
@@ -272,14 +275,31 @@ class Script {
     reference_.record(std::move(entry));
   }
 
-  // Moves the newest entry of one side to the other, as undo and redo do
-  // around applying it (which this script leaves out).
+  // Moves the newest entry of one side to the other, as undo and redo do.
+  // Tile entries are applied on the way (their pixels trade places with the
+  // layer's); other entries only move, so both models keep their state.
   void move_newest(HistoryStack& from, HistoryStack& to, RefSide& ref_from, RefSide& ref_to) {
     std::optional<DocumentState> entry = pop_history_entry(from);
     ASSERT_EQ(entry.has_value(), !ref_from.entries.empty());
     if (!entry) return;
+    RefEntry ref_entry = ref_from.pop_back();
+    if (ref_entry.kind == RefEntry::Kind::kTiles) {
+      exchange_captured_tiles(document_, *entry);
+      swap_tiles(ref_entry);
+    }
     append_history_entry(to, std::move(*entry));
-    ref_to.push_back(ref_from.pop_back());
+    ref_to.push_back(std::move(ref_entry));
+  }
+
+  void swap_tiles(RefEntry& entry) {
+    std::vector<uint32_t>& plane = reference_.layers[entry.layer];
+    for (auto& [index, pixels] : entry.tiles) {
+      const uint64_t tx = index % per_row(), ty = index / per_row();
+      size_t k = 0;
+      for (uint64_t y = ty * kTile; y < std::min(reference_.height, ty * kTile + kTile); ++y)
+        for (uint64_t x = tx * kTile; x < std::min(reference_.width, tx * kTile + kTile); ++x)
+          std::swap(plane[y * reference_.width + x], pixels[k++]);
+    }
   }
 
   void take_copy() { copies_.push_back({document_.undo, reference_.undo}); }

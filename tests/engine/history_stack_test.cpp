@@ -354,5 +354,71 @@ TEST(MetadataEstimate, ByVariant) {
   }
 }
 
+TEST(MetadataHistory, StructuralVariantsExchangeTheirTargets) {
+  Document document = create_blank_document(8, 8);
+  GroupTree tree;
+  tree.version = 3;
+  Group group;
+  group.id = 1;
+  group.name = "Old group";
+  tree.groups.push_back(group);
+  Adjustment adjustment;
+  adjustment.id = 2;
+  adjustment.body.name = "Old adjustment";
+  tree.adjustments.push_back(adjustment);
+  tree.next_adjustment_id = 3;
+  document.groups = tree;
+  document.raster_masks.next_id = 5;
+  document.raster_masks.items.push_back(MaskMetadata{{MaskOwnerKind::kLayer, 1}, 4});
+
+  MetadataEdit group_name = GroupNameEdit{1, "New group"};
+  MetadataEdit adjustment_name = AdjustmentNameEdit{2, "New adjustment"};
+  MetadataEdit mask_link = MaskLinkEdit{4, false};
+  MetadataEdit layers = LayerListEdit{{LayerRecord{"Only", {}, 1}}};
+  const uint64_t generation = document.composition_generation;
+  for (MetadataEdit* edit : {&group_name, &adjustment_name, &mask_link, &layers}) {
+    push_metadata_history(document, *edit);
+  }
+  EXPECT_EQ(document.composition_generation, generation + 4);
+  EXPECT_EQ(document.groups->groups[0].name, "New group");
+  EXPECT_EQ(document.groups->adjustments[0].body.name, "New adjustment");
+  EXPECT_FALSE(document.raster_masks.items[0].linked);
+  EXPECT_EQ(document.layer_records[0].name, "Only");
+  EXPECT_EQ(std::get<GroupNameEdit>(group_name).name, "Old group");
+  EXPECT_EQ(std::get<AdjustmentNameEdit>(adjustment_name).name, "Old adjustment");
+  EXPECT_TRUE(std::get<MaskLinkEdit>(mask_link).linked);
+  EXPECT_EQ(document.undo.count, 4u);
+  // 400 + old names (9 and 14 bytes) + 0 + one unnamed record (72).
+  EXPECT_EQ(document.undo.bytes, 409u + 414 + 400 + 472);
+}
+
+TEST(MetadataHistoryDeath, AMissingGroupIsAProgrammingError) {
+  Document document = create_blank_document(8, 8);
+  MetadataEdit edit = GroupNameEdit{1, "Name"};
+  EXPECT_DEATH(exchange_metadata_edit(document, edit), "Group history owns a tree");
+  document.groups = GroupTree{};
+  EXPECT_DEATH(exchange_metadata_edit(document, edit), "Group history owns this group");
+  MetadataEdit mask = MaskLinkEdit{3, true};
+  EXPECT_DEATH(exchange_metadata_edit(document, mask), "Mask history owns this mask");
+}
+
+TEST(CloneDocumentState, SharesPlanesAndCopiesTheRest) {
+  Document document = create_blank_document(8, 8);
+  DocumentState entry = new_metadata_history_entry(snapshot_document_state(document),
+                                                   OneRasterPart{0, 0, std::make_shared<Raster>()}, 0);
+  entry.layer_tiles[0] = std::make_shared<CapturedTile>();
+  entry.group_part = std::make_unique<LayerHistoryGroup>();
+  entry.group_part->entries.push_back(entry_of_cost(3, 9));
+  const DocumentState copy = clone_document_state(entry);
+  EXPECT_EQ(copy.layer_tiles.at(0).get(), entry.layer_tiles.at(0).get());
+  EXPECT_EQ(std::get<OneRasterPart>(*copy.raster_part).raster.get(),
+            std::get<OneRasterPart>(*entry.raster_part).raster.get());
+  ASSERT_TRUE(copy.group_part != nullptr);
+  EXPECT_NE(copy.group_part.get(), entry.group_part.get());
+  EXPECT_EQ(copy.group_part->entries[0].active_layer, 9u);
+  EXPECT_EQ(entry_cost(copy), entry_cost(entry));
+  EXPECT_EQ(std::get<Composition>(copy.state_part).graph, document.graph);
+}
+
 }  // namespace
 }  // namespace tavelu::engine

@@ -167,5 +167,23 @@ TEST(MaskModel, UniformPlaneTurnsExplicitAndStampsGrow) {
   EXPECT_GT(take_mask_storage_stamp(), first);
 }
 
+TEST(MaskModel, InvalidatingEffectsTouchesOnlyPreparedEntries) {
+  std::vector<MaskRenderEntry> entries(2);
+  entries[0].mask_id = 1;
+  entries[1].mask_id = 2;
+  // The renderer defines the prepared state; any non-null handle stands for it here.
+  static int stand_in = 0;
+  entries[1].prepared = std::shared_ptr<PreparedMaskEffects>(
+      reinterpret_cast<PreparedMaskEffects*>(&stand_in), [](PreparedMaskEffects*) {});
+  entries[1].effect_refresh = DisplayDamage::single({1, 1, 2, 2});
+  invalidate_mask_effects(entries, 1, 50, 40);
+  EXPECT_EQ(entries[0].effect_refresh.count, 0u);  // not prepared
+  invalidate_mask_effects(entries, 9, 50, 40);      // no entry: nothing happens
+  EXPECT_EQ(entries[1].effect_refresh.rects[0], (DamageRect{1, 1, 2, 2}));
+  invalidate_mask_effects(entries, 2, 50, 40);
+  ASSERT_EQ(entries[1].effect_refresh.count, 1u);
+  EXPECT_EQ(entries[1].effect_refresh.rects[0], (DamageRect{0, 0, 50, 40}));
+}
+
 }  // namespace
 }  // namespace tavelu::engine

@@ -8,12 +8,16 @@ namespace tavelu::painting {
 
 namespace {
 
-// Halves away from zero for a non-negative f32: exact in f64.
+// Halves away from zero for a non-negative f32: exact in f64. NaN and
+// negatives give 0 and huge values saturate, so host settings out of range
+// (a NaN hardness, say) never reach an undefined conversion.
 inline int32_t round_nonnegative(float value) {
-  return static_cast<int32_t>(static_cast<double>(value) + 0.5);
+  const float bounded = value > 0.0f ? std::min(value, 1.0e9f) : 0.0f;
+  return static_cast<int32_t>(static_cast<double>(bounded) + 0.5);
 }
 
-inline float clamp01(float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); }
+// NaN gives 0.
+inline float clamp01(float value) { return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f; }
 
 inline float length2(float a, float b) { return std::sqrt(a * a + b * b); }
 
@@ -195,6 +199,7 @@ __attribute__((target_clones("avx2", "default"))) void over_row(uint32_t* __rest
 template <class RowVisit>
 void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float factor, bool stroke,
                      RowVisit&& row_visit) {
+  if (area.width > TAVELU_MAX_SIDE) return;  // leases are never wider
   const uint32_t x_end = area.x + area.width;
   const uint32_t y_end = area.y + area.height;
   FastRow r{};
@@ -205,16 +210,20 @@ void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float facto
   r.solid_core = r.radius >= 0.5f;
   r.hard = fp.hardness >= 0.999f;
   r.soft_span = (1.0f - fp.hardness) * r.radius;
-  r.factor = factor;
+  // Edge and softness stay within 0..1, so a bounded factor keeps every
+  // scaled value finite and in range; real opacities and flows are at most 1.
+  r.factor = factor > 0.0f ? std::min(factor, 1.0e6f) : 0.0f;
   r.stroke = stroke;
   int32_t values[TAVELU_MAX_SIDE + kRowBlock];
   for (uint32_t py = area.y; py < y_end; ++py) {
     const float dy = static_cast<float>(static_cast<double>(py) + 0.5 - fp.center_y);
     r.dy2 = dy * dy;
     if (r.dy2 > r.outer) continue;
+    // Truncation with a pixel to spare on each side keeps the span
+    // conservative without a libm floor per row.
     const double reach = std::sqrt(static_cast<double>(r.outer - r.dy2)) + 1.0;
-    const double first = std::floor(fp.center_x - reach);
-    const double last = std::ceil(fp.center_x + reach);
+    const double first = static_cast<double>(static_cast<int64_t>(fp.center_x - reach) - 1);
+    const double last = static_cast<double>(static_cast<int64_t>(fp.center_x + reach) + 1);
     const uint32_t x0 = first <= area.x ? area.x : static_cast<uint32_t>(std::min<double>(first, x_end));
     const uint32_t x1 = last >= x_end ? x_end : static_cast<uint32_t>(std::max<double>(last, x0));
     if (x1 <= x0) continue;

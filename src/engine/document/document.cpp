@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 
 #include "engine/document/detail/invariant.h"
 #include "engine/graph/default_graph.h"
@@ -145,6 +146,77 @@ void mark_document_fully_damaged(Document& document) {
   document.pending_display_bounds = whole;
   document.pending_render = DisplayDamage::single(whole);
   document.upload = DisplayDamage::single(whole);
+}
+
+uint64_t estimate_replay_frame_bytes(const Document& document) {
+  uint64_t bytes = 4096 * document.changed_mask_tiles.size() + 16384 * document.changed_layer_tiles.size();
+  // A document that composites directly keeps its display composite out of frames.
+  if (!document_has_compositing_features(document)) return bytes;
+  if (document.render_error && document.pending_display_bounds) {
+    return bytes + 16384 * tiles_per_row(document.width) * tiles_per_column(document.height);
+  }
+  DisplayDamage pending = document.pending_render;
+  coalesce_display_damage(pending);
+  uint64_t words[DamageTileBitmap::kRows];
+  std::copy_n(document.replay_damage.tiles.get(), DamageTileBitmap::kRows, words);
+  for (const DamageRect& rect : pending) {
+    if (!rect.empty()) set_tile_bits(words, rect);
+  }
+  for (uint64_t word : words) bytes += 16384 * static_cast<uint64_t>(std::popcount(word));
+  return bytes;
+}
+
+void insert_layer_record_at(std::vector<LayerRecord>& records, uint64_t index, LayerRecord record) {
+  detail::require(index <= records.size(), "assertion failed: insertion index within the layer list");
+  records.insert(records.begin() + static_cast<ptrdiff_t>(index), std::move(record));
+}
+
+void insert_raster_at(std::vector<Raster>& rasters, uint64_t index, Raster raster) {
+  detail::require(index <= rasters.size(), "assertion failed: insertion index within the raster list");
+  rasters.insert(rasters.begin() + static_cast<ptrdiff_t>(index), std::move(raster));
+}
+
+Raster take_raster_at(std::vector<Raster>& rasters, uint64_t index) {
+  detail::require(index < rasters.size(), "assertion failed: removal index within the raster list");
+  Raster raster = std::move(rasters[index]);
+  rasters.erase(rasters.begin() + static_cast<ptrdiff_t>(index));
+  return raster;
+}
+
+MaskPlane take_mask_plane_at(std::vector<MaskPlane>& planes, uint64_t index) {
+  detail::require(index < planes.size(), "assertion failed: removal index within the mask planes");
+  MaskPlane plane = std::move(planes[index]);
+  planes.erase(planes.begin() + static_cast<ptrdiff_t>(index));
+  return plane;
+}
+
+void insert_zero_entry_at(std::vector<uint32_t>& list, uint64_t index) {
+  detail::require(index <= list.size(), "assertion failed: insertion index within the list");
+  list.insert(list.begin() + static_cast<ptrdiff_t>(index), 0u);
+}
+
+std::vector<uint64_t> invert_permutation(const std::vector<uint64_t>& permutation) {
+  std::vector<uint64_t> inverse(permutation.size());
+  for (uint64_t j = 0; j < permutation.size(); ++j) {
+    detail::require(permutation[j] < permutation.size(), "assertion failed: a permutation of the layers");
+    inverse[permutation[j]] = j;
+  }
+  return inverse;
+}
+
+void permute_layer_storage(Document& document, const std::vector<uint64_t>& permutation) {
+  detail::require(permutation.size() == document.rasters.size(),
+                  "assertion failed: a permutation of the layers");
+  std::vector<bool> taken(permutation.size(), false);
+  std::vector<Raster> reordered;
+  reordered.reserve(permutation.size());
+  for (uint64_t source : permutation) {
+    detail::require(source < permutation.size() && !taken[source],
+                    "assertion failed: each layer taken exactly once");
+    taken[source] = true;
+    reordered.push_back(std::move(document.rasters[source]));
+  }
+  document.rasters = std::move(reordered);
 }
 
 }  // namespace tavelu::engine

@@ -132,6 +132,23 @@ void mark_all_layer_tiles_changed(Document& document);
 void mark_region_damaged(Document& document, const DamageRect& rect);
 void mark_document_fully_damaged(Document& document);
 
+// Expected pixel bytes of the next replay frame: changed layer and mask tiles,
+// and the display tiles a render would refresh unless the document composites
+// directly. The document is not changed.
+uint64_t estimate_replay_frame_bytes(const Document& document);
+
+// Layer-list edits with the ordinary shifting; an index past the end is a
+// programming error.
+void insert_layer_record_at(std::vector<LayerRecord>& records, uint64_t index, LayerRecord record);
+void insert_raster_at(std::vector<Raster>& rasters, uint64_t index, Raster raster);
+Raster take_raster_at(std::vector<Raster>& rasters, uint64_t index);
+MaskPlane take_mask_plane_at(std::vector<MaskPlane>& planes, uint64_t index);
+void insert_zero_entry_at(std::vector<uint32_t>& list, uint64_t index);
+std::vector<uint64_t> invert_permutation(const std::vector<uint64_t>& permutation);
+// New entry j is the former entry at permutation[j]; each former entry is
+// taken exactly once.
+void permute_layer_storage(Document& document, const std::vector<uint64_t>& permutation);
+
 // The layer ids of the records, bottom first.
 std::vector<uint64_t> layer_ids_of(const std::vector<LayerRecord>& records);
 

@@ -1,0 +1,96 @@
+#include "engine/history/tile_exchange.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/document/detail/invariant.h"
+
+namespace tavelu::engine {
+namespace {
+
+// Exchanges the rows of one captured tile with the plane; returns the span of
+// the differing pixels, or nothing when every row was equal.
+template <typename Sample>
+std::optional<DamageRect> exchange_rows(Sample* plane, uint64_t width, uint64_t tile, uint64_t per_row,
+                                        std::vector<Sample>& captured) {
+  const uint64_t tx = tile % per_row;
+  const uint64_t ty = tile / per_row;
+  const uint64_t x0 = tx * kTileSize;
+  const uint64_t columns = std::min(kTileSize, width - x0);
+  const uint64_t rows = captured.size() / columns;
+  std::optional<DamageRect> changed;
+  for (uint64_t row = 0; row < rows; ++row) {
+    Sample* live = plane + (ty * kTileSize + row) * width + x0;
+    Sample* saved = captured.data() + row * columns;
+    uint64_t first = columns;
+    uint64_t last = 0;
+    for (uint64_t c = 0; c < columns; ++c) {
+      if (live[c] != saved[c]) {
+        first = std::min(first, c);
+        last = c;
+      }
+    }
+    if (first == columns) continue;
+    std::swap_ranges(live, live + columns, saved);
+    const DamageRect span{x0 + first, ty * kTileSize + row, x0 + last + 1, ty * kTileSize + row + 1};
+    changed = changed ? union_of(*changed, span) : span;
+  }
+  return changed;
+}
+
+template <typename Tile>
+void make_exclusive(std::shared_ptr<Tile>& tile) {
+  if (tile.use_count() > 1) tile = std::make_shared<Tile>(*tile);
+}
+
+DamageRect grown(const DamageRect& rect, uint64_t radius, uint64_t width, uint64_t height) {
+  return {rect.x0 > radius ? rect.x0 - radius : 0, rect.y0 > radius ? rect.y0 - radius : 0,
+          std::min(width, rect.x1 + radius), std::min(height, rect.y1 + radius)};
+}
+
+}  // namespace
+
+void exchange_captured_tiles(Document& document, DocumentState& entry) {
+  const uint64_t per_row = tiles_per_row(document.width);
+  if (!entry.layer_tiles.empty()) {
+    detail::require(entry.active_layer < document.rasters.size(), "assertion failed: the entry's layer exists");
+    uint32_t* plane = document.rasters[entry.active_layer].pixels.data();
+    for (auto& [tile, captured] : entry.layer_tiles) {
+      make_exclusive(captured);
+      if (auto changed = exchange_rows(plane, document.width, tile, per_row, captured->pixels)) {
+        document.changed_layer_tiles.emplace(entry.active_layer, tile);
+        mark_region_damaged(document, *changed);
+      }
+    }
+  }
+  for (auto& [key, captured] : entry.mask_tiles) {
+    const auto [mask_id, tile] = key;
+    auto found = std::find_if(document.mask_planes.begin(), document.mask_planes.end(),
+                              [&](const MaskPlane& plane) { return plane.id == mask_id; });
+    detail::require(found != document.mask_planes.end(), "History owns this mask");
+    const uint64_t position = static_cast<uint64_t>(found - document.mask_planes.begin());
+    if (found->is_uniform()) {
+      found->make_explicit(document.pixel_count());
+      document.mask_storage_stamp = take_mask_storage_stamp();
+    }
+    make_exclusive(captured);
+    auto& samples = std::get<MaskPlane::Explicit>(found->samples);
+    auto changed = exchange_rows(samples.data(), document.width, tile, per_row, captured->samples);
+    if (!changed) continue;
+    ++found->revision;
+    document.changed_mask_tiles.emplace(mask_id, tile);
+    const MaskMetadata* metadata = nullptr;
+    for (const MaskMetadata& item : document.raster_masks.items) {
+      if (item.id == mask_id) metadata = &item;
+    }
+    const uint64_t radius = metadata ? metadata->feather_radius_px : 0;
+    const DamageRect area = grown(*changed, radius, document.width, document.height);
+    if (position < document.mask_render_entries.size() &&
+        document.mask_render_entries[position].prepared) {
+      add_display_damage_rect(document.mask_render_entries[position].effect_refresh, area);
+    }
+    if (metadata && metadata->enabled && metadata->density != 0) mark_region_damaged(document, area);
+  }
+}
+
+}  // namespace tavelu::engine

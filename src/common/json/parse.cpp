@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "common/json/content.h"
 #include "common/json/detail/scanner.h"
 #include "common/json/detail/value_parser.h"
 #include "common/json/json.h"
@@ -8,24 +9,92 @@ namespace tavelu::json {
 namespace detail {
 namespace {
 
-bool parse_array(Scanner& scanner, Value& out) {
-  out = Value::array();
-  auto& elements = *out.get_ptr<Value::array_t*>();
+// How one reading fills each kind of output; the scanning is shared.
+struct TreeBuild {
+  static void null(Value& out) { out = nullptr; }
+  static void boolean(Value& out, bool value) { out = value; }
+  static void number(Value& out, const Number& number) {
+    switch (number.kind) {
+      case Number::Kind::unsigned_integer: out = number.unsigned_value; break;
+      case Number::Kind::negative_integer: out = number.negative_value; break;
+      case Number::Kind::floating: out = number.float_value; break;
+    }
+  }
+  static void string(Value& out, std::string_view text) { out = std::string(text); }
+  static void begin_array(Value& out) { out = Value::array(); }
+  static Value& add_element(Value& out) {
+    auto& elements = *out.get_ptr<Value::array_t*>();
+    elements.emplace_back();
+    return elements.back();
+  }
+  static void begin_object(Value& out) { out = Value::object(); }
+  static Value& add_member(Value& out, std::string_view key) {
+    auto& members = *out.get_ptr<Value::object_t*>();
+    // Keys mostly come sorted (our own writer sorts them), so hint the end.
+    // A repeated key replaces the earlier value.
+    const size_t count = members.size();
+    auto slot = members.try_emplace(members.end(), std::string(key));
+    if (members.size() == count) slot->second = Value();
+    return slot->second;
+  }
+};
+
+struct ContentBuild {
+  static void null(Content& out) { out.kind = Content::Kind::null; }
+  static void boolean(Content& out, bool value) {
+    out.kind = Content::Kind::boolean;
+    out.boolean = value;
+  }
+  static void number(Content& out, const Number& number) {
+    switch (number.kind) {
+      case Number::Kind::unsigned_integer:
+        out.kind = Content::Kind::unsigned_integer;
+        out.unsigned_value = number.unsigned_value;
+        break;
+      case Number::Kind::negative_integer:
+        out.kind = Content::Kind::negative_integer;
+        out.negative_value = number.negative_value;
+        break;
+      case Number::Kind::floating:
+        out.kind = Content::Kind::floating;
+        out.float_value = number.float_value;
+        break;
+    }
+  }
+  static void string(Content& out, std::string_view text) {
+    out.kind = Content::Kind::string;
+    out.text.assign(text);
+  }
+  static void begin_array(Content& out) { out.kind = Content::Kind::array; }
+  static Content& add_element(Content& out) { return out.elements.emplace_back(); }
+  static void begin_object(Content& out) { out.kind = Content::Kind::object; }
+  // Members stay in text order; a repeated key is kept as a further member.
+  static Content& add_member(Content& out, std::string_view key) {
+    out.keys.emplace_back(key);
+    return out.elements.emplace_back();
+  }
+};
+
+template <typename Build, typename Out>
+bool parse_any(Scanner& scanner, Out& out);
+
+template <typename Build, typename Out>
+bool parse_array(Scanner& scanner, Out& out) {
+  Build::begin_array(out);
   bool first = true;
   for (;;) {
     bool present;
     if (!scanner.next_element(first, present)) return false;
     if (!present) break;
-    elements.emplace_back();
-    if (!parse_value(scanner, elements.back())) return false;
+    if (!parse_any<Build>(scanner, Build::add_element(out))) return false;
   }
   scanner.advance();
   return true;
 }
 
-bool parse_object(Scanner& scanner, Value& out) {
-  out = Value::object();
-  auto& members = *out.get_ptr<Value::object_t*>();
+template <typename Build, typename Out>
+bool parse_object(Scanner& scanner, Out& out) {
+  Build::begin_object(out);
   bool first = true;
   for (;;) {
     bool present;
@@ -33,20 +102,14 @@ bool parse_object(Scanner& scanner, Value& out) {
     if (!scanner.next_key(first, present, key)) return false;
     if (!present) break;
     if (!scanner.read_colon()) return false;
-    // Keys mostly come sorted (our own writer sorts them), so hint the end.
-    // A repeated key replaces the earlier value.
-    const size_t count = members.size();
-    auto slot = members.try_emplace(members.end(), std::string(key));
-    if (members.size() == count) slot->second = Value();
-    if (!parse_value(scanner, slot->second)) return false;
+    if (!parse_any<Build>(scanner, Build::add_member(out, key))) return false;
   }
   scanner.advance();
   return true;
 }
 
-}  // namespace
-
-bool parse_value(Scanner& scanner, Value& out) {
+template <typename Build, typename Out>
+bool parse_any(Scanner& scanner, Out& out) {
   int peek = scanner.peek_after_whitespace();
   switch (peek) {
     case -1:
@@ -54,36 +117,36 @@ bool parse_value(Scanner& scanner, Value& out) {
     case 'n':
       scanner.advance();
       if (!scanner.parse_ident("ull")) return false;
-      out = nullptr;
+      Build::null(out);
       return true;
     case 't':
       scanner.advance();
       if (!scanner.parse_ident("rue")) return false;
-      out = true;
+      Build::boolean(out, true);
       return true;
     case 'f':
       scanner.advance();
       if (!scanner.parse_ident("alse")) return false;
-      out = false;
+      Build::boolean(out, false);
       return true;
     case '"': {
       scanner.advance();
       std::string_view text;
       if (!scanner.parse_string(text)) return false;
-      out = std::string(text);
+      Build::string(out, text);
       return true;
     }
     case '[': {
       if (!scanner.enter()) return false;
       scanner.advance();
-      if (!parse_array(scanner, out)) return false;
+      if (!parse_array<Build>(scanner, out)) return false;
       scanner.leave();
       return true;
     }
     case '{': {
       if (!scanner.enter()) return false;
       scanner.advance();
-      if (!parse_object(scanner, out)) return false;
+      if (!parse_object<Build>(scanner, out)) return false;
       scanner.leave();
       return true;
     }
@@ -91,17 +154,19 @@ bool parse_value(Scanner& scanner, Value& out) {
       break;
   }
   if (peek == '-' || (peek >= '0' && peek <= '9')) {
-    detail::Number number;
+    Number number;
     if (!scanner.parse_number(number)) return false;
-    switch (number.kind) {
-      case detail::Number::Kind::unsigned_integer: out = number.unsigned_value; break;
-      case detail::Number::Kind::negative_integer: out = number.negative_value; break;
-      case detail::Number::Kind::floating: out = number.float_value; break;
-    }
+    Build::number(out, number);
     return true;
   }
   return scanner.fail_peeked(fault::expected_value);
 }
+
+}  // namespace
+
+bool parse_value(Scanner& scanner, Value& out) { return parse_any<TreeBuild>(scanner, out); }
+
+bool parse_content(Scanner& scanner, Content& out) { return parse_any<ContentBuild>(scanner, out); }
 
 }  // namespace detail
 

@@ -191,6 +191,8 @@ bool TextReader::read_variant(size_t& index, std::span<const std::string_view> n
 
 bool TextReader::read_value(Value& out) { return detail::parse_value(scanner_, out); }
 
+bool TextReader::read_content(Content& out) { return detail::parse_content(scanner_, out); }
+
 bool TextReader::skip_value() { return scanner_.skip_value(); }
 
 bool TextReader::open_record(Container& container, std::string_view expected) {
@@ -204,6 +206,17 @@ bool TextReader::open_record(Container& container, std::string_view expected) {
   } else {
     return invalid_type_at_peek(expected);
   }
+  if (!scanner_.enter()) return false;
+  scanner_.advance();
+  return true;
+}
+
+bool TextReader::open_object(Container& container, std::string_view expected) {
+  container.first = true;
+  container.form = Form::keyed;
+  int peek = scanner_.peek_after_whitespace();
+  if (peek == -1) return scanner_.fail_peeked(fault::eof_value);
+  if (peek != '{') return invalid_type_at_peek(expected);
   if (!scanner_.enter()) return false;
   scanner_.advance();
   return true;

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json/content.h"
 #include "common/json/detail/scanner.h"
 #include "common/json/json.h"
 #include "common/json/record.h"
@@ -55,6 +56,11 @@ class TextReader {
   bool read_variant(size_t& index, std::span<const std::string_view> names);
   // Any JSON value kept as a tree (raw fields); nests within the allowance.
   bool read_value(Value& out);
+  // Any JSON value buffered as it stands (members in text order, repeats
+  // kept), to be read later by the content readers; nests within the
+  // allowance. Faults of those readers are raised with `fail`, so they are
+  // positioned when the enclosing record closes.
+  bool read_content(Content& out);
   // Any well-formed value, dropped.
   bool skip_value();
 
@@ -66,6 +72,8 @@ class TextReader {
     bool first = true;
   };
   bool open_record(Container& container, std::string_view expected);
+  // The keyed form only: an array is refused like any other non-object.
+  bool open_object(Container& container, std::string_view expected);
   bool open_list(Container& container, std::string_view expected = expect_sequence);
   // Array forms: whether another element follows (its value is then read next).
   bool next_element(Container& container, bool& present);

@@ -14,6 +14,7 @@
 namespace tavelu::engine {
 namespace {
 
+using json::Content;
 using json::Error;
 using json::FieldRule;
 using json::RecordShape;
@@ -244,16 +245,9 @@ void write_node_text(const Node& node, std::string& out) {
 
 bool fail(Error& error, std::string description) { return json::tree::fail(error, std::move(description)); }
 
-bool read_endpoint(const Value& value, std::uint8_t& out, Error& error) {
+bool read_endpoint(const Content& value, std::uint8_t& out, Error& error) {
   if (value.is_number()) {
-    double number = 0.0;
-    if (value.is_number_unsigned()) {
-      number = static_cast<double>(value.get<std::uint64_t>());
-    } else if (value.is_number_integer()) {
-      number = static_cast<double>(value.get<std::int64_t>());
-    } else {
-      number = value.get<double>();
-    }
+    const double number = value.number();
     if (std::isfinite(number) && std::floor(number) == number && number >= 0.0 && number <= 255.0) {
       out = static_cast<std::uint8_t>(number);
       return true;
@@ -262,62 +256,62 @@ bool read_endpoint(const Value& value, std::uint8_t& out, Error& error) {
   return fail(error, std::string(endpoint_message));
 }
 
-bool read_u32(const Value& value, std::uint32_t& out, Error& error) {
+bool read_u32(const Content& value, std::uint32_t& out, Error& error) {
   std::uint64_t wide = 0;
-  if (!json::tree::read_unsigned(value, wide, json::kU32, error)) return false;
+  if (!json::content::read_unsigned(value, wide, json::kU32, error)) return false;
   out = static_cast<std::uint32_t>(wide);
   return true;
 }
 
-bool read_range_field(std::size_t field, const Value& value, std::uint8_t& input_black, std::uint8_t& input_white,
+bool read_range_field(std::size_t field, const Content& value, std::uint8_t& input_black, std::uint8_t& input_white,
                       double& gamma, std::uint8_t& output_black, std::uint8_t& output_white, Error& error) {
   switch (field) {
     case 0: return read_endpoint(value, input_black, error);
     case 1: return read_endpoint(value, input_white, error);
-    case 2: return json::tree::read_f64(value, gamma, error);
+    case 2: return json::content::read_f64(value, gamma, error);
     case 3: return read_endpoint(value, output_black, error);
     default: return read_endpoint(value, output_white, error);
   }
 }
 
-bool read_levels_range(const Value& value, LevelsRange& out, Error& error) {
-  return json::tree::read_record(value, levels_range_shape, error, [&](std::size_t field, const Value& member) {
+bool read_levels_range(const Content& value, LevelsRange& out, Error& error) {
+  return json::content::read_record(value, levels_range_shape, error, [&](std::size_t field, const Content& member) {
     return read_range_field(field, member, out.input_black, out.input_white, out.gamma, out.output_black,
                             out.output_white, error);
   });
 }
 
-bool read_levels_channels(const Value& value, LevelsChannels& out, Error& error) {
-  return json::tree::read_record(value, channels_shape, error, [&](std::size_t field, const Value& member) {
+bool read_levels_channels(const Content& value, LevelsChannels& out, Error& error) {
+  return json::content::read_record(value, channels_shape, error, [&](std::size_t field, const Content& member) {
     LevelsRange& range = field == 0 ? out.red : field == 1 ? out.green : out.blue;
     return read_levels_range(member, range, error);
   });
 }
 
-bool read_levels(const Value& value, Levels& out, Error& error) {
-  return json::tree::read_record(value, levels_shape, error, [&](std::size_t field, const Value& member) {
+bool read_levels(const Content& value, Levels& out, Error& error) {
+  return json::content::read_record(value, levels_shape, error, [&](std::size_t field, const Content& member) {
     if (field == 5) return read_levels_channels(member, out.channels, error);
     return read_range_field(field, member, out.input_black, out.input_white, out.gamma, out.output_black,
                             out.output_white, error);
   });
 }
 
-bool read_point(const Value& value, CurvePoint& out, Error& error) {
-  return json::tree::read_record(value, point_shape, error, [&](std::size_t field, const Value& member) {
+bool read_point(const Content& value, CurvePoint& out, Error& error) {
+  return json::content::read_record(value, point_shape, error, [&](std::size_t field, const Content& member) {
     return read_endpoint(member, field == 0 ? out.input : out.output, error);
   });
 }
 
-bool read_curve(const Value& value, Curve& out, Error& error) {
-  return json::tree::read_record(value, curve_shape, error, [&](std::size_t field, const Value& member) {
+bool read_curve(const Content& value, Curve& out, Error& error) {
+  return json::content::read_record(value, curve_shape, error, [&](std::size_t field, const Content& member) {
     if (field == 0) {
       std::size_t index = 0;
-      if (!json::tree::read_variant(member, index, interpolation_names, error)) return false;
+      if (!json::content::read_variant(member, index, interpolation_names, error)) return false;
       out.interpolation = static_cast<CurveInterpolation>(index);
       return true;
     }
     out.points.clear();
-    return json::tree::read_list(member, error, [&](const Value& element) {
+    return json::content::read_list(member, error, [&](const Content& element) {
       CurvePoint point;
       if (!read_point(element, point, error)) return false;
       out.points.push_back(point);
@@ -326,25 +320,25 @@ bool read_curve(const Value& value, Curve& out, Error& error) {
   });
 }
 
-bool read_curves(const Value& value, Curves& out, Error& error) {
-  return json::tree::read_record(value, curves_shape, error, [&](std::size_t field, const Value& member) {
+bool read_curves(const Content& value, Curves& out, Error& error) {
+  return json::content::read_record(value, curves_shape, error, [&](std::size_t field, const Content& member) {
     Curve& curve = field == 0 ? out.master : field == 1 ? out.red : field == 2 ? out.green : out.blue;
     return read_curve(member, curve, error);
   });
 }
 
-bool read_hsl(const Value& value, Hsl& out, Error& error) {
-  return json::tree::read_record(value, hsl_shape, error, [&](std::size_t field, const Value& member) {
+bool read_hsl(const Content& value, Hsl& out, Error& error) {
+  return json::content::read_record(value, hsl_shape, error, [&](std::size_t field, const Content& member) {
     double& target = field == 0 ? out.hue : field == 1 ? out.saturation : out.lightness;
-    return json::tree::read_f64(member, target, error);
+    return json::content::read_f64(member, target, error);
   });
 }
 
-bool read_quantization(const Value& value, Quantization& out, Error& error) {
-  return json::tree::read_record(value, quantization_shape, error, [&](std::size_t field, const Value& member) {
+bool read_quantization(const Content& value, Quantization& out, Error& error) {
+  return json::content::read_record(value, quantization_shape, error, [&](std::size_t field, const Content& member) {
     if (field == 0) {
       std::size_t index = 0;
-      if (!json::tree::read_variant(member, index, effect_names, error)) return false;
+      if (!json::content::read_variant(member, index, effect_names, error)) return false;
       out.effect = static_cast<QuantizationEffect>(index);
       return true;
     }
@@ -354,9 +348,9 @@ bool read_quantization(const Value& value, Quantization& out, Error& error) {
 
 // The tag: a variant name, or (where the kind stands inside a node) the
 // variant's index.
-bool read_kind_tag(const Value& value, NodeKindTag& out, Error& error, bool index_allowed) {
-  if (value.is_string()) {
-    const auto& name = *value.get_ptr<const Value::string_t*>();
+bool read_kind_tag(const Content& value, NodeKindTag& out, Error& error, bool index_allowed) {
+  if (value.kind == Content::Kind::string) {
+    const std::string& name = value.text;
     for (std::uint32_t i = 0; i < node_kind_count; ++i) {
       if (kind_names[i] == name) {
         out = static_cast<NodeKindTag>(i);
@@ -365,9 +359,8 @@ bool read_kind_tag(const Value& value, NodeKindTag& out, Error& error, bool inde
     }
     return fail(error, json::unknown_variant_fault(name, kind_names));
   }
-  if (index_allowed &&
-      (value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0))) {
-    const std::uint64_t index = value.get<std::uint64_t>();
+  if (index_allowed && value.kind == Content::Kind::unsigned_integer) {
+    const std::uint64_t index = value.unsigned_value;
     if (index >= node_kind_count) {
       return fail(error, json::invalid_value_fault(json::found_unsigned(index), "variant index 0 <= i < 13"));
     }
@@ -378,16 +371,16 @@ bool read_kind_tag(const Value& value, NodeKindTag& out, Error& error, bool inde
 }
 
 // Reads one field of a kind's payload into `kind`, which already holds the variant.
-bool read_kind_field(NodeKind& kind, std::size_t field, const Value& value, Error& error) {
+bool read_kind_field(NodeKind& kind, std::size_t field, const Content& value, Error& error) {
   return std::visit(
       [&](auto& payload) -> bool {
         using T = std::decay_t<decltype(payload)>;
         if constexpr (std::is_same_v<T, NodeKind::Layer>) {
-          return json::tree::read_unsigned(value, payload.index, json::kUsize, error);
+          return json::content::read_unsigned(value, payload.index, json::kUsize, error);
         } else if constexpr (std::is_same_v<T, NodeKind::Filter>) {
-          if (field == 1) return json::tree::read_f32(value, payload.amount, error);
+          if (field == 1) return json::content::read_f32(value, payload.amount, error);
           std::size_t index = 0;
-          if (!json::tree::read_variant(value, index, filter_names, error)) return false;
+          if (!json::content::read_variant(value, index, filter_names, error)) return false;
           payload.filter = static_cast<FilterKind>(index);
           return true;
         } else if constexpr (std::is_same_v<T, NodeKind::Levels>) {
@@ -399,16 +392,16 @@ bool read_kind_field(NodeKind& kind, std::size_t field, const Value& value, Erro
         } else if constexpr (std::is_same_v<T, NodeKind::Quantization>) {
           return read_quantization(value, payload.quantization, error);
         } else if constexpr (std::is_same_v<T, NodeKind::Blend>) {
-          if (field == 1) return json::tree::read_f32(value, payload.opacity, error);
+          if (field == 1) return json::content::read_f32(value, payload.opacity, error);
           std::size_t index = 0;
-          if (!json::tree::read_variant(value, index, blend_names, error)) return false;
+          if (!json::content::read_variant(value, index, blend_names, error)) return false;
           payload.mode = static_cast<BlendMode>(index);
           return true;
         } else if constexpr (std::is_same_v<T, NodeKind::Mix> || std::is_same_v<T, NodeKind::ApplyMask> ||
                              std::is_same_v<T, NodeKind::MaskedMix>) {
-          return json::tree::read_f32(value, payload.opacity, error);
+          return json::content::read_f32(value, payload.opacity, error);
         } else if constexpr (std::is_same_v<T, NodeKind::MaskSource>) {
-          return json::tree::read_unsigned(value, payload.mask_id, json::kU64, error);
+          return json::content::read_unsigned(value, payload.mask_id, json::kU64, error);
         } else {
           return true;
         }
@@ -439,7 +432,7 @@ std::string kind_record_name(NodeKindTag tag) {
   return "variant NodeKind::" + std::string(kind_type_names[static_cast<std::uint32_t>(tag)]);
 }
 
-Result<NodeKind, Error> kind_from_array(const Value::array_t& elements) {
+Result<NodeKind, Error> kind_from_array(const std::vector<Content>& elements) {
   Error error;
   if (elements.empty()) {
     fail(error, json::missing_field_fault("kind"));
@@ -465,10 +458,11 @@ Result<NodeKind, Error> kind_from_array(const Value::array_t& elements) {
   return kind;
 }
 
-NodeKindContent entries_of(const Value& object) {
-  NodeKindContent content;
-  for (const auto& [key, member] : *object.get_ptr<const Value::object_t*>()) content.emplace_back(key, member);
-  return content;
+bool read_u32(const Value& value, std::uint32_t& out, Error& error) {
+  std::uint64_t wide = 0;
+  if (!json::tree::read_unsigned(value, wide, json::kU32, error)) return false;
+  out = static_cast<std::uint32_t>(wide);
+  return true;
 }
 
 bool read_edge(const Value& value, Edge& out, Error& error) {
@@ -492,6 +486,7 @@ bool read_position(const Value& value, NodePosition& out, Error& error) {
 bool read_node(const Value& value, Node& out, Error& error) {
   if (!value.is_object()) return fail(error, json::invalid_type_fault(json::found_name(value), node_expectation));
   NodeKindContent content;
+  content.kind = Content::Kind::object;
   bool has_id = false;
   bool has_position = false;
   for (const auto& [key, member] : *value.get_ptr<const Value::object_t*>()) {
@@ -507,7 +502,8 @@ bool read_node(const Value& value, Node& out, Error& error) {
       if (!read_position(member, out.position, error)) return false;
       has_position = true;
     } else {
-      content.emplace_back(key, member);
+      content.keys.push_back(key);
+      content.elements.push_back(json::content_of(member));
     }
   }
   if (!has_id) return fail(error, json::missing_field_fault("id"));
@@ -541,8 +537,8 @@ bool read_edges(const Value& value, std::vector<Edge>& out, Error& error) {
   });
 }
 
-template <typename T, typename Read>
-Result<T, Error> read_whole(const Value& value, Read&& read) {
+template <typename T, typename Input, typename Read>
+Result<T, Error> read_whole(const Input& value, Read&& read) {
   T out{};
   Error error;
   if (!read(value, out, error)) return tavelu::fail(std::move(error));
@@ -580,41 +576,11 @@ bool read_text_position(TextReader& reader, NodePosition& out) {
   return reader.close(list, ok);
 }
 
-// The reader can replace a fault's text only by raising a new, unpositioned
-// one; this keeps the position the reader gave the fault.
-bool reword_fault(TextReader& reader, std::string description) {
-  const_cast<Error&>(reader.error()).description = std::move(description);
-  return false;
-}
-
-// A node is read from an object only. The probe refuses every other value at
-// the reader's usual position without consuming an object or an array (the
-// record opener would take an array as the positional form).
-bool open_node_object(TextReader& reader, TextReader::Container& container) {
-  std::uint64_t number = 0;
-  const json::UnsignedWidth probe{0, node_expectation};
-  if (reader.read_unsigned(number, probe)) {
-    // The integer 0 passed the probe; its fault is positioned when the list closes.
-    return reader.fail(json::invalid_type_fault(json::found_unsigned(number), node_expectation));
-  }
-  const std::string found = reader.error().description;
-  if (found == json::invalid_type_fault(json::found_map(), node_expectation)) {
-    reader.take_error();
-    return reader.open_record(container, node_expectation);
-  }
-  // An integer is a wrong type here, not a value out of range.
-  constexpr std::string_view value_prefix = "invalid value: ";
-  if (found.rfind(value_prefix, 0) == 0) {
-    const std::string found_text = found.substr(value_prefix.size(), found.find(", expected") - value_prefix.size());
-    return reword_fault(reader, json::invalid_type_fault(found_text, node_expectation));
-  }
-  return false;
-}
-
 bool read_text_node(TextReader& reader, Node& out) {
   TextReader::Container container;
-  if (!open_node_object(reader, container)) return false;
+  if (!reader.open_object(container, node_expectation)) return false;
   NodeKindContent content;
+  content.kind = Content::Kind::object;
   std::bitset<3> seen;
   bool ok = true;
   for (;;) {
@@ -624,10 +590,8 @@ bool read_text_node(TextReader& reader, Node& out) {
     if (!present) break;
     const std::size_t own = key == "node_type" ? 0 : key == "id" ? 1 : key == "position" ? 2 : 3;
     if (own == 3) {
-      std::string name(key);
-      Value value;
-      if (!reader.read_colon() || !reader.read_value(value)) return false;
-      content.emplace_back(std::move(name), std::move(value));
+      content.keys.emplace_back(key);
+      if (!reader.read_colon() || !reader.read_content(content.elements.emplace_back())) return false;
       continue;
     }
     if (seen[own]) {
@@ -829,21 +793,21 @@ json::Value compositing_graph_to_value(const Graph& graph) {
 
 namespace {
 
-Result<NodeKind, json::Error> read_kind_entries(const NodeKindContent& content, bool index_allowed) {
+Result<NodeKind, json::Error> read_kind_entries(const Content& content, bool index_allowed) {
   Error error;
   std::optional<NodeKindTag> tag;
-  std::vector<const std::pair<std::string, Value>*> payload;
-  for (const auto& entry : content) {
-    if (entry.first == "kind") {
+  std::vector<std::size_t> payload;
+  for (std::size_t m = 0; m < content.elements.size(); ++m) {
+    if (content.keys[m] == "kind") {
       if (tag) {
         fail(error, json::duplicate_field_fault("kind"));
         return tavelu::fail(std::move(error));
       }
       NodeKindTag read{};
-      if (!read_kind_tag(entry.second, read, error, index_allowed)) return tavelu::fail(std::move(error));
+      if (!read_kind_tag(content.elements[m], read, error, index_allowed)) return tavelu::fail(std::move(error));
       tag = read;
     } else {
-      payload.push_back(&entry);
+      payload.push_back(m);
     }
   }
   if (!tag) {
@@ -855,13 +819,14 @@ Result<NodeKind, json::Error> read_kind_entries(const NodeKindContent& content, 
   // Kinds without fields ignore whatever else the object holds.
   if (fields.empty()) return kind;
   std::bitset<2> seen;
-  for (const auto* entry : payload) {
+  for (const std::size_t m : payload) {
+    const std::string& key = content.keys[m];
     std::size_t index = fields.size();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (fields[i] == entry->first) index = i;
+      if (fields[i] == key) index = i;
     }
     if (index == fields.size()) {
-      fail(error, json::unknown_field_fault(entry->first, fields));
+      fail(error, json::unknown_field_fault(key, fields));
       return tavelu::fail(std::move(error));
     }
     if (seen[index]) {
@@ -869,7 +834,7 @@ Result<NodeKind, json::Error> read_kind_entries(const NodeKindContent& content, 
       return tavelu::fail(std::move(error));
     }
     seen[index] = true;
-    if (!read_kind_field(kind, index, entry->second, error)) return tavelu::fail(std::move(error));
+    if (!read_kind_field(kind, index, content.elements[m], error)) return tavelu::fail(std::move(error));
   }
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (!seen[i]) {
@@ -887,29 +852,31 @@ Result<NodeKind, json::Error> read_node_kind_from_content(const NodeKindContent&
 }
 
 Result<NodeKind, json::Error> deserialize_node_kind(const json::Value& value) {
-  if (value.is_object()) return read_kind_entries(entries_of(value), false);
-  if (value.is_array()) return kind_from_array(*value.get_ptr<const Value::array_t*>());
+  if (value.is_object()) return read_kind_entries(json::content_of(value), false);
+  if (value.is_array()) return kind_from_array(json::content_of(value).elements);
   Error error;
   fail(error, json::invalid_type_fault(json::found_name(value), "internally tagged enum NodeKind"));
   return tavelu::fail(std::move(error));
 }
 
 Result<std::uint8_t, json::Error> read_levels_endpoint(const json::Value& value) {
-  return read_whole<std::uint8_t>(value, read_endpoint);
+  return read_whole<std::uint8_t>(json::content_of(value), read_endpoint);
 }
 
 Result<Levels, json::Error> read_levels_from_value(const json::Value& value) {
-  return read_whole<Levels>(value, read_levels);
+  return read_whole<Levels>(json::content_of(value), read_levels);
 }
 
 Result<Curves, json::Error> read_curves_from_value(const json::Value& value) {
-  return read_whole<Curves>(value, read_curves);
+  return read_whole<Curves>(json::content_of(value), read_curves);
 }
 
-Result<Hsl, json::Error> read_hsl_from_value(const json::Value& value) { return read_whole<Hsl>(value, read_hsl); }
+Result<Hsl, json::Error> read_hsl_from_value(const json::Value& value) {
+  return read_whole<Hsl>(json::content_of(value), read_hsl);
+}
 
 Result<Quantization, json::Error> read_quantization_from_value(const json::Value& value) {
-  return read_whole<Quantization>(value, read_quantization);
+  return read_whole<Quantization>(json::content_of(value), read_quantization);
 }
 
 Result<std::vector<Node>, json::Error> read_compositing_nodes_from_value(const json::Value& value) {

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/json/content.h"
 #include "common/json/json.h"
 #include "common/json/text_reader.h"
 #include "common/result.h"
@@ -49,8 +50,9 @@ Result<Quantization, json::Error> read_quantization_from_value(const json::Value
 // A byte of a levels range or curve point: any finite whole number 0..255.
 Result<std::uint8_t, json::Error> read_levels_endpoint(const json::Value& value);
 
-// The entries of a node object other than its own keys, in input order.
-using NodeKindContent = std::vector<std::pair<std::string, json::Value>>;
+// The entries of a node object other than its own keys, as an object whose
+// members keep their input order (repeated keys included).
+using NodeKindContent = json::Content;
 Result<NodeKind, json::Error> read_node_kind_from_content(const NodeKindContent& content);
 
 // The Composition's per-layer entries, each written as [visible, opacity, blend

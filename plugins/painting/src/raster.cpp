@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "row_kernels.h"
+
 namespace tavelu::painting {
 
 namespace {
@@ -122,78 +124,6 @@ struct StrokeScale {
   int32_t general(float coverage) const { return round_nonnegative(coverage * flow * 65535.0f); }
 };
 
-// Scaled coverage of one row span of the round fast path, written
-// branch-free so it vectorises; built for AVX2 and for the baseline, which
-// give the same bits (no fused multiply-add, IEEE division and square root).
-struct FastRow {
-  double center_x;
-  float dy2;
-  float radius;
-  float inner;
-  float outer;
-  float soft_span;
-  float factor;  // opacity in dab mode, flow in stroke mode
-  bool solid_core;
-  bool hard;
-  bool stroke;
-};
-
-inline constexpr uint32_t kRowBlock = 8;
-
-// Fills values[0, count rounded up to kRowBlock); the padding is scratch.
-__attribute__((target_clones("avx2", "default"))) void fast_round_row(const FastRow& r, int32_t x0,
-                                                                     uint32_t count, int32_t* values) {
-  const float radius = r.radius;
-  const float factor = r.factor;
-  const uint32_t padded = (count + kRowBlock - 1) / kRowBlock * kRowBlock;
-  for (uint32_t block = 0; block < padded; block += kRowBlock) {
-    for (uint32_t j = 0; j < kRowBlock; ++j) {
-      const int32_t column = x0 + static_cast<int32_t>(block + j);
-      const float dx = static_cast<float>(static_cast<double>(column) + 0.5 - r.center_x);
-      const float d2 = dx * dx + r.dy2;
-      const float d = std::sqrt(d2);
-      float edge = clamp01(radius - d + 0.5f);
-      float soft = 1.0f;
-      if (r.hard) {
-        edge = (r.solid_core && d2 <= r.inner) ? 1.0f : edge;
-      } else {
-        soft = clamp01((radius - d) / r.soft_span);
-      }
-      const float scaled = r.stroke ? edge * factor * 65535.0f * soft : factor * 255.0f * edge * soft;
-      const auto value = static_cast<int32_t>(static_cast<double>(scaled) + 0.5);
-      values[block + j] = d2 > r.outer ? 0 : value;
-    }
-  }
-}
-
-// Plain straight-alpha over of one colour along a row, coverage 0..255 per
-// pixel; every quotient is a correctly rounded f64 division, exact here.
-__attribute__((target_clones("avx2", "default"))) void over_row(uint32_t* __restrict row, const int32_t* __restrict values,
-                                                               uint32_t count, uint32_t color) {
-  const int32_t red = static_cast<int32_t>((color >> 16) & 0xFF) * 255;
-  const int32_t green = static_cast<int32_t>((color >> 8) & 0xFF) * 255;
-  const int32_t blue = static_cast<int32_t>(color & 0xFF) * 255;
-  for (uint32_t i = 0; i < count; ++i) {
-    const int32_t a = std::min(values[i], 255);
-    const uint32_t p = row[i];
-    const auto b = static_cast<int32_t>(p >> 24);
-    const int32_t d = (255 - a) * b;
-    const int32_t out_alpha = a + (d + 127) / 255;
-    const double denominator = static_cast<double>(std::max(out_alpha, 1) * 255);
-    const int32_t bias = out_alpha * 127;
-    auto channel = [&](int32_t source255, int32_t t) {
-      const double numerator = static_cast<double>(a * source255 + d * t + bias);
-      return std::min(static_cast<int32_t>(numerator / denominator), 255);
-    };
-    const int32_t r = channel(red, static_cast<int32_t>((p >> 16) & 0xFF));
-    const int32_t g = channel(green, static_cast<int32_t>((p >> 8) & 0xFF));
-    const int32_t bl = channel(blue, static_cast<int32_t>(p & 0xFF));
-    const uint32_t out = (static_cast<uint32_t>(out_alpha) << 24) | (static_cast<uint32_t>(r) << 16) |
-                         (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(bl);
-    row[i] = a <= 0 ? p : out;
-  }
-}
-
 // The round fast path row by row: row_visit(x0, py, values, count) gets the
 // scaled coverage of a conservative span; the exact test is in the values.
 template <class RowVisit>
@@ -214,6 +144,7 @@ void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float facto
   // scaled value finite and in range; real opacities and flows are at most 1.
   r.factor = factor > 0.0f ? std::min(factor, 1.0e6f) : 0.0f;
   r.stroke = stroke;
+  const RowKernels& kernels = row_kernels();
   int32_t values[TAVELU_MAX_SIDE + kRowBlock];
   for (uint32_t py = area.y; py < y_end; ++py) {
     const float dy = static_cast<float>(static_cast<double>(py) + 0.5 - fp.center_y);
@@ -227,7 +158,7 @@ void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float facto
     const uint32_t x0 = first <= area.x ? area.x : static_cast<uint32_t>(std::min<double>(first, x_end));
     const uint32_t x1 = last >= x_end ? x_end : static_cast<uint32_t>(std::max<double>(last, x0));
     if (x1 <= x0) continue;
-    fast_round_row(r, static_cast<int32_t>(x0), x1 - x0, values);
+    kernels.fast_round_row(r, static_cast<int32_t>(x0), x1 - x0, values);
     row_visit(x0, py, values, x1 - x0);
   }
 }
@@ -293,9 +224,10 @@ uint32_t rgba_dab_kernel(void* data, const RasterView* view) {
   const bool erasing = closure->dab.erasing != 0;
   const bool alpha_lock = target.alpha_lock;
   if (closure->footprint.fast && clip == nullptr && !alpha_lock && !erasing) {
+    const RowKernels& kernels = row_kernels();
     fast_round_rows(closure->footprint, closure->rect, closure->dab.opacity, false,
                     [&](uint32_t x0, uint32_t py, const int32_t* values, uint32_t count) {
-                      over_row(pixels + uint64_t{py - view->y} * view->stride + (x0 - view->x), values, count, color);
+                      kernels.over_row(pixels + uint64_t{py - view->y} * view->stride + (x0 - view->x), values, count, color);
                     });
     return 0;
   }

@@ -94,6 +94,12 @@ class ContactRunner {
     const double ay = anchor.y;
     const DabParams before = anchor.params;
     const double e = std::hypot(bx - ax, by - ay);
+    if (std::isinf(e)) {
+      // No dab position along an infinite path is finite, and stepping
+      // along it would never end.
+      contact_.target.failed = true;
+      return;
+    }
     const double step = step_for(next.radius);
     if (next.opacity > 0.0f && e < step && before.opacity <= 0.0f) {
       place_anchor(bx, by, next);

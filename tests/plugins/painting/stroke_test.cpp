@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -409,6 +410,32 @@ TEST(Stroke, LeaseFailureFailsTheEventAndEndsTheContact) {
   EXPECT_FALSE(tool.state()->contact.has_value());
   canvas.fail_lease.reset();
   EXPECT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 200, 100), &settings), 0);
+}
+
+// A move to an infinite position has no finite walk: the event fails and
+// the contact ends instead of stepping along the path for ever, whether or
+// not the dabs would paint.
+TEST(Stroke, InfiniteMoveFailsTheEvent) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float opacity;
+    float x;
+    float y;
+  };
+  const Case cases[] = {
+      {"painting dabs, x", 1.0f, infinity, 50.0f},
+      {"painting dabs, y", 1.0f, 20.0f, -infinity},
+      {"transparent dabs", 0.0f, infinity, 50.0f},
+  };
+  for (const Case& c : cases) {
+    Tool tool(spacing_options(0.5f));
+    TestCanvas canvas(200, 100);
+    const StrokeSettings settings = make_settings(5.0f, c.opacity, 1.0f, 0);
+    ASSERT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 200, 100), &settings), 0) << c.name;
+    EXPECT_EQ(tool.send(1, canvas, make_sample(1, c.x, c.y, 1, 16, 200, 100)), 1) << c.name;
+    EXPECT_FALSE(tool.state()->contact.has_value()) << c.name;
+  }
 }
 
 TEST(Stroke, OptionsDoNotChangeDuringAContact) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "common/json/content.h"
 #include "common/json/json.h"
 #include "common/json/record.h"
 #include "common/json/text_reader.h"
@@ -203,6 +204,96 @@ bool read_kinds_tree(const Value& value, Kinds& out, Error& error) {
   });
 }
 
+bool read_kinds_content(const Content& value, Kinds& out, Error& error) {
+  return content::read_record(value, kKindsShape, error, [&](size_t field, const Content& member) {
+    switch (field) {
+      case 0: return content::read_unsigned(member, out.small, kU8, error);
+      case 1: return content::read_unsigned(member, out.wide, kU64, error);
+      case 2: return content::read_f64(member, out.ratio, error);
+      case 3: return content::read_bool(member, out.flag, error);
+      case 4:
+        out.has_maybe = member.kind != Content::Kind::null;
+        return !out.has_maybe || content::read_unsigned(member, out.maybe, kU16, error);
+      case 5: return content::read_variant(member, out.mode, kModes, error);
+      case 6:
+        return content::read_list(member, error, [&](const Content& element) {
+          uint64_t number;
+          if (!content::read_unsigned(element, number, kU32, error)) return false;
+          out.list.push_back(number);
+          return true;
+        });
+      default:
+        return content::read_record(member, kPointShape, error, [&](size_t axis, const Content& coordinate) {
+          return content::read_f32(coordinate, axis == 0 ? out.point.x : out.point.y, error);
+        });
+    }
+  });
+}
+
+// Kinds as the one variant of an enumeration tagged by "tag", read from the
+// keys a holder object set aside: the tag anywhere among them, once.
+bool read_tagged_kinds(const Content& members, Kinds& out, Error& error) {
+  constexpr std::array<std::string_view, 1> variants = {"Kinds"};
+  Content rest;
+  rest.kind = Content::Kind::object;
+  bool tagged = false;
+  for (size_t m = 0; m < members.elements.size(); ++m) {
+    const Content& member = members.elements[m];
+    if (members.keys[m] != "tag") {
+      rest.keys.push_back(members.keys[m]);
+      rest.elements.push_back(member);
+      continue;
+    }
+    if (tagged) return content::fail(error, duplicate_field_fault("tag"));
+    tagged = true;
+    if (member.kind == Content::Kind::string) {
+      if (member.text != variants[0]) return content::fail(error, unknown_variant_fault(member.text, variants));
+    } else if (member.kind == Content::Kind::unsigned_integer) {
+      if (member.unsigned_value != 0)
+        return content::fail(error, invalid_value_fault(found_name(member), "variant index 0 <= i < 1"));
+    } else {
+      return content::fail(error, invalid_type_fault(found_name(member), "variant identifier"));
+    }
+  }
+  if (!tagged) return content::fail(error, missing_field_fault("tag"));
+  return read_kinds_content(rest, out, error);
+}
+
+// The holder takes an object only and reads its variant when it closes, so
+// a fault of the buffered keys is positioned there.
+std::string buffered_outcome(std::string_view text) {
+  TextReader reader(text);
+  TextReader::Container holder;
+  if (!reader.open_object(holder, "struct Holder")) return reader.take_error().message();
+  Content members;
+  members.kind = Content::Kind::object;
+  for (;;) {
+    bool present;
+    std::string_view key;
+    if (!reader.next_key(holder, present, key)) return reader.take_error().message();
+    if (!present) break;
+    members.keys.emplace_back(key);
+    if (!reader.read_colon() || !reader.read_content(members.elements.emplace_back()))
+      return reader.take_error().message();
+  }
+  bool ok = true;
+  Kinds kinds;
+  Error error;
+  if (!read_tagged_kinds(members, kinds, error)) ok = reader.fail(error.description);
+  if (!reader.close(holder, ok) || !reader.finish()) return reader.take_error().message();
+  return "ok";
+}
+
+std::string buffered_tree_outcome(std::string_view text) {
+  auto value = parse(text);
+  if (!value.ok()) return "text: " + value.error().message();
+  Error error;
+  if (!value->is_object()) return invalid_type_fault(found_name(*value), "struct Holder");
+  Kinds kinds;
+  if (!read_tagged_kinds(content_of(*value), kinds, error)) return error.message();
+  return "ok";
+}
+
 std::string kinds_outcome(std::string_view text) {
   TextReader reader(text);
   Kinds kinds;
@@ -226,6 +317,16 @@ TEST(JsonRecordReader, AgreesWithTheReferenceTable) {
     ASSERT_EQ(line.answers.size(), 2u);
     EXPECT_EQ(kinds_outcome(line.input), line.answers[0]) << "fixture line " << line.line_number;
     EXPECT_EQ(kinds_tree_outcome(line.input), line.answers[1]) << "fixture line " << line.line_number;
+  }
+}
+
+TEST(JsonRecordReader, BufferedContentAgreesWithTheReferenceTable) {
+  auto lines = testing::read_fixture("buffered_cases.txt");
+  ASSERT_GT(lines.size(), 1000u);
+  for (const auto& line : lines) {
+    ASSERT_EQ(line.answers.size(), 2u);
+    EXPECT_EQ(buffered_outcome(line.input), line.answers[0]) << "fixture line " << line.line_number;
+    EXPECT_EQ(buffered_tree_outcome(line.input), line.answers[1]) << "fixture line " << line.line_number;
   }
 }
 

@@ -241,7 +241,9 @@ void write_node_text(const Node& node, std::string& out) {
   object.close();
 }
 
-// ---- Value tree readers ------------------------------------------------------------
+// ---- Kind readers ------------------------------------------------------------------
+// A kind and its parameters are read from buffered content: members in text
+// order with repeats (text), or in the sorted order of a value tree.
 
 bool fail(Error& error, std::string description) { return json::tree::fail(error, std::move(description)); }
 
@@ -457,6 +459,8 @@ Result<NodeKind, Error> kind_from_array(const std::vector<Content>& elements) {
   }
   return kind;
 }
+
+// ---- Value tree readers ------------------------------------------------------------
 
 bool read_u32(const Value& value, std::uint32_t& out, Error& error) {
   std::uint64_t wide = 0;

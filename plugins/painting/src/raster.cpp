@@ -427,14 +427,14 @@ uint32_t a8_stroke_kernel(void* data, const RasterView* origin, const RasterView
   return 0;
 }
 
+}  // namespace
+
 bool host_offers_origin(const ToolHostTable* host, bool mask) {
   if (host->header.size < TAVELU_TOOL_HOST_SIZE_ORIGIN || host->origin_tile_side != kTileSide)
     return false;
   if (mask) return (host->origin_flags & TAVELU_ORIGIN_A8) && host->lease_target_mask_with_origin;
   return (host->origin_flags & TAVELU_ORIGIN_RGBA) && host->lease_target_pixels_with_origin;
 }
-
-}  // namespace
 
 uint32_t blend_over(uint32_t color, uint32_t alpha, uint32_t destination) { return over(color, alpha, destination); }
 

@@ -183,13 +183,7 @@ std::uint32_t table_render(bool channel_tables, const CompositeStep* steps, std:
     if (!table_arguments_ok(tables, table_count, destination)) {
       return false;
     }
-    detail::EngineData data;
-    data.steps = steps;
-    data.step_count = step_count;
-    data.layers = layers;
-    data.layer_count = layer_count;
-    data.masks = masks;
-    data.mask_count = mask_count;
+    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
     data.canvas_width = canvas_width;
     data.canvas_height = canvas_height;
     data.tables = table_count > 0 ? tables : nullptr;

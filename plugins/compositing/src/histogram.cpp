@@ -179,13 +179,7 @@ std::uint32_t histogram_plan(const HistogramRequest* request, const CompositeSte
                              std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
                              HistogramCounts* output) noexcept {
   return detail::guarded([&] {
-    detail::EngineData data;
-    data.steps = steps;
-    data.step_count = step_count;
-    data.layers = layers;
-    data.layer_count = layer_count;
-    data.masks = masks;
-    data.mask_count = mask_count;
+    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
     data.tables = tables;
     data.table_count = table_count;
     data.channel_tables = true;

@@ -84,6 +84,17 @@ bool tables_ok(const std::uint8_t* tables, std::uint32_t table_count, const std:
   return range && output && !detail::overlaps(*range, *output);
 }
 
+// Channel tables, HSL entries and, when given, one quantization entry per step.
+void add_adjustments(detail::EngineData& data, const Converted& converted, const QuantizationEntry* entries) {
+  data.channel_tables = true;
+  data.hsl = converted.entries;
+  data.hsl_count = converted.count;
+  if (entries != nullptr) {
+    data.quantization = entries;
+    data.quantization_count = data.step_count;
+  }
+}
+
 std::uint32_t adjustment_render(bool quantize, const CompositeStep* steps, std::uint32_t step_count,
                                 const CompositeLayer* layers, std::uint32_t layer_count, const MaskSource* masks,
                                 std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
@@ -108,24 +119,12 @@ std::uint32_t adjustment_render(bool quantize, const CompositeStep* steps, std::
     if (quantize && !build_quantization(steps, step_count, entries)) {
       return false;
     }
-    detail::EngineData data;
-    data.steps = steps;
-    data.step_count = step_count;
-    data.layers = layers;
-    data.layer_count = layer_count;
-    data.masks = masks;
-    data.mask_count = mask_count;
+    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
     data.canvas_width = canvas_width;
     data.canvas_height = canvas_height;
     data.tables = table_count > 0 ? tables : nullptr;
     data.table_count = table_count;
-    data.channel_tables = true;
-    data.hsl = converted.entries;
-    data.hsl_count = converted.count;
-    if (quantize) {
-      data.quantization = entries;
-      data.quantization_count = step_count;
-    }
+    add_adjustments(data, converted, quantize ? entries : nullptr);
     return detail::run_engine(data, destination) == TAVELU_OK;
   });
 }
@@ -151,22 +150,10 @@ std::uint32_t adjustment_histogram(bool quantize, const HistogramRequest* reques
     if (quantize && !build_quantization(steps, step_count, entries)) {
       return false;
     }
-    detail::EngineData data;
-    data.steps = steps;
-    data.step_count = step_count;
-    data.layers = layers;
-    data.layer_count = layer_count;
-    data.masks = masks;
-    data.mask_count = mask_count;
+    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
     data.tables = tables;
     data.table_count = table_count;
-    data.channel_tables = true;
-    data.hsl = converted.entries;
-    data.hsl_count = converted.count;
-    if (quantize) {
-      data.quantization = entries;
-      data.quantization_count = step_count;
-    }
+    add_adjustments(data, converted, quantize ? entries : nullptr);
     return detail::run_histogram_engine(request, data, output) == TAVELU_OK;
   });
 }

@@ -25,11 +25,7 @@ std::uint32_t render(const CompositeStep* steps, std::uint32_t step_count, const
                                  destination)) {
       return false;
     }
-    detail::EngineData data;
-    data.steps = steps;
-    data.step_count = step_count;
-    data.layers = layers;
-    data.layer_count = layer_count;
+    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, nullptr, 0);
     data.canvas_width = canvas_width;
     data.canvas_height = canvas_height;
     detail::composite(data, *destination);
@@ -60,13 +56,7 @@ std::uint32_t render_masked(const CompositeStep* steps, std::uint32_t step_count
                             std::uint32_t canvas_width, std::uint32_t canvas_height,
                             const RasterView* destination) noexcept {
   return detail::guarded([&] {
-    detail::EngineData data;
-    data.steps = steps;
-    data.step_count = step_count;
-    data.layers = layers;
-    data.layer_count = layer_count;
-    data.masks = masks;
-    data.mask_count = mask_count;
+    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
     data.canvas_width = canvas_width;
     data.canvas_height = canvas_height;
     return detail::run_engine(data, destination) == TAVELU_OK;

@@ -207,6 +207,15 @@ inline uint32_t mix_channels(uint32_t color, uint32_t pixel, uint32_t amount) {
   return out;
 }
 
+// The leased elements must not cover the records the kernel reads while it
+// writes them.
+bool view_clear_of_records(const RasterView* view, uint64_t bytes, const DabClosure* closure,
+                           const DabTarget& target) {
+  return !range_wraps(view->data, bytes) && !ranges_overlap(view->data, bytes, closure, sizeof *closure) &&
+         !ranges_overlap(view->data, bytes, view, sizeof *view) &&
+         !ranges_overlap(view->data, bytes, &target, sizeof target);
+}
+
 inline uint8_t clip_value(const MaskView* clip, uint32_t px, uint32_t py) {
   return clip->data[uint64_t{py} * clip->stride + px];
 }
@@ -215,6 +224,9 @@ uint32_t rgba_dab_kernel(void* data, const RasterView* view) {
   auto* closure = static_cast<DabClosure*>(data);
   if (closure == nullptr || !view_matches(view, closure->rect)) return 1;
   const DabTarget& target = *closure->target;
+  if (reinterpret_cast<uintptr_t>(view->data) % alignof(uint32_t) != 0 ||
+      !view_clear_of_records(view, view->len * 4, closure, target))
+    return 1;
   const MaskView* clip = target.clip_mask;
   if (clip != nullptr && (closure->rect.x + closure->rect.width > clip->width ||
                           closure->rect.y + closure->rect.height > clip->height))
@@ -276,12 +288,7 @@ uint32_t a8_dab_kernel(void* data, const RasterView* view) {
   if (!(dab.opacity >= 0.0f && dab.opacity <= 1.0f)) return 1;
   if (!(dab.hardness >= 0.0f && dab.hardness <= 1.0f)) return 1;
   if (!clip_matches_canvas(target)) return 1;
-  const uint64_t bytes = view->len;
-  if (range_wraps(view->data, bytes)) return 1;
-  if (ranges_overlap(view->data, bytes, closure, sizeof *closure) ||
-      ranges_overlap(view->data, bytes, view, sizeof *view) ||
-      ranges_overlap(view->data, bytes, &target, sizeof target))
-    return 1;
+  if (!view_clear_of_records(view, view->len, closure, target)) return 1;
   const MaskView* clip = target.clip_mask;
   auto* samples = static_cast<uint8_t*>(view->data);
   const uint32_t v = closure->value;
@@ -300,6 +307,9 @@ uint16_t* check_stroke_views(const DabClosure* closure, const RasterView* origin
                              const RasterView* view, uint32_t element_bytes) {
   if (closure == nullptr || origin == nullptr || view == nullptr) return nullptr;
   if (origin->data == nullptr || view->data == nullptr) return nullptr;
+  if (reinterpret_cast<uintptr_t>(origin->data) % element_bytes != 0 ||
+      reinterpret_cast<uintptr_t>(view->data) % element_bytes != 0)
+    return nullptr;
   if (origin->width != view->width || origin->height != view->height || origin->x != view->x ||
       origin->y != view->y)
     return nullptr;
@@ -427,14 +437,14 @@ uint32_t a8_stroke_kernel(void* data, const RasterView* origin, const RasterView
   return 0;
 }
 
+}  // namespace
+
 bool host_offers_origin(const ToolHostTable* host, bool mask) {
   if (host->header.size < TAVELU_TOOL_HOST_SIZE_ORIGIN || host->origin_tile_side != kTileSide)
     return false;
   if (mask) return (host->origin_flags & TAVELU_ORIGIN_A8) && host->lease_target_mask_with_origin;
   return (host->origin_flags & TAVELU_ORIGIN_RGBA) && host->lease_target_pixels_with_origin;
 }
-
-}  // namespace
 
 uint32_t blend_over(uint32_t color, uint32_t alpha, uint32_t destination) { return over(color, alpha, destination); }
 

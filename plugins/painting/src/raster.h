@@ -118,6 +118,9 @@ float general_coverage(const DabFootprint& footprint, float dx, float dy, uint32
 // to the canvas; empty when first >= end.
 void general_row_span(const DabFootprint& footprint, float dy, int64_t& first, int64_t& end);
 
+// Whether the host table lends origin tiles for an RGBA or an A8 target.
+bool host_offers_origin(const ToolHostTable* host, bool mask);
+
 // Straight-alpha source-over of colour with alpha a onto a pixel.
 uint32_t blend_over(uint32_t color, uint32_t alpha, uint32_t destination);
 

@@ -220,12 +220,6 @@ bool finish_contact(ToolState& state) {
   return !failed;
 }
 
-bool host_offers_origin(const ToolHostTable* host, bool mask) {
-  if (host->header.size < TAVELU_TOOL_HOST_SIZE_ORIGIN || host->origin_tile_side != kTileSide) return false;
-  if (mask) return (host->origin_flags & TAVELU_ORIGIN_A8) && host->lease_target_mask_with_origin != nullptr;
-  return (host->origin_flags & TAVELU_ORIGIN_RGBA) && host->lease_target_pixels_with_origin != nullptr;
-}
-
 bool run_down(ToolState& state, uint32_t tool, const ToolSample& sample, const StrokeSettings* settings,
               const ToolHostTable* host, ToolEventResult& result) {
   if (tool < TAVELU_TOOL_BRUSH || tool > TAVELU_TOOL_ZOOM || state.contact) return false;

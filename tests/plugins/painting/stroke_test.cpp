@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "stroke.h"
@@ -435,6 +436,86 @@ TEST(Stroke, InfiniteMoveFailsTheEvent) {
     ASSERT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 200, 100), &settings), 0) << c.name;
     EXPECT_EQ(tool.send(1, canvas, make_sample(1, c.x, c.y, 1, 16, 200, 100)), 1) << c.name;
     EXPECT_FALSE(tool.state()->contact.has_value()) << c.name;
+  }
+}
+
+// A host whose RGBA lease hands back a view no sound host would: pixel words
+// off their alignment, or the view record inside the pixels it describes;
+// or, in stroke opacity mode, origin words off their alignment.
+struct OddViewHost {
+  enum class Fault { misaligned, record_in_pixels, misaligned_origin };
+  static constexpr uint32_t kSide = 16;
+  Fault fault = Fault::misaligned;
+  alignas(8) uint8_t bytes[4 * kSide * kSide + 16] = {};
+  uint8_t before[sizeof bytes] = {};
+  alignas(8) uint8_t origin[4 * kSide * kSide + 16] = {};
+
+  ToolHostTable table() {
+    ToolHostTable t{};
+    t.header = AbiHeader{1, TAVELU_TOOL_HOST_SIZE_ORIGIN};
+    t.user_data = this;
+    t.lease_target_pixels = lease;
+    t.origin_flags = TAVELU_ORIGIN_RGBA;
+    t.origin_tile_side = TAVELU_ORIGIN_TILE_SIDE;
+    t.lease_target_pixels_with_origin = lease_with_origin;
+    return t;
+  }
+
+  // The canvas fits in one origin tile, so one visit covers the lease.
+  static uint32_t lease_with_origin(void* user, const EditRegion* region, ToolOriginLeaseVisit visit, void* data) {
+    auto* self = static_cast<OddViewHost*>(user);
+    RasterView view{};
+    view.width = region->width;
+    view.height = region->height;
+    view.stride = kSide;
+    view.x = region->x;
+    view.y = region->y;
+    view.len = uint64_t{region->height - 1} * kSide + region->width;
+    const uint64_t first = 4 * (uint64_t{region->y} * kSide + region->x);
+    view.data = self->bytes + first;
+    RasterView origin_view = view;
+    origin_view.data = self->origin + 1 + first;
+    std::memcpy(self->before, self->bytes, sizeof self->bytes);
+    return visit(data, &origin_view, &view);
+  }
+
+  static uint32_t lease(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data) {
+    auto* self = static_cast<OddViewHost*>(user);
+    RasterView view{};
+    view.width = region->width;
+    view.height = region->height;
+    view.stride = kSide;
+    view.x = region->x;
+    view.y = region->y;
+    view.len = uint64_t{region->height - 1} * kSide + region->width;
+    const uint64_t first = 4 * (uint64_t{region->y} * kSide + region->x);
+    if (self->fault == Fault::misaligned) {
+      view.data = self->bytes + 1 + first;
+      std::memcpy(self->before, self->bytes, sizeof self->bytes);
+      return visit(data, &view);
+    }
+    view.data = self->bytes + first;
+    auto* record = new (self->bytes + (first + 7) / 8 * 8) RasterView(view);
+    std::memcpy(self->before, self->bytes, sizeof self->bytes);
+    return visit(data, record);
+  }
+};
+
+TEST(Stroke, RgbaKernelsRefuseAnUnsoundView) {
+  for (const OddViewHost::Fault fault : {OddViewHost::Fault::misaligned, OddViewHost::Fault::record_in_pixels,
+                                         OddViewHost::Fault::misaligned_origin}) {
+    ToolOptionsExtended options = default_options(64);
+    if (fault == OddViewHost::Fault::misaligned_origin) options.base.flags = TAVELU_OPTION_STROKE_OPACITY;
+    Tool tool(options);
+    OddViewHost host;
+    host.fault = fault;
+    const ToolHostTable table = host.table();
+    const StrokeSettings settings = make_settings(3.0f, 1.0f, 1.0f, 0x336699);
+    const ToolSample down = make_sample(0, 8, 8, 1, 0, OddViewHost::kSide, OddViewHost::kSide);
+    ToolEventResult result{};
+    EXPECT_EQ(tavelu_tools_v1()->handle_event(tool.state(), 1, &down, &settings, &table, &result), 1u)
+        << static_cast<int>(fault);
+    EXPECT_EQ(std::memcmp(host.bytes, host.before, sizeof host.bytes), 0) << static_cast<int>(fault);
   }
 }
 

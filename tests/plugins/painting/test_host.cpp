@@ -66,9 +66,9 @@ RasterView TestCanvas::live_view(uint32_t x, uint32_t y, uint32_t width, uint32_
   return view;
 }
 
-uint32_t TestCanvas::lease_pixels(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data) {
+uint32_t TestCanvas::lease(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data, bool a8) {
   auto* self = static_cast<TestCanvas*>(user);
-  if (self == nullptr || visit == nullptr || !self->admit(region, false)) return 1;
+  if (self == nullptr || visit == nullptr || !self->admit(region, a8)) return 1;
   const RasterView view = self->live_view(region->x, region->y, region->width, region->height);
   self->busy_ = true;
   const uint32_t status = visit(data, &view);
@@ -77,15 +77,12 @@ uint32_t TestCanvas::lease_pixels(void* user, const EditRegion* region, ToolLeas
   return status == 0 ? 0 : 1;
 }
 
+uint32_t TestCanvas::lease_pixels(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data) {
+  return lease(user, region, visit, data, false);
+}
+
 uint32_t TestCanvas::lease_mask(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data) {
-  auto* self = static_cast<TestCanvas*>(user);
-  if (self == nullptr || visit == nullptr || !self->admit(region, true)) return 1;
-  const RasterView view = self->live_view(region->x, region->y, region->width, region->height);
-  self->busy_ = true;
-  const uint32_t status = visit(data, &view);
-  self->busy_ = false;
-  if (status != 0) ++self->visits_failed;
-  return status == 0 ? 0 : 1;
+  return lease(user, region, visit, data, true);
 }
 
 uint32_t TestCanvas::visit_tiles(const EditRegion& region, ToolOriginLeaseVisit visit, void* data) {

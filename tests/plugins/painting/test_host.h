@@ -42,6 +42,7 @@ class TestCanvas {
   uint32_t visits_failed = 0;         // visitor answers other than 0
 
  private:
+  static uint32_t lease(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data, bool a8);
   static uint32_t lease_pixels(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data);
   static uint32_t lease_mask(void* user, const EditRegion* region, ToolLeaseVisit visit, void* data);
   static uint32_t lease_pixels_origin(void* user, const EditRegion* region, ToolOriginLeaseVisit visit,

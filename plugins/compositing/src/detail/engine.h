@@ -45,6 +45,20 @@ struct EngineData {
   std::uint32_t quantization_count = 0;
 };
 
+// The engine data of a call's step, layer and mask arrays; the rest stays
+// empty for the caller to fill.
+inline EngineData engine_data(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
+                              std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count) {
+  EngineData data;
+  data.steps = steps;
+  data.step_count = step_count;
+  data.layers = layers;
+  data.layer_count = layer_count;
+  data.masks = masks;
+  data.mask_count = mask_count;
+  return data;
+}
+
 // The pixel range of a destination view inside a canvas, with elements of
 // element_bytes bytes, or nothing when the view is invalid.
 std::optional<ByteRange> destination_range(const RasterView& view, std::uint32_t canvas_width,

@@ -24,18 +24,8 @@ using json::Value;
 
 // ---- Names --------------------------------------------------------------------
 
-constexpr std::array<std::string_view, blend_mode_count> blend_names = {
-    "normal",       "multiply",   "screen",     "overlay",     "darken",       "lighten",     "add",
-    "difference",   "color_burn", "linear_burn", "darker_color", "color_dodge", "lighter_color", "soft_light",
-    "hard_light",   "vivid_light", "linear_light", "pin_light",  "hard_mix",    "exclusion",   "subtract",
-    "divide",       "hue",        "saturation", "color",       "luminosity"};
-constexpr std::array<std::string_view, filter_kind_count> filter_names = {"invert", "grayscale", "brightness",
-                                                                           "contrast", "saturation"};
 constexpr std::array<std::string_view, 2> interpolation_names = {"linear", "smooth"};
 constexpr std::array<std::string_view, 2> effect_names = {"threshold", "posterize"};
-constexpr std::array<std::string_view, node_kind_count> kind_names = {
-    "transparent", "layer", "filter",      "levels",     "curves",     "hsl",   "quantization",
-    "blend",       "mix",   "mask_source", "apply_mask", "masked_mix", "output"};
 // Variant names as the positional expectations spell them.
 constexpr std::array<std::string_view, node_kind_count> kind_type_names = {
     "Transparent", "Layer", "Filter",     "Levels",    "Curves",    "Hsl",   "Quantization",
@@ -113,7 +103,7 @@ constexpr std::string_view layer_entry_expectation = "a tuple of size 3";
 
 std::string_view layer_blend_name(const LayerComposition& layer) {
   detail::require(layer.blend_mode < blend_mode_count, "layer blend mode id outside 0..25");
-  return blend_names[layer.blend_mode];
+  return blend_mode_names()[layer.blend_mode];
 }
 
 // ---- Value tree writers ---------------------------------------------------------
@@ -140,7 +130,7 @@ Value range_to_json(const LevelsRange& range) {
 }
 
 void insert_kind_fields(Value& object, const NodeKind& kind) {
-  object["kind"] = std::string(kind_names[static_cast<std::uint32_t>(kind.tag())]);
+  object["kind"] = std::string(node_kind_tag_name(kind.tag()));
   std::visit(
       [&](const auto& payload) {
         using T = std::decay_t<decltype(payload)>;
@@ -210,7 +200,7 @@ void write_node_text(const Node& node, std::string& out) {
   position.add_f32(node.position.x);
   position.add_f32(node.position.y);
   position.close();
-  object.add_string("kind", kind_names[static_cast<std::uint32_t>(node.kind.tag())]);
+  object.add_string("kind", node_kind_tag_name(node.kind.tag()));
   std::visit(
       [&](const auto& payload) {
         using T = std::decay_t<decltype(payload)>;
@@ -354,12 +344,12 @@ bool read_kind_tag(const Content& value, NodeKindTag& out, Error& error, bool in
   if (value.kind == Content::Kind::string) {
     const std::string& name = value.text;
     for (std::uint32_t i = 0; i < node_kind_count; ++i) {
-      if (kind_names[i] == name) {
+      if (node_kind_tag_names()[i] == name) {
         out = static_cast<NodeKindTag>(i);
         return true;
       }
     }
-    return fail(error, json::unknown_variant_fault(name, kind_names));
+    return fail(error, json::unknown_variant_fault(name, node_kind_tag_names()));
   }
   if (index_allowed && value.kind == Content::Kind::unsigned_integer) {
     const std::uint64_t index = value.unsigned_value;
@@ -382,7 +372,7 @@ bool read_kind_field(NodeKind& kind, std::size_t field, const Content& value, Er
         } else if constexpr (std::is_same_v<T, NodeKind::Filter>) {
           if (field == 1) return json::content::read_f32(value, payload.amount, error);
           std::size_t index = 0;
-          if (!json::content::read_variant(value, index, filter_names, error)) return false;
+          if (!json::content::read_variant(value, index, filter_kind_names(), error)) return false;
           payload.filter = static_cast<FilterKind>(index);
           return true;
         } else if constexpr (std::is_same_v<T, NodeKind::Levels>) {
@@ -396,7 +386,7 @@ bool read_kind_field(NodeKind& kind, std::size_t field, const Content& value, Er
         } else if constexpr (std::is_same_v<T, NodeKind::Blend>) {
           if (field == 1) return json::content::read_f32(value, payload.opacity, error);
           std::size_t index = 0;
-          if (!json::content::read_variant(value, index, blend_names, error)) return false;
+          if (!json::content::read_variant(value, index, blend_mode_names(), error)) return false;
           payload.mode = static_cast<BlendMode>(index);
           return true;
         } else if constexpr (std::is_same_v<T, NodeKind::Mix> || std::is_same_v<T, NodeKind::ApplyMask> ||
@@ -651,7 +641,7 @@ bool read_layer_entry(const Value& value, LayerComposition& out, Error& error) {
       out.opacity = static_cast<std::uint8_t>(opacity);
     } else {
       std::size_t mode = 0;
-      if (!json::tree::read_variant(elements[2], mode, blend_names, error)) return false;
+      if (!json::tree::read_variant(elements[2], mode, blend_mode_names(), error)) return false;
       out.blend_mode = static_cast<std::uint32_t>(mode);
     }
   }
@@ -678,7 +668,7 @@ bool read_text_layer_entry(TextReader& reader, LayerComposition& out) {
       out.opacity = static_cast<std::uint8_t>(opacity);
     } else {
       std::size_t mode = 0;
-      ok = reader.read_variant(mode, blend_names);
+      ok = reader.read_variant(mode, blend_mode_names());
       out.blend_mode = static_cast<std::uint32_t>(mode);
     }
   }
@@ -696,11 +686,11 @@ bool read_text_edge(TextReader& reader, Edge& out) {
 // ---- Public: value trees ----------------------------------------------------------
 
 json::Value blend_mode_to_json_value(BlendMode mode) {
-  return Value(std::string(blend_names.at(blend_mode_id(mode))));
+  return Value(std::string(blend_mode_name(mode)));
 }
 
 json::Value filter_kind_to_json_value(FilterKind kind) {
-  return Value(std::string(filter_names.at(filter_kind_id(kind))));
+  return Value(std::string(filter_kind_name(kind)));
 }
 
 json::Value levels_channels_to_json(const LevelsChannels& channels) {
@@ -930,7 +920,7 @@ Result<Graph, json::Error> read_compositing_graph_from_value(const json::Value& 
 // ---- Public: compact text ---------------------------------------------------------
 
 void write_blend_mode_name_text(BlendMode mode, std::string& out) {
-  json::append_string(out, blend_names.at(blend_mode_id(mode)));
+  json::append_string(out, blend_mode_name(mode));
 }
 
 void write_levels_text(const Levels& levels, std::string& out) {

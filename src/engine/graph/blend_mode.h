@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tavelu::engine {
@@ -47,6 +48,8 @@ std::optional<BlendMode> blend_mode_from_id(std::uint32_t id);
 // The lower-case name used in every JSON form ("normal", "color_burn", ...).
 std::string_view blend_mode_name(BlendMode mode);
 std::optional<BlendMode> blend_mode_from_name(std::string_view name);
+// Every JSON name, by id.
+std::span<const std::string_view> blend_mode_names();
 
 // The name shown to users ("Normal", "Linear Dodge", ...).
 std::string_view blend_mode_display_name(BlendMode mode);

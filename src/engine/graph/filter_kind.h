@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace tavelu::engine {
@@ -23,6 +24,8 @@ std::optional<FilterKind> filter_kind_from_id(std::uint32_t id);
 // Lower-case JSON name ("invert", ...).
 std::string_view filter_kind_name(FilterKind kind);
 std::optional<FilterKind> filter_kind_from_name(std::string_view name);
+// Every JSON name, by id.
+std::span<const std::string_view> filter_kind_names();
 
 // Name shown to users ("Invert", ...).
 std::string_view filter_kind_display_name(FilterKind kind);

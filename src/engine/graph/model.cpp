@@ -10,7 +10,7 @@
 namespace tavelu::engine {
 namespace {
 
-constexpr std::array<std::string_view, blend_mode_count> blend_mode_names = {
+constexpr std::array<std::string_view, blend_mode_count> kBlendModeNames = {
     "normal",       "multiply",     "screen",      "overlay",      "darken",        "lighten",
     "add",          "difference",   "color_burn",  "linear_burn",  "darker_color",  "color_dodge",
     "lighter_color", "soft_light",  "hard_light",  "vivid_light",  "linear_light",  "pin_light",
@@ -26,27 +26,31 @@ constexpr std::array<std::string_view, blend_mode_count> blend_mode_display_name
     "Color",         "Luminosity",
 };
 
-constexpr std::array<std::string_view, filter_kind_count> filter_kind_names = {
+constexpr std::array<std::string_view, filter_kind_count> kFilterKindNames = {
     "invert", "grayscale", "brightness", "contrast", "saturation"};
 constexpr std::array<std::string_view, filter_kind_count> filter_kind_display_names = {
     "Invert", "Grayscale", "Brightness", "Contrast", "Saturation"};
 
-constexpr std::array<std::string_view, node_kind_count> node_kind_tag_names = {
+constexpr std::array<std::string_view, node_kind_count> kNodeKindTagNames = {
     "transparent", "layer", "filter",      "levels",     "curves",     "hsl",   "quantization",
     "blend",       "mix",   "mask_source", "apply_mask", "masked_mix", "output"};
 
 }  // namespace
+
+std::span<const std::string_view> blend_mode_names() { return kBlendModeNames; }
+std::span<const std::string_view> filter_kind_names() { return kFilterKindNames; }
+std::span<const std::string_view> node_kind_tag_names() { return kNodeKindTagNames; }
 
 std::optional<BlendMode> blend_mode_from_id(std::uint32_t id) {
   if (id >= blend_mode_count) return std::nullopt;
   return static_cast<BlendMode>(id);
 }
 
-std::string_view blend_mode_name(BlendMode mode) { return blend_mode_names.at(blend_mode_id(mode)); }
+std::string_view blend_mode_name(BlendMode mode) { return kBlendModeNames.at(blend_mode_id(mode)); }
 
 std::optional<BlendMode> blend_mode_from_name(std::string_view name) {
   for (std::uint32_t id = 0; id < blend_mode_count; ++id) {
-    if (blend_mode_names[id] == name) return static_cast<BlendMode>(id);
+    if (kBlendModeNames[id] == name) return static_cast<BlendMode>(id);
   }
   return std::nullopt;
 }
@@ -60,11 +64,11 @@ std::optional<FilterKind> filter_kind_from_id(std::uint32_t id) {
   return static_cast<FilterKind>(id);
 }
 
-std::string_view filter_kind_name(FilterKind kind) { return filter_kind_names.at(filter_kind_id(kind)); }
+std::string_view filter_kind_name(FilterKind kind) { return kFilterKindNames.at(filter_kind_id(kind)); }
 
 std::optional<FilterKind> filter_kind_from_name(std::string_view name) {
   for (std::uint32_t id = 0; id < filter_kind_count; ++id) {
-    if (filter_kind_names[id] == name) return static_cast<FilterKind>(id);
+    if (kFilterKindNames[id] == name) return static_cast<FilterKind>(id);
   }
   return std::nullopt;
 }
@@ -74,7 +78,7 @@ std::string_view filter_kind_display_name(FilterKind kind) {
 }
 
 std::string_view node_kind_tag_name(NodeKindTag tag) {
-  return node_kind_tag_names.at(static_cast<std::uint32_t>(tag));
+  return kNodeKindTagNames.at(static_cast<std::uint32_t>(tag));
 }
 
 bool is_filter_like(NodeKindTag tag) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <variant>
@@ -133,6 +134,8 @@ bool node_kind_eq(const NodeKind& a, const NodeKind& b);
 
 // The JSON tag of a kind ("transparent", "layer", ..., "output").
 std::string_view node_kind_tag_name(NodeKindTag tag);
+// Every "kind" tag, by tag order.
+std::span<const std::string_view> node_kind_tag_names();
 
 // Filter-like kinds form the per-layer chains of a linked graph.
 bool is_filter_like(NodeKindTag tag);

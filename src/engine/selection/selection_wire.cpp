@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include "common/hex_digest.h"
 #include "engine/selection/selection_state.h"
 
 namespace tavelu::engine {
@@ -59,13 +60,7 @@ Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, u
   if (!deflate_raw_level_1(coverage, kSelectionMaxCompressedBytes, compressed)) {
     return fail(std::string("Selection exceeds the compressed metadata limit"));
   }
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.resize(compressed.size() * 2);
-  for (size_t i = 0; i < compressed.size(); ++i) {
-    hex[2 * i] = kDigits[compressed[i] >> 4];
-    hex[2 * i + 1] = kDigits[compressed[i] & 0xF];
-  }
+  std::string hex = lower_hex_string(compressed);
   auto wire = std::make_shared<SelectionWire>();
   wire->coverage = std::move(coverage);
   wire->deflate_hex = std::move(hex);

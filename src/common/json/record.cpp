@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/json/detail/float_text.h"
+#include "common/json/detail/scalar.h"
 
 namespace tavelu::json {
 namespace {
@@ -136,21 +137,7 @@ std::string found_string(std::string_view text) {
 std::string found_sequence() { return "sequence"; }
 std::string found_map() { return "map"; }
 
-std::string found_name(const Value& value) {
-  switch (value.type()) {
-    case Value::value_t::boolean: return found_bool(value.get<bool>());
-    case Value::value_t::number_unsigned: return found_unsigned(value.get<uint64_t>());
-    case Value::value_t::number_integer: {
-      int64_t v = value.get<int64_t>();
-      return v < 0 ? found_negative(v) : found_unsigned(static_cast<uint64_t>(v));
-    }
-    case Value::value_t::number_float: return found_float(value.get<double>());
-    case Value::value_t::string: return found_string(*value.get_ptr<const Value::string_t*>());
-    case Value::value_t::array: return found_sequence();
-    case Value::value_t::object: return found_map();
-    default: return found_null();
-  }
-}
+std::string found_name(const Value& value) { return detail::found_name(detail::scalar_of(value)); }
 
 namespace {
 

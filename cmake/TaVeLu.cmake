@@ -12,7 +12,11 @@ endif()
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
 
-set(TAVELU_WARNINGS -Wall -Wextra -Werror)
+set(TAVELU_WARNINGS -Wall -Wextra -Werror -Wshadow -Wconversion -Wsign-conversion -Wcast-qual
+  $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND TAVELU_WARNINGS -Wlogical-op -Wduplicated-cond)
+endif()
 
 # Adds each listed folder that exists and has a CMakeLists.txt.
 function(tavelu_add_subdirectories)

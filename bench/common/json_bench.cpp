@@ -53,7 +53,7 @@ void BM_ParseTavelu(benchmark::State& state) {
     auto value = tavelu::json::parse(text);
     benchmark::DoNotOptimize(value);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * text.size()));
 }
 
 void BM_ParseNlohmann(benchmark::State& state) {
@@ -62,7 +62,7 @@ void BM_ParseNlohmann(benchmark::State& state) {
     Value value = Value::parse(text);
     benchmark::DoNotOptimize(value);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * text.size()));
 }
 
 void BM_WriteTavelu(benchmark::State& state) {
@@ -74,7 +74,7 @@ void BM_WriteTavelu(benchmark::State& state) {
     size = out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * size));
 }
 
 void BM_DumpNlohmann(benchmark::State& state) {
@@ -85,7 +85,7 @@ void BM_DumpNlohmann(benchmark::State& state) {
     size = out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+  state.SetBytesProcessed(static_cast<int64_t>(static_cast<size_t>(state.iterations()) * size));
 }
 
 BENCHMARK(BM_ParseTavelu)->Unit(benchmark::kMillisecond);

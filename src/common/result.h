@@ -27,7 +27,7 @@ class [[nodiscard]] Result {
   using value_type = T;
   using error_type = E;
 
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
+  Result(T ok_value) : state_(std::in_place_index<0>, std::move(ok_value)) {}
   template <typename U>
     requires std::is_convertible_v<U, E>
   Result(Failure<U> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}

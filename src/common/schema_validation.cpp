@@ -62,7 +62,7 @@ bool satisfies_type(const Value& value, std::string_view type) {
 // Unicode scalar values of valid UTF-8: every byte that does not continue a sequence.
 std::uint64_t scalar_count(const std::string& text) {
   std::uint64_t count = 0;
-  for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 }
 

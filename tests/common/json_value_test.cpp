@@ -43,7 +43,7 @@ TEST(JsonParse, NamedFaults) {
 }
 
 TEST(JsonParse, NestingAllowance) {
-  auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
   EXPECT_TRUE(parse(nested(127)).ok());
   auto refused = parse(nested(128));
   ASSERT_FALSE(refused.ok());
@@ -139,7 +139,7 @@ TEST(JsonWrite, FloatNotation) {
 // reference's text; each fixture input is the float's bits, most significant byte first.
 uint64_t bits_of(const std::string& bytes) {
   uint64_t bits = 0;
-  for (unsigned char c : bytes) bits = bits << 8 | c;
+  for (char c : bytes) bits = bits << 8 | static_cast<unsigned char>(c);
   return bits;
 }
 

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                 eight_squares(),
                 {450, 0, 460, 10},
                 eight_squares_with(5, {450, 0, 510, 10})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct CoalesceCase {
   const char* name;
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         CoalesceCase{"allowance_decides",
                      {{0, 0, 10, 10}, {10, 20, 20, 30}},
                      {{0, 0, 10, 10}, {10, 20, 20, 30}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct TileCase {
   const char* name;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                  4096,
                  {{4095, 4095, 4096, 4096}, {0, 0, 1, 1}},
                  {0, 64 * 64 - 1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(DamageTiles, WholeCanvasSetsTheLowColumnsOfEachRow) {
   struct Size {

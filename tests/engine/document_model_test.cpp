@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BlankDocument,
                                          BlankCase{"width_65", 65, 64, 1, 0x3},
                                          BlankCase{"wide_strip", 4096, 1, 1, ~uint64_t{0}},
                                          BlankCase{"largest", 4096, 4096, 64, ~uint64_t{0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(BlankDocument, IdentitiesDiffer) {
   const Document first = create_blank_document(2, 2);
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // 4096 x 2049 x 8 passes 67,108,864 by 8 * 4096 pixels.
                     LimitCase{"budget_by_one_row_pair", 4096, 2049, 8, kGeometry, kCapacity},
                     LimitCase{"budget_exact", 4096, 2048, 7, std::nullopt, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(DocumentLimits, CheckedCreationRefusesBeforeAllocating) {
   auto refused = create_checked_blank_document(4097, 4096);
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       d.graph.nodes.push_back(filter);
                     },
                     true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(SelectedLayers, NormalizeKeepsLayerOrderAndDropsTheActiveAlone) {
   Document document = create_blank_document(4, 4);

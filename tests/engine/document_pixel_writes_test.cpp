@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The pattern is opaque; the source halves every alpha.
         RefusalCase{"alpha_locked_alpha_change", 0, {0, 0, 2, 2}, 4,
                     [](Document& d) { d.layer_records[0].alpha_locked = true; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct AlphaLockCase {
   const char* name;
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AlphaLockCase{"transparent_colour_bits", 0x00000000u, 0x00000001u, false},
                     AlphaLockCase{"transparent_coloured_kept", 0x00ABCDEFu, 0x00ABCDEFu, true},
                     AlphaLockCase{"transparent_made_visible", 0x00000000u, 0xFF000000u, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(ContactLeases, TransparentLockedRegionGrantsNothing) {
   Document document = create_blank_document(128, 128);

@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
            g.nodes.erase(g.nodes.begin() + 5, g.nodes.begin() + 7);
          }},
     }),
-    [](const ::testing::TestParamInfo<NotLinkedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<NotLinkedCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(GraphLinked, LaterDuplicatesWinWhenReading) {
   // A second edge into the output's input 0 is the one followed.

@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
          false},
         {"extra_edge", [](Graph& g) { g.edges.push_back({0, 2, 0}); }, false},
     }),
-    [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Change>& case_info) { return std::string(case_info.param.name); });
 
 TEST(GraphModel, NanIsUnequalEvenToItsCopy) {
   Graph g = sample();

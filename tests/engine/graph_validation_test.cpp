@@ -367,7 +367,7 @@ TEST_P(GraphValidation, GivesTheFirstApplicableMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GraphValidation, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& case_info) { return std::string(case_info.param.name); });
 
 TEST(GraphValidationSteps, EmptyDisabledGraphCompilesToNothing) {
   auto steps = validate_compositing_graph(graph({}, {}, false, false), 1, {});

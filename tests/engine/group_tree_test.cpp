@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"missing_adjustment", sample_tree(), adjustment(99), false, {}, "Adjustment does not exist"},
         WalkCase{"eight_nested_groups_pass", nested(8), group(1), false, {1}, std::nullopt},
         WalkCase{"nine_nested_groups_fail", nested(9), group(1), false, {}, "Group depth limit reached"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(GroupLookups, ParentsChildrenAndMessages) {
   const GroupTree tree = sample_tree();

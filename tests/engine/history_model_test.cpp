@@ -398,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, HistoryModel,
                          testing::Values(ScriptCase{"clipped_three_layers", 1, 1000, 700, 3, 400},
                                          ScriptCase{"clipped_one_layer", 2, 1000, 700, 1, 400},
                                          ScriptCase{"whole_tiles_two_layers", 3, 1024, 1024, 2, 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace tavelu::engine

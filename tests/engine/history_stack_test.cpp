@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return e;
                  },
                  64 + 24 + 100 + 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(CompositionEstimate, OfANewDocument) {
   const Document document = create_blank_document(16, 16);

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Both spans grown by 30 and clamped at the canvas edge,
                     // (0, 0, 51, 41) and (34, 0, 95, 31), merge into one.
                     MaskCase{"feather_grows_the_damage", true, 255, 30, true, {0, 0, 95, 41}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(TileExchangeDeath, AMissingMaskStops) {
   Document document = create_blank_document(8, 8);

@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                      with(two_masks(), [](MaskState& s) { s.target = PaintTarget::mask(2); }), kTarget},
         MetadataCase{"target_names_a_mask",
                      with(two_masks(), [](MaskState& s) { s.target = PaintTarget::mask(3); }), std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(MaskModel, NewMaskTakesTheAllocatorAndDefaults) {
   MaskState state;

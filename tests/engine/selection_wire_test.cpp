@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"pattern", 640, 480, gradient_plane(640, 480)},
                     // Incompressible but below the limit: 100,000 random bytes.
                     RoundTripCase{"random_below_limit", 400, 250, random_plane(100000, 7)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct RefusalCase {
   const char* name;
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Random bytes do not shrink: 131,072 of them deflate to more than the limit.
                     RefusalCase{"random_just_above_limit", 4096, 32, 4096 * 32, kLimit},
                     RefusalCase{"random_full_size", 4096, 4096, 4096 * 4096, kLimit}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace tavelu::engine

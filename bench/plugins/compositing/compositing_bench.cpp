@@ -63,11 +63,11 @@ struct Stack {
     for (std::uint32_t layer = 0; layer < count; ++layer) {
       std::vector<std::uint32_t> plane(pixels);
       for (std::size_t index = 0; index < pixels; ++index) {
-        const std::uint32_t colour = random() & 0x00FFFFFFu;
+        const auto colour = static_cast<std::uint32_t>(random() & 0x00FFFFFFu);
         std::uint32_t alpha = 255;
         if (layer > 0) {
-          const std::uint32_t pick = random() % 4;
-          alpha = pick == 0 ? 0 : (pick == 1 ? 255 : 1 + random() % 254);
+          const auto pick = static_cast<std::uint32_t>(random() % 4);
+          alpha = pick == 0 ? 0 : (pick == 1 ? 255 : 1 + static_cast<std::uint32_t>(random() % 254));
         }
         plane[index] = alpha << 24 | colour;
       }

@@ -97,7 +97,7 @@ void BM_TaveluDabs(benchmark::State& state) {
     benchmark::DoNotOptimize(layer.pixels.data());
   }
   if (target.failed) state.SkipWithError("a lease failed");
-  state.counters["dabs_per_second"] = benchmark::Counter(double(kDabs) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["dabs_per_second"] = benchmark::Counter(double(kDabs) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TaveluDabs)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -119,8 +119,8 @@ void BM_TaveluStroke(benchmark::State& state) {
     for (int i = 0; i < kDabs; ++i) {
       ToolSample sample{};
       sample.phase = i == 0 ? TAVELU_PHASE_DOWN : (i + 1 == kDabs ? TAVELU_PHASE_UP : TAVELU_PHASE_MOVE);
-      sample.x = static_cast<float>(path[i].x);
-      sample.y = static_cast<float>(path[i].y);
+      sample.x = static_cast<float>(path[static_cast<size_t>(i)].x);
+      sample.y = static_cast<float>(path[static_cast<size_t>(i)].y);
       sample.pressure = 1.0f;
       sample.time = static_cast<uint32_t>(i * 8);
       sample.canvas_width = kSide;
@@ -158,7 +158,7 @@ void mypaint_dabs(benchmark::State& state, int threads) {
     mypaint_surface_end_atomic(base, &roi);
   }
   mypaint_surface_unref(base);
-  state.counters["dabs_per_second"] = benchmark::Counter(double(kDabs) * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["dabs_per_second"] = benchmark::Counter(double(kDabs) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 #if TAVELU_BENCH_OPENMP
   omp_set_num_threads(previous);
 #endif

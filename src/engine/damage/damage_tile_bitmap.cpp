@@ -75,7 +75,7 @@ std::vector<uint64_t> collect_damaged_tiles(DamageTileBitmap& bitmap, uint64_t w
   const uint64_t first_row = bitmap.y0 / kTile;
   const uint64_t end_row = std::min(ceil_tiles(bitmap.y1), DamageTileBitmap::kRows);
   size_t total = 0;
-  for (uint64_t row = first_row; row < end_row; ++row) total += std::popcount(bitmap.tiles[row]);
+  for (uint64_t row = first_row; row < end_row; ++row) total += static_cast<size_t>(std::popcount(bitmap.tiles[row]));
   indices.reserve(total);
   const uint64_t per_row = ceil_tiles(width);
   for (uint64_t row = first_row; row < end_row; ++row) {

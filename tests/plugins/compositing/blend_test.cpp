@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Backdrops, BlendModes,
                          ::testing::Values(ReferenceRun{"mixed", 255, false}, ReferenceRun{"opaque", 255, true},
                                            ReferenceRun{"mixed_opacity_200", 200, false},
                                            ReferenceRun{"opaque_opacity_93", 93, true}),
-                         [](const ::testing::TestParamInfo<ReferenceRun>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<ReferenceRun>& case_info) {
+                           return std::string(case_info.param.name);
                          });
 
 struct ExactCase {
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"transparent_source_keeps_backdrop_bits", TAVELU_BLEND_MULTIPLY, 0x7F123456u, 0x00FFFFFFu,
                   0x7F123456u},
         ExactCase{"transparent_backdrop_gives_source", TAVELU_BLEND_SCREEN, 0x00ABCDEFu, 0x40123456u, 0x40123456u}),
-    [](const ::testing::TestParamInfo<ExactCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ExactCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(Compositor, SingleLayerIsReproducedExceptTransparentPixels) {
   const std::vector<std::uint32_t> pixels{0xFF112233u, 0x80445566u, 0x00778899u, 0x01ABCDEFu};

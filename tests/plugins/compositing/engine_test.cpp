@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                  0xFF7F0080u},
         // wp + wq + 127 < 255: both nearly transparent
         MaskCase{"masked_mix_vanishes", 0u, 0x01FFFFFFu, 100, step(TAVELU_STEP_MASKED_MIX, 0, 1, 2, 1.0f), 0u}),
-    [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MaskCase>& case_info) { return std::string(case_info.param.name); });
 
 TEST(Engine, MaskPlanesAreReadAtTheDestinationsCanvasPlace) {
   // 5 x 3 canvas, mask stride 7; destination 2 x 2 at (2, 1).

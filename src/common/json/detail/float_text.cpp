@@ -47,17 +47,17 @@ void append_digits_fixed(std::string& out, const Decimal& d, bool point_zero) {
   const int n = d.count;
   const int e = d.exponent;
   if (e >= n - 1) {
-    out.append(d.digits, n);
+    out.append(d.digits, static_cast<size_t>(n));
     out.append(static_cast<size_t>(e - n + 1), '0');
     if (point_zero) out += ".0";
   } else if (e >= 0) {
-    out.append(d.digits, e + 1);
+    out.append(d.digits, static_cast<size_t>(e + 1));
     out.push_back('.');
-    out.append(d.digits + e + 1, n - e - 1);
+    out.append(d.digits + e + 1, static_cast<size_t>(n - e - 1));
   } else {
     out += "0.";
     out.append(static_cast<size_t>(-e - 1), '0');
-    out.append(d.digits, n);
+    out.append(d.digits, static_cast<size_t>(n));
   }
 }
 
@@ -79,7 +79,7 @@ void append_notation(std::string& out, const Decimal& d, int lowest_fixed, int h
   out.push_back(d.digits[0]);
   if (d.count > 1) {
     out.push_back('.');
-    out.append(d.digits + 1, d.count - 1);
+    out.append(d.digits + 1, static_cast<size_t>(d.count - 1));
   }
   out.push_back('e');
   out.push_back(d.exponent < 0 ? '-' : '+');

@@ -1,6 +1,9 @@
 // The library's only exports: one constant table per function. Kernels that
 // this build does not carry yet answer failure, so a host binds every table
 // and gets a plain refusal instead of a missing slot.
+#include <type_traits>
+
+#include "kernels/kernels.h"
 #include "stroke.h"
 #include "tavelu/painting.h"
 #include "tavelu/plugin.h"
@@ -53,6 +56,26 @@ uint32_t stroke_preview_slot(uint32_t tool, const StrokeSettings* settings, cons
   }
 }
 
+// A kernel behind a slot: anything thrown becomes the failure value.
+template <auto Kernel>
+struct Guard;
+template <class R, class... Args, R (*Kernel)(Args...)>
+struct Guard<Kernel> {
+  static R call(Args... args) noexcept {
+    try {
+      return Kernel(args...);
+    } catch (...) {
+      if constexpr (std::is_pointer_v<R>) {
+        return nullptr;
+      } else if constexpr (!std::is_void_v<R>) {
+        return 1;
+      }
+    }
+  }
+};
+template <auto Kernel>
+constexpr auto guarded = &Guard<Kernel>::call;
+
 // Not carried by this build yet.
 template <class... Args>
 uint32_t refuse(Args...) {
@@ -74,14 +97,10 @@ constexpr LiquifyTableV1 kLiquifyTable{{1, sizeof(LiquifyTableV1)},
                                        refuse<LiquifyField*, const LiquifyPushSample*, uint64_t, LiquifyPushResult*>,
                                        refuse<const LiquifyField*, uint32_t, const RasterView*, RasterView*>,
                                        refuse<const LiquifyField*, uint32_t, const LiquifyA8Source*, RasterView*>};
-constexpr SelectionTableV1 kSelectionTable{
-    {1, sizeof(SelectionTableV1)},
-    refuse<const MaskView*, const RasterView*, RasterView*>,
-    refuse<const SelectionShape*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>,
-    refuse<const ColorSelectionOptions*, const RasterView*, const MaskView*, uint8_t*, uint64_t>,
-    refuse<const EdgeOptions*, const MaskView*, uint8_t*, uint64_t>,
-    refuse<const TransferOptions*, const RasterView*, const MaskView*, RasterView*>,
-    refuse<const RasterView*, uint64_t, uint32_t, const MaskView*, uint8_t*, uint64_t>};
+constexpr SelectionTableV1 kSelectionTable{{1, sizeof(SelectionTableV1)},   guarded<mix_masked>,
+                                           guarded<selection_shape>,         guarded<select_color>,
+                                           guarded<selection_edges>,         guarded<transfer_pixels>,
+                                           guarded<select_alpha>};
 constexpr AffineTableV1 kAffineTable{{1, sizeof(AffineTableV1)},
                                      refuse<const AffineTransform*, const RasterView*, const MaskView*, RasterView*>,
                                      refuse<const AffineTransform*, const MaskView*, uint8_t*, uint64_t>,

@@ -1,6 +1,4 @@
-// The library's only exports: one constant table per function. Kernels that
-// this build does not carry yet answer failure, so a host binds every table
-// and gets a plain refusal instead of a missing slot.
+// The library's only exports: one constant table per function.
 #include <type_traits>
 
 #include "kernels/kernels.h"
@@ -76,61 +74,34 @@ struct Guard<Kernel> {
 template <auto Kernel>
 constexpr auto guarded = &Guard<Kernel>::call;
 
-// Not carried by this build yet.
-template <class... Args>
-uint32_t refuse(Args...) {
-  return 1;
-}
-LiquifyField* refuse_field(const LiquifyFieldParams*) { return nullptr; }
-void ignore_field(LiquifyField*) {}
-
 constexpr PluginTableV1 kPluginTable{{1, sizeof(PluginTableV1)}, manifest, nullptr, nullptr, nullptr};
 constexpr ToolTableV1 kToolTable{{1, sizeof(ToolTableV1)}, create_tool, destroy_tool, handle_event};
 constexpr ToolOptionsTableV1 kToolOptionsTable{{1, sizeof(ToolOptionsTableV1)}, normalize_options,
                                                TAVELU_OPTION_ALL};
 constexpr TipSourcesTableV1 kTipSourcesTable{{1, sizeof(TipSourcesTableV1)}, tip_source_slot,
                                              tip_preview_slot, stroke_preview_slot};
-constexpr LiquifyTableV1 kLiquifyTable{{1, sizeof(LiquifyTableV1)},
-                                       refuse_field,
-                                       ignore_field,
-                                       refuse<LiquifyField*>,
-                                       refuse<LiquifyField*, const LiquifyPushSample*, uint64_t, LiquifyPushResult*>,
-                                       refuse<const LiquifyField*, uint32_t, const RasterView*, RasterView*>,
-                                       refuse<const LiquifyField*, uint32_t, const LiquifyA8Source*, RasterView*>};
+constexpr LiquifyTableV1 kLiquifyTable{{1, sizeof(LiquifyTableV1)}, guarded<liquify_create>,
+                                       guarded<liquify_destroy>,          guarded<liquify_reset>,
+                                       guarded<liquify_push>,             guarded<liquify_apply_rgba8>,
+                                       guarded<liquify_apply_a8>};
 constexpr SelectionTableV1 kSelectionTable{{1, sizeof(SelectionTableV1)},   guarded<mix_masked>,
                                            guarded<selection_shape>,         guarded<select_color>,
                                            guarded<selection_edges>,         guarded<transfer_pixels>,
                                            guarded<select_alpha>};
-constexpr AffineTableV1 kAffineTable{{1, sizeof(AffineTableV1)},
-                                     refuse<const AffineTransform*, const RasterView*, const MaskView*, RasterView*>,
-                                     refuse<const AffineTransform*, const MaskView*, uint8_t*, uint64_t>,
-                                     refuse<const RasterView*, TrimRect*>};
-constexpr ProjectiveTableV1 kProjectiveTable{
-    {1, sizeof(ProjectiveTableV1)},
-    refuse<const ProjectiveTransform*, const RasterView*, const MaskView*, RasterView*>,
-    refuse<const ProjectiveTransform*, const MaskView*, uint8_t*, uint64_t>};
-constexpr A8SamplerTableV1 kA8SamplerTable{
-    {1, sizeof(A8SamplerTableV1)},
-    refuse<const ReframeOptions*, const A8Source*, uint32_t, uint32_t, RasterView*>,
-    refuse<const A8GeometryOptions*, const A8Source*, uint32_t, uint32_t, RasterView*>,
-    refuse<const ResampleMethod*, const A8Source*, uint32_t, uint32_t, RasterView*>};
-constexpr A8AffineTableV1 kA8AffineTable{
-    {1, sizeof(A8AffineTableV1)},
-    refuse<const A8AffineSampling*, const A8Source*, uint32_t, uint32_t, RasterView*>,
-    refuse<const A8Source*, uint32_t, uint32_t, uint32_t, TrimRect*>};
-constexpr GeometryTableV1 kGeometryTable{
-    {1, sizeof(GeometryTableV1)},
-    refuse<const GeometryOptions*, const RasterView*, RasterView*>,
-    refuse<const GeometryOptions*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>};
-constexpr MoveTableV1 kMoveTable{{1, sizeof(MoveTableV1)},
-                                 refuse<const MoveOptions*, const RasterView*, const MaskView*, RasterView*>,
-                                 refuse<const MoveOptions*, const MaskView*, uint8_t*, uint64_t>};
-constexpr ResampleTableV1 kResampleTable{
-    {1, sizeof(ResampleTableV1)},
-    refuse<const ResampleMethod*, const RasterView*, RasterView*>,
-    refuse<const ResampleMethod*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>,
-    TAVELU_RESAMPLE_CAPABILITY_AREA};
-constexpr TrimTableV1 kTrimTable{{1, sizeof(TrimTableV1)}, refuse<const TrimOptions*, const RasterView*, TrimRect*>};
+constexpr AffineTableV1 kAffineTable{{1, sizeof(AffineTableV1)}, guarded<affine_render>,
+                                     guarded<affine_sample_a8>, guarded<affine_bounds>};
+constexpr ProjectiveTableV1 kProjectiveTable{{1, sizeof(ProjectiveTableV1)}, guarded<projective_render>,
+                                             guarded<projective_sample_a8>};
+constexpr A8SamplerTableV1 kA8SamplerTable{{1, sizeof(A8SamplerTableV1)}, guarded<a8_reframe>, guarded<a8_geometry>,
+                                           guarded<a8_resample>};
+constexpr A8AffineTableV1 kA8AffineTable{{1, sizeof(A8AffineTableV1)}, guarded<a8_affine_sample>,
+                                         guarded<a8_content_bounds>};
+constexpr GeometryTableV1 kGeometryTable{{1, sizeof(GeometryTableV1)}, guarded<geometry_apply>,
+                                         guarded<geometry_apply_a8>};
+constexpr MoveTableV1 kMoveTable{{1, sizeof(MoveTableV1)}, guarded<move_pixels>, guarded<move_a8>};
+constexpr ResampleTableV1 kResampleTable{{1, sizeof(ResampleTableV1)}, guarded<resample>, guarded<resample_a8>,
+                                         TAVELU_RESAMPLE_CAPABILITY_AREA};
+constexpr TrimTableV1 kTrimTable{{1, sizeof(TrimTableV1)}, guarded<trim_bounds>};
 
 }  // namespace
 }  // namespace tavelu::painting

@@ -1,5 +1,4 @@
-// The built module: its exports, table headers and constant slots, and the
-// kernel tables of this build answering failure.
+// The built module: its exports, table headers and constant slots.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -69,17 +68,26 @@ TEST_F(Module, ManifestAndConstantWords) {
   EXPECT_EQ(table<ResampleTableV1>("tavelu_resample_v1")->capabilities, 4u);
 }
 
-TEST_F(Module, KernelsOfLaterWorkRefuse) {
+// The slots reach their kernels through the guard: a field lives and dies
+// through the table, a trim answers, and empty records are refused.
+TEST_F(Module, KernelSlotsReachTheirKernels) {
   const auto* liquify = table<LiquifyTableV1>("tavelu_liquify_v1");
   LiquifyFieldParams params{{1, 32}, 10, 10, 4, 0, 1 << 20};
-  EXPECT_EQ(liquify->create_field(&params), nullptr);
+  LiquifyField* field = liquify->create_field(&params);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(liquify->reset_field(field), 0u);
+  liquify->destroy_field(field);
   liquify->destroy_field(nullptr);
   EXPECT_EQ(liquify->reset_field(nullptr), 1u);
   const auto* trim = table<TrimTableV1>("tavelu_trim_v1");
   TrimOptions options{0, 0, 15};
-  RasterView view{};
+  uint32_t pixel = 0xFF000000u;
+  RasterView view{&pixel, 1, 1, 1, 1, 0, 0, 0};
   TrimRect rect{};
-  EXPECT_EQ(trim->trim_bounds(&options, &view, &rect), 1u);
+  EXPECT_EQ(trim->trim_bounds(&options, &view, &rect), 0u);
+  EXPECT_EQ(rect.width, 1u);
+  RasterView empty{};
+  EXPECT_EQ(trim->trim_bounds(&options, &empty, &rect), 1u);
   const auto* selection = table<SelectionTableV1>("tavelu_selection_v1");
   MaskView mask{};
   EXPECT_EQ(selection->mix_masked(&mask, &view, &view), 1u);

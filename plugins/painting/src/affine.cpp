@@ -1,0 +1,167 @@
+// Affine and projective rendering of whole rasters and A8 planes: every
+// destination pixel centre is mapped back through the inverse matrix and
+// sampled; the selected-pixels mode lifts, transforms and lays back only the
+// selected part.
+#include <algorithm>
+
+#include "kernels/kernels.h"
+#include "kernels/matrix.h"
+#include "kernels/pixel.h"
+#include "kernels/sampling.h"
+#include "kernels/views.h"
+#include "raster.h"
+
+namespace tavelu::painting {
+
+using namespace kernels;
+
+namespace {
+
+template <class Record>
+bool render_arguments_valid(const Record* transform, const RasterView* source, const MaskView* selection,
+                            const RasterView* destination) {
+  if (transform->mode > 1 || transform->sampling > 1) return false;
+  if (!valid_canvas_raster(*source) || !valid_canvas_raster(*destination)) return false;
+  if (source->width != destination->width || source->height != destination->height) return false;
+  const Bytes written = pixel_bytes(*destination);
+  if (overlap(written, pixel_bytes(*source)) || overlap(written, record_bytes(transform)) ||
+      overlap(written, record_bytes(source)) || overlap(written, record_bytes(selection)) ||
+      overlap(written, record_bytes(destination)))
+    return false;
+  if (transform->mode == 0) return empty_mask(*selection);
+  return valid_mask(*selection) && selection->width == source->width && selection->height == source->height &&
+         !overlap(written, mask_bytes(*selection));
+}
+
+void copy_rows(const RasterView& source, const RasterView& destination) {
+  for (uint32_t i = 0; i < source.height; ++i) {
+    const uint32_t* s = pixels(source) + uint64_t{i} * source.stride;
+    std::copy(s, s + source.width, pixels(destination) + uint64_t{i} * destination.stride);
+  }
+}
+
+template <class Map, class Weigh>
+void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const Weigh& weigh, const MaskView* lifted,
+                 const RasterView& destination) {
+  for (uint32_t i = 0; i < destination.height; ++i) {
+    uint32_t* out = pixels(destination) + uint64_t{i} * destination.stride;
+    const double Y = i + 0.5;
+    for (uint32_t j = 0; j < destination.width; ++j) {
+      double sx = 0, sy = 0;
+      uint32_t t = 0;
+      if (map(j + 0.5, Y, sx, sy)) {
+        if (bilinear) {
+          t = bilinear_rgba(src, sx, sy, weigh);
+        } else {
+          const int64_t x = floor_index(sx), y = floor_index(sy);
+          t = src.inside(x, y) ? weigh(src.at(x, y), x, y) : 0;
+        }
+      }
+      if (lifted == nullptr) {
+        out[j] = t;
+        continue;
+      }
+      const uint32_t p = remove_selected(src.at(j, i), lifted->data[uint64_t{i} * lifted->stride + j]);
+      out[j] = alpha_of(t) > 0 ? blend_over(t, alpha_of(t), p) : p;
+    }
+  }
+}
+
+template <class Map>
+void render(const Map& map, uint32_t mode, uint32_t sampling, const RasterView& source, const MaskView& selection,
+            const RasterView& destination) {
+  const Grid<uint32_t> src{pixels(source), source.width, source.height, source.stride};
+  if (mode == 0) {
+    render_rows(map, sampling == 1, src, NoSelection{}, nullptr, destination);
+  } else {
+    const SelectedPart weigh{Grid<uint8_t>{selection.data, selection.width, selection.height, selection.stride}};
+    render_rows(map, sampling == 1, src, weigh, &selection, destination);
+  }
+}
+
+template <class Record>
+bool sample_arguments_valid(const Record* transform, const MaskView* source, const uint8_t* out, uint64_t out_len) {
+  if (transform->mode != 1 && transform->mode != 2) return false;
+  if (transform->sampling > 1 || !valid_mask(*source)) return false;
+  if (!valid_dense_out(out, out_len, source->width, source->height)) return false;
+  const Bytes written{out, out_len};
+  return !overlap(written, mask_bytes(*source)) && !overlap(written, record_bytes(transform)) &&
+         !overlap(written, record_bytes(source));
+}
+
+template <class Map>
+void sample_a8(const Map& map, bool bilinear, const MaskView& source, uint8_t* out) {
+  const Grid<uint8_t> src{source.data, source.width, source.height, source.stride};
+  auto read = [&](int64_t x, int64_t y) -> uint64_t { return src.inside(x, y) ? src.at(x, y) : 0; };
+  for (uint32_t i = 0; i < source.height; ++i) {
+    uint8_t* o = out + uint64_t{i} * source.width;
+    for (uint32_t j = 0; j < source.width; ++j) {
+      double sx = 0, sy = 0;
+      if (!map(j + 0.5, i + 0.5, sx, sy)) {
+        o[j] = 0;
+      } else if (bilinear) {
+        o[j] = bilinear_a8(bilinear_taps(sx, sy), read);
+      } else {
+        o[j] = static_cast<uint8_t>(read(floor_index(sx), floor_index(sy)));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t affine_render(const AffineTransform* transform, const RasterView* source, const MaskView* selection,
+                       RasterView* destination) {
+  if (transform == nullptr || source == nullptr || selection == nullptr || destination == nullptr) return 1;
+  const AffineTransform& t = *transform;
+  AffineMap map{};
+  if (!affine_inverse(t.a, t.b, t.c, t.d, t.e, t.f, map.m)) return 1;
+  if (!render_arguments_valid(transform, source, selection, destination)) return 1;
+  if (is_affine_identity(t.a, t.b, t.c, t.d, t.e, t.f)) {
+    copy_rows(*source, *destination);
+    return 0;
+  }
+  render(map, t.mode, t.sampling, *source, *selection, *destination);
+  return 0;
+}
+
+uint32_t projective_render(const ProjectiveTransform* transform, const RasterView* source,
+                           const MaskView* selection, RasterView* destination) {
+  if (transform == nullptr || source == nullptr || selection == nullptr || destination == nullptr) return 1;
+  ProjectiveMap map{};
+  if (!projective_inverse(transform->m, map)) return 1;
+  if (!render_arguments_valid(transform, source, selection, destination)) return 1;
+  if (is_projective_identity(transform->m)) {
+    copy_rows(*source, *destination);
+    return 0;
+  }
+  render(map, transform->mode, transform->sampling, *source, *selection, *destination);
+  return 0;
+}
+
+uint32_t affine_sample_a8(const AffineTransform* transform, const MaskView* source, uint8_t* out, uint64_t out_len) {
+  if (transform == nullptr || source == nullptr) return 1;
+  const AffineTransform& t = *transform;
+  AffineMap map{};
+  if (!affine_inverse(t.a, t.b, t.c, t.d, t.e, t.f, map.m)) return 1;
+  if (!sample_arguments_valid(transform, source, out, out_len)) return 1;
+  sample_a8(map, t.sampling == 1, *source, out);
+  return 0;
+}
+
+uint32_t projective_sample_a8(const ProjectiveTransform* transform, const MaskView* source, uint8_t* out,
+                              uint64_t out_len) {
+  if (transform == nullptr || source == nullptr) return 1;
+  ProjectiveMap map{};
+  if (!projective_inverse(transform->m, map)) return 1;
+  if (!sample_arguments_valid(transform, source, out, out_len)) return 1;
+  sample_a8(map, transform->sampling == 1, *source, out);
+  return 0;
+}
+
+uint32_t affine_bounds(const RasterView* source, TrimRect* out) {
+  const TrimOptions options{TAVELU_TRIM_TRANSPARENT, 0, 15};
+  return trim_bounds(&options, source, out);
+}
+
+}  // namespace tavelu::painting

@@ -1,13 +1,13 @@
 // A8 planes through an affine matrix, with a value for positions outside the
 // source, and the rectangle in which a plane differs from a background.
-#include "kernels/a8_source.h"
-#include "kernels/kernels.h"
-#include "kernels/matrix.h"
-#include "kernels/sampling.h"
+#include "detail/a8_source.h"
+#include "entries.h"
+#include "detail/matrix.h"
+#include "detail/sampling.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 uint32_t a8_affine_sample(const A8AffineSampling* transform, const A8Source* source, uint32_t width,
                           uint32_t height, RasterView* destination) {
@@ -37,8 +37,8 @@ uint32_t a8_affine_sample(const A8AffineSampling* transform, const A8Source* sou
 uint32_t a8_content_bounds(const A8Source* source, uint32_t width, uint32_t height, uint32_t background,
                            TrimRect* out) {
   if (!valid_a8_source(source, width, height) || background > 255) return 1;
-  if (out == nullptr || !aligned(out, 4) || range_wraps(out, sizeof(TrimRect))) return 1;
-  if (overlap(record_bytes(out), record_bytes(source)) || overlap(record_bytes(out), source_bytes(*source))) return 1;
+  if (out == nullptr || !aligned(out, 4) || !bytes_at(out, sizeof(TrimRect))) return 1;
+  if (!apart(record(out), record(source)) || !apart(record(out), source_bytes(*source))) return 1;
   if (source->data == nullptr) {
     *out = source->value == background ? TrimRect{0, 0, 0, 0} : TrimRect{0, 0, width, height};
     return 0;

@@ -1,12 +1,12 @@
 // Keeping A8 masks and the selection in step with canvas changes: reframe,
 // quarter turns and flips, resampling; uniform planes never expand.
-#include "kernels/a8_source.h"
-#include "kernels/kernels.h"
-#include "kernels/resample.h"
+#include "detail/a8_source.h"
+#include "entries.h"
+#include "detail/resample.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 uint32_t a8_reframe(const ReframeOptions* options, const A8Source* source, uint32_t width, uint32_t height,
                     RasterView* destination) {

@@ -4,16 +4,15 @@
 // selected part.
 #include <algorithm>
 
-#include "kernels/kernels.h"
-#include "kernels/matrix.h"
-#include "kernels/pixel.h"
-#include "kernels/sampling.h"
-#include "kernels/views.h"
-#include "raster.h"
+#include "entries.h"
+#include "detail/matrix.h"
+#include "detail/pixel_rules.h"
+#include "detail/sampling.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 namespace {
 
@@ -23,14 +22,14 @@ bool render_arguments_valid(const Record* transform, const RasterView* source, c
   if (transform->mode > 1 || transform->sampling > 1) return false;
   if (!valid_canvas_raster(*source) || !valid_canvas_raster(*destination)) return false;
   if (source->width != destination->width || source->height != destination->height) return false;
-  const Bytes written = pixel_bytes(*destination);
-  if (overlap(written, pixel_bytes(*source)) || overlap(written, record_bytes(transform)) ||
-      overlap(written, record_bytes(source)) || overlap(written, record_bytes(selection)) ||
-      overlap(written, record_bytes(destination)))
+  const Range written = pixel_range(*destination);
+  if (!apart(written, pixel_range(*source)) || !apart(written, record(transform)) ||
+      !apart(written, record(source)) || !apart(written, record(selection)) ||
+      !apart(written, record(destination)))
     return false;
   if (transform->mode == 0) return empty_mask(*selection);
   return valid_mask(*selection) && selection->width == source->width && selection->height == source->height &&
-         !overlap(written, mask_bytes(*selection));
+         apart(written, mask_range(*selection));
 }
 
 void copy_rows(const RasterView& source, const RasterView& destination) {
@@ -62,7 +61,7 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
         continue;
       }
       const uint32_t p = remove_selected(src.at(j, i), lifted->data[uint64_t{i} * lifted->stride + j]);
-      out[j] = alpha_of(t) > 0 ? blend_over(t, alpha_of(t), p) : p;
+      out[j] = alpha_of(t) > 0 ? over(t, alpha_of(t), p) : p;
     }
   }
 }
@@ -84,9 +83,9 @@ bool sample_arguments_valid(const Record* transform, const MaskView* source, con
   if (transform->mode != 1 && transform->mode != 2) return false;
   if (transform->sampling > 1 || !valid_mask(*source)) return false;
   if (!valid_dense_out(out, out_len, source->width, source->height)) return false;
-  const Bytes written{out, out_len};
-  return !overlap(written, mask_bytes(*source)) && !overlap(written, record_bytes(transform)) &&
-         !overlap(written, record_bytes(source));
+  const Range written = bytes_at(out, out_len);
+  return apart(written, mask_range(*source)) && apart(written, record(transform)) &&
+         apart(written, record(source));
 }
 
 template <class Map>

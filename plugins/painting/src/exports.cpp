@@ -1,14 +1,14 @@
-// The library's only exports: one constant table per function.
-#include <type_traits>
-
-#include "kernels/kernels.h"
-#include "stroke.h"
+// The library's only exports: one constant table per function, every slot
+// guarded so that nothing thrown crosses the boundary.
+#include "entries.h"
 #include "tavelu/painting.h"
 #include "tavelu/plugin.h"
-#include "tip_sources.h"
+#include "tavelu/support/guard.h"
 
 namespace tavelu::painting {
 namespace {
+
+using support::guarded;
 
 constexpr char kManifest[] = TAVELU_PAINTING_MANIFEST;
 
@@ -16,92 +16,42 @@ TextSlice manifest() {
   return TextSlice{reinterpret_cast<const uint8_t*>(kManifest), sizeof kManifest - 1};
 }
 
-ToolState* create_tool() { return create_tool_state(); }
-void destroy_tool(ToolState* state) { destroy_tool_state(state); }
-
-int32_t handle_event(ToolState* state, uint32_t tool, const ToolSample* sample,
-                     const StrokeSettings* settings, const ToolHostTable* host, ToolEventResult* result) {
-  return handle_tool_event(state, tool, sample, settings, host, result);
-}
-
-uint32_t normalize_options(ToolState* state, const ToolOptions* options) {
-  return normalize_tool_options(state, options);
-}
-
-uint32_t tip_source_slot(const RasterView* source, const MaskView* mask, uint32_t mode, uint8_t* out,
-                         uint64_t out_length) {
-  try {
-    return tip_source(source, mask, mode, out, out_length);
-  } catch (...) {
-    return 1;
-  }
-}
-
-uint32_t tip_preview_slot(const TipPreviewRequest* request, uint8_t* out, uint64_t out_length) {
-  try {
-    return tip_preview(request, out, out_length);
-  } catch (...) {
-    return 1;
-  }
-}
-
-uint32_t stroke_preview_slot(uint32_t tool, const StrokeSettings* settings, const ToolOptions* options,
-                             uint8_t* out, uint64_t out_length) {
-  try {
-    return stroke_preview(tool, settings, options, out, out_length);
-  } catch (...) {
-    return 1;
-  }
-}
-
-// A kernel behind a slot: anything thrown becomes the failure value.
-template <auto Kernel>
-struct Guard;
-template <class R, class... Args, R (*Kernel)(Args...)>
-struct Guard<Kernel> {
-  static R call(Args... args) noexcept {
-    try {
-      return Kernel(args...);
-    } catch (...) {
-      if constexpr (std::is_pointer_v<R>) {
-        return nullptr;
-      } else if constexpr (!std::is_void_v<R>) {
-        return 1;
-      }
-    }
-  }
-};
-template <auto Kernel>
-constexpr auto guarded = &Guard<Kernel>::call;
-
-constexpr PluginTableV1 kPluginTable{{1, sizeof(PluginTableV1)}, manifest, nullptr, nullptr, nullptr};
-constexpr ToolTableV1 kToolTable{{1, sizeof(ToolTableV1)}, create_tool, destroy_tool, handle_event};
-constexpr ToolOptionsTableV1 kToolOptionsTable{{1, sizeof(ToolOptionsTableV1)}, normalize_options,
+constexpr PluginTableV1 kPluginTable{{TAVELU_ABI_VERSION, sizeof(PluginTableV1)}, guarded<manifest>, nullptr, nullptr, nullptr};
+constexpr ToolTableV1 kToolTable{{TAVELU_ABI_VERSION, sizeof(ToolTableV1)}, guarded<create_tool_state>, guarded<destroy_tool_state>,
+                                 guarded<handle_tool_event>};
+constexpr ToolOptionsTableV1 kToolOptionsTable{{TAVELU_ABI_VERSION, sizeof(ToolOptionsTableV1)},
+                                               guarded<normalize_tool_options>,
                                                TAVELU_OPTION_ALL};
-constexpr TipSourcesTableV1 kTipSourcesTable{{1, sizeof(TipSourcesTableV1)}, tip_source_slot,
-                                             tip_preview_slot, stroke_preview_slot};
-constexpr LiquifyTableV1 kLiquifyTable{{1, sizeof(LiquifyTableV1)}, guarded<liquify_create>,
-                                       guarded<liquify_destroy>,          guarded<liquify_reset>,
-                                       guarded<liquify_push>,             guarded<liquify_apply_rgba8>,
+constexpr TipSourcesTableV1 kTipSourcesTable{{TAVELU_ABI_VERSION, sizeof(TipSourcesTableV1)}, guarded<tip_source>,
+                                             guarded<tip_preview>, guarded<stroke_preview>};
+constexpr LiquifyTableV1 kLiquifyTable{{TAVELU_ABI_VERSION, sizeof(LiquifyTableV1)},
+                                       guarded<liquify_create>,
+                                       guarded<liquify_destroy>,
+                                       guarded<liquify_reset>,
+                                       guarded<liquify_push>,
+                                       guarded<liquify_apply_rgba8>,
                                        guarded<liquify_apply_a8>};
-constexpr SelectionTableV1 kSelectionTable{{1, sizeof(SelectionTableV1)},   guarded<mix_masked>,
-                                           guarded<selection_shape>,         guarded<select_color>,
-                                           guarded<selection_edges>,         guarded<transfer_pixels>,
+constexpr SelectionTableV1 kSelectionTable{{TAVELU_ABI_VERSION, sizeof(SelectionTableV1)},
+                                           guarded<mix_masked>,
+                                           guarded<selection_shape>,
+                                           guarded<select_color>,
+                                           guarded<selection_edges>,
+                                           guarded<transfer_pixels>,
                                            guarded<select_alpha>};
-constexpr AffineTableV1 kAffineTable{{1, sizeof(AffineTableV1)}, guarded<affine_render>,
+constexpr AffineTableV1 kAffineTable{{TAVELU_ABI_VERSION, sizeof(AffineTableV1)}, guarded<affine_render>,
                                      guarded<affine_sample_a8>, guarded<affine_bounds>};
-constexpr ProjectiveTableV1 kProjectiveTable{{1, sizeof(ProjectiveTableV1)}, guarded<projective_render>,
+constexpr ProjectiveTableV1 kProjectiveTable{{TAVELU_ABI_VERSION, sizeof(ProjectiveTableV1)}, guarded<projective_render>,
                                              guarded<projective_sample_a8>};
-constexpr A8SamplerTableV1 kA8SamplerTable{{1, sizeof(A8SamplerTableV1)}, guarded<a8_reframe>, guarded<a8_geometry>,
-                                           guarded<a8_resample>};
-constexpr A8AffineTableV1 kA8AffineTable{{1, sizeof(A8AffineTableV1)}, guarded<a8_affine_sample>,
+constexpr A8SamplerTableV1 kA8SamplerTable{{TAVELU_ABI_VERSION, sizeof(A8SamplerTableV1)}, guarded<a8_reframe>,
+                                           guarded<a8_geometry>, guarded<a8_resample>};
+constexpr A8AffineTableV1 kA8AffineTable{{TAVELU_ABI_VERSION, sizeof(A8AffineTableV1)}, guarded<a8_affine_sample>,
                                          guarded<a8_content_bounds>};
-constexpr GeometryTableV1 kGeometryTable{{1, sizeof(GeometryTableV1)}, guarded<geometry_apply>,
+constexpr GeometryTableV1 kGeometryTable{{TAVELU_ABI_VERSION, sizeof(GeometryTableV1)}, guarded<geometry_apply>,
                                          guarded<geometry_apply_a8>};
-constexpr MoveTableV1 kMoveTable{{1, sizeof(MoveTableV1)}, guarded<move_pixels>, guarded<move_a8>};
-constexpr ResampleTableV1 kResampleTable{{1, sizeof(ResampleTableV1)}, guarded<resample>, guarded<resample_a8>,
+constexpr MoveTableV1 kMoveTable{{TAVELU_ABI_VERSION, sizeof(MoveTableV1)}, guarded<move_pixels>, guarded<move_a8>};
+constexpr ResampleTableV1 kResampleTable{{TAVELU_ABI_VERSION, sizeof(ResampleTableV1)}, guarded<resample>, guarded<resample_a8>,
                                          TAVELU_RESAMPLE_CAPABILITY_AREA};
-constexpr TrimTableV1 kTrimTable{{1, sizeof(TrimTableV1)}, guarded<trim_bounds>};
+constexpr TrimTableV1 kTrimTable{{TAVELU_ABI_VERSION, sizeof(TrimTableV1)}, guarded<trim_bounds>};
 
 }  // namespace
 }  // namespace tavelu::painting

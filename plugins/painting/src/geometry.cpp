@@ -1,20 +1,20 @@
 // Quarter turns and flips of rasters and A8 planes.
-#include "kernels/geometry.h"
+#include "detail/geometry.h"
 
-#include "kernels/kernels.h"
-#include "kernels/views.h"
+#include "entries.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 uint32_t geometry_apply(const GeometryOptions* options, const RasterView* source, RasterView* destination) {
   if (options == nullptr || source == nullptr || destination == nullptr) return 1;
   if (options->op > TAVELU_GEOMETRY_FLIP_VERTICAL || !offset_ok(options->dx, options->dy)) return 1;
   if (!valid_canvas_raster(*source) || !valid_canvas_raster(*destination)) return 1;
-  const Bytes written = pixel_bytes(*destination);
-  if (overlap(written, pixel_bytes(*source)) || overlap(written, record_bytes(options)) ||
-      overlap(written, record_bytes(source)) || overlap(written, record_bytes(destination)))
+  const Range written = pixel_range(*destination);
+  if (!apart(written, pixel_range(*source)) || !apart(written, record(options)) ||
+      !apart(written, record(source)) || !apart(written, record(destination)))
     return 1;
   apply_geometry<uint32_t>(options->op, options->dx, options->dy,
                            {pixels(*source), source->width, source->height, source->stride},
@@ -29,9 +29,9 @@ uint32_t geometry_apply_a8(const GeometryOptions* options, const MaskView* sourc
   if (!valid_mask(*source)) return 1;
   if (width < 1 || width > TAVELU_MAX_SIDE || height < 1 || height > TAVELU_MAX_SIDE) return 1;
   if (!valid_dense_out(out, out_len, width, height)) return 1;
-  const Bytes written{out, out_len};
-  if (overlap(written, mask_bytes(*source)) || overlap(written, record_bytes(options)) ||
-      overlap(written, record_bytes(source)))
+  const Range written = bytes_at(out, out_len);
+  if (!apart(written, mask_range(*source)) || !apart(written, record(options)) ||
+      !apart(written, record(source)))
     return 1;
   apply_geometry<uint8_t>(options->op, options->dx, options->dy,
                           {source->data, source->width, source->height, source->stride}, {out, width, height, width},

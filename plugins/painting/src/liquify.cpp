@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <new>
 
-#include "kernels/kernels.h"
-#include "kernels/sampling.h"
-#include "kernels/views.h"
-#include "liquify_field.h"
+#include "entries.h"
+#include "detail/sampling.h"
+#include "detail/kernel_args.h"
+#include "detail/liquify_field.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 namespace {
 
@@ -24,21 +24,17 @@ bool live_field(const LiquifyField* field) {
   return field != nullptr && aligned(field, 8) && field->tag == LiquifyField::kTag;
 }
 
-Bytes field_storage(const LiquifyField& f) {
-  return Bytes{f.grid.data(), f.grid.size() * sizeof(float)};
-}
-
-bool clear_of_field(Bytes b, const LiquifyField& f) {
-  return !overlap(b, record_bytes(&f)) && !overlap(b, field_storage(f)) &&
-         !overlap(b, Bytes{f.changes.data(), f.changes.capacity() * sizeof(LiquifyField::Change)});
+bool clear_of_field(const Range& b, const LiquifyField& f) {
+  return apart(b, record(&f)) && apart(b, bytes_at(f.grid.data(), f.grid.size() * sizeof(float))) &&
+         apart(b, bytes_at(f.changes.data(), f.changes.capacity() * sizeof(LiquifyField::Change)));
 }
 
 bool valid_window(const RasterView* target, const LiquifyField& f, uint64_t element) {
   if (target == nullptr || !aligned(target, 8)) return false;
-  if (!valid_plane(target->data, target->len, target->width, target->height, target->stride, kMaxSide, kMaxElements))
+  if (!plane_valid(target->data, target->len, target->width, target->height, target->stride, kMaxSide, kMaxElements))
     return false;
   if (element == 4 && !aligned(target->data, 4)) return false;
-  if (range_wraps(target->data, target->len * element)) return false;
+  if (!support::element_range(target->data, target->len, element)) return false;
   return uint64_t{target->x} + target->width <= f.width && uint64_t{target->y} + target->height <= f.height;
 }
 
@@ -101,9 +97,8 @@ uint32_t liquify_push(LiquifyField* field, const LiquifyPushSample* samples, uin
                       LiquifyPushResult* result) {
   if (!live_field(field) || samples == nullptr || result == nullptr) return 1;
   if (count < 1 || count > 4 || !aligned(samples, 4) || !aligned(result, 4)) return 1;
-  const Bytes sample_bytes{samples, count * sizeof(LiquifyPushSample)};
-  if (range_wraps(samples, sample_bytes.size) || range_wraps(result, sizeof *result)) return 1;
-  if (overlap(sample_bytes, record_bytes(result)) || !clear_of_field(record_bytes(result), *field) ||
+  const Range sample_bytes = support::element_range(samples, count, sizeof(LiquifyPushSample));
+  if (!apart(sample_bytes, record(result)) || !clear_of_field(record(result), *field) ||
       !clear_of_field(sample_bytes, *field))
     return 1;
   return push_field(*field, samples, count, *result);
@@ -113,14 +108,14 @@ uint32_t liquify_apply_rgba8(const LiquifyField* field, uint32_t sampling, const
                              RasterView* target) {
   if (!live_field(field) || sampling > 1 || source == nullptr || !aligned(source, 8)) return 1;
   const LiquifyField& f = *field;
-  if (!valid_plane(source->data, source->len, source->width, source->height, source->stride, kMaxSide, kMaxElements) ||
+  if (!plane_valid(source->data, source->len, source->width, source->height, source->stride, kMaxSide, kMaxElements) ||
       source->x != 0 || source->y != 0 || source->width != f.width || source->height != f.height ||
-      !aligned(source->data, 4) || range_wraps(source->data, source->len * 4))
+      !aligned(source->data, 4) || !pixel_range(*source))
     return 1;
   if (!valid_window(target, f, 4)) return 1;
-  const Bytes written = pixel_bytes(*target);
-  if (overlap(written, pixel_bytes(*source)) || overlap(written, record_bytes(source)) ||
-      overlap(written, record_bytes(target)) || !clear_of_field(written, f))
+  const Range written = pixel_range(*target);
+  if (!apart(written, pixel_range(*source)) || !apart(written, record(source)) ||
+      !apart(written, record(target)) || !clear_of_field(written, f))
     return 1;
   const Grid<uint32_t> src{pixels(*source), source->width, source->height, source->stride};
   uint32_t* out = pixels(*target);
@@ -144,14 +139,14 @@ uint32_t liquify_apply_a8(const LiquifyField* field, uint32_t sampling, const Li
   if (uniform) {
     if (source->stride != 0 || source->length != 0 || source->fill > 255) return 1;
   } else if (source->fill != 0 ||
-             !valid_plane(source->data, source->length, f.width, f.height, source->stride, kMaxSide, kMaxElements) ||
-             range_wraps(source->data, source->length)) {
+             !plane_valid(source->data, source->length, f.width, f.height, source->stride, kMaxSide, kMaxElements) ||
+             !bytes_at(source->data, source->length)) {
     return 1;
   }
   if (!valid_window(target, f, 1)) return 1;
-  const Bytes written = byte_range(*target);
-  if (overlap(written, Bytes{source->data, uniform ? 0 : source->length}) || overlap(written, record_bytes(source)) ||
-      overlap(written, record_bytes(target)) || !clear_of_field(written, f))
+  const Range written = byte_range(*target);
+  if (!apart(written, bytes_at(source->data, uniform ? 0 : source->length)) || !apart(written, record(source)) ||
+      !apart(written, record(target)) || !clear_of_field(written, f))
     return 1;
   auto read = [&](int64_t x, int64_t y) -> uint64_t {
     if (x < 0 || y < 0 || x >= f.width || y >= f.height) return 255;

@@ -2,15 +2,14 @@
 // offset.
 #include <algorithm>
 
-#include "kernels/geometry.h"
-#include "kernels/kernels.h"
-#include "kernels/pixel.h"
-#include "kernels/views.h"
-#include "raster.h"
+#include "detail/geometry.h"
+#include "entries.h"
+#include "detail/pixel_rules.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 uint32_t move_pixels(const MoveOptions* options, const RasterView* source, const MaskView* selection,
                      RasterView* destination) {
@@ -18,15 +17,15 @@ uint32_t move_pixels(const MoveOptions* options, const RasterView* source, const
   if (options->mode > TAVELU_MOVE_SELECTED || !offset_ok(options->dx, options->dy)) return 1;
   if (!valid_canvas_raster(*source) || !valid_canvas_raster(*destination)) return 1;
   if (source->width != destination->width || source->height != destination->height) return 1;
-  const Bytes written = pixel_bytes(*destination);
-  if (overlap(written, pixel_bytes(*source)) || overlap(written, record_bytes(options)) ||
-      overlap(written, record_bytes(source)) || overlap(written, record_bytes(selection)) ||
-      overlap(written, record_bytes(destination)))
+  const Range written = pixel_range(*destination);
+  if (!apart(written, pixel_range(*source)) || !apart(written, record(options)) ||
+      !apart(written, record(source)) || !apart(written, record(selection)) ||
+      !apart(written, record(destination)))
     return 1;
   if (options->mode == TAVELU_MOVE_WHOLE) {
     if (!empty_mask(*selection)) return 1;
   } else if (!valid_mask(*selection) || selection->width != source->width || selection->height != source->height ||
-             overlap(written, mask_bytes(*selection))) {
+             !apart(written, mask_range(*selection))) {
     return 1;
   }
   const PlaneRef<const uint32_t> src{pixels(*source), source->width, source->height, source->stride};
@@ -55,7 +54,7 @@ uint32_t move_pixels(const MoveOptions* options, const RasterView* source, const
         const uint32_t c = selection->data[at * selection->stride + static_cast<uint64_t>(from_x)];
         if (c != 0) {
           const uint32_t lifted = lift_selected(src.data[at * src.stride + static_cast<uint64_t>(from_x)], c);
-          if (lifted != 0) result = blend_over(lifted, alpha_of(lifted), result);
+          if (lifted != 0) result = over(lifted, alpha_of(lifted), result);
         }
       }
       d[j] = result;
@@ -70,9 +69,9 @@ uint32_t move_a8(const MoveOptions* options, const MaskView* source, uint8_t* ou
       !offset_ok(options->dx, options->dy))
     return 1;
   if (!valid_mask(*source) || !valid_dense_out(out, out_len, source->width, source->height)) return 1;
-  const Bytes written{out, out_len};
-  if (overlap(written, mask_bytes(*source)) || overlap(written, record_bytes(options)) ||
-      overlap(written, record_bytes(source)))
+  const Range written = bytes_at(out, out_len);
+  if (!apart(written, mask_range(*source)) || !apart(written, record(options)) ||
+      !apart(written, record(source)))
     return 1;
   const PlaneRef<uint8_t> dst{out, source->width, source->height, source->width};
   fill_plane(dst, uint8_t{0});

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <array>
 
-#include "kernels/kernels.h"
-#include "kernels/pixel.h"
-#include "kernels/resample.h"
-#include "kernels/views.h"
+#include "entries.h"
+#include "detail/pixel_rules.h"
+#include "detail/resample.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-namespace kernels {
+namespace detail {
 
 namespace {
 
@@ -157,17 +157,17 @@ void resample_plane_a8(uint32_t method, const PlaneRef<const uint8_t>& src, cons
   resample_plane<A8Sums>(method, src, dst);
 }
 
-}  // namespace kernels
+}  // namespace detail
 
-using namespace kernels;
+using namespace detail;
 
 uint32_t resample(const ResampleMethod* method, const RasterView* source, RasterView* destination) {
   if (method == nullptr || source == nullptr || destination == nullptr || !aligned(method, 4)) return 1;
   if (*method > TAVELU_RESAMPLE_AREA) return 1;
   if (!valid_canvas_raster(*source) || !valid_canvas_raster(*destination)) return 1;
-  const Bytes written = pixel_bytes(*destination);
-  if (overlap(written, pixel_bytes(*source)) || overlap(written, record_bytes(method)) ||
-      overlap(written, record_bytes(source)) || overlap(written, record_bytes(destination)))
+  const Range written = pixel_range(*destination);
+  if (!apart(written, pixel_range(*source)) || !apart(written, record(method)) ||
+      !apart(written, record(source)) || !apart(written, record(destination)))
     return 1;
   resample_plane_rgba(*method, {pixels(*source), source->width, source->height, source->stride},
                          {pixels(*destination), destination->width, destination->height, destination->stride});
@@ -180,9 +180,9 @@ uint32_t resample_a8(const ResampleMethod* method, const MaskView* source, uint8
   if (*method > TAVELU_RESAMPLE_AREA || !valid_mask(*source)) return 1;
   if (width < 1 || width > TAVELU_MAX_SIDE || height < 1 || height > TAVELU_MAX_SIDE) return 1;
   if (!valid_dense_out(out, out_len, width, height)) return 1;
-  const Bytes written{out, out_len};
-  if (overlap(written, mask_bytes(*source)) || overlap(written, record_bytes(method)) ||
-      overlap(written, record_bytes(source)))
+  const Range written = bytes_at(out, out_len);
+  if (!apart(written, mask_range(*source)) || !apart(written, record(method)) ||
+      !apart(written, record(source)))
     return 1;
   resample_plane_a8(*method, {source->data, source->width, source->height, source->stride},
                        {out, width, height, width});

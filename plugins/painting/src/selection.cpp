@@ -4,20 +4,19 @@
 #include <cmath>
 #include <vector>
 
-#include "kernels/kernels.h"
-#include "kernels/pixel.h"
-#include "kernels/views.h"
+#include "entries.h"
+#include "detail/pixel_rules.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 namespace {
 
 // A region view inside a mask-sized canvas.
 bool valid_region(const RasterView& v, const MaskView& mask) {
-  if (!valid_plane(v.data, v.len, v.width, v.height, v.stride)) return false;
-  if (!aligned(v.data, 4) || range_wraps(v.data, v.len * 4)) return false;
+  if (!support::view_valid(v) || !aligned(v.data, 4) || !pixel_range(v)) return false;
   if (v.x > UINT32_MAX - v.width || v.y > UINT32_MAX - v.height) return false;
   return v.x + v.width <= mask.width && v.y + v.height <= mask.height;
 }
@@ -29,7 +28,7 @@ uint32_t mix_pixel(uint32_t m, uint32_t b, uint32_t o) {
   const uint32_t wo = m * alpha_of(o);
   const uint32_t s = wb + wo;
   if (s == 0) return b;
-  uint32_t result = div255_rounded(s) << 24;
+  uint32_t result = div255(s) << 24;
   for (int shift = 0; shift <= 16; shift += 8) {
     const uint32_t c = (s / 2 + wo * channel_of(o, shift) + wb * channel_of(b, shift)) / s;
     result |= std::min<uint32_t>(c, 255) << shift;
@@ -117,10 +116,10 @@ uint32_t mix_masked(const MaskView* mask, const RasterView* base, RasterView* ou
   if (!valid_mask(*mask) || !valid_region(*base, *mask) || !valid_region(*out, *mask)) return 1;
   if (base->width != out->width || base->height != out->height || base->x != out->x || base->y != out->y)
     return 1;
-  const Bytes written = pixel_bytes(*out);
-  if (overlap(written, pixel_bytes(*base)) || overlap(written, mask_bytes(*mask)) ||
-      overlap(written, record_bytes(mask)) || overlap(written, record_bytes(base)) ||
-      overlap(written, record_bytes(out)))
+  const Range written = pixel_range(*out);
+  if (!apart(written, pixel_range(*base)) || !apart(written, mask_range(*mask)) ||
+      !apart(written, record(mask)) || !apart(written, record(base)) ||
+      !apart(written, record(out)))
     return 1;
   for (uint32_t i = 0; i < out->height; ++i) {
     const uint8_t* m = mask->data + uint64_t{out->y + i} * mask->stride + out->x;
@@ -143,17 +142,16 @@ uint32_t selection_shape(const SelectionShape* shape, const MaskView* current, u
   if ((shape->kind == TAVELU_SHAPE_RECTANGLE || shape->kind == TAVELU_SHAPE_ELLIPSE) &&
       !(shape->width > 0.0f && shape->height > 0.0f))
     return 1;
-  const Bytes written{out, out_len};
+  const Range written = bytes_at(out, out_len);
   if (shape->kind == TAVELU_SHAPE_POLYGON) {
     if (shape->point_count < 3 || shape->point_count > 4096 || shape->points == nullptr) return 1;
     const uint64_t point_bytes = shape->point_count * 8;
-    if (!aligned(shape->points, 4) || range_wraps(shape->points, point_bytes)) return 1;
-    if (overlap(written, Bytes{shape->points, point_bytes})) return 1;
+    if (!aligned(shape->points, 4) || !apart(written, bytes_at(shape->points, point_bytes))) return 1;
     for (uint64_t i = 0; i < 2 * shape->point_count; ++i)
       if (!coordinate_ok(shape->points[i])) return 1;
   }
-  if (overlap(written, record_bytes(shape)) || overlap(written, record_bytes(current)) ||
-      overlap(written, mask_bytes(*current)))
+  if (!apart(written, record(shape)) || !apart(written, record(current)) ||
+      !apart(written, mask_range(*current)))
     return 1;
 
   ShapeRows rows(*shape);
@@ -173,10 +171,10 @@ uint32_t transfer_pixels(const TransferOptions* options, const RasterView* sourc
   if (!valid_canvas_raster(*source) || !valid_canvas_raster(*destination) || !optional_mask(*selection))
     return 1;
   if (options->mode > TAVELU_TRANSFER_PLACE) return 1;
-  const Bytes written = pixel_bytes(*destination);
-  if (overlap(written, pixel_bytes(*source)) || overlap(written, mask_bytes(*selection)) ||
-      overlap(written, record_bytes(options)) || overlap(written, record_bytes(source)) ||
-      overlap(written, record_bytes(selection)) || overlap(written, record_bytes(destination)))
+  const Range written = pixel_range(*destination);
+  if (!apart(written, pixel_range(*source)) || !apart(written, mask_range(*selection)) ||
+      !apart(written, record(options)) || !apart(written, record(source)) ||
+      !apart(written, record(selection)) || !apart(written, record(destination)))
     return 1;
   const int64_t x = options->x, y = options->y;
   const uint32_t* src = pixels(*source);
@@ -196,7 +194,7 @@ uint32_t transfer_pixels(const TransferOptions* options, const RasterView* sourc
       }
       const uint8_t* m = selection->data + sy * selection->stride + static_cast<uint64_t>(x);
       for (uint32_t j = 0; j < destination->width; ++j)
-        d[j] = m[j] == 0 ? 0 : with_alpha(s[j], div255_rounded(alpha_of(s[j]) * m[j]));
+        d[j] = m[j] == 0 ? 0 : with_alpha(s[j], div255(alpha_of(s[j]) * m[j]));
     }
     return 0;
   }

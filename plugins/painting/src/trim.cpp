@@ -1,22 +1,22 @@
 // Trim bounds: the box of the content, moving only the chosen sides.
 #include <algorithm>
 
-#include "kernels/kernels.h"
-#include "kernels/pixel.h"
-#include "kernels/views.h"
+#include "entries.h"
+#include "detail/pixel_rules.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 uint32_t trim_bounds(const TrimOptions* options, const RasterView* source, TrimRect* out) {
   if (options == nullptr || source == nullptr || out == nullptr || !aligned(out, 4)) return 1;
   if (options->kind > TAVELU_TRIM_BOTTOM_RIGHT || options->threshold > 255 || options->sides < 1 ||
       options->sides > 15)
     return 1;
-  if (!valid_canvas_raster(*source) || range_wraps(out, sizeof(TrimRect)) ||
-      overlap(pixel_bytes(*source), record_bytes(out)) || overlap(record_bytes(out), record_bytes(options)) ||
-      overlap(record_bytes(out), record_bytes(source)))
+  if (!valid_canvas_raster(*source) || !bytes_at(out, sizeof(TrimRect)) ||
+      !apart(pixel_range(*source), record(out)) || !apart(record(out), record(options)) ||
+      !apart(record(out), record(source)))
     return 1;
   const uint32_t w = source->width, h = source->height, threshold = options->threshold;
   const uint32_t* px = pixels(*source);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "kernels/kernels.h"
-#include "liquify_field.h"
+#include "entries.h"
+#include "detail/liquify_field.h"
 #include "reference.h"
 
 namespace tavelu::painting {

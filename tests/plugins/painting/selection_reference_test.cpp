@@ -5,7 +5,7 @@
 // selections and the masked mix.
 #include <gtest/gtest.h>
 
-#include "kernels/kernels.h"
+#include "entries.h"
 #include "reference.h"
 
 namespace tavelu::painting {

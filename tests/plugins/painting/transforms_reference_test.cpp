@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "kernels/kernels.h"
+#include "entries.h"
 #include "reference.h"
 
 namespace tavelu::painting {

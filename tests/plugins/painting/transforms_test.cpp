@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "kernels/kernels.h"
+#include "entries.h"
 #include "reference.h"
 
 namespace tavelu::painting {

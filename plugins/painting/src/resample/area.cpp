@@ -1,8 +1,8 @@
 // Area taps: destination index i covers source [s i, s (i + 1)) in units of
 // 1 / d pixel; each source pixel weighs the length it shares with it.
-#include "kernels/resample.h"
+#include "detail/resample.h"
 
-namespace tavelu::painting::kernels {
+namespace tavelu::painting::detail {
 
 AxisTaps area_axis(uint32_t s, uint32_t d) {
   if (d >= s) return bilinear_axis(s, d);
@@ -25,4 +25,4 @@ AxisTaps area_axis(uint32_t s, uint32_t d) {
   return taps;
 }
 
-}  // namespace tavelu::painting::kernels
+}  // namespace tavelu::painting::detail

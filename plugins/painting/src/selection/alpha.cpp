@@ -1,31 +1,29 @@
 // Selection from the alpha of up to 16 rasters.
 #include <algorithm>
 
-#include "kernels/kernels.h"
-#include "kernels/pixel.h"
-#include "kernels/views.h"
+#include "entries.h"
+#include "detail/pixel_rules.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 uint32_t select_alpha(const RasterView* sources, uint64_t count, uint32_t mode, const MaskView* current,
                       uint8_t* out, uint64_t out_len) {
   if (count < 1 || count > 16 || sources == nullptr || current == nullptr || out == nullptr) return 1;
   if (!aligned(sources, 8) || !aligned(current, 8)) return 1;
   if (out_len < 1 || out_len > TAVELU_MAX_PIXELS || mode > TAVELU_SELECTION_INTERSECT) return 1;
-  const Bytes records{sources, count * sizeof(RasterView)};
-  if (range_wraps(sources, records.size) || range_wraps(current, sizeof(MaskView)) || range_wraps(out, out_len))
-    return 1;
-  const Bytes written{out, out_len};
-  if (overlap(written, records) || overlap(written, record_bytes(current))) return 1;
+  const Range records = support::element_range(sources, count, sizeof(RasterView));
+  const Range written = bytes_at(out, out_len);
+  if (!apart(written, records) || !apart(written, record(current))) return 1;
   const uint32_t width = sources[0].width, height = sources[0].height;
   for (uint64_t i = 0; i < count; ++i) {
     const RasterView& s = sources[i];
     if (!valid_canvas_raster(s) || s.width != width || s.height != height) return 1;
-    if (overlap(written, pixel_bytes(s))) return 1;
+    if (!apart(written, pixel_range(s))) return 1;
   }
-  if (!optional_mask_of(*current, width, height) || overlap(written, mask_bytes(*current))) return 1;
+  if (!optional_mask_of(*current, width, height) || !apart(written, mask_range(*current))) return 1;
   if (out_len != uint64_t{width} * height) return 1;
 
   for (uint32_t r = 0; r < height; ++r) {

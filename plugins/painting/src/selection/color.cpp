@@ -3,13 +3,13 @@
 #include <array>
 #include <vector>
 
-#include "kernels/kernels.h"
-#include "kernels/pixel.h"
-#include "kernels/views.h"
+#include "entries.h"
+#include "detail/pixel_rules.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 namespace {
 
@@ -166,10 +166,10 @@ uint32_t select_color(const ColorSelectionOptions* options, const RasterView* so
   if (options->kind > TAVELU_COLOR_SELECT_SIMILAR || options->mode > TAVELU_SELECTION_INTERSECT ||
       options->contiguous > 1 || options->tolerance > 255)
     return 1;
-  const Bytes written{out, out_len};
-  if (overlap(written, pixel_bytes(*source)) || overlap(written, mask_bytes(*current)) ||
-      overlap(written, record_bytes(options)) || overlap(written, record_bytes(source)) ||
-      overlap(written, record_bytes(current)))
+  const Range written = bytes_at(out, out_len);
+  if (!apart(written, pixel_range(*source)) || !apart(written, mask_range(*current)) ||
+      !apart(written, record(options)) || !apart(written, record(source)) ||
+      !apart(written, record(current)))
     return 1;
   const uint32_t* src = pixels(*source);
   auto pixel = [&](uint32_t c, uint32_t r) { return normalized(src[uint64_t{r} * source->stride + c]); };

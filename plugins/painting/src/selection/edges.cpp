@@ -5,12 +5,12 @@
 #include <deque>
 #include <vector>
 
-#include "kernels/kernels.h"
-#include "kernels/views.h"
+#include "entries.h"
+#include "detail/kernel_args.h"
 
 namespace tavelu::painting {
 
-using namespace kernels;
+using namespace detail;
 
 namespace {
 
@@ -215,9 +215,9 @@ uint32_t selection_edges(const EdgeOptions* options, const MaskView* mask, uint8
   if (options->kind > TAVELU_EDGE_SMOOTH || options->radius < 1 || options->radius > 256 ||
       options->edge > TAVELU_EDGE_ZERO)
     return 1;
-  const Bytes written{out, out_len};
-  if (overlap(written, mask_bytes(*mask)) || overlap(written, record_bytes(options)) ||
-      overlap(written, record_bytes(mask)))
+  const Range written = bytes_at(out, out_len);
+  if (!apart(written, mask_range(*mask)) || !apart(written, record(options)) ||
+      !apart(written, record(mask)))
     return 1;
   const Plane plane{mask->data, w, h, mask->stride};
   const uint32_t kind = options->kind, r = options->radius;

@@ -13,15 +13,9 @@ from collections import deque
 import numpy as np
 from scipy import ndimage
 
+from encoding import hexbytes, hexwords
+
 rng = np.random.default_rng(20240614)
-
-
-def hexbytes(a):
-    return np.ascontiguousarray(a).astype(np.uint8).tobytes().hex()
-
-
-def hexwords(a):
-    return np.ascontiguousarray(a).astype("<u4").tobytes().hex()
 
 
 def combine(mode, n, c):

@@ -16,15 +16,9 @@ import math
 import numpy as np
 from PIL import Image
 
+from encoding import hexbytes, hexwords
+
 rng = np.random.default_rng(51109)
-
-
-def hexbytes(a):
-    return np.ascontiguousarray(a).astype(np.uint8).tobytes().hex()
-
-
-def hexwords(a):
-    return np.ascontiguousarray(a).astype("<u4").tobytes().hex()
 
 
 def words(rgba):

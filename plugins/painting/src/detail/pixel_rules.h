@@ -44,4 +44,22 @@ inline uint32_t lift_selected(uint32_t p, uint32_t c) {
   return e < 128 ? 0 : with_alpha(p, div255(e));
 }
 
+// floor(n / d) for a divisor shared by several numerators below 2^53 whose
+// quotients stay below 2^20: one f64 reciprocal, then a step of at most one
+// to the exact quotient.
+class ExactDivider {
+ public:
+  explicit ExactDivider(uint64_t d) : d_(d), inverse_(1.0 / static_cast<double>(d)) {}
+  uint32_t operator()(uint64_t n) const {
+    auto q = static_cast<uint64_t>(static_cast<double>(n) * inverse_);
+    if (q * d_ > n) --q;
+    else if ((q + 1) * d_ <= n) ++q;
+    return static_cast<uint32_t>(q);
+  }
+
+ private:
+  uint64_t d_;
+  double inverse_;
+};
+
 }  // namespace tavelu::painting::detail

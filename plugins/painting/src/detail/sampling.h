@@ -22,7 +22,8 @@ struct Grid {
 // and non-finite positions map to a sentinel outside every plane.
 inline int64_t floor_index(double v) {
   if (!(v > -16.0 && v < 1.0e7)) return -16;
-  return static_cast<int64_t>(std::floor(v));
+  const auto toward_zero = static_cast<int64_t>(v);
+  return toward_zero - (static_cast<double>(toward_zero) > v ? 1 : 0);
 }
 
 // Bilinear taps at (sx, sy): top-left (x0, y0) and 16-bit fractions; a
@@ -36,8 +37,9 @@ struct Taps {
 inline Taps taps_at(double u, double v) {
   Taps t{floor_index(u), floor_index(v), 0, 0};
   if (t.x0 == -16 || t.y0 == -16) return t;
-  t.fx = static_cast<uint64_t>(std::floor((u - static_cast<double>(t.x0)) * 65536.0 + 0.5));
-  t.fy = static_cast<uint64_t>(std::floor((v - static_cast<double>(t.y0)) * 65536.0 + 0.5));
+  // Both are at least 0.5, so truncation is the floor.
+  t.fx = static_cast<uint64_t>((u - static_cast<double>(t.x0)) * 65536.0 + 0.5);
+  t.fy = static_cast<uint64_t>((v - static_cast<double>(t.y0)) * 65536.0 + 0.5);
   return t;
 }
 
@@ -59,35 +61,61 @@ struct SelectedPart {
   uint32_t operator()(uint32_t p, int64_t x, int64_t y) const { return lift_selected(p, selection.at(x, y)); }
 };
 
-template <class Weigh>
-uint32_t bilinear_rgba(const Grid<uint32_t>& src, double sx, double sy, const Weigh& weigh) {
-  const Taps t = bilinear_taps(sx, sy);
-  auto tap = [&](int64_t x, int64_t y) -> uint32_t { return src.inside(x, y) ? weigh(src.at(x, y), x, y) : 0; };
-  if (t.fx == 0 && t.fy == 0) return tap(t.x0, t.y0);
-  const uint64_t w[4] = {(65536 - t.fx) * (65536 - t.fy), t.fx * (65536 - t.fy), (65536 - t.fx) * t.fy,
-                         t.fx * t.fy};
-  const uint32_t p[4] = {tap(t.x0, t.y0), tap(t.x0 + 1, t.y0), tap(t.x0, t.y0 + 1), tap(t.x0 + 1, t.y0 + 1)};
+// The four taps p (top-left, top-right, bottom-left, bottom-right) mixed
+// with the 16-bit fractions, colour weighted by alpha. Each weight factors
+// into a column and a row part, so the row sums stay within 32 bits.
+[[gnu::always_inline]] inline uint32_t mix_taps(const uint32_t (&p)[4], uint64_t fx, uint64_t fy) {
+  const auto cx = static_cast<uint32_t>(65536 - fx), ux = static_cast<uint32_t>(fx);
+  const uint64_t cy = 65536 - fy, uy = fy;
   if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 255) {
     // Opaque taps: W = 255 * 2^32 cancels out of every channel.
     uint32_t out = 0xFF000000u;
     for (int shift = 0; shift <= 16; shift += 8) {
-      uint64_t sum = 0;
-      for (int k = 0; k < 4; ++k) sum += w[k] * channel_of(p[k], shift);
-      out |= static_cast<uint32_t>((sum + (uint64_t{1} << 31)) >> 32) << shift;
+      const uint32_t top = cx * channel_of(p[0], shift) + ux * channel_of(p[1], shift);
+      const uint32_t bottom = cx * channel_of(p[2], shift) + ux * channel_of(p[3], shift);
+      out |= static_cast<uint32_t>((cy * top + uy * bottom + (uint64_t{1} << 31)) >> 32) << shift;
     }
     return out;
   }
-  uint64_t W = 0, c[3] = {0, 0, 0};
-  for (int k = 0; k < 4; ++k) {
-    const uint64_t wa = w[k] * alpha_of(p[k]);
-    W += wa;
-    for (int ch = 0; ch < 3; ++ch) c[ch] += wa * channel_of(p[k], 8 * ch);
-  }
+  const uint32_t a[4] = {alpha_of(p[0]), alpha_of(p[1]), alpha_of(p[2]), alpha_of(p[3])};
+  const uint64_t W = cy * (cx * a[0] + ux * a[1]) + uy * (cx * a[2] + ux * a[3]);
   const uint64_t alpha = (W + (uint64_t{1} << 31)) >> 32;
   if (alpha == 0) return 0;
+  const ExactDivider by_w(W);
   uint32_t out = static_cast<uint32_t>(alpha) << 24;
-  for (int ch = 0; ch < 3; ++ch) out |= exact_quotient(W / 2 + c[ch], W) << (8 * ch);
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const uint32_t top = cx * a[0] * channel_of(p[0], shift) + ux * a[1] * channel_of(p[1], shift);
+    const uint32_t bottom = cx * a[2] * channel_of(p[2], shift) + ux * a[3] * channel_of(p[3], shift);
+    out |= by_w(W / 2 + cy * top + uy * bottom) << shift;
+  }
   return out;
+}
+
+template <class Weigh>
+[[gnu::always_inline]] inline uint32_t bilinear_rgba_at(const Grid<uint32_t>& src, const Taps& t, const Weigh& weigh) {
+  auto tap = [&](int64_t x, int64_t y) -> uint32_t { return src.inside(x, y) ? weigh(src.at(x, y), x, y) : 0; };
+  if (t.fx == 0 && t.fy == 0) return tap(t.x0, t.y0);
+  uint32_t p[4];
+  if (t.x0 >= 0 && t.y0 >= 0 && t.x0 + 1 < src.width && t.y0 + 1 < src.height) {
+    const uint32_t* top = src.data + static_cast<uint64_t>(t.y0) * src.stride + static_cast<uint64_t>(t.x0);
+    const uint32_t* bottom = top + src.stride;
+    p[0] = weigh(top[0], t.x0, t.y0);
+    p[1] = weigh(top[1], t.x0 + 1, t.y0);
+    p[2] = weigh(bottom[0], t.x0, t.y0 + 1);
+    p[3] = weigh(bottom[1], t.x0 + 1, t.y0 + 1);
+  } else {
+    p[0] = tap(t.x0, t.y0);
+    p[1] = tap(t.x0 + 1, t.y0);
+    p[2] = tap(t.x0, t.y0 + 1);
+    p[3] = tap(t.x0 + 1, t.y0 + 1);
+  }
+  return mix_taps(p, t.fx, t.fy);
+}
+
+template <class Weigh>
+[[gnu::always_inline]] inline uint32_t bilinear_rgba(const Grid<uint32_t>& src, double sx, double sy,
+                                                     const Weigh& weigh) {
+  return bilinear_rgba_at(src, bilinear_taps(sx, sy), weigh);
 }
 
 // A8 bilinear: taps read through `read(x, y)`, which handles the outside.

@@ -19,15 +19,6 @@ constexpr std::string_view merge_description =
     "name, visibility, opacity and blend mode; pixel/alpha-locked descendants reject the operation. Requires an "
     "idle contact.";
 
-// One stack entry.
-Value entry_schema() {
-  return schema::object(schema::properties({
-                            {"kind", schema::string_enum({"layer", "group", "adjustment"})},
-                            {"id", schema::identity()},
-                        }),
-                        {"kind", "id"});
-}
-
 // The 512-byte name rule is the handler's: schema lengths count characters.
 Value group_name_schema() {
   return schema::string({.description = "An artist-owned, single-line name, at most 512 UTF-8 bytes."});
@@ -45,7 +36,7 @@ Value groups_schema(Operation operation) {
       return layer_query_filter_schema();
     case Operation::group_create:
       return schema::object(schema::properties({
-                                {"members", schema::array(entry_schema(), {.max_items = 32})},
+                                {"members", schema::array(stack_entry_schema(), {.max_items = 32})},
                                 {"name", group_name_schema()},
                                 {"parent_id", schema::parent_identity()},
                             }),
@@ -70,7 +61,7 @@ Value groups_schema(Operation operation) {
     case Operation::group_move:
       return schema::object(
           schema::properties({
-              {"items", schema::array(entry_schema(), {.min_items = 1, .max_items = 32})},
+              {"items", schema::array(stack_entry_schema(), {.min_items = 1, .max_items = 32})},
               {"parent_id", schema::parent_identity()},
               {"index", schema::integer({.minimum = 0,
                                          .maximum = 47,
@@ -87,6 +78,14 @@ Value groups_schema(Operation operation) {
     default:
       return group_id_only(schema::identity());
   }
+}
+
+Value stack_entry_schema() {
+  return schema::object(schema::properties({
+                            {"kind", schema::string_enum({"layer", "group", "adjustment"})},
+                            {"id", schema::identity()},
+                        }),
+                        {"kind", "id"});
 }
 
 Value layer_query_filter_schema() {

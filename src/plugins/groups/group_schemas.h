@@ -12,5 +12,8 @@ namespace tavelu::plugins {
 json::Value groups_schema(Operation operation);
 // Nine optional filters, all combined with AND by the query.
 json::Value layer_query_filter_schema();
+// One stack entry {kind: layer, group or adjustment; id}, both required; also
+// the owner of a raster mask.
+json::Value stack_entry_schema();
 
 }  // namespace tavelu::plugins

@@ -1,6 +1,7 @@
 #include "plugins/raster_masks/raster_mask_schemas.h"
 
 #include "common/json_schema.h"
+#include "plugins/groups/group_schemas.h"
 
 namespace tavelu::plugins {
 
@@ -27,14 +28,6 @@ constexpr std::string_view apply_description =
     "Requires an idle contact and unlocked pixels/transparency; group-mask application requires a separate subtree "
     "operation.";
 
-Value owner_schema() {
-  return schema::object(schema::properties({
-                            {"kind", schema::string_enum({"layer", "group", "adjustment"})},
-                            {"id", schema::identity()},
-                        }),
-                        {"kind", "id"});
-}
-
 // The target's identity is optional: the handler decides when a kind needs one.
 Value target_schema() {
   return schema::object(schema::properties({
@@ -59,7 +52,7 @@ Value raster_masks_schema(Operation operation) {
       return schema::described(
           schema::object(
               schema::properties({
-                  {"owner", owner_schema()},
+                  {"owner", stack_entry_schema()},
                   {"source", schema::string_enum({"reveal_all", "hide_all", "selection"},
                                                  {.default_value = "reveal_all"})},
                   {"select", schema::boolean({.default_value = true})},

@@ -8,10 +8,11 @@
 #include <limits>
 #include <vector>
 
-#include "stroke.h"
+#include "detail/tool_state.h"
+#include "entries.h"
 #include "test_host.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 using testing::default_options;
@@ -597,4 +598,4 @@ TEST(NormalizeOptions, NullArgumentsAreRefused) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "input.h"
+#include "detail/stabilizer.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 struct Point {
@@ -68,4 +68,4 @@ TEST(Stabilizer, ClassicSmoothingLagsAndCapsPressure) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

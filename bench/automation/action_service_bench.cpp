@@ -1,23 +1,20 @@
 // Round trips through the local action service: one client sends 10,000
 // small requests in a row, each on its own connection as the protocol has
-// it (connect, request line, reply line, acknowledgement, close), to a
-// frame that answers at once.
+// it (connect, request line, reply line, acknowledgement, close), to the
+// tests' stand-in frame, which answers as soon as the service asks for a frame.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "automation/action_service.h"
+#include "automation/fake_frame.h"
 #include "platform/local_socket.h"
 
 namespace tavelu::automation {
@@ -25,54 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-// Drains the request channel whenever the service asks for a frame.
-class InstantFrame {
- public:
-  InstantFrame() : thread_([this] { run(); }) {}
-  ~InstantFrame() {
-    {
-      std::lock_guard lock(mutex_);
-      ending_ = true;
-    }
-    woken_.notify_all();
-    thread_.join();
-  }
-  std::function<void()> redraw() {
-    return [this] {
-      {
-        std::lock_guard lock(mutex_);
-        pending_ = true;
-      }
-      woken_.notify_all();
-    };
-  }
-  void attach(RequestReceiver& requests) {
-    std::lock_guard lock(mutex_);
-    requests_.emplace(std::move(requests));
-  }
-
- private:
-  void run() {
-    std::unique_lock lock(mutex_);
-    while (!ending_) {
-      woken_.wait(lock, [this] { return ending_ || pending_; });
-      pending_ = false;
-      std::optional<QueuedRequest> queued;
-      while (requests_ && requests_->try_receive(queued) == ReceiveStatus::received) {
-        queued->reply.send(Answer(json::Value{{"id", 3}}));
-        queued.reset();
-      }
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable woken_;
-  bool ending_ = false;
-  bool pending_ = false;
-  std::optional<RequestReceiver> requests_;
-  std::thread thread_;
-};
 
 bool write_all(platform::LocalConnection& connection, std::string_view text) {
   auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -107,7 +56,8 @@ void BM_SmallRequestsInARow(benchmark::State& state) {
   std::string pattern = (fs::temp_directory_path() / "tavelu-bench-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) return state.SkipWithError("no temporary folder");
   const fs::path socket = fs::path(pattern) / "tavelu-bench";
-  InstantFrame frame;
+  testing::FakeFrame frame;
+  frame.set_answer([](const Request&) { return Answer(json::Value{{"id", 3}}); });
   ActionServiceOptions options;
   options.pipe_name = socket;
   options.request_redraw = frame.redraw();

@@ -25,6 +25,7 @@ struct BlankCase {
 };
 
 class BlankDocument : public testing::TestWithParam<BlankCase> {};
+void PrintTo(const BlankCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(BlankDocument, StartsWithOneClearLayerAndFullDamage) {
   const BlankCase& c = GetParam();
@@ -87,6 +88,7 @@ struct LimitCase {
 };
 
 class DocumentLimits : public testing::TestWithParam<LimitCase> {};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(DocumentLimits, AreCheckedWithTheirMessages) {
   const LimitCase& c = GetParam();
@@ -147,6 +149,7 @@ struct FeatureCase {
 };
 
 class CompositingFeatures : public testing::TestWithParam<FeatureCase> {};
+void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(CompositingFeatures, DecideTheRenderingRoute) {
   Document document = create_blank_document(8, 8);

@@ -46,6 +46,7 @@ struct Change {
 };
 
 class GraphModelEquality : public ::testing::TestWithParam<Change> {};
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(GraphModelEquality, ComparesFieldByField) {
   Graph changed = sample();

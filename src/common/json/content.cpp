@@ -32,28 +32,62 @@ Content content_of(const Value& value) {
   return out;
 }
 
-Value tree_of(const Content& value) {
-  switch (value.kind) {
-    case Content::Kind::null: return Value(nullptr);
-    case Content::Kind::boolean: return Value(value.boolean);
-    case Content::Kind::unsigned_integer: return Value(value.unsigned_value);
-    case Content::Kind::negative_integer: return Value(value.negative_value);
-    case Content::Kind::floating: return Value(value.float_value);
-    case Content::Kind::string: return Value(value.text);
+Value value_of(const Content& content) {
+  switch (content.kind) {
+    case Content::Kind::null: return nullptr;
+    case Content::Kind::boolean: return content.boolean;
+    case Content::Kind::unsigned_integer: return content.unsigned_value;
+    case Content::Kind::negative_integer: return content.negative_value;
+    case Content::Kind::floating: return content.float_value;
+    case Content::Kind::string: return content.text;
     case Content::Kind::array: {
       Value out = Value::array();
-      for (const Content& element : value.elements) out.push_back(tree_of(element));
+      for (const Content& element : content.elements) out.push_back(value_of(element));
       return out;
     }
     case Content::Kind::object: {
       Value out = Value::object();
-      for (size_t m = 0; m < value.elements.size(); ++m) out[value.keys[m]] = tree_of(value.elements[m]);
+      for (size_t i = 0; i < content.elements.size(); ++i) out[content.keys[i]] = value_of(content.elements[i]);
       return out;
     }
   }
-  return Value(nullptr);
+  return nullptr;
 }
 
 std::string found_name(const Content& value) { return detail::found_name(detail::scalar_of(value)); }
 
+namespace content {
+
+bool fail(Error& error, std::string description) { return detail::fail(error, std::move(description)); }
+
+bool read_bool(const Content& value, bool& out, Error& error) {
+  return detail::read_bool(detail::scalar_of(value), out, error);
+}
+
+bool read_string(const Content& value, std::string& out, Error& error) {
+  return detail::read_string(detail::scalar_of(value), out, error);
+}
+
+bool read_unsigned(const Content& value, uint64_t& out, const UnsignedWidth& width, Error& error) {
+  return detail::read_unsigned(detail::scalar_of(value), out, width, error);
+}
+
+bool read_f64(const Content& value, double& out, Error& error) {
+  return detail::read_f64(detail::scalar_of(value), out, error);
+}
+
+bool read_f32(const Content& value, float& out, Error& error) {
+  return detail::read_f32(detail::scalar_of(value), out, error);
+}
+
+bool read_variant(const Content& value, size_t& index, std::span<const std::string_view> names, Error& error) {
+  if (value.kind == Content::Kind::string) return detail::match_variant(value.text, nullptr, index, names, error);
+  if (value.kind != Content::Kind::object)
+    return fail(error, invalid_type_fault(found_name(value), "string or map"));
+  if (value.elements.size() != 1) return fail(error, invalid_value_fault(found_map(), "map with a single key"));
+  const detail::Scalar payload = detail::scalar_of(value.elements[0]);
+  return detail::match_variant(value.keys[0], &payload, index, names, error);
+}
+
+}  // namespace content
 }  // namespace tavelu::json

@@ -1,13 +1,8 @@
 #include "common/json/emitter.h"
 
 #include "common/json/detail/float_text.h"
-#include "common/json/detail/scanner.h"
 
 namespace tavelu::json {
-
-bool is_valid_utf8(std::string_view text) {
-  return detail::valid_utf8(reinterpret_cast<const unsigned char*>(text.data()), text.size());
-}
 
 size_t format_f64(double value, std::array<char, 40>& buffer) {
   if (!std::isfinite(value)) return std::string_view("null").copy(buffer.data(), 4);

@@ -25,15 +25,13 @@
 #include <vector>
 
 #include "common/json/json.h"
+#include "common/utf8.h"
 
 namespace tavelu::json {
 
 // The writers' own fault; a path has its own wording.
 inline constexpr std::string_view invalid_utf8_string_fault = "string contains invalid UTF-8 characters";
 inline constexpr std::string_view invalid_utf8_path_fault = "path contains invalid UTF-8 characters";
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::string_view text);
 
 // Shortest round-trip digits in the system's notation into `buffer`; the
 // length written. Not finite gives "null".

@@ -14,7 +14,7 @@
 //         ...
 //         field("mirror_x", &View::mirror_x, codec::boolean, FieldRule::defaulted, Omit::when_default)};
 //     // Optional: the record's own check after reading; a message fails it.
-//     static std::optional<std::string> check(const View& view);
+//     static Result<void, std::string> check(const View& view);
 //   };
 //
 // Fields are listed in declaration order: the compact text order and the
@@ -107,7 +107,7 @@ bool each_field(const Tuple& fields, Visit&& visit) {
 
 template <typename R>
 concept HasCheck = requires(const R& record) {
-  { Form<R>::check(record) } -> std::same_as<std::optional<std::string>>;
+  { Form<R>::check(record) } -> std::same_as<Result<void, std::string>>;
 };
 
 template <typename R>
@@ -154,7 +154,7 @@ bool read_form(TextReader& reader, R& out) {
   });
   if (!ok) return false;
   if constexpr (form_detail::HasCheck<R>) {
-    if (auto message = Form<R>::check(record)) return reader.fail(std::move(*message));
+    if (auto checked = Form<R>::check(record); !checked.ok()) return reader.fail(std::move(checked).error());
   }
   out = std::move(record);
   return true;
@@ -170,7 +170,7 @@ bool read_form(const Node& node, R& out, Error& error) {
   });
   if (!ok) return false;
   if constexpr (form_detail::HasCheck<R>) {
-    if (auto message = Form<R>::check(record)) return tree::fail(error, std::move(*message));
+    if (auto checked = Form<R>::check(record); !checked.ok()) return tree::fail(error, std::move(checked).error());
   }
   out = std::move(record);
   return true;
@@ -250,8 +250,13 @@ struct EnumCodec {
   std::span<const std::string_view> (*table_of)() = nullptr;
 
   std::span<const std::string_view> names() const { return table_of != nullptr ? table_of() : table; }
+  // A value outside the table is written as the first name.
   template <typename E>
-  bool write(E& emitter, T value) const { return emitter.string(names()[static_cast<size_t>(value)]); }
+  bool write(E& emitter, T value) const {
+    const auto all = names();
+    const auto index = static_cast<size_t>(value);
+    return emitter.string(index < all.size() ? all[index] : all[0]);
+  }
   bool read(TextReader& reader, T& out) const {
     size_t index = 0;
     if (!reader.read_variant(index, names())) return false;
@@ -417,7 +422,7 @@ struct RawCodec {
     return true;
   }
   bool read(const Content& node, Value& out, Error&) const {
-    out = tree_of(node);
+    out = value_of(node);
     return true;
   }
 };

@@ -8,7 +8,6 @@
 
 #include "engine/forms/detail/definitions.h"
 #include "engine/forms/detail/position.h"
-#include "engine/graph/detail/check.h"
 
 namespace tavelu::engine {
 namespace {
@@ -374,17 +373,12 @@ constexpr auto edge_list = json::codec::list(json::codec::nested<Edge>);
 
 // ---- Layer entries -------------------------------------------------------------
 
-std::string_view layer_blend_name(const LayerComposition& layer) {
-  detail::require(layer.blend_mode < blend_mode_count, "layer blend mode id outside 0..25");
-  return blend_mode_names()[layer.blend_mode];
-}
-
 // [visible, opacity, blend mode name]: all three elements are required.
 struct LayerEntryCodec {
   template <typename E>
   bool write(E& emitter, const LayerComposition& layer) const {
     return emitter.begin_array() && emitter.boolean(layer.visible != 0) && emitter.unsigned_integer(layer.opacity) &&
-           emitter.string(layer_blend_name(layer)) && emitter.end_array();
+           emitter.string(blend_mode_name(layer.blend_mode)) && emitter.end_array();
   }
   bool read(json::TextReader& reader, LayerComposition& out) const {
     json::TextReader::Container list;

@@ -28,7 +28,7 @@ TAVELU_FORM_OPERATIONS(GraphEdges);
 TAVELU_FORM_OPERATIONS(NodeKind);
 TAVELU_FORM_OPERATIONS(BlendMode);
 TAVELU_FORM_OPERATIONS(FilterKind);
-// Blend mode ids must be 0..25.
+// A blend mode id outside 0..25 is written as "normal".
 TAVELU_FORM_OPERATIONS(LayerCompositions);
 
 // The kind of a node from its buffered entries other than "id", "node_type"

@@ -7,6 +7,18 @@ namespace tavelu::json {
 using engine::WorkflowEdge;
 using engine::WorkflowGraph;
 using engine::WorkflowNode;
+using engine::WorkflowParameters;
+
+// A node's parameters: any JSON value, kept as it stands.
+struct ParametersCodec {
+  template <typename E>
+  bool write(E& emitter, const WorkflowParameters& parameters) const { return emitter.value(parameters.value()); }
+  bool read(TextReader& reader, WorkflowParameters& out) const { return reader.read_value(out.value()); }
+  template <typename Node>
+  bool read(const Node& node, WorkflowParameters& out, Error& error) const {
+    return codec::raw.read(node, out.value(), error);
+  }
+};
 
 template <>
 struct Form<WorkflowNode> {
@@ -16,7 +28,7 @@ struct Form<WorkflowNode> {
       std::tuple{field("id", &WorkflowNode::id, codec::u32), field("type", &WorkflowNode::type, codec::string),
                  field("position", &WorkflowNode::position, engine::forms_detail::position_codec),
                  // Absent: an empty object; null stays null.
-                 field("parameters", &WorkflowNode::parameters, codec::raw, FieldRule::defaulted)};
+                 field("parameters", &WorkflowNode::parameters, ParametersCodec{}, FieldRule::defaulted)};
 };
 
 template <>

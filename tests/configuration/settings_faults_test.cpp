@@ -93,6 +93,9 @@ TEST(SettingsFaults, Interface) {
       {"list of numbers", with("ui", R"({"tool_order":[1]})"), "invalid type: integer `1`, expected a string"},
   };
   for (const Case& c : cases) expect_refused(c);
+  ASSERT_FALSE(read_ui_language("de"));
+  EXPECT_EQ(read_ui_language("de").error(), "unknown variant `de`, expected one of `en`, `zh-CN`, `ja`, `ko`");
+  EXPECT_EQ(read_ui_language("zh-CN").value(), Language::zh_cn);
 
   std::string tools;
   for (int i = 0; i < 65; ++i) tools += std::string(i ? "," : "") + "\"t" + std::to_string(i) + "\"";
@@ -126,6 +129,14 @@ TEST(SettingsFaults, Painting) {
        "Tip bitmap requires a nonblank 64 × 64 A8 image in canonical Base64"},
   };
   for (const Case& c : cases) expect_refused(c);
+
+  // 4096 bytes in canonical Base64 end in "AA=="; the low bits of the last
+  // group's second character must be zero.
+  const std::string blank = std::string(5460, 'A') + "AA==";
+  const std::string loose_padding = std::string("AQ") + std::string(5458, 'A') + "AB==";
+  for (const std::string& bitmap : {blank, loose_padding})
+    expect_refused({"tip bitmap", with("painting", R"({"tip_bitmap":")" + bitmap + "\"}"),
+                    "Tip bitmap requires a nonblank 64 × 64 A8 image in canonical Base64"});
 }
 
 TEST(SettingsFaults, BrushPresets) {

@@ -1,6 +1,8 @@
 # Shared build helpers. Every target of ours goes through these so warnings,
 # sanitizers and output folders stay the same everywhere.
 
+include(${CMAKE_CURRENT_LIST_DIR}/TaVeLuLayers.cmake)
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -18,12 +20,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND TAVELU_WARNINGS -Wlogical-op -Wduplicated-cond)
 endif()
 
-# Adds each listed folder that exists and has a CMakeLists.txt.
+# Adds each listed folder; a missing one is a mistake, not something to skip.
 function(tavelu_add_subdirectories)
   foreach(dir IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-      add_subdirectory(${dir})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${dir} does not exist or has no CMakeLists.txt")
     endif()
+    add_subdirectory(${dir})
   endforeach()
 endfunction()
 
@@ -43,9 +46,14 @@ function(tavelu_warnings target)
 endfunction()
 
 # tavelu_library(name FOLDER dir [LIBS ...] [PUBLIC_LIBS ...])
-# One static library from every .cpp under FOLDER (relative to the top source folder).
+# One static library from every .cpp under FOLDER (a layer, relative to the
+# top source folder), with the include folders the layer table gives it.
+# Every header of the layer is also compiled on its own with those folders,
+# so a header that needs a forbidden include, or one it does not make
+# itself, fails the build too.
 function(tavelu_library name)
   cmake_parse_arguments(ARG "" "FOLDER" "LIBS;PUBLIC_LIBS" ${ARGN})
+  tavelu_layer_includes(${ARG_FOLDER} includes)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
   if(NOT sources)
     # A layer with headers only so far still links as a library.
@@ -53,9 +61,26 @@ function(tavelu_library name)
     file(WRITE ${sources} "// no sources yet\n")
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/plugin-api)
+  target_include_directories(${name} PUBLIC ${includes})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
   tavelu_warnings(${name})
+
+  tavelu_layer_prefix(${ARG_FOLDER} prefix)
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}
+    ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.h)
+  list(SORT headers)
+  set(checks)
+  foreach(header IN LISTS headers)
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/header_checks/${header}.cpp)
+    # Twice: the second include must be a no-op.
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${prefix}/${header}\"\n#include \"${prefix}/${header}\"\n")
+    list(APPEND checks ${check})
+  endforeach()
+  if(checks)
+    add_library(${name}_header_checks OBJECT ${checks})
+    target_link_libraries(${name}_header_checks PRIVATE ${name})
+    tavelu_warnings(${name}_header_checks)
+  endif()
 endfunction()
 
 # tavelu_test(name SOURCES ... [LIBS ...])
@@ -97,7 +122,8 @@ function(tavelu_plugin name)
   add_library(${name} MODULE ${sources})
   set_target_properties(${name} PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/plugin-api)
+  tavelu_layer_includes(plugins includes)
+  target_include_directories(${name} PRIVATE ${includes})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
   tavelu_warnings(${name})

@@ -1,6 +1,6 @@
 // Random edit scripts against a plain reference that keeps full copies of
 // every layer and its own list of history steps with costs worked out from
-// the estimate rules. After every step the history's counts, bytes, chunk
+// the cost estimates. After every step the history's counts, bytes, chunk
 // layout, newest entry and the layer pixels must agree with the reference;
 // moving tile entries between the sides applies them, so captured tiles must
 // restore the layer bit for bit.

@@ -168,7 +168,7 @@ TEST(MetadataHistory, ExchangesAndRecordsTheOldValue) {
   EXPECT_EQ(document.composition_generation, generation + 1);
 }
 
-// Expected costs below are worked out by hand from the estimate rules.
+// Expected costs below are worked out by hand from the cost estimates.
 struct CostCase {
   const char* name;
   DocumentState (*make)();
@@ -177,7 +177,7 @@ struct CostCase {
 
 class EntryCost : public testing::TestWithParam<CostCase> {};
 
-TEST_P(EntryCost, MatchesTheEstimateRules) { EXPECT_EQ(entry_cost(GetParam().make()), GetParam().expected); }
+TEST_P(EntryCost, MatchesTheHandWorkedCost) { EXPECT_EQ(entry_cost(GetParam().make()), GetParam().expected); }
 
 SharedMaskPlane explicit_plane(size_t samples) {
   auto plane = std::make_shared<MaskPlane>();

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "raster.h"
-#include "stroke.h"
+#include "detail/dab.h"
+#include "detail/tool_state.h"
+#include "entries.h"
 
 #if TAVELU_BENCH_MYPAINT
 extern "C" {
@@ -22,9 +23,9 @@ extern "C" {
 
 namespace {
 
-using tavelu::painting::DabParams;
-using tavelu::painting::DabTarget;
-using tavelu::painting::TipGeometry;
+using tavelu::painting::detail::DabParams;
+using tavelu::painting::detail::DabTarget;
+using tavelu::painting::detail::TipGeometry;
 
 constexpr uint32_t kSide = 4096;
 constexpr int kDabs = 1000;
@@ -93,7 +94,7 @@ void BM_TaveluDabs(benchmark::State& state) {
   dab.color = 0x3366CC;
   const TipGeometry round;
   for (auto _ : state) {
-    for (const Dab& d : path) tavelu::painting::render_dab(target, d.x, d.y, dab, round, 0.0f, 0);
+    for (const Dab& d : path) tavelu::painting::detail::render_dab(target, d.x, d.y, dab, round, 0.0f, 0);
     benchmark::DoNotOptimize(layer.pixels.data());
   }
   if (target.failed) state.SkipWithError("a lease failed");

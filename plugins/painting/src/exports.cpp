@@ -1,56 +1,21 @@
-// The library's only exports: one constant table per function. Kernels that
-// this build does not carry yet answer failure, so a host binds every table
-// and gets a plain refusal instead of a missing slot.
-#include "stroke.h"
+// The library's only exports: one constant table per function, every slot
+// guarded so that nothing thrown crosses the boundary. Kernels that this
+// build does not carry yet answer failure, so a host binds every table and
+// gets a plain refusal instead of a missing slot.
+#include "entries.h"
 #include "tavelu/painting.h"
 #include "tavelu/plugin.h"
-#include "tip_sources.h"
+#include "tavelu/support/guard.h"
 
 namespace tavelu::painting {
 namespace {
+
+using support::guarded;
 
 constexpr char kManifest[] = TAVELU_PAINTING_MANIFEST;
 
 TextSlice manifest() {
   return TextSlice{reinterpret_cast<const uint8_t*>(kManifest), sizeof kManifest - 1};
-}
-
-ToolState* create_tool() { return create_tool_state(); }
-void destroy_tool(ToolState* state) { destroy_tool_state(state); }
-
-int32_t handle_event(ToolState* state, uint32_t tool, const ToolSample* sample,
-                     const StrokeSettings* settings, const ToolHostTable* host, ToolEventResult* result) {
-  return handle_tool_event(state, tool, sample, settings, host, result);
-}
-
-uint32_t normalize_options(ToolState* state, const ToolOptions* options) {
-  return normalize_tool_options(state, options);
-}
-
-uint32_t tip_source_slot(const RasterView* source, const MaskView* mask, uint32_t mode, uint8_t* out,
-                         uint64_t out_length) {
-  try {
-    return tip_source(source, mask, mode, out, out_length);
-  } catch (...) {
-    return 1;
-  }
-}
-
-uint32_t tip_preview_slot(const TipPreviewRequest* request, uint8_t* out, uint64_t out_length) {
-  try {
-    return tip_preview(request, out, out_length);
-  } catch (...) {
-    return 1;
-  }
-}
-
-uint32_t stroke_preview_slot(uint32_t tool, const StrokeSettings* settings, const ToolOptions* options,
-                             uint8_t* out, uint64_t out_length) {
-  try {
-    return stroke_preview(tool, settings, options, out, out_length);
-  } catch (...) {
-    return 1;
-  }
 }
 
 // Not carried by this build yet.
@@ -61,57 +26,59 @@ uint32_t refuse(Args...) {
 LiquifyField* refuse_field(const LiquifyFieldParams*) { return nullptr; }
 void ignore_field(LiquifyField*) {}
 
-constexpr PluginTableV1 kPluginTable{{1, sizeof(PluginTableV1)}, manifest, nullptr, nullptr, nullptr};
-constexpr ToolTableV1 kToolTable{{1, sizeof(ToolTableV1)}, create_tool, destroy_tool, handle_event};
-constexpr ToolOptionsTableV1 kToolOptionsTable{{1, sizeof(ToolOptionsTableV1)}, normalize_options,
+constexpr PluginTableV1 kPluginTable{{TAVELU_ABI_VERSION, sizeof(PluginTableV1)}, guarded<manifest>, nullptr, nullptr, nullptr};
+constexpr ToolTableV1 kToolTable{{TAVELU_ABI_VERSION, sizeof(ToolTableV1)}, guarded<create_tool_state>, guarded<destroy_tool_state>,
+                                 guarded<handle_tool_event>};
+constexpr ToolOptionsTableV1 kToolOptionsTable{{TAVELU_ABI_VERSION, sizeof(ToolOptionsTableV1)},
+                                               guarded<normalize_tool_options>,
                                                TAVELU_OPTION_ALL};
-constexpr TipSourcesTableV1 kTipSourcesTable{{1, sizeof(TipSourcesTableV1)}, tip_source_slot,
-                                             tip_preview_slot, stroke_preview_slot};
-constexpr LiquifyTableV1 kLiquifyTable{{1, sizeof(LiquifyTableV1)},
-                                       refuse_field,
-                                       ignore_field,
-                                       refuse<LiquifyField*>,
-                                       refuse<LiquifyField*, const LiquifyPushSample*, uint64_t, LiquifyPushResult*>,
-                                       refuse<const LiquifyField*, uint32_t, const RasterView*, RasterView*>,
-                                       refuse<const LiquifyField*, uint32_t, const LiquifyA8Source*, RasterView*>};
+constexpr TipSourcesTableV1 kTipSourcesTable{{TAVELU_ABI_VERSION, sizeof(TipSourcesTableV1)}, guarded<tip_source>,
+                                             guarded<tip_preview>, guarded<stroke_preview>};
+constexpr LiquifyTableV1 kLiquifyTable{{TAVELU_ABI_VERSION, sizeof(LiquifyTableV1)},
+                                       guarded<refuse_field>,
+                                       guarded<ignore_field>,
+                                       guarded<refuse<LiquifyField*>>,
+                                       guarded<refuse<LiquifyField*, const LiquifyPushSample*, uint64_t, LiquifyPushResult*>>,
+                                       guarded<refuse<const LiquifyField*, uint32_t, const RasterView*, RasterView*>>,
+                                       guarded<refuse<const LiquifyField*, uint32_t, const LiquifyA8Source*, RasterView*>>};
 constexpr SelectionTableV1 kSelectionTable{
-    {1, sizeof(SelectionTableV1)},
-    refuse<const MaskView*, const RasterView*, RasterView*>,
-    refuse<const SelectionShape*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>,
-    refuse<const ColorSelectionOptions*, const RasterView*, const MaskView*, uint8_t*, uint64_t>,
-    refuse<const EdgeOptions*, const MaskView*, uint8_t*, uint64_t>,
-    refuse<const TransferOptions*, const RasterView*, const MaskView*, RasterView*>,
-    refuse<const RasterView*, uint64_t, uint32_t, const MaskView*, uint8_t*, uint64_t>};
-constexpr AffineTableV1 kAffineTable{{1, sizeof(AffineTableV1)},
-                                     refuse<const AffineTransform*, const RasterView*, const MaskView*, RasterView*>,
-                                     refuse<const AffineTransform*, const MaskView*, uint8_t*, uint64_t>,
-                                     refuse<const RasterView*, TrimRect*>};
+    {TAVELU_ABI_VERSION, sizeof(SelectionTableV1)},
+    guarded<refuse<const MaskView*, const RasterView*, RasterView*>>,
+    guarded<refuse<const SelectionShape*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>>,
+    guarded<refuse<const ColorSelectionOptions*, const RasterView*, const MaskView*, uint8_t*, uint64_t>>,
+    guarded<refuse<const EdgeOptions*, const MaskView*, uint8_t*, uint64_t>>,
+    guarded<refuse<const TransferOptions*, const RasterView*, const MaskView*, RasterView*>>,
+    guarded<refuse<const RasterView*, uint64_t, uint32_t, const MaskView*, uint8_t*, uint64_t>>};
+constexpr AffineTableV1 kAffineTable{{TAVELU_ABI_VERSION, sizeof(AffineTableV1)},
+                                     guarded<refuse<const AffineTransform*, const RasterView*, const MaskView*, RasterView*>>,
+                                     guarded<refuse<const AffineTransform*, const MaskView*, uint8_t*, uint64_t>>,
+                                     guarded<refuse<const RasterView*, TrimRect*>>};
 constexpr ProjectiveTableV1 kProjectiveTable{
-    {1, sizeof(ProjectiveTableV1)},
-    refuse<const ProjectiveTransform*, const RasterView*, const MaskView*, RasterView*>,
-    refuse<const ProjectiveTransform*, const MaskView*, uint8_t*, uint64_t>};
+    {TAVELU_ABI_VERSION, sizeof(ProjectiveTableV1)},
+    guarded<refuse<const ProjectiveTransform*, const RasterView*, const MaskView*, RasterView*>>,
+    guarded<refuse<const ProjectiveTransform*, const MaskView*, uint8_t*, uint64_t>>};
 constexpr A8SamplerTableV1 kA8SamplerTable{
-    {1, sizeof(A8SamplerTableV1)},
-    refuse<const ReframeOptions*, const A8Source*, uint32_t, uint32_t, RasterView*>,
-    refuse<const A8GeometryOptions*, const A8Source*, uint32_t, uint32_t, RasterView*>,
-    refuse<const ResampleMethod*, const A8Source*, uint32_t, uint32_t, RasterView*>};
+    {TAVELU_ABI_VERSION, sizeof(A8SamplerTableV1)},
+    guarded<refuse<const ReframeOptions*, const A8Source*, uint32_t, uint32_t, RasterView*>>,
+    guarded<refuse<const A8GeometryOptions*, const A8Source*, uint32_t, uint32_t, RasterView*>>,
+    guarded<refuse<const ResampleMethod*, const A8Source*, uint32_t, uint32_t, RasterView*>>};
 constexpr A8AffineTableV1 kA8AffineTable{
-    {1, sizeof(A8AffineTableV1)},
-    refuse<const A8AffineSampling*, const A8Source*, uint32_t, uint32_t, RasterView*>,
-    refuse<const A8Source*, uint32_t, uint32_t, uint32_t, TrimRect*>};
+    {TAVELU_ABI_VERSION, sizeof(A8AffineTableV1)},
+    guarded<refuse<const A8AffineSampling*, const A8Source*, uint32_t, uint32_t, RasterView*>>,
+    guarded<refuse<const A8Source*, uint32_t, uint32_t, uint32_t, TrimRect*>>};
 constexpr GeometryTableV1 kGeometryTable{
-    {1, sizeof(GeometryTableV1)},
-    refuse<const GeometryOptions*, const RasterView*, RasterView*>,
-    refuse<const GeometryOptions*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>};
-constexpr MoveTableV1 kMoveTable{{1, sizeof(MoveTableV1)},
-                                 refuse<const MoveOptions*, const RasterView*, const MaskView*, RasterView*>,
-                                 refuse<const MoveOptions*, const MaskView*, uint8_t*, uint64_t>};
+    {TAVELU_ABI_VERSION, sizeof(GeometryTableV1)},
+    guarded<refuse<const GeometryOptions*, const RasterView*, RasterView*>>,
+    guarded<refuse<const GeometryOptions*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>>};
+constexpr MoveTableV1 kMoveTable{{TAVELU_ABI_VERSION, sizeof(MoveTableV1)},
+                                 guarded<refuse<const MoveOptions*, const RasterView*, const MaskView*, RasterView*>>,
+                                 guarded<refuse<const MoveOptions*, const MaskView*, uint8_t*, uint64_t>>};
 constexpr ResampleTableV1 kResampleTable{
-    {1, sizeof(ResampleTableV1)},
-    refuse<const ResampleMethod*, const RasterView*, RasterView*>,
-    refuse<const ResampleMethod*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>,
+    {TAVELU_ABI_VERSION, sizeof(ResampleTableV1)},
+    guarded<refuse<const ResampleMethod*, const RasterView*, RasterView*>>,
+    guarded<refuse<const ResampleMethod*, const MaskView*, uint8_t*, uint64_t, uint32_t, uint32_t>>,
     TAVELU_RESAMPLE_CAPABILITY_AREA};
-constexpr TrimTableV1 kTrimTable{{1, sizeof(TrimTableV1)}, refuse<const TrimOptions*, const RasterView*, TrimRect*>};
+constexpr TrimTableV1 kTrimTable{{TAVELU_ABI_VERSION, sizeof(TrimTableV1)}, guarded<refuse<const TrimOptions*, const RasterView*, TrimRect*>>};
 
 }  // namespace
 }  // namespace tavelu::painting

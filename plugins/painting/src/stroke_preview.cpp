@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "stroke.h"
-#include "tip_sources.h"
+#include "detail/tool_state.h"
+#include "entries.h"
 
 namespace tavelu::painting {
 

@@ -1,28 +1,26 @@
-#include "tip_sources.h"
-
+// Brush tips from pixels and tip swatches.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "options.h"
-#include "pattern.h"
-#include "raster.h"
+#include "detail/footprint.h"
+#include "detail/options.h"
+#include "detail/pattern.h"
+#include "entries.h"
+#include "tavelu/support/checks.h"
 
 namespace tavelu::painting {
 
 namespace {
+
+using namespace detail;
 
 uint32_t luma(uint32_t pixel) {
   const uint32_t r = (pixel >> 16) & 0xFF;
   const uint32_t g = (pixel >> 8) & 0xFF;
   const uint32_t b = pixel & 0xFF;
   return (54 * r + 183 * g + 19 * b + 128) >> 8;
-}
-
-bool all_zero(const MaskView& view) {
-  return view.data == nullptr && view.len == 0 && view.width == 0 && view.height == 0 &&
-         view.stride == 0 && view.reserved == 0;
 }
 
 // Overlap, in 1/128 pixel, of cell k with box pixel p along one axis.
@@ -50,18 +48,17 @@ struct AxisCells {
 uint32_t tip_source(const RasterView* source, const MaskView* mask, uint32_t mode, uint8_t* out,
                     uint64_t out_length) {
   if (mode > 2 || source == nullptr || mask == nullptr || out == nullptr || out_length != kTipBytes) return 1;
-  if (source->x != 0 || source->y != 0 || source->data == nullptr) return 1;
-  if (reinterpret_cast<uintptr_t>(source->data) % 4 != 0) return 1;
+  if (source->x != 0 || source->y != 0 || source->data == nullptr || !support::aligned(source->data, 4)) return 1;
   const uint32_t width = source->width;
   const uint32_t height = source->height;
-  if (width < 1 || width > TAVELU_MAX_SIDE || height < 1 || height > TAVELU_MAX_SIDE) return 1;
-  if (source->stride < width || source->len < width + uint64_t{height - 1} * source->stride) return 1;
+  if (!support::valid_side(width) || !support::valid_side(height)) return 1;
+  if (source->stride < width || source->len < support::view_extent(width, height, source->stride)) return 1;
   const bool has_mask = mask->data != nullptr;
   if (has_mask) {
     if (mask->width != width || mask->height != height || mask->stride < width ||
-        mask->len < width + uint64_t{height - 1} * mask->stride)
+        mask->len < support::view_extent(width, height, mask->stride))
       return 1;
-  } else if (!all_zero(*mask) || mode == TAVELU_TIP_SOURCE_SELECTION) {
+  } else if (!support::mask_absent(*mask) || mode == TAVELU_TIP_SOURCE_SELECTION) {
     return 1;
   }
 

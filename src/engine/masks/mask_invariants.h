@@ -1,5 +1,5 @@
 #pragma once
-// Checks of the rules every mask operation keeps. Each answers nothing or the
+// Checks of the invariants every mask operation keeps. Each answers nothing or the
 // first message that applies, and changes nothing.
 
 #include <cstdint>

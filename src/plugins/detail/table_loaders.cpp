@@ -11,7 +11,7 @@ namespace {
 
 using TableExportFn = const void* (*)(void);
 
-// A table seen through its bytes: the rules speak in slot offsets and sizes,
+// A table seen through its bytes: the checks speak in slot offsets and sizes,
 // so they read the copy the same way.
 template <typename Table>
 struct Copied {

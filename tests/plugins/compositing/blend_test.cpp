@@ -126,7 +126,7 @@ constexpr std::uint32_t grey(std::uint32_t value) { return 0xFF000000u | value <
 
 class ExactBlend : public ::testing::TestWithParam<ExactCase> {};
 
-TEST_P(ExactBlend, GivesTheStatedValue) {
+TEST_P(ExactBlend, GivesTheHandWorkedBytes) {
   const ExactCase& c = GetParam();
   const std::vector<std::uint32_t> backdrop{c.backdrop};
   const std::vector<std::uint32_t> source{c.source};
@@ -138,7 +138,7 @@ TEST_P(ExactBlend, GivesTheStatedValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    StatedValues, ExactBlend,
+    HandWorked, ExactBlend,
     ::testing::Values(
         ExactCase{"multiply_half", TAVELU_BLEND_MULTIPLY, grey(128), grey(128), grey(64)},
         ExactCase{"screen_half", TAVELU_BLEND_SCREEN, grey(128), grey(128), grey(192)},

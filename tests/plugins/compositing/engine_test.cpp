@@ -53,7 +53,7 @@ struct MaskCase {
 
 class MaskSteps : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(MaskSteps, FollowTheCoverageRules) {
+TEST_P(MaskSteps, ApplyTheirCoverage) {
   const MaskCase& c = GetParam();
   const std::vector<std::uint32_t> a{c.pixel_a};
   const std::vector<std::uint32_t> b{c.pixel_b};

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "stroke.h"
+#include "detail/tool_state.h"
+#include "entries.h"
 #include "test_host.h"
 
 extern "C" const ToolTableV1* tavelu_tools_v1(void);
 extern "C" const ToolOptionsTableV1* tavelu_tool_options_v1(void);
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 using testing::default_options;
@@ -117,4 +118,4 @@ TEST(DabReference, CoverageMatchesTheReference) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <vector>
 
-#include "raster.h"
+#include "detail/pixel.h"
 #include "test_host.h"
 
 extern "C" const ToolTableV1* tavelu_tools_v1(void);
 extern "C" const ToolOptionsTableV1* tavelu_tool_options_v1(void);
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 using testing::default_options;
@@ -20,7 +20,7 @@ using testing::make_settings;
 using testing::TargetKind;
 using testing::TestCanvas;
 
-// Straight-alpha over, as written in the brush rules, with plain division.
+// Straight-alpha over with plain division.
 uint32_t reference_over(uint32_t color, uint32_t a, uint32_t dst) {
   if (a == 0) return dst;
   if (a == 255) return (color & 0xFFFFFF) | 0xFF000000u;
@@ -45,7 +45,7 @@ TEST(DabBlend, OverMatchesTheFormulaForEveryAlphaPair) {
         for (uint32_t t : samples) {
           const uint32_t color = (s << 16) | (t << 8) | (255 - s);
           const uint32_t dst = (b << 24) | (t << 16) | (s << 8) | (255 - t);
-          ASSERT_EQ(blend_over(color, a, dst), reference_over(color, a, dst)) << a << " " << b << " " << s << " " << t;
+          ASSERT_EQ(over(color, a, dst), reference_over(color, a, dst)) << a << " " << b << " " << s << " " << t;
         }
 }
 
@@ -82,7 +82,7 @@ std::vector<uint32_t> paint_core(uint32_t tool, uint32_t flags, float opacity, u
   return canvas.pixels;
 }
 
-TEST(DabBlend, CoreCoverageCompositesByTheRules) {
+TEST(DabBlend, CoreCoverageCompositesLikeThePlainFormula) {
   struct Mode {
     const char* name;
     uint32_t tool;
@@ -143,4 +143,4 @@ TEST(DabBlend, MaskSamplesMixTowardsTheTarget) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -8,10 +8,11 @@
 #include <limits>
 #include <vector>
 
-#include "stroke.h"
+#include "detail/tool_state.h"
+#include "entries.h"
 #include "test_host.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 using testing::default_options;
@@ -481,7 +482,7 @@ void expect_same_options(const OptionValues& a, const OptionValues& b) {
   EXPECT_EQ(std::memcmp(&a.curve, &b.curve, sizeof a.curve), 0);
 }
 
-TEST(NormalizeOptions, AcceptsAndRefusesByTheRules) {
+TEST(NormalizeOptions, AcceptsAndRefusesEachCase) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     StatePtr state(create_tool_state());
@@ -597,4 +598,4 @@ TEST(NormalizeOptions, NullArgumentsAreRefused) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

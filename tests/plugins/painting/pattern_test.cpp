@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "pattern.h"
+#include "detail/pattern.h"
 #include "tavelu/painting.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 std::vector<uint8_t> from_hex(const std::string& hex) {
@@ -146,4 +146,4 @@ TEST(Patterns, BuildRefusesAndReuses) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

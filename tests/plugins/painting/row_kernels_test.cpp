@@ -1,13 +1,13 @@
 // The AVX2 row loops against the baseline ones on the same inputs: whichever
 // the processor picks, a stroke must give the same bits.
-#include "row_kernels.h"
+#include "detail/row_kernels.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 struct RowCase {
@@ -91,4 +91,4 @@ TEST(RowKernels, Avx2AndBaselineOverGiveTheSameBits) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -1,13 +1,13 @@
-// Properties the smoothing rules promise: no lag without smoothing, the
+// Properties of the smoothing: no lag without smoothing, the
 // adaptive lag limit, and the pressure cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "input.h"
+#include "detail/stabilizer.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 namespace {
 
 struct Point {
@@ -68,4 +68,4 @@ TEST(Stabilizer, ClassicSmoothingLagsAndCapsPressure) {
 }
 
 }  // namespace
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

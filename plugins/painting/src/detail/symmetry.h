@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "raster.h"
+#include "detail/footprint.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 struct DabInstance {
   TipGeometry geometry;
@@ -18,4 +18,4 @@ struct DabInstance {
 uint32_t symmetry_instances(uint32_t mode, double axis_x, double axis_y, double x, double y,
                             const TipGeometry& geometry, DabInstance (&out)[4]);
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

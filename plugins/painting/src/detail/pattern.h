@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 inline constexpr uint32_t kTipSide = 64;
 inline constexpr uint32_t kTipBytes = 4096;
@@ -63,4 +63,4 @@ void generate_texture(uint32_t kind, float depth, std::array<uint8_t, kTipBytes>
 // Bilinear, clamped sample of the level of side `side` at (nx, ny) in -1..1.
 float sample_tip_level(const TipMipChain& chain, uint32_t side, float nx, float ny);
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -1,12 +1,13 @@
-#include "options.h"
+#include "detail/options.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "tavelu/painting.h"
+#include "tavelu/support/checks.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 namespace {
 
@@ -40,15 +41,6 @@ void angle_cosine_sine(float degrees, float& cosine, float& sine) {
     cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
     sine = static_cast<float>(std::sin(static_cast<double>(radians)));
   }
-}
-
-bool valid_mask_view(const MaskView& view) {
-  if (view.data == nullptr) return false;
-  if (view.width < 1 || view.width > TAVELU_MAX_SIDE) return false;
-  if (view.height < 1 || view.height > TAVELU_MAX_SIDE) return false;
-  if (view.stride < view.width || view.stride > TAVELU_MAX_SIDE) return false;
-  const uint64_t needed = uint64_t{view.height - 1} * view.stride + view.width;
-  return view.len >= needed && view.len <= TAVELU_MAX_PIXELS;
 }
 
 bool normalize_option_record(const void* record, const OptionValues& current, bool idle,
@@ -117,7 +109,7 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
   // Clip mask: borrowed; the host keeps the plane alive until the next call.
   if (flags & TAVELU_OPTION_SELECTION_CLIP) {
     if (size < 56) return false;
-    if (!valid_mask_view(o.base.clip_mask)) return false;
+    if (!support::view_valid(o.base.clip_mask)) return false;
     v.has_clip_mask = true;
     v.clip_mask = o.base.clip_mask;
   }
@@ -203,4 +195,4 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
   return true;
 }
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

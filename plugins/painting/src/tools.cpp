@@ -1,5 +1,5 @@
-#include "stroke.h"
-
+// The tool table's entries: the tool state, contact events and the dab walk
+// along the pen path.
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -8,9 +8,12 @@
 #include <new>
 #include <numbers>
 
-#include "symmetry.h"
+#include "detail/symmetry.h"
+#include "detail/tool_state.h"
+#include "entries.h"
+#include "tavelu/support/guard.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 uint32_t hash32(uint32_t x) {
   x ^= x >> 16;
@@ -21,7 +24,13 @@ uint32_t hash32(uint32_t x) {
   return x;
 }
 
+}  // namespace tavelu::painting::detail
+
+namespace tavelu::painting {
+
 namespace {
+
+using namespace detail;
 
 constexpr uint32_t kGolden = 0x9E3779B9u;
 
@@ -376,11 +385,10 @@ int32_t run_event(ToolState& state, uint32_t tool, const ToolSample& sample, con
 }  // namespace
 
 ToolState* create_tool_state() {
-  try {
-    return new ToolState();
-  } catch (...) {
-    std::abort();  // no failure value exists for a new state
-  }
+  // The table has no failure value for a new state.
+  ToolState* state = new (std::nothrow) ToolState();
+  if (state == nullptr) std::abort();
+  return state;
 }
 
 void destroy_tool_state(ToolState* state) { delete state; }
@@ -389,14 +397,11 @@ int32_t handle_tool_event(ToolState* state, uint32_t tool, const ToolSample* sam
                           const StrokeSettings* settings, const ToolHostTable* host,
                           ToolEventResult* result) {
   if (state == nullptr || sample == nullptr || host == nullptr || result == nullptr) return 1;
-  if (host->header.version != 1 || host->header.size < TAVELU_TOOL_HOST_SIZE_RGBA) return 1;
+  if (host->header.version != TAVELU_ABI_VERSION || host->header.size < TAVELU_TOOL_HOST_SIZE_RGBA) return 1;
   *result = ToolEventResult{};
-  int32_t status = 1;
-  try {
-    status = run_event(*state, tool, *sample, settings, host, *result);
-  } catch (...) {
-    status = 1;
-  }
+  // A throw ends the contact like any other failure.
+  const int32_t status =
+      support::guard(int32_t{1}, [&] { return run_event(*state, tool, *sample, settings, host, *result); });
   if (status != 0) drop_contact(*state);
   if (state->contact) state->contact->target.host = nullptr;  // the table lives for this call only
   return status;
@@ -404,14 +409,10 @@ int32_t handle_tool_event(ToolState* state, uint32_t tool, const ToolSample* sam
 
 uint32_t normalize_tool_options(ToolState* state, const ToolOptions* options) {
   if (state == nullptr || options == nullptr) return 1;
-  try {
-    OptionValues values;
-    if (!normalize_option_record(options, state->options, !state->contact.has_value(), values)) return 1;
-    state->options = std::move(values);
-    return 0;
-  } catch (...) {
-    return 1;
-  }
+  OptionValues values;
+  if (!normalize_option_record(options, state->options, !state->contact.has_value(), values)) return 1;
+  state->options = std::move(values);
+  return 0;
 }
 
 }  // namespace tavelu::painting

@@ -1,10 +1,12 @@
-#include "pattern.h"
+#include "detail/pattern.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-namespace tavelu::painting {
+#include "tavelu/support/checks.h"
+
+namespace tavelu::painting::detail {
 
 void build_mip_chain(const uint8_t* bitmap, TipMipChain& chain) {
   std::memcpy(chain.bytes.data(), bitmap, kTipBytes);
@@ -64,8 +66,7 @@ bool build_patterns(const PatternInputs& inputs, const TipMipChainRef& current_t
 
   Patterns result;
   if (inputs.bitmap != nullptr && inputs.bitmap_length == kTipBytes) {
-    const auto start = reinterpret_cast<uintptr_t>(inputs.bitmap);
-    if (start > UINTPTR_MAX - kTipBytes) return false;
+    if (!support::byte_range(inputs.bitmap, kTipBytes)) return false;
     if (current_tip && std::memcmp(current_tip->bytes.data(), inputs.bitmap, kTipBytes) == 0) {
       result.tip = current_tip;
     } else {
@@ -122,4 +123,4 @@ float sample_tip_level(const TipMipChain& chain, uint32_t side, float nx, float 
   return upper + (lower - upper) * fy;
 }
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 // Scaled coverage of one row span of the round fast path.
 struct FastRow {
@@ -40,4 +40,4 @@ namespace avx2 {
 const RowKernels& row_kernels();
 }
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -1,8 +1,8 @@
-#include "symmetry.h"
+#include "detail/symmetry.h"
 
 #include <cmath>
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 namespace {
 
@@ -38,4 +38,4 @@ uint32_t symmetry_instances(uint32_t mode, double axis_x, double axis_y, double 
   return count;
 }
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

@@ -1,10 +1,10 @@
-#include "input.h"
+#include "detail/stabilizer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 void Stabilizer::start(double x, double y, double pressure, uint32_t time) {
   filtered = StabilizerSample{true, x, y, pressure, time};
@@ -68,4 +68,4 @@ void Stabilizer::filter(double x, double y, double pressure, uint32_t time, doub
   raw = StabilizerSample{true, x, y, pressure, time};
 }
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

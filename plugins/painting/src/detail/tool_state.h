@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <optional>
 
-#include "input.h"
-#include "options.h"
-#include "raster.h"
+#include "detail/dab.h"
+#include "detail/options.h"
+#include "detail/stabilizer.h"
 #include "tavelu/painting.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 struct Anchor {
   bool exists = false;
@@ -47,24 +47,15 @@ struct Contact {
   bool adaptive = false;
 };
 
-}  // namespace tavelu::painting
-
-struct ToolState {
-  tavelu::painting::OptionValues options;
-  std::optional<tavelu::painting::Contact> contact;
-  tavelu::painting::Stabilizer stabilizer;
-  tavelu::painting::StrokeTileMap tiles;
-};
-
-namespace tavelu::painting {
-
-ToolState* create_tool_state();
-void destroy_tool_state(ToolState* state);
-int32_t handle_tool_event(ToolState* state, uint32_t tool, const ToolSample* sample,
-                          const StrokeSettings* settings, const ToolHostTable* host,
-                          ToolEventResult* result);
-uint32_t normalize_tool_options(ToolState* state, const ToolOptions* options);
-
+// The variation hash of dab positions and counters.
 uint32_t hash32(uint32_t x);
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail
+
+struct ToolState {
+  tavelu::painting::detail::OptionValues options;
+  std::optional<tavelu::painting::detail::Contact> contact;
+  tavelu::painting::detail::Stabilizer stabilizer;
+  tavelu::painting::detail::StrokeTileMap tiles;
+};
+

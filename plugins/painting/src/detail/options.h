@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "pattern.h"
+#include "detail/pattern.h"
 #include "tavelu/abi.h"
 #include "tavelu/pressure.h"
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 struct Variation {
   float size = 0.0f;
@@ -53,6 +53,4 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
 // Cosine and sine of an angle in degrees, exact on the quarter turns.
 void angle_cosine_sine(float degrees, float& cosine, float& sine);
 
-bool valid_mask_view(const MaskView& view);
-
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

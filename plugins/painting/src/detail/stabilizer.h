@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tavelu::painting {
+namespace tavelu::painting::detail {
 
 struct StabilizerSample {
   bool valid = false;
@@ -28,4 +28,4 @@ struct Stabilizer {
   void filter(double x, double y, double pressure, uint32_t time, double amount, bool adaptive);
 };
 
-}  // namespace tavelu::painting
+}  // namespace tavelu::painting::detail

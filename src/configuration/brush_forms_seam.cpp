@@ -167,7 +167,7 @@ constexpr FloatField kFloatFields[] = {
     {"symmetry_y", &PresetParameters::symmetry_y},
 };
 
-constexpr std::string_view kSchemaText = R"({"type":"object","additionalProperties":false,"properties":{
+constexpr std::string_view kSchemaText = R"({"type":"object","additionalProperties":false,"required":[],"properties":{
 "symmetry":{"type":"string","enum":["off","vertical","horizontal","both"]},
 "symmetry_x":{"type":"number","minimum":0,"maximum":1},
 "symmetry_y":{"type":"number","minimum":0,"maximum":1},

@@ -2,41 +2,6 @@
 
 namespace tavelu {
 
-bool is_valid_utf8(std::string_view text) {
-  const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t size = text.size();
-  std::size_t i = 0;
-  while (i < size) {
-    const unsigned char lead = data[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t length;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < length) return false;
-    if (data[i + 1] < low || data[i + 1] > high) return false;
-    for (std::size_t k = 2; k < length; ++k)
-      if ((data[i + k] & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
-
 std::size_t decode_utf8_at(std::string_view text, std::size_t index, std::uint32_t& code_point) {
   const auto lead = static_cast<unsigned char>(text[index]);
   std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;

@@ -1,16 +1,13 @@
 #pragma once
 // Small questions about UTF-8 text that names, identifiers and shortcut texts
-// ask: is it well formed, where are its code points, which are white space or
-// controls.
+// ask: where are its code points, which are white space or controls. Whether
+// a text is UTF-8 at all is utf8.h's.
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace tavelu {
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(std::string_view text);
 
 // Decodes the code point starting at text[index] of valid UTF-8 and returns
 // its length in bytes. A lead byte whose sequence would pass the end of the

@@ -5,6 +5,7 @@
 
 #include "common/arguments.h"
 #include "common/identifier.h"
+#include "common/json/emitter.h"
 #include "common/json/tree_reader.h"
 #include "configuration/section_reading.h"
 
@@ -52,10 +53,22 @@ constexpr std::size_t kMaxToolIdBytes = 64;
 
 // The shortest text of a bound, without a fraction when it is whole.
 std::string bound_text(float bound) {
-  std::string text;
-  json::append_f32(text, bound);
+  std::array<char, 40> buffer;
+  std::string text(buffer.data(), json::format_f32(bound, buffer));
   if (text.ends_with(".0")) text.resize(text.size() - 2);
   return text;
+}
+
+// Any number; others than integers are narrowed to 32 bits, so a value beyond
+// the range reads and then fails the range check.
+bool read_length(const json::Value& value, float& out, json::Error& error) {
+  double number = 0;
+  if (!json::tree::read_f64(value, number, error)) {
+    error = json::Error{json::invalid_type_fault(json::found_name(value), json::expect_f32), 0, 0};
+    return false;
+  }
+  out = value.is_number_float() ? narrow_to_f32(number) : static_cast<float>(number);
+  return true;
 }
 
 bool read_string_list(const json::Value& value, std::vector<std::string>& out, json::Error& error) {
@@ -111,7 +124,7 @@ Result<Appearance, std::string> appearance_from_value(const json::Value& value) 
       case 23: return read_string_list(member, appearance.hidden_tools, error);
       case 24: return json::tree::read_bool(member, appearance.remember_brush_eraser, error);
       case 25: return json::tree::read_bool(member, appearance.eyedropper_preview, error);
-      default: return json::tree::read_f32(member, appearance.*kNumeric[field - 3].member, error);
+      default: return read_length(member, appearance.*kNumeric[field - 3].member, error);
     }
   });
   if (!ok) return read_failure(error);
@@ -143,7 +156,7 @@ json::Value appearance_to_value(const Appearance& a) {
   value["language"] = std::string(language_code(a.language));
   value["theme"] = a.theme;
   value["window_blur"] = a.window_blur;
-  for (const NumericField& numeric : kNumeric) value[std::string(kFields[numeric.field])] = json::f32_value(a.*numeric.member);
+  for (const NumericField& numeric : kNumeric) value[std::string(kFields[numeric.field])] = f32_tree_value(a.*numeric.member);
   value["accent"] = a.accent;
   value["tool_order"] = string_list_value(a.tool_order);
   value["hidden_tools"] = string_list_value(a.hidden_tools);

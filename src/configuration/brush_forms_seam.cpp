@@ -5,9 +5,10 @@
 #include <cstdlib>
 
 #include "common/arguments.h"
-#include "common/json/text_writer.h"
+#include "common/json/emitter.h"
 #include "common/json/tree_reader.h"
 #include "common/schema_validation.h"
+#include "configuration/section_reading.h"
 
 namespace tavelu::configuration::brush {
 namespace {
@@ -238,7 +239,7 @@ bool read_brush_field(std::string_view key, const json::Value& value, PresetPara
 
 json::Value spacing_value(float spacing) {
   if (spacing == 0.01f) return json::Value(0.01);
-  return json::f32_value(spacing);
+  return f32_tree_value(spacing);
 }
 
 json::Value pressure_curve_value(const std::optional<PressurePoints>& points) {
@@ -250,11 +251,11 @@ json::Value pressure_curve_value(const std::optional<PressurePoints>& points) {
 
 json::Value brush_variation_value(const BrushVariation& v) {
   json::Value value = json::Value::object();
-  value["size"] = json::f32_value(v.size);
-  value["opacity"] = json::f32_value(v.opacity);
-  value["angle"] = json::f32_value(v.angle);
-  value["scatter"] = json::f32_value(v.scatter);
-  value["color"] = json::f32_value(v.color);
+  value["size"] = f32_tree_value(v.size);
+  value["opacity"] = f32_tree_value(v.opacity);
+  value["angle"] = f32_tree_value(v.angle);
+  value["scatter"] = f32_tree_value(v.scatter);
+  value["color"] = f32_tree_value(v.color);
   value["seed"] = v.seed;
   return value;
 }
@@ -264,48 +265,37 @@ std::string_view tip_shape_name(TipShape shape) { return kTipShapes[static_cast<
 std::string_view texture_name(BrushTexture texture) { return kTextures[static_cast<std::size_t>(texture)]; }
 std::string_view symmetry_name(Symmetry symmetry) { return kSymmetries[static_cast<std::size_t>(symmetry)]; }
 
-void write_brush_parameters_text(const PresetParameters& p, std::string& out) {
-  json::ObjectWriter object(out);
-  object.add_f32("radius", p.radius);
-  object.add_f32("opacity", p.opacity);
-  object.add_f32("hardness", p.hardness);
-  object.add_f32("stabilizer", p.stabilizer);
-  object.add_bool("pressure_size", p.pressure_size);
-  object.add_bool("pressure_opacity", p.pressure_opacity);
-  object.add_f32("pressure_gamma", p.pressure_gamma);
-  if (p.pressure_curve) {
+bool write_brush_parameters_text(json::TextEmitter<json::StringSink>& e, const PresetParameters& p) {
+  bool ok = e.begin_object() && e.key("radius") && e.f32(p.radius) && e.key("opacity") && e.f32(p.opacity) &&
+            e.key("hardness") && e.f32(p.hardness) && e.key("stabilizer") && e.f32(p.stabilizer) &&
+            e.key("pressure_size") && e.boolean(p.pressure_size) && e.key("pressure_opacity") &&
+            e.boolean(p.pressure_opacity) && e.key("pressure_gamma") && e.f32(p.pressure_gamma);
+  if (ok && p.pressure_curve) {
     const PressurePoints& points = *p.pressure_curve;
-    const std::uint64_t values[] = {points[0], points[1], points[2]};
-    object.add_unsigned_list("pressure_curve", values);
+    ok = e.key("pressure_curve") && e.begin_array() && e.unsigned_integer(points[0]) &&
+         e.unsigned_integer(points[1]) && e.unsigned_integer(points[2]) && e.end_array();
   }
-  object.add_f32("minimum_radius", p.minimum_radius);
-  object.add_f32("spacing", p.spacing);
-  object.add_f32("minimum_opacity", p.minimum_opacity);
-  object.add_f32("flow", p.flow);
-  object.add_string("opacity_mode", opacity_mode_name(p.opacity_mode));
-  if (p.tip_shape == TipShape::square) object.add_string("tip_shape", "square");
-  if (!(p.tip_roundness == 1.0f)) object.add_f32("tip_roundness", p.tip_roundness);
-  if (!(p.tip_angle == 0.0f)) object.add_f32("tip_angle", p.tip_angle);
-  if (p.tip_bitmap) object.add_string("tip_bitmap", p.tip_bitmap->encoded);
-  if (p.texture != BrushTexture::none) object.add_string("texture", texture_name(p.texture));
-  if (p.texture_scale != 1) object.add_unsigned("texture_scale", p.texture_scale);
-  if (!(p.texture_depth == 1.0f)) object.add_f32("texture_depth", p.texture_depth);
-  if (!brush_variation_is_default(p.variation)) {
-    std::string& text = object.key("variation");
-    json::ObjectWriter variation(text);
-    variation.add_f32("size", p.variation.size);
-    variation.add_f32("opacity", p.variation.opacity);
-    variation.add_f32("angle", p.variation.angle);
-    variation.add_f32("scatter", p.variation.scatter);
-    variation.add_f32("color", p.variation.color);
-    variation.add_unsigned("seed", p.variation.seed);
-    variation.close();
+  ok = ok && e.key("minimum_radius") && e.f32(p.minimum_radius) && e.key("spacing") && e.f32(p.spacing) &&
+       e.key("minimum_opacity") && e.f32(p.minimum_opacity) && e.key("flow") && e.f32(p.flow) &&
+       e.key("opacity_mode") && e.string(opacity_mode_name(p.opacity_mode));
+  if (ok && p.tip_shape == TipShape::square) ok = e.key("tip_shape") && e.string("square");
+  if (ok && !(p.tip_roundness == 1.0f)) ok = e.key("tip_roundness") && e.f32(p.tip_roundness);
+  if (ok && !(p.tip_angle == 0.0f)) ok = e.key("tip_angle") && e.f32(p.tip_angle);
+  if (ok && p.tip_bitmap) ok = e.key("tip_bitmap") && e.string(p.tip_bitmap->encoded);
+  if (ok && p.texture != BrushTexture::none) ok = e.key("texture") && e.string(texture_name(p.texture));
+  if (ok && p.texture_scale != 1) ok = e.key("texture_scale") && e.unsigned_integer(p.texture_scale);
+  if (ok && !(p.texture_depth == 1.0f)) ok = e.key("texture_depth") && e.f32(p.texture_depth);
+  if (ok && !brush_variation_is_default(p.variation)) {
+    const BrushVariation& v = p.variation;
+    ok = e.key("variation") && e.begin_object() && e.key("size") && e.f32(v.size) && e.key("opacity") &&
+         e.f32(v.opacity) && e.key("angle") && e.f32(v.angle) && e.key("scatter") && e.f32(v.scatter) &&
+         e.key("color") && e.f32(v.color) && e.key("seed") && e.unsigned_integer(v.seed) && e.end_object();
   }
-  if (p.adaptive_stabilizer) object.add_bool("adaptive_stabilizer", true);
-  if (p.symmetry != Symmetry::off) object.add_string("symmetry", symmetry_name(p.symmetry));
-  if (!(p.symmetry_x == 0.5f)) object.add_f32("symmetry_x", p.symmetry_x);
-  if (!(p.symmetry_y == 0.5f)) object.add_f32("symmetry_y", p.symmetry_y);
-  object.close();
+  if (ok && p.adaptive_stabilizer) ok = e.key("adaptive_stabilizer") && e.boolean(true);
+  if (ok && p.symmetry != Symmetry::off) ok = e.key("symmetry") && e.string(symmetry_name(p.symmetry));
+  if (ok && !(p.symmetry_x == 0.5f)) ok = e.key("symmetry_x") && e.f32(p.symmetry_x);
+  if (ok && !(p.symmetry_y == 0.5f)) ok = e.key("symmetry_y") && e.f32(p.symmetry_y);
+  return ok && e.end_object();
 }
 
 const json::Value& brush_parameters_input_schema() {

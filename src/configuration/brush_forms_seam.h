@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/action_error.h"
+#include "common/json/emitter.h"
 #include "common/json/json.h"
 #include "common/result.h"
 
@@ -97,7 +98,8 @@ std::string_view symmetry_name(Symmetry symmetry);
 // Compact text of a preset's parameters: the twelve scalar and dynamics keys
 // always (and the pressure curve when there is one), the rest only when they
 // differ from their defaults.
-void write_brush_parameters_text(const PresetParameters& parameters, std::string& out);
+// False when the emitter refuses a token.
+bool write_brush_parameters_text(json::TextEmitter<json::StringSink>& emitter, const PresetParameters& parameters);
 
 // The input schema of the brush-parameter operation.
 const json::Value& brush_parameters_input_schema();

@@ -40,7 +40,9 @@ Result<void, std::string> validate_user_preset(const UserPreset& preset) {
 
 Result<void, std::string> parse_brush_parameters_value(const brush::PresetParameters& parameters) {
   std::string text;
-  brush::write_brush_parameters_text(parameters, text);
+  json::StringSink sink{text};
+  json::TextEmitter emitter(sink);
+  if (!brush::write_brush_parameters_text(emitter, parameters)) return fail(emitter.error().message());
   auto value = json::parse(text);
   if (!value) return fail(value.error().message());
   auto applied = brush::apply_arguments_to_default_brush(value.value());

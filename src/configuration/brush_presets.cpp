@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/json/text_writer.h"
+#include "common/json/emitter.h"
 #include "common/json/tree_reader.h"
 #include "configuration/brush_preset_checks_seam.h"
 #include "configuration/section_reading.h"
@@ -123,27 +123,23 @@ Result<UserPreset, std::string> new_user_preset(std::uint64_t id, std::string na
   return preset;
 }
 
-void serialize_user_preset(const UserPreset& preset, std::string& out) {
-  json::ObjectWriter object(out);
-  object.add_unsigned("id", preset.id);
-  object.add_string("name", preset.name);
-  object.add_string("owner", preset.owner);
-  object.add_string("tool_id", preset.tool_id);
-  brush::write_brush_parameters_text(preset.parameters, object.key("parameters"));
-  object.close();
+bool serialize_user_preset(json::TextEmitter<json::StringSink>& e, const UserPreset& preset) {
+  return e.begin_object() && e.key("id") && e.unsigned_integer(preset.id) && e.key("name") &&
+         e.string(preset.name) && e.key("owner") && e.string(preset.owner) && e.key("tool_id") &&
+         e.string(preset.tool_id) && e.key("parameters") && brush::write_brush_parameters_text(e, preset.parameters) &&
+         e.end_object();
 }
 
 Result<json::Value, std::string> serialize_preset_library(const LibraryWire& library) {
   std::string text;
-  {
-    json::ObjectWriter object(text);
-    object.add_unsigned("version", library.version);
-    object.add_unsigned("next_id", library.next_id);
-    json::ArrayWriter items(object.key("items"));
-    for (const UserPreset& preset : library.items) serialize_user_preset(preset, items.element());
-    items.close();
-    object.close();
-  }
+  json::StringSink sink{text};
+  json::TextEmitter emitter(sink);
+  bool ok = emitter.begin_object() && emitter.key("version") && emitter.unsigned_integer(library.version) &&
+            emitter.key("next_id") && emitter.unsigned_integer(library.next_id) && emitter.key("items") &&
+            emitter.begin_array();
+  for (const UserPreset& preset : library.items) ok = ok && serialize_user_preset(emitter, preset);
+  ok = ok && emitter.end_array() && emitter.end_object();
+  if (!ok) return fail(emitter.error().message());
   auto value = json::parse(text);
   if (!value) return fail(value.error().message());
   return std::move(value).value();

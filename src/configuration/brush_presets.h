@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json/emitter.h"
 #include "common/json/json.h"
 #include "common/result.h"
 #include "configuration/brush_forms_seam.h"
@@ -50,7 +51,8 @@ Result<brush::PresetParameters, std::string> read_preset_parameters(const json::
 Result<UserPreset, std::string> new_user_preset(std::uint64_t id, std::string name, std::string owner,
                                                 std::string tool_id, brush::PresetParameters parameters);
 
-void serialize_user_preset(const UserPreset& preset, std::string& out);
+// False when the emitter refuses a token (a text that is not UTF-8).
+bool serialize_user_preset(json::TextEmitter<json::StringSink>& emitter, const UserPreset& preset);
 // Compact text read back as a value tree.
 Result<json::Value, std::string> serialize_preset_library(const LibraryWire& library);
 

@@ -50,27 +50,27 @@ json::Value painting_preferences_to_value(const PaintingPreferences& preferences
   const brush::PresetParameters& p = preferences.fields;
   json::Value value = json::Value::object();
   if (p.tip_shape == brush::TipShape::square) value["tip_shape"] = "square";
-  if (!(p.tip_roundness == 1.0f)) value["tip_roundness"] = json::f32_value(p.tip_roundness);
-  if (!(p.tip_angle == 0.0f)) value["tip_angle"] = json::f32_value(p.tip_angle);
+  if (!(p.tip_roundness == 1.0f)) value["tip_roundness"] = f32_tree_value(p.tip_roundness);
+  if (!(p.tip_angle == 0.0f)) value["tip_angle"] = f32_tree_value(p.tip_angle);
   if (p.tip_bitmap) value["tip_bitmap"] = p.tip_bitmap->encoded;
   if (p.texture != brush::BrushTexture::none) value["texture"] = std::string(brush::texture_name(p.texture));
   if (p.texture_scale != 1) value["texture_scale"] = p.texture_scale;
-  if (!(p.texture_depth == 1.0f)) value["texture_depth"] = json::f32_value(p.texture_depth);
+  if (!(p.texture_depth == 1.0f)) value["texture_depth"] = f32_tree_value(p.texture_depth);
   if (!brush::brush_variation_is_default(p.variation)) value["variation"] = brush::brush_variation_value(p.variation);
   if (p.adaptive_stabilizer) value["adaptive_stabilizer"] = true;
   if (p.symmetry != brush::Symmetry::off) value["symmetry"] = std::string(brush::symmetry_name(p.symmetry));
-  if (!(p.symmetry_x == 0.5f)) value["symmetry_x"] = json::f32_value(p.symmetry_x);
-  if (!(p.symmetry_y == 0.5f)) value["symmetry_y"] = json::f32_value(p.symmetry_y);
-  value["flow"] = json::f32_value(p.flow);
+  if (!(p.symmetry_x == 0.5f)) value["symmetry_x"] = f32_tree_value(p.symmetry_x);
+  if (!(p.symmetry_y == 0.5f)) value["symmetry_y"] = f32_tree_value(p.symmetry_y);
+  value["flow"] = f32_tree_value(p.flow);
   value["opacity_mode"] = std::string(brush::opacity_mode_name(p.opacity_mode));
   value["spacing"] = brush::spacing_value(p.spacing);
-  value["minimum_opacity"] = json::f32_value(p.minimum_opacity);
-  value["stabilizer"] = json::f32_value(p.stabilizer);
+  value["minimum_opacity"] = f32_tree_value(p.minimum_opacity);
+  value["stabilizer"] = f32_tree_value(p.stabilizer);
   value["pressure_size"] = p.pressure_size;
   value["pressure_opacity"] = p.pressure_opacity;
-  value["pressure_gamma"] = json::f32_value(p.pressure_gamma);
+  value["pressure_gamma"] = f32_tree_value(p.pressure_gamma);
   if (p.pressure_curve) value["pressure_curve"] = brush::pressure_curve_value(p.pressure_curve);
-  value["minimum_radius"] = json::f32_value(p.minimum_radius);
+  value["minimum_radius"] = f32_tree_value(p.minimum_radius);
   return value;
 }
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "common/json/indented_writer.h"
-#include "common/unicode_text.h"
+#include "common/utf8.h"
 #include "configuration/brush_preset_checks_seam.h"
 #include "configuration/keybindings.h"
 #include "platform/atomic_file.h"
@@ -109,7 +109,9 @@ Result<Settings, std::string> parse_settings_json(std::string_view text, const s
   json::Value document = json::Value::object();
   document["keybindings"] = section(root, "keybindings");
   document["version"] = 1u;
-  auto keymap = read_keybindings(json::to_text(document));
+  auto document_text = json::to_text(document);
+  if (!document_text) return fail(document_text.error().message());
+  auto keymap = read_keybindings(document_text.value());
   if (!keymap) return fail(std::move(keymap).error());
   settings.keybindings = std::move(keymap).value();
 
@@ -151,7 +153,7 @@ Result<std::string, std::string> settings_to_json_text(const Settings& settings)
   auto value = settings_to_value(settings);
   if (!value) return fail(std::move(value).error());
   std::string text;
-  json::write_indented(value.value(), text);
+  if (auto written = json::write_indented(value.value(), text); !written) return fail(written.error().message());
   if (text.size() > kMaxSettingsBytes - 1) return fail(std::string(kTooLarge));
   text.push_back('\n');
   return text;

@@ -51,7 +51,7 @@ TEST(MovementOptions, StoringDropsTheOverrideOnlyOnChange) {
   EXPECT_TRUE(state.contains("selection.options"));
 
   EXPECT_EQ(movement_target_to_value(MovementTarget::selection_mask), "selection_mask");
-  EXPECT_EQ(json::to_text(movement_preferences_to_json(stored)), R"({"large_step":50,"step":5,"target":"selection_mask"})");
+  EXPECT_EQ(json::to_text(movement_preferences_to_json(stored)).value(), R"({"large_step":50,"step":5,"target":"selection_mask"})");
 }
 
 class ConfigFolder : public TempFolder {

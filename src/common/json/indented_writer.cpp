@@ -8,12 +8,12 @@ void new_line(std::string& out, std::size_t depth) {
   out.append(2 * depth, ' ');
 }
 
-void write_at(const Value& value, std::size_t depth, std::string& out) {
+Result<void, Error> write_at(const Value& value, std::size_t depth, std::string& out) {
   if (value.is_array()) {
     const auto& elements = *value.get_ptr<const Value::array_t*>();
     if (elements.empty()) {
       out += "[]";
-      return;
+      return {};
     }
     out.push_back('[');
     bool first = true;
@@ -21,17 +21,17 @@ void write_at(const Value& value, std::size_t depth, std::string& out) {
       if (!first) out.push_back(',');
       first = false;
       new_line(out, depth + 1);
-      write_at(element, depth + 1, out);
+      TAVELU_TRY(write_at(element, depth + 1, out));
     }
     new_line(out, depth);
     out.push_back(']');
-    return;
+    return {};
   }
   if (value.is_object()) {
     const auto& members = *value.get_ptr<const Value::object_t*>();
     if (members.empty()) {
       out += "{}";
-      return;
+      return {};
     }
     out.push_back('{');
     bool first = true;
@@ -39,19 +39,19 @@ void write_at(const Value& value, std::size_t depth, std::string& out) {
       if (!first) out.push_back(',');
       first = false;
       new_line(out, depth + 1);
-      append_string(out, key);
+      TAVELU_TRY(write(Value(key), out));
       out += ": ";
-      write_at(member, depth + 1, out);
+      TAVELU_TRY(write_at(member, depth + 1, out));
     }
     new_line(out, depth);
     out.push_back('}');
-    return;
+    return {};
   }
-  write(value, out);
+  return write(value, out);
 }
 
 }  // namespace
 
-void write_indented(const Value& value, std::string& out) { write_at(value, 0, out); }
+Result<void, Error> write_indented(const Value& value, std::string& out) { return write_at(value, 0, out); }
 
 }  // namespace tavelu::json

@@ -28,11 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto tree = json::parse(text);
 
   if (tree.ok()) {
-    const std::string written = json::to_text(tree.value());
-    const auto again = json::parse(written);
+    const auto written = json::to_text(tree.value());
+    check(written.ok(), "an accepted value writes its text");
+    const auto again = json::parse(written.value());
     check(again.ok(), "the written text of an accepted value reads back");
     check(again.value() == tree.value(), "the written text reads back to the same value");
-    check(json::to_text(again.value()) == written, "writing the value read back gives the same text");
+    const auto rewritten = json::to_text(again.value());
+    check(rewritten.ok() && rewritten.value() == written.value(), "writing the value read back gives the same text");
   }
 
   {

@@ -60,8 +60,11 @@ struct Scene {
     for (std::uint32_t i = 0; i < mask_count; ++i) {
       MaskSource mask{};
       if (in.below(2) == 0) {
-        const std::uint32_t stride = canvas_width + in.below(3) - (in.below(4) == 0 ? 1 : 0);
-        const std::uint64_t bytes = std::uint64_t{stride} * canvas_height - (in.below(4) == 0 ? 1 : 0);
+        // The stride from one short of the width to two past it; the plane
+        // sometimes a byte short.
+        const std::uint32_t stride = canvas_width - 1 + in.below(4);
+        std::uint64_t bytes = std::uint64_t{stride} * canvas_height;
+        if (bytes > 0 && in.below(4) == 0) bytes -= 1;
         std::vector<std::uint8_t> plane(bytes);
         for (std::uint8_t& b : plane) b = in.take<std::uint8_t>();
         mask_planes.push_back(std::move(plane));

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "tavelu/support/adjustments.h"
+
 namespace tavelu::plugins {
 namespace {
 
@@ -75,11 +77,8 @@ Result<void, std::string> check_hsl(std::span<const HslAdjustment> hsl) {
     return fail(std::string("HSL parameter limit exceeded"));
   }
   for (const HslAdjustment& record : hsl) {
-    const bool ok = std::isfinite(record.hue) && std::isfinite(record.saturation) &&
-                    std::isfinite(record.lightness) && std::fabs(record.hue) <= 180.0 &&
-                    std::fabs(record.saturation) <= 100.0 && std::fabs(record.lightness) <= 100.0;
-    if (!ok) {
-      return fail(std::string("HSL requires finite hue within 180 degrees and saturation/lightness within 100 percent"));
+    if (!support::hsl_valid(record.hue, record.saturation, record.lightness)) {
+      return fail(std::string(support::kHslRangeMessage));
     }
   }
   return {};
@@ -132,11 +131,6 @@ HistogramRequest stamped(const HistogramRequest& request) {
 void reset_counts(HistogramCounts& counts) {
   std::memset(&counts, 0, sizeof(counts));
   counts.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(HistogramCounts)};
-}
-
-bool levels_values_ok(const LevelsSpec& spec) {
-  return spec.input_black <= 255 && spec.input_white <= 255 && spec.output_black <= 255 && spec.output_white <= 255 &&
-         spec.input_black < spec.input_white && std::isfinite(spec.gamma) && spec.gamma >= 0.1 && spec.gamma <= 10.0;
 }
 
 }  // namespace
@@ -372,8 +366,8 @@ Result<void, std::string> NativeAdjustmentBackend::render_levels(std::span<const
 
 Result<std::array<std::uint8_t, 768>, std::string> NativeAdjustmentBackend::prepare_channel_levels(
     const ChannelLevelsSpec& spec) const {
-  if (!levels_values_ok(spec.master) || !levels_values_ok(spec.red) || !levels_values_ok(spec.green) ||
-      !levels_values_ok(spec.blue)) {
+  if (!support::levels_valid(spec.master) || !support::levels_valid(spec.red) || !support::levels_valid(spec.green) ||
+      !support::levels_valid(spec.blue)) {
     return fail(coded("levels_parameters", "Invalid channel Levels endpoints or gamma"));
   }
   if (!has_channel_levels()) {
@@ -415,7 +409,7 @@ Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prep
 }
 
 Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prepare_levels(const LevelsSpec& spec) const {
-  if (!levels_values_ok(spec)) {
+  if (!support::levels_valid(spec)) {
     return fail(coded("levels_parameters", "Invalid Levels endpoints or gamma"));
   }
   const auto& levels = library_->tables().levels;

@@ -29,7 +29,7 @@ std::uint32_t histogram_compute(const HistogramRequest* request, const std::uint
       support::overlaps(*request_range, *counts)) {
     return TAVELU_FAILED;
   }
-  const detail::SamplePlan plan = detail::plan_samples(request->width, request->height, request->max_samples);
+  const support::SampleGrid plan = support::sample_grid(request->width, request->height, request->max_samples);
   HistogramCounts result;
   detail::begin_counts(result, plan);
   for (std::uint32_t row = 0; row < plan.rows; ++row) {

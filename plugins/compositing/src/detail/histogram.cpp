@@ -12,21 +12,6 @@
 
 namespace tavelu::compositing::detail {
 
-SamplePlan plan_samples(std::uint32_t width, std::uint32_t height, std::uint32_t budget) {
-  const std::uint64_t area = static_cast<std::uint64_t>(width) * height;
-  if (budget >= area) {
-    return SamplePlan{width, height};
-  }
-  const double estimate = std::floor(std::sqrt(static_cast<double>(width) * budget / height));
-  const std::uint32_t limit = width < budget ? width : budget;
-  std::uint32_t columns = estimate < 1.0 ? 1u : (estimate > limit ? limit : static_cast<std::uint32_t>(estimate));
-  if (columns < 1) columns = 1;
-  std::uint32_t rows = budget / columns;
-  if (rows > height) rows = height;
-  if (rows < 1) rows = 1;
-  return SamplePlan{columns, rows};
-}
-
 void count_sample(HistogramCounts& counts, std::uint32_t pixel) {
   if (alpha_of(pixel) == 0) {
     return;
@@ -40,7 +25,7 @@ void count_sample(HistogramCounts& counts, std::uint32_t pixel) {
   ++counts.combined[blue_of(pixel)];
 }
 
-void begin_counts(HistogramCounts& counts, const SamplePlan& plan) {
+void begin_counts(HistogramCounts& counts, const support::SampleGrid& plan) {
   std::memset(&counts, 0, sizeof(counts));
   counts.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(HistogramCounts)};
   counts.columns = plan.columns;
@@ -111,7 +96,7 @@ std::uint32_t run_histogram_engine(const HistogramRequest* request, EngineData d
       return TAVELU_FAILED;
     }
   }
-  const SamplePlan plan = plan_samples(width, height, budget);
+  const support::SampleGrid plan = support::sample_grid(width, height, budget);
   HistogramCounts result;
   begin_counts(result, plan);
   Program program(data);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/document/document.h"
+#include "engine/document/document_limits.h"
 #include "engine/document/pixel_writes.h"
 #include "engine/history/history.h"
 
@@ -16,8 +17,8 @@ namespace {
 Document budget_document(int64_t side, int64_t layers) {
   Document document = create_blank_document(static_cast<uint64_t>(side), static_cast<uint64_t>(side));
   for (int64_t i = 1; i < layers; ++i) {
-    document.rasters.push_back(Raster{std::vector<uint32_t>(document.pixel_count(), 0xFF204060u)});
-    document.layer_records.push_back(LayerRecord{"", {}, static_cast<uint64_t>(i + 1)});
+    document.layers.rasters.push_back(Raster{std::vector<uint32_t>(document.pixel_count(), 0xFF204060u)});
+    document.layers.records.push_back(LayerRecord{"", {}, static_cast<uint64_t>(i + 1)});
   }
   return document;
 }
@@ -30,10 +31,10 @@ void BM_MarkAllLayerTilesChanged(benchmark::State& state) {
   Document document = budget_document(state.range(0), state.range(1));
   for (auto _ : state) {
     state.PauseTiming();
-    document.changed_layer_tiles.clear();
+    document.replay.layer_tiles.clear();
     state.ResumeTiming();
     mark_all_layer_tiles_changed(document);
-    benchmark::DoNotOptimize(document.changed_layer_tiles.size());
+    benchmark::DoNotOptimize(document.replay.layer_tiles.size());
   }
 }
 BENCHMARK(BM_MarkAllLayerTilesChanged)->Apply(budget_arguments);
@@ -44,13 +45,13 @@ void BM_FullCanvasTileCapture(benchmark::State& state) {
   const uint64_t columns = tiles_per_row(document.width);
   const uint64_t rows = tiles_per_column(document.height);
   for (auto _ : state) {
-    for (uint64_t layer = 0; layer < document.rasters.size(); ++layer) {
+    for (uint64_t layer = 0; layer < document.layers.rasters.size(); ++layer) {
       begin_pending_edit(document, layer);
       for (uint64_t ty = 0; ty < rows; ++ty)
         for (uint64_t tx = 0; tx < columns; ++tx) capture_undo_tile(document, layer, tx, ty);
       state.PauseTiming();
-      document.pending.reset();
-      document.changed_layer_tiles.clear();
+      document.history.pending.reset();
+      document.replay.layer_tiles.clear();
       state.ResumeTiming();
     }
   }
@@ -66,12 +67,12 @@ void BM_FullCanvasWrite(benchmark::State& state) {
   const PixelRegion whole{0, 0, document.width, document.height};
   std::vector<uint32_t> source(document.pixel_count(), 0x80FFFFFFu);
   for (auto _ : state) {
-    for (uint64_t layer = 0; layer < document.rasters.size(); ++layer) {
+    for (uint64_t layer = 0; layer < document.layers.rasters.size(); ++layer) {
       begin_pending_edit(document, layer);
       benchmark::DoNotOptimize(write_layer_pixels(document, layer, whole, source));
       state.PauseTiming();
-      document.pending.reset();
-      document.rasters[layer].pixels.assign(document.pixel_count(), 0u);
+      document.history.pending.reset();
+      document.layers.rasters[layer].pixels.assign(document.pixel_count(), 0u);
       state.ResumeTiming();
     }
   }
@@ -83,9 +84,10 @@ void BM_FullCanvasIdenticalWrite(benchmark::State& state) {
   Document document = budget_document(state.range(0), state.range(1));
   const PixelRegion whole{0, 0, document.width, document.height};
   for (auto _ : state) {
-    for (uint64_t layer = 0; layer < document.rasters.size(); ++layer) {
+    for (uint64_t layer = 0; layer < document.layers.rasters.size(); ++layer) {
       begin_pending_edit(document, layer);
-      benchmark::DoNotOptimize(write_layer_pixels(document, layer, whole, document.rasters[layer].pixels));
+      benchmark::DoNotOptimize(
+          write_layer_pixels(document, layer, whole, document.layers.rasters[layer].pixels));
     }
   }
 }

@@ -284,11 +284,11 @@ typedef uint32_t (*TableRenderFn)(const CompositeStep* steps, uint32_t step_coun
                                   const RasterView* destination);
 
 /* output_capacity is in bytes. */
-typedef uint32_t (*CurvesPrepareFn)(const CurveSpec* spec, uint8_t* output, uint64_t output_capacity);
+typedef uint32_t (*CurvesPrepareFn)(const CurveSpec* curve, uint8_t* output, uint64_t output_capacity);
 /* output_capacity is in bytes. */
-typedef uint32_t (*LevelsPrepareFn)(const LevelsSpec* spec, uint8_t* output, uint64_t output_capacity);
+typedef uint32_t (*LevelsPrepareFn)(const LevelsSpec* levels, uint8_t* output, uint64_t output_capacity);
 /* output_capacity is in 256-byte tables; three are written. */
-typedef uint32_t (*LevelsChannelsPrepareFn)(const ChannelLevelsSpec* spec, uint8_t* output,
+typedef uint32_t (*LevelsChannelsPrepareFn)(const ChannelLevelsSpec* levels, uint8_t* output,
                                             uint64_t output_tables);
 
 /* hsl_render and quantization_render. */

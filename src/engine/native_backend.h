@@ -52,11 +52,11 @@ struct NativeBackend {
                                                                     const HistogramRequest& request) const = 0;
   virtual bool has_channel_levels() const = 0;
   virtual Result<std::array<std::uint8_t, 768>, std::string> prepare_channel_levels(
-      const ChannelLevelsSpec& spec) const = 0;
+      const ChannelLevelsSpec& request) const = 0;
   virtual bool has_curves() const = 0;
-  virtual Result<std::array<std::uint8_t, 256>, std::string> prepare_curves(const CurveSpec& spec) const = 0;
+  virtual Result<std::array<std::uint8_t, 256>, std::string> prepare_curves(const CurveSpec& request) const = 0;
   virtual bool has_levels() const = 0;
-  virtual Result<std::array<std::uint8_t, 256>, std::string> prepare_levels(const LevelsSpec& spec) const = 0;
+  virtual Result<std::array<std::uint8_t, 256>, std::string> prepare_levels(const LevelsSpec& request) const = 0;
   virtual Result<void, std::string> render_adjustments(std::span<const CompositeStep> steps,
                                                        std::span<const CompositeLayer> layers,
                                                        std::span<const MaskSource> masks, LookupTables tables,

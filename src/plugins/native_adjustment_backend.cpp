@@ -354,32 +354,33 @@ Result<void, std::string> NativeAdjustmentBackend::render_levels(std::span<const
 }
 
 Result<std::array<std::uint8_t, 768>, std::string> NativeAdjustmentBackend::prepare_channel_levels(
-    const ChannelLevelsSpec& spec) const {
-  if (!support::levels_valid(spec.master) || !support::levels_valid(spec.red) || !support::levels_valid(spec.green) ||
-      !support::levels_valid(spec.blue)) {
+    const ChannelLevelsSpec& request) const {
+  if (!support::levels_valid(request.master) || !support::levels_valid(request.red) ||
+      !support::levels_valid(request.green) || !support::levels_valid(request.blue)) {
     return fail(coded("levels_parameters", "Invalid channel Levels endpoints or gamma"));
   }
   if (!has_channel_levels()) {
     return fail(coded("levels_channels_unavailable", "Native channel Levels preparation is unavailable"));
   }
-  ChannelLevelsSpec request = spec;
-  request.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(ChannelLevelsSpec)};
-  for (LevelsSpec* record : {&request.master, &request.red, &request.green, &request.blue}) {
+  ChannelLevelsSpec sent = request;
+  sent.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(ChannelLevelsSpec)};
+  for (LevelsSpec* record : {&sent.master, &sent.red, &sent.green, &sent.blue}) {
     record->header = AbiHeader{TAVELU_ABI_VERSION, sizeof(LevelsSpec)};
   }
   std::array<std::uint8_t, 768> tables{};
-  if (library_->tables().levels->levels_channels_prepare(&request, tables.data(), 3) != TAVELU_OK) {
+  if (library_->tables().levels->levels_channels_prepare(&sent, tables.data(), 3) != TAVELU_OK) {
     return fail(coded("levels_channels_prepare", "Native channel Levels preparation failed"));
   }
   return tables;
 }
 
-Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prepare_curves(const CurveSpec& spec) const {
-  bool valid = spec.point_count >= 2 && spec.point_count <= TAVELU_CURVE_MAX_POINTS &&
-               spec.interpolation <= TAVELU_CURVE_SMOOTH;
-  for (std::uint32_t k = 0; valid && k < spec.point_count; ++k) {
-    valid = spec.points[k].input <= 255 && spec.points[k].output <= 255 &&
-            (k == 0 || spec.points[k].input > spec.points[k - 1].input);
+Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prepare_curves(
+    const CurveSpec& request) const {
+  bool valid = request.point_count >= 2 && request.point_count <= TAVELU_CURVE_MAX_POINTS &&
+               request.interpolation <= TAVELU_CURVE_SMOOTH;
+  for (std::uint32_t k = 0; valid && k < request.point_count; ++k) {
+    valid = request.points[k].input <= 255 && request.points[k].output <= 255 &&
+            (k == 0 || request.points[k].input > request.points[k - 1].input);
   }
   if (!valid) {
     return fail(coded("curves_parameters", "Invalid Curves points or interpolation"));
@@ -388,27 +389,28 @@ Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prep
   if (!curves || !curves->curves_prepare) {
     return fail(coded("curves_unavailable", "Native Curves preparation is unavailable"));
   }
-  CurveSpec request = spec;
-  request.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(CurveSpec)};
+  CurveSpec sent = request;
+  sent.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(CurveSpec)};
   std::array<std::uint8_t, 256> table{};
-  if (curves->curves_prepare(&request, table.data(), table.size()) != TAVELU_OK) {
+  if (curves->curves_prepare(&sent, table.data(), table.size()) != TAVELU_OK) {
     return fail(coded("curves_prepare", "Native Curves preparation failed"));
   }
   return table;
 }
 
-Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prepare_levels(const LevelsSpec& spec) const {
-  if (!support::levels_valid(spec)) {
+Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prepare_levels(
+    const LevelsSpec& request) const {
+  if (!support::levels_valid(request)) {
     return fail(coded("levels_parameters", "Invalid Levels endpoints or gamma"));
   }
   const auto& levels = library_->tables().levels;
   if (!levels || !levels->levels_prepare) {
     return fail(coded("levels_unavailable", "Native Levels preparation is unavailable"));
   }
-  LevelsSpec request = spec;
-  request.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(LevelsSpec)};
+  LevelsSpec sent = request;
+  sent.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(LevelsSpec)};
   std::array<std::uint8_t, 256> table{};
-  if (levels->levels_prepare(&request, table.data(), table.size()) != TAVELU_OK) {
+  if (levels->levels_prepare(&sent, table.data(), table.size()) != TAVELU_OK) {
     return fail(coded("levels_prepare", "Native Levels preparation failed"));
   }
   return table;

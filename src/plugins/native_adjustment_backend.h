@@ -56,11 +56,11 @@ class NativeAdjustmentBackend final : public engine::NativeBackend {
                                                             const HistogramRequest& request) const override;
   bool has_channel_levels() const override;
   Result<std::array<std::uint8_t, 768>, std::string> prepare_channel_levels(
-      const ChannelLevelsSpec& spec) const override;
+      const ChannelLevelsSpec& request) const override;
   bool has_curves() const override;
-  Result<std::array<std::uint8_t, 256>, std::string> prepare_curves(const CurveSpec& spec) const override;
+  Result<std::array<std::uint8_t, 256>, std::string> prepare_curves(const CurveSpec& request) const override;
   bool has_levels() const override;
-  Result<std::array<std::uint8_t, 256>, std::string> prepare_levels(const LevelsSpec& spec) const override;
+  Result<std::array<std::uint8_t, 256>, std::string> prepare_levels(const LevelsSpec& request) const override;
   Result<void, std::string> render_adjustments(std::span<const CompositeStep> steps,
                                                std::span<const CompositeLayer> layers,
                                                std::span<const MaskSource> masks, engine::LookupTables tables,

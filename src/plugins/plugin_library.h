@@ -21,7 +21,7 @@
 namespace tavelu::plugins {
 
 // Copies of the tables taken at binding. Slots a table's size does not cover,
-// and slots the rules declare absent, are null; capability words take their
+// and slots binding treats as absent, are null; capability words take their
 // defaults. An optional table the library does not export is nullopt.
 struct PluginTables {
   PluginTableV1 plugin{};

@@ -1,4 +1,4 @@
-// JSON forms of the graph: the documented examples, round trips, and every case of
+// JSON forms of the graph: the sample forms, round trips, and every case of
 // the reference tables in tests/engine/fixtures/graph (see generate.py there).
 #include <gtest/gtest.h>
 

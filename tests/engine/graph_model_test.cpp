@@ -31,14 +31,6 @@ TEST(GraphModel, CopyIsDeepAndEqual) {
   EXPECT_EQ(original.nodes[1].kind.get_if<NodeKind::Curves>()->curves.red.points[1].output, 100);
 }
 
-TEST(GraphModel, CurvesCopyOwnsItsPoints) {
-  const Curves original = default_curves();
-  Curves copy = clone_curves(original);
-  copy.master.points.push_back({200, 200});
-  EXPECT_EQ(original.master.points.size(), 2u);
-  EXPECT_FALSE(curves_equal(copy, original));
-}
-
 struct Change {
   const char* name;
   void (*apply)(Graph&);
@@ -46,6 +38,7 @@ struct Change {
 };
 
 class GraphModelEquality : public ::testing::TestWithParam<Change> {};
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(GraphModelEquality, ComparesFieldByField) {
   Graph changed = sample();
@@ -147,8 +140,21 @@ TEST(GraphModel, DisplayTitles) {
       {NodeKind::ApplyMask{1}, "Apply Mask"},
       {NodeKind::MaskedMix{1}, "Masked Backdrop Mix"},
       {NodeKind::Output{}, "Canvas Output"},
+      // Ids no reader produced: the names of id 0, never a failure.
+      {NodeKind::Blend{static_cast<BlendMode>(26), 1}, "Blend \u00b7 Normal"},
+      {NodeKind::Blend{static_cast<BlendMode>(0xFFFFFFFFu), 1}, "Blend \u00b7 Normal"},
+      {NodeKind::Filter{static_cast<FilterKind>(5), 1}, "Invert"},
   };
   for (const TitleCase& c : cases) EXPECT_EQ(node_kind_display_title(c.kind), c.title);
+}
+
+// Layer rows hand over raw ids; every id above 25 is written as "normal".
+TEST(GraphModel, BlendModeNamesOfRawIds) {
+  const std::vector<std::pair<std::uint32_t, std::string>> cases{
+      {0, "normal"}, {6, "add"}, {25, "luminosity"}, {26, "normal"}, {0xFFFFFFFFu, "normal"}};
+  for (const auto& [id, name] : cases) EXPECT_EQ(blend_mode_name(id), name) << id;
+  EXPECT_EQ(filter_kind_name(static_cast<FilterKind>(7)), "invert");
+  EXPECT_EQ(node_kind_tag_name(static_cast<NodeKindTag>(13)), "transparent");
 }
 
 TEST(GraphModel, BlendModeDisplayNamesInIdOrder) {

@@ -56,6 +56,7 @@ struct WalkCase {
 };
 
 class GroupWalks : public testing::TestWithParam<WalkCase> {};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(GroupWalks, CollectInChildOrder) {
   const WalkCase& c = GetParam();
@@ -132,16 +133,16 @@ TEST(EffectiveVisibility, FollowsEveryEnclosingGroup) {
 
 TEST(EffectiveGroupTree, StandsInForAMissingTree) {
   Document document = create_blank_document(4, 4);
-  document.layer_records = {LayerRecord{"", {}, 1}, LayerRecord{"", {}, 5}, LayerRecord{"", {}, 3}};
+  document.layers.records = {LayerRecord{"", {}, 1}, LayerRecord{"", {}, 5}, LayerRecord{"", {}, 3}};
   GroupTree flat = effective_group_tree(document);
   EXPECT_EQ(flat.version, 1u);
   EXPECT_EQ(flat.next_adjustment_id, 0u);
   EXPECT_EQ(flat.roots, (std::vector<GroupItem>{layer(1), layer(5), layer(3)}));
-  document.next_adjustment_id = 4;
+  document.layers.next_adjustment_id = 4;
   flat = effective_group_tree(document);
   EXPECT_EQ(flat.version, 3u);
   EXPECT_EQ(flat.next_adjustment_id, 4u);
-  document.groups = sample_tree();
+  document.layers.groups = sample_tree();
   EXPECT_TRUE(group_tree_eq(effective_group_tree(document), sample_tree()));
 }
 
@@ -175,10 +176,10 @@ TEST(GroupTreeEdits, RemovingALayerItemLeavesEmptyGroups) {
 
 TEST(HiddenLayers, ByTheirOwnFlagOrAGroup) {
   Document document = create_blank_document(4, 4);
-  document.rasters.resize(3, document.rasters[0]);
-  document.layer_records = {LayerRecord{"", {}, 7}, LayerRecord{"", {}, 8}, LayerRecord{"", {}, 9}};
-  document.rasters[0].visible = 0;
-  document.effective_visibility[2] = 0;
+  document.layers.rasters.resize(3, document.layers.rasters[0]);
+  document.layers.records = {LayerRecord{"", {}, 7}, LayerRecord{"", {}, 8}, LayerRecord{"", {}, 9}};
+  document.layers.rasters[0].visible = 0;
+  document.compositing.installed.effective_visibility[2] = 0;
   const std::vector<uint64_t> indices{0, 1, 2};
   EXPECT_EQ(collect_hidden_layer_ids(indices, document), (std::vector<uint64_t>{7, 9}));
 }

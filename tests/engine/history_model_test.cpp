@@ -1,6 +1,6 @@
 // Random edit scripts against a plain reference that keeps full copies of
 // every layer and its own list of history steps with costs worked out from
-// the estimate rules. After every step the history's counts, bytes, chunk
+// the cost estimates. After every step the history's counts, bytes, chunk
 // layout, newest entry and the layer pixels must agree with the reference;
 // moving tile entries between the sides applies them, so captured tiles must
 // restore the layer bit for bit.
@@ -125,11 +125,11 @@ class Script {
     reference_.height = height;
     std::vector<uint32_t> modes(layer_count, 0);
     for (uint64_t i = 1; i < layer_count; ++i) {
-      document_.rasters.push_back(Raster{std::vector<uint32_t>(width * height, 0u)});
-      document_.layer_records.push_back(LayerRecord{"", {}, i + 1});
+      document_.layers.rasters.push_back(Raster{std::vector<uint32_t>(width * height, 0u)});
+      document_.layers.records.push_back(LayerRecord{"", {}, i + 1});
     }
-    document_.next_layer_id = layer_count + 1;
-    document_.graph = default_linked_graph(modes);
+    document_.layers.next_layer_id = layer_count + 1;
+    document_.compositing.graph = default_linked_graph(modes);
     reference_.layers.assign(layer_count, std::vector<uint32_t>(width * height, 0u));
     reference_.names.assign(layer_count, "");
   }
@@ -146,9 +146,9 @@ class Script {
       } else if (choice < 72) {
         rename_layer();
       } else if (choice < 82) {
-        move_newest(document_.undo, document_.redo, reference_.undo, reference_.redo);
+        move_newest(document_.history.undo, document_.history.redo, reference_.undo, reference_.redo);
       } else if (choice < 88) {
-        move_newest(document_.redo, document_.undo, reference_.redo, reference_.undo);
+        move_newest(document_.history.redo, document_.history.undo, reference_.redo, reference_.undo);
       } else if (choice < 94) {
         take_copy();
       } else {
@@ -252,7 +252,7 @@ class Script {
 
   void push_snapshot() {
     push_history_entry(document_, new_metadata_history_entry(snapshot_document_state(document_), std::nullopt,
-                                                             document_.active_layer));
+                                                             document_.layers.active));
     RefEntry entry;
     entry.kind = RefEntry::Kind::kSnapshot;
     entry.cost = reference_.snapshot_cost();
@@ -262,7 +262,7 @@ class Script {
   void rename_layer() {
     const uint64_t layer = pick(static_cast<uint32_t>(reference_.layers.size()));
     const std::string name(pick(40), static_cast<char>('a' + pick(26)));
-    LayerRecord record = document_.layer_records[layer];
+    LayerRecord record = document_.layers.records[layer];
     record.name = name;
     MetadataEdit edit = LayerRecordEdit{layer, record};
     push_metadata_history(document_, edit);
@@ -302,15 +302,15 @@ class Script {
     }
   }
 
-  void take_copy() { copies_.push_back({document_.undo, reference_.undo}); }
+  void take_copy() { copies_.push_back({document_.history.undo, reference_.undo}); }
 
   void refused_write() {
     const uint64_t layer = pick(static_cast<uint32_t>(reference_.layers.size()));
-    document_.layer_records[layer].pixel_locked = true;
+    document_.layers.records[layer].pixel_locked = true;
     const PixelRegion r{0, 0, 2, 2};
     const std::vector<uint32_t> source(4, 0x12345678u);
     EXPECT_FALSE(replace_layer_region(document_, layer, r, source));
-    document_.layer_records[layer].pixel_locked = false;
+    document_.layers.records[layer].pixel_locked = false;
   }
 
   void check_entry(const DocumentState& actual, const RefEntry& expected) {
@@ -356,12 +356,12 @@ class Script {
 
   void check_sides(int step, bool contents) {
     SCOPED_TRACE("step " + std::to_string(step));
-    check_side(document_.undo, reference_.undo, contents);
-    check_side(document_.redo, reference_.redo, contents);
+    check_side(document_.history.undo, reference_.undo, contents);
+    check_side(document_.history.redo, reference_.redo, contents);
     for (uint64_t layer = 0; layer < reference_.layers.size(); ++layer) {
-      ASSERT_EQ(document_.rasters[layer].pixels, reference_.layers[layer]) << "layer " << layer;
+      ASSERT_EQ(document_.layers.rasters[layer].pixels, reference_.layers[layer]) << "layer " << layer;
     }
-    EXPECT_FALSE(document_.pending.has_value());
+    EXPECT_FALSE(document_.history.pending.has_value());
   }
 
   void check_copies() {
@@ -385,6 +385,7 @@ struct ScriptCase {
 };
 
 class HistoryModel : public testing::TestWithParam<ScriptCase> {};
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(HistoryModel, MatchesTheReferenceAtEveryStep) {
   const ScriptCase& c = GetParam();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/json/json.h"
 #include "engine/document/document.h"
 #include "engine/document/pixel_writes.h"
 #include "engine/history/history.h"
@@ -44,31 +45,31 @@ TEST(HistoryStack, PopOfAnEmptySideGivesNothing) {
 TEST(HistoryStack, NewestEntryIsNeverTrimmed) {
   Document document = create_blank_document(4, 4);
   push_history_entry(document, entry_of_cost(kUndoBudgetBytes + 1, 1));
-  EXPECT_EQ(document.undo.count, 1u);
-  EXPECT_EQ(document.undo.bytes, kUndoBudgetBytes + 1);
+  EXPECT_EQ(document.history.undo.count, 1u);
+  EXPECT_EQ(document.history.undo.bytes, kUndoBudgetBytes + 1);
   push_history_entry(document, entry_of_cost(10, 2));
-  EXPECT_EQ(document.undo.count, 1u);
-  EXPECT_EQ(document.undo.bytes, 10u);
-  EXPECT_EQ(newest_history_entry(document.undo)->active_layer, 2u);
+  EXPECT_EQ(document.history.undo.count, 1u);
+  EXPECT_EQ(document.history.undo.bytes, 10u);
+  EXPECT_EQ(newest_history_entry(document.history.undo)->active_layer, 2u);
 }
 
 TEST(HistoryStack, TrimmingStopsAtTheBudgetExactly) {
   Document document = create_blank_document(4, 4);
   const uint64_t quarter = kUndoBudgetBytes / 4;
   for (uint64_t i = 0; i < 4; ++i) push_history_entry(document, entry_of_cost(quarter, i));
-  EXPECT_EQ(document.undo.count, 4u);  // exactly the budget is kept
+  EXPECT_EQ(document.history.undo.count, 4u);  // exactly the budget is kept
   push_history_entry(document, entry_of_cost(1, 4));
-  EXPECT_EQ(document.undo.count, 4u);
-  EXPECT_EQ(document.undo.bytes, 3 * quarter + 1);
+  EXPECT_EQ(document.history.undo.count, 4u);
+  EXPECT_EQ(document.history.undo.bytes, 3 * quarter + 1);
 }
 
 TEST(HistoryStack, PushEmptiesRedoEvenWithoutTrimming) {
   Document document = create_blank_document(4, 4);
-  append_history_entry(document.redo, entry_of_cost(5));
+  append_history_entry(document.history.redo, entry_of_cost(5));
   push_history_entry(document, entry_of_cost(7));
-  EXPECT_EQ(document.redo.count, 0u);
-  EXPECT_EQ(document.redo.bytes, 0u);
-  EXPECT_EQ(document.undo.count, 1u);
+  EXPECT_EQ(document.history.redo.count, 0u);
+  EXPECT_EQ(document.history.redo.bytes, 0u);
+  EXPECT_EQ(document.history.undo.count, 1u);
 }
 
 TEST(HistoryStack, ACopyKeepsItsEntriesWhileTheOriginalGoesOn) {
@@ -104,15 +105,15 @@ TEST(HistoryStack, PoppingASharedEntryGivesADeepCopy) {
 
 TEST(PendingEdits, AnEmptyBeforeStateIsDropped) {
   Document document = create_blank_document(4, 4);
-  document.contact.flag = true;
-  document.admitted_contact.admitted = true;
+  document.contact.bookkeeping.flag = true;
+  document.contact.admitted.admitted = true;
   begin_pending_edit(document, 0);
   commit_pending_history_entry(document);
-  EXPECT_FALSE(document.pending.has_value());
-  EXPECT_EQ(document.undo.count, 0u);
+  EXPECT_FALSE(document.history.pending.has_value());
+  EXPECT_EQ(document.history.undo.count, 0u);
   EXPECT_FALSE(document.modified);
-  EXPECT_FALSE(document.contact.flag.has_value());
-  EXPECT_FALSE(document.admitted_contact.admitted);
+  EXPECT_FALSE(document.contact.bookkeeping.flag.has_value());
+  EXPECT_FALSE(document.contact.admitted.admitted);
 }
 
 void paint_one_pixel(Document& document, uint32_t value) {
@@ -131,20 +132,20 @@ TEST(LayerHistoryGroups, CollectEntriesIntoOneStep) {
   paint_one_pixel(document, 0xFF000002u);
   MetadataEdit rename = LayerRecordEdit{0, LayerRecord{"Sketch", {}, 1}};
   push_metadata_history(document, rename);
-  EXPECT_EQ(document.undo.count, 0u);
-  EXPECT_EQ(document.layer_records[0].name, "Sketch");
+  EXPECT_EQ(document.history.undo.count, 0u);
+  EXPECT_EQ(document.layers.records[0].name, "Sketch");
 
   ASSERT_TRUE(close_layer_history_group(document).ok());
-  ASSERT_EQ(document.undo.count, 1u);
-  const DocumentState* group = newest_history_entry(document.undo);
+  ASSERT_EQ(document.history.undo.count, 1u);
+  const DocumentState* group = newest_history_entry(document.history.undo);
   ASSERT_TRUE(group->group_part != nullptr);
   EXPECT_EQ(group->group_part->entries.size(), 3u);
   // 64 + two tile entries of 8 x 8 pixels + the rename (400 + 72 + old name 0).
-  EXPECT_EQ(document.undo.bytes, 64u + 2 * 256 + 472);
+  EXPECT_EQ(document.history.undo.bytes, 64u + 2 * 256 + 472);
 
   ASSERT_TRUE(open_layer_history_group(document).ok());
   ASSERT_TRUE(close_layer_history_group(document).ok());
-  EXPECT_EQ(document.undo.count, 1u);
+  EXPECT_EQ(document.history.undo.count, 1u);
   auto closed = close_layer_history_group(document);
   ASSERT_FALSE(closed.ok());
   EXPECT_EQ(closed.error(), "No layer history group is open");
@@ -153,22 +154,22 @@ TEST(LayerHistoryGroups, CollectEntriesIntoOneStep) {
 TEST(MetadataHistory, ExchangesAndRecordsTheOldValue) {
   Document document = create_blank_document(8, 8);
   MetadataEdit edit = DocumentInfoEdit{DocumentInfo{std::nullopt, 300, true, 0}};
-  const uint64_t generation = document.composition_generation;
+  const uint64_t generation = document.compositing.generation;
   push_metadata_history(document, edit);
   EXPECT_EQ(document.document_info.resolution_ppi, 300u);
-  EXPECT_EQ(document.composition_generation, generation);  // not structural
+  EXPECT_EQ(document.compositing.generation, generation);  // not structural
   EXPECT_TRUE(document.modified);
-  ASSERT_EQ(document.undo.count, 1u);
-  const auto& state = std::get<MetadataState>(newest_history_entry(document.undo)->state_part);
+  ASSERT_EQ(document.history.undo.count, 1u);
+  const auto& state = std::get<MetadataState>(newest_history_entry(document.history.undo)->state_part);
   EXPECT_EQ(std::get<DocumentInfoEdit>(state.edit).value.resolution_ppi, 72u);
-  EXPECT_EQ(document.undo.bytes, 400u);
+  EXPECT_EQ(document.history.undo.bytes, 400u);
 
   MetadataEdit rename = LayerRecordEdit{0, LayerRecord{"Ink", {}, 1}};
   push_metadata_history(document, rename);
-  EXPECT_EQ(document.composition_generation, generation + 1);
+  EXPECT_EQ(document.compositing.generation, generation + 1);
 }
 
-// Expected costs below are worked out by hand from the estimate rules.
+// Expected costs below are worked out by hand from the cost estimates.
 struct CostCase {
   const char* name;
   DocumentState (*make)();
@@ -176,8 +177,9 @@ struct CostCase {
 };
 
 class EntryCost : public testing::TestWithParam<CostCase> {};
+void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(EntryCost, MatchesTheEstimateRules) { EXPECT_EQ(entry_cost(GetParam().make()), GetParam().expected); }
+TEST_P(EntryCost, MatchesTheHandWorkedCost) { EXPECT_EQ(entry_cost(GetParam().make()), GetParam().expected); }
 
 SharedMaskPlane explicit_plane(size_t samples) {
   auto plane = std::make_shared<MaskPlane>();
@@ -303,9 +305,8 @@ TEST(CompositionEstimate, CountsEveryPart) {
   node.id = 7;
   node.type = "t\"x";
   node.position = {1.5f, -2.0f};
-  node.parameters = json::Value::object();
-  node.parameters["b"] = json::Value::array({1, 2});
-  node.parameters["a"] = "\xC3\xA9";
+  node.parameters.value()["b"] = json::Value::array({1, 2});
+  node.parameters.value()["a"] = "\xC3\xA9";
   c.workflow.nodes.push_back(node);
   c.workflow.edges.push_back(WorkflowEdge{7, "out", 8, "in"});
   // Python's compact dump of the same graph is 158 bytes.
@@ -367,36 +368,36 @@ TEST(MetadataHistory, StructuralVariantsExchangeTheirTargets) {
   adjustment.body.name = "Old adjustment";
   tree.adjustments.push_back(adjustment);
   tree.next_adjustment_id = 3;
-  document.groups = tree;
-  document.raster_masks.next_id = 5;
-  document.raster_masks.items.push_back(MaskMetadata{{MaskOwnerKind::kLayer, 1}, 4});
+  document.layers.groups = tree;
+  document.masks.state.next_id = 5;
+  document.masks.state.items.push_back(MaskMetadata{{MaskOwnerKind::kLayer, 1}, 4});
 
   MetadataEdit group_name = GroupNameEdit{1, "New group"};
   MetadataEdit adjustment_name = AdjustmentNameEdit{2, "New adjustment"};
   MetadataEdit mask_link = MaskLinkEdit{4, false};
   MetadataEdit layers = LayerListEdit{{LayerRecord{"Only", {}, 1}}};
-  const uint64_t generation = document.composition_generation;
+  const uint64_t generation = document.compositing.generation;
   for (MetadataEdit* edit : {&group_name, &adjustment_name, &mask_link, &layers}) {
     push_metadata_history(document, *edit);
   }
-  EXPECT_EQ(document.composition_generation, generation + 4);
-  EXPECT_EQ(document.groups->groups[0].name, "New group");
-  EXPECT_EQ(document.groups->adjustments[0].body.name, "New adjustment");
-  EXPECT_FALSE(document.raster_masks.items[0].linked);
-  EXPECT_EQ(document.layer_records[0].name, "Only");
+  EXPECT_EQ(document.compositing.generation, generation + 4);
+  EXPECT_EQ(document.layers.groups->groups[0].name, "New group");
+  EXPECT_EQ(document.layers.groups->adjustments[0].body.name, "New adjustment");
+  EXPECT_FALSE(document.masks.state.items[0].linked);
+  EXPECT_EQ(document.layers.records[0].name, "Only");
   EXPECT_EQ(std::get<GroupNameEdit>(group_name).name, "Old group");
   EXPECT_EQ(std::get<AdjustmentNameEdit>(adjustment_name).name, "Old adjustment");
   EXPECT_TRUE(std::get<MaskLinkEdit>(mask_link).linked);
-  EXPECT_EQ(document.undo.count, 4u);
+  EXPECT_EQ(document.history.undo.count, 4u);
   // 400 + old names (9 and 14 bytes) + 0 + one unnamed record (72).
-  EXPECT_EQ(document.undo.bytes, 409u + 414 + 400 + 472);
+  EXPECT_EQ(document.history.undo.bytes, 409u + 414 + 400 + 472);
 }
 
 TEST(MetadataHistoryDeath, AMissingGroupIsAProgrammingError) {
   Document document = create_blank_document(8, 8);
   MetadataEdit edit = GroupNameEdit{1, "Name"};
   EXPECT_DEATH(exchange_metadata_edit(document, edit), "Group history owns a tree");
-  document.groups = GroupTree{};
+  document.layers.groups = GroupTree{};
   EXPECT_DEATH(exchange_metadata_edit(document, edit), "Group history owns this group");
   MetadataEdit mask = MaskLinkEdit{3, true};
   EXPECT_DEATH(exchange_metadata_edit(document, mask), "Mask history owns this mask");
@@ -417,7 +418,7 @@ TEST(CloneDocumentState, SharesPlanesAndCopiesTheRest) {
   EXPECT_NE(copy.group_part.get(), entry.group_part.get());
   EXPECT_EQ(copy.group_part->entries[0].active_layer, 9u);
   EXPECT_EQ(entry_cost(copy), entry_cost(entry));
-  EXPECT_EQ(std::get<Composition>(copy.state_part).graph, document.graph);
+  EXPECT_EQ(std::get<Composition>(copy.state_part).graph, document.compositing.graph);
 }
 
 }  // namespace

@@ -15,34 +15,37 @@ std::vector<DamageRect> rects_of(const DisplayDamage& list) {
 }
 
 void clear_damage(Document& document) {
-  document.pending_render.clear();
-  document.pending_display_bounds.reset();
-  collect_damaged_tiles(document.replay_damage, document.width);
-  document.changed_layer_tiles.clear();
-  document.changed_mask_tiles.clear();
+  document.display.pending_render.clear();
+  document.display.pending_bounds.reset();
+  collect_damaged_tiles(document.replay.damage, document.width);
+  document.replay.layer_tiles.clear();
+  document.replay.mask_tiles.clear();
 }
 
-std::optional<DocumentState> newest_undo(Document& document) { return pop_history_entry(document.undo); }
+std::optional<DocumentState> newest_undo(Document& document) {
+  return pop_history_entry(document.history.undo);
+}
 
 TEST(TileExchange, RestoresTwoTilesAndTheInverseRestoresThePaint) {
   Document document = create_blank_document(200, 100);
-  for (uint64_t i = 0; i < document.pixel_count(); ++i) document.rasters[0].pixels[i] = 0xFF000000u | static_cast<uint32_t>(i);
-  const std::vector<uint32_t> before = document.rasters[0].pixels;
+  std::vector<uint32_t>& pixels = document.layers.rasters[0].pixels;
+  for (uint64_t i = 0; i < document.pixel_count(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i);
+  const std::vector<uint32_t> before = document.layers.rasters[0].pixels;
   const std::vector<uint32_t> paint(4 * 2, 0x11223344u);
   ASSERT_TRUE(replace_layer_region(document, 0, {62, 10, 4, 2}, paint));  // tiles 0 and 1
-  const std::vector<uint32_t> painted = document.rasters[0].pixels;
+  const std::vector<uint32_t> painted = document.layers.rasters[0].pixels;
   clear_damage(document);
 
   std::optional<DocumentState> entry = newest_undo(document);
   ASSERT_TRUE(entry.has_value());
   exchange_captured_tiles(document, *entry);
-  EXPECT_EQ(document.rasters[0].pixels, before);
-  EXPECT_EQ(document.changed_layer_tiles, (ChangedTileSet{{0, 0}, {0, 1}}));
+  EXPECT_EQ(document.layers.rasters[0].pixels, before);
+  EXPECT_EQ(document.replay.layer_tiles, (ChangedTileSet{{0, 0}, {0, 1}}));
   // Only the differing span of each tile is damaged.
-  EXPECT_EQ(rects_of(document.pending_render), (std::vector<DamageRect>{{62, 10, 66, 12}}));
+  EXPECT_EQ(rects_of(document.display.pending_render), (std::vector<DamageRect>{{62, 10, 66, 12}}));
 
   exchange_captured_tiles(document, *entry);
-  EXPECT_EQ(document.rasters[0].pixels, painted);
+  EXPECT_EQ(document.layers.rasters[0].pixels, painted);
 }
 
 TEST(TileExchange, EqualTileChangesNothing) {
@@ -51,9 +54,9 @@ TEST(TileExchange, EqualTileChangesNothing) {
   entry.layer_tiles[0] = std::make_shared<CapturedTile>(CapturedTile{std::vector<uint32_t>(4096, 0u)});
   clear_damage(document);
   exchange_captured_tiles(document, entry);
-  EXPECT_TRUE(document.changed_layer_tiles.empty());
-  EXPECT_EQ(document.pending_render.count, 0u);
-  EXPECT_FALSE(document.pending_display_bounds.has_value());
+  EXPECT_TRUE(document.replay.layer_tiles.empty());
+  EXPECT_EQ(document.display.pending_render.count, 0u);
+  EXPECT_FALSE(document.display.pending_bounds.has_value());
 }
 
 TEST(TileExchange, ClippedEdgeTileStaysInsideTheCanvas) {
@@ -66,8 +69,9 @@ TEST(TileExchange, ClippedEdgeTileStaysInsideTheCanvas) {
   exchange_captured_tiles(document, entry);
   for (uint64_t y = 0; y < 70; ++y)
     for (uint64_t x = 0; x < 100; ++x)
-      EXPECT_EQ(document.rasters[0].pixels[y * 100 + x], (x >= 64 && y >= 64) ? 7u : 0u) << x << "," << y;
-  EXPECT_EQ(rects_of(document.pending_render), (std::vector<DamageRect>{{64, 64, 100, 70}}));
+      EXPECT_EQ(document.layers.rasters[0].pixels[y * 100 + x], (x >= 64 && y >= 64) ? 7u : 0u)
+          << x << "," << y;
+  EXPECT_EQ(rects_of(document.display.pending_render), (std::vector<DamageRect>{{64, 64, 100, 70}}));
 }
 
 TEST(TileExchange, SharedTilesAreCopiedBeforeTheExchange) {
@@ -90,17 +94,18 @@ struct MaskCase {
 };
 
 class MaskTileExchange : public testing::TestWithParam<MaskCase> {};
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(MaskTileExchange, TurnsAUniformPlaneExplicitAndCountsRevisions) {
   const MaskCase& c = GetParam();
   Document document = create_blank_document(128, 64);
-  document.raster_masks.next_id = 4;
+  document.masks.state.next_id = 4;
   MaskMetadata item{{MaskOwnerKind::kLayer, 1}, 3, c.feather, c.enabled, true, c.density};
-  document.raster_masks.items.push_back(item);
+  document.masks.state.items.push_back(item);
   MaskPlane plane;
   plane.id = 3;
   plane.samples = MaskPlane::Uniform{255};
-  document.mask_planes.push_back(plane);
+  document.masks.planes.push_back(plane);
   clear_damage(document);
 
   DocumentState entry;
@@ -112,18 +117,18 @@ TEST_P(MaskTileExchange, TurnsAUniformPlaneExplicitAndCountsRevisions) {
   const uint64_t stamp = take_mask_storage_stamp();
   exchange_captured_tiles(document, entry);
 
-  const auto& samples = std::get<MaskPlane::Explicit>(document.mask_planes[0].samples);
+  const auto& samples = std::get<MaskPlane::Explicit>(document.masks.planes[0].samples);
   EXPECT_EQ(samples.size(), 128u * 64);
   EXPECT_EQ(samples[10 * 128 + 20], 0);
   EXPECT_EQ(samples[64], 0);
-  EXPECT_EQ(document.mask_planes[0].revision, 2u);
-  EXPECT_GT(document.mask_storage_stamp, stamp);
-  EXPECT_EQ(document.changed_mask_tiles, (ChangedTileSet{{3, 0}, {3, 1}}));
+  EXPECT_EQ(document.masks.planes[0].revision, 2u);
+  EXPECT_GT(document.masks.storage_stamp, stamp);
+  EXPECT_EQ(document.replay.mask_tiles, (ChangedTileSet{{3, 0}, {3, 1}}));
   if (c.display_damage) {
-    ASSERT_GE(document.pending_render.count, 1u);
-    EXPECT_EQ(document.pending_render.rects[0], c.area);
+    ASSERT_GE(document.display.pending_render.count, 1u);
+    EXPECT_EQ(document.display.pending_render.rects[0], c.area);
   } else {
-    EXPECT_EQ(document.pending_render.count, 0u);
+    EXPECT_EQ(document.display.pending_render.count, 0u);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/masks/mask_invariants.h"
 #include "engine/masks/mask_plane.h"
 #include "engine/masks/mask_state.h"
+#include "result_text.h"
 
 namespace tavelu::engine {
 namespace {
@@ -40,9 +41,10 @@ MaskState with(MaskState state, auto&& change) {
 }
 
 class MaskMetadataValidation : public testing::TestWithParam<MetadataCase> {};
+void PrintTo(const MetadataCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(MaskMetadataValidation, AnswersTheFirstRuleThatFails) {
-  EXPECT_EQ(validate_raster_mask_metadata(GetParam().state, kOwners), GetParam().expected);
+  EXPECT_EQ(failure_of(validate_raster_mask_metadata(GetParam().state, kOwners)), GetParam().expected);
 }
 
 constexpr const char* kCount = "Invalid raster mask version, count or allocator";
@@ -111,22 +113,24 @@ TEST(MaskModel, NewMaskTakesTheAllocatorAndDefaults) {
 
 TEST(MaskModel, BudgetAndPlaneChecks) {
   constexpr const char* kBudget = "Raster masks exceed the logical byte-plane budget";
-  EXPECT_EQ(check_mask_budget(4096, 4096, 4), std::nullopt);
-  EXPECT_EQ(check_mask_budget(4096, 4096, 5), kBudget);
-  EXPECT_EQ(check_mask_budget(4097, 1, 0), kBudget);
-  EXPECT_EQ(check_mask_budget(1, 0, 0), kBudget);
+  EXPECT_EQ(failure_of(check_mask_budget(4096, 4096, 4)), std::nullopt);
+  EXPECT_EQ(failure_of(check_mask_budget(4096, 4096, 5)), kBudget);
+  EXPECT_EQ(failure_of(check_mask_budget(4097, 1, 0)), kBudget);
+  EXPECT_EQ(failure_of(check_mask_budget(1, 0, 0)), kBudget);
 
   MaskState state = two_masks();
   std::vector<MaskPlane> planes(2);
   planes[0].id = 1;
   planes[1].id = 3;
-  EXPECT_EQ(check_mask_planes(state, planes, 8, 8), std::nullopt);
+  EXPECT_EQ(failure_of(check_mask_planes(state, planes, 8, 8)), std::nullopt);
   planes[1].samples = MaskPlane::Explicit(63, 0);
-  EXPECT_EQ(check_mask_planes(state, planes, 8, 8), "Invalid raster mask sample count");
+  EXPECT_EQ(failure_of(check_mask_planes(state, planes, 8, 8)), "Invalid raster mask sample count");
   planes[1].id = 2;
-  EXPECT_EQ(check_mask_planes(state, planes, 8, 8), "Raster mask metadata and raw plane identities differ");
+  EXPECT_EQ(failure_of(check_mask_planes(state, planes, 8, 8)),
+            "Raster mask metadata and raw plane identities differ");
   planes.pop_back();
-  EXPECT_EQ(check_mask_planes(state, planes, 8, 8), "Raster mask metadata and raw plane identities differ");
+  EXPECT_EQ(failure_of(check_mask_planes(state, planes, 8, 8)),
+            "Raster mask metadata and raw plane identities differ");
 }
 
 TEST(MaskModel, EqualityLooksAtEveryCompositingProperty) {

@@ -15,16 +15,16 @@ namespace {
 
 using Table = std::uint8_t[256];
 
-bool build_curve(const CurveSpec& spec, Table& out) {
-  const std::uint32_t n = spec.point_count;
-  if (n < 2 || n > TAVELU_CURVE_MAX_POINTS || spec.interpolation > TAVELU_CURVE_SMOOTH) {
+bool build_curve(const CurveSpec& curve, Table& out) {
+  const std::uint32_t n = curve.point_count;
+  if (n < 2 || n > TAVELU_CURVE_MAX_POINTS || curve.interpolation > TAVELU_CURVE_SMOOTH) {
     return false;
   }
   double x[TAVELU_CURVE_MAX_POINTS];
   double y[TAVELU_CURVE_MAX_POINTS];
   for (std::uint32_t k = 0; k < n; ++k) {
-    const CurvePoint& point = spec.points[k];
-    if (point.input > 255 || point.output > 255 || (k > 0 && point.input <= spec.points[k - 1].input)) {
+    const CurvePoint& point = curve.points[k];
+    if (point.input > 255 || point.output > 255 || (k > 0 && point.input <= curve.points[k - 1].input)) {
       return false;
     }
     x[k] = point.input;
@@ -60,7 +60,7 @@ bool build_curve(const CurveSpec& spec, Table& out) {
       while (!(value <= x[segment + 1])) ++segment;
       const std::uint32_t k = segment;
       const double t = (value - x[k]) / h[k];
-      if (spec.interpolation == TAVELU_CURVE_LINEAR) {
+      if (curve.interpolation == TAVELU_CURVE_LINEAR) {
         result = y[k] + (y[k + 1] - y[k]) * t;
       } else {
         const double t2 = t * t;
@@ -77,27 +77,27 @@ bool build_curve(const CurveSpec& spec, Table& out) {
   return true;
 }
 
-bool build_levels(const LevelsSpec& spec, Table& out) {
-  if (!support::levels_valid(spec)) {
+bool build_levels(const LevelsSpec& levels, Table& out) {
+  if (!support::levels_valid(levels)) {
     return false;
   }
-  const double black = spec.input_black;
-  const double range = static_cast<double>(spec.input_white) - black;
-  const double out_black = spec.output_black;
-  const double out_range = static_cast<double>(spec.output_white) - out_black;
+  const double black = levels.input_black;
+  const double range = static_cast<double>(levels.input_white) - black;
+  const double out_black = levels.output_black;
+  const double out_range = static_cast<double>(levels.output_white) - out_black;
   for (std::uint32_t v = 0; v < 256; ++v) {
     double t = (static_cast<double>(v) - black) / range;
     t = std::fmin(std::fmax(t, 0.0), 1.0);
-    if (spec.gamma != 1.0) {
-      t = std::pow(t, 1.0 / spec.gamma);
+    if (levels.gamma != 1.0) {
+      t = std::pow(t, 1.0 / levels.gamma);
     }
     out[v] = static_cast<std::uint8_t>(detail::round_to_byte(t * out_range + out_black));
   }
   return true;
 }
 
-bool output_ok(const void* spec, std::uint64_t spec_bytes, const std::uint8_t* output, std::uint64_t bytes) {
-  return support::disjoint(support::byte_range(spec, spec_bytes), support::byte_range(output, bytes));
+bool output_ok(const void* request, std::uint64_t request_bytes, const std::uint8_t* output, std::uint64_t bytes) {
+  return support::disjoint(support::byte_range(request, request_bytes), support::byte_range(output, bytes));
 }
 
 // The checks of the table render entries before the engine runs.
@@ -133,38 +133,38 @@ std::uint32_t table_render(bool channel_tables, const CompositeStep* steps, std:
 
 }  // namespace
 
-std::uint32_t curves_prepare(const CurveSpec* spec, std::uint8_t* output, std::uint64_t capacity) {
-  if (spec == nullptr || output == nullptr || capacity < 256 || !support::aligned(spec, 4) ||
-      spec->header.version != TAVELU_ABI_VERSION || spec->header.size < sizeof(CurveSpec) ||
-      !output_ok(spec, sizeof(CurveSpec), output, 256)) {
+std::uint32_t curves_prepare(const CurveSpec* curve, std::uint8_t* output, std::uint64_t capacity) {
+  if (curve == nullptr || output == nullptr || capacity < 256 || !support::aligned(curve, 4) ||
+      curve->header.version != TAVELU_ABI_VERSION || curve->header.size < sizeof(CurveSpec) ||
+      !output_ok(curve, sizeof(CurveSpec), output, 256)) {
     return TAVELU_FAILED;
   }
   Table table;
-  if (!build_curve(*spec, table)) return TAVELU_FAILED;
+  if (!build_curve(*curve, table)) return TAVELU_FAILED;
   std::memcpy(output, table, 256);
   return TAVELU_OK;
 }
 
-std::uint32_t levels_prepare(const LevelsSpec* spec, std::uint8_t* output, std::uint64_t capacity) {
-  if (spec == nullptr || output == nullptr || capacity < 256 || !support::aligned(spec, 8) ||
-      spec->header.version != TAVELU_ABI_VERSION || spec->header.size < sizeof(LevelsSpec) ||
-      !output_ok(spec, sizeof(LevelsSpec), output, 256)) {
+std::uint32_t levels_prepare(const LevelsSpec* levels, std::uint8_t* output, std::uint64_t capacity) {
+  if (levels == nullptr || output == nullptr || capacity < 256 || !support::aligned(levels, 8) ||
+      levels->header.version != TAVELU_ABI_VERSION || levels->header.size < sizeof(LevelsSpec) ||
+      !output_ok(levels, sizeof(LevelsSpec), output, 256)) {
     return TAVELU_FAILED;
   }
   Table table;
-  if (!build_levels(*spec, table)) return TAVELU_FAILED;
+  if (!build_levels(*levels, table)) return TAVELU_FAILED;
   std::memcpy(output, table, 256);
   return TAVELU_OK;
 }
 
-std::uint32_t levels_channels_prepare(const ChannelLevelsSpec* spec, std::uint8_t* output,
+std::uint32_t levels_channels_prepare(const ChannelLevelsSpec* levels, std::uint8_t* output,
                                       std::uint64_t capacity_tables) {
-  if (spec == nullptr || output == nullptr || capacity_tables < 3 || !support::aligned(spec, 8) ||
-      spec->header.version != TAVELU_ABI_VERSION || spec->header.size < sizeof(ChannelLevelsSpec) ||
-      !output_ok(spec, sizeof(ChannelLevelsSpec), output, 768)) {
+  if (levels == nullptr || output == nullptr || capacity_tables < 3 || !support::aligned(levels, 8) ||
+      levels->header.version != TAVELU_ABI_VERSION || levels->header.size < sizeof(ChannelLevelsSpec) ||
+      !output_ok(levels, sizeof(ChannelLevelsSpec), output, 768)) {
     return TAVELU_FAILED;
   }
-  const LevelsSpec* records[4] = {&spec->master, &spec->red, &spec->green, &spec->blue};
+  const LevelsSpec* records[4] = {&levels->master, &levels->red, &levels->green, &levels->blue};
   Table tables[4];
   for (int index = 0; index < 4; ++index) {
     const LevelsSpec& record = *records[index];

@@ -31,9 +31,9 @@ std::uint32_t mask_effects_reserve(MaskEffects* effects, std::uint32_t width, st
                                    std::uint32_t radius);
 
 // curves.cpp: curves and levels tables and the renders that read them.
-std::uint32_t curves_prepare(const CurveSpec* spec, std::uint8_t* output, std::uint64_t capacity);
-std::uint32_t levels_prepare(const LevelsSpec* spec, std::uint8_t* output, std::uint64_t capacity);
-std::uint32_t levels_channels_prepare(const ChannelLevelsSpec* spec, std::uint8_t* output,
+std::uint32_t curves_prepare(const CurveSpec* curve, std::uint8_t* output, std::uint64_t capacity);
+std::uint32_t levels_prepare(const LevelsSpec* levels, std::uint8_t* output, std::uint64_t capacity);
+std::uint32_t levels_channels_prepare(const ChannelLevelsSpec* levels, std::uint8_t* output,
                                       std::uint64_t capacity_tables);
 std::uint32_t curves_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
                             std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cassert>
+
+#include "engine/detail/invariant.h"
 
 namespace tavelu::engine {
 namespace {
@@ -39,7 +40,7 @@ DamageTileBitmap& DamageTileBitmap::operator=(const DamageTileBitmap& other) {
 }
 
 void set_tile_bits(uint64_t* words, const DamageRect& rect) {
-  assert(!rect.empty());
+  detail::require(!rect.empty(), "assertion failed: a non-empty damage rectangle");
   const uint64_t mask = column_mask(rect.x0 / kTile, ceil_tiles(rect.x1));
   const uint64_t end_row = std::min(ceil_tiles(rect.y1), DamageTileBitmap::kRows);
   for (uint64_t row = rect.y0 / kTile; row < end_row; ++row) words[row] |= mask;

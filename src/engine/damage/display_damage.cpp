@@ -1,7 +1,8 @@
 #include "engine/damage/display_damage.h"
 
-#include <cassert>
 #include <limits>
+
+#include "engine/detail/invariant.h"
 
 namespace tavelu::engine {
 
@@ -13,7 +14,7 @@ DisplayDamage DisplayDamage::single(const DamageRect& rect) {
 }
 
 void add_display_damage_rect(DisplayDamage& list, const DamageRect& rect) {
-  assert(list.count <= DisplayDamage::kCapacity);
+  detail::require(list.count <= DisplayDamage::kCapacity, "assertion failed: at most 8 damage rectangles");
   uint64_t best_growth = std::numeric_limits<uint64_t>::max();
   uint64_t best_index = 0;
   for (uint64_t i = list.count; i-- > 0;) {
@@ -37,6 +38,7 @@ void add_display_damage_rect(DisplayDamage& list, const DamageRect& rect) {
 }
 
 void coalesce_display_damage(DisplayDamage& list) {
+  detail::require(list.count <= DisplayDamage::kCapacity, "assertion failed: at most 8 damage rectangles");
   if (list.count < 2) return;
   DamageRect bounds = list.rects[0];
   uint64_t area_sum = 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/damage/damage_rect.h"
+#include "engine/detail/invariant.h"
 
 namespace tavelu::engine {
 
@@ -16,7 +17,10 @@ struct DisplayDamage {
   uint64_t count = 0;
 
   const DamageRect* begin() const { return rects.data(); }
-  const DamageRect* end() const { return rects.data() + count; }
+  const DamageRect* end() const {
+    detail::require(count <= kCapacity, "assertion failed: at most 8 damage rectangles");
+    return rects.data() + count;
+  }
   void clear() { count = 0; }
   // The list holding the one rectangle.
   static DisplayDamage single(const DamageRect& rect);

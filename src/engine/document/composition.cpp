@@ -1,6 +1,6 @@
 #include "engine/document/composition.h"
 
-#include "engine/document/detail/invariant.h"
+#include "engine/detail/invariant.h"
 #include "engine/document/document.h"
 #include "engine/groups/group_walks.h"
 
@@ -8,28 +8,28 @@ namespace tavelu::engine {
 
 Composition snapshot_document_state(const Document& document) {
   Composition snapshot;
-  snapshot.raster_masks = document.raster_masks;
+  snapshot.raster_masks = document.masks.state;
   snapshot.last_transform = document.last_transform;
-  snapshot.graph = clone_graph(document.graph);
-  snapshot.layers.reserve(document.rasters.size());
-  for (const Raster& raster : document.rasters) {
+  snapshot.graph = clone_graph(document.compositing.graph);
+  snapshot.layers.reserve(document.layers.rasters.size());
+  for (const Raster& raster : document.layers.rasters) {
     snapshot.layers.push_back({raster.visible, raster.opacity, raster.blend_mode});
   }
   snapshot.workflow.version = document.workflow.version;
   snapshot.workflow.nodes = clone_workflow_nodes(document.workflow.nodes);
   snapshot.workflow.edges = document.workflow.edges;
-  snapshot.layer_metadata = document.layer_records;
-  snapshot.selected_layer_ids = document.selected_layer_ids;
-  if (document.groups) {
-    snapshot.groups = clone_group_tree(*document.groups);
-  } else if (document.next_adjustment_id != 0) {
-    GroupTree flat = flat_group_tree(document.layer_records, document.next_adjustment_id);
+  snapshot.layer_metadata = document.layers.records;
+  snapshot.selected_layer_ids = document.layers.selected_ids;
+  if (document.layers.groups) {
+    snapshot.groups = clone_group_tree(*document.layers.groups);
+  } else if (document.layers.next_adjustment_id != 0) {
+    GroupTree flat = flat_group_tree(document.layers.records, document.layers.next_adjustment_id);
     flat.version = 3;
     snapshot.groups = std::move(flat);
   }
   snapshot.document_info = document.document_info;
-  snapshot.next_layer_id = document.next_layer_id;
-  snapshot.next_group_id = document.next_group_id == 1 ? 0 : document.next_group_id;
+  snapshot.next_layer_id = document.layers.next_layer_id;
+  snapshot.next_group_id = document.layers.next_group_id == 1 ? 0 : document.layers.next_group_id;
   snapshot.selection = document.selection;
   return snapshot;
 }
@@ -56,11 +56,11 @@ Composition clone_composition(const Composition& composition) {
 bool raster_stack_changed_since_admission(const Document& document,
                                           const std::vector<uint32_t>& blend_modes,
                                           const std::vector<uint8_t>& opacities, uint64_t& position) {
-  detail::require(blend_modes.size() >= document.rasters.size() &&
-                      opacities.size() >= document.rasters.size(),
+  detail::require(blend_modes.size() >= document.layers.rasters.size() &&
+                      opacities.size() >= document.layers.rasters.size(),
                   "assertion failed: a recorded value for every raster");
-  while (position < document.rasters.size()) {
-    const Raster& raster = document.rasters[position];
+  while (position < document.layers.rasters.size()) {
+    const Raster& raster = document.layers.rasters[position];
     const uint64_t index = position;
     ++position;
     if (raster.blend_mode != blend_modes[index] || raster.opacity != opacities[index]) return true;

@@ -4,30 +4,32 @@
 #include <atomic>
 #include <bit>
 
-#include "engine/document/detail/invariant.h"
+#include "engine/detail/invariant.h"
+#include "engine/document/document_limits.h"
 #include "engine/graph/default_graph.h"
 #include "engine/graph/validation.h"
 
 namespace tavelu::engine {
 namespace {
 
-std::atomic<uint64_t> document_identity_counter{0};
+// Requests name a document by a positive identity, so the first one is 1.
+std::atomic<uint64_t> document_identity_counter{1};
 
 }  // namespace
 
-std::optional<std::string> check_canvas_geometry(uint64_t width, uint64_t height, uint64_t layer_count) {
+Result<void, std::string> check_canvas_geometry(uint64_t width, uint64_t height, uint64_t layer_count) {
   if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide || layer_count < 1 ||
       layer_count > kMaxRasterLayers || width * height * layer_count > kPixelBudget) {
-    return std::string(kCanvasGeometryMessage);
+    return fail(std::string(kCanvasGeometryMessage));
   }
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> check_layer_capacity(uint64_t width, uint64_t height, uint64_t layer_count) {
+Result<void, std::string> check_layer_capacity(uint64_t width, uint64_t height, uint64_t layer_count) {
   if (layer_count >= kMaxRasterLayers || (layer_count + 1) * width * height > kPixelBudget) {
-    return std::string(kLayerLimitMessage);
+    return fail(std::string(kLayerLimitMessage));
   }
-  return std::nullopt;
+  return {};
 }
 
 bool layer_lists_equal(const std::vector<LayerRecord>& a, const std::vector<LayerRecord>& b) {
@@ -50,70 +52,71 @@ Document create_blank_document(uint64_t width, uint64_t height) {
 
   Raster first;
   first.pixels.assign(width * height, 0u);
-  document.rasters.push_back(std::move(first));
+  document.layers.rasters.push_back(std::move(first));
 
   const uint32_t blend_modes[] = {0};
-  document.graph = default_linked_graph(blend_modes);
-  auto compiled = validate_compositing_graph(document.graph, 1, {});
+  document.compositing.graph = default_linked_graph(blend_modes);
+  auto compiled = validate_compositing_graph(document.compositing.graph, 1, {});
   detail::require(compiled.ok(), "assertion failed: the default graph of one layer validates");
-  document.compiled_graph = std::move(compiled).value();
+  document.compositing.installed.compiled_graph = std::move(compiled).value();
 
   LayerRecord record;
   record.id = 1;
-  document.layer_records.push_back(std::move(record));
+  document.layers.records.push_back(std::move(record));
   document.identity = document_identity_counter.fetch_add(1);
 
-  mark_all_tiles_damaged(document.replay_damage, width, height);
+  mark_all_tiles_damaged(document.replay.damage, width, height);
   const DamageRect whole{0, 0, width, height};
-  add_display_damage_rect(document.pending_render, whole);
-  add_display_damage_rect(document.upload, whole);
-  document.pending_display_bounds = whole;
+  add_display_damage_rect(document.display.pending_render, whole);
+  add_display_damage_rect(document.display.upload, whole);
+  document.display.pending_bounds = whole;
 
-  document.display_composite.assign(width * height, 0u);
+  document.display.composite.assign(width * height, 0u);
   return document;
 }
 
 Result<Document, std::string> create_checked_blank_document(uint64_t width, uint64_t height) {
-  if (auto message = check_canvas_geometry(width, height, 1)) return fail(std::move(*message));
+  TAVELU_TRY(check_canvas_geometry(width, height, 1));
   return create_blank_document(width, height);
 }
 
 void apply_initial_background(Document& document, const DocumentInfo& info) {
-  detail::require(!document.rasters.empty(), "assertion failed: the document has a first raster");
+  detail::require(!document.layers.rasters.empty(), "assertion failed: the document has a first raster");
   document.document_info = info;
-  std::fill(document.rasters[0].pixels.begin(), document.rasters[0].pixels.end(),
+  std::fill(document.layers.rasters[0].pixels.begin(), document.layers.rasters[0].pixels.end(),
             info.initial_background);
 }
 
 bool document_has_compositing_features(const Document& document) {
-  if (!document.raster_masks.items.empty()) return true;
-  if (document.groups && (!document.groups->groups.empty() || !document.groups->adjustments.empty())) {
+  if (!document.masks.state.items.empty()) return true;
+  const std::optional<GroupTree>& tree = document.layers.groups;
+  if (tree && (!tree->groups.empty() || !tree->adjustments.empty())) {
     return true;
   }
-  if (document.graph.enabled) {
-    if (!document.graph.linked) return true;
-    for (const Node& node : document.graph.nodes) {
+  if (document.compositing.graph.enabled) {
+    if (!document.compositing.graph.linked) return true;
+    for (const Node& node : document.compositing.graph.nodes) {
       if (is_filter_like(node.kind.tag())) return true;
     }
   }
-  return std::any_of(document.rasters.begin(), document.rasters.end(),
+  return std::any_of(document.layers.rasters.begin(), document.layers.rasters.end(),
                      [](const Raster& raster) { return raster.blend_mode != 0; });
 }
 
 void normalize_selected_layer_ids(Document& document) {
   std::vector<uint64_t> kept;
-  for (uint64_t index = 0; index < document.layer_records.size(); ++index) {
-    const uint64_t id = document.layer_records[index].id;
-    const bool listed = std::find(document.selected_layer_ids.begin(), document.selected_layer_ids.end(),
-                                  id) != document.selected_layer_ids.end();
-    if (index == document.active_layer || listed) kept.push_back(id);
+  for (uint64_t index = 0; index < document.layers.records.size(); ++index) {
+    const uint64_t id = document.layers.records[index].id;
+    const bool listed = std::find(document.layers.selected_ids.begin(), document.layers.selected_ids.end(),
+                                  id) != document.layers.selected_ids.end();
+    if (index == document.layers.active || listed) kept.push_back(id);
   }
   if (kept.size() == 1) kept.clear();
-  document.selected_layer_ids = std::move(kept);
+  document.layers.selected_ids = std::move(kept);
 }
 
 void remove_mask_render_entry(Document& document, uint64_t mask_id) {
-  auto& entries = document.mask_render_entries;
+  auto& entries = document.masks.render_entries;
   auto found = std::find_if(entries.begin(), entries.end(),
                             [&](const MaskRenderEntry& entry) { return entry.mask_id == mask_id; });
   if (found != entries.end()) entries.erase(found);
@@ -126,39 +129,39 @@ void remove_changed_tiles_of_plane(ChangedTileSet& set, uint64_t plane) {
 void mark_all_layer_tiles_changed(Document& document) {
   const uint64_t tiles = tiles_per_row(document.width) * tiles_per_column(document.height);
   // Pairs arrive in ascending order, so each insertion is amortised constant.
-  for (uint64_t layer = 0; layer < document.rasters.size(); ++layer) {
+  for (uint64_t layer = 0; layer < document.layers.rasters.size(); ++layer) {
     for (uint64_t tile = 0; tile < tiles; ++tile) {
-      document.changed_layer_tiles.emplace_hint(document.changed_layer_tiles.end(), layer, tile);
+      document.replay.layer_tiles.emplace_hint(document.replay.layer_tiles.end(), layer, tile);
     }
   }
 }
 
 void mark_region_damaged(Document& document, const DamageRect& rect) {
-  if (!rect.empty()) mark_tiles_damaged(document.replay_damage, rect);
-  add_display_damage_rect(document.pending_render, rect);
-  document.pending_display_bounds =
-      document.pending_display_bounds ? union_of(*document.pending_display_bounds, rect) : rect;
+  if (!rect.empty()) mark_tiles_damaged(document.replay.damage, rect);
+  add_display_damage_rect(document.display.pending_render, rect);
+  document.display.pending_bounds =
+      document.display.pending_bounds ? union_of(*document.display.pending_bounds, rect) : rect;
 }
 
 void mark_document_fully_damaged(Document& document) {
   const DamageRect whole{0, 0, document.width, document.height};
-  mark_all_tiles_damaged(document.replay_damage, document.width, document.height);
-  document.pending_display_bounds = whole;
-  document.pending_render = DisplayDamage::single(whole);
-  document.upload = DisplayDamage::single(whole);
+  mark_all_tiles_damaged(document.replay.damage, document.width, document.height);
+  document.display.pending_bounds = whole;
+  document.display.pending_render = DisplayDamage::single(whole);
+  document.display.upload = DisplayDamage::single(whole);
 }
 
 uint64_t estimate_replay_frame_bytes(const Document& document) {
-  uint64_t bytes = 4096 * document.changed_mask_tiles.size() + 16384 * document.changed_layer_tiles.size();
+  uint64_t bytes = 4096 * document.replay.mask_tiles.size() + 16384 * document.replay.layer_tiles.size();
   // A document that composites directly keeps its display composite out of frames.
   if (!document_has_compositing_features(document)) return bytes;
-  if (document.render_error && document.pending_display_bounds) {
+  if (document.display.render_error && document.display.pending_bounds) {
     return bytes + 16384 * tiles_per_row(document.width) * tiles_per_column(document.height);
   }
-  DisplayDamage pending = document.pending_render;
+  DisplayDamage pending = document.display.pending_render;
   coalesce_display_damage(pending);
   uint64_t words[DamageTileBitmap::kRows];
-  std::copy_n(document.replay_damage.tiles.get(), DamageTileBitmap::kRows, words);
+  std::copy_n(document.replay.damage.tiles.get(), DamageTileBitmap::kRows, words);
   for (const DamageRect& rect : pending) {
     if (!rect.empty()) set_tile_bits(words, rect);
   }
@@ -205,7 +208,7 @@ std::vector<uint64_t> invert_permutation(const std::vector<uint64_t>& permutatio
 }
 
 void permute_layer_storage(Document& document, const std::vector<uint64_t>& permutation) {
-  detail::require(permutation.size() == document.rasters.size(),
+  detail::require(permutation.size() == document.layers.rasters.size(),
                   "assertion failed: a permutation of the layers");
   std::vector<bool> taken(permutation.size(), false);
   std::vector<Raster> reordered;
@@ -214,9 +217,9 @@ void permute_layer_storage(Document& document, const std::vector<uint64_t>& perm
     detail::require(source < permutation.size() && !taken[source],
                     "assertion failed: each layer taken exactly once");
     taken[source] = true;
-    reordered.push_back(std::move(document.rasters[source]));
+    reordered.push_back(std::move(document.layers.rasters[source]));
   }
-  document.rasters = std::move(reordered);
+  document.layers.rasters = std::move(reordered);
 }
 
 }  // namespace tavelu::engine

@@ -1,106 +1,45 @@
 #pragma once
 // One open canvas: raster layers with their records, masks, group tree,
 // compositing and workflow graphs, selection, history and the bookkeeping that
-// rendering, the replay journal and tool contacts need. Owned and touched by
-// one thread.
+// rendering, the replay journal and tool contacts need, grouped by role. Owned
+// and touched by one thread.
 
-#include <any>
-#include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "common/result.h"
-#include "engine/damage/damage_tile_bitmap.h"
-#include "engine/damage/display_damage.h"
+#include "engine/composition/composition_state.h"
+#include "engine/document/contact_state.h"
+#include "engine/document/display_state.h"
 #include "engine/document/document_info.h"
-#include "engine/document/document_limits.h"
-#include "engine/document/layer_record.h"
-#include "engine/document/raster.h"
+#include "engine/document/layer_stack.h"
+#include "engine/document/replay_changes.h"
 #include "engine/document/stored_transform.h"
-#include "engine/graph/graph.h"
-#include "engine/graph/graph_step.h"
-#include "engine/groups/group_tree.h"
-#include "engine/history/document_state.h"
-#include "engine/history/history_stack.h"
-#include "engine/masks/mask_plane.h"
-#include "engine/masks/mask_state.h"
+#include "engine/history/document_history.h"
+#include "engine/masks/mask_storage.h"
 #include "engine/selection/selection_state.h"
 #include "engine/workflow/workflow_graph.h"
 
 namespace tavelu::engine {
 
-// The compositor backend the painting session binds; the engine only holds it.
-struct NativeBackend;
-
-// (plane, tile index) pairs whose contents changed since the journal collected them.
-using ChangedTileSet = std::set<std::pair<uint64_t, uint64_t>>;
-
-struct AdmittedContact {
-  bool admitted = false;
-  uint64_t token = 0;
-  uint64_t mask_id = 0;
-  uint64_t plane_index = 0;
-  uint64_t mask_storage_stamp = 0;
-};
-
-// Kept by the painting session for the contact in progress; cleared whenever
-// the pending before-state is committed.
-struct ContactBookkeeping {
-  std::any contact;
-  std::optional<bool> flag;
-  float value = 0.0f;
-};
-
 struct Document {
   uint64_t width = 0;
   uint64_t height = 0;
-  std::vector<LayerRecord> layer_records;
-  std::vector<Raster> rasters;
-  uint64_t active_layer = 0;
-  std::vector<uint64_t> selected_layer_ids;
-  uint64_t next_layer_id = 2;
-  uint64_t next_group_id = 1;
-  uint64_t next_adjustment_id = 0;
-  std::optional<GroupTree> groups;
-
-  Graph graph;
-  std::vector<GraphStep> compiled_graph;
-  std::array<uint8_t, 16> effective_visibility{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  std::array<uint8_t, 16> layer_has_mask{};
-  uint64_t composition_generation = 0;
-  std::shared_ptr<NativeBackend> compositor;
-
+  LayerStack layers;
+  DocumentCompositing compositing;
+  MaskStorage masks;
   WorkflowGraph workflow;
-  MaskState raster_masks;
-  std::vector<MaskPlane> mask_planes;
-  std::vector<MaskRenderEntry> mask_render_entries;
-  uint64_t mask_storage_stamp = 0;
   SelectionState selection;
   std::optional<StoredTransform> last_transform;
   DocumentInfo document_info;
-
-  std::vector<uint32_t> display_composite;
-  DamageTileBitmap replay_damage;
-  std::optional<DamageRect> pending_display_bounds;
-  DisplayDamage pending_render;
-  DisplayDamage upload;
-  std::optional<std::string> render_error;
-  ChangedTileSet changed_layer_tiles;
-  ChangedTileSet changed_mask_tiles;
-
-  AdmittedContact admitted_contact;
-  ContactBookkeeping contact;
-  std::optional<DocumentState> pending;
-  std::unique_ptr<LayerHistoryGroup> open_group;
-  HistoryStack undo;
-  HistoryStack redo;
+  DisplayState display;
+  ReplayChanges replay;
+  ContactState contact;
+  DocumentHistory history;
   bool modified = false;
-  std::optional<std::vector<uint8_t>> embedded_replay;
+  // Process-unique, from 1.
   uint64_t identity = 0;
 
   uint64_t pixel_count() const { return width * height; }

@@ -2,8 +2,9 @@
 // Limits of a document, checked before anything is allocated.
 
 #include <cstdint>
-#include <optional>
 #include <string>
+
+#include "common/result.h"
 
 namespace tavelu::engine {
 
@@ -19,9 +20,9 @@ inline constexpr const char* kLayerLimitMessage = "Layer count or document pixel
 inline constexpr const char* kLayerIdentityLimitMessage = "Layer identity limit reached";
 
 // 1..4096 per side, 1..16 layers and the pixel budget.
-std::optional<std::string> check_canvas_geometry(uint64_t width, uint64_t height, uint64_t layer_count);
+Result<void, std::string> check_canvas_geometry(uint64_t width, uint64_t height, uint64_t layer_count);
 // Whether one more plane fits beside `layer_count` existing ones.
-std::optional<std::string> check_layer_capacity(uint64_t width, uint64_t height, uint64_t layer_count);
+Result<void, std::string> check_layer_capacity(uint64_t width, uint64_t height, uint64_t layer_count);
 
 inline uint64_t tiles_per_row(uint64_t width) { return (width + kTileSize - 1) / kTileSize; }
 inline uint64_t tiles_per_column(uint64_t height) { return (height + kTileSize - 1) / kTileSize; }

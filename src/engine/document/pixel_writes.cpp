@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/document/detail/invariant.h"
+#include "engine/detail/invariant.h"
+#include "engine/document/document_limits.h"
 #include "engine/history/history.h"
 
 namespace tavelu::engine {
@@ -26,20 +27,30 @@ bool region_in_canvas(const Document& document, const PixelRegion& region) {
          region.x + region.w <= document.width && region.y + region.h <= document.height;
 }
 
+// The pending entry restores its tiles onto its own layer, so a tile of any
+// other layer would be painted onto the wrong one by undo.
+void require_pending_layer(const Document& document, uint64_t layer) {
+  detail::require(document.history.pending.has_value(), "assertion failed: a pending before-state exists");
+  detail::require(layer < document.layers.rasters.size(), "assertion failed: the layer exists");
+  detail::require(layer == document.history.pending->active_layer,
+                  "assertion failed: the layer is the pending before-state's layer");
+}
+
 }  // namespace
 
 void capture_undo_tile(Document& document, uint64_t layer, uint64_t tx, uint64_t ty) {
-  detail::require(document.pending.has_value(), "assertion failed: a pending before-state exists");
-  detail::require(layer < document.rasters.size(), "assertion failed: the layer exists");
+  require_pending_layer(document, layer);
+  detail::require(tx < tiles_per_row(document.width) && ty < tiles_per_column(document.height),
+                  "assertion failed: the tile lies in the canvas");
   const uint64_t tile = ty * tiles_per_row(document.width) + tx;
-  document.changed_layer_tiles.emplace(layer, tile);
-  auto& tiles = document.pending->layer_tiles;
+  document.replay.layer_tiles.emplace(layer, tile);
+  auto& tiles = document.history.pending->layer_tiles;
   if (tiles.contains(tile)) return;
   const TileExtent extent = tile_extent(document, tx, ty);
   const uint64_t row_width = extent.x1 - extent.x0;
   auto captured = std::make_shared<CapturedTile>();
   captured->pixels.resize(row_width * (extent.y1 - extent.y0));
-  const uint32_t* plane = document.rasters[layer].pixels.data();
+  const uint32_t* plane = document.layers.rasters[layer].pixels.data();
   uint32_t* out = captured->pixels.data();
   for (uint64_t y = extent.y0; y < extent.y1; ++y, out += row_width) {
     std::memcpy(out, plane + y * document.width + extent.x0, row_width * sizeof(uint32_t));
@@ -49,8 +60,7 @@ void capture_undo_tile(Document& document, uint64_t layer, uint64_t tx, uint64_t
 
 bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& region,
                         std::span<const uint32_t> source) {
-  detail::require(document.pending.has_value(), "assertion failed: a pending before-state exists");
-  detail::require(layer < document.rasters.size(), "assertion failed: the layer exists");
+  require_pending_layer(document, layer);
   detail::require(region.w > 0 && region.h > 0 && region_in_canvas(document, region) &&
                       source.size() == region.w * region.h,
                   "assertion failed: a non-empty region inside the canvas with its pixels");
@@ -66,14 +76,14 @@ bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& r
       auto source_row = [&](uint64_t y) { return source.data() + (y - region.y) * region.w + (x0 - region.x); };
       bool differs = false;
       {
-        const uint32_t* plane = document.rasters[layer].pixels.data();
+        const uint32_t* plane = document.layers.rasters[layer].pixels.data();
         for (uint64_t y = y0; y < y1 && !differs; ++y) {
           differs = std::memcmp(plane + y * width + x0, source_row(y), row_bytes) != 0;
         }
       }
       if (!differs) continue;
       capture_undo_tile(document, layer, tx, ty);
-      uint32_t* plane = document.rasters[layer].pixels.data();
+      uint32_t* plane = document.layers.rasters[layer].pixels.data();
       for (uint64_t y = y0; y < y1; ++y) std::memcpy(plane + y * width + x0, source_row(y), row_bytes);
       mark_region_damaged(document, DamageRect{x0, y0, x1, y1});
       changed = true;
@@ -84,7 +94,7 @@ bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& r
 
 bool alpha_differs_in_region(const Document& document, uint64_t layer, const PixelRegion& region,
                              std::span<const uint32_t> source) {
-  const uint32_t* plane = document.rasters[layer].pixels.data();
+  const uint32_t* plane = document.layers.rasters[layer].pixels.data();
   for (size_t k = 0; k < source.size(); ++k) {
     const uint64_t x = region.x + k % region.w;
     const uint64_t y = region.y + k / region.w;
@@ -95,9 +105,9 @@ bool alpha_differs_in_region(const Document& document, uint64_t layer, const Pix
 
 bool replace_layer_region(Document& document, uint64_t layer, const PixelRegion& region,
                           std::span<const uint32_t> source) {
-  if (layer >= document.rasters.size()) return false;
+  if (layer >= document.layers.rasters.size()) return false;
   if (region.w == 0 || region.h == 0) return false;
-  const LayerRecord& record = document.layer_records[layer];
+  const LayerRecord& record = document.layers.records[layer];
   if (record.pixel_locked || !region_in_canvas(document, region)) return false;
   // Both sides are at most 4096 here, so the product cannot overflow.
   if (region.w * region.h != source.size()) return false;
@@ -109,16 +119,17 @@ bool replace_layer_region(Document& document, uint64_t layer, const PixelRegion&
 }
 
 bool locked_region_is_transparent(const Document& document, const PixelRegion& region) {
-  const uint64_t active = document.active_layer;
-  if (!document.layer_records[active].alpha_locked) return false;
-  if (!document.pending) return false;
-  if (!document.rasters[active].visible) return false;
+  const uint64_t active = document.layers.active;
+  if (!document.layers.records[active].alpha_locked) return false;
+  if (!document.history.pending) return false;
+  if (!document.layers.rasters[active].visible) return false;
   if (region.w == 0 || region.h == 0) return false;
-  if (active < document.effective_visibility.size() && document.effective_visibility[active] == 0) {
+  const LayerFlags& visibility = document.compositing.installed.effective_visibility;
+  if (active < visibility.size() && visibility[active] == 0) {
     return false;
   }
   if (!region_in_canvas(document, region)) return false;
-  const uint32_t* plane = document.rasters[active].pixels.data();
+  const uint32_t* plane = document.layers.rasters[active].pixels.data();
   for (uint64_t y = region.y; y < region.y + region.h; ++y) {
     for (uint64_t x = region.x; x < region.x + region.w; ++x) {
       if ((plane[y * document.width + x] >> 24) != 0) return false;
@@ -128,13 +139,13 @@ bool locked_region_is_transparent(const Document& document, const PixelRegion& r
 }
 
 bool alpha_lock_kept_in_region(const Document& document, const PixelRegion& region) {
-  const uint64_t active = document.active_layer;
-  if (!document.layer_records[active].alpha_locked) return true;
-  if (!document.pending) return false;
+  const uint64_t active = document.layers.active;
+  if (!document.layers.records[active].alpha_locked) return true;
+  if (!document.history.pending) return false;
   if (region.w == 0 || region.h == 0) return true;
   if (!region_in_canvas(document, region)) return false;
   const uint64_t per_row = tiles_per_row(document.width);
-  const auto& tiles = document.pending->layer_tiles;
+  const auto& tiles = document.history.pending->layer_tiles;
   const uint64_t tx0 = region.x / kTileSize, tx1 = (region.x + region.w - 1) / kTileSize;
   const uint64_t ty0 = region.y / kTileSize, ty1 = (region.y + region.h - 1) / kTileSize;
   for (uint64_t ty = ty0; ty <= ty1; ++ty) {
@@ -142,7 +153,7 @@ bool alpha_lock_kept_in_region(const Document& document, const PixelRegion& regi
       if (!tiles.contains(ty * per_row + tx)) return false;
     }
   }
-  const uint32_t* plane = document.rasters[active].pixels.data();
+  const uint32_t* plane = document.layers.rasters[active].pixels.data();
   for (uint64_t y = region.y; y < region.y + region.h; ++y) {
     for (uint64_t x = region.x; x < region.x + region.w; ++x) {
       const uint64_t tx = x / kTileSize, ty = y / kTileSize;

@@ -19,6 +19,4 @@ struct Raster {
 
 using SharedRaster = std::shared_ptr<Raster>;
 
-inline Raster clone_raster(const Raster& raster) { return raster; }
-
 }  // namespace tavelu::engine

@@ -9,7 +9,7 @@
 #include "common/json/record.h"
 #include "common/json/text_writer.h"
 #include "common/json/tree_reader.h"
-#include "engine/graph/detail/check.h"
+#include "engine/detail/invariant.h"
 
 namespace tavelu::engine {
 namespace {

@@ -45,13 +45,17 @@ constexpr std::uint32_t blend_mode_id(BlendMode mode) { return static_cast<std::
 // Nothing for ids outside 0..25.
 std::optional<BlendMode> blend_mode_from_id(std::uint32_t id);
 
-// The lower-case name used in every JSON form ("normal", "color_burn", ...).
+// The lower-case name used in every JSON form ("normal", "color_burn", ...);
+// an id outside 0..25 is written as "normal".
+std::string_view blend_mode_name(std::uint32_t id);
 std::string_view blend_mode_name(BlendMode mode);
-std::optional<BlendMode> blend_mode_from_name(std::string_view name);
+// The mode of a layer id the caller has checked; another id stops the program.
+BlendMode required_blend_mode(std::uint32_t id);
 // Every JSON name, by id.
 std::span<const std::string_view> blend_mode_names();
 
-// The name shown to users ("Normal", "Linear Dodge", ...).
+// The name shown to users ("Normal", "Linear Dodge", ...); "Normal" for an
+// id outside 0..25.
 std::string_view blend_mode_display_name(BlendMode mode);
 
 }  // namespace tavelu::engine

@@ -38,7 +38,6 @@ struct Curves {
 
 // Smooth (0,0)-(255,255) in all four channels.
 Curves default_curves();
-Curves clone_curves(const Curves& curves);
 bool curves_equal(const Curves& a, const Curves& b);
 
 }  // namespace tavelu::engine

@@ -1,18 +1,9 @@
 #include "engine/graph/default_graph.h"
 
-#include "engine/graph/detail/check.h"
+#include "engine/detail/invariant.h"
 #include "engine/graph/linked_graph.h"
 
 namespace tavelu::engine {
-namespace {
-
-BlendMode checked_blend_mode(std::uint32_t id) {
-  auto mode = blend_mode_from_id(id);
-  detail::require(mode.has_value(), "layer blend mode id outside 0..25");
-  return *mode;
-}
-
-}  // namespace
 
 Graph build_default_layer_graph(std::span<const std::uint32_t> blend_mode_ids) {
   Graph graph;
@@ -24,7 +15,8 @@ Graph build_default_layer_graph(std::span<const std::uint32_t> blend_mode_ids) {
     graph.nodes.push_back(Node{"compositing.output", 0, {0.0f, 0.0f}, NodeKind::Output{}});
     return graph;
   }
-  detail::require(blend_mode_ids.size() < (std::size_t{1} << 31), "layer count fits node ids");
+  detail::require(blend_mode_ids.size() < (std::size_t{1} << 31),
+                  "assertion failed: the layer count fits node ids");
   const std::uint32_t count = static_cast<std::uint32_t>(blend_mode_ids.size());
   graph.nodes.push_back(
       Node{"compositing.layer", 0, {0.0f, default_graph_bottom_layer_y}, NodeKind::Layer{0}});
@@ -35,7 +27,7 @@ Graph build_default_layer_graph(std::span<const std::uint32_t> blend_mode_ids) {
     const std::uint32_t blend_id = 2 * i;
     graph.nodes.push_back(Node{"compositing.layer", layer_id, {x, default_graph_layer_row_y}, NodeKind::Layer{i}});
     graph.nodes.push_back(Node{"compositing.blend", blend_id, {x, default_graph_blend_row_y},
-                               NodeKind::Blend{checked_blend_mode(blend_mode_ids[i]), 1.0f}});
+                               NodeKind::Blend{required_blend_mode(blend_mode_ids[i]), 1.0f}});
     graph.edges.push_back(Edge{running, blend_id, 0});
     graph.edges.push_back(Edge{layer_id, blend_id, 1});
     running = blend_id;
@@ -54,7 +46,7 @@ Graph default_linked_graph(std::span<const std::uint32_t> blend_mode_ids) {
   // Without layers there is no stack to arrange; validation refuses the result.
   if (blend_mode_ids.empty()) return graph;
   auto arranged = arrange_linked_graph(graph, blend_mode_ids.size());
-  detail::require(arranged.ok(), "a default graph arranges as a linked graph");
+  detail::require(arranged.ok(), "assertion failed: a default graph arranges as a linked graph");
   return graph;
 }
 

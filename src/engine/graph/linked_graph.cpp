@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "engine/graph/detail/check.h"
+#include "engine/detail/invariant.h"
 #include "engine/graph/validation.h"
 
 namespace tavelu::engine {
@@ -39,12 +39,6 @@ class GraphIndex {
 bool is_unit_blend(const Node& node) {
   const auto* blend = node.kind.get_if<NodeKind::Blend>();
   return blend != nullptr && blend->opacity == 1.0f;
-}
-
-BlendMode checked_blend_mode(std::uint32_t id) {
-  auto mode = blend_mode_from_id(id);
-  detail::require(mode.has_value(), "layer blend mode id outside 0..25");
-  return *mode;
 }
 
 }  // namespace
@@ -138,7 +132,7 @@ Result<void, std::string> arrange_linked_graph(Graph& graph, std::uint64_t layer
 
 Result<Graph, std::string> build_linked_graph(const Graph& current, const LinkedGraphRebuild& rebuild) {
   detail::require(rebuild.blend_mode_ids.size() == rebuild.new_layer_ids.size(),
-                  "one blend mode per layer of the new list");
+                  "assertion failed: one blend mode per layer of the new list");
   auto read = validate_linked_graph(current, rebuild.old_layer_ids.size());
   if (!read.ok()) return fail(std::move(read).error());
   std::vector<LinkedStackEntry> entries = std::move(read).value();
@@ -173,7 +167,7 @@ Result<Graph, std::string> build_linked_graph(const Graph& current, const Linked
 
   for (std::size_t k = 0; k < rebuild.new_layer_ids.size(); ++k) {
     const std::uint64_t layer_id = rebuild.new_layer_ids[k];
-    const BlendMode mode = checked_blend_mode(rebuild.blend_mode_ids[k]);
+    const BlendMode mode = required_blend_mode(rebuild.blend_mode_ids[k]);
     const float row = rebuilt_graph_row_step * static_cast<float>(k);
     auto new_layer_node = [&]() {
       return Node{"compositing.layer", next_id(), {0.0f, row}, NodeKind::Layer{k}};

@@ -1,5 +1,6 @@
 #include <array>
 
+#include "engine/detail/invariant.h"
 #include "engine/graph/blend_mode.h"
 #include "engine/graph/curves.h"
 #include "engine/graph/filter_kind.h"
@@ -35,6 +36,13 @@ constexpr std::array<std::string_view, node_kind_count> kNodeKindTagNames = {
     "transparent", "layer", "filter",      "levels",     "curves",     "hsl",   "quantization",
     "blend",       "mix",   "mask_source", "apply_mask", "masked_mix", "output"};
 
+// Names are written for raw ids that no reader checked (layer rows carry a
+// plain u32), so an unknown id takes the name of id 0 instead of failing.
+template <std::size_t N>
+std::string_view name_or_first(const std::array<std::string_view, N>& names, std::uint32_t id) {
+  return id < N ? names[id] : names[0];
+}
+
 }  // namespace
 
 std::span<const std::string_view> blend_mode_names() { return kBlendModeNames; }
@@ -46,39 +54,29 @@ std::optional<BlendMode> blend_mode_from_id(std::uint32_t id) {
   return static_cast<BlendMode>(id);
 }
 
-std::string_view blend_mode_name(BlendMode mode) { return kBlendModeNames.at(blend_mode_id(mode)); }
+std::string_view blend_mode_name(std::uint32_t id) { return name_or_first(kBlendModeNames, id); }
+std::string_view blend_mode_name(BlendMode mode) { return blend_mode_name(blend_mode_id(mode)); }
 
-std::optional<BlendMode> blend_mode_from_name(std::string_view name) {
-  for (std::uint32_t id = 0; id < blend_mode_count; ++id) {
-    if (kBlendModeNames[id] == name) return static_cast<BlendMode>(id);
-  }
-  return std::nullopt;
+BlendMode required_blend_mode(std::uint32_t id) {
+  const std::optional<BlendMode> mode = blend_mode_from_id(id);
+  detail::require(mode.has_value(), "assertion failed: layer blend mode id within 0..25");
+  return *mode;
 }
 
 std::string_view blend_mode_display_name(BlendMode mode) {
-  return blend_mode_display_names.at(blend_mode_id(mode));
+  return name_or_first(blend_mode_display_names, blend_mode_id(mode));
 }
 
-std::optional<FilterKind> filter_kind_from_id(std::uint32_t id) {
-  if (id >= filter_kind_count) return std::nullopt;
-  return static_cast<FilterKind>(id);
-}
-
-std::string_view filter_kind_name(FilterKind kind) { return kFilterKindNames.at(filter_kind_id(kind)); }
-
-std::optional<FilterKind> filter_kind_from_name(std::string_view name) {
-  for (std::uint32_t id = 0; id < filter_kind_count; ++id) {
-    if (kFilterKindNames[id] == name) return static_cast<FilterKind>(id);
-  }
-  return std::nullopt;
+std::string_view filter_kind_name(FilterKind kind) {
+  return name_or_first(kFilterKindNames, filter_kind_id(kind));
 }
 
 std::string_view filter_kind_display_name(FilterKind kind) {
-  return filter_kind_display_names.at(filter_kind_id(kind));
+  return name_or_first(filter_kind_display_names, filter_kind_id(kind));
 }
 
 std::string_view node_kind_tag_name(NodeKindTag tag) {
-  return kNodeKindTagNames.at(static_cast<std::uint32_t>(tag));
+  return name_or_first(kNodeKindTagNames, static_cast<std::uint32_t>(tag));
 }
 
 bool is_filter_like(NodeKindTag tag) {
@@ -131,15 +129,11 @@ bool levels_equal(const Levels& a, const Levels& b) { return a == b; }
 
 Curves default_curves() { return Curves{}; }
 
-Curves clone_curves(const Curves& curves) { return curves; }
-
 bool curves_equal(const Curves& a, const Curves& b) { return a == b; }
 
 bool node_kind_eq(const NodeKind& a, const NodeKind& b) { return a == b; }
 
 // The members own all their storage, so a member-wise copy is already deep.
-Node clone_graph_node(const Node& node) { return node; }
-
 Graph clone_graph(const Graph& graph) { return graph; }
 
 bool compositing_graph_eq(const Graph& a, const Graph& b) { return a == b; }

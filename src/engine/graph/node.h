@@ -28,6 +28,4 @@ struct Node {
   bool operator==(const Node&) const = default;
 };
 
-Node clone_graph_node(const Node& node);
-
 }  // namespace tavelu::engine

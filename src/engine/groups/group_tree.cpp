@@ -13,8 +13,6 @@ bool optional_eq(const std::optional<T>& a, const std::optional<T>& b, auto&& eq
 
 GroupTree clone_group_tree(const GroupTree& tree) { return tree; }
 
-Adjustment clone_adjustment_layer(const Adjustment& adjustment) { return adjustment; }
-
 AdjustmentBody copy_adjustment_body(const Adjustment& adjustment) { return adjustment.body; }
 
 bool adjustment_body_eq(const AdjustmentBody& a, const AdjustmentBody& b) {

@@ -72,7 +72,6 @@ inline constexpr uint64_t kMaxAdjustments = 16;
 inline constexpr uint64_t kMaxGroupWalkDepth = 9;  // reaching it fails
 
 GroupTree clone_group_tree(const GroupTree& tree);
-Adjustment clone_adjustment_layer(const Adjustment& adjustment);
 AdjustmentBody copy_adjustment_body(const Adjustment& adjustment);
 // Order matters everywhere; floats compare exactly (NaN unequal).
 bool group_tree_eq(const GroupTree& a, const GroupTree& b);

@@ -164,8 +164,9 @@ std::vector<uint64_t> collect_hidden_layer_ids(std::span<const uint64_t> layer_i
                                                const Document& document) {
   std::vector<uint64_t> ids;
   for (uint64_t index : layer_indices) {
-    if (!document.rasters[index].visible || document.effective_visibility[index] == 0) {
-      ids.push_back(document.layer_records[index].id);
+    if (!document.layers.rasters[index].visible ||
+        document.compositing.installed.effective_visibility[index] == 0) {
+      ids.push_back(document.layers.records[index].id);
     }
   }
   return ids;
@@ -182,8 +183,8 @@ GroupTree flat_group_tree(const std::vector<LayerRecord>& records, uint64_t next
 }
 
 GroupTree effective_group_tree(const Document& document) {
-  if (document.groups) return clone_group_tree(*document.groups);
-  return flat_group_tree(document.layer_records, document.next_adjustment_id);
+  if (document.layers.groups) return clone_group_tree(*document.layers.groups);
+  return flat_group_tree(document.layers.records, document.layers.next_adjustment_id);
 }
 
 void remove_layer_group_item(GroupTree& tree, uint64_t layer_id) {

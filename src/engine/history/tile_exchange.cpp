@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/document/detail/invariant.h"
+#include "engine/detail/invariant.h"
+#include "engine/document/document_limits.h"
 
 namespace tavelu::engine {
 namespace {
@@ -53,41 +54,42 @@ DamageRect grown(const DamageRect& rect, uint64_t radius, uint64_t width, uint64
 void exchange_captured_tiles(Document& document, DocumentState& entry) {
   const uint64_t per_row = tiles_per_row(document.width);
   if (!entry.layer_tiles.empty()) {
-    detail::require(entry.active_layer < document.rasters.size(), "assertion failed: the entry's layer exists");
-    uint32_t* plane = document.rasters[entry.active_layer].pixels.data();
+    detail::require(entry.active_layer < document.layers.rasters.size(),
+                    "assertion failed: the entry's layer exists");
+    uint32_t* plane = document.layers.rasters[entry.active_layer].pixels.data();
     for (auto& [tile, captured] : entry.layer_tiles) {
       make_exclusive(captured);
       if (auto changed = exchange_rows(plane, document.width, tile, per_row, captured->pixels)) {
-        document.changed_layer_tiles.emplace(entry.active_layer, tile);
+        document.replay.layer_tiles.emplace(entry.active_layer, tile);
         mark_region_damaged(document, *changed);
       }
     }
   }
   for (auto& [key, captured] : entry.mask_tiles) {
     const auto [mask_id, tile] = key;
-    auto found = std::find_if(document.mask_planes.begin(), document.mask_planes.end(),
+    auto found = std::find_if(document.masks.planes.begin(), document.masks.planes.end(),
                               [&](const MaskPlane& plane) { return plane.id == mask_id; });
-    detail::require(found != document.mask_planes.end(), "History owns this mask");
-    const uint64_t position = static_cast<uint64_t>(found - document.mask_planes.begin());
+    detail::require(found != document.masks.planes.end(), "History owns this mask");
+    const uint64_t position = static_cast<uint64_t>(found - document.masks.planes.begin());
     if (found->is_uniform()) {
       found->make_explicit(document.pixel_count());
-      document.mask_storage_stamp = take_mask_storage_stamp();
+      document.masks.storage_stamp = take_mask_storage_stamp();
     }
     make_exclusive(captured);
     auto& samples = std::get<MaskPlane::Explicit>(found->samples);
     auto changed = exchange_rows(samples.data(), document.width, tile, per_row, captured->samples);
     if (!changed) continue;
     ++found->revision;
-    document.changed_mask_tiles.emplace(mask_id, tile);
+    document.replay.mask_tiles.emplace(mask_id, tile);
     const MaskMetadata* metadata = nullptr;
-    for (const MaskMetadata& item : document.raster_masks.items) {
+    for (const MaskMetadata& item : document.masks.state.items) {
       if (item.id == mask_id) metadata = &item;
     }
     const uint64_t radius = metadata ? metadata->feather_radius_px : 0;
     const DamageRect area = grown(*changed, radius, document.width, document.height);
-    if (position < document.mask_render_entries.size() &&
-        document.mask_render_entries[position].prepared) {
-      add_display_damage_rect(document.mask_render_entries[position].effect_refresh, area);
+    if (position < document.masks.render_entries.size() &&
+        document.masks.render_entries[position].prepared) {
+      add_display_damage_rect(document.masks.render_entries[position].effect_refresh, area);
     }
     if (metadata && metadata->enabled && metadata->density != 0) mark_region_damaged(document, area);
   }

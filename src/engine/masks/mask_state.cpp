@@ -4,7 +4,8 @@
 
 namespace tavelu::engine {
 namespace {
-std::atomic<uint64_t> mask_storage_counter{0};
+// A new document holds stamp 0, so the first stamp taken must differ from it.
+std::atomic<uint64_t> mask_storage_counter{1};
 }  // namespace
 
 MaskMetadata allocate_mask_metadata(MaskState& state, MaskOwner owner) {

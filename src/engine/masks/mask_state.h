@@ -21,7 +21,6 @@ struct PaintTarget {
   Kind kind = Kind::kLayerPixels;
   uint64_t mask_id = 0;  // meaningful for kMask only
 
-  static PaintTarget layer_pixels() { return {}; }
   static PaintTarget mask(uint64_t id) { return {Kind::kMask, id}; }
   bool operator==(const PaintTarget& other) const {
     return kind == other.kind && (kind == Kind::kLayerPixels || mask_id == other.mask_id);

@@ -13,9 +13,6 @@ struct SelectionState {
   bool operator==(const SelectionState&) const = default;  // by identity
 };
 
-// Releases both shares; a plane goes when its last share does.
-void drop_selection_arcs(SelectionState& selection);
-
 // The two byte buffers of a plane (samples and hex text), as history size
 // estimates count them; 0 for an absent plane.
 uint64_t selection_plane_bytes(const SharedSelectionWire& plane);

@@ -69,11 +69,6 @@ Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, u
   return SharedSelectionWire(std::move(wire));
 }
 
-void drop_selection_arcs(SelectionState& selection) {
-  selection.current.reset();
-  selection.previous.reset();
-}
-
 uint64_t selection_plane_bytes(const SharedSelectionWire& plane) {
   if (!plane) return 0;
   return plane->coverage.size() + plane->deflate_hex.size();

@@ -2,47 +2,74 @@
 
 #include <exception>
 
-namespace tavelu::engine {
+#include "common/json/json.h"
+#include "common/json/text_writer.h"
 
-std::vector<WorkflowNode> clone_workflow_nodes(const std::vector<WorkflowNode>& nodes) {
-  return nodes;
+namespace tavelu::engine {
+namespace {
+
+const json::Value& empty_object() {
+  static const json::Value empty = json::Value::object();
+  return empty;
 }
 
+}  // namespace
+
+WorkflowParameters::WorkflowParameters() = default;
+WorkflowParameters::WorkflowParameters(const json::Value& value)
+    : value_(std::make_unique<json::Value>(value)) {}
+WorkflowParameters::WorkflowParameters(json::Value&& value)
+    : value_(std::make_unique<json::Value>(std::move(value))) {}
+WorkflowParameters::WorkflowParameters(const WorkflowParameters& other)
+    : value_(other.value_ ? std::make_unique<json::Value>(*other.value_) : nullptr) {}
+WorkflowParameters::WorkflowParameters(WorkflowParameters&& other) noexcept = default;
+WorkflowParameters& WorkflowParameters::operator=(const WorkflowParameters& other) {
+  if (this != &other) value_ = other.value_ ? std::make_unique<json::Value>(*other.value_) : nullptr;
+  return *this;
+}
+WorkflowParameters& WorkflowParameters::operator=(WorkflowParameters&& other) noexcept = default;
+WorkflowParameters::~WorkflowParameters() = default;
+
+const json::Value& WorkflowParameters::value() const { return value_ ? *value_ : empty_object(); }
+
+json::Value& WorkflowParameters::value() {
+  if (!value_) value_ = std::make_unique<json::Value>(json::Value::object());
+  return *value_;
+}
+
+bool WorkflowParameters::operator==(const WorkflowParameters& other) const {
+  return value() == other.value();
+}
+
+std::vector<WorkflowNode> clone_workflow_nodes(const std::vector<WorkflowNode>& nodes) { return nodes; }
+
 void write_workflow_graph_text(const WorkflowGraph& graph, std::string& out) {
-  out += "{\"version\":";
-  out += std::to_string(graph.version);
-  out += ",\"nodes\":[";
-  for (size_t i = 0; i < graph.nodes.size(); ++i) {
-    const WorkflowNode& node = graph.nodes[i];
-    if (i > 0) out += ',';
-    out += "{\"id\":";
-    out += std::to_string(node.id);
-    out += ",\"type\":";
-    json::append_string(out, node.type);
-    // Positions are written widened to 64-bit floats.
-    out += ",\"position\":[";
-    json::append_f64(out, static_cast<double>(node.position[0]));
-    out += ',';
-    json::append_f64(out, static_cast<double>(node.position[1]));
-    out += "],\"parameters\":";
-    json::write(node.parameters, out);
-    out += '}';
+  json::ObjectWriter root(out);
+  root.add_unsigned("version", graph.version);
+  json::ArrayWriter nodes(root.key("nodes"));
+  for (const WorkflowNode& node : graph.nodes) {
+    json::ObjectWriter record(nodes.element());
+    record.add_unsigned("id", node.id);
+    record.add_string("type", node.type);
+    json::ArrayWriter position(record.key("position"));
+    position.add_f32(node.position[0]);
+    position.add_f32(node.position[1]);
+    position.close();
+    record.add_value("parameters", node.parameters.value());
+    record.close();
   }
-  out += "],\"edges\":[";
-  for (size_t i = 0; i < graph.edges.size(); ++i) {
-    const WorkflowEdge& edge = graph.edges[i];
-    if (i > 0) out += ',';
-    out += "{\"from\":";
-    out += std::to_string(edge.from);
-    out += ",\"output\":";
-    json::append_string(out, edge.output);
-    out += ",\"to\":";
-    out += std::to_string(edge.to);
-    out += ",\"input\":";
-    json::append_string(out, edge.input);
-    out += '}';
+  nodes.close();
+  json::ArrayWriter edges(root.key("edges"));
+  for (const WorkflowEdge& edge : graph.edges) {
+    json::ObjectWriter record(edges.element());
+    record.add_unsigned("from", edge.from);
+    record.add_string("output", edge.output);
+    record.add_unsigned("to", edge.to);
+    record.add_string("input", edge.input);
+    record.close();
   }
-  out += "]}";
+  edges.close();
+  root.close();
 }
 
 uint64_t measure_workflow_graph_size(const WorkflowGraph& graph) {

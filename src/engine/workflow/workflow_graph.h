@@ -5,18 +5,43 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/json/json.h"
+#include <nlohmann/json_fwd.hpp>
 
 namespace tavelu::engine {
+
+// The parameters of one node, a JSON value (an empty object by default). The
+// value sits behind a pointer so that the document's headers only declare the
+// JSON type; copies are deep and a moved-from value is an empty object.
+class WorkflowParameters {
+ public:
+  WorkflowParameters();
+  // Implicit, so a JSON value can be assigned directly.
+  WorkflowParameters(const nlohmann::json& value);
+  WorkflowParameters(nlohmann::json&& value);
+  WorkflowParameters(const WorkflowParameters& other);
+  WorkflowParameters(WorkflowParameters&& other) noexcept;
+  WorkflowParameters& operator=(const WorkflowParameters& other);
+  WorkflowParameters& operator=(WorkflowParameters&& other) noexcept;
+  ~WorkflowParameters();
+
+  const nlohmann::json& value() const;
+  nlohmann::json& value();
+
+  bool operator==(const WorkflowParameters& other) const;
+
+ private:
+  std::unique_ptr<nlohmann::json> value_;  // null: the empty object
+};
 
 struct WorkflowNode {
   uint32_t id = 0;
   std::string type;
   std::array<float, 2> position{0.0f, 0.0f};
-  json::Value parameters = json::Value::object();
+  WorkflowParameters parameters;
 
   bool operator==(const WorkflowNode&) const = default;
 };
@@ -44,8 +69,9 @@ std::vector<WorkflowNode> clone_workflow_nodes(const std::vector<WorkflowNode>& 
 // Size of a graph larger than any accepted one, reported when writing fails.
 inline constexpr uint64_t kWorkflowGraphUnwritableSize = 524289;
 
-// Byte length of the graph's compact JSON text (keys in declaration order);
-// kWorkflowGraphUnwritableSize when it cannot be written.
+// Byte length of the graph's compact JSON text (keys in declaration order,
+// positions as 32-bit floats); kWorkflowGraphUnwritableSize when it cannot be
+// written.
 uint64_t measure_workflow_graph_size(const WorkflowGraph& graph);
 
 // The compact text itself, as measured above.

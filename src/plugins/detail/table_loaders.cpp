@@ -18,7 +18,7 @@ constexpr size_t kSlotBytes = sizeof(uint64_t);
 // The smallest table size that covers the slot at `offset`.
 constexpr uint32_t covering(size_t offset) { return static_cast<uint32_t>(offset + kSlotBytes); }
 
-// A table seen through its bytes: the rules speak in slot offsets and sizes,
+// A table seen through its bytes: the checks speak in slot offsets and sizes,
 // so they read the copy the same way.
 template <typename Table>
 struct Copied {

@@ -135,19 +135,19 @@ def main():
         ib = rng.randrange(255)
         iw = rng.randrange(ib + 1, 256)
         levels.append((ib, iw, rng.randrange(256), rng.randrange(256), round(rng.uniform(0.1, 10), 3)))
-    for spec in levels:
-        lines.append(f"levels {spec[0]} {spec[1]} {spec[2]} {spec[3]} {spec[4]!r} : {fmt(levels_table(*spec))}")
+    for values in levels:
+        lines.append(f"levels {values[0]} {values[1]} {values[2]} {values[3]} {values[4]!r} : {fmt(levels_table(*values))}")
     channel_sets = [
         [(0, 255, 0, 255, 1.0), (0, 255, 255, 0, 1.0), (0, 255, 0, 255, 2.0), (30, 200, 0, 255, 1.0)],
         [(10, 240, 5, 250, 0.8), (0, 255, 0, 128, 1.0), (64, 192, 0, 255, 1.5), (0, 255, 40, 200, 0.5)],
     ]
-    for specs in channel_sets:
-        master = levels_table(*specs[0])
+    for channels in channel_sets:
+        master = levels_table(*channels[0])
         tables = []
-        for spec in specs[1:]:
-            table = levels_table(*spec)
+        for values in channels[1:]:
+            table = levels_table(*values)
             tables += [table[master[v]] for v in range(256)]
-        text = " ".join(f"{s[0]} {s[1]} {s[2]} {s[3]} {s[4]!r}" for s in specs)
+        text = " ".join(f"{s[0]} {s[1]} {s[2]} {s[3]} {s[4]!r}" for s in channels)
         lines.append(f"channel {text} : {fmt(tables)}")
     records = [(180.0, 0.0, 0.0), (-180.0, 0.0, 0.0), (0.0, 100.0, 0.0), (0.0, -100.0, 0.0), (0.0, 0.0, 100.0),
                (0.0, 0.0, -100.0), (37.5, 20.0, -10.0), (-90.0, -35.0, 45.0), (179.9, 99.0, 99.0)]

@@ -50,14 +50,14 @@ std::vector<const ReferenceLine*> lines_of(const std::string& kind) {
 }
 
 LevelsSpec levels_from(const std::vector<std::string>& fields, std::size_t first) {
-  LevelsSpec spec{};
-  spec.header = AbiHeader{1, sizeof(LevelsSpec)};
-  spec.input_black = static_cast<std::uint32_t>(std::stoul(fields[first]));
-  spec.input_white = static_cast<std::uint32_t>(std::stoul(fields[first + 1]));
-  spec.output_black = static_cast<std::uint32_t>(std::stoul(fields[first + 2]));
-  spec.output_white = static_cast<std::uint32_t>(std::stoul(fields[first + 3]));
-  spec.gamma = std::strtod(fields[first + 4].c_str(), nullptr);
-  return spec;
+  LevelsSpec levels{};
+  levels.header = AbiHeader{1, sizeof(LevelsSpec)};
+  levels.input_black = static_cast<std::uint32_t>(std::stoul(fields[first]));
+  levels.input_white = static_cast<std::uint32_t>(std::stoul(fields[first + 1]));
+  levels.output_black = static_cast<std::uint32_t>(std::stoul(fields[first + 2]));
+  levels.output_white = static_cast<std::uint32_t>(std::stoul(fields[first + 3]));
+  levels.gamma = std::strtod(fields[first + 4].c_str(), nullptr);
+  return levels;
 }
 
 std::vector<int> as_ints(const std::uint8_t* bytes, std::size_t count) { return std::vector<int>(bytes, bytes + count); }
@@ -66,17 +66,17 @@ TEST(Curves, TablesMatchTheReference) {
   const auto cases = lines_of("curve");
   ASSERT_GE(cases.size(), 7u) << "reference script did not run";
   for (const ReferenceLine* line : cases) {
-    CurveSpec spec{};
-    spec.header = AbiHeader{1, sizeof(CurveSpec)};
-    spec.interpolation = static_cast<std::uint32_t>(std::stoul(line->fields[0]));
-    spec.point_count = static_cast<std::uint32_t>(std::stoul(line->fields[1]));
-    for (std::uint32_t k = 0; k < spec.point_count; ++k) {
-      spec.points[k].input = static_cast<std::uint32_t>(std::stoul(line->fields[2 + 2 * k]));
-      spec.points[k].output = static_cast<std::uint32_t>(std::stoul(line->fields[3 + 2 * k]));
+    CurveSpec curve{};
+    curve.header = AbiHeader{1, sizeof(CurveSpec)};
+    curve.interpolation = static_cast<std::uint32_t>(std::stoul(line->fields[0]));
+    curve.point_count = static_cast<std::uint32_t>(std::stoul(line->fields[1]));
+    for (std::uint32_t k = 0; k < curve.point_count; ++k) {
+      curve.points[k].input = static_cast<std::uint32_t>(std::stoul(line->fields[2 + 2 * k]));
+      curve.points[k].output = static_cast<std::uint32_t>(std::stoul(line->fields[3 + 2 * k]));
     }
     std::uint8_t table[256];
-    ASSERT_EQ(library().curves->curves_prepare(&spec, table, sizeof(table)), TAVELU_OK);
-    EXPECT_EQ(as_ints(table, 256), line->values) << "curve with " << spec.point_count << " points";
+    ASSERT_EQ(library().curves->curves_prepare(&curve, table, sizeof(table)), TAVELU_OK);
+    EXPECT_EQ(as_ints(table, 256), line->values) << "curve with " << curve.point_count << " points";
   }
 }
 
@@ -84,10 +84,10 @@ TEST(Levels, TablesMatchTheReference) {
   const auto cases = lines_of("levels");
   ASSERT_GE(cases.size(), 6u);
   for (const ReferenceLine* line : cases) {
-    const LevelsSpec spec = levels_from(line->fields, 0);
+    const LevelsSpec levels = levels_from(line->fields, 0);
     std::uint8_t table[256];
-    ASSERT_EQ(library().levels->levels_prepare(&spec, table, sizeof(table)), TAVELU_OK);
-    EXPECT_EQ(as_ints(table, 256), line->values) << "gamma " << spec.gamma;
+    ASSERT_EQ(library().levels->levels_prepare(&levels, table, sizeof(table)), TAVELU_OK);
+    EXPECT_EQ(as_ints(table, 256), line->values) << "gamma " << levels.gamma;
   }
 }
 
@@ -95,14 +95,14 @@ TEST(Levels, ChannelTablesApplyMasterFirst) {
   const auto cases = lines_of("channel");
   ASSERT_EQ(cases.size(), 2u);
   for (const ReferenceLine* line : cases) {
-    ChannelLevelsSpec spec{};
-    spec.header = AbiHeader{1, sizeof(ChannelLevelsSpec)};
-    spec.master = levels_from(line->fields, 0);
-    spec.red = levels_from(line->fields, 5);
-    spec.green = levels_from(line->fields, 10);
-    spec.blue = levels_from(line->fields, 15);
+    ChannelLevelsSpec levels{};
+    levels.header = AbiHeader{1, sizeof(ChannelLevelsSpec)};
+    levels.master = levels_from(line->fields, 0);
+    levels.red = levels_from(line->fields, 5);
+    levels.green = levels_from(line->fields, 10);
+    levels.blue = levels_from(line->fields, 15);
     std::uint8_t tables[768];
-    ASSERT_EQ(library().levels->levels_channels_prepare(&spec, tables, 3), TAVELU_OK);
+    ASSERT_EQ(library().levels->levels_channels_prepare(&levels, tables, 3), TAVELU_OK);
     EXPECT_EQ(as_ints(tables, 768), line->values);
   }
 }
@@ -131,10 +131,10 @@ TEST(Curves, InvalidDescriptionsAreRefused) {
   std::uint8_t table[256];
   ASSERT_EQ(library().curves->curves_prepare(&valid, table, 256), TAVELU_OK);
   for (const Case& c : cases) {
-    CurveSpec spec = valid;
-    c.spoil(spec);
+    CurveSpec curve = valid;
+    c.spoil(curve);
     std::memset(table, 0x5A, sizeof(table));
-    EXPECT_EQ(library().curves->curves_prepare(&spec, table, 256), TAVELU_FAILED) << c.name;
+    EXPECT_EQ(library().curves->curves_prepare(&curve, table, 256), TAVELU_FAILED) << c.name;
     EXPECT_EQ(as_ints(table, 256), std::vector<int>(256, 0x5A)) << c.name;
   }
   EXPECT_EQ(library().curves->curves_prepare(&valid, table, 255), TAVELU_FAILED);
@@ -157,17 +157,17 @@ TEST(Levels, InvalidDescriptionsAreRefused) {
   };
   std::uint8_t table[256];
   for (const Case& c : cases) {
-    LevelsSpec spec = valid;
-    c.spoil(spec);
+    LevelsSpec levels = valid;
+    c.spoil(levels);
     std::memset(table, 0x5A, sizeof(table));
-    EXPECT_EQ(library().levels->levels_prepare(&spec, table, 256), TAVELU_FAILED) << c.name;
+    EXPECT_EQ(library().levels->levels_prepare(&levels, table, 256), TAVELU_FAILED) << c.name;
     EXPECT_EQ(as_ints(table, 256), std::vector<int>(256, 0x5A)) << c.name;
   }
   ChannelLevelsSpec channel{{1, sizeof(ChannelLevelsSpec)}, valid, valid, valid, valid};
   std::uint8_t tables[768];
   EXPECT_EQ(library().levels->levels_channels_prepare(&channel, tables, 3), TAVELU_OK);
   EXPECT_EQ(library().levels->levels_channels_prepare(&channel, tables, 2), TAVELU_FAILED);
-  channel.red.header.size = 40;  // a record inside the channel spec must be exactly 32 bytes
+  channel.red.header.size = 40;  // a record inside the channel levels must be exactly 32 bytes
   EXPECT_EQ(library().levels->levels_channels_prepare(&channel, tables, 3), TAVELU_FAILED);
 }
 

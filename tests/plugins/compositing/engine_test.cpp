@@ -52,8 +52,9 @@ struct MaskCase {
 };
 
 class MaskSteps : public ::testing::TestWithParam<MaskCase> {};
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(MaskSteps, FollowTheCoverageRules) {
+TEST_P(MaskSteps, ApplyTheirCoverage) {
   const MaskCase& c = GetParam();
   const std::vector<std::uint32_t> a{c.pixel_a};
   const std::vector<std::uint32_t> b{c.pixel_b};

@@ -1,5 +1,5 @@
 """The compositor's own integer definition of blend(backdrop, source, mode),
-written straight from its rules: F per channel from a byte formula (soft
+written from the formulas alone: F per channel from a byte formula (soft
 light and the non-separable modes from double-precision values turned into
 bytes), then the integer source-over with rounding by +127 and floor
 divisions. Used beside the float reference to pin results bit for bit."""

@@ -1,5 +1,5 @@
-// The mask-effects object: density, invert and feather, against the rules
-// and a box-blur reference, and its refusals.
+// The mask-effects object: density, invert and feather, against hand-worked
+// values and a box-blur reference, and its refusals.
 #include <sstream>
 
 #include "library.h"

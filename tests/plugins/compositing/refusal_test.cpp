@@ -238,7 +238,7 @@ TEST_F(Refusal, InvalidArgumentsLeaveTheDestinationUntouched) {
   for (const RefusalCase& refusal : common) {
     std::vector<Entry> entries{refusal.entry};
     if (refusal.entry == Entry::render) {
-      // The plain rules hold for every entry that runs a program.
+      // The plain checks hold for every entry that runs a program.
       entries.assign(std::begin(kAllEntries), std::end(kAllEntries));
       const std::string name = refusal.name;
       if (name == "mask_kind_in_render" || name == "transparent_with_field" || name == "filter_kind_5") {

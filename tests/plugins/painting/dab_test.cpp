@@ -20,7 +20,7 @@ using testing::make_settings;
 using testing::TargetKind;
 using testing::TestCanvas;
 
-// Straight-alpha over, as written in the brush rules, with plain division.
+// Straight-alpha over with plain division.
 uint32_t reference_over(uint32_t color, uint32_t a, uint32_t dst) {
   if (a == 0) return dst;
   if (a == 255) return (color & 0xFFFFFF) | 0xFF000000u;
@@ -82,7 +82,7 @@ std::vector<uint32_t> paint_core(uint32_t tool, uint32_t flags, float opacity, u
   return canvas.pixels;
 }
 
-TEST(DabBlend, CoreCoverageCompositesByTheRules) {
+TEST(DabBlend, CoreCoverageCompositesLikeThePlainFormula) {
   struct Mode {
     const char* name;
     uint32_t tool;

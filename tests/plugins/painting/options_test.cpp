@@ -482,7 +482,7 @@ void expect_same_options(const OptionValues& a, const OptionValues& b) {
   EXPECT_EQ(std::memcmp(&a.curve, &b.curve, sizeof a.curve), 0);
 }
 
-TEST(NormalizeOptions, AcceptsAndRefusesByTheRules) {
+TEST(NormalizeOptions, AcceptsAndRefusesEachCase) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.name);
     StatePtr state(create_tool_state());

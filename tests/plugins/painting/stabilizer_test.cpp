@@ -1,4 +1,4 @@
-// Properties the smoothing rules promise: no lag without smoothing, the
+// Properties of the smoothing: no lag without smoothing, the
 // adaptive lag limit, and the pressure cap.
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Reference coverage of single dabs on a transparent canvas, from the dab
-rules alone: footprint, round and square coverage, softness, tip bitmap
+formulas alone: footprint, round and square coverage, softness, tip bitmap
 levels and texture, in float32 as the brush computes them.
 
 Run: /usr/bin/python3 reference/dabs.py > fixtures/dabs.txt

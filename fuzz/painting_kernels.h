@@ -37,6 +37,13 @@ struct PaintingTables {
   const TrimTableV1* trim = nullptr;
 };
 
+template <typename Table>
+const Table* painting_table(void* handle, const char* name) {
+  void* symbol = dlsym(handle, name);
+  check(symbol != nullptr, name);
+  return reinterpret_cast<const Table* (*)(void)>(symbol)();
+}
+
 inline const PaintingTables& painting_tables() {
   static const PaintingTables loaded = [] {
     void* handle = dlopen(TAVELU_PAINTING_TOOLS_MODULE, RTLD_NOW | RTLD_LOCAL);
@@ -44,22 +51,17 @@ inline const PaintingTables& painting_tables() {
       std::fprintf(stderr, "cannot load %s: %s\n", TAVELU_PAINTING_TOOLS_MODULE, dlerror());
       std::abort();
     }
-    auto table = [&](const char* name) {
-      void* symbol = dlsym(handle, name);
-      check(symbol != nullptr, name);
-      return reinterpret_cast<const void* (*)(void)>(symbol)();
-    };
     PaintingTables t;
-    t.liquify = static_cast<const LiquifyTableV1*>(table("tavelu_liquify_v1"));
-    t.selection = static_cast<const SelectionTableV1*>(table("tavelu_selection_v1"));
-    t.affine = static_cast<const AffineTableV1*>(table("tavelu_affine_v1"));
-    t.projective = static_cast<const ProjectiveTableV1*>(table("tavelu_projective_v1"));
-    t.a8_sampler = static_cast<const A8SamplerTableV1*>(table("tavelu_a8_sampler_v1"));
-    t.a8_affine = static_cast<const A8AffineTableV1*>(table("tavelu_a8_affine_v1"));
-    t.geometry = static_cast<const GeometryTableV1*>(table("tavelu_geometry_v1"));
-    t.move = static_cast<const MoveTableV1*>(table("tavelu_move_v1"));
-    t.resample = static_cast<const ResampleTableV1*>(table("tavelu_resample_v1"));
-    t.trim = static_cast<const TrimTableV1*>(table("tavelu_trim_v1"));
+    t.liquify = painting_table<LiquifyTableV1>(handle, "tavelu_liquify_v1");
+    t.selection = painting_table<SelectionTableV1>(handle, "tavelu_selection_v1");
+    t.affine = painting_table<AffineTableV1>(handle, "tavelu_affine_v1");
+    t.projective = painting_table<ProjectiveTableV1>(handle, "tavelu_projective_v1");
+    t.a8_sampler = painting_table<A8SamplerTableV1>(handle, "tavelu_a8_sampler_v1");
+    t.a8_affine = painting_table<A8AffineTableV1>(handle, "tavelu_a8_affine_v1");
+    t.geometry = painting_table<GeometryTableV1>(handle, "tavelu_geometry_v1");
+    t.move = painting_table<MoveTableV1>(handle, "tavelu_move_v1");
+    t.resample = painting_table<ResampleTableV1>(handle, "tavelu_resample_v1");
+    t.trim = painting_table<TrimTableV1>(handle, "tavelu_trim_v1");
     return t;
   }();
   return loaded;

@@ -17,11 +17,6 @@ constexpr std::array<std::string_view, 2> method_names{"actions", "dispatch"};
 constexpr std::string_view method_tag = "method";
 constexpr std::string_view request_expectation = "internally tagged enum Request";
 
-constexpr std::array<std::string_view, 3> action_fields{"action", "args", "expected_revision"};
-constexpr std::array<json::FieldRule, 3> action_rules{json::FieldRule::required, json::FieldRule::defaulted,
-                                                      json::FieldRule::defaulted};
-constexpr json::RecordShape action_shape{"Action", action_fields, action_rules, json::UnknownKeys::refuse};
-
 constexpr std::array<std::string_view, 1> dispatch_fields{"action"};
 constexpr std::array<json::FieldRule, 1> dispatch_rules{json::FieldRule::required};
 constexpr json::RecordShape dispatch_shape{"variant Request::Dispatch", dispatch_fields, dispatch_rules,

@@ -19,11 +19,11 @@ using json::Value;
 constexpr FieldRule req = FieldRule::required;
 constexpr FieldRule def = FieldRule::defaulted;
 
-constexpr std::array<std::string_view, 11> action_fields = {
+constexpr std::array<std::string_view, 11> definition_fields = {
     "id",       "title",     "operation",       "native",        "steps",        "input_schema",
     "read_only", "document_atomic", "requires_idle", "pixel_access", "output_schema"};
-constexpr std::array<FieldRule, 11> action_rules = {req, req, def, def, def, def, def, def, def, def, def};
-constexpr RecordShape action_shape{"ActionDefinition", action_fields, action_rules, UnknownKeys::refuse};
+constexpr std::array<FieldRule, 11> definition_rules = {req, req, def, def, def, def, def, def, def, def, def};
+constexpr RecordShape definition_shape{"ActionDefinition", definition_fields, definition_rules, UnknownKeys::refuse};
 
 constexpr std::array<std::string_view, 7> tool_fields = {"id", "title", "kind", "preset", "icon", "native",
                                                          "parameters"};
@@ -37,10 +37,6 @@ constexpr RecordShape panel_shape{"PanelDefinition", panel_fields, panel_rules, 
 constexpr std::array<std::string_view, 2> button_fields = {"title", "action"};
 constexpr std::array<FieldRule, 2> button_rules = {req, req};
 constexpr RecordShape button_shape{"PanelButton", button_fields, button_rules, UnknownKeys::refuse};
-
-constexpr std::array<std::string_view, 3> request_fields = {"action", "args", "expected_revision"};
-constexpr std::array<FieldRule, 3> request_rules = {req, def, def};
-constexpr RecordShape request_shape{"Action", request_fields, request_rules, UnknownKeys::refuse};
 
 constexpr std::array<std::string_view, 5> state_fields = {"id", "title", "action", "args", "output_schema"};
 constexpr std::array<FieldRule, 5> state_rules = {req, req, req, def, req};
@@ -62,7 +58,6 @@ constexpr std::array<std::string_view, 3> binding_expectations = {
     "struct variant Binding::Action with 1 element", "struct variant Binding::State with 1 element",
     "struct variant Binding::Image with 2 elements"};
 constexpr std::string_view binding_expectation = "internally tagged enum Binding";
-constexpr std::string_view tag_expectation = "variant identifier";
 
 bool read_bool_field(TextReader& reader, bool& out) { return reader.read_bool(out); }
 
@@ -103,22 +98,6 @@ bool read_optional_u32(TextReader& reader, std::optional<std::uint32_t>& out) {
   if (!read_u32(reader, value)) return false;
   out = value;
   return true;
-}
-
-// The tag of a binding: a string naming one of the kinds, nothing else.
-bool read_binding_kind(TextReader& reader, size_t& index) {
-  Value tag;
-  if (!reader.read_value(tag)) return false;
-  if (!tag.is_string())
-    return reader.fail_here(json::invalid_type_fault(json::found_name(tag), tag_expectation));
-  const auto& text = tag.get_ref<const std::string&>();
-  for (size_t i = 0; i < binding_kind_names.size(); ++i) {
-    if (binding_kind_names[i] == text) {
-      index = i;
-      return true;
-    }
-  }
-  return reader.fail_here(json::unknown_variant_fault(text, binding_kind_names));
 }
 
 // The variant's fields from the entries kept beside the tag, in text order.
@@ -184,7 +163,7 @@ bool read_binding(TextReader& reader, Binding& out) {
         }
         size_t index;
         if (!reader.read_colon()) return false;
-        if (!read_binding_kind(reader, index)) {
+        if (!reader.read_tag(index, binding_kind_names)) {
           ok = false;
           break;
         }
@@ -205,7 +184,7 @@ bool read_binding(TextReader& reader, Binding& out) {
     if (!reader.next_element(container, present)) return false;
     if (present) {
       size_t index;
-      ok = read_binding_kind(reader, index);
+      ok = reader.read_tag(index, binding_kind_names);
       if (ok) kind = index;
       while (ok) {
         if (!reader.next_element(container, present)) return false;
@@ -276,7 +255,7 @@ bool read_pixel_access(TextReader& reader, PixelAccess& out) {
 }
 
 bool read_action_request(TextReader& reader, Action& out) {
-  return reader.read_record(request_shape, [&](size_t field) {
+  return reader.read_record(tavelu::action_shape, [&](size_t field) {
     switch (field) {
       case 0: return reader.read_string(out.action);
       case 1: return reader.read_value(out.args);
@@ -297,7 +276,7 @@ bool read_action_request(TextReader& reader, Action& out) {
 }
 
 bool read_action_definition(TextReader& reader, ActionDefinition& out) {
-  return reader.read_record(action_shape, [&](size_t field) {
+  return reader.read_record(definition_shape, [&](size_t field) {
     switch (field) {
       case 0: return reader.read_string(out.id);
       case 1: return reader.read_string(out.title);

@@ -60,11 +60,7 @@ TEST(PluginDiscovery, AnEmptyRootHasNoPackagesAndAMissingOneFails) {
 
 TEST(PluginDiscovery, At128PackagesTheScanGoesOnAndA129thStopsItBeforeReading) {
   PluginFolder folder;
-  for (int i = 0; i < 128; ++i) {
-    std::string name = std::to_string(i);
-    name.insert(0, 1, 'p');
-    folder.write(fs::path(name) / "manifest.json", "not json");
-  }
+  for (int i = 0; i < 128; ++i) folder.write(fs::path(testing::numbered("p", i)) / "manifest.json", "not json");
   auto full = discover_plugin_packages(folder.root());
   ASSERT_TRUE(full.ok());
   EXPECT_EQ(full->size(), 128u);

@@ -15,6 +15,14 @@ namespace tavelu::plugins::testing {
 
 namespace fs = std::filesystem;
 
+// prefix and number, built by appending (GCC 12 warns falsely on a literal
+// plus a temporary string).
+inline std::string numbered(std::string_view prefix, int number) {
+  std::string text(prefix);
+  text += std::to_string(number);
+  return text;
+}
+
 class PluginFolder {
  public:
   PluginFolder() {

@@ -65,8 +65,8 @@ bool read_action_field(std::size_t field, const Content& value, Action& out, Err
 
 bool read_action(const Content& value, Action& out, Error& error) {
   auto field = [&](std::size_t index, const Content& member) { return read_action_field(index, member, out, error); };
-  if (value.kind == Content::Kind::array) return read_positional(value, action_shape, error, field);
-  return json::content::read_record(value, action_shape, error, field);
+  if (value.kind == Content::Kind::array) return read_positional(value, json::form_shape<Action>(), error, field);
+  return json::content::read_record(value, json::form_shape<Action>(), error, field);
 }
 
 // The members after the tag, as the method's variant.

@@ -2,14 +2,13 @@
 // One request to run an action: the form every source of requests shares
 // (macro steps, panel buttons, the pipe, scripts).
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "common/json/form.h"
 #include "common/json/json.h"
-#include "common/json/record.h"
 
 namespace tavelu {
 
@@ -22,11 +21,20 @@ struct Action {
   bool operator==(const Action&) const = default;
 };
 
-// Its fields for the record readers, in the order of the array form.
-inline constexpr std::array<std::string_view, 3> action_fields = {"action", "args", "expected_revision"};
-inline constexpr std::array<json::FieldRule, 3> action_field_rules = {
-    json::FieldRule::required, json::FieldRule::defaulted, json::FieldRule::defaulted};
-inline constexpr json::RecordShape action_shape{"Action", action_fields, action_field_rules,
-                                                json::UnknownKeys::refuse};
-
 }  // namespace tavelu
+
+namespace tavelu::json {
+
+// Fields in the order of the array form; unknown keys are refused.
+template <>
+struct Form<Action> {
+  static constexpr std::string_view name = "Action";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields =
+      std::tuple{field("action", &Action::action, codec::string),
+                 field("args", &Action::args, codec::raw, FieldRule::defaulted),
+                 field("expected_revision", &Action::expected_revision, codec::optional(codec::u64),
+                       FieldRule::defaulted)};
+};
+
+}  // namespace tavelu::json

@@ -3,18 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "common/fixtures/json/fixture_lines.h"
-#include "plugins/registry/record_values.h"
+#include "plugins/registry/definition_forms.h"
 
 namespace tavelu::plugins {
 namespace {
 
 constexpr const char* fixture_folder = "tests/plugins/registry/fixtures";
 
-template <typename Parse, typename ToValue>
-std::string outcome(std::string_view text, Parse&& parse, ToValue&& to_value) {
+// What was read, as every field written under its own name.
+template <typename Parse>
+std::string outcome(std::string_view text, Parse&& parse) {
   auto read = parse(text);
   if (!read.ok()) return read.error().message();
-  return "ok " + json::to_text(to_value(read.value()));
+  auto value = json::form_to_value(read.value());
+  if (!value.ok()) return "unwritable: " + value.error().message();
+  return "ok " + json::to_text(value.value()).value();
 }
 
 // Every case of the reference tables: hand-written cases for each record and
@@ -24,7 +27,7 @@ TEST(ManifestReader, AgreesWithTheReferenceTable) {
   auto lines = json::testing::read_fixture("manifest_cases.txt", fixture_folder);
   ASSERT_GT(lines.size(), 500u);
   for (const auto& line : lines)
-    EXPECT_EQ(outcome(line.input, parse_manifest, testing::manifest_value), line.answer)
+    EXPECT_EQ(outcome(line.input, parse_manifest), line.answer)
         << "fixture line " << line.line_number;
 }
 
@@ -32,7 +35,7 @@ TEST(DescriptorReader, AgreesWithTheReferenceTable) {
   auto lines = json::testing::read_fixture("descriptor_cases.txt", fixture_folder);
   ASSERT_GT(lines.size(), 100u);
   for (const auto& line : lines)
-    EXPECT_EQ(outcome(line.input, parse_plugin_descriptor, testing::contributions_value), line.answer)
+    EXPECT_EQ(outcome(line.input, parse_plugin_descriptor), line.answer)
         << "fixture line " << line.line_number;
 }
 

@@ -29,7 +29,8 @@ bool is_new_id(std::string_view id, Ids& seen, bool registered) {
 }
 
 Check check_action_access(Manifest& manifest) {
-  for (const auto& [id, access] : manifest.action_access) {
+  for (const auto& [key, access] : manifest.action_access) {
+    const std::string& id = key;
     auto action = std::find_if(manifest.actions.begin(), manifest.actions.end(),
                                [&](const ActionDefinition& each) { return each.id == id; });
     if (action == manifest.actions.end()) return refuse("Action access references an unknown owned action: " + id);

@@ -10,7 +10,6 @@
 #include "common/json/json.h"
 #include "common/json/record.h"
 #include "common/json/text_reader.h"
-#include "common/utf8.h"
 #include "platform/atomic_file.h"
 
 namespace tavelu::automation {
@@ -43,11 +42,10 @@ bool names_our_socket(std::string_view pipe) {
 
 }  // namespace
 
-Result<std::string> endpoint_text(const Endpoint& endpoint) {
-  if (!is_valid_utf8(endpoint.pipe)) return fail(invalid_arguments_error("path contains invalid UTF-8 characters"));
+Result<std::string, json::Error> endpoint_text(const Endpoint& endpoint) {
   std::string text = "{\n  \"version\": " + std::to_string(endpoint.version) + ",\n  \"pid\": " +
                      std::to_string(endpoint.pid) + ",\n  \"pipe\": ";
-  json::append_string(text, endpoint.pipe);
+  TAVELU_TRY(json::write(json::Value(endpoint.pipe), text));
   text += "\n}";
   return text;
 }
@@ -90,7 +88,7 @@ Status write_endpoint_file(const fs::path& config_dir, const Endpoint& endpoint)
   fs::create_directories(config_dir, code);
   if (code) return fail(action_error_from_io_error(IoError::from_error_code(code)));
   auto text = endpoint_text(endpoint);
-  if (!text.ok()) return fail(std::move(text).error());
+  if (!text.ok()) return fail(action_error_from_json_error(std::move(text).error()));
   auto written = platform::write_file_atomically(config_dir / endpoint_file_name, *text,
                                                  config_dir / endpoint_temp_file_name);
   if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));

@@ -27,9 +27,9 @@ inline constexpr std::size_t max_endpoint_file_bytes = 16384;
 inline constexpr std::string_view endpoint_pipe_prefix = "tavelu-";
 
 // The record as indented JSON, one member a line in the order version, pid,
-// pipe, without a line feed after the closing brace. A pipe that is not
-// UTF-8 cannot be written ("invalid_arguments").
-Result<std::string> endpoint_text(const Endpoint& endpoint);
+// pipe, without a line feed after the closing brace.
+// Refused when the pipe name is not UTF-8.
+Result<std::string, json::Error> endpoint_text(const Endpoint& endpoint);
 
 // The record in an endpoint file's text: an object (other keys skipped) or
 // the array [version, pid, pipe], and nothing after it but whitespace.

@@ -82,7 +82,7 @@ TEST(NewDocumentParameters, SizesUnitsAndRefusals) {
       {json::Value{{"width", 1}, {"height", -2}}, "Dimensions must be finite and positive"},
   };
   for (const Refusal& test : refused) {
-    SCOPED_TRACE(json::to_text(test.args));
+    SCOPED_TRACE(json::to_text(test.args).value());
     const auto read = read_new_document_parameters(test.args);
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error(), (ActionError{"invalid_document_size", test.message}));
@@ -130,7 +130,7 @@ TEST(DocumentLifecycle, DocumentInfoReport) {
   SessionFixture fixture(72, 36);
   const auto info = fixture.run("canvas.info");
   ASSERT_TRUE(info.ok());
-  EXPECT_EQ(json::to_text((*info)["result"]),
+  EXPECT_EQ(json::to_text((*info)["result"]).value(),
             R"({"height":36,"height_mm":12.7,"initial_background":"transparent","physical_size_known":true,)"
             R"("resolution_ppi":72,"resolution_ppi_x":72,"resolution_ppi_y":72,"resolution_source":"document",)"
             R"("width":72,"width_mm":25.4})");
@@ -207,7 +207,7 @@ TEST(SessionQueries, EventsAfterACursor) {
 
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.run("view.set", json::Value{{"zoom", i + 1}}).ok());
   for (const json::Value& after : {json::Value(-5), json::Value(1.5), json::Value("2"), json::Value(0)}) {
-    SCOPED_TRACE(json::to_text(after));
+    SCOPED_TRACE(json::to_text(after).value());
     EXPECT_EQ(events(json::Value{{"after", after}})["events"].size(), 3u);
   }
   const json::Value tail = events(json::Value{{"after", 2}});

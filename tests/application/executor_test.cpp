@@ -136,7 +136,7 @@ TEST(ExecutorResults, PlainMacroAndUnknownActions) {
   EXPECT_EQ(error_of(fixture.run("no.such.action")), (ActionError{"unknown_action", "no.such.action"}));
   const auto zoomed = fixture.run("view.set", json::Value{{"zoom", 2}});
   ASSERT_TRUE(zoomed.ok());
-  EXPECT_EQ(json::to_text(*zoomed), R"({"result":{"fit":true,"pan_x":0.0,"pan_y":0.0,"zoom":2.0},"revision":1})");
+  EXPECT_EQ(json::to_text(*zoomed).value(), R"({"result":{"fit":true,"pan_x":0.0,"pan_y":0.0,"zoom":2.0},"revision":1})");
 }
 
 // A changing step bumps the revision once, a read-only one not at all; a

@@ -44,7 +44,7 @@ TEST(PointerArgument, ReadingAndRanges) {
   ASSERT_TRUE(full.ok());
   EXPECT_EQ(*full, (Pointer{PointerPhase::cancel, 1.5f, -2.0f, 0.25f, 4294967295u, true, false,
                             plugins::ToolKind::eraser, std::nullopt, 3.0f}));
-  EXPECT_EQ(json::to_text(write_pointer_json(*full)),
+  EXPECT_EQ(json::to_text(write_pointer_json(*full)).value(),
             R"({"eraser":false,"pen":true,"phase":"cancel","pressure":0.25,"time":4294967295,)"
             R"("tool_override":"eraser","view_x":null,"view_y":3.0,"x":1.5,"y":-2.0})");
 
@@ -65,7 +65,7 @@ TEST(PointerArgument, ReadingAndRanges) {
        "invalid length 11, expected fewer elements in array"},
   };
   for (const Refusal& test : refused) {
-    SCOPED_TRACE(json::to_text(test.value));
+    SCOPED_TRACE(json::to_text(test.value).value());
     const auto refusal = read(test.value);
     ASSERT_FALSE(refusal.ok());
     EXPECT_EQ(refusal.error().description, test.description);

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -205,7 +206,12 @@ inline std::string failed_first(std::string message) {
 }
 
 inline ActionError error_of(const Result<json::Value>& result) {
-  return result.ok() ? ActionError{"(none)", json::to_text(result.value())} : result.error();
+  return result.ok() ? ActionError{"(none)", json::to_text(result.value()).value()} : result.error();
 }
 
 }  // namespace tavelu::application::testing
+
+namespace tavelu {
+// Readable failures in test output.
+inline void PrintTo(const ActionError& error, std::ostream* out) { *out << error.code << ": " << error.message; }
+}  // namespace tavelu

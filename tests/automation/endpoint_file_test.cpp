@@ -56,8 +56,8 @@ TEST_F(EndpointFileTest, WrittenByteForByte) {
   EXPECT_EQ(read->pid, 4242u);
   EXPECT_EQ(read->pipe, endpoint.pipe);
 
-  EXPECT_EQ(endpoint_text(Endpoint{1, 1, "/tmp/tavelu-\xff"}).error(),
-            (ActionError{"invalid_arguments", "path contains invalid UTF-8 characters"}));
+  EXPECT_EQ(write_endpoint_file(config, Endpoint{1, 1, "/tmp/tavelu-\xff"}).error(),
+            (ActionError{"invalid_arguments", "string contains invalid UTF-8 characters"}));
 }
 
 // Every text of the reference table reads as the serde reference reads it.
@@ -70,7 +70,7 @@ TEST_F(EndpointFileTest, ReadsAsTheReferenceReads) {
     std::string answer;
     if (parsed.ok()) {
       answer = "ok " + std::to_string(parsed->version) + " " + std::to_string(parsed->pid) + " ";
-      json::append_string(answer, parsed->pipe);
+      answer += json::to_text(json::Value(parsed->pipe)).value();
     } else {
       answer = parsed.error().message();
     }

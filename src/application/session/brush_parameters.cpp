@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "application/session/json_numbers.h"
 #include "common/json/record.h"
 
 namespace tavelu::application {
@@ -16,7 +17,7 @@ constexpr std::array<std::string_view, 8> required_preset_fields = {
     "minimum_radius"};
 
 json::Value stored_member(std::string_view key, const json::Value& value) {
-  if (value.is_number() && key != "texture_scale") return json::f32_value(value.get<float>());
+  if (value.is_number() && key != "texture_scale") return f32_value(value.get<float>());
   return value;
 }
 
@@ -32,16 +33,16 @@ void overlay(json::Value& target, const json::Value& members, bool with_colors) 
 BrushParameters default_brush_parameters() {
   BrushParameters parameters;
   json::Value& value = parameters.value;
-  value["radius"] = json::f32_value(6.0f);
-  value["opacity"] = json::f32_value(1.0f);
-  value["hardness"] = json::f32_value(0.85f);
+  value["radius"] = f32_value(6.0f);
+  value["opacity"] = f32_value(1.0f);
+  value["hardness"] = f32_value(0.85f);
   value["color"] = "#333743";
   value["background_color"] = "#FFFFFF";
-  value["stabilizer"] = json::f32_value(0.35f);
+  value["stabilizer"] = f32_value(0.35f);
   value["pressure_size"] = true;
   value["pressure_opacity"] = false;
-  value["pressure_gamma"] = json::f32_value(1.0f);
-  value["minimum_radius"] = json::f32_value(0.08f);
+  value["pressure_gamma"] = f32_value(1.0f);
+  value["minimum_radius"] = f32_value(0.08f);
   return parameters;
 }
 

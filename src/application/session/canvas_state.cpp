@@ -6,6 +6,7 @@
 #include <string>
 
 #include "application/creation/document_info_report.h"
+#include "application/session/json_numbers.h"
 #include "application/session/painting_session.h"
 #include "engine/graph/blend_mode.h"
 
@@ -72,7 +73,7 @@ json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t
   row["position_locked"] = record.position_locked;
   row["color_label"] = color_label_name(record.color_label);
   row["visible"] = raster.visible != 0;
-  row["opacity"] = json::f32_value(static_cast<float>(raster.opacity) / 255.0f);
+  row["opacity"] = f32_value(static_cast<float>(raster.opacity) / 255.0f);
   row["blend_mode"] = engine::blend_mode_name(raster.blend_mode);
   row["active"] = index == document.layers.active;
   row["selected"] =

@@ -70,6 +70,13 @@ bool reports_final_revision(Op operation) {
          code_between(operation, Op::expand_selection, Op::similar_selection) || one_of(operation, listed);
 }
 
+// The JSON text of a rolled-back result's "error" (null when absent); a
+// string the writer refuses is named by the writer's fault.
+std::string error_member_text(const json::Value& result) {
+  auto text = json::to_text(result.value("error", json::Value(nullptr)));
+  return text.ok() ? std::move(text).value() : text.error().description;
+}
+
 ActionError execution_limit(std::string_view message) { return new_action_error("execution_limit", message); }
 
 std::string error_text(const ActionError& error) { return error.code + ": " + error.message; }
@@ -200,7 +207,7 @@ class PlanRun {
     if (!session_.document.history.open_group && bumps) ++session_.revision;
 
     std::optional<std::string> rollback_error;
-    if (rolled_back) rollback_error = json::to_text(result.value("error", json::Value(nullptr)));
+    if (rolled_back) rollback_error = error_member_text(result);
     if (journalled && !(rolled_back && session_.replay.journal_error)) {
       auto recorded = journal_completed_action(session_, step.action, step.args, step.operation, !rolled_back,
                                                rollback_error, &result);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "application/session/json_numbers.h"
 #include "common/json/record.h"
 #include "common/json/tree_reader.h"
 
@@ -72,7 +73,7 @@ bool read_field(std::size_t field, const json::Value& value, Pointer& out, json:
 bool coordinate_in_range(float value) { return std::isfinite(value) && std::fabs(value) <= coordinate_limit; }
 
 json::Value optional_f32_value(const std::optional<float>& value) {
-  return value ? json::f32_value(*value) : json::Value(nullptr);
+  return value ? f32_value(*value) : json::Value(nullptr);
 }
 
 }  // namespace
@@ -100,9 +101,9 @@ Status validate_pointer_sample(const Pointer& sample) {
 json::Value write_pointer_json(const Pointer& sample) {
   json::Value out = json::Value::object();
   out["phase"] = phase_names[static_cast<std::size_t>(sample.phase)];
-  out["x"] = json::f32_value(sample.x);
-  out["y"] = json::f32_value(sample.y);
-  out["pressure"] = json::f32_value(sample.pressure);
+  out["x"] = f32_value(sample.x);
+  out["y"] = f32_value(sample.y);
+  out["pressure"] = f32_value(sample.pressure);
   out["time"] = sample.time;
   out["pen"] = sample.pen;
   out["eraser"] = sample.eraser;

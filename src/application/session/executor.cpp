@@ -10,6 +10,7 @@
 #include "application/session/action_classes.h"
 #include "application/session/dispatcher.h"
 #include "application/session/native_step.h"
+#include "application/session/operation_sets.h"
 #include "application/session/painting_session.h"
 #include "application/session/planner.h"
 #include "application/session/replay_hooks.h"
@@ -23,19 +24,10 @@ namespace {
 
 using Op = Operation;
 
-template <std::size_t N>
-bool one_of(Op operation, const std::array<Op, N>& operations) {
-  return std::find(operations.begin(), operations.end(), operation) != operations.end();
-}
-
-bool code_between(Op operation, Op first, Op last) {
-  return operation_code(operation) >= operation_code(first) && operation_code(operation) <= operation_code(last);
-}
-
-bool is_replay_operation(Op operation) { return code_between(operation, Op::replay_status, Op::replay_recover); }
+bool is_replay_operation(Op operation) { return operation_between(operation, Op::replay_status, Op::replay_recover); }
 
 bool is_system_clipboard_edit(Op operation) {
-  return code_between(operation, Op::system_clipboard_copy, Op::system_clipboard_paste_in_place);
+  return operation_between(operation, Op::system_clipboard_copy, Op::system_clipboard_paste_in_place);
 }
 
 // Completed steps of these operations leave the revision alone: they open
@@ -63,11 +55,11 @@ bool reports_final_revision(Op operation) {
       Op::select_layer,    Op::layer_properties, Op::arrange_layers, Op::layer_links,  Op::layer_selection,
       Op::layer_batch,
   };
-  return code_between(operation, Op::rotate_canvas_clockwise, Op::rotate_layer_counterclockwise) ||
-         code_between(operation, Op::adjustment_create, Op::adjustment_delete) ||
-         code_between(operation, Op::group_create, Op::group_select_layers) ||
-         code_between(operation, Op::clear_layer, Op::invert_selection) ||
-         code_between(operation, Op::expand_selection, Op::similar_selection) || one_of(operation, listed);
+  return operation_between(operation, Op::rotate_canvas_clockwise, Op::rotate_layer_counterclockwise) ||
+         operation_between(operation, Op::adjustment_create, Op::adjustment_delete) ||
+         operation_between(operation, Op::group_create, Op::group_select_layers) ||
+         operation_between(operation, Op::clear_layer, Op::invert_selection) ||
+         operation_between(operation, Op::expand_selection, Op::similar_selection) || one_of(operation, listed);
 }
 
 // The JSON text of a rolled-back result's "error" (null when absent); a

@@ -6,6 +6,7 @@
 
 #include "application/session/action_classes.h"
 #include "application/session/layer_edit_admission.h"
+#include "application/session/operation_sets.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 
@@ -14,11 +15,6 @@ namespace tavelu::application {
 namespace {
 
 using Op = Operation;
-
-template <std::size_t N>
-bool one_of(Op operation, const std::array<Op, N>& operations) {
-  return std::find(operations.begin(), operations.end(), operation) != operations.end();
-}
 
 constexpr std::array adjustment_unsupported = {
     Op::system_clipboard_cut, Op::system_clipboard_paste, Op::system_clipboard_paste_in_place,
@@ -174,9 +170,7 @@ Status check_nested_atomic_contact(const PaintingSession& session, bool nested_a
 }
 
 Status prepare_system_clipboard(PaintingSession& session, Operation operation) {
-  const auto code = operation_code(operation);
-  if (code < operation_code(Op::system_clipboard_copy) || code > operation_code(Op::system_clipboard_paste_in_place))
-    return {};
+  if (!operation_between(operation, Op::system_clipboard_copy, Op::system_clipboard_paste_in_place)) return {};
   if (session.client_name != desktop_client || !session.system_clipboard_bridge) return {};
   if (operation == Op::system_clipboard_cut)
     TAVELU_TRY(check_layer_edit_admission(session.document, LayerEdit::pixels, session.document.layers.active));

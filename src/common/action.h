@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "common/json/form.h"
 #include "common/json/json.h"
 
 namespace tavelu {
@@ -20,3 +22,19 @@ struct Action {
 };
 
 }  // namespace tavelu
+
+namespace tavelu::json {
+
+// Fields in the order of the array form; unknown keys are refused.
+template <>
+struct Form<Action> {
+  static constexpr std::string_view name = "Action";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields =
+      std::tuple{field("action", &Action::action, codec::string),
+                 field("args", &Action::args, codec::raw, FieldRule::defaulted),
+                 field("expected_revision", &Action::expected_revision, codec::optional(codec::u64),
+                       FieldRule::defaulted)};
+};
+
+}  // namespace tavelu::json

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+
+#include "common/result.h"
 
 namespace tavelu::engine {
 
@@ -28,5 +31,12 @@ struct StoredTransform {
   Method method = Method::kNearest;
   std::optional<StoredOwnerScope> owners;
 };
+
+// The captured scope of an owner transform: at most 16 layer and 16 mask ids,
+// each 1..4294967295 and unique in its list; either layers (with no more
+// masks than layers and no mask owner) or one mask with its owner layer.
+Result<void, std::string> validate_owner_scope(const StoredOwnerScope& scope);
+// The matrix limits, then the rules of owner targets.
+Result<void, std::string> validate_stored_transform(const StoredTransform& transform);
 
 }  // namespace tavelu::engine

@@ -187,6 +187,13 @@ inline uint64_t add_mask(Document& document, MaskOwner owner, uint8_t fill = 255
   return item.id;
 }
 
+// The renderer defines the prepared state; any non-null handle stands for it.
+inline std::shared_ptr<PreparedMaskEffects> prepared_stand_in() {
+  static int stand_in = 0;
+  return std::shared_ptr<PreparedMaskEffects>(reinterpret_cast<PreparedMaskEffects*>(&stand_in),
+                                              [](PreparedMaskEffects*) {});
+}
+
 // A one-layer document whose linked chain holds `filter` between the layer
 // node (id 0) and the output (id 1).
 inline void put_layer_filter(Document& document, NodeKind filter) {

@@ -5,6 +5,7 @@
 
 #include "engine/composition/derivation.h"
 #include "engine/detail/invariant.h"
+#include "engine/detail/shared_value.h"
 #include "engine/document/document.h"
 #include "engine/document/document_limits.h"
 #include "engine/document/install_state.h"
@@ -17,12 +18,8 @@
 namespace tavelu::engine {
 namespace {
 
-// A shared raster is copied; one held by nobody else moves.
 Raster unique_raster(SharedRaster& shared) {
-  detail::require(shared != nullptr, "assertion failed: a stored raster");
-  Raster raster = shared.use_count() == 1 ? std::move(*shared) : *shared;
-  shared.reset();
-  return raster;
+  return detail::take_shared_value(shared, "assertion failed: a stored raster");
 }
 
 // Only the raster part's active layer trades places: the entry's own layer
@@ -53,8 +50,7 @@ struct RasterExchange {
     current->mask_planes = std::move(document.masks.planes);
     current->width = document.width;
     current->height = document.height;
-    detail::require(part.storage != nullptr, "assertion failed: a stored raster storage");
-    RasterStorage stored = part.storage.use_count() == 1 ? std::move(*part.storage) : *part.storage;
+    RasterStorage stored = detail::take_shared_value(part.storage, "assertion failed: a stored raster storage");
     part.storage = std::move(current);
     document.layers.rasters = std::move(stored.rasters);
     document.masks.planes = std::move(stored.mask_planes);

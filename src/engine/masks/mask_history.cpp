@@ -4,19 +4,15 @@
 #include <utility>
 
 #include "engine/detail/invariant.h"
+#include "engine/detail/shared_value.h"
 #include "engine/document/document.h"
 #include "engine/document/document_limits.h"
 
 namespace tavelu::engine {
 namespace {
 
-// A saved plane moves out when this record holds the only share; a plane
-// shared with another history copy is copied.
 MaskPlane unique_plane(SharedMaskPlane& saved) {
-  detail::require(saved != nullptr, "assertion failed: a saved mask plane");
-  MaskPlane plane = saved.use_count() == 1 ? std::move(*saved) : *saved;
-  saved.reset();
-  return plane;
+  return detail::take_shared_value(saved, "assertion failed: a saved mask plane");
 }
 
 void mark_all_tiles_of(Document& document, uint64_t mask_id) {

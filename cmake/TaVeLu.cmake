@@ -85,6 +85,9 @@ endfunction()
 
 # tavelu_test(name SOURCES ... [LIBS ...])
 # A GoogleTest executable registered with CTest; tests run from the build folder.
+# Each test is labelled when CTest reads the list: `reference` when its name
+# matches TAVELU_REFERENCE_TESTS, else `unit`, and also `slow` when it matches
+# TAVELU_SLOW_TESTS (both tables are in tests/CMakeLists.txt).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(tavelu_test name)
@@ -96,10 +99,38 @@ function(tavelu_test name)
     TAVELU_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     TAVELU_BINARY_DIR="${CMAKE_BINARY_DIR}")
   tavelu_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # NO_PRETTY_VALUES: a CTest name is the GoogleTest name, never with a printed value.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS NO_PRETTY_VALUES PROPERTIES TIMEOUT 600)
+
+  set(labels_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+  set(script "# Labels of the tests of ${name}; generated from tests/CMakeLists.txt.\n")
+  string(APPEND script "set(reference_patterns [==[${TAVELU_REFERENCE_TESTS}]==])\n")
+  string(APPEND script "set(slow_patterns [==[${TAVELU_SLOW_TESTS}]==])\n")
+  string(APPEND script [=[
+foreach(test IN LISTS ]=] "${name}_TESTS" [=[)
+  set(labels unit)
+  foreach(pattern IN LISTS reference_patterns)
+    if(test MATCHES "${pattern}")
+      set(labels reference)
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS slow_patterns)
+    if(test MATCHES "${pattern}")
+      list(APPEND labels slow)
+      break()
+    endif()
+  endforeach()
+  set_tests_properties("${test}" PROPERTIES LABELS "${labels}")
+endforeach()
+]=])
+  file(CONFIGURE OUTPUT ${labels_script} CONTENT "${script}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_script})
 endfunction()
 
-# tavelu_benchmark(name SOURCES ... [LIBS ...]): built, never run by the tests.
+# tavelu_benchmark(name SOURCES ... [LIBS ...]): a Google Benchmark program.
+# Outside the sanitizer build the tests also run it once (label `bench`):
+# the first size registered for each benchmark, one iteration, so a
+# benchmark that no longer runs fails the tests. Register sizes small first.
 if(TAVELU_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
@@ -112,6 +143,12 @@ function(tavelu_benchmark name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
   tavelu_warnings(${name})
+  if(NOT TAVELU_SANITIZE)
+    add_test(NAME bench.${name}
+      COMMAND ${CMAKE_COMMAND} -DBENCHMARK=$<TARGET_FILE:${name}> -P ${PROJECT_SOURCE_DIR}/cmake/bench_smoke.cmake)
+    # One at a time: some allocate the full pixel budget.
+    set_tests_properties(bench.${name} PROPERTIES LABELS bench RESOURCE_LOCK benchmarks TIMEOUT 300)
+  endif()
 endfunction()
 
 # tavelu_plugin(name FOLDER dir [LIBS ...]): a run-time loaded shared library

@@ -2,6 +2,8 @@
 
 #include <math.h>
 
+#include "tavelu/repeatable_math.h"
+
 /* NaN counts as the low end so a broken sample never yields NaN sizes. */
 static float clamp_unit(float value) {
   if (!(value > 0.0f)) return 0.0f;
@@ -71,7 +73,7 @@ float pressure_response(const PressureParameters* parameters, float pressure) {
   if (!(gamma >= 0.25f)) gamma = 0.25f; /* also NaN */
   if (gamma > 4.0f) gamma = 4.0f;
   if (gamma == 1.0f) return base;
-  return powf(base, gamma);
+  return tavelu_powf(base, gamma);
 }
 
 PressureResponse apply_pressure_curve(float pressure, int applies, const PressureParameters* parameters) {

@@ -29,6 +29,7 @@ struct AddCase {
 };
 
 class AddDisplayDamage : public testing::TestWithParam<AddCase> {};
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(AddDisplayDamage, FollowsTheMergeRule) {
   DisplayDamage list = list_of(GetParam().stored);
@@ -89,6 +90,7 @@ struct CoalesceCase {
 };
 
 class CoalesceDisplayDamage : public testing::TestWithParam<CoalesceCase> {};
+void PrintTo(const CoalesceCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(CoalesceDisplayDamage, CollapsesOnlyWhenCheap) {
   DisplayDamage list = list_of(GetParam().stored);
@@ -121,6 +123,7 @@ struct TileCase {
 };
 
 class DamageTiles : public testing::TestWithParam<TileCase> {};
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(DamageTiles, CollectsMarkedTilesInOrderAndClears) {
   DamageTileBitmap bitmap;

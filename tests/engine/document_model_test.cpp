@@ -27,6 +27,7 @@ struct BlankCase {
 };
 
 class BlankDocument : public testing::TestWithParam<BlankCase> {};
+void PrintTo(const BlankCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(BlankDocument, StartsWithOneClearLayerAndFullDamage) {
   const BlankCase& c = GetParam();
@@ -99,6 +100,7 @@ struct LimitCase {
 };
 
 class DocumentLimits : public testing::TestWithParam<LimitCase> {};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(DocumentLimits, AreCheckedWithTheirMessages) {
   const LimitCase& c = GetParam();
@@ -159,6 +161,7 @@ struct FeatureCase {
 };
 
 class CompositingFeatures : public testing::TestWithParam<FeatureCase> {};
+void PrintTo(const FeatureCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(CompositingFeatures, DecideTheRenderingRoute) {
   Document document = create_blank_document(8, 8);

@@ -103,6 +103,7 @@ struct RefusalCase {
 };
 
 class ReplaceRefusal : public testing::TestWithParam<RefusalCase> {};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(ReplaceRefusal, ReturnsFalseAndChangesNothing) {
   const RefusalCase& c = GetParam();
@@ -143,6 +144,7 @@ struct AlphaLockCase {
 };
 
 class AlphaLock : public testing::TestWithParam<AlphaLockCase> {};
+void PrintTo(const AlphaLockCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(AlphaLock, KeepsAlphaAndTransparentBits) {
   const AlphaLockCase& c = GetParam();

@@ -126,6 +126,7 @@ struct NotLinkedCase {
 };
 
 class GraphNotLinked : public ::testing::TestWithParam<NotLinkedCase> {};
+void PrintTo(const NotLinkedCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(GraphNotLinked, IsRefusedAndNothingMoves) {
   Graph g = three_layer_linked();

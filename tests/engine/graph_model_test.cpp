@@ -38,6 +38,7 @@ struct Change {
 };
 
 class GraphModelEquality : public ::testing::TestWithParam<Change> {};
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(GraphModelEquality, ComparesFieldByField) {
   Graph changed = sample();

@@ -353,6 +353,7 @@ const std::vector<Case>& cases() {
 }
 
 class GraphValidation : public ::testing::TestWithParam<Case> {};
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(GraphValidation, GivesTheFirstApplicableMessage) {
   const Case& c = GetParam();

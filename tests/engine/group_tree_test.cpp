@@ -56,6 +56,7 @@ struct WalkCase {
 };
 
 class GroupWalks : public testing::TestWithParam<WalkCase> {};
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(GroupWalks, CollectInChildOrder) {
   const WalkCase& c = GetParam();

@@ -385,6 +385,7 @@ struct ScriptCase {
 };
 
 class HistoryModel : public testing::TestWithParam<ScriptCase> {};
+void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(HistoryModel, MatchesTheReferenceAtEveryStep) {
   const ScriptCase& c = GetParam();

@@ -177,6 +177,7 @@ struct CostCase {
 };
 
 class EntryCost : public testing::TestWithParam<CostCase> {};
+void PrintTo(const CostCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(EntryCost, MatchesTheHandWorkedCost) { EXPECT_EQ(entry_cost(GetParam().make()), GetParam().expected); }
 

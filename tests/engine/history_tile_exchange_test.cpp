@@ -94,6 +94,7 @@ struct MaskCase {
 };
 
 class MaskTileExchange : public testing::TestWithParam<MaskCase> {};
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(MaskTileExchange, TurnsAUniformPlaneExplicitAndCountsRevisions) {
   const MaskCase& c = GetParam();

@@ -41,6 +41,7 @@ MaskState with(MaskState state, auto&& change) {
 }
 
 class MaskMetadataValidation : public testing::TestWithParam<MetadataCase> {};
+void PrintTo(const MetadataCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(MaskMetadataValidation, AnswersTheFirstRuleThatFails) {
   EXPECT_EQ(failure_of(validate_raster_mask_metadata(GetParam().state, kOwners)), GetParam().expected);

@@ -44,6 +44,7 @@ struct RoundTripCase {
 };
 
 class SelectionWireRoundTrip : public testing::TestWithParam<RoundTripCase> {};
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(SelectionWireRoundTrip, InflatesBackToThePlane) {
   const RoundTripCase& c = GetParam();
@@ -81,6 +82,7 @@ struct RefusalCase {
 };
 
 class SelectionWireRefusal : public testing::TestWithParam<RefusalCase> {};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(SelectionWireRefusal, FailsWithItsMessage) {
   const RefusalCase& c = GetParam();

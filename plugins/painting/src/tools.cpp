@@ -11,6 +11,7 @@
 #include "detail/symmetry.h"
 #include "detail/tool_state.h"
 #include "entries.h"
+#include "tavelu/repeatable_math.h"
 #include "tavelu/support/guard.h"
 
 namespace tavelu::painting::detail {
@@ -102,7 +103,7 @@ class ContactRunner {
     const double ax = anchor.x;
     const double ay = anchor.y;
     const DabParams before = anchor.params;
-    const double e = std::hypot(bx - ax, by - ay);
+    const double e = tavelu_hypot(bx - ax, by - ay);
     if (std::isinf(e)) {
       // No dab position along an infinite path is finite, and stepping
       // along it would never end.
@@ -156,14 +157,16 @@ class ContactRunner {
       auto draw = [key](uint32_t salt) { return unit(key ^ salt); };
       const double angle = draw(0x02E5BE93u) * 2.0 * std::numbers::pi;
       const double distance = std::sqrt(draw(0x68BC21EBu)) * var.scatter * dab.radius;
-      x += std::cos(angle) * distance;
-      y += std::sin(angle) * distance;
+      double cos_angle = 0, sin_angle = 0;
+      tavelu_sincos(angle, &sin_angle, &cos_angle);
+      x += cos_angle * distance;
+      y += sin_angle * distance;
       dab.radius = static_cast<float>(dab.radius * (1.0 - draw(0x967A889Bu) * var.size));
       dab.opacity = static_cast<float>(dab.opacity * (1.0 - draw(0x368CC8B7u) * var.opacity));
       if (var.angle != 0.0f) {
         const double turn = (2.0 * draw(0xB5297A4Du) - 1.0) * var.angle;
-        const double c = std::cos(turn);
-        const double s = std::sin(turn);
+        double c = 0, s = 0;
+        tavelu_sincos(turn, &s, &c);
         const double cosine = geometry.cosine;
         const double sine = geometry.sine;
         geometry.cosine = static_cast<float>(cosine * c - sine * s);

@@ -32,6 +32,28 @@ Content content_of(const Value& value) {
   return out;
 }
 
+Value value_of(const Content& content) {
+  switch (content.kind) {
+    case Content::Kind::null: return nullptr;
+    case Content::Kind::boolean: return content.boolean;
+    case Content::Kind::unsigned_integer: return content.unsigned_value;
+    case Content::Kind::negative_integer: return content.negative_value;
+    case Content::Kind::floating: return content.float_value;
+    case Content::Kind::string: return content.text;
+    case Content::Kind::array: {
+      Value out = Value::array();
+      for (const Content& element : content.elements) out.push_back(value_of(element));
+      return out;
+    }
+    case Content::Kind::object: {
+      Value out = Value::object();
+      for (size_t i = 0; i < content.elements.size(); ++i) out[content.keys[i]] = value_of(content.elements[i]);
+      return out;
+    }
+  }
+  return nullptr;
+}
+
 std::string found_name(const Content& value) { return detail::found_name(detail::scalar_of(value)); }
 
 namespace content {

@@ -43,6 +43,9 @@ struct Content {
 
 // A copy of a value tree; object members come in the tree's sorted order.
 Content content_of(const Value& value);
+// The value tree of buffered content; of a repeated key the last value
+// stays, as when the text is parsed into a tree.
+Value value_of(const Content& content);
 
 // What was found, as the shape faults name it.
 std::string found_name(const Content& value);

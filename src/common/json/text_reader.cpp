@@ -147,16 +147,27 @@ bool TextReader::read_null(bool& is_null) {
   return true;
 }
 
-bool TextReader::read_variant(size_t& index, std::span<const std::string_view> names) {
-  auto match = [&](std::string_view text) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == text) {
-        index = i;
-        return true;
-      }
+bool TextReader::match_variant(std::string_view text, size_t& index, std::span<const std::string_view> names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == text) {
+      index = i;
+      return true;
     }
-    return scanner_.fail_here(unknown_variant_fault(text, names));
-  };
+  }
+  return scanner_.fail_here(unknown_variant_fault(text, names));
+}
+
+bool TextReader::read_tag(size_t& index, std::span<const std::string_view> names) {
+  int peek = scanner_.peek_after_whitespace();
+  if (peek == -1) return scanner_.fail_peeked(fault::eof_value);
+  if (peek != '"') return invalid_type_at_peek("variant identifier");
+  scanner_.advance();
+  std::string_view text;
+  return scanner_.parse_string(text) && match_variant(text, index, names);
+}
+
+bool TextReader::read_variant(size_t& index, std::span<const std::string_view> names) {
+  auto match = [&](std::string_view text) { return match_variant(text, index, names); };
   int peek = scanner_.peek_after_whitespace();
   if (peek == -1) return scanner_.fail_peeked(fault::eof_value);
   if (peek == '"') {

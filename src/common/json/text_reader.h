@@ -54,6 +54,9 @@ class TextReader {
   bool read_null(bool& is_null);
   // An enumeration without data: "name" or {"name":null}; index into names.
   bool read_variant(size_t& index, std::span<const std::string_view> names);
+  // The value of an internal tag: a string naming one of `names`; anything
+  // else is "invalid type: W, expected variant identifier".
+  bool read_tag(size_t& index, std::span<const std::string_view> names);
   // Any JSON value kept as a tree (raw fields); nests within the allowance.
   bool read_value(Value& out);
   // Any JSON value buffered as it stands (members in text order, repeats
@@ -103,6 +106,7 @@ class TextReader {
 
  private:
   bool fail_found_here(std::string found, std::string_view expected);
+  bool match_variant(std::string_view text, size_t& index, std::span<const std::string_view> names);
   // The value found where `expected` was wanted; consumes scalars.
   bool invalid_type_at_peek(std::string_view expected);
   bool field_index(const RecordShape& shape, std::string_view key, size_t& index);

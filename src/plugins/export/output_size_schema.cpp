@@ -7,7 +7,7 @@ namespace tavelu::plugins {
 namespace schema = tavelu::schema;
 using json::Value;
 
-// The bounds admit 0 and every unit up to 1e9; the rules in the descriptions
+// The bounds admit 0 and every unit up to 1e9; what the descriptions ask
 // (positive values, one dimension under aspect lock, scale exclusive of
 // dimensions) belong to the operations that read the arguments.
 Value output_size_schema(bool for_export) {

@@ -99,7 +99,7 @@ NodePort property_port(const std::string& key, const Value& property, const Valu
           property, lists_name(owner_schema, key)};
 }
 
-// The kernel's own range rules on the defaults, read as a node kind.
+// The kernel's own range checks on the defaults, read as a node kind.
 Outcome check_kernel_defaults(const engine::NodeKind& kind) {
   using engine::NodeKind;
   if (const auto* layer = kind.get_if<NodeKind::Layer>()) {

@@ -65,6 +65,7 @@ struct ReferenceRun {
 };
 
 class BlendModes : public ::testing::TestWithParam<ReferenceRun> {};
+void PrintTo(const ReferenceRun& c, std::ostream* os) { *os << c.name; }
 
 // Mixed backdrops and all-opaque backdrops (whose spans take a shorter
 // road), with the source layer at full and at partial opacity.
@@ -125,6 +126,7 @@ struct ExactCase {
 constexpr std::uint32_t grey(std::uint32_t value) { return 0xFF000000u | value << 16 | value << 8 | value; }
 
 class ExactBlend : public ::testing::TestWithParam<ExactCase> {};
+void PrintTo(const ExactCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(ExactBlend, GivesTheHandWorkedBytes) {
   const ExactCase& c = GetParam();

@@ -52,6 +52,7 @@ struct MaskCase {
 };
 
 class MaskSteps : public ::testing::TestWithParam<MaskCase> {};
+void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(MaskSteps, ApplyTheirCoverage) {
   const MaskCase& c = GetParam();

@@ -1,9 +1,10 @@
-// The built module: its exports, table headers and constant slots, and the
-// kernel tables of this build answering failure.
+// The built module: its exports, table headers and constant slots.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tavelu/painting.h"
@@ -69,20 +70,64 @@ TEST_F(Module, ManifestAndConstantWords) {
   EXPECT_EQ(table<ResampleTableV1>("tavelu_resample_v1")->capabilities, 4u);
 }
 
-TEST_F(Module, KernelsOfLaterWorkRefuse) {
+// The slots reach their kernels through the guard: a field lives and dies
+// through the table, a trim answers, and empty records are refused.
+TEST_F(Module, KernelSlotsReachTheirKernels) {
   const auto* liquify = table<LiquifyTableV1>("tavelu_liquify_v1");
   LiquifyFieldParams params{{1, 32}, 10, 10, 4, 0, 1 << 20};
-  EXPECT_EQ(liquify->create_field(&params), nullptr);
+  LiquifyField* field = liquify->create_field(&params);
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(liquify->reset_field(field), 0u);
+  liquify->destroy_field(field);
   liquify->destroy_field(nullptr);
   EXPECT_EQ(liquify->reset_field(nullptr), 1u);
   const auto* trim = table<TrimTableV1>("tavelu_trim_v1");
   TrimOptions options{0, 0, 15};
-  RasterView view{};
+  uint32_t pixel = 0xFF000000u;
+  RasterView view{&pixel, 1, 1, 1, 1, 0, 0, 0};
   TrimRect rect{};
-  EXPECT_EQ(trim->trim_bounds(&options, &view, &rect), 1u);
+  EXPECT_EQ(trim->trim_bounds(&options, &view, &rect), 0u);
+  EXPECT_EQ(rect.width, 1u);
+  RasterView empty{};
+  EXPECT_EQ(trim->trim_bounds(&options, &empty, &rect), 1u);
   const auto* selection = table<SelectionTableV1>("tavelu_selection_v1");
   MaskView mask{};
   EXPECT_EQ(selection->mix_masked(&mask, &view, &view), 1u);
+}
+
+// No maths call whose result may depend on the processor: the module
+// imports none of the C library's inexact elementary functions (their FMA
+// and non-FMA paths differ in the last bits).
+TEST(ModuleImports, NoProcessorDependentMaths) {
+  static const std::set<std::string> inexact = [] {
+    std::set<std::string> names;
+    for (const char* base : {"sin", "cos", "tan", "sincos", "asin", "acos", "atan", "atan2", "sinh", "cosh", "tanh",
+                             "asinh", "acosh", "atanh", "exp", "exp2", "exp10", "expm1", "log", "log2", "log10",
+                             "log1p", "logb", "pow", "cbrt", "hypot", "erf", "erfc", "lgamma", "tgamma", "j0",
+                             "j1", "jn", "y0", "y1", "yn"})
+      for (const char* suffix : {"", "f", "l", "f32", "f64", "f32x", "f64x"}) {
+        names.insert(std::string(base) + suffix);
+        names.insert("__" + std::string(base) + suffix + "_finite");
+      }
+    return names;
+  }();
+  FILE* pipe = popen("nm -D --undefined-only " TAVELU_PAINTING_MODULE, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  ASSERT_EQ(pclose(pipe), 0);
+  std::istringstream lines(text);
+  std::string line;
+  size_t imports = 0;
+  while (std::getline(lines, line)) {
+    const std::string symbol = line.substr(line.find_last_of(' ') + 1);
+    const std::string name = symbol.substr(0, symbol.find('@'));
+    ++imports;
+    EXPECT_EQ(inexact.count(name), 0u) << symbol;
+  }
+  EXPECT_GT(imports, 0u);
 }
 
 TEST_F(Module, ToolStateLifecycle) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "tavelu/painting.h"
+#include "tavelu/repeatable_math.h"
 #include "tavelu/support/checks.h"
 
 namespace tavelu::painting::detail {
@@ -38,8 +39,10 @@ void angle_cosine_sine(float degrees, float& cosine, float& sine) {
     sine = 0.0f;
   } else {
     const float radians = degrees * kDegreesToRadians;
-    cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
-    sine = static_cast<float>(std::sin(static_cast<double>(radians)));
+    double c = 0, s = 0;
+    tavelu_sincos(static_cast<double>(radians), &s, &c);
+    cosine = static_cast<float>(c);
+    sine = static_cast<float>(s);
   }
 }
 

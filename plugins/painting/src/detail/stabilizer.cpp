@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "tavelu/repeatable_math.h"
+
 namespace tavelu::painting::detail {
 
 void Stabilizer::start(double x, double y, double pressure, uint32_t time) {
@@ -33,7 +35,7 @@ void Stabilizer::filter(double x, double y, double pressure, uint32_t time, doub
   double weight = 1.0;
   if (s != 0.0) {
     if (!adaptive) {
-      const double distance = std::hypot(x - raw.x, y - raw.y);
+      const double distance = tavelu_hypot(x - raw.x, y - raw.y);
       const double a = (tau * 10.0 * dt) / (tau * 10.0 * dt + 1.0);
       speed = speed + (distance / dt - speed) * a;
       const double cutoff = (1.0 - 0.75 * s) * (speed * 0.035) + base;
@@ -43,13 +45,13 @@ void Stabilizer::filter(double x, double y, double pressure, uint32_t time, doub
       const double a = (tau * 12.0 * dt) / (tau * 12.0 * dt + 1.0);
       velocity_x = velocity_x + ((x - raw.x) / dt - velocity_x) * a;
       velocity_y = velocity_y + ((y - raw.y) / dt - velocity_y) * a;
-      const double v = std::hypot(velocity_x, velocity_y);
+      const double v = tavelu_hypot(velocity_x, velocity_y);
       const double cutoff = (1.0 - 0.65 * s) * (std::max(v - 50.0, 0.0) * 0.038) + base;
       const double k = cutoff * tau * dt;
       const double alpha = k / (k + 1.0);
       // The filtered point never trails the pen by more than the lag limit.
       const double lag = (v * 0.003 + 2.2) * s;
-      const double gap = std::hypot(x - filtered.x, y - filtered.y);
+      const double gap = tavelu_hypot(x - filtered.x, y - filtered.y);
       const double catch_up = 1.0 - lag / gap;
       weight = (gap <= lag || alpha > catch_up || std::isnan(catch_up)) ? alpha : catch_up;
     }

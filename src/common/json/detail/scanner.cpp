@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "common/utf8.h"
+
 namespace tavelu::json::detail {
 namespace {
 
@@ -50,44 +52,7 @@ void append_utf8(std::string& out, uint32_t code_point) {
 }  // namespace
 
 bool valid_utf8(const unsigned char* data, size_t size) {
-  size_t i = 0;
-  while (i < size) {
-    // Eight ASCII bytes at a time.
-    if (i + 8 <= size) {
-      uint64_t chunk;
-      std::memcpy(&chunk, data + i, 8);
-      if ((chunk & 0x8080808080808080ull) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    unsigned char c = data[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + length > size) return false;
-    if (data[i + 1] < low || data[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k)
-      if ((data[i + k] & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
+  return is_valid_utf8(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 bool Scanner::fail_at(size_t offset, std::string_view description) {

@@ -1,5 +1,5 @@
-// The dynamic library wrapper over a fixture plugin library (kept with the
-// plugin host tests, which build the fixtures).
+// The dynamic library wrapper over fixture plugin libraries (built in
+// tests/plugins/fixtures).
 
 #include <filesystem>
 #include <string>

@@ -1,0 +1,32 @@
+// The liquify displacement field: a coarse grid of f32 vectors, sampled
+// bilinearly in f64, and the pushes that deform it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tavelu/painting.h"
+
+struct LiquifyField {
+  static constexpr uint64_t kTag = 0x6C69717569667931ull;  // tells a field from a stray pointer
+  uint64_t tag = kTag;
+  uint32_t width = 0, height = 0, cell = 0, columns = 0, rows = 0;
+  std::vector<float> grid;  // dx, dy per point, row-major
+
+  struct Change {
+    uint64_t point;
+    float dx, dy;
+  };
+  std::vector<Change> changes;  // reserved for every point at creation
+
+  // The displacement at (x, y) in pixels; (0, 0) off the field.
+  void sample(double x, double y, double& dx, double& dy) const;
+};
+
+namespace tavelu::painting {
+
+// 0 when every sample was valid and the pushes are applied, 1 with the field
+// unchanged.
+uint32_t push_field(LiquifyField& field, const LiquifyPushSample* samples, uint64_t count, LiquifyPushResult& result);
+
+}  // namespace tavelu::painting

@@ -1,0 +1,169 @@
+// The liquify table: field lifetime, pushes, and rendering the deformation of
+// an RGBA8 layer or an A8 mask into a window.
+#include <algorithm>
+#include <new>
+
+#include "entries.h"
+#include "detail/sampling.h"
+#include "detail/kernel_args.h"
+#include "detail/liquify_field.h"
+
+namespace tavelu::painting {
+
+using namespace detail;
+
+namespace {
+
+constexpr uint32_t kMaxSide = 16384;
+constexpr uint64_t kMaxElements = uint64_t{1} << 28;
+constexpr uint64_t kMaxPoints = 2097152;
+constexpr uint64_t kBudgetCap = 64ull << 20;
+constexpr uint64_t kBytesPerPoint = 24;
+
+bool live_field(const LiquifyField* field) {
+  return field != nullptr && aligned(field, 8) && field->tag == LiquifyField::kTag;
+}
+
+bool clear_of_field(const Range& b, const LiquifyField& f) {
+  return apart(b, record(&f)) && apart(b, bytes_at(f.grid.data(), f.grid.size() * sizeof(float))) &&
+         apart(b, bytes_at(f.changes.data(), f.changes.capacity() * sizeof(LiquifyField::Change)));
+}
+
+bool valid_window(const RasterView* target, const LiquifyField& f, uint64_t element) {
+  if (target == nullptr || !aligned(target, 8)) return false;
+  if (!plane_valid(target->data, target->len, target->width, target->height, target->stride, kMaxSide, kMaxElements))
+    return false;
+  if (element == 4 && !aligned(target->data, 4)) return false;
+  if (!support::element_range(target->data, target->len, element)) return false;
+  return uint64_t{target->x} + target->width <= f.width && uint64_t{target->y} + target->height <= f.height;
+}
+
+// Calls out(column, row, px, py, dx, dy) for every target pixel with the
+// field's displacement at its centre.
+template <class Out>
+void each_target_pixel(const LiquifyField& f, const RasterView& target, Out&& out) {
+  for (uint32_t row = 0; row < target.height; ++row) {
+    const uint32_t py = target.y + row;
+    for (uint32_t column = 0; column < target.width; ++column) {
+      const uint32_t px = target.x + column;
+      double dx = 0, dy = 0;
+      f.sample(px + 0.5, py + 0.5, dx, dy);
+      out(column, row, px, py, dx, dy);
+    }
+  }
+}
+
+}  // namespace
+
+LiquifyField* liquify_create(const LiquifyFieldParams* params) {
+  if (params == nullptr || !aligned(params, 4)) return nullptr;
+  if (params->header.version != 1 || params->header.size < 32 || params->reserved != 0) return nullptr;
+  const uint32_t w = params->width, h = params->height, cell = params->cell;
+  if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide || cell < 1 || cell > 64) return nullptr;
+  const uint64_t columns = (w + cell - 1) / cell + 1, rows = (h + cell - 1) / cell + 1;
+  const uint64_t points = columns * rows;
+  if (points > kMaxPoints || std::min(params->memory_budget, kBudgetCap) < kBytesPerPoint * points) return nullptr;
+  auto* field = new (std::nothrow) LiquifyField;
+  if (field == nullptr) return nullptr;
+  try {
+    field->width = w;
+    field->height = h;
+    field->cell = cell;
+    field->columns = static_cast<uint32_t>(columns);
+    field->rows = static_cast<uint32_t>(rows);
+    field->grid.assign(2 * points, 0.0f);
+    field->changes.reserve(points);
+  } catch (...) {
+    delete field;
+    return nullptr;
+  }
+  return field;
+}
+
+void liquify_destroy(LiquifyField* field) {
+  if (!live_field(field)) return;
+  field->tag = 0;
+  delete field;
+}
+
+uint32_t liquify_reset(LiquifyField* field) {
+  if (!live_field(field)) return 1;
+  std::fill(field->grid.begin(), field->grid.end(), 0.0f);
+  field->changes.clear();
+  return 0;
+}
+
+uint32_t liquify_push(LiquifyField* field, const LiquifyPushSample* samples, uint64_t count,
+                      LiquifyPushResult* result) {
+  if (!live_field(field) || samples == nullptr || result == nullptr) return 1;
+  if (count < 1 || count > 4 || !aligned(samples, 4) || !aligned(result, 4)) return 1;
+  const Range sample_bytes = support::element_range(samples, count, sizeof(LiquifyPushSample));
+  if (!apart(sample_bytes, record(result)) || !clear_of_field(record(result), *field) ||
+      !clear_of_field(sample_bytes, *field))
+    return 1;
+  return push_field(*field, samples, count, *result);
+}
+
+uint32_t liquify_apply_rgba8(const LiquifyField* field, uint32_t sampling, const RasterView* source,
+                             RasterView* target) {
+  if (!live_field(field) || sampling > 1 || source == nullptr || !aligned(source, 8)) return 1;
+  const LiquifyField& f = *field;
+  if (!plane_valid(source->data, source->len, source->width, source->height, source->stride, kMaxSide, kMaxElements) ||
+      source->x != 0 || source->y != 0 || source->width != f.width || source->height != f.height ||
+      !aligned(source->data, 4) || !pixel_range(*source))
+    return 1;
+  if (!valid_window(target, f, 4)) return 1;
+  const Range written = pixel_range(*target);
+  if (!apart(written, pixel_range(*source)) || !apart(written, record(source)) ||
+      !apart(written, record(target)) || !clear_of_field(written, f))
+    return 1;
+  const Grid<uint32_t> src{pixels(*source), source->width, source->height, source->stride};
+  uint32_t* out = pixels(*target);
+  each_target_pixel(f, *target, [&](uint32_t column, uint32_t row, uint32_t px, uint32_t py, double dx, double dy) {
+    uint32_t& o = out[uint64_t{row} * target->stride + column];
+    if (dx == 0.0 && dy == 0.0) {
+      o = src.at(px, py);
+      return;
+    }
+    const double sx = px + 0.5 + dx, sy = py + 0.5 + dy;
+    o = sampling == 1 ? bilinear_rgba(src, sx, sy, NoSelection{}) : nearest_rgba(src, sx, sy);
+  });
+  return 0;
+}
+
+uint32_t liquify_apply_a8(const LiquifyField* field, uint32_t sampling, const LiquifyA8Source* source,
+                          RasterView* target) {
+  if (!live_field(field) || sampling > 1 || source == nullptr || !aligned(source, 8)) return 1;
+  const LiquifyField& f = *field;
+  const bool uniform = source->data == nullptr;
+  if (uniform) {
+    if (source->stride != 0 || source->length != 0 || source->fill > 255) return 1;
+  } else if (source->fill != 0 ||
+             !plane_valid(source->data, source->length, f.width, f.height, source->stride, kMaxSide, kMaxElements) ||
+             !bytes_at(source->data, source->length)) {
+    return 1;
+  }
+  if (!valid_window(target, f, 1)) return 1;
+  const Range written = byte_range(*target);
+  if (!apart(written, bytes_at(source->data, uniform ? 0 : source->length)) || !apart(written, record(source)) ||
+      !apart(written, record(target)) || !clear_of_field(written, f))
+    return 1;
+  auto read = [&](int64_t x, int64_t y) -> uint64_t {
+    if (x < 0 || y < 0 || x >= f.width || y >= f.height) return 255;
+    return uniform ? source->fill : source->data[static_cast<uint64_t>(y) * source->stride + static_cast<uint64_t>(x)];
+  };
+  uint8_t* out = bytes(*target);
+  each_target_pixel(f, *target, [&](uint32_t column, uint32_t row, uint32_t px, uint32_t py, double dx, double dy) {
+    uint8_t& o = out[uint64_t{row} * target->stride + column];
+    if (dx == 0.0 && dy == 0.0) {
+      o = static_cast<uint8_t>(read(px, py));
+    } else if (sampling == 1) {
+      o = bilinear_a8(taps_at(px + dx, py + dy), read);
+    } else {
+      o = static_cast<uint8_t>(read(floor_index(px + 0.5 + dx), floor_index(py + 0.5 + dy)));
+    }
+  });
+  return 0;
+}
+
+}  // namespace tavelu::painting

@@ -1,0 +1,35 @@
+#pragma once
+// The endpoint file: where a running desktop program tells console programs
+// which socket its action service listens on.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+
+namespace tavelu::automation {
+
+struct Endpoint {
+  std::uint32_t version = 1;
+  std::uint32_t pid = 0;
+  std::string pipe;
+};
+
+inline constexpr std::string_view endpoint_file_name = "session.json";
+inline constexpr std::string_view endpoint_temp_file_name = "session.json.tmp";
+
+// The record as indented JSON, one member a line in the order version, pid,
+// pipe, without a line feed after the closing brace.
+std::string endpoint_text(const Endpoint& endpoint);
+
+// Replaces "session.json" in `config_dir` (made when missing) through
+// "session.json.tmp"; failures have code "io".
+Status write_endpoint_file(const std::filesystem::path& config_dir, const Endpoint& endpoint);
+
+// Removes "session.json" from `config_dir` when it names `pipe`. A missing
+// or unreadable file, or one another instance has written since, is left.
+void remove_endpoint_file_naming(const std::filesystem::path& config_dir, std::string_view pipe);
+
+}  // namespace tavelu::automation

@@ -1,0 +1,15 @@
+#pragma once
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+
+#include <cstddef>
+#include <string_view>
+
+namespace tavelu {
+
+// The length of the longest prefix of `text` that is whole, valid UTF-8; the
+// text is valid when this equals its size.
+std::size_t valid_utf8_prefix(std::string_view text);
+
+inline bool is_valid_utf8(std::string_view text) { return valid_utf8_prefix(text) == text.size(); }
+
+}  // namespace tavelu

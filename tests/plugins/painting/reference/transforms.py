@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""Random cases of the transform kernels with expected results from outside
+the library: Pillow's affine transform (nearest and bilinear) on opaque
+images and A8 planes, where the two agree by construction (positions clear
+of pixel edges for nearest, every tap inside the image for bilinear, within
+one level for Pillow's own rounding); resampling by the exact rational
+rules, pixel by pixel in Python integers; quarter turns and flips from
+NumPy's rot90 and flips; trim boxes from NumPy masks.
+
+Prints one JSON object per line; the transform tests run it and compare.
+Run: /usr/bin/python3 reference/transforms.py
+"""
+import json
+import math
+
+import numpy as np
+from PIL import Image
+
+from encoding import hexbytes, hexwords
+
+rng = np.random.default_rng(51109)
+
+
+def words(rgba):
+    rgba = rgba.astype(np.uint32)
+    return (rgba[..., 3] << 24) | (rgba[..., 0] << 16) | (rgba[..., 1] << 8) | rgba[..., 2]
+
+
+def random_matrix(w, h):
+    angle = rng.uniform(-math.pi, math.pi)
+    sx, sy = rng.uniform(0.5, 2.0), rng.uniform(0.5, 2.0)
+    shear = rng.uniform(-0.3, 0.3)
+    ca, sa = math.cos(angle), math.sin(angle)
+    a, b = ca * sx, -sa * sy + shear
+    d, e = sa * sx, ca * sy
+    # keep the image centre near the canvas centre
+    cx, cy = w / 2, h / 2
+    c = cx - (a * cx + b * cy) + rng.uniform(-3, 3)
+    f = cy - (d * cx + e * cy) + rng.uniform(-3, 3)
+    return [a, b, c, d, e, f]
+
+
+def inverse(m):
+    a, b, c, d, e, f = m
+    det = a * e - b * d
+    return [e / det, -b / det, (b * f - e * c) / det, -d / det, a / det, (d * c - f * a) / det]
+
+
+def pillow_case(kind, sampling):
+    w, h = int(rng.integers(8, 40)), int(rng.integers(8, 40))
+    m = random_matrix(w, h)
+    ia, ib, ic, id_, ie, if_ = inverse(m)
+    check = np.zeros((h, w), np.uint8)
+    for i in range(h):
+        for j in range(w):
+            X, Y = j + 0.5, i + 0.5
+            sx = ia * X + ib * Y + ic
+            sy = id_ * X + ie * Y + if_
+            if sampling == 0:
+                ok = 0 <= sx < w and 0 <= sy < h
+                ok = ok and min(sx % 1, 1 - sx % 1) > 1e-3 and min(sy % 1, 1 - sy % 1) > 1e-3
+            else:
+                u, v = sx - 0.5, sy - 0.5
+                ok = 0 <= math.floor(u) and math.floor(u) + 1 < w and 0 <= math.floor(v) and math.floor(v) + 1 < h
+            check[i, j] = 1 if ok else 0
+    resample = Image.NEAREST if sampling == 0 else Image.BILINEAR
+    data = (ia, ib, ic, id_, ie, if_)
+    if kind == "rgba":
+        rgba = rng.integers(0, 256, (h, w, 4), dtype=np.uint8)
+        rgba[..., 3] = 255
+        out = np.array(Image.fromarray(rgba, "RGBA").transform((w, h), Image.AFFINE, data, resample))
+        source, expected = hexwords(words(rgba)), hexwords(words(out))
+    else:
+        plane = rng.integers(0, 256, (h, w), dtype=np.uint8)
+        out = np.array(Image.fromarray(plane, "L").transform((w, h), Image.AFFINE, data, resample))
+        source, expected = hexbytes(plane), hexbytes(out)
+    return {"kernel": "pillow", "kind": kind, "sampling": sampling, "width": w, "height": h, "matrix": m,
+            "source": source, "expected": expected, "check": hexbytes(check)}
+
+
+# ------------------------------------------------------------- resampling
+
+def nearest_index(s, d, i):
+    return min(s * (2 * i + 1) // (2 * d), s - 1)
+
+
+def linear_taps(s, d, i):
+    t = (2 * i + 1) * s - d
+    g = t // (2 * d)  # Python floors
+    f = t - 2 * d * g
+    clamp = lambda k: min(max(k, 0), s - 1)
+    return [(clamp(g), 2 * d - f), (clamp(g + 1), f)], 2 * d
+
+
+def area_taps(s, d, i):
+    if d >= s:
+        return linear_taps(s, d, i)
+    taps = []
+    lo, hi = s * i, s * (i + 1)  # in units of 1/d source pixel
+    for k in range(s):
+        share = min(hi, d * (k + 1)) - max(lo, d * k)
+        if share > 0:
+            taps.append((k, share))
+    return taps, s
+
+
+def resample_case(kind, method):
+    sw, sh = int(rng.integers(1, 24)), int(rng.integers(1, 24))
+    dw, dh = int(rng.integers(1, 24)), int(rng.integers(1, 24))
+    if rng.random() < 0.2:
+        dw, dh = sw, sh
+    if kind == "rgba":
+        rgba = rng.integers(0, 256, (sh, sw, 4))
+        rgba[..., 3][rng.random((sh, sw)) < 0.3] = 0
+        rgba[..., 3][rng.random((sh, sw)) < 0.3] = 255
+        src = words(rgba)
+    else:
+        src = rng.integers(0, 256, (sh, sw))
+    out = np.zeros((dh, dw), np.int64)
+    taps = linear_taps if method == 1 else area_taps
+    for i in range(dh):
+        for j in range(dw):
+            if (sw, sh) == (dw, dh):
+                out[i, j] = src[i, j]
+                continue
+            if method == 0:
+                out[i, j] = src[nearest_index(sh, dh, i), nearest_index(sw, dw, j)]
+                continue
+            xt, xs = taps(sw, dw, j)
+            yt, ys = taps(sh, dh, i)
+            U = xs * ys
+            if kind == "a8":
+                total = sum(wx * wy * int(src[y, x]) for y, wy in yt for x, wx in xt)
+                out[i, j] = (total + U // 2) // U
+                continue
+            A = 0
+            C = [0, 0, 0]
+            for y, wy in yt:
+                for x, wx in xt:
+                    p = int(src[y, x])
+                    wa = wx * wy * (p >> 24)
+                    A += wa
+                    for n, shift in enumerate((16, 8, 0)):
+                        C[n] += wa * ((p >> shift) & 255)
+            if A + U // 2 < U:
+                out[i, j] = 0
+                continue
+            word = ((A + U // 2) // U) << 24
+            for n, shift in enumerate((16, 8, 0)):
+                word |= ((C[n] + A // 2) // A) << shift
+            out[i, j] = word
+    enc = hexwords if kind == "rgba" else hexbytes
+    return {"kernel": "resample", "kind": kind, "method": method, "sw": sw, "sh": sh, "dw": dw, "dh": dh,
+            "source": enc(src), "expected": enc(out)}
+
+
+# ------------------------------------------------------------- geometry, trim
+
+def geometry_case(kind):
+    sw, sh = int(rng.integers(1, 70)), int(rng.integers(1, 70))
+    op = int(rng.integers(0, 5))
+    src = rng.integers(0, 2 ** 32, (sh, sw), dtype=np.uint64) if kind == "rgba" else rng.integers(0, 256, (sh, sw))
+    turned = [np.rot90(src, -1), np.rot90(src, 1), np.rot90(src, 2), np.fliplr(src), np.flipud(src)][op]
+    nh, nw = turned.shape
+    if rng.random() < 0.5:
+        dw, dh, dx, dy = nw, nh, 0, 0
+    else:
+        dw, dh = int(rng.integers(1, 80)), int(rng.integers(1, 80))
+        dx, dy = int(rng.integers(-40, 40)), int(rng.integers(-40, 40))
+    fill = 0
+    out = np.full((dh, dw), fill, np.int64)
+    for y in range(nh):
+        for x in range(nw):
+            if 0 <= x + dx < dw and 0 <= y + dy < dh:
+                out[y + dy, x + dx] = turned[y, x]
+    enc = hexwords if kind == "rgba" else hexbytes
+    return {"kernel": "geometry", "kind": kind, "op": op, "dx": dx, "dy": dy, "sw": sw, "sh": sh, "dw": dw,
+            "dh": dh, "source": enc(src), "expected": enc(out)}
+
+
+def trim_case():
+    w, h = int(rng.integers(1, 40)), int(rng.integers(1, 40))
+    kind = int(rng.integers(0, 3))
+    threshold = int(rng.choice([0, 0, 5, 40, 254, 255]))
+    sides = int(rng.integers(1, 16))
+    background = int(rng.integers(0, 2 ** 32))
+    px = np.full((h, w), background, np.uint64)
+    for _ in range(int(rng.integers(0, 4))):
+        y0, x0 = int(rng.integers(0, h)), int(rng.integers(0, w))
+        px[y0:y0 + int(rng.integers(1, 6)), x0:x0 + int(rng.integers(1, 6))] = int(rng.integers(0, 2 ** 32))
+    px = px.astype(np.uint32)
+    ch = np.stack([(px >> s) & 255 for s in (0, 8, 16, 24)], -1).astype(np.int64)
+    if kind == 0:
+        content = ch[..., 3] > threshold
+    else:
+        ref = ch[0, 0] if kind == 1 else ch[h - 1, w - 1]
+        content = ((ch[..., 3] > 0) | (ref[3] > 0)) & (np.max(np.abs(ch - ref), -1) > threshold)
+    if not content.any():
+        rect = [0, 0, 0, 0]
+    else:
+        rows, cols = np.nonzero(content.any(1))[0], np.nonzero(content.any(0))[0]
+        top, bottom, left, right = rows[0], rows[-1], cols[0], cols[-1]
+        x = left if sides & 8 else 0
+        y = top if sides & 1 else 0
+        rect = [int(x), int(y), int((right + 1 if sides & 2 else w) - x), int((bottom + 1 if sides & 4 else h) - y)]
+    return {"kernel": "trim", "kind": kind, "threshold": threshold, "sides": sides, "width": w, "height": h,
+            "source": hexwords(px), "expected": rect}
+
+
+cases = []
+for kind in ("rgba", "a8"):
+    for sampling in (0, 1):
+        for _ in range(12):
+            cases.append(pillow_case(kind, sampling))
+for kind in ("rgba", "a8"):
+    for method in (0, 1, 2):
+        for _ in range(25):
+            cases.append(resample_case(kind, method))
+    for _ in range(25):
+        cases.append(geometry_case(kind))
+for _ in range(60):
+    cases.append(trim_case())
+for c in cases:
+    print(json.dumps(c, sort_keys=True))

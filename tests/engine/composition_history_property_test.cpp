@@ -150,7 +150,9 @@ class Editor {
   Candidate candidate() const {
     Candidate c;
     c.records = document_.layers.records;
-    for (const Raster& raster : document_.layers.rasters) c.layers.push_back({raster.visible, raster.opacity, raster.blend_mode});
+    for (const Raster& raster : document_.layers.rasters) {
+      c.layers.push_back({raster.visible, raster.opacity, raster.blend_mode});
+    }
     c.groups = document_.layers.groups;
     c.graph = document_.compositing.graph;
     c.masks = document_.masks.state;
@@ -345,7 +347,9 @@ class Editor {
     body.visible = pick(4) != 0;
     body.opacity = static_cast<uint8_t>(random_());
     const uint64_t id = tree.next_adjustment_id++;
-    if (pick(3) == 0) body.target_layer_ids = std::vector<uint64_t>{c.records[pick(static_cast<uint32_t>(c.records.size()))].id};
+    if (pick(3) == 0) {
+      body.target_layer_ids = std::vector<uint64_t>{c.records[pick(static_cast<uint32_t>(c.records.size()))].id};
+    }
     tree.adjustments.push_back(Adjustment{id, std::move(body)});
     tree.roots.insert(tree.roots.begin() + pick(static_cast<uint32_t>(tree.roots.size() + 1)),
                       fixtures::adjustment_item(id));

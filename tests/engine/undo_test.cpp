@@ -262,7 +262,8 @@ struct MaskHistory : ::testing::Test {
 };
 
 TEST_F(MaskHistory, ToggleRemovesThenReinsertsTheSamePlane) {
-  document.masks.render_entries = {MaskRenderEntry{1, nullptr, {}}, MaskRenderEntry{2, fixtures::prepared_stand_in(), {}}};
+  document.masks.render_entries = {MaskRenderEntry{1, nullptr, {}},
+                                   MaskRenderEntry{2, fixtures::prepared_stand_in(), {}}};
   document.replay.mask_tiles = {{2, 0}, {2, 1}, {1, 0}};
   MaskChange change = MaskPlaneToggle{1, nullptr};
   apply_mask_history_entry(document, change);

@@ -92,7 +92,8 @@ bool cache_matches(const Document& document) {
     return false;
   }
   if (cache->next_group_id != document.layers.next_group_id ||
-      !layer_lists_equal(cache->layers, document.layers.records) || !mask_state_equal(cache->masks, document.masks.state) ||
+      !layer_lists_equal(cache->layers, document.layers.records) ||
+      !mask_state_equal(cache->masks, document.masks.state) ||
       cache->blend_modes.size() != document.layers.rasters.size()) {
     return false;
   }

@@ -110,7 +110,8 @@ class Expansion {
     const bool isolated = group.compositing == GroupCompositing::kIsolated;
     NodeId content = emit_items(group.children, isolated ? base : backdrop, base, depth + 1);
     if (!content.ok()) return content;
-    auto mask = emit_mask_source(MaskOwnerKind::kGroup, group_id, {Role::Kind::kGroupMask, group_mask_row(group_id, depth)});
+    const Role mask_role{Role::Kind::kGroupMask, group_mask_row(group_id, depth)};
+    auto mask = emit_mask_source(MaskOwnerKind::kGroup, group_id, mask_role);
     if (!mask.ok()) return fail(std::move(mask).error());
     NodeId result = 0u;
     if (isolated) {
@@ -146,11 +147,12 @@ class Expansion {
 
   NodeId emit_adjustment(const Adjustment& adjustment, uint32_t input) {
     const AdjustmentBody& body = adjustment.body;
+    const NodeKind::Filter filter{static_cast<FilterKind>(body.filter), body.amount};
     NodeKind effect_kind = body.quantization ? NodeKind(NodeKind::Quantization{*body.quantization})
                            : body.hsl        ? NodeKind(NodeKind::Hsl{*body.hsl})
                            : body.curves     ? NodeKind(NodeKind::Curves{*body.curves})
                            : body.levels     ? NodeKind(NodeKind::Levels{*body.levels})
-                                             : NodeKind(NodeKind::Filter{static_cast<FilterKind>(body.filter), body.amount});
+                                             : NodeKind(filter);
     NodeId effect = builder_.add(std::move(effect_kind), body.node_type);
     if (!effect.ok()) return effect;
     builder_.connect(input, *effect, 0);

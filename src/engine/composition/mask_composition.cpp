@@ -79,7 +79,9 @@ Result<Graph, std::string> build_mask_composition(const MaskCompositionInputs& i
   detail::lay_out(graph, [&](const Node& node, uint64_t column, std::optional<float> mean_y) -> NodePosition {
     if (auto row = mask_rows.find(node.id); row != mask_rows.end()) return {-kColumnStep, row->second};
     const float x = kColumnStep * static_cast<float>(column);
-    if (const auto* layer = node.kind.get_if<NodeKind::Layer>()) return {x, kRowStep * static_cast<float>(layer->index)};
+    if (const auto* layer = node.kind.get_if<NodeKind::Layer>()) {
+      return {x, kRowStep * static_cast<float>(layer->index)};
+    }
     return {x, mean_y.value_or(0.0f)};
   });
   const std::vector<uint64_t> mask_ids = collect_mask_ids(in.masks);

@@ -53,7 +53,8 @@ void install_document_state(Document& document, Composition state) {
   document.compositing.graph = std::move(state.graph);
   document.compositing.installed.adjustment_plans.reset();
   auto compiled = validate_compositing_graph(document.compositing.graph, layers.rasters.size(), {});
-  document.compositing.installed.compiled_graph = compiled.ok() ? std::move(compiled).value() : std::vector<GraphStep>{};
+  document.compositing.installed.compiled_graph =
+      compiled.ok() ? std::move(compiled).value() : std::vector<GraphStep>{};
   for (size_t i = 0; i < layers.rasters.size() && i < state.layers.size(); ++i) {
     layers.rasters[i].visible = state.layers[i].visible;
     layers.rasters[i].opacity = state.layers[i].opacity;

@@ -14,9 +14,8 @@ auto refuse(const char* message) { return fail(std::string(message)); }
 bool ids_valid(const std::array<uint64_t, 16>& ids, uint64_t count) {
   for (uint64_t i = 0; i < count; ++i) {
     if (ids[i] == 0 || ids[i] > kMaxId) return false;
-    if (std::find(ids.begin(), ids.begin() + static_cast<ptrdiff_t>(i), ids[i]) != ids.begin() + static_cast<ptrdiff_t>(i)) {
-      return false;
-    }
+    const auto earlier = ids.begin() + static_cast<ptrdiff_t>(i);
+    if (std::find(ids.begin(), earlier, ids[i]) != earlier) return false;
   }
   return true;
 }

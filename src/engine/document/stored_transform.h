@@ -1,6 +1,7 @@
 #pragma once
 // The last transform a document applied, kept so it can be repeated. A plain
-// value: the document only copies and exchanges it whole.
+// value the document copies and exchanges whole; the checks below are what a
+// stored record must pass before a document state holding it is accepted.
 
 #include <array>
 #include <cstdint>

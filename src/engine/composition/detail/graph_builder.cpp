@@ -39,7 +39,9 @@ uint32_t GraphBuilder::copy(const Node& node) {
   return node.id;
 }
 
-void GraphBuilder::connect(uint32_t from, uint32_t to, uint32_t input) { graph_.edges.push_back(Edge{from, to, input}); }
+void GraphBuilder::connect(uint32_t from, uint32_t to, uint32_t input) {
+  graph_.edges.push_back(Edge{from, to, input});
+}
 
 void lay_out(Graph& graph, const PlaceNode& place) {
   // Inputs of each node in port order.

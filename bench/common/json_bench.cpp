@@ -34,10 +34,10 @@ const std::string& document_text() {
       Value& points = layer["points"] = Value::array();
       for (int k = 0; k < 8; ++k) points.push_back(Value::array({random() % 256, random() % 256}));
       layer["metadata"] = Value::object({{"label", "none"}, {"links", Value::array({i, i + 1})}, {"note", nullptr}});
-      estimate += tavelu::json::to_text(layer).size() + 1;
+      estimate += tavelu::json::to_text(layer).value().size() + 1;
       layers.push_back(std::move(layer));
     }
-    return tavelu::json::to_text(root);
+    return tavelu::json::to_text(root).value();
   }();
   return text;
 }
@@ -70,7 +70,7 @@ void BM_WriteTavelu(benchmark::State& state) {
   size_t size = 0;
   for (auto _ : state) {
     std::string out;
-    tavelu::json::write(value, out);
+    if (!tavelu::json::write(value, out).ok()) state.SkipWithError("not UTF-8");
     size = out.size();
     benchmark::DoNotOptimize(out);
   }

@@ -151,16 +151,29 @@ Result<Request, Error> read_request(std::string_view line) {
 }
 
 void append_reply_line(const Answer& answer, std::string& out) {
-  // Members in byte order of their names, as every object is written.
+  // Members in byte order of their names, as every object is written. A
+  // reply the writer refuses (a string that is not UTF-8) becomes the
+  // writer's fault, which always writes.
+  const std::size_t start = out.size();
   if (answer.ok()) {
     out += "{\"data\":";
-    json::write(answer.value(), out);
-    out += ",\"ok\":true}\n";
-  } else {
-    out += "{\"error\":";
-    write_action_error_text(answer.error(), out);
-    out += ",\"ok\":false}\n";
+    auto written = json::write(answer.value(), out);
+    if (written.ok()) {
+      out += ",\"ok\":true}\n";
+      return;
+    }
+    out.resize(start);
+    append_reply_line(Answer(fail(action_error_from_json_error(std::move(written).error()))), out);
+    return;
   }
+  out += "{\"error\":";
+  auto written = write_action_error_text(answer.error(), out);
+  if (!written.ok()) {
+    out.resize(start);
+    append_reply_line(Answer(fail(action_error_from_json_error(std::move(written).error()))), out);
+    return;
+  }
+  out += ",\"ok\":false}\n";
 }
 
 }  // namespace tavelu::automation

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "common/action_error_json.h"
 #include "common/json/json.h"
 #include "platform/atomic_file.h"
 
@@ -36,10 +37,10 @@ std::string pipe_named_in(const fs::path& file) {
 
 }  // namespace
 
-std::string endpoint_text(const Endpoint& endpoint) {
+Result<std::string, json::Error> endpoint_text(const Endpoint& endpoint) {
   std::string text = "{\n  \"version\": " + std::to_string(endpoint.version) + ",\n  \"pid\": " +
                      std::to_string(endpoint.pid) + ",\n  \"pipe\": ";
-  json::append_string(text, endpoint.pipe);
+  TAVELU_TRY(json::write(json::Value(endpoint.pipe), text));
   text += "\n}";
   return text;
 }
@@ -48,7 +49,9 @@ Status write_endpoint_file(const fs::path& config_dir, const Endpoint& endpoint)
   std::error_code code;
   fs::create_directories(config_dir, code);
   if (code) return fail(action_error_from_io_error(IoError::from_error_code(code)));
-  auto written = platform::write_file_atomically(config_dir / endpoint_file_name, endpoint_text(endpoint),
+  auto text = endpoint_text(endpoint);
+  if (!text.ok()) return fail(action_error_from_json_error(std::move(text).error()));
+  auto written = platform::write_file_atomically(config_dir / endpoint_file_name, *text,
                                                  config_dir / endpoint_temp_file_name);
   if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));
   return {};

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/json/json.h"
 #include "common/result.h"
 
 namespace tavelu::automation {
@@ -22,7 +23,8 @@ inline constexpr std::string_view endpoint_temp_file_name = "session.json.tmp";
 
 // The record as indented JSON, one member a line in the order version, pid,
 // pipe, without a line feed after the closing brace.
-std::string endpoint_text(const Endpoint& endpoint);
+// Refused when the pipe name is not UTF-8.
+Result<std::string, json::Error> endpoint_text(const Endpoint& endpoint);
 
 // Replaces "session.json" in `config_dir` (made when missing) through
 // "session.json.tmp"; failures have code "io".

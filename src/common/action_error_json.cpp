@@ -1,57 +1,43 @@
 #include "common/action_error_json.h"
 
-#include <array>
-
-#include "common/json/record.h"
-#include "common/json/text_writer.h"
-#include "common/json/tree_reader.h"
+#include "common/json/form.h"
 
 namespace tavelu {
-namespace {
+}  // namespace tavelu
 
-constexpr std::array<std::string_view, 2> kFields = {"code", "message"};
-constexpr std::array<json::FieldRule, 2> kRules = {json::FieldRule::required, json::FieldRule::required};
-constexpr json::RecordShape kShape{"ActionError", kFields, kRules, json::UnknownKeys::refuse};
+template <>
+struct tavelu::json::Form<tavelu::ActionError> {
+  static constexpr std::string_view name = "ActionError";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{field("code", &ActionError::code, codec::string),
+                                            field("message", &ActionError::message, codec::string)};
+};
 
-}  // namespace
+namespace tavelu {
 
 ActionError action_error_from_json_error(json::Error error) { return invalid_arguments_error(error.message()); }
 
 json::Value action_error_to_json(const ActionError& error) {
+  // Built directly: the one writer failure (a string that is not UTF-8) is
+  // left to the printer, so this never fails.
   json::Value value = json::Value::object();
   value["code"] = error.code;
   value["message"] = error.message;
   return value;
 }
 
-void write_action_error_text(const ActionError& error, std::string& out) {
-  json::ObjectWriter object(out);
-  object.add_string("code", error.code);
-  object.add_string("message", error.message);
-  object.close();
+Result<void, json::Error> write_action_error_text(const ActionError& error, std::string& out) {
+  return json::form_to_text(error, out);
 }
 
 Result<ActionError, json::Error> action_error_from_json(const json::Value& value) {
-  ActionError result;
-  json::Error error;
-  bool ok = json::tree::read_record(value, kShape, error, [&](size_t index, const json::Value& field) {
-    return json::tree::read_string(field, index == 0 ? result.code : result.message, error);
-  });
-  if (!ok) return fail(std::move(error));
-  return result;
+  return json::form_from_value<ActionError>(value);
 }
 
-bool read_action_error(json::TextReader& reader, ActionError& out) {
-  return reader.read_record(kShape, [&](size_t index) {
-    return reader.read_string(index == 0 ? out.code : out.message);
-  });
-}
+bool read_action_error(json::TextReader& reader, ActionError& out) { return json::read_form(reader, out); }
 
 Result<ActionError, json::Error> action_error_from_text(std::string_view text) {
-  json::TextReader reader(text);
-  ActionError result;
-  if (!read_action_error(reader, result) || !reader.finish()) return fail(reader.take_error());
-  return result;
+  return json::form_from_text<ActionError>(text);
 }
 
 std::string action_error_debug(const ActionError& error) {

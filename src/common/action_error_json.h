@@ -18,8 +18,8 @@ ActionError action_error_from_json_error(json::Error error);
 
 // {"code":..., "message":...} as a value tree.
 json::Value action_error_to_json(const ActionError& error);
-// The same object as compact text, "code" first.
-void write_action_error_text(const ActionError& error, std::string& out);
+// The same object as compact text, "code" first; refused when a string is not UTF-8.
+Result<void, json::Error> write_action_error_text(const ActionError& error, std::string& out);
 
 // Reading the two-member object back (unknown members refused; also taken as
 // the array ["code", "message"]).

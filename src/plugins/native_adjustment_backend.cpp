@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#include "tavelu/support/adjustments.h"
+#include "tavelu/support/checks.h"
+#include "tavelu/support/sample_grid.h"
+
 namespace tavelu::plugins {
 namespace {
 
@@ -42,6 +46,12 @@ const std::uint8_t* tables_pointer(LookupTables tables) {
   return table_count_of(tables) == 0 ? nullptr : tables.data();
 }
 
+// At most 64 tables, each of 256 bytes: a loan with a part of a table is
+// refused rather than cut to the whole ones.
+bool tables_ok(LookupTables tables) {
+  return tables.size() % TAVELU_LOOKUP_TABLE_BYTES == 0 && table_count_of(tables) <= TAVELU_COMPOSITE_MAX_TABLES;
+}
+
 bool has_kind(std::span<const CompositeStep> steps, std::uint32_t kind) {
   for (const CompositeStep& step : steps) {
     if (step.kind == kind) return true;
@@ -67,19 +77,14 @@ bool quantizes(std::span<const CompositeStep> steps) {
   return has_kind(steps, TAVELU_STEP_THRESHOLD) || has_kind(steps, TAVELU_STEP_POSTERIZE);
 }
 
-bool valid_side(std::uint32_t side) { return side >= 1 && side <= TAVELU_MAX_SIDE; }
-
 // The HSL record checks shared by rendering and histograms.
 Result<void, std::string> check_hsl(std::span<const HslAdjustment> hsl) {
   if (hsl.size() > TAVELU_COMPOSITE_MAX_HSL) {
     return fail(std::string("HSL parameter limit exceeded"));
   }
   for (const HslAdjustment& record : hsl) {
-    const bool ok = std::isfinite(record.hue) && std::isfinite(record.saturation) &&
-                    std::isfinite(record.lightness) && std::fabs(record.hue) <= 180.0 &&
-                    std::fabs(record.saturation) <= 100.0 && std::fabs(record.lightness) <= 100.0;
-    if (!ok) {
-      return fail(std::string("HSL requires finite hue within 180 degrees and saturation/lightness within 100 percent"));
+    if (!support::hsl_valid(record.hue, record.saturation, record.lightness)) {
+      return fail(std::string(support::kHslRangeMessage));
     }
   }
   return {};
@@ -88,13 +93,12 @@ Result<void, std::string> check_hsl(std::span<const HslAdjustment> hsl) {
 // Request and loan bounds shared by the histogram operations.
 bool histogram_bounds_ok(std::span<const CompositeStep> steps, std::span<const CompositeLayer> layers,
                          std::span<const MaskSource> masks, LookupTables tables, const HistogramRequest& request) {
-  if (!valid_side(request.width) || !valid_side(request.height) || request.stride != request.width ||
+  if (!support::valid_side(request.width) || !support::valid_side(request.height) || request.stride != request.width ||
       request.max_samples < 1 || request.max_samples > TAVELU_HISTOGRAM_MAX_SAMPLES) {
     return false;
   }
   if (steps.empty() || steps.size() > TAVELU_COMPOSITE_MAX_STEPS || layers.empty() ||
-      layers.size() > TAVELU_COMPOSITE_MAX_LAYERS || masks.size() > TAVELU_COMPOSITE_MAX_MASKS ||
-      table_count_of(tables) > TAVELU_COMPOSITE_MAX_TABLES) {
+      layers.size() > TAVELU_COMPOSITE_MAX_LAYERS || masks.size() > TAVELU_COMPOSITE_MAX_MASKS || !tables_ok(tables)) {
     return false;
   }
   const std::uint64_t pixels = static_cast<std::uint64_t>(request.width) * request.height;
@@ -102,25 +106,6 @@ bool histogram_bounds_ok(std::span<const CompositeStep> steps, std::span<const C
     if (layer.pixels == nullptr || layer.len < pixels) return false;
   }
   return true;
-}
-
-struct SamplePlan {
-  std::uint64_t columns;
-  std::uint64_t rows;
-};
-
-// The grid the library must have sampled.
-SamplePlan expected_plan(std::uint32_t width, std::uint32_t height, std::uint32_t budget) {
-  const std::uint64_t area = static_cast<std::uint64_t>(width) * height;
-  if (budget >= area) return {width, height};
-  const double estimate = std::floor(std::sqrt(static_cast<double>(width) * budget / height));
-  const std::uint64_t limit = width < budget ? width : budget;
-  std::uint64_t columns = estimate < 1.0 ? 1 : static_cast<std::uint64_t>(estimate);
-  if (columns > limit) columns = limit;
-  std::uint64_t rows = budget / columns;
-  if (rows > height) rows = height;
-  if (rows < 1) rows = 1;
-  return {columns, rows};
 }
 
 HistogramRequest stamped(const HistogramRequest& request) {
@@ -132,12 +117,6 @@ HistogramRequest stamped(const HistogramRequest& request) {
 void reset_counts(HistogramCounts& counts) {
   std::memset(&counts, 0, sizeof(counts));
   counts.header = AbiHeader{TAVELU_ABI_VERSION, sizeof(HistogramCounts)};
-}
-
-bool levels_values_ok(const LevelsSpec& levels) {
-  return levels.input_black <= 255 && levels.input_white <= 255 && levels.output_black <= 255 &&
-         levels.output_white <= 255 && levels.input_black < levels.input_white && std::isfinite(levels.gamma) &&
-         levels.gamma >= 0.1 && levels.gamma <= 10.0;
 }
 
 }  // namespace
@@ -283,8 +262,8 @@ Result<void, std::string> NativeAdjustmentBackend::render_hsl(std::span<const Co
                                                               const RasterView& destination) const {
   TAVELU_TRY(check_hsl(hsl));
   if (steps.size() > TAVELU_COMPOSITE_MAX_STEPS || layers.empty() || layers.size() > TAVELU_COMPOSITE_MAX_LAYERS ||
-      masks.size() > TAVELU_COMPOSITE_MAX_MASKS || table_count_of(tables) > TAVELU_COMPOSITE_MAX_TABLES ||
-      !valid_side(canvas_width) || !valid_side(canvas_height)) {
+      masks.size() > TAVELU_COMPOSITE_MAX_MASKS || !tables_ok(tables) || !support::valid_side(canvas_width) ||
+      !support::valid_side(canvas_height)) {
     return fail(std::string("Invalid HSL plan bounds"));
   }
   if (!blend_modes_supported(*this, steps, layers)) {
@@ -335,6 +314,9 @@ Result<void, std::string> NativeAdjustmentBackend::render_levels(std::span<const
   if (tables.empty() && !channel_step && !has_kind(steps, TAVELU_STEP_TABLE)) {
     return render_with_masks(steps, layers, masks, canvas_width, canvas_height, destination);
   }
+  if (tables.size() % TAVELU_LOOKUP_TABLE_BYTES != 0) {
+    return fail(std::string("Levels tables must be whole 256-byte tables"));
+  }
   if (table_count_of(tables) > TAVELU_COMPOSITE_MAX_TABLES) {
     return fail(std::string("Levels table limit exceeded"));
   }
@@ -373,8 +355,8 @@ Result<void, std::string> NativeAdjustmentBackend::render_levels(std::span<const
 
 Result<std::array<std::uint8_t, 768>, std::string> NativeAdjustmentBackend::prepare_channel_levels(
     const ChannelLevelsSpec& request) const {
-  if (!levels_values_ok(request.master) || !levels_values_ok(request.red) || !levels_values_ok(request.green) ||
-      !levels_values_ok(request.blue)) {
+  if (!support::levels_valid(request.master) || !support::levels_valid(request.red) ||
+      !support::levels_valid(request.green) || !support::levels_valid(request.blue)) {
     return fail(coded("levels_parameters", "Invalid channel Levels endpoints or gamma"));
   }
   if (!has_channel_levels()) {
@@ -418,7 +400,7 @@ Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prep
 
 Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prepare_levels(
     const LevelsSpec& request) const {
-  if (!levels_values_ok(request)) {
+  if (!support::levels_valid(request)) {
     return fail(coded("levels_parameters", "Invalid Levels endpoints or gamma"));
   }
   const auto& levels = library_->tables().levels;
@@ -436,9 +418,9 @@ Result<std::array<std::uint8_t, 256>, std::string> NativeAdjustmentBackend::prep
 
 Result<HistogramCounts, std::string> NativeAdjustmentBackend::checked_counts(const HistogramCounts& counts,
                                                                              const HistogramRequest& request) const {
-  const SamplePlan plan = expected_plan(request.width, request.height, request.max_samples);
+  const support::SampleGrid plan = support::sample_grid(request.width, request.height, request.max_samples);
   const std::uint64_t area = static_cast<std::uint64_t>(request.width) * request.height;
-  bool valid = counts.header.version == 1 && counts.header.size == sizeof(HistogramCounts) &&
+  bool valid = counts.header.version == TAVELU_ABI_VERSION && counts.header.size == sizeof(HistogramCounts) &&
                counts.columns == plan.columns && counts.rows == plan.rows && counts.columns >= 1 &&
                counts.columns <= request.width && counts.rows >= 1 && counts.rows <= request.height &&
                counts.planned == static_cast<std::uint64_t>(counts.columns) * counts.rows &&
@@ -531,6 +513,9 @@ Result<void, std::string> NativeAdjustmentBackend::with_mask_effects(Call&& call
   }
   const CompositorTableV1& table = *compositor_of(*library_);
   return library_->with_mask_effects([&](MaskEffectsSlot& slot) -> Result<void, std::string> {
+    if (slot.broken) {
+      return fail(std::string("Mask effect instance is unavailable"));
+    }
     try {
       if (slot.object == nullptr) {
         MaskEffects* created = table.mask_effects_create();
@@ -542,6 +527,7 @@ Result<void, std::string> NativeAdjustmentBackend::with_mask_effects(Call&& call
       }
       return call(table, slot.object);
     } catch (...) {
+      slot.broken = true;
       return fail(std::string("Mask effect instance is unavailable"));
     }
   });

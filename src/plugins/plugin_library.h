@@ -51,6 +51,7 @@ struct PluginTables {
 struct MaskEffectsSlot {
   MaskEffects* object = nullptr;
   MaskEffectsDestroyFn destroy = nullptr;
+  bool broken = false;  // a use ended by an exception; the object is not trusted again
 };
 
 class PluginLibrary {

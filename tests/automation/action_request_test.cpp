@@ -20,7 +20,7 @@ std::string described(const Result<Request, json::Error>& request) {
   action["action"] = request->action.action;
   action["args"] = request->action.args;
   if (request->action.expected_revision) action["expected_revision"] = *request->action.expected_revision;
-  return "ok dispatch " + json::to_text(action);
+  return "ok dispatch " + json::to_text(action).value();
 }
 
 std::string hex(const std::string& bytes) {

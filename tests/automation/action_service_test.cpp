@@ -200,7 +200,7 @@ TEST_F(ActionServiceTest, EndpointFileWhileServing) {
 TEST_F(ActionServiceTest, EndpointFileOfAnotherInstanceIsLeft) {
   start(quick());
   const fs::path endpoint = config_dir_ / "session.json";
-  const std::string other = endpoint_text(Endpoint{1, 7, (folder_ / "tavelu-7-8-0").string()});
+  const std::string other = endpoint_text(Endpoint{1, 7, (folder_ / "tavelu-7-8-0").string()}).value();
   std::ofstream(endpoint, std::ios::binary | std::ios::trunc) << other;
   service_->stop();
   EXPECT_EQ(contents(endpoint), other);

@@ -36,9 +36,9 @@ TEST(ActionErrorJson, ReaderFaultsBecomeInvalidArguments) {
 
 TEST(ActionErrorJson, Forms) {
   ActionError empty_message{"hidden_layer", ""};
-  EXPECT_EQ(json::to_text(action_error_to_json(empty_message)), R"({"code":"hidden_layer","message":""})");
+  EXPECT_EQ(json::to_text(action_error_to_json(empty_message)).value(), R"({"code":"hidden_layer","message":""})");
   std::string text;
-  write_action_error_text(ActionError{"io", "No \"such\" file\n"}, text);
+  ASSERT_TRUE(write_action_error_text(ActionError{"io", "No \"such\" file\n"}, text).ok());
   EXPECT_EQ(text, R"({"code":"io","message":"No \"such\" file\n"})");
   auto back = action_error_from_text(text);
   ASSERT_TRUE(back.ok());
@@ -86,6 +86,22 @@ TEST(ActionErrorJson, DebugForms) {
     EXPECT_EQ(action_error_debug_multiline(*read).substr(11), multi.substr(multi.find(' ')))
         << "fixture line " << line.line_number;
   }
+}
+
+// A float named in a fault text, as the reference names it: shortest digits,
+// and of two equally near, the one of larger magnitude.
+TEST(ActionErrorJson, FloatsNamedInFaultsAgreeWithTheReferenceTable) {
+  auto lines = json::testing::read_fixture("found_float_cases.txt");
+  ASSERT_GT(lines.size(), 600u);
+  for (const auto& line : lines) {
+    auto read = action_error_from_text(line.input);
+    ASSERT_FALSE(read.ok()) << "fixture line " << line.line_number;
+    EXPECT_EQ(read.error().message(), line.answer) << "fixture line " << line.line_number;
+  }
+  auto tie = action_error_from_text(R"({"code":"c","message":1000000000000000.2})");
+  ASSERT_FALSE(tie.ok());
+  EXPECT_EQ(tie.error().message(),
+            "invalid type: floating point `1000000000000000.3`, expected a string at line 1 column 40");
 }
 
 }  // namespace

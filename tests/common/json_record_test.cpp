@@ -8,8 +8,9 @@
 #include "common/json/json.h"
 #include "common/json/record.h"
 #include "common/json/text_reader.h"
-#include "common/json/text_writer.h"
+#include "common/json/form.h"
 #include "common/json/tree_reader.h"
+#include "fixtures/json/emitted.h"
 #include "fixtures/json/fixture_lines.h"
 
 namespace tavelu::json {
@@ -205,26 +206,26 @@ bool read_kinds_tree(const Value& value, Kinds& out, Error& error) {
 }
 
 bool read_kinds_content(const Content& value, Kinds& out, Error& error) {
-  return content::read_record(value, kKindsShape, error, [&](size_t field, const Content& member) {
+  return tree::read_record(value, kKindsShape, error, [&](size_t field, const Content& member) {
     switch (field) {
-      case 0: return content::read_unsigned(member, out.small, kU8, error);
-      case 1: return content::read_unsigned(member, out.wide, kU64, error);
-      case 2: return content::read_f64(member, out.ratio, error);
-      case 3: return content::read_bool(member, out.flag, error);
+      case 0: return tree::read_unsigned(member, out.small, kU8, error);
+      case 1: return tree::read_unsigned(member, out.wide, kU64, error);
+      case 2: return tree::read_f64(member, out.ratio, error);
+      case 3: return tree::read_bool(member, out.flag, error);
       case 4:
         out.has_maybe = member.kind != Content::Kind::null;
-        return !out.has_maybe || content::read_unsigned(member, out.maybe, kU16, error);
-      case 5: return content::read_variant(member, out.mode, kModes, error);
+        return !out.has_maybe || tree::read_unsigned(member, out.maybe, kU16, error);
+      case 5: return tree::read_variant(member, out.mode, kModes, error);
       case 6:
-        return content::read_list(member, error, [&](const Content& element) {
+        return tree::read_list(member, error, [&](const Content& element) {
           uint64_t number;
-          if (!content::read_unsigned(element, number, kU32, error)) return false;
+          if (!tree::read_unsigned(element, number, kU32, error)) return false;
           out.list.push_back(number);
           return true;
         });
       default:
-        return content::read_record(member, kPointShape, error, [&](size_t axis, const Content& coordinate) {
-          return content::read_f32(coordinate, axis == 0 ? out.point.x : out.point.y, error);
+        return tree::read_record(member, kPointShape, error, [&](size_t axis, const Content& coordinate) {
+          return tree::read_f32(coordinate, axis == 0 ? out.point.x : out.point.y, error);
         });
     }
   });
@@ -244,18 +245,18 @@ bool read_tagged_kinds(const Content& members, Kinds& out, Error& error) {
       rest.elements.push_back(member);
       continue;
     }
-    if (tagged) return content::fail(error, duplicate_field_fault("tag"));
+    if (tagged) return tree::fail(error, duplicate_field_fault("tag"));
     tagged = true;
     if (member.kind == Content::Kind::string) {
-      if (member.text != variants[0]) return content::fail(error, unknown_variant_fault(member.text, variants));
+      if (member.text != variants[0]) return tree::fail(error, unknown_variant_fault(member.text, variants));
     } else if (member.kind == Content::Kind::unsigned_integer) {
       if (member.unsigned_value != 0)
-        return content::fail(error, invalid_value_fault(found_name(member), "variant index 0 <= i < 1"));
+        return tree::fail(error, invalid_value_fault(found_name(member), "variant index 0 <= i < 1"));
     } else {
-      return content::fail(error, invalid_type_fault(found_name(member), "variant identifier"));
+      return tree::fail(error, invalid_type_fault(found_name(member), "variant identifier"));
     }
   }
-  if (!tagged) return content::fail(error, missing_field_fault("tag"));
+  if (!tagged) return tree::fail(error, missing_field_fault("tag"));
   return read_kinds_content(rest, out, error);
 }
 
@@ -400,29 +401,142 @@ TEST(JsonRecordFaults, Wording) {
   EXPECT_EQ(found_name(Value::object()), "map");
 }
 
-TEST(JsonTextWriter, MembersInDeclarationOrder) {
-  std::string out;
-  ObjectWriter object(out);
-  object.add_unsigned("resolution_ppi", 300);
-  object.add_bool("resolution_explicit", true);
-  object.add_f32("amount", 0.1f);
-  object.add_f64("gamma", 1.0);
-  object.add_string("name", "tab\there");
-  object.add_optional_string("file", nullptr);
-  const uint64_t ids[] = {3, 1};
-  object.add_unsigned_list("ids", ids);
-  object.add_value("ui", parse(R"({"b":1,"a":[true,null]})").value());
-  {
-    ArrayWriter entry(object.key("layer"));
-    entry.add_bool(true);
-    entry.add_unsigned(255);
-    entry.add_string("multiply");
-    entry.close();
+// --- The same records from one description --------------------------------
+
+// The count's check, as a codec: a u32 of at most 1000.
+struct CountCodec {
+  template <typename E>
+  bool write(E& emitter, uint32_t value) const { return emitter.unsigned_integer(value); }
+  bool read(TextReader& reader, uint32_t& out) const {
+    uint64_t count;
+    if (!reader.read_unsigned(count, kU32)) return false;
+    if (count > 1000) return reader.fail("Count must be at most 1000");
+    out = static_cast<uint32_t>(count);
+    return true;
   }
-  ObjectWriter(object.key("empty")).close();
-  object.close();
-  EXPECT_EQ(out, R"({"resolution_ppi":300,"resolution_explicit":true,"amount":0.1,"gamma":1.0,"name":"tab\there",)"
-                 R"("file":null,"ids":[3,1],"ui":{"a":[true,null],"b":1},"layer":[true,255,"multiply"],"empty":{}})");
+  template <typename Node>
+  bool read(const Node& node, uint32_t& out, Error& error) const {
+    uint64_t count;
+    if (!tree::read_unsigned(node, count, kU32, error)) return false;
+    if (count > 1000) return tree::fail(error, "Count must be at most 1000");
+    out = static_cast<uint32_t>(count);
+    return true;
+  }
+};
+
+struct LenientSample : Sample {};
+
+}  // namespace
+
+template <>
+struct Form<Sample> {
+  static constexpr std::string_view name = "Sample";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field("label", &Sample::label, codec::string), field("count", &Sample::count, CountCodec{}, FieldRule::defaulted),
+      field("scale", &Sample::scale, codec::f32)};
+};
+
+template <>
+struct Form<LenientSample> {
+  static constexpr std::string_view name = "Sample";
+  static constexpr UnknownKeys unknown = UnknownKeys::skip;
+  static constexpr auto fields = std::tuple{
+      field("label", &LenientSample::label, codec::string),
+      field("count", &LenientSample::count, CountCodec{}, FieldRule::defaulted),
+      field("scale", &LenientSample::scale, codec::f32)};
+};
+
+namespace {
+
+template <typename R>
+std::string form_outcome(std::string_view text) {
+  auto read = form_from_text<R>(text);
+  return read.ok() ? "ok" : read.error().message();
+}
+
+std::string form_tree_outcome(std::string_view text) {
+  auto value = parse(text);
+  if (!value.ok()) return "text: " + value.error().message();
+  auto read = form_from_value<Sample>(*value);
+  return read.ok() ? "ok" : read.error().message();
+}
+
+// The description gives the hand-written readers' answers on every case.
+TEST(JsonForm, DescriptionReadsAsTheReferenceTableSays) {
+  auto lines = testing::read_fixture("sample_cases.txt");
+  ASSERT_GT(lines.size(), 300u);
+  for (const auto& line : lines) {
+    ASSERT_EQ(line.answers.size(), 3u);
+    EXPECT_EQ(form_outcome<Sample>(line.input), line.answers[0]) << "fixture line " << line.line_number;
+    EXPECT_EQ(form_outcome<LenientSample>(line.input), line.answers[1]) << "fixture line " << line.line_number;
+    EXPECT_EQ(form_tree_outcome(line.input), line.answers[2]) << "fixture line " << line.line_number;
+  }
+}
+
+struct Written {
+  uint32_t resolution = 300;
+  bool explicit_resolution = false;
+  float amount = 0.1f;
+  double gamma = 1.0;
+  std::string name = "tab\there";
+  std::optional<std::string> file;
+  std::vector<uint64_t> ids{3, 1};
+  Value ui = parse(R"({"b":1,"a":[true,null]})").value();
+  std::array<float, 2> position{1.5f, 0.0f};
+  bool operator==(const Written&) const = default;
+};
+
+}  // namespace
+
+template <>
+struct Form<Written> {
+  static constexpr std::string_view name = "Written";
+  static constexpr UnknownKeys unknown = UnknownKeys::refuse;
+  static constexpr auto fields = std::tuple{
+      field("resolution_ppi", &Written::resolution, codec::u32),
+      field("resolution_explicit", &Written::explicit_resolution, codec::boolean, FieldRule::defaulted,
+            Omit::when_default),
+      field("amount", &Written::amount, codec::f32), field("gamma", &Written::gamma, codec::f64),
+      field("name", &Written::name, codec::string), field("file", &Written::file, codec::optional(codec::string)),
+      field("ids", &Written::ids, codec::list(codec::u64)), field("ui", &Written::ui, codec::raw),
+      field("position", &Written::position, codec::fixed_array<2>(codec::f32, "an array of length 2"))};
+};
+
+namespace {
+
+// Text: declaration order, 32-bit floats in their own digits. Tree: sorted
+// keys, 32-bit floats widened. Both read back to the record.
+TEST(JsonForm, BothWritersFromOneDescription) {
+  Written record;
+  std::string text;
+  ASSERT_TRUE(form_to_text(record, text).ok());
+  EXPECT_EQ(text, R"({"resolution_ppi":300,"amount":0.1,"gamma":1.0,"name":"tab\there","file":null,"ids":[3,1],)"
+                  R"("ui":{"a":[true,null],"b":1},"position":[1.5,0.0]})");
+  auto tree = form_to_value(record);
+  ASSERT_TRUE(tree.ok());
+  EXPECT_EQ(testing::text_of(*tree), R"({"amount":0.10000000149011612,"file":null,"gamma":1.0,"ids":[3,1],)"
+                                     R"("name":"tab\there","position":[1.5,0.0],"resolution_ppi":300,)"
+                                     R"("ui":{"a":[true,null],"b":1}})");
+  record.explicit_resolution = true;
+  record.file = "a.tvl";
+  text.clear();
+  ASSERT_TRUE(form_to_text(record, text).ok());
+  EXPECT_EQ(form_from_text<Written>(text).value(), record);
+  EXPECT_EQ(form_from_value<Written>(form_to_value(record).value()).value(), record);
+}
+
+// A string that is not UTF-8 is refused where it is written, by both writers.
+TEST(JsonForm, WritersRefuseStringsThatAreNotUtf8) {
+  Written record;
+  record.name = "\xc3";
+  std::string text;
+  auto written = form_to_text(record, text);
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message(), "string contains invalid UTF-8 characters");
+  auto tree = form_to_value(record);
+  ASSERT_FALSE(tree.ok());
+  EXPECT_EQ(tree.error().message(), "string contains invalid UTF-8 characters");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/action_error_json.h"
 #include "common/json/json.h"
 #include "common/json/text_reader.h"
+#include "fixtures/json/emitted.h"
 #include "fixtures/json/fixture_lines.h"
 
 namespace tavelu::json {
@@ -92,14 +93,20 @@ TEST(JsonRobustness, MutatedInputsReadSafelyAndRoundTrip) {
       EXPECT_LE(error.column, text.size());
     } else {
       ++accepted;
-      const std::string written = to_text(*parsed);
+      const std::string written = testing::text_of(*parsed);
       auto reread = parse(written);
       ASSERT_TRUE(reread.ok()) << written << ": " << reread.error().message();
       EXPECT_EQ(*reread, *parsed) << written;
-      EXPECT_EQ(to_text(*reread), written);
-      // Skipping checks less than reading, so what reads also skips.
-      TextReader skipping(text);
-      EXPECT_TRUE(skipping.skip_value() && skipping.finish()) << skipping.error().message();
+      EXPECT_EQ(testing::text_of(*reread), written);
+    }
+    // Skipping refuses exactly what reading refuses (in the reference's words
+    // where the grammar breaks); only the nesting allowance is not its concern.
+    TextReader skipping(text);
+    const bool skipped = skipping.skip_value() && skipping.finish();
+    if (parsed.ok()) {
+      EXPECT_TRUE(skipped) << skipping.error().message();
+    } else if (parsed.error().description != "recursion limit exceeded") {
+      EXPECT_FALSE(skipped) << parsed.error().message();
     }
 
     // The record reader over the same bytes answers too.

@@ -5,15 +5,23 @@
 #include <limits>
 
 #include "common/json/json.h"
+#include "common/json/text_reader.h"
+#include "common/json/emitter.h"
+#include "fixtures/json/emitted.h"
 #include "fixtures/json/fixture_lines.h"
 
 namespace tavelu::json {
 namespace {
 
+using testing::f32_text;
+using testing::f64_text;
+using testing::string_text;
+using testing::text_of;
+
 std::string outcome(std::string_view text) {
   auto parsed = parse(text);
   if (!parsed.ok()) return parsed.error().message();
-  return "ok " + to_text(*parsed);
+  return "ok " + text_of(*parsed);
 }
 
 // Every line of the reference table: malformed and well-formed texts, with the
@@ -68,7 +76,7 @@ TEST(JsonParse, NumbersKeepTheirKind) {
 TEST(JsonParse, LaterDuplicateKeyReplacesEarlier) {
   auto value = parse(R"({"b":1,"a":2,"b":[3]})");
   ASSERT_TRUE(value.ok());
-  EXPECT_EQ(to_text(*value), R"({"a":2,"b":[3]})");
+  EXPECT_EQ(text_of(*value), R"({"a":2,"b":[3]})");
 }
 
 TEST(JsonWrite, StringEscapes) {
@@ -84,9 +92,7 @@ TEST(JsonWrite, StringEscapes) {
       {"tab\there", R"("tab\there")"},
   };
   for (const auto& c : cases) {
-    std::string out;
-    append_string(out, c.text);
-    EXPECT_EQ(out, c.written);
+    EXPECT_EQ(string_text(c.text), c.written);
   }
 }
 
@@ -97,9 +103,9 @@ TEST(JsonWrite, TreeKeysSortedByteWise) {
   object["ab"] = "x";
   object["\xc3\xa9"] = 2.5;
   object["B"] = -3;
-  EXPECT_EQ(to_text(object), "{\"B\":-3,\"a\":[true,null],\"ab\":\"x\",\"b\":1,\"\xc3\xa9\":2.5}");
-  EXPECT_EQ(to_text(Value::object()), "{}");
-  EXPECT_EQ(to_text(Value::array()), "[]");
+  EXPECT_EQ(text_of(object), "{\"B\":-3,\"a\":[true,null],\"ab\":\"x\",\"b\":1,\"\xc3\xa9\":2.5}");
+  EXPECT_EQ(text_of(Value::object()), "{}");
+  EXPECT_EQ(text_of(Value::array()), "[]");
 }
 
 TEST(JsonWrite, FloatNotation) {
@@ -113,9 +119,7 @@ TEST(JsonWrite, FloatNotation) {
       {std::nan(""), "null"}, {-std::numeric_limits<double>::infinity(), "null"},
   };
   for (const auto& c : f64_cases) {
-    std::string out;
-    append_f64(out, c.value);
-    EXPECT_EQ(out, c.f64) << c.value;
+    EXPECT_EQ(f64_text(c.value), c.f64) << c.value;
   }
   struct Case32 {
     float value;
@@ -127,12 +131,12 @@ TEST(JsonWrite, FloatNotation) {
       {123456789012.0f, "123456790000.0"}, {3.4028235e38f, "3.4028235e+38"},
   };
   for (const auto& c : f32_cases) {
-    std::string out;
-    append_f32(out, c.value);
-    EXPECT_EQ(out, c.f32) << c.value;
+    EXPECT_EQ(f32_text(c.value), c.f32) << c.value;
   }
-  EXPECT_EQ(to_text(f32_value(0.1f)), "0.10000000149011612");
-  EXPECT_EQ(to_text(Value(std::nan(""))), "null");
+  TreeEmitter tree;
+  ASSERT_TRUE(tree.f32(0.1f));
+  EXPECT_EQ(text_of(tree.take()), "0.10000000149011612");
+  EXPECT_EQ(text_of(Value(std::nan(""))), "null");
 }
 
 // Hundreds of 64- and 32-bit floats (random bits and random magnitudes) with the
@@ -150,9 +154,7 @@ TEST(JsonWrite, FloatsAgreeWithTheReference) {
     uint64_t bits = bits_of(line.input);
     double value;
     std::memcpy(&value, &bits, sizeof value);
-    std::string out;
-    append_f64(out, value);
-    EXPECT_EQ(out, line.answer) << "fixture line " << line.line_number;
+    EXPECT_EQ(f64_text(value), line.answer) << "fixture line " << line.line_number;
   }
   auto f32_lines = testing::read_fixture("f32_cases.txt");
   ASSERT_GT(f32_lines.size(), 500u);
@@ -160,9 +162,109 @@ TEST(JsonWrite, FloatsAgreeWithTheReference) {
     uint32_t bits = static_cast<uint32_t>(bits_of(line.input));
     float value;
     std::memcpy(&value, &bits, sizeof value);
-    std::string out;
-    append_f32(out, value);
-    EXPECT_EQ(out, line.answer) << "fixture line " << line.line_number;
+    EXPECT_EQ(f32_text(value), line.answer) << "fixture line " << line.line_number;
+  }
+}
+
+// Skipping a value refuses every text that reading refuses, with the same
+// fault where reading would give it.
+TEST(JsonSkip, RefusesWhatReadingRefuses) {
+  const std::string cases[] = {
+      "\"\xc3\"",              // not UTF-8
+      "[1e400]",                 // beyond the 64-bit range
+      "{\"a\":[\"\\uDC00\"]}",  // a lone trailing surrogate
+      "[\"\xed\xa0\x80\"]",      // a surrogate written out in UTF-8
+      "{\"\xff\":1}",            // a key that is not UTF-8
+      "[1,-1e999999]",
+  };
+  for (const std::string& text : cases) {
+    auto parsed = parse(text);
+    ASSERT_FALSE(parsed.ok()) << text;
+    TextReader reader(text);
+    EXPECT_FALSE(reader.skip_value()) << text;
+    EXPECT_EQ(reader.error().message(), parsed.error().message()) << text;
+  }
+}
+
+// A 32-bit field takes the 32-bit float nearest to the decimal itself, not to
+// its 64-bit value, and refuses a number beyond the 32-bit range where it is
+// read. Expected values: exact rational arithmetic (Python's fractions).
+TEST(JsonTextReader, F32FieldsRoundOnceAndRefuseWhatOverflows) {
+  struct Case {
+    const char* text;
+    float value;
+    const char* fault;  // or nullptr
+  };
+  const Case cases[] = {
+      // Just above the midpoint between 1 and the next float; its 64-bit
+      // value is the midpoint itself, which would round to even (1.0).
+      {"1.00000005960464477539062500000001", 1.0000001192092896f, nullptr},
+      {"1.00000005960464477539062499999999", 1.0f, nullptr},
+      {"16777217", 16777216.0f, nullptr},
+      {"-0", -0.0f, nullptr},
+      {"1e-40", 9.99994610111476e-41f, nullptr},
+      {"1e-50", 0.0f, nullptr},
+      {"-1e-50", -0.0f, nullptr},
+      {"3.4028235677973366e38", 3.4028234663852886e38f, nullptr},
+      {"3.4028235677973367e38", 0.0f, "number out of range at line 1 column 21"},
+      {"4e44", 0.0f, "number out of range at line 1 column 4"},
+      {" -4e44 ", 0.0f, "number out of range at line 1 column 6"},
+      {"1e400", 0.0f, "number out of range at line 1 column 5"},
+  };
+  for (const Case& c : cases) {
+    TextReader reader(c.text);
+    float value = 0.0f;
+    const bool read = reader.read_f32(value);
+    if (c.fault == nullptr) {
+      ASSERT_TRUE(read) << c.text << ": " << reader.error().message();
+      EXPECT_EQ(value, c.value) << c.text;
+      EXPECT_EQ(std::signbit(value), std::signbit(c.value)) << c.text;
+    } else {
+      EXPECT_FALSE(read) << c.text;
+      EXPECT_EQ(reader.error().message(), c.fault) << c.text;
+    }
+  }
+}
+
+// The writer refuses a string that is not UTF-8 (key or value) instead of
+// writing text that no reader accepts.
+TEST(JsonWrite, RefusesStringsThatAreNotUtf8) {
+  Value value = Value::object();
+  value["ok"] = "\xc3\xa9";
+  EXPECT_EQ(text_of(value), "{\"ok\":\"\xc3\xa9\"}");
+  value["bad"] = Value::array({"\xc3"});
+  EXPECT_EQ(text_of(value), "refused: string contains invalid UTF-8 characters");
+  Value key = Value::object();
+  key["\xed\xa0\x80"] = 1;
+  EXPECT_EQ(text_of(key), "refused: string contains invalid UTF-8 characters");
+  EXPECT_EQ(string_text("\xf4\x90\x80\x80"), "refused: string contains invalid UTF-8 characters");
+  TreeEmitter tree;
+  EXPECT_FALSE(tree.string("\xc0\xaf"));
+  EXPECT_EQ(tree.error().message(), "string contains invalid UTF-8 characters");
+}
+
+// Where this reader and writer differ from the reference tool on purpose.
+// The reference's answer stands beside ours, so a change on either side shows.
+TEST(JsonParse, DeliberateDifferencesFromTheReference) {
+  struct Case {
+    const char* why;
+    std::string text;
+    const char* ours;
+    const char* reference;
+  };
+  const Case cases[] = {
+      {"a fraction needs a digit, also after an integer too long for 64 bits", "18446744073709551616.",
+       "EOF while parsing a value at line 1 column 21", "ok 1.8446744073709552e+19"},
+      {"an integer too long for 64 bits with a fraction is a float", "18446744073709551616.0",
+       "ok 1.8446744073709552e+19", "EOF while parsing a value at line 1 column 22"},
+      {"floats are correctly rounded", "7.038531e-26", "ok 7.038531e-26", "ok 7.038530999999999e-26"},
+      {"floats are correctly rounded", "0.30000000000000001665334536938", "ok 0.30000000000000004", "ok 0.3"},
+      {"floats are correctly rounded, below the smallest subnormal too",
+       "2.4703282292062327208828439643411068618252990130716238221279284125033775364e-324", "ok 5e-324", "ok 0.0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(outcome(c.text), c.ours) << c.why;
+    EXPECT_NE(std::string(c.ours), c.reference) << c.why;
   }
 }
 

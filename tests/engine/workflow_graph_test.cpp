@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/json/json.h"
+#include "engine/forms/workflow_graph.h"
 #include "engine/workflow/workflow_graph.h"
 
 namespace tavelu::engine {
@@ -33,7 +34,7 @@ TEST_P(WorkflowText, WritesAndMeasuresPositionsAs32BitFloats) {
   const std::string expected = std::string("{\"version\":1,\"nodes\":[{\"id\":3,\"type\":\"a\",\"position\":[") +
                                GetParam().position + "],\"parameters\":{}}],\"edges\":[]}";
   std::string text;
-  write_workflow_graph_text(graph, text);
+  ASSERT_TRUE(write_text(graph, text).ok());
   EXPECT_EQ(text, expected);
   EXPECT_EQ(measure_workflow_graph_size(graph), expected.size());
 }

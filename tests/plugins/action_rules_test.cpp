@@ -67,7 +67,7 @@ TEST(ActionRules, InputSchemaPrecedence) {
 
   ActionDefinition native;
   native.native = "run";
-  EXPECT_EQ(json::to_text(action_input_schema(native)), R"({"type":"object"})");
+  EXPECT_EQ(json::to_text(action_input_schema(native)).value(), R"({"type":"object"})");
 }
 
 struct SubsetCase {

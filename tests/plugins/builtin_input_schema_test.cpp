@@ -59,14 +59,14 @@ TEST(BuiltinInputSchema, PublishedTextMatchesReference) {
     if (golden.code < operation_count) {
       EXPECT_EQ(operation_name(*operation_from_code(code)), golden.name) << golden.code;
     }
-    EXPECT_EQ(json::to_text(builtin_input_schema(code)), golden.text) << golden.code << " " << golden.name;
+    EXPECT_EQ(json::to_text(builtin_input_schema(code)).value(), golden.text) << golden.code << " " << golden.name;
   }
 }
 
 TEST(BuiltinInputSchema, CodesWithoutOperationGetTheEmptySchema) {
   const std::string empty = R"({"additionalProperties":false,"properties":{},"required":[],"type":"object"})";
   for (unsigned code = operation_count; code <= 255; ++code)
-    EXPECT_EQ(json::to_text(builtin_input_schema(static_cast<std::uint8_t>(code))), empty) << code;
+    EXPECT_EQ(json::to_text(builtin_input_schema(static_cast<std::uint8_t>(code))).value(), empty) << code;
 }
 
 TEST(BuiltinInputSchema, EveryCallBuildsAFreshValue) {
@@ -84,7 +84,7 @@ TEST(BuiltinInputSchema, EverySchemaIsValidDraftSeven) {
   {
     std::ofstream out(path);
     for (unsigned code = 0; code <= 255; ++code)
-      out << json::to_text(builtin_input_schema(static_cast<std::uint8_t>(code))) << "\n";
+      out << json::to_text(builtin_input_schema(static_cast<std::uint8_t>(code))).value() << "\n";
   }
   const std::string command =
       "/usr/bin/python3 -c \"import json, sys, jsonschema\n"
@@ -122,7 +122,7 @@ TEST(BuiltinInputSchema, ValidatorAgreesWithReferenceValidator) {
     ++seen[code];
     const auto outcome = validate_json_value(schemas[code], entry.at("args"), "args");
     EXPECT_EQ(outcome.ok(), entry.at("valid").get<bool>())
-        << "line " << line_number << " (" << operation_names()[code] << "): " << json::to_text(entry.at("args"))
+        << "line " << line_number << " (" << operation_names()[code] << "): " << json::to_text(entry.at("args")).value()
         << (outcome.ok() ? "" : " -> " + outcome.error());
   }
   for (unsigned code = 0; code < operation_count; ++code) EXPECT_GT(seen[code], 0) << operation_names()[code];

@@ -1,86 +1,94 @@
 // The built-in plugin libraries bind and export the tables the host expects:
-// sizes, capability words and present slots as the export index lists them.
+// sizes from the export index, capability words and present slots.
 
 #include <filesystem>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "plugins/export_index.h"
 #include "plugins/plugin_library.h"
 
 namespace tavelu::plugins {
 namespace {
 
+// The header the host copied for an export, or null when it bound none.
+const AbiHeader* header_of(const PluginTables& t, std::string_view name) {
+  auto header = [](const auto& table) -> const AbiHeader* { return table ? &table->header : nullptr; };
+  if (name == "tavelu_plugin_v1") return &t.plugin.header;
+  if (name == "tavelu_compositor_v1") return header(t.compositor);
+  if (name == "tavelu_hsl_v1") return header(t.hsl);
+  if (name == "tavelu_quantization_v1") return header(t.quantization);
+  if (name == "tavelu_curves_v1") return header(t.curves);
+  if (name == "tavelu_levels_v1") return header(t.levels);
+  if (name == "tavelu_histogram_v1") return header(t.histogram);
+  if (name == "tavelu_tools_v1") return header(t.tools);
+  if (name == "tavelu_tool_options_v1") return header(t.tool_options);
+  if (name == "tavelu_tip_sources_v1") return header(t.tip_sources);
+  if (name == "tavelu_liquify_v1") return header(t.liquify);
+  if (name == "tavelu_selection_v1") return header(t.selection);
+  if (name == "tavelu_affine_v1") return header(t.affine);
+  if (name == "tavelu_projective_v1") return header(t.projective);
+  if (name == "tavelu_a8_sampler_v1") return header(t.a8_sampler);
+  if (name == "tavelu_a8_affine_v1") return header(t.a8_affine);
+  if (name == "tavelu_geometry_v1") return header(t.geometry);
+  if (name == "tavelu_move_v1") return header(t.move);
+  if (name == "tavelu_resample_v1") return header(t.resample);
+  if (name == "tavelu_trim_v1") return header(t.trim);
+  return nullptr;
+}
+
 struct BuiltinLibrary {
   const char* file;
   const char* id;
+  std::span<const testing::ExportSize> exports;
   std::function<void(const PluginTables&)> check;
 };
 
-void expect_size(const AbiHeader& header, uint32_t size, const char* table) {
-  EXPECT_EQ(header.version, 1u) << table;
-  EXPECT_EQ(header.size, size) << table;
-}
-
 TEST(BuiltinPluginLibraries, BindWithTheirTables) {
   const BuiltinLibrary libraries[] = {
-      {"tavelu_compositing", "compositing",
+      {"tavelu_compositing", "compositing", testing::kCompositingExports,
        [](const PluginTables& t) {
-         expect_size(t.plugin.header, 40, "plugin");
          EXPECT_TRUE(t.plugin.manifest);
          EXPECT_FALSE(t.plugin.create_instance || t.plugin.destroy_instance || t.plugin.invoke);
-         ASSERT_TRUE(t.compositor && t.hsl && t.quantization && t.curves && t.levels && t.histogram);
-         expect_size(t.compositor->header, 72, "compositor");
+         ASSERT_TRUE(t.compositor && t.curves && t.levels && t.histogram);
          EXPECT_EQ(t.compositor->capabilities, 0xFu);
          EXPECT_EQ(t.compositor->blend_modes, 0x3FFFFFFu);
          EXPECT_TRUE(t.compositor->render_masked && t.compositor->mask_effects_create);
-         expect_size(t.hsl->header, 24, "hsl");
-         expect_size(t.quantization->header, 24, "quantization");
-         expect_size(t.curves->header, 24, "curves");
          EXPECT_TRUE(t.curves->curves_render);
-         expect_size(t.levels->header, 40, "levels");
          EXPECT_TRUE(t.levels->levels_channels_prepare && t.levels->levels_channels_render);
-         expect_size(t.histogram->header, 24, "histogram");
          EXPECT_TRUE(t.histogram->histogram_plan);
          EXPECT_FALSE(t.tools || t.tool_options || t.selection || t.geometry || t.liquify);
        }},
-      {"tavelu_painting_tools", "painting",
+      {"tavelu_painting_tools", "painting", testing::kPaintingExports,
        [](const PluginTables& t) {
-         expect_size(t.plugin.header, 40, "plugin");
          EXPECT_TRUE(t.plugin.manifest);
          EXPECT_FALSE(t.plugin.create_instance || t.plugin.destroy_instance || t.plugin.invoke);
-         ASSERT_TRUE(t.tools && t.tool_options && t.tip_sources && t.liquify && t.selection && t.affine &&
-                     t.projective && t.a8_sampler && t.a8_affine && t.geometry && t.move && t.resample && t.trim);
-         expect_size(t.tools->header, 32, "tools");
-         expect_size(t.tool_options->header, 24, "tool_options");
-         expect_size(t.tip_sources->header, 32, "tip_sources");
+         ASSERT_TRUE(t.tip_sources && t.resample);
          EXPECT_TRUE(t.tip_sources->stroke_preview);
-         expect_size(t.liquify->header, 56, "liquify");
-         expect_size(t.selection->header, 56, "selection");
-         expect_size(t.affine->header, 32, "affine");
-         expect_size(t.projective->header, 24, "projective");
-         expect_size(t.a8_sampler->header, 32, "a8_sampler");
-         expect_size(t.a8_affine->header, 24, "a8_affine");
-         expect_size(t.geometry->header, 24, "geometry");
-         expect_size(t.move->header, 24, "move");
-         expect_size(t.resample->header, 32, "resample");
          EXPECT_EQ(t.resample->capabilities, 4u);
-         expect_size(t.trim->header, 16, "trim");
          EXPECT_FALSE(t.compositor || t.hsl || t.histogram);
        }},
   };
-  int bound_count = 0;
   for (const BuiltinLibrary& library : libraries) {
-    std::filesystem::path path = std::filesystem::path(TAVELU_BINARY_DIR) / "plugins" / (std::string(library.file) + ".so");
-    if (!std::filesystem::exists(path)) continue;  // not part of this build yet
     SCOPED_TRACE(library.file);
+    const std::filesystem::path path =
+        std::filesystem::path(TAVELU_BINARY_DIR) / "plugins" / (std::string(library.file) + ".so");
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is not built";
     auto bound = bind_plugin_library(std::filesystem::canonical(path).string(), library.id);
     ASSERT_TRUE(bound.ok()) << bound.error();
-    library.check(bound.value()->tables());
-    ++bound_count;
+    const PluginTables& tables = bound.value()->tables();
+    for (const testing::ExportSize& e : library.exports) {
+      const AbiHeader* header = header_of(tables, e.name);
+      ASSERT_NE(header, nullptr) << e.name;
+      EXPECT_EQ(header->version, 1u) << e.name;
+      EXPECT_EQ(header->size, e.size) << e.name;
+    }
+    library.check(tables);
   }
-  if (bound_count == 0) GTEST_SKIP() << "no built-in plugin library is built";
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST(DefinitionSchemas, BuilderOutputMatchesReference) {
     const auto tab = line.find('\t');
     ASSERT_NE(tab, std::string::npos) << line;
     const std::string label = line.substr(0, tab);
-    EXPECT_EQ(json::to_text(build(label)), line.substr(tab + 1)) << label;
+    EXPECT_EQ(json::to_text(build(label)).value(), line.substr(tab + 1)) << label;
   }
   EXPECT_GT(calls, 0);
 }
@@ -140,7 +140,7 @@ TEST(DefinitionSchemas, StrippingTouchesOnlyObjectSchemasAndTheirProperties) {
   for (const Case& c : cases) {
     Value schema = json::parse(c.schema).value();
     strip_required_from_schema(schema);
-    EXPECT_EQ(json::to_text(schema), c.stripped) << c.name;
+    EXPECT_EQ(json::to_text(schema).value(), c.stripped) << c.name;
   }
 }
 

@@ -2,7 +2,9 @@
 // with chosen tables (stub entries that record their calls), and its routes
 // through the built compositing library.
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,7 +15,7 @@
 namespace tavelu::plugins {
 namespace {
 
-// What the stub entries saw; reset by every test.
+// What the stub entries saw, and how they answer; reset by every test.
 struct Calls {
   int render = 0;
   int render_masked = 0;
@@ -27,43 +29,49 @@ struct Calls {
   int reserved = 0;
   std::uint32_t last_hsl_count = 99;
   bool corrupt_counts = false;
+  std::uint32_t status = 0;    // what every entry answers
+  bool create_null = false;    // mask_effects_create answers null
+  bool create_throws = false;  // mask_effects_create throws
 };
 Calls calls;
 
 std::uint32_t stub_render(const CompositeStep*, std::uint32_t, const CompositeLayer*, std::uint32_t, std::uint32_t,
                           std::uint32_t, const RasterView*) {
   ++calls.render;
-  return 0;
+  return calls.status;
 }
 std::uint32_t stub_render_masked(const CompositeStep*, std::uint32_t, const CompositeLayer*, std::uint32_t,
                                  const MaskSource*, std::uint32_t, std::uint32_t, std::uint32_t, const RasterView*) {
   ++calls.render_masked;
-  return 0;
+  return calls.status;
 }
 std::uint32_t stub_levels_render(const CompositeStep*, std::uint32_t, const CompositeLayer*, std::uint32_t,
                                  const MaskSource*, std::uint32_t, const std::uint8_t*, std::uint32_t, std::uint32_t,
                                  std::uint32_t, const RasterView*) {
   ++calls.levels_render;
-  return 0;
+  return calls.status;
 }
 std::uint32_t stub_curves_render(const CompositeStep*, std::uint32_t, const CompositeLayer*, std::uint32_t,
                                  const MaskSource*, std::uint32_t, const std::uint8_t*, std::uint32_t, std::uint32_t,
                                  std::uint32_t, const RasterView*) {
   ++calls.curves_render;
-  return 0;
+  return calls.status;
 }
+std::uint32_t stub_curves_prepare(const CurveSpec*, std::uint8_t*, std::uint64_t) { return calls.status; }
+std::uint32_t stub_levels_prepare(const LevelsSpec*, std::uint8_t*, std::uint64_t) { return calls.status; }
+std::uint32_t stub_channels_prepare(const ChannelLevelsSpec*, std::uint8_t*, std::uint64_t) { return calls.status; }
 std::uint32_t stub_hsl_render(const CompositeStep*, std::uint32_t, const CompositeLayer*, std::uint32_t,
                               const MaskSource*, std::uint32_t, const std::uint8_t*, std::uint32_t,
                               const HslAdjustment*, std::uint32_t, std::uint32_t, std::uint32_t, const RasterView*) {
   ++calls.hsl_render;
-  return 0;
+  return calls.status;
 }
 std::uint32_t stub_quantization_render(const CompositeStep*, std::uint32_t, const CompositeLayer*, std::uint32_t,
                                        const MaskSource*, std::uint32_t, const std::uint8_t*, std::uint32_t,
                                        const HslAdjustment*, std::uint32_t, std::uint32_t, std::uint32_t,
                                        const RasterView*) {
   ++calls.quantization_render;
-  return 0;
+  return calls.status;
 }
 // Counts every sample of a whole small grid as grey 10.
 std::uint32_t stub_hsl_histogram(const HistogramRequest* request, const CompositeStep*, std::uint32_t,
@@ -78,21 +86,29 @@ std::uint32_t stub_hsl_histogram(const HistogramRequest* request, const Composit
   out->counted = out->planned;
   out->red[10] = out->green[10] = out->blue[10] = out->planned;
   out->combined[10] = 3 * out->planned + (calls.corrupt_counts ? 1 : 0);
-  return 0;
+  return calls.status;
+}
+std::uint32_t stub_histogram_plan(const HistogramRequest* request, const CompositeStep* steps, std::uint32_t step_count,
+                                  const CompositeLayer* layers, std::uint32_t layer_count, const MaskSource* masks,
+                                  std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
+                                  HistogramCounts* out) {
+  return stub_hsl_histogram(request, steps, step_count, layers, layer_count, masks, mask_count, tables, table_count,
+                            nullptr, 0, out);
 }
 MaskEffects* stub_create() {
   ++calls.created;
+  if (calls.create_throws) throw std::runtime_error("create");
   static int object = 0;
-  return reinterpret_cast<MaskEffects*>(&object);
+  return calls.create_null ? nullptr : reinterpret_cast<MaskEffects*>(&object);
 }
 void stub_destroy(MaskEffects*) { ++calls.destroyed; }
 std::uint32_t stub_apply(MaskEffects*, const MaskEffectParams*, const MaskSource*, std::uint32_t, std::uint32_t,
                          const RasterView*) {
-  return 0;
+  return calls.status;
 }
 std::uint32_t stub_reserve(MaskEffects*, std::uint32_t, std::uint32_t, std::uint32_t) {
   ++calls.reserved;
-  return 0;
+  return calls.status;
 }
 
 CompositorTableV1 full_compositor() {
@@ -107,6 +123,18 @@ std::shared_ptr<const PluginLibrary> library_with(PluginTables tables) {
 PluginTables compositor_only(CompositorTableV1 compositor) {
   PluginTables tables;
   tables.compositor = compositor;
+  return tables;
+}
+
+// A library with every entry, each answering calls.status.
+PluginTables every_entry() {
+  PluginTables tables = compositor_only(full_compositor());
+  tables.levels = LevelsTableV1{{1, 40}, &stub_levels_prepare, &stub_levels_render, &stub_channels_prepare,
+                                &stub_curves_render};
+  tables.curves = CurvesTableV1{{1, 24}, &stub_curves_prepare, &stub_curves_render};
+  tables.hsl = HslTableV1{{1, 24}, &stub_hsl_render, &stub_hsl_histogram};
+  tables.quantization = QuantizationTableV1{{1, 24}, &stub_quantization_render, &stub_hsl_histogram};
+  tables.histogram = HistogramTableV1{{1, 24}, nullptr, &stub_histogram_plan};
   return tables;
 }
 
@@ -297,6 +325,152 @@ TEST_F(Backend, PreparationsCheckTheirValuesFirst) {
   const ChannelLevelsSpec all_good{{0, 0}, good, good, good, good};
   EXPECT_EQ(backend.prepare_channel_levels(all_good).error(),
             "levels_channels_unavailable: Native channel Levels preparation is unavailable");
+}
+
+// Every failure past the argument checks, each with its exact text: the
+// library with every entry, one of them taken away or all answering a
+// failing status.
+TEST_F(Backend, FailuresOfTheLibraryGiveTheirMessages) {
+  const CompositeStep layer{TAVELU_STEP_LAYER, 0, 0, 0, 0};
+  const std::vector<CompositeStep> plain{layer};
+  const std::vector<CompositeStep> table{layer, CompositeStep{TAVELU_STEP_TABLE, 0, 0, 0, 1}};
+  const std::vector<CompositeStep> channel{layer, CompositeStep{TAVELU_STEP_CHANNEL_TABLES, 0, 0, 0, 1}};
+  const std::vector<CompositeStep> posterize{layer, CompositeStep{TAVELU_STEP_POSTERIZE, 0, 0, 4, 1}};
+  const std::vector<MaskSource> mask{MaskSource{nullptr, 0, 0, 255}};
+  const std::vector<std::uint8_t> one_table(256);
+  const std::vector<std::uint8_t> three_tables(768);
+  const std::vector<std::uint8_t> partial_table(300);
+  const std::vector<HslAdjustment> hsl{HslAdjustment{10, 0, 0}};
+  const LevelsSpec levels{{0, 0}, 0, 255, 0, 255, 1.0};
+  CurveSpec curve{};
+  curve.point_count = 2;
+  curve.points[1] = {255, 255};
+  std::uint8_t coverage = 0;
+  const RasterView a8{&coverage, 1, 1, 1, 1, 0, 0, 0};
+  HistogramRequest strided = request_;
+  strided.stride = 5;
+
+  using Run = std::function<std::string(const NativeAdjustmentBackend&)>;
+  auto error_of = [](const auto& result) { return result.ok() ? std::string("(succeeded)") : result.error(); };
+  struct Case {
+    const char* name;
+    std::function<void(PluginTables&)> change;
+    std::uint32_t status;
+    Run run;
+    std::string expected;
+  };
+  auto keep = [](PluginTables&) {};
+  const Case cases[] = {
+      {"plain render", keep, 4,
+       [&](const auto& b) { return error_of(b.render_plain(plain, layers_, 4, 4, destination_)); },
+       "Compositor execution failed: 4"},
+      {"masked render", keep, 7,
+       [&](const auto& b) { return error_of(b.render_with_masks(plain, layers_, mask, 4, 4, destination_)); },
+       "Masked compositor execution failed: 7"},
+      {"HSL render missing", [](PluginTables& t) { t.hsl.reset(); }, 0,
+       [&](const auto& b) { return error_of(b.render_hsl(plain, layers_, {}, {}, hsl, 4, 4, destination_)); },
+       "Native HSL rendering is unavailable"},
+      {"HSL render", keep, 1,
+       [&](const auto& b) { return error_of(b.render_hsl(plain, layers_, {}, {}, hsl, 4, 4, destination_)); },
+       "Native HSL rendering failed"},
+      {"quantization render", keep, 1,
+       [&](const auto& b) { return error_of(b.render_quantization(posterize, layers_, {}, {}, {}, 4, 4, destination_)); },
+       "Native HSL rendering failed"},
+      {"HSL render, part of a table", keep, 0,
+       [&](const auto& b) { return error_of(b.render_hsl(plain, layers_, {}, partial_table, hsl, 4, 4, destination_)); },
+       "Invalid HSL plan bounds"},
+      {"channel tables without an entry",
+       [](PluginTables& t) {
+         t.levels = LevelsTableV1{{1, 24}, &stub_levels_prepare, &stub_levels_render, nullptr, nullptr};
+         t.curves.reset();
+       },
+       0, [&](const auto& b) { return error_of(b.render_levels(channel, layers_, {}, three_tables, 4, 4, destination_)); },
+       "The compositor does not support channel-table rendering"},
+      {"levels render missing", [](PluginTables& t) { t.levels.reset(); }, 0,
+       [&](const auto& b) { return error_of(b.render_levels(table, layers_, {}, one_table, 4, 4, destination_)); },
+       "The compositor does not support Levels rendering"},
+      {"levels render with masks but no masked render", [](PluginTables& t) { t.compositor->render_masked = nullptr; },
+       0, [&](const auto& b) { return error_of(b.render_levels(table, layers_, mask, one_table, 4, 4, destination_)); },
+       "The compositor does not support the prepared plan capabilities"},
+      {"levels render", keep, 3,
+       [&](const auto& b) { return error_of(b.render_levels(table, layers_, {}, one_table, 4, 4, destination_)); },
+       "Levels compositor execution failed: 3"},
+      {"levels render, part of a table", keep, 0,
+       [&](const auto& b) { return error_of(b.render_levels(table, layers_, {}, partial_table, 4, 4, destination_)); },
+       "Levels tables must be whole 256-byte tables"},
+      {"channel levels preparation", keep, 1,
+       [&](const auto& b) {
+         return error_of(b.prepare_channel_levels(ChannelLevelsSpec{{0, 0}, levels, levels, levels, levels}));
+       },
+       "levels_channels_prepare: Native channel Levels preparation failed"},
+      {"curves preparation", keep, 1, [&](const auto& b) { return error_of(b.prepare_curves(curve)); },
+       "curves_prepare: Native Curves preparation failed"},
+      {"levels preparation", keep, 1, [&](const auto& b) { return error_of(b.prepare_levels(levels)); },
+       "levels_prepare: Native Levels preparation failed"},
+      {"histogram plan", keep, 1,
+       [&](const auto& b) { return error_of(b.sample_histogram_plan(plain, layers_, {}, {}, request_)); },
+       "histogram_plan_sample: Native histogram plan sampling failed"},
+      {"histogram plan, part of a table", keep, 0,
+       [&](const auto& b) { return error_of(b.sample_histogram_plan(table, layers_, {}, partial_table, request_)); },
+       "histogram_parameters: Invalid histogram plan bounds or loans"},
+      {"HSL histogram bounds", keep, 0,
+       [&](const auto& b) { return error_of(b.sample_hsl_histogram(plain, layers_, {}, {}, hsl, strided)); },
+       "Invalid HSL histogram bounds or loans"},
+      {"HSL histogram, part of a table", keep, 0,
+       [&](const auto& b) { return error_of(b.sample_hsl_histogram(table, layers_, {}, partial_table, hsl, request_)); },
+       "Invalid HSL histogram bounds or loans"},
+      {"quantization histogram missing", [](PluginTables& t) { t.quantization.reset(); }, 0,
+       [&](const auto& b) { return error_of(b.sample_quantization_histogram(posterize, layers_, {}, {}, {}, request_)); },
+       "Native quantization histogram sampling is unavailable"},
+      {"HSL histogram missing", [](PluginTables& t) { t.hsl.reset(); }, 0,
+       [&](const auto& b) { return error_of(b.sample_hsl_histogram(plain, layers_, {}, {}, hsl, request_)); },
+       "Native HSL histogram sampling is unavailable"},
+      {"HSL histogram", keep, 1,
+       [&](const auto& b) { return error_of(b.sample_hsl_histogram(plain, layers_, {}, {}, hsl, request_)); },
+       "Native HSL histogram sampling failed"},
+      {"mask effects reservation", keep, 5,
+       [&](const auto& b) { return error_of(b.reserve_mask_effects(8, 8, 2)); }, "Mask effects reservation failed: 5"},
+      {"mask effects", keep, 2,
+       [&](const auto& b) {
+         return error_of(b.apply_mask_effects({0, 255, 0, 0}, MaskSource{nullptr, 0, 0, 255}, 1, 1, a8));
+       },
+       "Mask effects execution failed: 2"},
+  };
+  for (const Case& c : cases) {
+    calls = Calls{};
+    calls.status = c.status;
+    PluginTables tables = every_entry();
+    c.change(tables);
+    const NativeAdjustmentBackend backend(library_with(tables));
+    EXPECT_EQ(c.run(backend), c.expected) << c.name;
+  }
+}
+
+// The mask-effects object: a null from its creator is a plain failure and
+// the next use tries again; a throw while the slot is held leaves it broken
+// for good.
+TEST_F(Backend, MaskEffectsCreationFailures) {
+  {
+    NativeAdjustmentBackend backend(library_with(every_entry()));
+    calls.create_null = true;
+    const auto refused = backend.reserve_mask_effects(8, 8, 2);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Compositor mask effect instance creation failed");
+    calls.create_null = false;
+    EXPECT_TRUE(backend.reserve_mask_effects(8, 8, 2).ok());
+    EXPECT_EQ(calls.created, 2);
+  }
+  calls = Calls{};
+  NativeAdjustmentBackend backend(library_with(every_entry()));
+  calls.create_throws = true;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const auto broken = backend.reserve_mask_effects(8, 8, 2);
+    ASSERT_FALSE(broken.ok()) << attempt;
+    EXPECT_EQ(broken.error(), "Mask effect instance is unavailable") << attempt;
+    calls.create_throws = false;
+  }
+  EXPECT_EQ(calls.created, 1);
+  EXPECT_EQ(calls.reserved, 0);
 }
 
 // Through the built library: headers are filled in by the backend, results

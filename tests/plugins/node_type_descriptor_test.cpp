@@ -248,7 +248,7 @@ TEST(NodeTypeDescriptor, SchemasAndDefaults) {
 
   const auto wrapped = describe_node_type(action_node("demo.text"), r, "demo");
   ASSERT_TRUE(wrapped.ok());
-  EXPECT_EQ(json::to_text(wrapped->parameters_schema),
+  EXPECT_EQ(json::to_text(wrapped->parameters_schema).value(),
             R"({"additionalProperties":false,"properties":{"value":{"minLength":1,"type":"string"}},)"
             R"("required":["value"],"type":"object"})");
   EXPECT_EQ(wrapped->output_schema, Value::object());
@@ -262,7 +262,7 @@ TEST(NodeTypeDescriptor, SchemasAndDefaults) {
 
   const auto state = describe_node_type(state_node("document.active"), r, "demo");
   ASSERT_TRUE(state.ok());
-  EXPECT_EQ(json::to_text(state->parameters_schema), R"({"additionalProperties":false,"type":"object"})");
+  EXPECT_EQ(json::to_text(state->parameters_schema).value(), R"({"additionalProperties":false,"type":"object"})");
   EXPECT_EQ(state->output_schema, build_state_output_schemas("document.active"));
   EXPECT_EQ(ports(state->outputs),
             "$exec(Execution Complete|execution) result!(result|object) active_layer(active_layer|integer) "
@@ -272,7 +272,7 @@ TEST(NodeTypeDescriptor, SchemasAndDefaults) {
 
   const auto image = describe_node_type(image_node("filter", R"({"filter":"invert","amount":1})"), r, "demo");
   ASSERT_TRUE(image.ok());
-  EXPECT_EQ(json::to_text(image->output_schema),
+  EXPECT_EQ(json::to_text(image->output_schema).value(),
             R"({"description":"Native ARGB image buffer","title":"Image","type":"object"})");
   EXPECT_EQ(image->inputs[0].schema, image->output_schema);
   EXPECT_EQ(image->defaults, parse(R"({"filter":"invert","amount":1})"));

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "detail/engine.h"
-#include "detail/guard.h"
-#include "detail/memory.h"
 #include "detail/pixel.h"
-#include "tavelu/compositing.h"
+#include "entries.h"
+#include "tavelu/support/adjustments.h"
+#include "tavelu/support/checks.h"
 
 namespace tavelu::compositing {
 namespace {
@@ -78,9 +78,7 @@ bool build_curve(const CurveSpec& curve, Table& out) {
 }
 
 bool build_levels(const LevelsSpec& levels, Table& out) {
-  if (levels.input_black > 255 || levels.input_white > 255 || levels.output_black > 255 ||
-      levels.output_white > 255 || levels.input_black >= levels.input_white || !std::isfinite(levels.gamma) ||
-      levels.gamma < 0.1 || levels.gamma > 10.0) {
+  if (!support::levels_valid(levels)) {
     return false;
   }
   const double black = levels.input_black;
@@ -99,68 +97,12 @@ bool build_levels(const LevelsSpec& levels, Table& out) {
 }
 
 bool output_ok(const void* request, std::uint64_t request_bytes, const std::uint8_t* output, std::uint64_t bytes) {
-  const auto request_range = detail::byte_range(request, request_bytes);
-  const auto out_range = detail::byte_range(output, bytes);
-  return request_range && out_range && !detail::overlaps(*request_range, *out_range);
-}
-
-std::uint32_t curves_prepare(const CurveSpec* curve, std::uint8_t* output, std::uint64_t capacity) noexcept {
-  return detail::guarded([&] {
-    if (curve == nullptr || output == nullptr || capacity < 256 || !detail::aligned(curve, 4) ||
-        curve->header.version != 1 || curve->header.size < sizeof(CurveSpec) ||
-        !output_ok(curve, sizeof(CurveSpec), output, 256)) {
-      return false;
-    }
-    Table table;
-    if (!build_curve(*curve, table)) return false;
-    std::memcpy(output, table, 256);
-    return true;
-  });
-}
-
-std::uint32_t levels_prepare(const LevelsSpec* levels, std::uint8_t* output, std::uint64_t capacity) noexcept {
-  return detail::guarded([&] {
-    if (levels == nullptr || output == nullptr || capacity < 256 || !detail::aligned(levels, 8) ||
-        levels->header.version != 1 || levels->header.size < sizeof(LevelsSpec) ||
-        !output_ok(levels, sizeof(LevelsSpec), output, 256)) {
-      return false;
-    }
-    Table table;
-    if (!build_levels(*levels, table)) return false;
-    std::memcpy(output, table, 256);
-    return true;
-  });
-}
-
-std::uint32_t levels_channels_prepare(const ChannelLevelsSpec* levels, std::uint8_t* output,
-                                      std::uint64_t capacity_tables) noexcept {
-  return detail::guarded([&] {
-    if (levels == nullptr || output == nullptr || capacity_tables < 3 || !detail::aligned(levels, 8) ||
-        levels->header.version != 1 || levels->header.size < sizeof(ChannelLevelsSpec) ||
-        !output_ok(levels, sizeof(ChannelLevelsSpec), output, 768)) {
-      return false;
-    }
-    const LevelsSpec* records[4] = {&levels->master, &levels->red, &levels->green, &levels->blue};
-    Table tables[4];
-    for (int index = 0; index < 4; ++index) {
-      const LevelsSpec& record = *records[index];
-      if (record.header.version != 1 || record.header.size != sizeof(LevelsSpec) ||
-          !build_levels(record, tables[index])) {
-        return false;
-      }
-    }
-    std::uint8_t result[768];
-    for (int channel = 0; channel < 3; ++channel) {
-      for (int v = 0; v < 256; ++v) result[channel * 256 + v] = tables[channel + 1][tables[0][v]];
-    }
-    std::memcpy(output, result, sizeof(result));
-    return true;
-  });
+  return support::disjoint(support::byte_range(request, request_bytes), support::byte_range(output, bytes));
 }
 
 // The checks of the table render entries before the engine runs.
 bool table_arguments_ok(const std::uint8_t* tables, std::uint32_t table_count, const RasterView* destination) {
-  if (table_count > TAVELU_COMPOSITE_MAX_TABLES || destination == nullptr || !detail::aligned(destination, 8)) {
+  if (table_count > TAVELU_COMPOSITE_MAX_TABLES || destination == nullptr || !support::aligned(destination, 8)) {
     return false;
   }
   if (table_count == 0) {
@@ -169,35 +111,80 @@ bool table_arguments_ok(const std::uint8_t* tables, std::uint32_t table_count, c
   if (tables == nullptr || destination->data == nullptr) {
     return false;
   }
-  const auto table_range = detail::byte_range(tables, 256ull * table_count);
-  const auto pixel_range =
-      destination->len < (std::uint64_t{1} << 61) ? detail::byte_range(destination->data, destination->len * 4)
-                                                   : std::nullopt;
-  return table_range && pixel_range && !detail::overlaps(*table_range, *pixel_range);
+  return support::disjoint(support::element_range(tables, table_count, TAVELU_LOOKUP_TABLE_BYTES),
+                           support::element_range(destination->data, destination->len, 4));
 }
 
 std::uint32_t table_render(bool channel_tables, const CompositeStep* steps, std::uint32_t step_count,
                            const CompositeLayer* layers, std::uint32_t layer_count, const MaskSource* masks,
                            std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
                            std::uint32_t canvas_width, std::uint32_t canvas_height, const RasterView* destination) {
-  return detail::guarded([&] {
-    if (!table_arguments_ok(tables, table_count, destination)) {
-      return false;
+  if (!table_arguments_ok(tables, table_count, destination)) {
+    return TAVELU_FAILED;
+  }
+  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
+  data.canvas_width = canvas_width;
+  data.canvas_height = canvas_height;
+  data.tables = table_count > 0 ? tables : nullptr;
+  data.table_count = table_count;
+  data.channel_tables = channel_tables;
+  return detail::run_engine(data, destination);
+}
+
+}  // namespace
+
+std::uint32_t curves_prepare(const CurveSpec* curve, std::uint8_t* output, std::uint64_t capacity) {
+  if (curve == nullptr || output == nullptr || capacity < 256 || !support::aligned(curve, 4) ||
+      curve->header.version != TAVELU_ABI_VERSION || curve->header.size < sizeof(CurveSpec) ||
+      !output_ok(curve, sizeof(CurveSpec), output, 256)) {
+    return TAVELU_FAILED;
+  }
+  Table table;
+  if (!build_curve(*curve, table)) return TAVELU_FAILED;
+  std::memcpy(output, table, 256);
+  return TAVELU_OK;
+}
+
+std::uint32_t levels_prepare(const LevelsSpec* levels, std::uint8_t* output, std::uint64_t capacity) {
+  if (levels == nullptr || output == nullptr || capacity < 256 || !support::aligned(levels, 8) ||
+      levels->header.version != TAVELU_ABI_VERSION || levels->header.size < sizeof(LevelsSpec) ||
+      !output_ok(levels, sizeof(LevelsSpec), output, 256)) {
+    return TAVELU_FAILED;
+  }
+  Table table;
+  if (!build_levels(*levels, table)) return TAVELU_FAILED;
+  std::memcpy(output, table, 256);
+  return TAVELU_OK;
+}
+
+std::uint32_t levels_channels_prepare(const ChannelLevelsSpec* levels, std::uint8_t* output,
+                                      std::uint64_t capacity_tables) {
+  if (levels == nullptr || output == nullptr || capacity_tables < 3 || !support::aligned(levels, 8) ||
+      levels->header.version != TAVELU_ABI_VERSION || levels->header.size < sizeof(ChannelLevelsSpec) ||
+      !output_ok(levels, sizeof(ChannelLevelsSpec), output, 768)) {
+    return TAVELU_FAILED;
+  }
+  const LevelsSpec* records[4] = {&levels->master, &levels->red, &levels->green, &levels->blue};
+  Table tables[4];
+  for (int index = 0; index < 4; ++index) {
+    const LevelsSpec& record = *records[index];
+    if (record.header.version != TAVELU_ABI_VERSION || record.header.size != sizeof(LevelsSpec) ||
+        !build_levels(record, tables[index])) {
+      return TAVELU_FAILED;
     }
-    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-    data.canvas_width = canvas_width;
-    data.canvas_height = canvas_height;
-    data.tables = table_count > 0 ? tables : nullptr;
-    data.table_count = table_count;
-    data.channel_tables = channel_tables;
-    return detail::run_engine(data, destination) == TAVELU_OK;
-  });
+  }
+  std::uint8_t result[768];
+  for (int channel = 0; channel < 3; ++channel) {
+    for (int v = 0; v < 256; ++v) result[channel * 256 + v] = tables[channel + 1][tables[0][v]];
+  }
+  std::memcpy(output, result, sizeof(result));
+  return TAVELU_OK;
 }
 
 std::uint32_t curves_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
                             std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
                             const std::uint8_t* tables, std::uint32_t table_count, std::uint32_t canvas_width,
-                            std::uint32_t canvas_height, const RasterView* destination) noexcept {
+                            std::uint32_t canvas_height, const RasterView* destination) {
   return table_render(true, steps, step_count, layers, layer_count, masks, mask_count, tables, table_count,
                       canvas_width, canvas_height, destination);
 }
@@ -205,24 +192,9 @@ std::uint32_t curves_render(const CompositeStep* steps, std::uint32_t step_count
 std::uint32_t levels_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
                             std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
                             const std::uint8_t* tables, std::uint32_t table_count, std::uint32_t canvas_width,
-                            std::uint32_t canvas_height, const RasterView* destination) noexcept {
+                            std::uint32_t canvas_height, const RasterView* destination) {
   return table_render(false, steps, step_count, layers, layer_count, masks, mask_count, tables, table_count,
                       canvas_width, canvas_height, destination);
 }
 
-constexpr CurvesTableV1 kCurvesTable = {{TAVELU_ABI_VERSION, sizeof(CurvesTableV1)}, &curves_prepare,
-                                        &curves_render};
-
-constexpr LevelsTableV1 kLevelsTable = {{TAVELU_ABI_VERSION, sizeof(LevelsTableV1)}, &levels_prepare,
-                                        &levels_render, &levels_channels_prepare, &curves_render};
-
-}  // namespace
 }  // namespace tavelu::compositing
-
-extern "C" {
-
-TAVELU_EXPORT const CurvesTableV1* tavelu_curves_v1(void) { return &tavelu::compositing::kCurvesTable; }
-
-TAVELU_EXPORT const LevelsTableV1* tavelu_levels_v1(void) { return &tavelu::compositing::kLevelsTable; }
-
-}  // extern "C"

@@ -5,24 +5,22 @@
 #include <cstdint>
 
 #include "detail/engine.h"
-#include "detail/guard.h"
 #include "detail/histogram.h"
-#include "detail/memory.h"
-#include "tavelu/compositing.h"
+#include "entries.h"
+#include "tavelu/support/adjustments.h"
+#include "tavelu/support/checks.h"
 
 namespace tavelu::compositing {
 namespace {
 
-using detail::ByteRange;
 using detail::HslEntry;
 using detail::QuantizationEntry;
+using support::ByteRange;
 
 struct Converted {
   HslEntry entries[TAVELU_COMPOSITE_MAX_HSL];
   std::uint32_t count = 0;
 };
-
-bool in_range(double value, double limit) { return std::isfinite(value) && value >= -limit && value <= limit; }
 
 // The HSL records checked against `output` (the destination's pixel words or
 // the histogram record) and `record` (the destination record, when any).
@@ -34,17 +32,16 @@ bool convert_hsl(const HslAdjustment* hsl, std::uint32_t hsl_count, const std::o
   if (hsl_count == 0) {
     return true;
   }
-  if (hsl == nullptr || !detail::aligned(hsl, 8)) {
+  if (hsl == nullptr || !support::aligned(hsl, 8)) {
     return false;
   }
-  const auto range = detail::byte_range(hsl, sizeof(HslAdjustment) * static_cast<std::uint64_t>(hsl_count));
-  if (!range || !output || detail::overlaps(*range, *output) || (record && detail::overlaps(*range, *record))) {
+  const auto range = support::element_range(hsl, hsl_count, sizeof(HslAdjustment));
+  if (!support::disjoint(range, output) || (record && support::overlaps(*range, *record))) {
     return false;
   }
   for (std::uint32_t index = 0; index < hsl_count; ++index) {
     const HslAdjustment& adjustment = hsl[index];
-    if (!in_range(adjustment.hue, 180.0) || !in_range(adjustment.saturation, 100.0) ||
-        !in_range(adjustment.lightness, 100.0)) {
+    if (!support::hsl_valid(adjustment.hue, adjustment.saturation, adjustment.lightness)) {
       return false;
     }
     converted.entries[index] = HslEntry{adjustment.hue / 60.0, adjustment.saturation / 100.0,
@@ -55,7 +52,7 @@ bool convert_hsl(const HslAdjustment* hsl, std::uint32_t hsl_count, const std::o
 }
 
 bool build_quantization(const CompositeStep* steps, std::uint32_t step_count, QuantizationEntry* entries) {
-  if (step_count > TAVELU_COMPOSITE_MAX_STEPS || (step_count > 0 && (steps == nullptr || !detail::aligned(steps, 4)))) {
+  if (step_count > TAVELU_COMPOSITE_MAX_STEPS || (step_count > 0 && (steps == nullptr || !support::aligned(steps, 4)))) {
     return false;
   }
   for (std::uint32_t index = 0; index < step_count; ++index) {
@@ -80,8 +77,7 @@ bool tables_ok(const std::uint8_t* tables, std::uint32_t table_count, const std:
   if (table_count > TAVELU_COMPOSITE_MAX_TABLES) return false;
   if (table_count == 0) return true;
   if (tables == nullptr) return false;
-  const auto range = detail::byte_range(tables, 256ull * table_count);
-  return range && output && !detail::overlaps(*range, *output);
+  return support::disjoint(support::element_range(tables, table_count, TAVELU_LOOKUP_TABLE_BYTES), output);
 }
 
 // Channel tables, HSL entries and, when given, one quantization entry per step.
@@ -100,33 +96,30 @@ std::uint32_t adjustment_render(bool quantize, const CompositeStep* steps, std::
                                 std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
                                 const HslAdjustment* hsl, std::uint32_t hsl_count, std::uint32_t canvas_width,
                                 std::uint32_t canvas_height, const RasterView* destination) {
-  return detail::guarded([&] {
-    if (table_count > TAVELU_COMPOSITE_MAX_TABLES || destination == nullptr || !detail::aligned(destination, 8) ||
-        destination->data == nullptr || destination->len >= (std::uint64_t{1} << 61)) {
-      return false;
-    }
-    const auto pixels = detail::byte_range(destination->data, destination->len * 4);
-    if (!pixels || !tables_ok(tables, table_count, pixels)) {
-      return false;
-    }
-    const ByteRange record{reinterpret_cast<std::uintptr_t>(destination),
-                           reinterpret_cast<std::uintptr_t>(destination) + sizeof(RasterView)};
-    Converted converted;
-    if (!convert_hsl(hsl, hsl_count, pixels, &record, converted)) {
-      return false;
-    }
-    QuantizationEntry entries[TAVELU_COMPOSITE_MAX_STEPS];
-    if (quantize && !build_quantization(steps, step_count, entries)) {
-      return false;
-    }
-    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-    data.canvas_width = canvas_width;
-    data.canvas_height = canvas_height;
-    data.tables = table_count > 0 ? tables : nullptr;
-    data.table_count = table_count;
-    add_adjustments(data, converted, quantize ? entries : nullptr);
-    return detail::run_engine(data, destination) == TAVELU_OK;
-  });
+  if (table_count > TAVELU_COMPOSITE_MAX_TABLES || destination == nullptr || !support::aligned(destination, 8) ||
+      destination->data == nullptr) {
+    return TAVELU_FAILED;
+  }
+  const auto pixels = support::element_range(destination->data, destination->len, 4);
+  if (!pixels || !tables_ok(tables, table_count, pixels)) {
+    return TAVELU_FAILED;
+  }
+  const ByteRange record = support::record_range(destination);
+  Converted converted;
+  if (!convert_hsl(hsl, hsl_count, pixels, &record, converted)) {
+    return TAVELU_FAILED;
+  }
+  QuantizationEntry entries[TAVELU_COMPOSITE_MAX_STEPS];
+  if (quantize && !build_quantization(steps, step_count, entries)) {
+    return TAVELU_FAILED;
+  }
+  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
+  data.canvas_width = canvas_width;
+  data.canvas_height = canvas_height;
+  data.tables = table_count > 0 ? tables : nullptr;
+  data.table_count = table_count;
+  add_adjustments(data, converted, quantize ? entries : nullptr);
+  return detail::run_engine(data, destination);
 }
 
 std::uint32_t adjustment_histogram(bool quantize, const HistogramRequest* request, const CompositeStep* steps,
@@ -134,35 +127,32 @@ std::uint32_t adjustment_histogram(bool quantize, const HistogramRequest* reques
                                    const MaskSource* masks, std::uint32_t mask_count, const std::uint8_t* tables,
                                    std::uint32_t table_count, const HslAdjustment* hsl, std::uint32_t hsl_count,
                                    HistogramCounts* output) {
-  return detail::guarded([&] {
-    if (output == nullptr) {
-      return false;
-    }
-    const auto counts = detail::byte_range(output, sizeof(HistogramCounts));
-    if (!counts) {
-      return false;
-    }
-    Converted converted;
-    if (!convert_hsl(hsl, hsl_count, counts, nullptr, converted)) {
-      return false;
-    }
-    QuantizationEntry entries[TAVELU_COMPOSITE_MAX_STEPS];
-    if (quantize && !build_quantization(steps, step_count, entries)) {
-      return false;
-    }
-    detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-    data.tables = tables;
-    data.table_count = table_count;
-    add_adjustments(data, converted, quantize ? entries : nullptr);
-    return detail::run_histogram_engine(request, data, output) == TAVELU_OK;
-  });
+  if (output == nullptr) {
+    return TAVELU_FAILED;
+  }
+  const auto counts = support::byte_range(output, sizeof(HistogramCounts));
+  Converted converted;
+  if (!counts || !convert_hsl(hsl, hsl_count, counts, nullptr, converted)) {
+    return TAVELU_FAILED;
+  }
+  QuantizationEntry entries[TAVELU_COMPOSITE_MAX_STEPS];
+  if (quantize && !build_quantization(steps, step_count, entries)) {
+    return TAVELU_FAILED;
+  }
+  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
+  data.tables = tables;
+  data.table_count = table_count;
+  add_adjustments(data, converted, quantize ? entries : nullptr);
+  return detail::run_histogram_engine(request, data, output);
 }
+
+}  // namespace
 
 std::uint32_t hsl_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
                          std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
                          const std::uint8_t* tables, std::uint32_t table_count, const HslAdjustment* hsl,
                          std::uint32_t hsl_count, std::uint32_t canvas_width, std::uint32_t canvas_height,
-                         const RasterView* destination) noexcept {
+                         const RasterView* destination) {
   return adjustment_render(false, steps, step_count, layers, layer_count, masks, mask_count, tables, table_count,
                            hsl, hsl_count, canvas_width, canvas_height, destination);
 }
@@ -171,7 +161,7 @@ std::uint32_t quantization_render(const CompositeStep* steps, std::uint32_t step
                                   const CompositeLayer* layers, std::uint32_t layer_count, const MaskSource* masks,
                                   std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
                                   const HslAdjustment* hsl, std::uint32_t hsl_count, std::uint32_t canvas_width,
-                                  std::uint32_t canvas_height, const RasterView* destination) noexcept {
+                                  std::uint32_t canvas_height, const RasterView* destination) {
   return adjustment_render(true, steps, step_count, layers, layer_count, masks, mask_count, tables, table_count,
                            hsl, hsl_count, canvas_width, canvas_height, destination);
 }
@@ -179,7 +169,7 @@ std::uint32_t quantization_render(const CompositeStep* steps, std::uint32_t step
 std::uint32_t hsl_histogram(const HistogramRequest* request, const CompositeStep* steps, std::uint32_t step_count,
                             const CompositeLayer* layers, std::uint32_t layer_count, const MaskSource* masks,
                             std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
-                            const HslAdjustment* hsl, std::uint32_t hsl_count, HistogramCounts* output) noexcept {
+                            const HslAdjustment* hsl, std::uint32_t hsl_count, HistogramCounts* output) {
   return adjustment_histogram(false, request, steps, step_count, layers, layer_count, masks, mask_count, tables,
                               table_count, hsl, hsl_count, output);
 }
@@ -189,25 +179,9 @@ std::uint32_t quantization_histogram(const HistogramRequest* request, const Comp
                                      std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
                                      const std::uint8_t* tables, std::uint32_t table_count,
                                      const HslAdjustment* hsl, std::uint32_t hsl_count,
-                                     HistogramCounts* output) noexcept {
+                                     HistogramCounts* output) {
   return adjustment_histogram(true, request, steps, step_count, layers, layer_count, masks, mask_count, tables,
                               table_count, hsl, hsl_count, output);
 }
 
-constexpr HslTableV1 kHslTable = {{TAVELU_ABI_VERSION, sizeof(HslTableV1)}, &hsl_render, &hsl_histogram};
-
-constexpr QuantizationTableV1 kQuantizationTable = {
-    {TAVELU_ABI_VERSION, sizeof(QuantizationTableV1)}, &quantization_render, &quantization_histogram};
-
-}  // namespace
 }  // namespace tavelu::compositing
-
-extern "C" {
-
-TAVELU_EXPORT const HslTableV1* tavelu_hsl_v1(void) { return &tavelu::compositing::kHslTable; }
-
-TAVELU_EXPORT const QuantizationTableV1* tavelu_quantization_v1(void) {
-  return &tavelu::compositing::kQuantizationTable;
-}
-
-}  // extern "C"

@@ -6,10 +6,8 @@
 #include <vector>
 
 #include "detail/engine.h"
-#include "detail/entries.h"
-#include "detail/guard.h"
-#include "detail/memory.h"
-#include "tavelu/compositing.h"
+#include "entries.h"
+#include "tavelu/support/checks.h"
 
 struct MaskEffects {
   std::vector<std::uint8_t> source;        // blur source, then result
@@ -20,7 +18,7 @@ struct MaskEffects {
 namespace tavelu::compositing {
 namespace {
 
-using detail::ByteRange;
+using support::ByteRange;
 
 // Grows the buffers; false when memory cannot be had (nothing is lost).
 bool grow(MaskEffects& effects, std::uint64_t area, std::uint64_t row) {
@@ -81,19 +79,19 @@ void blur_columns(const std::uint8_t* in, std::uint8_t* out, std::uint32_t* sums
   }
 }
 
-bool buffer_overlaps(const ByteRange& range, const void* data, std::uint64_t bytes) {
-  const auto buffer = detail::byte_range(data, bytes);
-  return !buffer || detail::overlaps(range, *buffer);
+bool buffer_overlaps(const support::ByteRange& range, const void* data, std::uint64_t bytes) {
+  const auto buffer = support::byte_range(data, bytes);
+  return !buffer || support::overlaps(range, *buffer);
 }
 
 bool apply(MaskEffects* effects, const MaskEffectParams* params, const MaskSource* mask,
            std::uint32_t canvas_width, std::uint32_t canvas_height, const RasterView* destination) {
   if (effects == nullptr || params == nullptr || mask == nullptr || destination == nullptr ||
-      !detail::aligned(effects, 8) || !detail::aligned(mask, 8) || !detail::aligned(destination, 8) ||
-      !detail::aligned(params, 4)) {
+      !support::aligned(effects, 8) || !support::aligned(mask, 8) || !support::aligned(destination, 8) ||
+      !support::aligned(params, 4)) {
     return false;
   }
-  if (canvas_width < 1 || canvas_width > TAVELU_MAX_SIDE || canvas_height < 1 || canvas_height > TAVELU_MAX_SIDE) {
+  if (!support::valid_side(canvas_width) || !support::valid_side(canvas_height)) {
     return false;
   }
   const MaskEffectParams p = *params;
@@ -107,27 +105,21 @@ bool apply(MaskEffects* effects, const MaskEffectParams* params, const MaskSourc
     return false;
   }
   const MaskSource source = *mask;
-  std::optional<ByteRange> plane;
-  if (source.data == nullptr) {
-    if (source.len != 0 || source.stride != 0 || source.fill > 255) return false;
-  } else {
-    if (source.fill != 0 || source.stride < canvas_width) return false;
-    const std::uint64_t extent = static_cast<std::uint64_t>(source.stride) * (canvas_height - 1) + canvas_width;
-    if (source.len < extent) return false;
-    plane = detail::byte_range(source.data, extent);
-    if (!plane) return false;
+  std::optional<support::ByteRange> plane;
+  if (!detail::mask_source_plane(source, canvas_width, canvas_height, plane)) {
+    return false;
   }
-  const ByteRange& out = *out_range;
-  if ((plane && detail::overlaps(out, *plane)) || detail::overlaps_record(out, effects) ||
-      detail::overlaps_record(out, params) || detail::overlaps_record(out, mask) ||
-      detail::overlaps_record(out, destination) ||
+  const support::ByteRange& out = *out_range;
+  if ((plane && support::overlaps(out, *plane)) || support::overlaps(out, support::record_range(effects)) ||
+      support::overlaps(out, support::record_range(params)) || support::overlaps(out, support::record_range(mask)) ||
+      support::overlaps(out, support::record_range(destination)) ||
       buffer_overlaps(out, effects->source.data(), effects->source.size()) ||
       buffer_overlaps(out, effects->intermediate.data(), effects->intermediate.size()) ||
       buffer_overlaps(out, effects->column_sums.data(), effects->column_sums.size() * 4)) {
     return false;
   }
-  if (plane && (detail::overlaps_record(*plane, effects) || detail::overlaps_record(*plane, params) ||
-                detail::overlaps_record(*plane, mask) || detail::overlaps_record(*plane, destination))) {
+  if (plane && (support::overlaps(*plane, support::record_range(effects)) || support::overlaps(*plane, support::record_range(params)) ||
+                support::overlaps(*plane, support::record_range(mask)) || support::overlaps(*plane, support::record_range(destination)))) {
     return false;
   }
 
@@ -197,26 +189,23 @@ bool apply(MaskEffects* effects, const MaskEffectParams* params, const MaskSourc
 
 }  // namespace
 
-MaskEffects* mask_effects_create() noexcept { return new (std::nothrow) MaskEffects(); }
+MaskEffects* mask_effects_create() { return new (std::nothrow) MaskEffects(); }
 
-void mask_effects_destroy(MaskEffects* effects) noexcept { delete effects; }
+void mask_effects_destroy(MaskEffects* effects) { delete effects; }
 
 std::uint32_t mask_effects_reserve(MaskEffects* effects, std::uint32_t width, std::uint32_t height,
-                                   std::uint32_t radius) noexcept {
-  return detail::guarded([&] {
-    if (effects == nullptr || !detail::aligned(effects, 8) || width < 1 || width > TAVELU_MAX_SIDE ||
-        height < 1 || height > TAVELU_MAX_SIDE || radius > TAVELU_MASK_EFFECT_MAX_RADIUS) {
-      return false;
-    }
-    return grow(*effects, static_cast<std::uint64_t>(width) * height, width);
-  });
+                                   std::uint32_t radius) {
+  if (effects == nullptr || !support::aligned(effects, 8) || !support::valid_side(width) ||
+      !support::valid_side(height) || radius > TAVELU_MASK_EFFECT_MAX_RADIUS) {
+    return TAVELU_FAILED;
+  }
+  return grow(*effects, static_cast<std::uint64_t>(width) * height, width) ? TAVELU_OK : TAVELU_FAILED;
 }
 
 std::uint32_t mask_effects_apply(MaskEffects* effects, const MaskEffectParams* params, const MaskSource* mask,
                                  std::uint32_t canvas_width, std::uint32_t canvas_height,
-                                 const RasterView* destination) noexcept {
-  return detail::guarded(
-      [&] { return apply(effects, params, mask, canvas_width, canvas_height, destination); });
+                                 const RasterView* destination) {
+  return apply(effects, params, mask, canvas_width, canvas_height, destination) ? TAVELU_OK : TAVELU_FAILED;
 }
 
 }  // namespace tavelu::compositing

@@ -1,5 +1,7 @@
 // Nearest, bilinear and area resampling of rasters and A8 planes in exact
 // integer arithmetic on rational sample positions.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 
@@ -41,48 +43,85 @@ void nearest(const PlaneRef<const T>& src, const PlaneRef<T>& dst) {
   }
 }
 
-// Horizontal sums of one source row per destination column: alpha and the
-// alpha-weighted channels (RGBA), or the samples (A8). Below 2^30 each.
-struct RgbaSums {
+// Horizontal sums of one source row per destination column, and the
+// destination pixel from the accumulated sums. RGBA: the alpha-weighted
+// blue, green and red and the alpha, lanes in that order; A8: the samples.
+// Every sum stays below 2^30: weights of one column total at most 8192.
+class RgbaSums {
+ public:
   static constexpr size_t kLanes = 4;
-  static void row(const uint32_t* s, const AxisTaps& x, uint32_t* out, uint32_t columns) {
+  RgbaSums(uint32_t source_width, uint64_t total)
+      : weighted_(4 * (size_t{source_width} + 1)), width_(source_width), total_(total), by_total_(total),
+        by_opaque_(255 * total) {}
+
+  void row(const uint32_t* s, const AxisTaps& x, uint32_t* out, uint32_t columns) {
+    // alpha * (blue, green, red, 1) of every pixel in 16-bit lanes, two
+    // pixels at a time (SSE2, on every x86-64 processor).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i one = _mm_set_epi16(1, 0, 0, 0, 1, 0, 0, 0);
+    uint16_t* w = weighted_.data();
+    uint32_t i = 0;
+    for (; i + 1 < width_; i += 2) {
+      const __m128i lanes = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s + i)), zero);
+      const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(lanes, 0xFF), 0xFF);
+      const __m128i factors = _mm_or_si128(_mm_and_si128(lanes, colour), one);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 4 * i), _mm_mullo_epi16(factors, alpha));
+    }
+    if (i < width_) {
+      const uint32_t p = s[i], a = alpha_of(p);
+      for (uint32_t lane = 0; lane < 3; ++lane)
+        w[4 * i + lane] = static_cast<uint16_t>(a * channel_of(p, static_cast<int>(8 * lane)));
+      w[4 * i + 3] = static_cast<uint16_t>(a);
+    }
     for (uint32_t j = 0; j < columns; ++j) {
-      uint32_t a = 0, r = 0, g = 0, b = 0;
+      __m128i sum = zero;
       for (uint32_t k = x.start[j]; k < x.start[j + 1]; ++k) {
-        const uint32_t p = s[x.index[k]];
-        const uint32_t wa = x.weight[k] * alpha_of(p);
-        a += wa;
-        r += wa * channel_of(p, 16);
-        g += wa * channel_of(p, 8);
-        b += wa * channel_of(p, 0);
+        const __m128i weight = _mm_set1_epi16(static_cast<int16_t>(x.weight[k]));
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + 4 * x.index[k]));
+        const __m128i low = _mm_mullo_epi16(v, weight), high = _mm_mulhi_epu16(v, weight);
+        sum = _mm_add_epi32(sum, _mm_unpacklo_epi16(low, high));
       }
-      out[4 * j] = a;
-      out[4 * j + 1] = r;
-      out[4 * j + 2] = g;
-      out[4 * j + 3] = b;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), sum);
     }
   }
-  static uint32_t finish(const uint64_t* acc, uint64_t U) {
-    const uint64_t A = acc[0];
-    if (A + U / 2 < U) return 0;
-    uint32_t p = exact_quotient(A + U / 2, U) << 24;
-    p |= exact_quotient(acc[1] + A / 2, A) << 16;
-    p |= exact_quotient(acc[2] + A / 2, A) << 8;
-    p |= exact_quotient(acc[3] + A / 2, A);
+
+  uint32_t finish(const uint64_t* acc) const {
+    const uint64_t A = acc[3];
+    if (A + total_ / 2 < total_) return 0;
+    uint32_t p = by_total_(A + total_ / 2) << 24;
+    if (A == 255 * total_) {
+      for (int lane = 0; lane < 3; ++lane) p |= by_opaque_(acc[lane] + A / 2) << (8 * lane);
+    } else {
+      const ExactDivider by_alpha(A);
+      for (int lane = 0; lane < 3; ++lane) p |= by_alpha(acc[lane] + A / 2) << (8 * lane);
+    }
     return p;
   }
+
+ private:
+  std::vector<uint16_t> weighted_;
+  uint32_t width_;
+  uint64_t total_;
+  ExactDivider by_total_, by_opaque_;
 };
 
-struct A8Sums {
+class A8Sums {
+ public:
   static constexpr size_t kLanes = 1;
-  static void row(const uint8_t* s, const AxisTaps& x, uint32_t* out, uint32_t columns) {
+  A8Sums(uint32_t, uint64_t total) : total_(total), by_total_(total) {}
+  void row(const uint8_t* s, const AxisTaps& x, uint32_t* out, uint32_t columns) const {
     for (uint32_t j = 0; j < columns; ++j) {
       uint32_t v = 0;
       for (uint32_t k = x.start[j]; k < x.start[j + 1]; ++k) v += x.weight[k] * s[x.index[k]];
       out[j] = v;
     }
   }
-  static uint8_t finish(const uint64_t* acc, uint64_t U) { return static_cast<uint8_t>(exact_quotient(acc[0] + U / 2, U)); }
+  uint8_t finish(const uint64_t* acc) const { return static_cast<uint8_t>(by_total_(acc[0] + total_ / 2)); }
+
+ private:
+  uint64_t total_;
+  ExactDivider by_total_;
 };
 
 // One destination row at a time: the horizontal sums of its source rows,
@@ -95,21 +134,21 @@ void separable(const AxisTaps& x, const AxisTaps& y, const PlaneRef<const T>& sr
   std::array<std::vector<uint32_t>, 2> cached{std::vector<uint32_t>(L * columns), std::vector<uint32_t>(L * columns)};
   std::array<int64_t, 2> cached_row{-1, -1};
   std::vector<uint64_t> acc(L * columns);
-  const uint64_t U = x.total * y.total;
+  Sums sums_of(src.width, x.total * y.total);
   for (uint32_t i = 0; i < dst.height; ++i) {
     std::fill(acc.begin(), acc.end(), 0);
     for (uint32_t k = y.start[i]; k < y.start[i + 1]; ++k) {
       const uint32_t r = y.index[k];
       std::vector<uint32_t>& sums = cached[r & 1];
       if (cached_row[r & 1] != r) {
-        Sums::row(src.data + uint64_t{r} * src.stride, x, sums.data(), columns);
+        sums_of.row(src.data + uint64_t{r} * src.stride, x, sums.data(), columns);
         cached_row[r & 1] = r;
       }
       const uint64_t wy = y.weight[k];
       for (size_t n = 0; n < L * columns; ++n) acc[n] += wy * sums[n];
     }
     T* d = dst.data + uint64_t{i} * dst.stride;
-    for (uint32_t j = 0; j < columns; ++j) d[j] = Sums::finish(acc.data() + L * j, U);
+    for (uint32_t j = 0; j < columns; ++j) d[j] = sums_of.finish(acc.data() + L * j);
   }
 }
 

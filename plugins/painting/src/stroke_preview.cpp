@@ -5,12 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "detail/options.h"
 #include "detail/tool_state.h"
 #include "entries.h"
 
 namespace tavelu::painting {
 
 namespace {
+
+using namespace detail;
 
 constexpr uint32_t kWidth = 192;
 constexpr uint32_t kHeight = 48;
@@ -92,9 +95,9 @@ uint32_t stroke_preview(uint32_t tool, const StrokeSettings* settings, const Too
   if (!settings_in_range(*settings)) return 1;
   AbiHeader header;
   std::memcpy(&header, options, sizeof header);
-  if (header.size >= 20) {
+  if (header.size >= kOptionsFlagsEnd) {
     uint32_t flags;
-    std::memcpy(&flags, reinterpret_cast<const uint8_t*>(options) + 16, sizeof flags);
+    std::memcpy(&flags, reinterpret_cast<const uint8_t*>(options) + kOptionsFlagsStart, sizeof flags);
     if (flags & (TAVELU_OPTION_ALPHA_LOCK | TAVELU_OPTION_SELECTION_CLIP | TAVELU_OPTION_MASK_PAINTING |
                  TAVELU_OPTION_SYMMETRY))
       return 1;
@@ -107,7 +110,7 @@ uint32_t stroke_preview(uint32_t tool, const StrokeSettings* settings, const Too
   canvas.pixels.assign(size_t{kWidth} * kHeight, canvas.fill);
 
   ToolHostTable host{};
-  host.header = AbiHeader{1, TAVELU_TOOL_HOST_SIZE_ORIGIN};
+  host.header = AbiHeader{TAVELU_ABI_VERSION, TAVELU_TOOL_HOST_SIZE_ORIGIN};
   host.user_data = &canvas;
   host.lease_target_pixels = lease_pixels;
   host.sample_contact_color = sample_color;

@@ -8,6 +8,7 @@
 #include <new>
 #include <numbers>
 
+#include "detail/dab_walk.h"
 #include "detail/symmetry.h"
 #include "detail/tool_state.h"
 #include "entries.h"
@@ -45,6 +46,8 @@ int32_t saturating_round(double value) {
   if (rounded <= -2147483648.0) return std::numeric_limits<int32_t>::min();
   return static_cast<int32_t>(rounded);
 }
+
+bool within_walk(double coordinate) { return std::fabs(coordinate) <= kMaxWalkCoordinate; }
 
 bool painting_tool(uint32_t tool) { return tool == TAVELU_TOOL_BRUSH || tool == TAVELU_TOOL_ERASER; }
 
@@ -103,13 +106,14 @@ class ContactRunner {
     const double ax = anchor.x;
     const double ay = anchor.y;
     const DabParams before = anchor.params;
-    const double e = tavelu_hypot(bx - ax, by - ay);
-    if (std::isinf(e)) {
-      // No dab position along an infinite path is finite, and stepping
-      // along it would never end.
+    if (!within_walk(ax) || !within_walk(ay) || !within_walk(bx) || !within_walk(by)) {
+      // No pen is that far off the canvas; along such a path (or an infinite
+      // one) dab positions are no longer exact, and counting the steps would
+      // not end.
       contact_.target.failed = true;
       return;
     }
+    const double e = tavelu_hypot(bx - ax, by - ay);
     const double step = step_for(next.radius);
     if (next.opacity > 0.0f && e < step && before.opacity <= 0.0f) {
       place_anchor(bx, by, next);
@@ -121,23 +125,80 @@ class ContactRunner {
       return;
     }
     const double carried = contact_.carried;
-    double u = std::max(step - carried, 0.0);
+    const double u = std::max(step - carried, 0.0);
     if (e < u && next.opacity > 0.0f && contact_.spacing <= 0.5f && next.radius > before.radius &&
         e + carried >= step_for(before.radius)) {
       place_anchor(bx, by, next);
       emit(bx, by, next);
       return;
     }
-    while (e >= u) {
-      const double v = u / e;
+    walk_dabs(WalkSegment{ax, ay, bx, by, e, u, step}, before, next);
+    contact_.carried = std::fmod(e + carried, step);
+    anchor = Anchor{true, bx, by, next};
+  }
+
+  // The dabs of a segment, radius and opacity interpolated from `before` to
+  // `next`. Only those that can reach the canvas are emitted; the variation
+  // counter still advances over the others as if they were.
+  void walk_dabs(const WalkSegment& segment, const DabParams& before, const DabParams& next) {
+    const int64_t count = segment.count();
+    if (count == 0) return;
+    auto dab_at = [&](int64_t k) {
+      const double v = segment.fraction(k);
       DabParams dab = next;
       dab.radius = static_cast<float>(before.radius + (next.radius - before.radius) * v);
       dab.opacity = static_cast<float>(before.opacity + (next.opacity - before.opacity) * v);
-      emit(ax + (bx - ax) * v, ay + (by - ay) * v, dab);
-      u += step;
+      return dab;
+    };
+    auto emit_at = [&](int64_t k) {
+      const double v = segment.fraction(k);
+      emit(segment.ax + (segment.bx - segment.ax) * v, segment.ay + (segment.by - segment.ay) * v, dab_at(k));
+    };
+    // The dabs emit() counts: radius and opacity above 0, each monotone in k.
+    DabRange counted{};
+    const bool varied = contact_.variation_mode != VariationMode::off;
+    if (varied) {
+      const DabRange sized = monotone_range(count, [&](int64_t k) { return dab_at(k).radius > 0.0f; });
+      const DabRange visible = monotone_range(count, [&](int64_t k) { return dab_at(k).opacity > 0.0f; });
+      counted = DabRange{std::max(sized.begin, visible.begin), std::min(sized.end, visible.end)};
+      if (counted.begin >= counted.end) counted = DabRange{};
     }
-    contact_.carried = std::fmod(e + carried, step);
-    anchor = Anchor{true, bx, by, next};
+    auto skip_to = [&](int64_t& k, int64_t target) {
+      if (varied && target > k) {
+        const int64_t skipped = std::min(target, counted.end) - std::max(k, counted.begin);
+        if (skipped > 0) contact_.dab_counter += static_cast<uint32_t>(static_cast<uint64_t>(skipped));
+      }
+      k = std::max(k, target);
+    };
+    DabRange found[4];
+    const uint32_t found_count =
+        dabs_near_canvas(segment, dab_reach(before, next), contact_.target.canvas_width,
+                         contact_.target.canvas_height, Mirrors{contact_.symmetry, contact_.axis_x, contact_.axis_y},
+                         found);
+    DabRange near[5];
+    uint32_t ranges = 0;
+    // An unseeded variation takes its seed from the first counted dab,
+    // wherever it lies.
+    if (contact_.variation_mode == VariationMode::unseeded && counted.begin < counted.end) {
+      near[ranges++] = DabRange{counted.begin, counted.begin + 1};
+    }
+    for (uint32_t i = 0; i < found_count; ++i) near[ranges++] = found[i];
+    sort_ranges(near, ranges);
+    int64_t k = 0;
+    for (uint32_t r = 0; r < ranges && !contact_.target.failed; ++r) {
+      skip_to(k, near[r].begin);
+      for (; k < near[r].end && !contact_.target.failed; ++k) emit_at(k);
+    }
+    if (!contact_.target.failed) skip_to(k, count);
+  }
+
+  // How far from its position a dab of the segment can paint: the long
+  // semi-axis, rotated and scattered, with a pixel of rounding.
+  double dab_reach(const DabParams& before, const DabParams& next) const {
+    const double radius = std::fmax(std::fmax(before.radius, next.radius), 0.5);
+    const Variation& var = contact_.variation;
+    const double scatter = contact_.variation_mode != VariationMode::off ? var.scatter : 0.0;
+    return radius * (1.0 + scatter) * std::numbers::sqrt2 + 4.0;
   }
 
   void emit(double x, double y, DabParams dab) {

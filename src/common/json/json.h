@@ -36,18 +36,14 @@ struct Error {
 // Arrays and objects may nest at most 127 deep.
 Result<Value, Error> parse(std::string_view text);
 
-// Compact text of a value tree: no whitespace, keys in the tree's sorted order.
-void write(const Value& value, std::string& out);
-std::string to_text(const Value& value);
-
-// A JSON string with the system's escapes (quote, backslash, \b \t \n \f \r,
-// other control characters as \u00xx; everything else as its own bytes).
-void append_string(std::string& out, std::string_view text);
-// Shortest round-trip digits in the system's notation ("1.0", "1e+16", "1e-6");
-// not finite is written as null.
-void append_f64(std::string& out, double value);
-void append_f32(std::string& out, float value);
-// A 32-bit float widened exactly for a value tree.
-Value f32_value(float value);
+// Compact text of a value tree: no whitespace, keys in the tree's sorted
+// order, strings with the system's escapes (quote, backslash, \b \t \n \f \r,
+// other control characters as \u00xx; everything else as its own bytes),
+// floats in shortest round-trip digits ("1.0", "1e+16", "1e-6"), not finite as
+// null. A string that is not UTF-8 is refused ("string contains invalid UTF-8
+// characters"); `out` then keeps what came before it, for the caller to drop.
+// Other writers go through the emitters of emitter.h.
+Result<void, Error> write(const Value& value, std::string& out);
+Result<std::string, Error> to_text(const Value& value);
 
 }  // namespace tavelu::json

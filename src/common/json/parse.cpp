@@ -58,6 +58,7 @@ struct ContentBuild {
       case Number::Kind::floating:
         out.kind = Content::Kind::floating;
         out.float_value = number.float_value;
+        out.text.assign(number.text);
         break;
     }
   }

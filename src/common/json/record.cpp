@@ -122,7 +122,7 @@ std::string found_float(double value) {
   } else if (std::isinf(value)) {
     text += value < 0 ? "-inf" : "inf";
   } else {
-    detail::append_positional(text, detail::shortest_decimal(value));
+    detail::append_positional(text, detail::shortest_decimal_ties_up(value));
   }
   text += '`';
   return text;

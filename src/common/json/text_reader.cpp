@@ -1,5 +1,6 @@
 #include "common/json/text_reader.h"
 
+#include "common/json/detail/scalar.h"
 #include "common/json/detail/value_parser.h"
 
 namespace tavelu::json {
@@ -133,7 +134,9 @@ bool TextReader::read_f32(float& out) {
     // Integers go to the nearest 32-bit float directly, not through a double.
     case Number::Kind::unsigned_integer: out = static_cast<float>(number.unsigned_value); break;
     case Number::Kind::negative_integer: out = static_cast<float>(number.negative_value); break;
-    case Number::Kind::floating: out = static_cast<float>(number.float_value); break;
+    case Number::Kind::floating:
+      if (!detail::nearest_f32(number.text, number.float_value, out)) return scanner_.fail_here(fault::number_out_of_range);
+      break;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/graph/display_title.h"
 #include "engine/graph/linked_graph.h"
+#include "tavelu/support/adjustments.h"
 
 namespace tavelu::engine {
 namespace {
@@ -216,10 +217,6 @@ bool is_mask_coverage_port(NodeKindTag tag, std::uint32_t port) {
   return (tag == NodeKindTag::apply_mask && port == 1) || (tag == NodeKindTag::masked_mix && port == 2);
 }
 
-bool valid_levels_range(std::uint8_t input_black, std::uint8_t input_white, double gamma) {
-  return input_black < input_white && std::isfinite(gamma) && gamma >= 0.1 && gamma <= 10.0;
-}
-
 }  // namespace
 
 std::uint32_t count_color_tables_before(std::span<const Node> nodes, std::size_t node_index) {
@@ -230,10 +227,10 @@ std::uint32_t count_color_tables_before(std::span<const Node> nodes, std::size_t
 
 Result<void, std::string> validate_levels(const Levels& levels) {
   const auto& channels = levels.channels;
-  const bool valid = valid_levels_range(levels.input_black, levels.input_white, levels.gamma) &&
-                     valid_levels_range(channels.red.input_black, channels.red.input_white, channels.red.gamma) &&
-                     valid_levels_range(channels.green.input_black, channels.green.input_white, channels.green.gamma) &&
-                     valid_levels_range(channels.blue.input_black, channels.blue.input_white, channels.blue.gamma);
+  const bool valid = support::levels_range_valid(levels.input_black, levels.input_white, levels.gamma) &&
+                     support::levels_range_valid(channels.red.input_black, channels.red.input_white, channels.red.gamma) &&
+                     support::levels_range_valid(channels.green.input_black, channels.green.input_white, channels.green.gamma) &&
+                     support::levels_range_valid(channels.blue.input_black, channels.blue.input_white, channels.blue.gamma);
   if (!valid) return refuse("Levels require input black < white and finite gamma from 0.1 to 10");
   return {};
 }
@@ -249,10 +246,7 @@ Result<void, std::string> validate_curves(const Curves& curves) {
 }
 
 Result<void, std::string> validate_hsl(const Hsl& hsl) {
-  const auto within = [](double value, double limit) { return std::isfinite(value) && std::fabs(value) <= limit; };
-  if (!within(hsl.hue, 180.0) || !within(hsl.saturation, 100.0) || !within(hsl.lightness, 100.0)) {
-    return refuse("HSL requires finite hue within 180 degrees and saturation/lightness within 100 percent");
-  }
+  if (!support::hsl_valid(hsl.hue, hsl.saturation, hsl.lightness)) return refuse(support::kHslRangeMessage);
   return {};
 }
 

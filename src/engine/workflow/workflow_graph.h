@@ -69,12 +69,8 @@ std::vector<WorkflowNode> clone_workflow_nodes(const std::vector<WorkflowNode>& 
 // Size of a graph larger than any accepted one, reported when writing fails.
 inline constexpr uint64_t kWorkflowGraphUnwritableSize = 524289;
 
-// Byte length of the graph's compact JSON text (keys in declaration order,
-// positions as 32-bit floats); kWorkflowGraphUnwritableSize when it cannot be
-// written.
+// Byte length of the graph's compact JSON text (engine/forms/workflow_graph.h);
+// kWorkflowGraphUnwritableSize when it cannot be written.
 uint64_t measure_workflow_graph_size(const WorkflowGraph& graph);
-
-// The compact text itself, as measured above.
-void write_workflow_graph_text(const WorkflowGraph& graph, std::string& out);
 
 }  // namespace tavelu::engine

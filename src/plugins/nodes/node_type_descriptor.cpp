@@ -5,7 +5,7 @@
 #include <initializer_list>
 
 #include "common/schema_validation.h"
-#include "engine/forms/graph_json.h"
+#include "engine/forms/compositing_graph.h"
 #include "engine/graph/validation.h"
 #include "plugins/catalog/state_output_schemas.h"
 #include "plugins/definitions/action_rules.h"
@@ -179,7 +179,7 @@ Result<Resolved, std::string> resolve_image(const NodeTypeDefinition& definition
 
   Value tagged = binding.defaults;
   tagged["kind"] = binding.operation;
-  auto kind = engine::deserialize_node_kind(tagged);
+  auto kind = engine::read_value<engine::NodeKind>(tagged);
   if (!kind) return fail(kind.error().message());
   if (auto checked = check_kernel_defaults(*kind); !checked) return fail(std::move(checked).error());
   if (auto checked = check_defaults_against(parameters, binding.defaults); !checked)

@@ -10,7 +10,7 @@ namespace tavelu::compositing::testing {
 namespace {
 
 TEST(BaselineSpans, MatchTheIntegerDefinition) {
-  const detail::SpanKernels& kernels = detail::baseline::kernels();
+  const detail::SpanKernels& kernels = detail::baseline::span_kernels();
   for (const char* arguments : {"20270101 700 255", "20270102 700 170", "20270103 700 255 opaque",
                                 "20270104 700 61 opaque"}) {
     std::istringstream lines(run_reference(std::string("blend_reference.py ") + arguments));
@@ -52,8 +52,8 @@ TEST(BaselineSpans, MatchTheIntegerDefinition) {
 // and the output written over the backdrop.
 TEST(BaselineSpans, Avx2KernelsGiveTheSameWords) {
   if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "processor has no AVX2";
-  const detail::SpanKernels& baseline = detail::baseline::kernels();
-  const detail::SpanKernels& avx2 = detail::avx2::kernels();
+  const detail::SpanKernels& baseline = detail::baseline::span_kernels();
+  const detail::SpanKernels& avx2 = detail::avx2::span_kernels();
   std::uint64_t state = 0x9E3779B97F4A7C15u;
   auto next = [&state] {
     state = state * 6364136223846793005u + 1442695040888963407u;

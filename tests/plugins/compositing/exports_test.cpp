@@ -1,14 +1,22 @@
 // The library's tables as the host binds them.
 #include "library.h"
+#include "plugins/export_index.h"
 
 namespace tavelu::compositing::testing {
 namespace {
 
+TEST(Exports, EveryTableHasItsHeader) {
+  for (const auto& e : plugins::testing::kCompositingExports) {
+    const AbiHeader* header = table_of<AbiHeader>(library().handle, e.name);
+    ASSERT_NE(header, nullptr) << e.name;
+    EXPECT_EQ(header->version, 1u) << e.name;
+    EXPECT_EQ(header->size, e.size) << e.name;
+  }
+}
+
 TEST(Exports, PluginTableCarriesOnlyTheManifest) {
   const PluginTableV1* plugin = library().plugin;
   ASSERT_NE(plugin, nullptr);
-  EXPECT_EQ(plugin->header.version, 1u);
-  EXPECT_EQ(plugin->header.size, 40u);
   ASSERT_NE(plugin->manifest, nullptr);
   EXPECT_EQ(plugin->create_instance, nullptr);
   EXPECT_EQ(plugin->destroy_instance, nullptr);
@@ -20,8 +28,6 @@ TEST(Exports, PluginTableCarriesOnlyTheManifest) {
 TEST(Exports, CompositorDeclaresEveryCapabilityAndMode) {
   const CompositorTableV1* table = library().compositor;
   ASSERT_NE(table, nullptr);
-  EXPECT_EQ(table->header.version, 1u);
-  EXPECT_EQ(table->header.size, 72u);
   EXPECT_EQ(table->capabilities, 0xFu);
   EXPECT_EQ(table->blend_modes, 0x3FFFFFFu);
   EXPECT_NE(table->render, nullptr);
@@ -32,20 +38,9 @@ TEST(Exports, CompositorDeclaresEveryCapabilityAndMode) {
   EXPECT_NE(table->mask_effects_reserve, nullptr);
 }
 
-TEST(Exports, KernelTablesHaveTheirSizesAndSlots) {
+TEST(Exports, KernelTablesHaveTheirSlots) {
   const Library& lib = library();
-  ASSERT_NE(lib.hsl, nullptr);
-  ASSERT_NE(lib.quantization, nullptr);
-  ASSERT_NE(lib.curves, nullptr);
-  ASSERT_NE(lib.levels, nullptr);
-  ASSERT_NE(lib.histogram, nullptr);
-  const AbiHeader headers[] = {lib.hsl->header, lib.quantization->header, lib.curves->header, lib.levels->header,
-                               lib.histogram->header};
-  const std::uint32_t sizes[] = {24, 24, 24, 40, 24};
-  for (int index = 0; index < 5; ++index) {
-    EXPECT_EQ(headers[index].version, 1u);
-    EXPECT_EQ(headers[index].size, sizes[index]);
-  }
+  ASSERT_TRUE(lib.hsl && lib.quantization && lib.curves && lib.levels && lib.histogram);
   EXPECT_TRUE(lib.hsl->hsl_render && lib.hsl->hsl_histogram);
   EXPECT_TRUE(lib.quantization->quantization_render && lib.quantization->quantization_histogram);
   EXPECT_TRUE(lib.curves->curves_prepare && lib.curves->curves_render);

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "plugins/export_index.h"
 #include "tavelu/painting.h"
 #include "tavelu/plugin.h"
 
@@ -31,17 +32,7 @@ class Module : public ::testing::Test {
 };
 
 TEST_F(Module, EveryTableHasItsHeader) {
-  struct Export {
-    const char* name;
-    uint32_t size;
-  };
-  for (const Export& e : {Export{"tavelu_plugin_v1", 40}, Export{"tavelu_tools_v1", 32},
-                          Export{"tavelu_tool_options_v1", 24}, Export{"tavelu_tip_sources_v1", 32},
-                          Export{"tavelu_liquify_v1", 56}, Export{"tavelu_selection_v1", 56},
-                          Export{"tavelu_affine_v1", 32}, Export{"tavelu_projective_v1", 24},
-                          Export{"tavelu_a8_sampler_v1", 32}, Export{"tavelu_a8_affine_v1", 24},
-                          Export{"tavelu_geometry_v1", 24}, Export{"tavelu_move_v1", 24},
-                          Export{"tavelu_resample_v1", 32}, Export{"tavelu_trim_v1", 16}}) {
+  for (const auto& e : tavelu::plugins::testing::kPaintingExports) {
     SCOPED_TRACE(e.name);
     const auto* header = table<AbiHeader>(e.name);
     ASSERT_NE(header, nullptr);

@@ -414,10 +414,10 @@ TEST(Stroke, LeaseFailureFailsTheEventAndEndsTheContact) {
   EXPECT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 200, 100), &settings), 0);
 }
 
-// A move to an infinite position has no finite walk: the event fails and
-// the contact ends instead of stepping along the path for ever, whether or
-// not the dabs would paint.
-TEST(Stroke, InfiniteMoveFailsTheEvent) {
+// A move to an infinite position, or one beyond any canvas by more than 2^40
+// pixels, has no exact walk: the event fails and the contact ends instead of
+// stepping along the path for ever, whether or not the dabs would paint.
+TEST(Stroke, MoveOutOfReachFailsTheEvent) {
   const float infinity = std::numeric_limits<float>::infinity();
   struct Case {
     const char* name;
@@ -429,6 +429,8 @@ TEST(Stroke, InfiniteMoveFailsTheEvent) {
       {"painting dabs, x", 1.0f, infinity, 50.0f},
       {"painting dabs, y", 1.0f, 20.0f, -infinity},
       {"transparent dabs", 0.0f, infinity, 50.0f},
+      {"1e30 away", 1.0f, 1e30f, 50.0f},
+      {"2e12 away", 0.0f, 20.0f, -2e12f},
   };
   for (const Case& c : cases) {
     Tool tool(spacing_options(0.5f));
@@ -437,6 +439,100 @@ TEST(Stroke, InfiniteMoveFailsTheEvent) {
     ASSERT_EQ(tool.send(1, canvas, make_sample(0, 20, 50, 1, 0, 200, 100), &settings), 0) << c.name;
     EXPECT_EQ(tool.send(1, canvas, make_sample(1, c.x, c.y, 1, 16, 200, 100)), 1) << c.name;
     EXPECT_FALSE(tool.state()->contact.has_value()) << c.name;
+  }
+}
+
+// A move far off the canvas paints what a move just past its edge paints:
+// the dabs beyond reach are passed over, not walked one by one (a trillion
+// of them here).
+TEST(Stroke, FarMovePaintsOnlyTheDabsNearTheCanvas) {
+  ToolOptionsExtended varied = variation_options(7);
+  varied.base.spacing = 0.5f;
+  ToolOptionsExtended mirrored = symmetry_options(1, 0, 1.0f, 0.0f);
+  mirrored.base.spacing = 0.5f;
+  struct Case {
+    const char* name;
+    ToolOptionsExtended options;
+  };
+  const Case cases[] = {
+      {"plain", spacing_options(0.5f)},
+      {"mirrored", mirrored},
+      {"varied", varied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StrokeSettings settings = make_settings(5.0f, 1.0f, 0.7f, 0x2040C0);
+    Tool near_tool(c.options);
+    TestCanvas near(200, 100);
+    ASSERT_EQ(near_tool.stroke(1, near, settings, {{10.0f, 10.0f}, {260.0f, 10.0f}}), 0);
+    Tool far_tool(c.options);
+    TestCanvas far(200, 100);
+    ASSERT_EQ(far_tool.stroke(1, far, settings, {{10.0f, 10.0f}, {1e12f, 10.0f}}), 0);
+    EXPECT_EQ(far.pixels, near.pixels);
+    EXPECT_GT(alpha(far.pixel(10, 10)), 0u);
+    EXPECT_GT(alpha(far.pixel(195, 10)), 0u);
+  }
+  // Coming in from far away, the dabs near the end paint.
+  Tool tool(spacing_options(0.5f));
+  TestCanvas canvas(200, 100);
+  ASSERT_EQ(tool.stroke(1, canvas, make_settings(5.0f, 1.0f, 1.0f, 0), {{1e12f, 50.0f}, {10.0f, 50.0f}}), 0);
+  EXPECT_EQ(alpha(canvas.pixel(12, 50)), 255u);
+  EXPECT_EQ(alpha(canvas.pixel(150, 50)), 255u);
+}
+
+// Dabs passed over still take their place in the variation sequence: after a
+// walk to 1e12 the counter stands where a walk dab by dab would leave it.
+TEST(Stroke, FarMoveCountsTheVariedDabsItPassesOver) {
+  ToolOptionsExtended options = variation_options(7);
+  options.base.spacing = 0.5f;  // steps of exactly 5 pixels for radius 5
+  Tool tool(options);
+  TestCanvas canvas(200, 100);
+  const StrokeSettings settings = make_settings(5.0f, 1.0f, 1.0f, 0);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(0, 10, 10, 1, 0, 200, 100), &settings), 0);
+  ASSERT_EQ(tool.send(1, canvas, make_sample(1, 1e12f, 10, 1, 16, 200, 100)), 0);
+  const double length = static_cast<double>(1e12f) - 10.0;
+  const auto walked = static_cast<uint64_t>(std::floor((length - 5.0) / 5.0)) + 1;
+  ASSERT_TRUE(tool.state()->contact.has_value());
+  EXPECT_EQ(tool.state()->contact->dab_counter, static_cast<uint32_t>((1 + walked) % (uint64_t{1} << 32)));
+  const std::vector<uint32_t> before = canvas.pixels;
+  ASSERT_EQ(tool.send(1, canvas, make_sample(2, 10, 80, 1, 32, 200, 100)), 0);
+  EXPECT_NE(canvas.pixels, before);
+}
+
+// Dabs too large for their row bounds to be exact fail the event instead of
+// painting nothing; a large dab that is not paints the whole canvas.
+TEST(Stroke, HugeDabsFailTheEvent) {
+  ToolOptionsExtended square = default_options(80);
+  square.base.flags = TAVELU_OPTION_TIP_GEOMETRY | TAVELU_OPTION_STROKE_OPACITY;
+  square.tip_shape = 1;
+  struct Case {
+    const char* name;
+    ToolOptionsExtended options;
+    bool origin;
+    float x;
+    float y;
+    float radius;
+  };
+  const Case cases[] = {
+      {"radius 1e19", default_options(16), false, 20.0f, 50.0f, 1e19f},
+      {"radius 3e38", default_options(16), false, 20.0f, 50.0f, 3e38f},
+      {"far centre, radius 1e20", default_options(16), false, 1e20f, 1e20f, 1e20f},
+      {"square tip, stroke opacity, radius 1.7e19", square, true, 20.0f, 50.0f, 1.7e19f},
+  };
+  for (const Case& c : cases) {
+    Tool tool(c.options);
+    TestCanvas canvas(200, 100, TargetKind::rgba, c.origin);
+    const StrokeSettings settings = make_settings(c.radius, 1.0f, 1.0f, 0xFFFFFF);
+    EXPECT_EQ(tool.send(1, canvas, make_sample(0, c.x, c.y, 1, 0, 200, 100), &settings), 1) << c.name;
+    EXPECT_FALSE(tool.state()->contact.has_value()) << c.name;
+    EXPECT_TRUE(canvas.leases.empty()) << c.name;
+  }
+  for (const Case& c : {cases[0], cases[3]}) {
+    Tool tool(c.options);
+    TestCanvas canvas(200, 100, TargetKind::rgba, c.origin);
+    const StrokeSettings settings = make_settings(1e6f, 1.0f, 1.0f, 0xFFFFFF);
+    ASSERT_EQ(tool.send(1, canvas, make_sample(0, c.x, c.y, 1, 0, 200, 100), &settings), 0) << c.name;
+    for (uint32_t pixel : canvas.pixels) ASSERT_EQ(pixel, 0xFFFFFFFFu) << c.name;
   }
 }
 

@@ -41,6 +41,12 @@ TEST(TipSource, TransparentLayerGivesAnEmptyTip) {
   std::vector<uint8_t> out(4096, 7);
   EXPECT_EQ(source(image, MaskView{}, TAVELU_TIP_SOURCE_ALPHA, out), 0u);
   for (uint8_t v : out) ASSERT_EQ(v, 0);
+  // The reserved word of the empty mask view is never written, so never read.
+  MaskView unwritten{};
+  unwritten.reserved = 0xA5A5A5A5u;
+  std::fill(out.begin(), out.end(), 7);
+  EXPECT_EQ(source(image, unwritten, TAVELU_TIP_SOURCE_ALPHA, out), 0u);
+  for (uint8_t v : out) ASSERT_EQ(v, 0);
 }
 
 TEST(TipSource, NarrowBoxIsCentredInItsSquare) {

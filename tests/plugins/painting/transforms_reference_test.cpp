@@ -1,5 +1,6 @@
 // Transform kernels on random inputs against reference/transforms.py:
-// Pillow's affine transform on opaque images and A8 planes, resampling by
+// Pillow's affine transform on opaque images and A8 planes, the sampling
+// rules in Python integers on translucent images, resampling by
 // the exact rational rules, NumPy's quarter turns and flips, NumPy trim boxes.
 #include <gtest/gtest.h>
 
@@ -60,6 +61,16 @@ TEST(TransformsReference, RandomCasesMatch) {
             ASSERT_LE(std::abs(int{out[i]} - int{expected[i]}), tolerance) << "sample " << i;
           }
       }
+    } else if (kernel == "rules") {
+      const uint32_t w = c["width"], h = c["height"];
+      const std::vector<double> m = c["matrix"];
+      const AffineTransform t{0, c["sampling"], m[0], m[1], m[2], m[3], m[4], m[5]};
+      std::vector<uint32_t> src = words_from_hex(c["source"]), out(src.size(), 0x12345678u);
+      const RasterView s = testing::raster_of(src, w, h);
+      RasterView d = testing::raster_of(out, w, h);
+      const MaskView none{};
+      ASSERT_EQ(affine_render(&t, &s, &none, &d), 0u);
+      EXPECT_EQ(testing::first_difference(out, words_from_hex(c["expected"])), -1);
     } else if (kernel == "resample" || kernel == "geometry") {
       const uint32_t sw = c["sw"], sh = c["sh"], dw = c["dw"], dh = c["dh"];
       if (rgba) {

@@ -138,42 +138,4 @@ void non_separable_values(std::uint32_t mode, std::uint32_t source, std::uint32_
   values[2] = unit_to_byte(result.b);
 }
 
-std::uint32_t blend_pixel(std::uint32_t backdrop, std::uint32_t source, std::uint32_t mode) {
-  const std::uint32_t as = alpha_of(source);
-  const std::uint32_t ab = alpha_of(backdrop);
-  if (as == 0) {
-    return backdrop;
-  }
-  if (ab == 0) {
-    return source;
-  }
-  if (mode == 0 && as == 255) {
-    return source;
-  }
-  const std::uint32_t s[3] = {red_of(source), green_of(source), blue_of(source)};
-  const std::uint32_t b[3] = {red_of(backdrop), green_of(backdrop), blue_of(backdrop)};
-  std::uint32_t f[3];
-  if (mode == 10 || mode == 12) {
-    const std::uint32_t source_sum = s[0] + s[1] + s[2];
-    const std::uint32_t backdrop_sum = b[0] + b[1] + b[2];
-    const bool take_source = mode == 10 ? source_sum < backdrop_sum : source_sum > backdrop_sum;
-    for (int c = 0; c < 3; ++c) f[c] = take_source ? s[c] : b[c];
-  } else if (mode >= 22) {
-    non_separable_values(mode, source, backdrop, f);
-  } else if (mode == 13) {
-    for (int c = 0; c < 3; ++c) f[c] = soft_light_value(s[c], b[c]);
-  } else {
-    for (int c = 0; c < 3; ++c) {
-      f[c] = separable_value(mode, static_cast<std::int32_t>(s[c]), static_cast<std::int32_t>(b[c]));
-    }
-  }
-  const std::uint32_t ao = as + (((255 - as) * ab + 127) / 255);
-  std::uint32_t out[3];
-  for (int c = 0; c < 3; ++c) {
-    const std::uint32_t n = f[c] * as * ab + s[c] * as * (255 - ab) + b[c] * ab * (255 - as) + 127 * ao;
-    out[c] = std::min<std::uint32_t>(255, n / (255 * ao));
-  }
-  return make_pixel(ao, out[0], out[1], out[2]);
-}
-
 }  // namespace tavelu::compositing::detail

@@ -1,5 +1,5 @@
-// The 26 blend modes: the per-channel value F of each separable mode, the
-// whole-colour modes, and the scalar blend of one source over one backdrop.
+// The 26 blend modes: the per-channel value F of each separable mode and the
+// whole-colour modes.
 #pragma once
 
 #include <cstdint>
@@ -85,9 +85,5 @@ const std::uint8_t* separable_table(std::uint32_t mode);
 // F triple of the non-separable modes 22..25, colours as 0x..RRGGBB.
 void non_separable_values(std::uint32_t mode, std::uint32_t source, std::uint32_t backdrop,
                           std::uint32_t values[3]);
-
-// blend(backdrop, source, mode) of one pixel; the source alpha is used as
-// given (callers scale it first).
-std::uint32_t blend_pixel(std::uint32_t backdrop, std::uint32_t source, std::uint32_t mode);
 
 }  // namespace tavelu::compositing::detail

@@ -13,17 +13,15 @@ namespace {
 
 bool in_unit(float value) { return value >= 0.0f && value <= 1.0f; }
 
-bool valid_side(std::uint32_t side) { return side >= 1 && side <= TAVELU_MAX_SIDE; }
-
 bool check_layer(const CompositeLayer& layer, std::uint32_t canvas_width, std::uint32_t canvas_height,
-                 const ByteRange& destination) {
+                 const support::ByteRange& destination) {
   const std::uint64_t pixels = static_cast<std::uint64_t>(canvas_width) * canvas_height;
-  if (layer.pixels == nullptr || !aligned(layer.pixels, 4) || layer.opacity > 255 || layer.visible > 1 ||
+  if (layer.pixels == nullptr || !support::aligned(layer.pixels, 4) || layer.opacity > 255 || layer.visible > 1 ||
       layer.blend_mode > 25 || layer.len < pixels) {
     return false;
   }
-  const auto plane = byte_range(layer.pixels, pixels * 4);
-  return plane && !overlaps(*plane, destination);
+  const auto plane = support::element_range(layer.pixels, pixels, 4);
+  return plane && !support::overlaps(*plane, destination);
 }
 
 // The step rules shared by the plain entry (max_kind 5) and the engine.
@@ -69,19 +67,9 @@ bool check_step(const EngineData& data, std::uint32_t index, std::uint32_t max_k
 }
 
 bool check_mask(const MaskSource& mask, std::uint32_t canvas_width, std::uint32_t canvas_height,
-                const ByteRange& destination) {
-  if (mask.data == nullptr) {
-    return mask.len == 0 && mask.stride == 0 && mask.fill <= 255;
-  }
-  if (mask.fill != 0 || mask.stride < canvas_width) {
-    return false;
-  }
-  const std::uint64_t extent = static_cast<std::uint64_t>(mask.stride) * (canvas_height - 1) + canvas_width;
-  if (mask.len < extent) {
-    return false;
-  }
-  const auto plane = byte_range(mask.data, extent);
-  return plane && !overlaps(*plane, destination);
+                const support::ByteRange& destination) {
+  std::optional<support::ByteRange> plane;
+  return mask_source_plane(mask, canvas_width, canvas_height, plane) && !(plane && support::overlaps(*plane, destination));
 }
 
 // Step path without steps: every layer blended in array order. Rows are
@@ -125,19 +113,33 @@ const std::uint32_t kTransparentSpan[Program::kSpan] = {};
 
 }  // namespace
 
-std::optional<ByteRange> destination_range(const RasterView& view, std::uint32_t canvas_width,
+bool mask_source_plane(const MaskSource& mask, std::uint32_t canvas_width, std::uint32_t canvas_height,
+                       std::optional<support::ByteRange>& plane) {
+  plane.reset();
+  if (mask.data == nullptr) {
+    return mask.len == 0 && mask.stride == 0 && mask.fill <= 255;
+  }
+  const std::uint64_t extent = support::view_extent(canvas_width, canvas_height, mask.stride);
+  if (mask.fill != 0 || mask.stride < canvas_width || mask.len < extent) {
+    return false;
+  }
+  plane = support::byte_range(mask.data, extent);
+  return plane.has_value();
+}
+
+std::optional<support::ByteRange> destination_range(const RasterView& view, std::uint32_t canvas_width,
                                            std::uint32_t canvas_height, std::uint32_t element_bytes) {
-  if (view.width == 0 || view.height == 0 || view.data == nullptr || !aligned(view.data, element_bytes) ||
+  if (view.width == 0 || view.height == 0 || view.data == nullptr || !support::aligned(view.data, element_bytes) ||
       view.stride < view.width ||
       static_cast<std::uint64_t>(view.x) + view.width > canvas_width ||
       static_cast<std::uint64_t>(view.y) + view.height > canvas_height) {
     return std::nullopt;
   }
-  const std::uint64_t extent = static_cast<std::uint64_t>(view.stride) * (view.height - 1) + view.width;
+  const std::uint64_t extent = support::view_extent(view.width, view.height, view.stride);
   if (view.len < extent) {
     return std::nullopt;
   }
-  return byte_range(view.data, extent * element_bytes);
+  return support::element_range(view.data, extent, element_bytes);
 }
 
 bool validate_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
@@ -148,20 +150,20 @@ bool validate_render(const CompositeStep* steps, std::uint32_t step_count, const
     return false;
   }
   // Records are read in place, so they must be aligned for their type.
-  if (!aligned(layers, 8) || !aligned(destination, 8) || (step_count > 0 && !aligned(steps, 4))) {
+  if (!support::aligned(layers, 8) || !support::aligned(destination, 8) || (step_count > 0 && !support::aligned(steps, 4))) {
     return false;
   }
-  if (!valid_side(canvas_width) || !valid_side(canvas_height)) {
+  if (!support::valid_side(canvas_width) || !support::valid_side(canvas_height)) {
     return false;
   }
   const auto pixels = destination_range(*destination, canvas_width, canvas_height, 4);
   if (!pixels) {
     return false;
   }
-  const auto layer_records = byte_range(layers, sizeof(CompositeLayer) * static_cast<std::uint64_t>(layer_count));
-  const auto step_records = byte_range(steps, sizeof(CompositeStep) * static_cast<std::uint64_t>(step_count));
-  if (!layer_records || !step_records || overlaps_record(*pixels, destination) ||
-      overlaps(*pixels, *layer_records) || overlaps(*pixels, *step_records)) {
+  const auto layer_records = support::element_range(layers, layer_count, sizeof(CompositeLayer));
+  const auto step_records = support::element_range(steps, step_count, sizeof(CompositeStep));
+  if (!layer_records || !step_records || support::overlaps(*pixels, support::record_range(destination)) ||
+      support::overlaps(*pixels, *layer_records) || support::overlaps(*pixels, *step_records)) {
     return false;
   }
   for (std::uint32_t index = 0; index < layer_count; ++index) {
@@ -182,7 +184,7 @@ bool validate_render(const CompositeStep* steps, std::uint32_t step_count, const
 }
 
 bool validate_engine(const EngineData& data, const RasterView* destination) {
-  if (destination == nullptr || data.layers == nullptr || !aligned(destination, 8) || !aligned(data.layers, 8) ||
+  if (destination == nullptr || data.layers == nullptr || !support::aligned(destination, 8) || !support::aligned(data.layers, 8) ||
       data.layer_count < 1) {
     return false;
   }
@@ -193,27 +195,27 @@ bool validate_engine(const EngineData& data, const RasterView* destination) {
       data.mask_count > TAVELU_COMPOSITE_MAX_MASKS) {
     return false;
   }
-  if (data.step_count > 0 && (data.steps == nullptr || !aligned(data.steps, 4))) {
+  if (data.step_count > 0 && (data.steps == nullptr || !support::aligned(data.steps, 4))) {
     return false;
   }
-  if (data.mask_count > 0 && (data.masks == nullptr || !aligned(data.masks, 8))) {
+  if (data.mask_count > 0 && (data.masks == nullptr || !support::aligned(data.masks, 8))) {
     return false;
   }
-  if (!valid_side(data.canvas_width) || !valid_side(data.canvas_height)) {
+  if (!support::valid_side(data.canvas_width) || !support::valid_side(data.canvas_height)) {
     return false;
   }
   const auto pixels = destination_range(*destination, data.canvas_width, data.canvas_height, 4);
-  if (!pixels || overlaps_record(*pixels, destination)) {
+  if (!pixels || support::overlaps(*pixels, support::record_range(destination))) {
     return false;
   }
   const auto layer_records =
-      byte_range(data.layers, sizeof(CompositeLayer) * static_cast<std::uint64_t>(data.layer_count));
+      support::element_range(data.layers, data.layer_count, sizeof(CompositeLayer));
   const auto step_records =
-      byte_range(data.steps, sizeof(CompositeStep) * static_cast<std::uint64_t>(data.step_count));
+      support::element_range(data.steps, data.step_count, sizeof(CompositeStep));
   const auto mask_records =
-      byte_range(data.masks, sizeof(MaskSource) * static_cast<std::uint64_t>(data.mask_count));
-  if (!layer_records || !step_records || !mask_records || overlaps(*pixels, *layer_records) ||
-      overlaps(*pixels, *step_records) || overlaps(*pixels, *mask_records)) {
+      support::element_range(data.masks, data.mask_count, sizeof(MaskSource));
+  if (!layer_records || !step_records || !mask_records || support::overlaps(*pixels, *layer_records) ||
+      support::overlaps(*pixels, *step_records) || support::overlaps(*pixels, *mask_records)) {
     return false;
   }
   for (std::uint32_t index = 0; index < data.layer_count; ++index) {

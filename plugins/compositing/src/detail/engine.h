@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "detail/memory.h"
 #include "tavelu/compositing.h"
+#include "tavelu/support/checks.h"
 
 namespace tavelu::compositing::detail {
 
@@ -61,8 +61,14 @@ inline EngineData engine_data(const CompositeStep* steps, std::uint32_t step_cou
 
 // The pixel range of a destination view inside a canvas, with elements of
 // element_bytes bytes, or nothing when the view is invalid.
-std::optional<ByteRange> destination_range(const RasterView& view, std::uint32_t canvas_width,
+std::optional<support::ByteRange> destination_range(const RasterView& view, std::uint32_t canvas_width,
                                            std::uint32_t canvas_height, std::uint32_t element_bytes);
+
+// Whether a mask source follows its rule over the canvas: a constant (null
+// data, length and stride 0, fill a byte) or a plane (fill 0, stride from the
+// canvas width, length from the extent). `plane` gets the plane's bytes.
+bool mask_source_plane(const MaskSource& mask, std::uint32_t canvas_width, std::uint32_t canvas_height,
+                       std::optional<support::ByteRange>& plane);
 
 // Checks of the plain compositor entry (kinds 0..5, no masks).
 bool validate_render(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,

@@ -6,15 +6,21 @@
 
 #include "detail/engine.h"
 #include "tavelu/compositing.h"
+#include "tavelu/support/sample_grid.h"
 
 namespace tavelu::compositing::detail {
 
-struct SamplePlan {
-  std::uint32_t columns;
-  std::uint32_t rows;
-};
+// The sample coordinate of grid cell `index` of `cells` along a side.
+std::uint32_t sample_x(std::uint32_t index, std::uint32_t cells, std::uint32_t side);
 
-SamplePlan plan_samples(std::uint32_t width, std::uint32_t height, std::uint32_t budget);
+// Zeroes the counts and stamps their header and the plan's grid.
+void begin_counts(HistogramCounts& counts, const support::SampleGrid& plan);
+
+// Counts one sample; transparent samples are not counted.
+void count_sample(HistogramCounts& counts, std::uint32_t pixel);
+
+bool request_ok(const HistogramRequest& request);
+bool output_header_ok(const HistogramCounts& output);
 
 // Validates and counts; data carries the program, its tables, HSL entries
 // and quantization entries (canvas size is taken from the request).

@@ -1,5 +1,5 @@
 // Scalar pixel operations shared by every kernel: channel access, integer
-// rounding helpers, the float-to-byte rule, layer fetch, filters and mix.
+// rounding helpers, the float-to-byte rule, filters and mix.
 #pragma once
 
 #include <cmath>
@@ -47,13 +47,6 @@ inline std::uint32_t unit_to_byte(double x) {
     v = half;
   }
   return static_cast<std::uint32_t>(std::round(v));
-}
-
-// The layer's pixel scaled by its opacity; transparent black when the
-// scaled alpha rounds down to 0.
-inline constexpr std::uint32_t fetch_scaled(std::uint32_t pixel, std::uint32_t opacity) {
-  const std::uint32_t alpha = div255(alpha_of(pixel) * opacity);
-  return alpha == 0 ? 0u : with_alpha(pixel, alpha);
 }
 
 inline std::uint32_t filter_pixel(std::uint32_t pixel, std::uint32_t kind, float amount) {

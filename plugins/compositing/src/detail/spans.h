@@ -23,10 +23,10 @@ struct SpanKernels {
 const SpanKernels& span_kernels();
 
 namespace baseline {
-const SpanKernels& kernels();
+const SpanKernels& span_kernels();
 }
 namespace avx2 {
-const SpanKernels& kernels();
+const SpanKernels& span_kernels();
 }
 
 }  // namespace tavelu::compositing::detail

@@ -9,9 +9,9 @@
 #include "detail/blend.h"
 #include "detail/pixel.h"
 #include "detail/spans.h"
+#include "tavelu/support/instruction_set.h"
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+TAVELU_BEGIN_AVX2
 
 namespace tavelu::compositing::detail::avx2 {
 namespace {
@@ -56,8 +56,8 @@ std::uint32_t opaque_normal(const std::uint32_t* backdrop, const std::uint32_t* 
 }  // namespace tavelu::compositing::detail::avx2
 
 #define TAVELU_SPAN_OPAQUE_NORMAL opaque_normal
-#define TAVELU_SPAN_NAMESPACE avx2
+#define TAVELU_KERNEL_NAMESPACE avx2
 #include "detail/spans.inc"
-#undef TAVELU_SPAN_NAMESPACE
+#undef TAVELU_KERNEL_NAMESPACE
 #undef TAVELU_SPAN_OPAQUE_NORMAL
-#pragma GCC pop_options
+TAVELU_END_AVX2

@@ -4,15 +4,16 @@
 #include "detail/blend.h"
 #include "detail/pixel.h"
 #include "detail/spans.h"
+#include "tavelu/support/instruction_set.h"
 
-#define TAVELU_SPAN_NAMESPACE baseline
+#define TAVELU_KERNEL_NAMESPACE baseline
 #include "detail/spans.inc"
-#undef TAVELU_SPAN_NAMESPACE
+#undef TAVELU_KERNEL_NAMESPACE
 
 namespace tavelu::compositing::detail {
 
 const SpanKernels& span_kernels() {
-  static const SpanKernels& chosen = __builtin_cpu_supports("avx2") ? avx2::kernels() : baseline::kernels();
+  static const SpanKernels& chosen = support::for_this_processor(baseline::span_kernels(), avx2::span_kernels());
   return chosen;
 }
 

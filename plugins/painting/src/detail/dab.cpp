@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "detail/dab_kernels.h"
+#include "detail/pixel.h"
 
 namespace tavelu::painting::detail {
 
@@ -51,6 +52,14 @@ void render_dab(DabTarget& target, double x, double y, const DabParams& dab,
   closure.rect = EditRegion{static_cast<uint32_t>(x0), static_cast<uint32_t>(y0),
                             static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0)};
   if (closure.rect.width == 0 || closure.rect.height == 0) return;
+  // The kernels turn the row bounds of a dab into integers; past this reach
+  // they would not be exact, so such a dab fails the contact rather than
+  // paint nothing.
+  const double reach = std::max({R, static_cast<double>(fp.extent_x), static_cast<double>(fp.extent_y)});
+  if (!(reach <= kMaxDabReach)) {
+    target.failed = true;
+    return;
+  }
 
   const ToolHostTable* host = target.host;
   uint32_t status = 1;

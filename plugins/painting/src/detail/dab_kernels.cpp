@@ -39,10 +39,11 @@ struct StrokeScale {
 
 // The round fast path row by row: row_visit(x0, py, values, count) gets the
 // scaled coverage of a conservative span; the exact test is in the values.
+// False, before any visit of the row, when a span bound is out of range.
 template <class RowVisit>
-void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float factor, bool stroke,
+bool fast_round_rows(const DabFootprint& fp, const EditRegion& area, float factor, bool stroke,
                      RowVisit&& row_visit) {
-  if (area.width > TAVELU_MAX_SIDE) return;  // leases are never wider
+  if (area.width > TAVELU_MAX_SIDE) return false;  // leases are never wider
   const uint32_t x_end = area.x + area.width;
   const uint32_t y_end = area.y + area.height;
   FastRow r{};
@@ -66,35 +67,38 @@ void fast_round_rows(const DabFootprint& fp, const EditRegion& area, float facto
     // Truncation with a pixel to spare on each side keeps the span
     // conservative without a libm floor per row.
     const double reach = std::sqrt(static_cast<double>(r.outer - r.dy2)) + 1.0;
-    const double first = static_cast<double>(static_cast<int64_t>(fp.center_x - reach) - 1);
-    const double last = static_cast<double>(static_cast<int64_t>(fp.center_x + reach) + 1);
-    const uint32_t x0 = first <= area.x ? area.x : static_cast<uint32_t>(std::min<double>(first, x_end));
-    const uint32_t x1 = last >= x_end ? x_end : static_cast<uint32_t>(std::max<double>(last, x0));
+    int64_t first = 0;
+    int64_t last = 0;
+    if (!truncate_to_int64(fp.center_x - reach, first) || !truncate_to_int64(fp.center_x + reach, last)) return false;
+    first -= 1;
+    last += 1;
+    const uint32_t x0 = first <= area.x ? area.x : static_cast<uint32_t>(std::min<int64_t>(first, x_end));
+    const uint32_t x1 = last >= x_end ? x_end : static_cast<uint32_t>(std::max<int64_t>(last, x0));
     if (x1 <= x0) continue;
     kernels.fast_round_row(r, static_cast<int32_t>(x0), x1 - x0, values);
     row_visit(x0, py, values, x1 - x0);
   }
+  return true;
 }
 
 // Calls visit(px, py, value) for every pixel of `area` whose scaled coverage
-// is above 0, row by row.
+// is above 0, row by row. False when a span bound is out of range.
 template <class Scale, class Visit>
-void visit_dab(const DabFootprint& fp, const EditRegion& area, const Scale& scale, Visit&& visit) {
+bool visit_dab(const DabFootprint& fp, const EditRegion& area, const Scale& scale, Visit&& visit) {
   const uint32_t x_end = area.x + area.width;
   const uint32_t y_end = area.y + area.height;
   if (fp.fast) {
-    fast_round_rows(fp, area, scale.factor(), Scale::kStroke,
-                    [&](uint32_t x0, uint32_t py, const int32_t* values, uint32_t count) {
-                      for (uint32_t i = 0; i < count; ++i)
-                        if (values[i] > 0) visit(x0 + i, py, values[i]);
-                    });
-    return;
+    return fast_round_rows(fp, area, scale.factor(), Scale::kStroke,
+                           [&](uint32_t x0, uint32_t py, const int32_t* values, uint32_t count) {
+                             for (uint32_t i = 0; i < count; ++i)
+                               if (values[i] > 0) visit(x0 + i, py, values[i]);
+                           });
   }
   for (uint32_t py = area.y; py < y_end; ++py) {
     const float dy = static_cast<float>(static_cast<double>(py) + 0.5 - fp.center_y);
     int64_t first = 0;
     int64_t end = 0;
-    general_row_span(fp, dy, first, end);
+    if (!general_row_span(fp, dy, first, end)) return false;
     first = std::max<int64_t>(first, area.x);
     end = std::min<int64_t>(end, x_end);
     for (int64_t column = first; column < end; ++column) {
@@ -106,6 +110,7 @@ void visit_dab(const DabFootprint& fp, const EditRegion& area, const Scale& scal
       if (value > 0) visit(px, py, value);
     }
   }
+  return true;
 }
 
 // The leased elements must not cover the records the kernel reads while it
@@ -214,13 +219,14 @@ uint32_t rgba_dab_kernel(void* data, const RasterView* view) noexcept {
   const bool alpha_lock = target.alpha_lock;
   if (closure->footprint.fast && clip == nullptr && !alpha_lock && !erasing) {
     const RowKernels& kernels = row_kernels();
-    fast_round_rows(closure->footprint, closure->rect, closure->dab.opacity, false,
-                    [&](uint32_t x0, uint32_t py, const int32_t* values, uint32_t count) {
-                      kernels.over_row(pixels + uint64_t{py - view->y} * view->stride + (x0 - view->x), values, count, color);
-                    });
-    return 0;
+    const bool spanned = fast_round_rows(
+        closure->footprint, closure->rect, closure->dab.opacity, false,
+        [&](uint32_t x0, uint32_t py, const int32_t* values, uint32_t count) {
+          kernels.over_row(pixels + uint64_t{py - view->y} * view->stride + (x0 - view->x), values, count, color);
+        });
+    return spanned ? 0 : 1;
   }
-  visit_dab(closure->footprint, closure->rect, DabScale{closure->dab.opacity},
+  const bool spanned = visit_dab(closure->footprint, closure->rect, DabScale{closure->dab.opacity},
             [&](uint32_t px, uint32_t py, int32_t value) {
               uint32_t amount = static_cast<uint32_t>(std::min(value, 255));
               if (clip != nullptr) amount = div255(amount * clip_value(clip, px, py));
@@ -234,7 +240,7 @@ uint32_t rgba_dab_kernel(void* data, const RasterView* view) noexcept {
                 pixel = over(color, amount, pixel);
               }
             });
-  return 0;
+  return spanned ? 0 : 1;
 }
 
 uint32_t a8_dab_kernel(void* data, const RasterView* view) noexcept {
@@ -258,14 +264,14 @@ uint32_t a8_dab_kernel(void* data, const RasterView* view) noexcept {
   const MaskView* clip = target.clip_mask;
   auto* samples = static_cast<uint8_t*>(view->data);
   const uint32_t v = closure->value;
-  visit_dab(fp, closure->rect, DabScale{dab.opacity}, [&](uint32_t px, uint32_t py, int32_t value) {
+  const bool spanned = visit_dab(fp, closure->rect, DabScale{dab.opacity}, [&](uint32_t px, uint32_t py, int32_t value) {
     uint32_t amount = static_cast<uint32_t>(std::min(value, 255));
     if (clip != nullptr) amount = div255(amount * clip_value(clip, px, py));
     if (amount == 0) return;
     uint8_t& sample = samples[uint64_t{py - view->y} * view->stride + (px - view->x)];
     sample = static_cast<uint8_t>(div255((255 - amount) * sample + amount * v));
   });
-  return 0;
+  return spanned ? 0 : 1;
 }
 
 uint32_t rgba_stroke_kernel(void* data, const RasterView* origin, const RasterView* view) noexcept {
@@ -282,7 +288,7 @@ uint32_t rgba_stroke_kernel(void* data, const RasterView* origin, const RasterVi
   if (alpha_lock && erasing) return 0;
   const uint32_t limit = stroke_limit(closure->dab.opacity);
   const EditRegion area{view->x, view->y, view->width, view->height};
-  visit_dab(closure->footprint, area, StrokeScale{target.flow}, [&](uint32_t px, uint32_t py, int32_t value) {
+  const bool spanned = visit_dab(closure->footprint, area, StrokeScale{target.flow}, [&](uint32_t px, uint32_t py, int32_t value) {
     const uint32_t column = px - view->x;
     const uint32_t row = py - view->y;
     const uint32_t before = source[uint64_t{row} * origin->stride + column];
@@ -304,7 +310,7 @@ uint32_t rgba_stroke_kernel(void* data, const RasterView* origin, const RasterVi
       pixel = over(color, coverage, before);
     }
   });
-  return 0;
+  return spanned ? 0 : 1;
 }
 
 uint32_t a8_stroke_kernel(void* data, const RasterView* origin, const RasterView* view) noexcept {
@@ -318,7 +324,7 @@ uint32_t a8_stroke_kernel(void* data, const RasterView* origin, const RasterView
   const uint32_t v = closure->value;
   const uint32_t limit = stroke_limit(closure->dab.opacity);
   const EditRegion area{view->x, view->y, view->width, view->height};
-  visit_dab(closure->footprint, area, StrokeScale{target.flow}, [&](uint32_t px, uint32_t py, int32_t value) {
+  const bool spanned = visit_dab(closure->footprint, area, StrokeScale{target.flow}, [&](uint32_t px, uint32_t py, int32_t value) {
     const uint32_t q = clip != nullptr ? clip_value(clip, px, py) : 255;
     const int32_t amount = accumulate(tile[(py % kTileSide) * kTileSide + px % kTileSide], value, limit, q);
     if (amount < 0) return;
@@ -329,7 +335,7 @@ uint32_t a8_stroke_kernel(void* data, const RasterView* origin, const RasterView
     samples[uint64_t{row} * view->stride + column] =
         static_cast<uint8_t>(div255((255 - coverage) * before + coverage * v));
   });
-  return 0;
+  return spanned ? 0 : 1;
 }
 
 }  // namespace tavelu::painting::detail

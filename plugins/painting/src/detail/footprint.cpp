@@ -91,7 +91,7 @@ float general_coverage(const DabFootprint& fp, float dx, float dy, uint32_t px, 
   return coverage;
 }
 
-void general_row_span(const DabFootprint& fp, float dy, int64_t& first, int64_t& end) {
+bool general_row_span(const DabFootprint& fp, float dy, int64_t& first, int64_t& end) {
   const double c = fp.cosine;
   const double s = fp.sine;
   const double y = dy;
@@ -129,7 +129,7 @@ void general_row_span(const DabFootprint& fp, float dy, int64_t& first, int64_t&
     if (disc < 0.0 || qa <= 0.0) {
       first = 0;
       end = 0;
-      return;
+      return true;
     }
     const double root = std::sqrt(disc);
     low = (-qb - root) / (2.0 * qa);
@@ -138,10 +138,14 @@ void general_row_span(const DabFootprint& fp, float dy, int64_t& first, int64_t&
   if (!(low <= high)) {
     first = 0;
     end = 0;
-    return;
+    return true;
   }
-  first = static_cast<int64_t>(std::floor(low + fp.center_x - 0.5)) - 1;
-  end = static_cast<int64_t>(std::ceil(high + fp.center_x - 0.5)) + 2;
+  if (!truncate_to_int64(std::floor(low + fp.center_x - 0.5), first) ||
+      !truncate_to_int64(std::ceil(high + fp.center_x - 0.5), end))
+    return false;
+  first -= 1;
+  end += 2;
+  return true;
 }
 
 }  // namespace tavelu::painting::detail

@@ -51,7 +51,7 @@ void make_footprint(DabFootprint& footprint, float radius, const TipGeometry& ge
 float general_coverage(const DabFootprint& footprint, float dx, float dy, uint32_t px, uint32_t py);
 
 // Columns [first, end) of a row worth visiting on the general path, relative
-// to the canvas; empty when first >= end.
-void general_row_span(const DabFootprint& footprint, float dy, int64_t& first, int64_t& end);
+// to the canvas; empty when first >= end. False when a bound is out of range.
+bool general_row_span(const DabFootprint& footprint, float dy, int64_t& first, int64_t& end);
 
 }  // namespace tavelu::painting::detail

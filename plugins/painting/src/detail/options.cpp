@@ -51,7 +51,7 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
   if (record == nullptr) return false;
   AbiHeader header;
   std::memcpy(&header, record, sizeof header);
-  if (header.version != 1 || header.size < 16) return false;
+  if (header.version != TAVELU_ABI_VERSION || header.size < kOptionsFlagsStart) return false;
   const uint32_t size = header.size;
 
   // Everything beyond the size stays zero and is never read as a value.
@@ -64,14 +64,14 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
   v.minimum_opacity = o.base.minimum_opacity;
 
   // Flags.
-  if (size > 16 && size < 20) return false;
-  const uint32_t flags = size >= 20 ? o.base.flags : 0;
+  if (size > kOptionsFlagsStart && size < kOptionsFlagsEnd) return false;
+  const uint32_t flags = size >= kOptionsFlagsEnd ? o.base.flags : 0;
   if (flags > TAVELU_OPTION_ALL) return false;
   if ((flags & TAVELU_OPTION_ALPHA_LOCK) && (flags & TAVELU_OPTION_MASK_PAINTING)) return false;
 
   // Symmetry.
-  if ((flags & TAVELU_OPTION_SYMMETRY) || size > 80) {
-    if (size < 96) return false;
+  if ((flags & TAVELU_OPTION_SYMMETRY) || size > kOptionsTipGeometryEnd) {
+    if (size < kOptionsSymmetryEnd) return false;
     if (o.symmetry >= 4) return false;
     if (!finite_within(o.symmetry_x, 0.0f, 1.0f) || !finite_within(o.symmetry_y, 0.0f, 1.0f))
       return false;
@@ -84,19 +84,19 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
     v.symmetry_y = o.symmetry_y;
   }
 
-  if (size > 64 && size < 80) return false;
-  if ((flags & TAVELU_OPTION_TIP_GEOMETRY) && size < 80) return false;
+  if (size > kOptionsFlowEnd && size < kOptionsTipGeometryEnd) return false;
+  if ((flags & TAVELU_OPTION_TIP_GEOMETRY) && size < kOptionsTipGeometryEnd) return false;
 
   // Flow: read whenever the size covers it; bit 3 only selects stroke mode.
-  if ((flags & TAVELU_OPTION_STROKE_OPACITY) || size > 56) {
-    if (size < 64) return false;
+  if ((flags & TAVELU_OPTION_STROKE_OPACITY) || size > kOptionsClipEnd) {
+    if (size < kOptionsFlowEnd) return false;
     if (!finite_within(o.base.flow, 0.0f, 1.0f)) return false;
     if (o.base.reserved_flow != 0) return false;
     v.flow = o.base.flow;
   }
 
   // Tip geometry.
-  if (size >= 80) {
+  if (size >= kOptionsTipGeometryEnd) {
     if (o.reserved_tip != 0) return false;
     if (!(flags & TAVELU_OPTION_TIP_GEOMETRY) &&
         (o.tip_shape != 0 || o.tip_roundness != 1.0f || o.tip_angle != 0.0f))
@@ -111,14 +111,14 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
 
   // Clip mask: borrowed; the host keeps the plane alive until the next call.
   if (flags & TAVELU_OPTION_SELECTION_CLIP) {
-    if (size < 56) return false;
+    if (size < kOptionsClipEnd) return false;
     if (!support::view_valid(o.base.clip_mask)) return false;
     v.has_clip_mask = true;
     v.clip_mask = o.base.clip_mask;
   }
 
   // Pressure curve.
-  if (size >= 176) {
+  if (size >= kOptionsPressureEnd) {
     if (o.reserved_pressure != 0) return false;
     if (flags & TAVELU_OPTION_PRESSURE_CURVE) {
       v.curve = build_pressure_curve(o.pressure_curve[0], o.pressure_curve[1], o.pressure_curve[2]);
@@ -128,11 +128,11 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
     }
   } else {
     if (flags & TAVELU_OPTION_PRESSURE_CURVE) return false;
-    if (size > 160) return false;
+    if (size > kOptionsVariationEnd) return false;
   }
 
   // Variation and the adaptive stabilizer.
-  if (size >= 160) {
+  if (size >= kOptionsVariationEnd) {
     if (!within(o.variation_size, 0.0f, 1.0f) || !within(o.variation_opacity, 0.0f, 1.0f) ||
         !within(o.variation_color, 0.0f, 1.0f) || !within(o.variation_angle, 0.0f, 180.0f) ||
         !within(o.variation_scatter, 0.0f, 2.0f))
@@ -158,11 +158,11 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
     v.adaptive_stabilizer = o.adaptive_stabilizer == 1;
   } else {
     if (flags & TAVELU_OPTION_VARIATION) return false;
-    if (size > 128) return false;
+    if (size > kOptionsTextureEnd) return false;
   }
 
   // Tip bitmap and texture.
-  if (size >= 128) {
+  if (size >= kOptionsTextureEnd) {
     if (o.reserved_texture != 0) return false;
     if (!(flags & TAVELU_OPTION_TIP_TEXTURE) &&
         (o.tip_bitmap != nullptr || o.tip_bitmap_length != 0 || o.texture != 0 ||
@@ -170,7 +170,7 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
       return false;
   } else {
     if (flags & TAVELU_OPTION_TIP_TEXTURE) return false;
-    if (size > 96) return false;
+    if (size > kOptionsSymmetryEnd) return false;
   }
 
   if (!finite_within(v.spacing, 0.01f, 2.0f)) return false;
@@ -178,7 +178,7 @@ bool normalize_option_record(const void* record, const OptionValues& current, bo
 
   if (!idle) return false;
 
-  if (size >= 128) {
+  if (size >= kOptionsTextureEnd) {
     PatternInputs inputs;
     inputs.bitmap = o.tip_bitmap;
     inputs.bitmap_length = o.tip_bitmap_length;

@@ -1,13 +1,27 @@
 // The option part of a tool state and the validation that installs it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "detail/pattern.h"
 #include "tavelu/abi.h"
+#include "tavelu/painting.h"
 #include "tavelu/pressure.h"
 
 namespace tavelu::painting::detail {
+
+// Where the groups of a ToolOptions record end; a record's size says which
+// groups it carries.
+inline constexpr uint32_t kOptionsFlagsStart = offsetof(ToolOptions, flags);
+inline constexpr uint32_t kOptionsFlagsEnd = offsetof(ToolOptions, unused);
+inline constexpr uint32_t kOptionsClipEnd = offsetof(ToolOptions, flow);
+inline constexpr uint32_t kOptionsFlowEnd = sizeof(ToolOptions);
+inline constexpr uint32_t kOptionsTipGeometryEnd = offsetof(ToolOptionsExtended, symmetry);
+inline constexpr uint32_t kOptionsSymmetryEnd = offsetof(ToolOptionsExtended, tip_bitmap);
+inline constexpr uint32_t kOptionsTextureEnd = offsetof(ToolOptionsExtended, variation_size);
+inline constexpr uint32_t kOptionsVariationEnd = offsetof(ToolOptionsExtended, pressure_curve);
+inline constexpr uint32_t kOptionsPressureEnd = sizeof(ToolOptionsExtended);
 
 struct Variation {
   float size = 0.0f;

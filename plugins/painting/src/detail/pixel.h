@@ -21,6 +21,18 @@ inline float clamp01(float value) { return value > 0.0f ? (value < 1.0f ? value 
 
 inline float length2(float a, float b) { return std::sqrt(a * a + b * b); }
 
+// The largest reach in pixels of a dab the kernels render: every row and
+// column bound of such a dab is an integer exact in f64.
+inline constexpr double kMaxDabReach = 0x1p52;
+
+// The integer part of a finite value within +-2^62; false for anything else
+// (NaN, infinities), so no conversion leaves the range of int64.
+inline bool truncate_to_int64(double value, int64_t& out) {
+  if (!(value >= -0x1p62 && value <= 0x1p62)) return false;
+  out = static_cast<int64_t>(value);
+  return true;
+}
+
 inline uint32_t div255(uint32_t value) { return (value + 127) / 255; }
 
 inline uint32_t alpha_of(uint32_t pixel) { return pixel >> 24; }

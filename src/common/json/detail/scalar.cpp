@@ -1,5 +1,10 @@
 #include "common/json/detail/scalar.h"
 
+#include <charconv>
+#include <cmath>
+
+#include "common/json/detail/scanner.h"
+
 namespace tavelu::json::detail {
 
 Scalar scalar_of(const Value& value) {
@@ -103,12 +108,33 @@ bool read_f64(const Scalar& value, double& out, Error& error) {
   }
 }
 
+bool nearest_f32(std::string_view digits, double value, float& out) {
+  if (!digits.empty()) {
+    float nearest = 0.0f;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), nearest);
+    if (result.ec == std::errc{}) {
+      out = nearest;
+      return true;
+    }
+    // Out of range either way: the 64-bit value tells which.
+    if (std::fabs(value) >= 1.0) return false;
+    out = std::signbit(value) ? -0.0f : 0.0f;
+    return true;
+  }
+  // Half a unit above the largest float rounds to infinity.
+  if (std::fabs(value) >= 0x1.ffffffp127) return false;
+  out = static_cast<float>(value);
+  return true;
+}
+
 bool read_f32(const Scalar& value, float& out, Error& error) {
   // Integers go to the nearest 32-bit float directly, not through a double.
   switch (value.kind) {
     case Content::Kind::unsigned_integer: out = static_cast<float>(value.unsigned_value); return true;
     case Content::Kind::negative_integer: out = static_cast<float>(value.negative_value); return true;
-    case Content::Kind::floating: out = static_cast<float>(value.float_value); return true;
+    case Content::Kind::floating:
+      if (!nearest_f32(value.text, value.float_value, out)) return fail(error, std::string(fault::number_out_of_range));
+      return true;
     default: return fail(error, invalid_type_fault(found_name(value), expect_f32));
   }
 }

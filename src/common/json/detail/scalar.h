@@ -20,8 +20,14 @@ struct Scalar {
   uint64_t unsigned_value = 0;
   int64_t negative_value = 0;
   double float_value = 0.0;
+  // A string's text; a float's digits as they stood in the text, when known.
   std::string_view text;
 };
+
+// The 32-bit float nearest to a number: to its decimal digits when they are
+// known (one rounding), else to its 64-bit value. False when it lies beyond
+// the 32-bit range; a magnitude too small for it gives a signed zero.
+bool nearest_f32(std::string_view digits, double value, float& out);
 
 // A non-negative signed integer of a tree counts as unsigned, as the reader
 // would have produced it.

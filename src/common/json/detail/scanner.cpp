@@ -142,6 +142,13 @@ bool Scanner::parse_ident(std::string_view rest) {
 
 bool Scanner::parse_number(Number& out) {
   const size_t start = index_;
+  if (!scan_number(out)) return false;
+  out.text = std::string_view(reinterpret_cast<const char*>(data_) + start, index_ - start);
+  return true;
+}
+
+bool Scanner::scan_number(Number& out) {
+  const size_t start = index_;
   bool positive = true;
   if (data_[index_] == '-') {
     positive = false;
@@ -365,36 +372,20 @@ bool Scanner::parse_string(std::string_view& out) {
   }
 }
 
-// Skipping checks only the grammar: strings are not checked for UTF-8 and
-// escapes are not decoded, numbers are not converted.
-bool Scanner::skip_string() {
-  for (;;) {
-    while (index_ < size_ && !kStop.stop[data_[index_]]) ++index_;
-    if (index_ >= size_) return fail_here(fault::eof_string);
-    unsigned char c = data_[index_];
-    if (c == '"') {
-      ++index_;
-      return true;
-    }
-    if (c != '\\') return fail_here(fault::control_character);
-    ++index_;
-    if (index_ >= size_) return fail_here(fault::eof_string);
-    c = data_[index_++];
-    switch (c) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        break;
-      case 'u': {
-        uint32_t ignored;
-        if (!decode_hex_escape(ignored)) return false;
-        break;
-      }
-      default:
-        return fail_here(fault::invalid_escape);
-    }
-  }
+// A skipped value is scanned as the reference skips one, with its fault
+// texts; what reading would refuse beyond that (a string that is not UTF-8
+// or holds a lone surrogate, a number out of range) is refused as reading
+// refuses it.
+bool Scanner::skip_number() {
+  const size_t start = index_;
+  if (!skip_number_grammar()) return false;
+  // Well formed; only the range remains to be checked.
+  index_ = start;
+  Number ignored;
+  return parse_number(ignored);
 }
 
-bool Scanner::skip_number() {
+bool Scanner::skip_number_grammar() {
   if (data_[index_] == '-') ++index_;
   unsigned char c = index_ < size_ ? data_[index_] : 0;
   if (index_ < size_) ++index_;
@@ -426,22 +417,22 @@ bool Scanner::skip_number() {
 }
 
 bool Scanner::skip_value() {
-  // The stack of open brackets lives in the scratch buffer.
-  const size_t base = scratch_.size();
+  // The stack of open brackets is kept apart from the scratch buffer, which
+  // the strings use.
+  skip_stack_.clear();
+  std::string_view ignored_text;
   for (;;) {
     // A value (or the opening of a container).
     int peek = peek_after_whitespace();
     bool opened = false;
     switch (peek) {
-      case -1:
-        scratch_.resize(base);
-        return fail_peeked(fault::eof_value);
+      case -1: return fail_peeked(fault::eof_value);
       case 'n': ++index_; if (!parse_ident("ull")) return false; break;
       case 't': ++index_; if (!parse_ident("rue")) return false; break;
       case 'f': ++index_; if (!parse_ident("alse")) return false; break;
-      case '"': ++index_; if (!skip_string()) return false; break;
+      case '"': ++index_; if (!parse_string(ignored_text)) return false; break;
       case '[': case '{':
-        scratch_.push_back(static_cast<char>(peek));
+        skip_stack_.push_back(static_cast<char>(peek));
         ++index_;
         opened = true;
         break;
@@ -455,36 +446,30 @@ bool Scanner::skip_value() {
     // After a value: close containers until one wants another member.
     bool accept_comma = !opened;
     for (;;) {
-      if (scratch_.size() == base) return true;
-      char frame = scratch_.back();
-      int next = peek_after_whitespace();
-      if (next == -1) {
-        scratch_.resize(base);
-        return fail_peeked(frame == '[' ? fault::eof_list : fault::eof_object);
-      }
+      if (skip_stack_.empty()) return true;
+      const char frame = skip_stack_.back();
+      const int next = peek_after_whitespace();
+      if (next == -1) return fail_peeked(frame == '[' ? fault::eof_list : fault::eof_object);
       if (next == ',' && accept_comma) {
         ++index_;
         break;
       }
       if ((next == ']' && frame == '[') || (next == '}' && frame == '{')) {
         ++index_;
-        scratch_.pop_back();
+        skip_stack_.pop_back();
         accept_comma = true;
         continue;
       }
-      if (accept_comma) {
-        scratch_.resize(base);
-        return fail_peeked(frame == '[' ? fault::expected_list_comma_or_end
-                                        : fault::expected_object_comma_or_end);
-      }
+      if (accept_comma)
+        return fail_peeked(frame == '[' ? fault::expected_list_comma_or_end : fault::expected_object_comma_or_end);
       break;
     }
-    if (scratch_.back() == '{') {
+    if (skip_stack_.back() == '{') {
       int next = peek_after_whitespace();
       if (next == -1) return fail_peeked(fault::eof_object);
       if (next != '"') return fail_peeked(fault::key_must_be_a_string);
       ++index_;
-      if (!skip_string()) return false;
+      if (!parse_string(ignored_text)) return false;
       next = peek_after_whitespace();
       if (next == -1) return fail_peeked(fault::eof_object);
       if (next != ':') return fail_peeked(fault::expected_colon);

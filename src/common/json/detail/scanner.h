@@ -45,6 +45,9 @@ struct Number {
   uint64_t unsigned_value = 0;
   int64_t negative_value = 0;
   double float_value = 0.0;
+  // The number as it stands in the text, so that a 32-bit field can take the
+  // nearest 32-bit float of the decimal itself rather than of float_value.
+  std::string_view text;
 };
 
 class Scanner {
@@ -106,15 +109,17 @@ class Scanner {
   // text when the string has no escapes, else into the scratch buffer; it stays
   // valid until the next string is read.
   bool parse_string(std::string_view& out);
-  // Skips any well-formed value without nesting limit (brackets are matched on
-  // a stack in the scratch buffer).
+  // Skips a value without the nesting limit (brackets are matched on a heap
+  // stack). It refuses every text that a read refuses; where the grammar is
+  // broken the fault texts are those of the reference's skipping.
   bool skip_value();
 
  private:
   bool parse_escape(std::string& out);
   bool decode_hex_escape(uint32_t& out);
-  bool skip_string();
+  bool scan_number(Number& out);
   bool skip_number();
+  bool skip_number_grammar();
   bool finish_float(size_t start, bool positive, bool nonzero, Number& out);
 
   const unsigned char* data_;
@@ -122,6 +127,7 @@ class Scanner {
   size_t index_ = 0;
   int remaining_depth_ = kNestingAllowance;
   std::string scratch_;
+  std::string skip_stack_;
   Error error_;
 };
 

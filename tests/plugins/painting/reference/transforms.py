@@ -78,6 +78,52 @@ def pillow_case(kind, sampling):
             "source": source, "expected": expected, "check": hexbytes(check)}
 
 
+def rules_case(sampling):
+    """Translucent pixels, every pixel compared: the sampling rules in Python
+    integers on the same f64 positions (Python floats are IEEE doubles and
+    the map is evaluated in the same order)."""
+    w, h = int(rng.integers(4, 30)), int(rng.integers(4, 30))
+    m = random_matrix(w, h)
+    if rng.random() < 0.3:
+        m[2] += rng.uniform(-2 * w, 2 * w)  # much of the image off the canvas
+    ia, ib, ic, id_, ie, if_ = inverse(m)
+    rgba = rng.integers(0, 256, (h, w, 4))
+    rgba[..., 3][rng.random((h, w)) < 0.3] = 0
+    rgba[..., 3][rng.random((h, w)) < 0.3] = 255
+    src = words(rgba)
+    out = np.zeros((h, w), np.int64)
+
+    def tap(x, y):
+        return int(src[y, x]) if 0 <= x < w and 0 <= y < h else 0
+
+    for i in range(h):
+        for j in range(w):
+            X, Y = j + 0.5, i + 0.5
+            sx = ia * X + ib * Y + ic
+            sy = id_ * X + ie * Y + if_
+            if sampling == 0:
+                out[i, j] = tap(math.floor(sx), math.floor(sy))
+                continue
+            u, v = sx - 0.5, sy - 0.5
+            x0, y0 = math.floor(u), math.floor(v)
+            fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
+            if fx == 0 and fy == 0:
+                out[i, j] = tap(x0, y0)
+                continue
+            taps = [(tap(x0, y0), (65536 - fx) * (65536 - fy)), (tap(x0 + 1, y0), fx * (65536 - fy)),
+                    (tap(x0, y0 + 1), (65536 - fx) * fy), (tap(x0 + 1, y0 + 1), fx * fy)]
+            W = sum(wt * (p >> 24) for p, wt in taps)
+            alpha = (W + 2 ** 31) >> 32
+            if alpha == 0:
+                continue
+            word = alpha << 24
+            for shift in (0, 8, 16):
+                word |= ((W // 2 + sum(wt * (p >> 24) * ((p >> shift) & 255) for p, wt in taps)) // W) << shift
+            out[i, j] = word
+    return {"kernel": "rules", "sampling": sampling, "width": w, "height": h, "matrix": m,
+            "source": hexwords(src), "expected": hexwords(out)}
+
+
 # ------------------------------------------------------------- resampling
 
 def nearest_index(s, d, i):
@@ -212,6 +258,9 @@ for kind in ("rgba", "a8"):
     for sampling in (0, 1):
         for _ in range(12):
             cases.append(pillow_case(kind, sampling))
+for sampling in (0, 1):
+    for _ in range(15):
+        cases.append(rules_case(sampling))
 for kind in ("rgba", "a8"):
     for method in (0, 1, 2):
         for _ in range(25):

@@ -1,0 +1,258 @@
+#pragma once
+// Emitters: the one interface through which JSON is produced, so that a
+// record's value tree and its compact text come from one writer.
+//
+//   begin_object / key / end_object, begin_array / end_array,
+//   null, boolean, unsigned_integer, negative_integer, f32, f64, string,
+//   value (a raw value tree, printed member by member)
+//
+// Every call returns false once it fails, and the fault stays in error():
+// a string that is not UTF-8 is refused before anything of it is written,
+// and a text sink may refuse a token (the journal's bounded sink). The first
+// failure ends the writing; the caller drops what was produced.
+//
+// TreeEmitter builds a value tree (keys sorted by the tree, 32-bit floats
+// widened exactly). TextEmitter hands compact text to a sink one token at a
+// time: each bracket, comma and colon, each number, each literal, and each
+// string in pieces (the quotes, every run that needs no escape, every escape).
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/json/json.h"
+#include "common/utf8.h"
+
+namespace tavelu::json {
+
+// The writers' own fault; a path has its own wording.
+inline constexpr std::string_view invalid_utf8_string_fault = "string contains invalid UTF-8 characters";
+inline constexpr std::string_view invalid_utf8_path_fault = "path contains invalid UTF-8 characters";
+
+// Shortest round-trip digits in the system's notation into `buffer`; the
+// length written. Not finite gives "null".
+size_t format_f64(double value, std::array<char, 40>& buffer);
+size_t format_f32(float value, std::array<char, 40>& buffer);
+
+// A sink that appends to a string and never refuses.
+struct StringSink {
+  std::string& out;
+  bool write(std::string_view bytes, Error&) {
+    out.append(bytes);
+    return true;
+  }
+};
+
+template <typename Sink>
+class TextEmitter {
+ public:
+  explicit TextEmitter(Sink& sink) : sink_(sink) {}
+  TextEmitter(const TextEmitter&) = delete;
+  TextEmitter& operator=(const TextEmitter&) = delete;
+
+  const Error& error() const { return error_; }
+  Error take_error() { return std::move(error_); }
+  // Fails with a writer fault of the caller's (a path that is not UTF-8).
+  bool fail(std::string description) {
+    error_ = Error{std::move(description), 0, 0};
+    return false;
+  }
+
+  bool begin_object() { return open('{'); }
+  bool end_object() { return close("}"); }
+  bool begin_array() { return open('['); }
+  bool end_array() { return close("]"); }
+  bool key(std::string_view name) {
+    if (!separate()) return false;
+    if (!string_token(name)) return false;
+    after_key_ = true;
+    return put(":");
+  }
+
+  bool null() { return value_start() && put("null"); }
+  bool boolean(bool value) { return value_start() && put(value ? "true" : "false"); }
+  bool unsigned_integer(uint64_t value) { return value_start() && integer(value); }
+  bool negative_integer(int64_t value) { return value_start() && integer(value); }
+  bool f32(float value) {
+    std::array<char, 40> buffer;
+    const size_t length = format_f32(value, buffer);
+    return value_start() && put(std::string_view(buffer.data(), length));
+  }
+  bool f64(double value) {
+    std::array<char, 40> buffer;
+    const size_t length = format_f64(value, buffer);
+    return value_start() && put(std::string_view(buffer.data(), length));
+  }
+  bool string(std::string_view text) { return value_start() && string_token(text); }
+  bool value(const Value& tree);
+
+ private:
+  // Frames: 'a' / 'o' before the first member of an array / object, 'A' / 'O' after it.
+  bool open(char bracket) {
+    if (!value_start()) return false;
+    frames_.push_back(bracket == '[' ? 'a' : 'o');
+    return put(bracket == '[' ? "[" : "{");
+  }
+  bool close(std::string_view bracket) {
+    frames_.pop_back();
+    return put(bracket);
+  }
+  // Before a key, or before an element of an array.
+  bool separate() {
+    if (frames_.empty()) return true;
+    char& frame = frames_.back();
+    if (frame == 'a' || frame == 'o') {
+      frame = frame == 'a' ? 'A' : 'O';
+      return true;
+    }
+    return put(",");
+  }
+  bool value_start() {
+    if (after_key_) {
+      after_key_ = false;
+      return true;
+    }
+    return separate();
+  }
+  template <typename Integer>
+  bool integer(Integer value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return put(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+  }
+  bool put(std::string_view bytes) { return sink_.write(bytes, error_); }
+  bool string_token(std::string_view text);
+
+  Sink& sink_;
+  std::string frames_;
+  bool after_key_ = false;
+  Error error_;
+};
+
+// Builds a value tree.
+class TreeEmitter {
+ public:
+  const Error& error() const { return error_; }
+  Error take_error() { return std::move(error_); }
+  bool fail(std::string description) {
+    error_ = Error{std::move(description), 0, 0};
+    return false;
+  }
+
+  bool begin_object() { return open(Value::object()); }
+  bool end_object() { return close(); }
+  bool begin_array() { return open(Value::array()); }
+  bool end_array() { return close(); }
+  bool key(std::string_view name) {
+    key_.assign(name);
+    return true;
+  }
+
+  bool null() { return place(Value(nullptr)) != nullptr; }
+  bool boolean(bool value) { return place(Value(value)) != nullptr; }
+  bool unsigned_integer(uint64_t value) { return place(Value(value)) != nullptr; }
+  bool negative_integer(int64_t value) { return place(Value(value)) != nullptr; }
+  bool f32(float value) {
+    return place(std::isfinite(value) ? Value(static_cast<double>(value)) : Value(nullptr)) != nullptr;
+  }
+  bool f64(double value) { return place(std::isfinite(value) ? Value(value) : Value(nullptr)) != nullptr; }
+  bool string(std::string_view text);
+  bool value(const Value& tree);
+
+  // The finished tree.
+  Value take() { return std::move(root_); }
+
+ private:
+  bool open(Value container);
+  bool close() {
+    stack_.pop_back();
+    return true;
+  }
+  Value* place(Value value);
+
+  Value root_;
+  std::vector<Value*> stack_;
+  std::string key_;
+  Error error_;
+};
+
+// ---- Implementation -------------------------------------------------------------
+
+namespace detail {
+// Escape of one byte: 0 when written as is, else the letter of a short escape,
+// or 'u' for \u00xx.
+struct EscapeTable {
+  char escape[256] = {};
+  constexpr EscapeTable() {
+    for (int i = 0; i < 0x20; ++i) escape[i] = 'u';
+    escape[0x08] = 'b';
+    escape[0x09] = 't';
+    escape[0x0A] = 'n';
+    escape[0x0C] = 'f';
+    escape[0x0D] = 'r';
+    escape[static_cast<unsigned char>('"')] = '"';
+    escape[static_cast<unsigned char>('\\')] = '\\';
+  }
+};
+inline constexpr EscapeTable kEscape;
+// A tree whose strings (keys included) are all UTF-8.
+bool tree_is_valid_utf8(const Value& tree);
+}  // namespace detail
+
+template <typename Sink>
+bool TextEmitter<Sink>::string_token(std::string_view text) {
+  if (!is_valid_utf8(text)) return fail(std::string(invalid_utf8_string_fault));
+  static constexpr char kHex[] = "0123456789abcdef";
+  if (!put("\"")) return false;
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const char code = detail::kEscape.escape[c];
+    if (code == 0) continue;
+    if (i > run && !put(text.substr(run, i - run))) return false;
+    char escape[6] = {'\\', code, 0, 0, 0, 0};
+    size_t length = 2;
+    if (code == 'u') {
+      escape[2] = '0';
+      escape[3] = '0';
+      escape[4] = kHex[c >> 4];
+      escape[5] = kHex[c & 0xF];
+      length = 6;
+    }
+    if (!put(std::string_view(escape, length))) return false;
+    run = i + 1;
+  }
+  if (text.size() > run && !put(text.substr(run))) return false;
+  return put("\"");
+}
+
+template <typename Sink>
+bool TextEmitter<Sink>::value(const Value& tree) {
+  switch (tree.type()) {
+    case Value::value_t::boolean: return boolean(tree.get<bool>());
+    case Value::value_t::number_unsigned: return unsigned_integer(tree.get<uint64_t>());
+    case Value::value_t::number_integer: {
+      const int64_t number = tree.get<int64_t>();
+      return number < 0 ? negative_integer(number) : unsigned_integer(static_cast<uint64_t>(number));
+    }
+    case Value::value_t::number_float: return f64(tree.get<double>());
+    case Value::value_t::string: return string(*tree.get_ptr<const Value::string_t*>());
+    case Value::value_t::array:
+      if (!begin_array()) return false;
+      for (const Value& element : *tree.get_ptr<const Value::array_t*>())
+        if (!value(element)) return false;
+      return end_array();
+    case Value::value_t::object:
+      if (!begin_object()) return false;
+      for (const auto& [name, member] : *tree.get_ptr<const Value::object_t*>())
+        if (!key(name) || !value(member)) return false;
+      return end_object();
+    default: return null();
+  }
+}
+
+}  // namespace tavelu::json

@@ -1,0 +1,37 @@
+"""Builds the shared JSON reference tool for the fixture generators.
+
+The tool lives beside the repository, in ../shared/tools/json-reference (a
+worktree looks in its parents' folders the same way). A
+generator that needs record modes of its own passes its Rust file, which
+replaces the tool's main.rs in a copy; copy and build go to a scratch folder
+from mkdtemp. Returns the path of the built binary.
+"""
+import os
+import shutil
+import stat
+import subprocess
+import tempfile
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parents[1]
+
+
+def tool_folder():
+    for folder in TOP.parents:
+        candidate = folder / "shared" / "tools" / "json-reference"
+        if candidate.is_dir():
+            return candidate
+    raise SystemExit("no shared/tools/json-reference beside the repository")
+
+
+def build(modes=None):
+    scratch = Path(tempfile.mkdtemp(prefix="json-reference."))
+    source = scratch / "tool"
+    shutil.copytree(tool_folder(), source)
+    for path in [source, *source.rglob("*")]:
+        path.chmod(path.stat().st_mode | stat.S_IWUSR)
+    if modes is not None:
+        shutil.copyfile(modes, source / "src" / "main.rs")
+    env = dict(os.environ, JSON_REFERENCE_TARGET=str(scratch / "target"))
+    result = subprocess.run([str(source / "build")], env=env, capture_output=True, check=True, text=True)
+    return result.stdout.strip().splitlines()[-1]

@@ -1,165 +1,215 @@
 #pragma once
 // Compact text of a whole Composition, every field in declaration order.
 // Stands in for the document-state forms' Composition writer until those
-// forms land; the graph, layer entries and parameter records already use the
-// forms' writers.
+// forms land; the graph, layer entries, workflow and parameter records
+// already go through the forms' own writers.
 
 #include <string>
+#include <vector>
 
-#include "common/json/text_writer.h"
+#include "common/json/emitter.h"
 #include "engine/document/composition.h"
-#include "engine/forms/graph_json.h"
+#include "engine/forms/adjustments.h"
+#include "engine/forms/compositing_graph.h"
+#include "engine/forms/workflow_graph.h"
 
 namespace tavelu::engine::fixtures {
 
-inline void write_ids(json::ObjectWriter& object, std::string_view key, const std::vector<uint64_t>& ids) {
-  object.add_unsigned_list(key, ids);
+using TextEmitter = json::TextEmitter<json::StringSink>;
+
+inline TextEmitter& key(TextEmitter& out, std::string_view name) {
+  out.key(name);
+  return out;
 }
 
-inline void write_group_items(std::string& out, const std::vector<GroupItem>& items) {
-  json::ArrayWriter list(out);
+template <typename R>
+void emit_form(TextEmitter& out, const R& record) {
+  forms_detail::emit<R, TextEmitter>(out, record);
+}
+
+inline void emit_ids(TextEmitter& out, const std::vector<uint64_t>& ids) {
+  out.begin_array();
+  for (uint64_t id : ids) out.unsigned_integer(id);
+  out.end_array();
+}
+
+inline void emit_items(TextEmitter& out, const std::vector<GroupItem>& items) {
+  out.begin_array();
   for (const GroupItem& item : items) {
-    json::ArrayWriter pair(list.element());
-    pair.add_unsigned(item.id);
-    pair.add_unsigned(static_cast<uint64_t>(item.kind));
-    pair.close();
+    out.begin_array();
+    out.unsigned_integer(item.id);
+    out.unsigned_integer(static_cast<uint64_t>(item.kind));
+    out.end_array();
   }
-  list.close();
+  out.end_array();
 }
 
-inline void write_adjustment(std::string& out, const Adjustment& adjustment) {
+inline void emit_adjustment(TextEmitter& out, const Adjustment& adjustment) {
   const AdjustmentBody& body = adjustment.body;
-  json::ObjectWriter object(out);
-  object.add_unsigned("id", adjustment.id);
-  object.add_string("name", body.name);
-  object.add_bool("visible", body.visible);
-  object.add_unsigned("opacity", body.opacity);
-  object.add_string("node_type", body.node_type);
-  object.add_unsigned("filter", body.filter);
-  object.add_f32("amount", body.amount);
-  if (body.levels) write_levels_text(*body.levels, object.key("levels"));
-  if (body.curves) write_curves_text(*body.curves, object.key("curves"));
-  if (body.hsl) write_hsl_text(*body.hsl, object.key("hsl"));
-  if (body.quantization) write_quantization_text(*body.quantization, object.key("quantization"));
-  if (body.target_layer_ids) write_ids(object, "target_layer_ids", *body.target_layer_ids);
-  object.close();
-}
-
-inline void write_group_tree(std::string& out, const GroupTree& tree) {
-  json::ObjectWriter object(out);
-  object.add_unsigned("version", tree.version);
-  write_group_items(object.key("roots"), tree.roots);
-  json::ArrayWriter groups(object.key("groups"));
-  for (const Group& group : tree.groups) {
-    json::ObjectWriter record(groups.element());
-    record.add_unsigned("id", group.id);
-    record.add_string("name", group.name);
-    record.add_bool("visible", group.visible);
-    record.add_unsigned("opacity", group.opacity);
-    record.add_unsigned("blend_mode", group.blend_mode);
-    record.add_unsigned("compositing", static_cast<uint64_t>(group.compositing));
-    write_group_items(record.key("children"), group.children);
-    record.close();
+  out.begin_object();
+  key(out, "id").unsigned_integer(adjustment.id);
+  key(out, "name").string(body.name);
+  key(out, "visible").boolean(body.visible);
+  key(out, "opacity").unsigned_integer(body.opacity);
+  key(out, "node_type").string(body.node_type);
+  key(out, "filter").unsigned_integer(body.filter);
+  key(out, "amount").f32(body.amount);
+  if (body.levels) {
+    out.key("levels");
+    emit_form(out, *body.levels);
   }
-  groups.close();
-  json::ArrayWriter adjustments(object.key("adjustments"));
-  for (const Adjustment& adjustment : tree.adjustments) write_adjustment(adjustments.element(), adjustment);
-  adjustments.close();
-  object.add_unsigned("next_adjustment_id", tree.next_adjustment_id);
-  object.close();
+  if (body.curves) {
+    out.key("curves");
+    emit_form(out, *body.curves);
+  }
+  if (body.hsl) {
+    out.key("hsl");
+    emit_form(out, *body.hsl);
+  }
+  if (body.quantization) {
+    out.key("quantization");
+    emit_form(out, *body.quantization);
+  }
+  if (body.target_layer_ids) {
+    out.key("target_layer_ids");
+    emit_ids(out, *body.target_layer_ids);
+  }
+  out.end_object();
 }
 
-inline void write_selection_plane(json::ObjectWriter& object, std::string_view key, const SharedSelectionWire& wire) {
+inline void emit_tree(TextEmitter& out, const GroupTree& tree) {
+  out.begin_object();
+  key(out, "version").unsigned_integer(tree.version);
+  out.key("roots");
+  emit_items(out, tree.roots);
+  key(out, "groups").begin_array();
+  for (const Group& group : tree.groups) {
+    out.begin_object();
+    key(out, "id").unsigned_integer(group.id);
+    key(out, "name").string(group.name);
+    key(out, "visible").boolean(group.visible);
+    key(out, "opacity").unsigned_integer(group.opacity);
+    key(out, "blend_mode").unsigned_integer(group.blend_mode);
+    key(out, "compositing").unsigned_integer(static_cast<uint64_t>(group.compositing));
+    out.key("children");
+    emit_items(out, group.children);
+    out.end_object();
+  }
+  out.end_array();
+  key(out, "adjustments").begin_array();
+  for (const Adjustment& adjustment : tree.adjustments) emit_adjustment(out, adjustment);
+  out.end_array();
+  key(out, "next_adjustment_id").unsigned_integer(tree.next_adjustment_id);
+  out.end_object();
+}
+
+inline void emit_masks(TextEmitter& out, const MaskState& masks) {
+  out.begin_object();
+  key(out, "target").unsigned_integer(static_cast<uint64_t>(masks.target.kind));
+  key(out, "target_id").unsigned_integer(masks.target.mask_id);
+  key(out, "items").begin_array();
+  for (const MaskMetadata& item : masks.items) {
+    out.begin_object();
+    key(out, "owner_kind").unsigned_integer(static_cast<uint64_t>(item.owner.kind));
+    key(out, "owner_id").unsigned_integer(item.owner.id);
+    key(out, "id").unsigned_integer(item.id);
+    key(out, "feather_radius_px").unsigned_integer(item.feather_radius_px);
+    key(out, "enabled").boolean(item.enabled);
+    key(out, "linked").boolean(item.linked);
+    key(out, "density").unsigned_integer(item.density);
+    out.end_object();
+  }
+  out.end_array();
+  key(out, "next_id").unsigned_integer(masks.next_id);
+  key(out, "version").unsigned_integer(masks.version);
+  out.end_object();
+}
+
+inline void emit_records(TextEmitter& out, const std::vector<LayerRecord>& records) {
+  out.begin_array();
+  for (const LayerRecord& layer : records) {
+    out.begin_object();
+    key(out, "name").string(layer.name);
+    out.key("links");
+    if (layer.links) {
+      out.begin_object();
+      out.key("layer_ids");
+      emit_ids(out, layer.links->layer_ids);
+      key(out, "version").unsigned_integer(layer.links->version);
+      out.end_object();
+    } else {
+      out.null();
+    }
+    key(out, "id").unsigned_integer(layer.id);
+    key(out, "alpha_locked").boolean(layer.alpha_locked);
+    key(out, "pixel_locked").boolean(layer.pixel_locked);
+    key(out, "position_locked").boolean(layer.position_locked);
+    key(out, "color_label").unsigned_integer(static_cast<uint64_t>(layer.color_label));
+    out.end_object();
+  }
+  out.end_array();
+}
+
+inline void emit_plane(TextEmitter& out, const SharedSelectionWire& wire) {
   if (!wire) {
-    object.add_null(key);
+    out.null();
     return;
   }
-  json::ObjectWriter plane(object.key(key));
-  plane.add_unsigned("width", wire->width);
-  plane.add_unsigned("height", wire->height);
-  plane.add_string("deflate_hex", wire->deflate_hex);
-  plane.close();
+  out.begin_object();
+  key(out, "width").unsigned_integer(wire->width);
+  key(out, "height").unsigned_integer(wire->height);
+  key(out, "deflate_hex").string(wire->deflate_hex);
+  out.end_object();
 }
 
 inline std::string composition_text(const Composition& state) {
-  std::string out;
-  json::ObjectWriter root(out);
-  {
-    json::ObjectWriter masks(root.key("raster_masks"));
-    masks.add_unsigned("target", static_cast<uint64_t>(state.raster_masks.target.kind));
-    masks.add_unsigned("target_id", state.raster_masks.target.mask_id);
-    json::ArrayWriter items(masks.key("items"));
-    for (const MaskMetadata& item : state.raster_masks.items) {
-      json::ObjectWriter record(items.element());
-      record.add_unsigned("owner_kind", static_cast<uint64_t>(item.owner.kind));
-      record.add_unsigned("owner_id", item.owner.id);
-      record.add_unsigned("id", item.id);
-      record.add_unsigned("feather_radius_px", item.feather_radius_px);
-      record.add_bool("enabled", item.enabled);
-      record.add_bool("linked", item.linked);
-      record.add_unsigned("density", item.density);
-      record.close();
-    }
-    items.close();
-    masks.add_unsigned("next_id", state.raster_masks.next_id);
-    masks.add_unsigned("version", state.raster_masks.version);
-    masks.close();
-  }
+  std::string text;
+  json::StringSink sink{text};
+  TextEmitter out(sink);
+  out.begin_object();
+  out.key("raster_masks");
+  emit_masks(out, state.raster_masks);
+  out.key("last_transform");
   if (state.last_transform) {
-    json::ArrayWriter matrix(root.key("last_transform"));
-    for (double value : state.last_transform->matrix) matrix.add_f64(value);
-    for (double value : state.last_transform->denominator) matrix.add_f64(value);
-    matrix.close();
+    out.begin_array();
+    for (double value : state.last_transform->matrix) out.f64(value);
+    for (double value : state.last_transform->denominator) out.f64(value);
+    out.end_array();
   } else {
-    root.add_null("last_transform");
+    out.null();
   }
-  write_compositing_graph_text(state.graph, root.key("graph"));
-  write_composition_layers_text(state.layers, root.key("layers"));
-  write_workflow_graph_text(state.workflow, root.key("workflow"));
-  json::ArrayWriter records(root.key("layer_metadata"));
-  for (const LayerRecord& layer : state.layer_metadata) {
-    json::ObjectWriter record(records.element());
-    record.add_string("name", layer.name);
-    if (layer.links) {
-      json::ObjectWriter links(record.key("links"));
-      write_ids(links, "layer_ids", layer.links->layer_ids);
-      links.add_unsigned("version", layer.links->version);
-      links.close();
-    } else {
-      record.add_null("links");
-    }
-    record.add_unsigned("id", layer.id);
-    record.add_bool("alpha_locked", layer.alpha_locked);
-    record.add_bool("pixel_locked", layer.pixel_locked);
-    record.add_bool("position_locked", layer.position_locked);
-    record.add_unsigned("color_label", static_cast<uint64_t>(layer.color_label));
-    record.close();
-  }
-  records.close();
-  write_ids(root, "selected_layer_ids", state.selected_layer_ids);
+  out.key("graph");
+  emit_form(out, state.graph);
+  out.key("layers");
+  emit_form(out, LayerCompositions(state.layers));
+  out.key("workflow");
+  emit_form(out, state.workflow);
+  out.key("layer_metadata");
+  emit_records(out, state.layer_metadata);
+  out.key("selected_layer_ids");
+  emit_ids(out, state.selected_layer_ids);
+  out.key("groups");
   if (state.groups) {
-    write_group_tree(root.key("groups"), *state.groups);
+    emit_tree(out, *state.groups);
   } else {
-    root.add_null("groups");
+    out.null();
   }
-  {
-    const DocumentInfo& info = state.document_info;
-    json::ObjectWriter object(root.key("document_info"));
-    object.add_unsigned("resolution_ppi", info.resolution_ppi);
-    object.add_bool("resolution_explicit", info.resolution_explicit);
-    object.add_unsigned("initial_background", info.initial_background);
-    object.close();
-  }
-  root.add_unsigned("next_layer_id", state.next_layer_id);
-  root.add_unsigned("next_group_id", state.next_group_id);
-  {
-    json::ObjectWriter selection(root.key("selection"));
-    write_selection_plane(selection, "current", state.selection.current);
-    write_selection_plane(selection, "previous", state.selection.previous);
-    selection.close();
-  }
-  root.close();
-  return out;
+  const DocumentInfo& info = state.document_info;
+  key(out, "document_info").begin_object();
+  key(out, "resolution_ppi").unsigned_integer(info.resolution_ppi);
+  key(out, "resolution_explicit").boolean(info.resolution_explicit);
+  key(out, "initial_background").unsigned_integer(info.initial_background);
+  out.end_object();
+  key(out, "next_layer_id").unsigned_integer(state.next_layer_id);
+  key(out, "next_group_id").unsigned_integer(state.next_group_id);
+  key(out, "selection").begin_object();
+  out.key("current");
+  emit_plane(out, state.selection.current);
+  out.key("previous");
+  emit_plane(out, state.selection.previous);
+  out.end_object();
+  out.end_object();
+  return text;
 }
 
 }  // namespace tavelu::engine::fixtures

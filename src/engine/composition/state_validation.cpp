@@ -19,8 +19,6 @@ namespace tavelu::engine {
 namespace {
 
 constexpr uint64_t kIdentityLimit = 4294967296;
-constexpr uint32_t kMaxDensityAxis = 2147483647;
-constexpr uint32_t kMaxResolution = 2400;
 
 auto refuse(const char* message) { return fail(std::string(message)); }
 
@@ -69,19 +67,6 @@ Result<void, std::string> check_layer_identities(const Composition& state) {
 }
 
 }  // namespace
-
-Result<void, std::string> validate_document_info(const DocumentInfo& info) {
-  if (info.png_density && (info.png_density->xppu > kMaxDensityAxis || info.png_density->yppu > kMaxDensityAxis)) {
-    return refuse("PNG density axes must be between 0 and 2147483647");
-  }
-  if (info.resolution_ppi < 1 || info.resolution_ppi > kMaxResolution) {
-    return refuse("Resolution must be between 1 and 2400 pixels per inch");
-  }
-  if (info.initial_background != 0 && (info.initial_background >> 24) != 0xFF) {
-    return refuse("Initial background must be transparent or an opaque RGB color");
-  }
-  return {};
-}
 
 Result<void, std::string> validate_composition_metadata(const Composition& state) {
   TAVELU_TRY(validate_document_info(state.document_info));

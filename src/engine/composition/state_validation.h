@@ -10,13 +10,13 @@
 
 #include "common/result.h"
 #include "engine/document/composition.h"
+#include "engine/document/record_checks.h"
 #include "engine/masks/mask_invariants.h"
 
 namespace tavelu::engine {
 
 struct Document;
 
-Result<void, std::string> validate_document_info(const DocumentInfo& info);
 // Document info, stored transform, linked blends, allocators, layer
 // identities and links, the group tree with its expansions, then the masks.
 Result<void, std::string> validate_composition_metadata(const Composition& state);

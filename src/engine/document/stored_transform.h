@@ -1,14 +1,10 @@
 #pragma once
 // The last transform a document applied, kept so it can be repeated. A plain
-// value the document copies and exchanges whole; the checks below are what a
-// stored record must pass before a document state holding it is accepted.
+// value: the document only copies and exchanges it whole.
 
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string>
-
-#include "common/result.h"
 
 namespace tavelu::engine {
 
@@ -31,13 +27,8 @@ struct StoredTransform {
   Target target = Target::kLayer;
   Method method = Method::kNearest;
   std::optional<StoredOwnerScope> owners;
-};
 
-// The captured scope of an owner transform: at most 16 layer and 16 mask ids,
-// each 1..4294967295 and unique in its list; either layers (with no more
-// masks than layers and no mask owner) or one mask with its owner layer.
-Result<void, std::string> validate_owner_scope(const StoredOwnerScope& scope);
-// The matrix limits, then the rules of owner targets.
-Result<void, std::string> validate_stored_transform(const StoredTransform& transform);
+  bool operator==(const StoredTransform&) const = default;
+};
 
 }  // namespace tavelu::engine

@@ -68,7 +68,7 @@ void exchange_captured_tiles(Document& document, DocumentState& entry) {
   for (auto& [key, captured] : entry.mask_tiles) {
     const auto [mask_id, tile] = key;
     auto found = std::find_if(document.masks.planes.begin(), document.masks.planes.end(),
-                              [&](const MaskPlane& plane) { return plane.id == mask_id; });
+                              [id = mask_id](const MaskPlane& plane) { return plane.id == id; });
     detail::require(found != document.masks.planes.end(), "History owns this mask");
     const uint64_t position = static_cast<uint64_t>(found - document.masks.planes.begin());
     if (found->is_uniform()) {

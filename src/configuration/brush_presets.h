@@ -1,0 +1,59 @@
+#pragma once
+// The "brush_presets" section of settings.json: the user's saved brush
+// presets as a library {version, next_id, items}. The same readers and
+// writers serve the preset library files and bundles.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/json/emitter.h"
+#include "common/json/json.h"
+#include "common/result.h"
+#include "configuration/brush_forms_seam.h"
+
+namespace tavelu::configuration {
+
+struct UserPreset {
+  std::uint64_t id = 0;
+  std::string name;
+  std::string owner;    // the plugin that contributes the tool
+  std::string tool_id;
+  brush::PresetParameters parameters;
+
+  bool operator==(const UserPreset& other) const {
+    return id == other.id && name == other.name && owner == other.owner && tool_id == other.tool_id &&
+           brush::preset_parameters_equal(parameters, other.parameters);
+  }
+};
+
+struct LibraryWire {
+  std::uint32_t version = 1;
+  std::uint64_t next_id = 1;
+  std::vector<UserPreset> items;
+
+  // Version 1, next identifier 1, no presets.
+  bool is_empty_default() const { return version == 1 && next_id == 1 && items.empty(); }
+  bool operator==(const LibraryWire&) const = default;
+};
+
+// An object whose "items" is an array of at most 128 entries; checked before
+// any item is read.
+Result<void, std::string> check_preset_count(const json::Value& value);
+// A verified library, or the first fault.
+Result<LibraryWire, std::string> library_wire_from_value(const json::Value& value);
+Result<std::vector<UserPreset>, std::string> user_presets_from_value(const json::Value& value);
+// The twelve scalar and dynamics members required, the thirteen others
+// optional, nothing else (no colours).
+Result<brush::PresetParameters, std::string> read_preset_parameters(const json::Value& value);
+
+// A preset assembled from parts, once the preset check accepts it.
+Result<UserPreset, std::string> new_user_preset(std::uint64_t id, std::string name, std::string owner,
+                                                std::string tool_id, brush::PresetParameters parameters);
+
+// False when the emitter refuses a token (a text that is not UTF-8).
+bool serialize_user_preset(json::TextEmitter<json::StringSink>& emitter, const UserPreset& preset);
+// Compact text read back as a value tree.
+Result<json::Value, std::string> serialize_preset_library(const LibraryWire& library);
+
+}  // namespace tavelu::configuration

@@ -1,0 +1,18 @@
+#pragma once
+// Reading files whose size is bounded by the reader, so an oversized or
+// endless file (a device, a growing log) is never read whole.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "common/action_error.h"
+#include "common/result.h"
+
+namespace tavelu::platform {
+
+// The first `max_bytes` bytes of the file (fewer when it is shorter). A caller
+// that must refuse files above a limit asks for limit + 1 bytes.
+Result<std::string, IoError> read_file_prefix(const std::filesystem::path& path, std::size_t max_bytes);
+
+}  // namespace tavelu::platform

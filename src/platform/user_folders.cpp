@@ -1,0 +1,57 @@
+#include "platform/user_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace tavelu::platform {
+namespace {
+
+std::optional<std::filesystem::path> absolute_variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  std::filesystem::path path(value);
+  if (!path.is_absolute()) return std::nullopt;
+  return path;
+}
+
+std::optional<std::filesystem::path> home_folder() {
+  if (auto home = absolute_variable("HOME")) return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || found->pw_dir[0] != '/')
+    return std::nullopt;
+  return std::filesystem::path(found->pw_dir);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> user_config_home() {
+  if (auto base = absolute_variable("XDG_CONFIG_HOME")) return base;
+  if (auto home = home_folder()) return *home / ".config";
+  return std::nullopt;
+}
+
+Result<void, IoError> create_private_directories(const std::filesystem::path& folder) {
+  // Walk down from the top, creating what is missing.
+  std::filesystem::path partial;
+  for (const auto& component : folder) {
+    partial /= component;
+    if (component == partial.root_path() || component.empty()) continue;
+    if (::mkdir(partial.c_str(), 0700) == 0) continue;
+    const int number = errno;
+    if (number != EEXIST) return fail(IoError::from_errno(number));
+    struct stat status {};
+    if (::stat(partial.c_str(), &status) != 0) return fail(IoError::from_errno(errno));
+    if (!S_ISDIR(status.st_mode)) return fail(IoError::from_errno(ENOTDIR));
+  }
+  return {};
+}
+
+}  // namespace tavelu::platform

@@ -1,8 +1,8 @@
 #pragma once
 // Compact text of a whole Composition, every field in declaration order.
-// Stands in for the document-state forms' Composition writer until those
-// forms land; the graph, layer entries, workflow and parameter records
-// already go through the forms' own writers.
+// Stands in for the document-state forms' Composition writer until it lands;
+// every record that has its form already goes through the forms' writers,
+// only the group tree, the mask state and the selection are written here.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,9 @@
 #include "engine/document/composition.h"
 #include "engine/forms/adjustments.h"
 #include "engine/forms/compositing_graph.h"
+#include "engine/forms/document_info.h"
+#include "engine/forms/layer_metadata.h"
+#include "engine/forms/stored_transform.h"
 #include "engine/forms/workflow_graph.h"
 
 namespace tavelu::engine::fixtures {
@@ -125,31 +128,6 @@ inline void emit_masks(TextEmitter& out, const MaskState& masks) {
   out.end_object();
 }
 
-inline void emit_records(TextEmitter& out, const std::vector<LayerRecord>& records) {
-  out.begin_array();
-  for (const LayerRecord& layer : records) {
-    out.begin_object();
-    key(out, "name").string(layer.name);
-    out.key("links");
-    if (layer.links) {
-      out.begin_object();
-      out.key("layer_ids");
-      emit_ids(out, layer.links->layer_ids);
-      key(out, "version").unsigned_integer(layer.links->version);
-      out.end_object();
-    } else {
-      out.null();
-    }
-    key(out, "id").unsigned_integer(layer.id);
-    key(out, "alpha_locked").boolean(layer.alpha_locked);
-    key(out, "pixel_locked").boolean(layer.pixel_locked);
-    key(out, "position_locked").boolean(layer.position_locked);
-    key(out, "color_label").unsigned_integer(static_cast<uint64_t>(layer.color_label));
-    out.end_object();
-  }
-  out.end_array();
-}
-
 inline void emit_plane(TextEmitter& out, const SharedSelectionWire& wire) {
   if (!wire) {
     out.null();
@@ -170,14 +148,7 @@ inline std::string composition_text(const Composition& state) {
   out.key("raster_masks");
   emit_masks(out, state.raster_masks);
   out.key("last_transform");
-  if (state.last_transform) {
-    out.begin_array();
-    for (double value : state.last_transform->matrix) out.f64(value);
-    for (double value : state.last_transform->denominator) out.f64(value);
-    out.end_array();
-  } else {
-    out.null();
-  }
+  emit_form(out, state.last_transform);
   out.key("graph");
   emit_form(out, state.graph);
   out.key("layers");
@@ -185,7 +156,7 @@ inline std::string composition_text(const Composition& state) {
   out.key("workflow");
   emit_form(out, state.workflow);
   out.key("layer_metadata");
-  emit_records(out, state.layer_metadata);
+  emit_form(out, state.layer_metadata);
   out.key("selected_layer_ids");
   emit_ids(out, state.selected_layer_ids);
   out.key("groups");
@@ -194,12 +165,8 @@ inline std::string composition_text(const Composition& state) {
   } else {
     out.null();
   }
-  const DocumentInfo& info = state.document_info;
-  key(out, "document_info").begin_object();
-  key(out, "resolution_ppi").unsigned_integer(info.resolution_ppi);
-  key(out, "resolution_explicit").boolean(info.resolution_explicit);
-  key(out, "initial_background").unsigned_integer(info.initial_background);
-  out.end_object();
+  out.key("document_info");
+  emit_form(out, state.document_info);
   key(out, "next_layer_id").unsigned_integer(state.next_layer_id);
   key(out, "next_group_id").unsigned_integer(state.next_group_id);
   key(out, "selection").begin_object();

@@ -25,4 +25,46 @@ std::string encode_base64(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+namespace {
+
+// 0..63 for a letter of the alphabet, -1 otherwise.
+int base64_value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> decode_canonical_base64(std::string_view text, std::size_t max_length) {
+  if (text.size() > max_length || text.size() % 4 != 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  for (std::size_t group = 0; group < text.size(); group += 4) {
+    const bool last = group + 4 == text.size();
+    const int c0 = base64_value(text[group]);
+    const int c1 = base64_value(text[group + 1]);
+    if (c0 < 0 || c1 < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>(c0 << 2 | c1 >> 4));
+    if (text[group + 2] == '=') {
+      if (!last || text[group + 3] != '=' || (c1 & 0x0F) != 0) return std::nullopt;
+      break;
+    }
+    const int c2 = base64_value(text[group + 2]);
+    if (c2 < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>((c1 & 0x0F) << 4 | c2 >> 2));
+    if (text[group + 3] == '=') {
+      if (!last || (c2 & 0x03) != 0) return std::nullopt;
+      break;
+    }
+    const int c3 = base64_value(text[group + 3]);
+    if (c3 < 0) return std::nullopt;
+    bytes.push_back(static_cast<std::uint8_t>((c2 & 0x03) << 6 | c3));
+  }
+  return bytes;
+}
+
 }  // namespace tavelu

@@ -57,9 +57,34 @@ TEST(Base64, MatchesPythonEncoder) {
     ASSERT_NE(tab, std::string::npos) << line;
     const auto input = from_hex(line.substr(0, tab));
     EXPECT_EQ(encode_base64(input), line.substr(tab + 1)) << "input of " << input.size() << " bytes";
+    // The canonical decoder takes exactly that text back.
+    EXPECT_EQ(decode_canonical_base64(line.substr(tab + 1), 1 << 20), input) << "input of " << input.size() << " bytes";
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// Exactly one text is accepted for given bytes: the padded standard encoding.
+TEST(Base64, CanonicalDecoderRefusesEveryOtherText) {
+  EXPECT_EQ(decode_canonical_base64("", 0), std::vector<std::uint8_t>{});
+  EXPECT_EQ(decode_canonical_base64("YQ==", 4), bytes_of("a"));
+  EXPECT_EQ(decode_canonical_base64("YWI=", 4), bytes_of("ab"));
+  EXPECT_EQ(decode_canonical_base64("+/+/", 4), (std::vector<std::uint8_t>{0xFB, 0xFF, 0xBF}));
+  const char* refused[] = {
+      "YQ==YQ==",  // padding before the last group
+      "YR==",      // "R" leaves bits the padding drops
+      "YWJ=",      // "J" likewise
+      "YQ=",       // not a multiple of four
+      "YQ",        // unpadded
+      "YQ=a",      // a character after the padding
+      "Y===",      // padding for the second character
+      "=QQQ",      // padding first
+      "YW J",      // whitespace
+      "YW\nJ",     // a line break
+      "-_-_",      // the URL-safe letters
+  };
+  for (const char* text : refused) EXPECT_FALSE(decode_canonical_base64(text, 100)) << text;
+  EXPECT_FALSE(decode_canonical_base64("YWJj", 3));  // longer than allowed
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ struct StoredTransform {
   Target target = Target::kLayer;
   Method method = Method::kNearest;
   std::optional<StoredOwnerScope> owners;
+
+  bool operator==(const StoredTransform&) const = default;
 };
 
 }  // namespace tavelu::engine

@@ -61,23 +61,23 @@ template <>
 struct Form<NodeKind::Levels> : KindForm<NodeKind::Levels> {
   static constexpr std::string_view name = "variant NodeKind::Levels";
   static constexpr auto fields =
-      std::tuple{field("parameters", &NodeKind::Levels::parameters, forms_detail::form_of<Levels>)};
+      std::tuple{field("parameters", &NodeKind::Levels::parameters, form_of<Levels>)};
 };
 template <>
 struct Form<NodeKind::Curves> : KindForm<NodeKind::Curves> {
   static constexpr std::string_view name = "variant NodeKind::Curves";
-  static constexpr auto fields = std::tuple{field("curves", &NodeKind::Curves::curves, forms_detail::form_of<Curves>)};
+  static constexpr auto fields = std::tuple{field("curves", &NodeKind::Curves::curves, form_of<Curves>)};
 };
 template <>
 struct Form<NodeKind::Hsl> : KindForm<NodeKind::Hsl> {
   static constexpr std::string_view name = "variant NodeKind::Hsl";
-  static constexpr auto fields = std::tuple{field("hsl", &NodeKind::Hsl::hsl, forms_detail::form_of<Hsl>)};
+  static constexpr auto fields = std::tuple{field("hsl", &NodeKind::Hsl::hsl, form_of<Hsl>)};
 };
 template <>
 struct Form<NodeKind::Quantization> : KindForm<NodeKind::Quantization> {
   static constexpr std::string_view name = "variant NodeKind::Quantization";
   static constexpr auto fields = std::tuple{
-      field("quantization", &NodeKind::Quantization::quantization, forms_detail::form_of<Quantization>)};
+      field("quantization", &NodeKind::Quantization::quantization, form_of<Quantization>)};
 };
 template <>
 struct Form<NodeKind::Blend> : KindForm<NodeKind::Blend> {

@@ -50,6 +50,19 @@ template <typename R>
 bool read_node(const json::Content& node, R& out, json::Error& error);
 }  // namespace forms_detail
 
+// A codec (common/json/form.h) for a record of these forms, through its
+// operations: how a description elsewhere embeds one.
+template <typename T>
+struct FormOf {
+  template <typename E>
+  bool write(E& emitter, const T& value) const { return forms_detail::emit(emitter, value); }
+  bool read(json::TextReader& reader, T& out) const { return read_text(reader, out); }
+  template <typename Node>
+  bool read(const Node& node, T& out, json::Error& error) const { return forms_detail::read_node(node, out, error); }
+};
+template <typename T>
+inline constexpr FormOf<T> form_of{};
+
 }  // namespace tavelu::engine
 
 // Declares the operations of record type R; use inside namespace tavelu::engine.

@@ -1,7 +1,6 @@
 #pragma once
-// For the record family files only: the codecs of the JSON core, a codec for
-// records of other families, and the macro that defines the operations of a
-// record type from its codec.
+// For the record family files only: the codecs of the JSON core and the
+// macro that defines the operations of a record type from its codec.
 
 #include <string>
 #include <string_view>
@@ -11,18 +10,6 @@
 #include "engine/forms/forms.h"
 
 namespace tavelu::engine::forms_detail {
-
-// A record of another family (or of this one), through its operations.
-template <typename T>
-struct FormOf {
-  template <typename E>
-  bool write(E& emitter, const T& value) const { return emit(emitter, value); }
-  bool read(json::TextReader& reader, T& out) const { return read_text(reader, out); }
-  template <typename Node>
-  bool read(const Node& node, T& out, json::Error& error) const { return read_node(node, out, error); }
-};
-template <typename T>
-inline constexpr FormOf<T> form_of{};
 
 template <typename Codec, typename R>
 Result<json::Value, json::Error> value_of(const Codec& codec, const R& record) {

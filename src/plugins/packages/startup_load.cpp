@@ -103,9 +103,9 @@ std::vector<PluginPackage> builtin_packages(const fs::path& root) {
 
 Result<PluginRegistry, ActionError> load_plugin_registry(const fs::path& directory, std::vector<std::string> disabled,
                                                          const StartupOptions& options) {
+  const auto started = Clock::now();
   const bool fresh = !platform::path_metadata(directory).ok();
   TAVELU_TRY(fresh ? populate(directory, options.program_plugins) : refresh(directory, options.program_plugins));
-  const auto started = Clock::now();
   auto packages = discover_plugin_packages(directory);
   if (!packages.ok()) return fail(std::move(packages).error());
   if (options.timings) options.timings->reading += Clock::now() - started;

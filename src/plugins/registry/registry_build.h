@@ -17,8 +17,9 @@ namespace tavelu::plugins {
 
 inline constexpr std::size_t max_plugin_windows = 128;
 
-// Where a load's time went: reading the manifests, binding libraries, and
-// everything else of the build (checks, window commands, registration).
+// Where a load's time went: preparing the directory and reading the
+// manifests, binding libraries, and everything else of the build (checks,
+// window commands, registration).
 struct LoadTimings {
   std::chrono::nanoseconds reading{};
   std::chrono::nanoseconds checking{};

@@ -60,16 +60,20 @@ function(tavelu_warnings target)
   target_compile_options(${target} PRIVATE ${TAVELU_WARNINGS})
 endfunction()
 
-# tavelu_library(name FOLDER dir [LIBS ...] [PUBLIC_LIBS ...])
+# tavelu_library(name FOLDER dir [LIBS ...] [PUBLIC_LIBS ...] [EXCLUDE file ...])
 # One static library from every .cpp under FOLDER (a layer, relative to the
-# top source folder), with the include folders the layer table gives it.
+# top source folder) but the EXCLUDE ones (relative to FOLDER: a program's
+# main), with the include folders the layer table gives it.
 # Every header of the layer is also compiled on its own with those folders,
 # so a header that needs a forbidden include, or one it does not make
 # itself, fails the build too.
 function(tavelu_library name)
-  cmake_parse_arguments(ARG "" "FOLDER" "LIBS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   tavelu_layer_includes(${ARG_FOLDER} includes)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/${excluded})
+  endforeach()
   if(NOT sources)
     # A layer with headers only so far still links as a library.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)
@@ -168,12 +172,18 @@ endfunction()
 
 # tavelu_plugin(name FOLDER dir [LIBS ...]): a run-time loaded shared library
 # with hidden visibility, so only its extern "C" table exports are visible.
+# It is written where the programs in bin/ look for their own plugins:
+# bin/plugins/<package>/, the package being the folder under plugins/.
 function(tavelu_plugin name)
   cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
+  if(NOT ARG_FOLDER MATCHES "^plugins/([^/]+)")
+    message(FATAL_ERROR "tavelu_plugin: ${ARG_FOLDER} is not under plugins/")
+  endif()
+  set(package ${CMAKE_MATCH_1})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.c)
   add_library(${name} MODULE ${sources})
   set_target_properties(${name} PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plugins/${package})
   tavelu_layer_includes(plugins includes)
   target_include_directories(${name} PRIVATE ${includes})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})

@@ -75,6 +75,9 @@ ConsoleStatus run_attached(const CommandLine& command_line, std::string_view ses
 }
 
 ConsoleStatus run_script(HeadlessRuntime& runtime, std::string_view file) {
+  // Opening a folder succeeds here; refuse it as opening, not reading.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(std::filesystem::path(file), ignored)) return fail(IoError::from_errno(EISDIR).text);
   std::FILE* script = std::fopen(std::string(file).c_str(), "rb");
   if (script == nullptr) return fail(IoError::from_errno(errno).text);
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> closing(script, std::fclose);

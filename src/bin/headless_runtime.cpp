@@ -40,7 +40,7 @@ void write_plugin_reports(const plugins::PluginRegistry& registry, std::FILE* re
       plugin = package.id.value_or(package.name);
       break;
     }
-    write_stream(reports, "plugin " + plugin + ": " + diagnostic.message + "\n");
+    (void)write_stream(reports, "plugin " + plugin + ": " + diagnostic.message + "\n");
   }
 }
 

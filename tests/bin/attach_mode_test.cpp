@@ -65,7 +65,7 @@ TEST_F(AttachTest, SessionFileAndCommandFaults) {
     if (!c.file.empty()) session_file(c.file);
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--attach", path("session.json").string(), "--plugins", plugins().string()});
-    const Run run = cli(arguments);
+    const CliRun run = cli(arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
@@ -78,7 +78,7 @@ TEST_F(AttachTest, SessionFileOfExactlyTheLimitIsRead) {
   const std::string valid = session_text(socket());
   const std::string file = session_file(valid + std::string(16384 - valid.size(), '\n'));
   // Read and checked; what fails is the call, on the bad arguments.
-  const Run run = cli({"call", "layer.add", "{", "--attach", file});
+  const CliRun run = cli({"call", "layer.add", "{", "--attach", file});
   EXPECT_EQ(run.err, "EOF while parsing an object at line 1 column 1\n");
 }
 
@@ -180,7 +180,7 @@ TEST_F(AttachTest, OneRequestLineOneReplyLineThenTheAcknowledgement) {
     FakeService service(socket(), c.reply);
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--attach", session_file()});
-    const Run run = cli(arguments);
+    const CliRun run = cli(arguments);
     EXPECT_EQ(service.received(), c.request + "\nack\n");
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
@@ -193,7 +193,7 @@ TEST_F(AttachTest, OneRequestLineOneReplyLineThenTheAcknowledgement) {
 
 TEST_F(AttachTest, AServiceThatClosesWithoutAReply) {
   FakeService service(socket(), "");
-  const Run run = cli({"actions", "--attach", session_file()});
+  const CliRun run = cli({"actions", "--attach", session_file()});
   EXPECT_EQ(service.received(), "{\"method\":\"actions\"}\n");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ipc: GUI did not return a result\n");
@@ -222,7 +222,7 @@ TEST_F(AttachTest, NoServiceBehindTheSessionFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto started = Clock::now();
-    const Run run = cli({"call", "canvas.state", "{}", "--attach", session_file(session_text(c.pipe))});
+    const CliRun run = cli({"call", "canvas.state", "{}", "--attach", session_file(session_text(c.pipe))});
     EXPECT_GE(Clock::now() - started, std::chrono::milliseconds(2900));
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
@@ -259,14 +259,14 @@ TEST_F(AttachTest, CallsEditTheDocumentOfTheRunningProgram) {
   ASSERT_TRUE(host.ready());
   const std::string session = (config() / "session.json").string();
 
-  const Run created = cli({"call", "canvas.new", R"({"width":64,"height":48})", "--attach", session});
+  const CliRun created = cli({"call", "canvas.new", R"({"width":64,"height":48})", "--attach", session});
   ASSERT_EQ(created.status, 0) << created.err;
   EXPECT_EQ(created.err, "");
   auto result = json::parse(created.out);
   ASSERT_TRUE(result.ok());
   EXPECT_EQ(result.value()["result"]["width"], 64);
 
-  const Run state = cli({"call", "canvas.state", "{}", "--attach", session});
+  const CliRun state = cli({"call", "canvas.state", "{}", "--attach", session});
   ASSERT_EQ(state.status, 0) << state.err;
   auto read = json::parse(state.out);
   ASSERT_TRUE(read.ok());
@@ -275,12 +275,12 @@ TEST_F(AttachTest, CallsEditTheDocumentOfTheRunningProgram) {
   EXPECT_EQ(read.value()["revision"], result.value()["revision"]);
 
   // Attached, the listing is one compact line.
-  const Run listed = cli({"actions", "--attach", session});
+  const CliRun listed = cli({"actions", "--attach", session});
   ASSERT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(lines_of(listed.out).size(), 1u);
   EXPECT_NE(listed.out.find(R"("id":"canvas.state")"), std::string::npos);
 
-  const Run refused = cli({"call", "no.such", "{}", "--attach", session});
+  const CliRun refused = cli({"call", "no.such", "{}", "--attach", session});
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "unknown_action: no.such\n");
 }

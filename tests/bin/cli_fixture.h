@@ -30,18 +30,18 @@ class CliTest : public ::testing::Test {
   fs::path config_home() const { return folder_.root() / "xdg"; }
   fs::path path(const std::string& name) const { return folder_.root() / name; }
 
-  // The program with exactly these arguments.
-  Run cli(std::vector<std::string> arguments) const {
-    return run_program(cli_program, std::move(arguments), config_home());
+  // The program with exactly these arguments, in the test's folder.
+  CliRun cli(std::vector<std::string> arguments) const {
+    return run_program(cli_program, std::move(arguments), config_home(), folder_.root());
   }
   // The arguments, then the test's plugin and configuration folders.
-  Run headless(std::vector<std::string> arguments) const {
+  CliRun headless(std::vector<std::string> arguments) const {
     arguments.insert(arguments.end(), {"--plugins", plugins().string(), "--config-dir", config().string()});
     return cli(std::move(arguments));
   }
 
   // A script file of these lines and the run of it.
-  Run run_script(const std::string& text) const {
+  CliRun run_script(const std::string& text) const {
     write_file(path("script.jsonl"), text);
     return headless({"run", path("script.jsonl").string()});
   }

@@ -26,7 +26,7 @@ namespace tavelu::cli::testing {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct CliRun {
   int status = -1;
   std::string out;
   std::string err;
@@ -56,7 +56,9 @@ struct Child {
   int err = -1;
 };
 
-inline Child start_child(const fs::path& program, std::vector<std::string> arguments, const fs::path& config_home) {
+// In `directory` when one is given.
+inline Child start_child(const fs::path& program, std::vector<std::string> arguments, const fs::path& config_home,
+                         const fs::path& directory = {}) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
@@ -64,6 +66,7 @@ inline Child start_child(const fs::path& program, std::vector<std::string> argum
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   arguments.insert(arguments.begin(), program.string());
   std::vector<std::string> environment = child_environment(config_home);
   auto argv = pointers(arguments);
@@ -89,9 +92,10 @@ inline int wait_child(pid_t pid) {
 
 // Standard input is closed at once; both outputs are read to their end,
 // then the exit is waited for.
-inline Run run_program(const fs::path& program, std::vector<std::string> arguments, const fs::path& config_home) {
-  Child child = start_child(program, std::move(arguments), config_home);
-  Run run;
+inline CliRun run_program(const fs::path& program, std::vector<std::string> arguments, const fs::path& config_home,
+                          const fs::path& directory = {}) {
+  Child child = start_child(program, std::move(arguments), config_home, directory);
+  CliRun run;
   if (child.pid < 0) return run;
   ::close(child.in);
   std::array<pollfd, 2> polls{};

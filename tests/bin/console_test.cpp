@@ -25,8 +25,8 @@ TEST_F(CliTest, UsageAnywhereLoadsNothing) {
       {"call", "layer.add", "{}", "--attach", path("s.json").string(), "--help"},
   };
   for (const auto& arguments : cases) {
-    const Run run = cli(arguments);
-    SCOPED_TRACE(testing::PrintToString(arguments));
+    const CliRun run = cli(arguments);
+    SCOPED_TRACE(::testing::PrintToString(arguments));
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, expected_usage);
     EXPECT_EQ(run.err, "");
@@ -48,15 +48,15 @@ TEST_F(CliTest, HeadlessFailuresEndWithOneErrorLine) {
       {{"mcp"}, "The MCP server is not built yet\n"},
       // The script is whatever comes second, an option too.
       {{"run", missing}, "No such file or directory (os error 2)\n"},
-      {{"run", "--plugins"}, "No such file or directory (os error 2)\n"},
+      {{"run", plugins().string()}, "Is a directory (os error 21)\n"},
       {{"call", "layer.add", "{\"a\":"}, "EOF while parsing a value at line 1 column 5\n"},
       {{"call", "layer.add", "{\n  \"a\": tru\n}"}, "expected ident at line 3 column 0\n"},
-      {{"call", "no.such.action"}, "unknown_action: no.such.action\n"},
+      {{"call", "no.such.action", "{}"}, "unknown_action: no.such.action\n"},
       {{"call", "no.such.action", "[1, 2]"}, "unknown_action: no.such.action\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.arguments));
-    const Run run = headless(c.arguments);
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CliRun run = headless(c.arguments);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
@@ -67,14 +67,14 @@ TEST_F(CliTest, HeadlessFailuresEndWithOneErrorLine) {
 TEST_F(CliTest, PluginReportsComeBeforeTheCommand) {
   write_file(plugins() / "extra" / "manifest.json",
              R"({"api_version":1,"id":"extra","name":"Extra","min_host_version":"99.0.0"})");
-  const Run run = headless({"frobnicate"});
+  const CliRun run = headless({"frobnicate"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "plugin extra: Plugin requires TaVeLu 99.0.0 or newer\nUnknown command. Use --help\n");
 }
 
 TEST_F(CliTest, SettingsThatCannotBeReadEndTheProgram) {
   write_file(config() / "settings.json", "{");
-  const Run run = headless({"actions"});
+  const CliRun run = headless({"actions"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_NE(run.err, "");
@@ -84,7 +84,7 @@ TEST_F(CliTest, SettingsThatCannotBeReadEndTheProgram) {
 }
 
 TEST_F(CliTest, ActionsListTheCatalogPretty) {
-  const Run run = headless({"actions"});
+  const CliRun run = headless({"actions"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   auto listing = json::parse(run.out);
@@ -123,9 +123,8 @@ TEST_F(CliTest, ActionsListTheCatalogPretty) {
   EXPECT_EQ(entry["readOnly"], true);
 }
 
-// Without options the plugins are the folder "plugins" beside the program:
-// it receives the built-in manifests, and the libraries found there load
-// (no plugin reports).
+// Without options the plugins are the folder "plugins" beside the program,
+// whose libraries load (no plugin reports), and the settings are the user's.
 TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
   const fs::path program = install();
   struct Case {
@@ -135,18 +134,23 @@ TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
   const std::vector<Case> cases = {
       {{"call"}, "Missing action ID\n"},
       {{"run"}, "Missing JSONL script\n"},
+      // The script is the second argument, an option too.
+      {{"run", "--plugins", "elsewhere"}, "No such file or directory (os error 2)\n"},
+      // Without a third argument the action's arguments are {}.
+      {{"call", "no.such.action"}, "unknown_action: no.such.action\n"},
+      // The last argument has no value: headless, and "--attach" is the command.
       {{"--attach"}, "Unknown command. Use --help\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(c.arguments));
-    const Run run = run_program(program, c.arguments, config_home());
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CliRun run = run_program(program, c.arguments, config_home(), program.parent_path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
   }
-  EXPECT_TRUE(fs::exists(program.parent_path() / "plugins" / "core" / "manifest.json"));
+  EXPECT_TRUE(fs::exists(program.parent_path() / "elsewhere" / "core" / "manifest.json"));
 
-  const Run listed = run_program(program, {"actions"}, config_home());
+  const CliRun listed = run_program(program, {"actions"}, config_home());
   EXPECT_EQ(listed.status, 0);
   EXPECT_EQ(listed.err, "");
   EXPECT_NE(listed.out.find("\"id\": \"canvas.stroke\""), std::string::npos);

@@ -21,8 +21,8 @@ bool is_success_line(const std::string& line) {
 
 TEST_F(CliTest, ScriptsWithoutActionsWriteNothing) {
   for (const std::string script : {"", "\n", "  \n\t\r\n\n", "\r\n   "}) {
-    SCOPED_TRACE(testing::PrintToString(script));
-    const Run run = run_script(script);
+    SCOPED_TRACE(::testing::PrintToString(script));
+    const CliRun run = run_script(script);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "");
@@ -40,7 +40,7 @@ TEST_F(CliTest, EveryActionLineGetsOneResultLine) {
   };
   for (const std::string& script : scripts) {
     SCOPED_TRACE(script);
-    const Run run = run_script(script);
+    const CliRun run = run_script(script);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const auto lines = lines_of(run.out);
@@ -73,7 +73,7 @@ TEST_F(CliTest, TheFirstFailureStopsTheScript) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing);
-    const Run run = run_script(std::string(state_line) + "\n" + c.failing + "\n" + state_line + "\n" + state_line +
+    const CliRun run = run_script(std::string(state_line) + "\n" + c.failing + "\n" + state_line + "\n" + state_line +
                                "\n" + state_line + "\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, batch_failed);
@@ -107,7 +107,7 @@ TEST_F(CliTest, UnreadableLinesEndTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Run run = run_script(c.script);
+    const CliRun run = run_script(c.script);
     EXPECT_EQ(run.status, 1);
     if (c.err.empty())
       EXPECT_EQ(run.err.rfind("io: ", 0), 0u) << run.err;
@@ -123,7 +123,7 @@ TEST_F(CliTest, UnreadableLinesEndTheRun) {
 TEST_F(CliTest, ALineOfEightMebibytesIsRead) {
   std::string line = state_line;
   line.append(8 * 1024 * 1024 - 1 - line.size(), ' ');
-  const Run run = run_script(line + "\n");
+  const CliRun run = run_script(line + "\n");
   EXPECT_EQ(run.status, 0) << run.err;
   const auto lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 1u);

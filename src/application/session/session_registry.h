@@ -51,13 +51,12 @@ class SessionRegistry {
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
       const = 0;
 
-  virtual json::Value plugins_report() const = 0;
+  virtual Result<json::Value> plugins_report() const = 0;
   virtual std::vector<std::string> disabled_plugins() const = 0;
-  // A message for an invalid plugin id, a core plugin that cannot be
-  // disabled, or invalid disabled ids.
-  virtual Result<PluginStatePlan, std::string> plan_plugin_state(std::span<const std::string> disabled,
-                                                                 std::string_view plugin_id,
-                                                                 bool enabled) const = 0;
+  // Refuses ("plugin_plan") an invalid plugin id, a core plugin that cannot
+  // be disabled, or invalid disabled ids.
+  virtual Result<PluginStatePlan> plan_plugin_state(std::span<const std::string> disabled,
+                                                    std::string_view plugin_id, bool enabled) const = 0;
 };
 
 }  // namespace tavelu::application

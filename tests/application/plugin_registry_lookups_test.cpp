@@ -66,7 +66,6 @@ TEST(PluginRegistryLookups, ActionsToolsAndBindings) {
   });
   EXPECT_EQ(visited, (std::vector<std::string>{"canvas.info=core", "paint.fill=-", "paint.orphan=-",
                                                "tool.select=toolbox"}));
-  EXPECT_EQ(lookups.plugins_report().error(), (ActionError{"not_implemented", "Operation plugins is not implemented yet"}));
 }
 
 }  // namespace

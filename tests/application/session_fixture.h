@@ -88,15 +88,15 @@ class TestRegistry : public SessionRegistry {
   }
   Result<json::Value> plugins_report() const override { return json::Value{{"loaded", loaded.size()}}; }
   std::vector<std::string> disabled_plugins() const override { return disabled; }
-  Result<PluginStatePlan> plan_plugin_state(std::span<const std::string> current, std::string_view id,
-                                            bool enabled) const override {
+  Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> current, std::string_view id,
+                                                bool enabled) const override {
     if (id == "core") return fail(new_action_error("plugin_plan", "core cannot be disabled"));
-    PluginStatePlan plan;
+    plugins::PluginPlan plan;
     for (const std::string& plugin : current)
       if (plugin != id) plan.disabled.push_back(plugin);
     const bool was_enabled = std::find(current.begin(), current.end(), id) == current.end();
     if (!enabled) plan.disabled.emplace_back(id);
-    if (was_enabled != enabled) plan.changes.emplace_back(std::string(id), enabled);
+    if (was_enabled != enabled) plan.changes.push_back(plugins::PluginChange{std::string(id), enabled});
     plan.restart_required = !plan.changes.empty();
     return plan;
   }

@@ -1,7 +1,7 @@
 #include "application/session/plugin_registry_lookups.h"
 
-#include "application/session/not_built.h"
 #include "plugins/registry/lookups.h"
+#include "plugins/registry/plugin_report.h"
 
 namespace tavelu::application {
 
@@ -52,15 +52,16 @@ void PluginRegistryLookups::visit_actions(
   }
 }
 
-Result<json::Value> PluginRegistryLookups::plugins_report() const {
-  return fail(operation_not_built(Operation::plugins));
-}
+Result<json::Value> PluginRegistryLookups::plugins_report() const { return plugins::plugins_report_json(registry_); }
 
 std::vector<std::string> PluginRegistryLookups::disabled_plugins() const { return registry_.disabled; }
 
-Result<PluginStatePlan> PluginRegistryLookups::plan_plugin_state(std::span<const std::string>, std::string_view,
-                                                                 bool) const {
-  return fail(operation_not_built(Operation::plugin_plan));
+Result<plugins::PluginPlan> PluginRegistryLookups::plan_plugin_state(std::span<const std::string> disabled,
+                                                                     std::string_view plugin_id,
+                                                                     bool enabled) const {
+  auto plan = plugins::set_plugin_disabled(registry_.manifests, disabled, plugin_id, enabled);
+  if (!plan.ok()) return fail(make_action_error("plugin_plan", std::move(plan).error()));
+  return std::move(plan).value();
 }
 
 }  // namespace tavelu::application

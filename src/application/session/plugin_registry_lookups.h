@@ -20,9 +20,7 @@ class LoadedPlugin : public NativePlugin {
   std::shared_ptr<const plugins::PluginLibrary> library_;
 };
 
-// Reads the registry it is given, which must outlive it. The plugins report
-// and the plan of enabling or disabling a plugin are not built yet and
-// answer "not_implemented".
+// Reads the registry it is given, which must outlive it.
 class PluginRegistryLookups final : public SessionRegistry {
  public:
   explicit PluginRegistryLookups(const plugins::PluginRegistry& registry) : registry_(registry) {}
@@ -37,8 +35,8 @@ class PluginRegistryLookups final : public SessionRegistry {
       const override;
   Result<json::Value> plugins_report() const override;
   std::vector<std::string> disabled_plugins() const override;
-  Result<PluginStatePlan> plan_plugin_state(std::span<const std::string> disabled, std::string_view plugin_id,
-                                            bool enabled) const override;
+  Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> disabled, std::string_view plugin_id,
+                                                bool enabled) const override;
 
  private:
   const plugins::PluginRegistry& registry_;

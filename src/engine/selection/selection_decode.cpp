@@ -7,11 +7,16 @@
 namespace tavelu::engine {
 namespace {
 
-int hex_nibble(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
+// The value of a lower-case hex digit, or 0xFF for any other byte.
+struct HexTable {
+  uint8_t value[256];
+  constexpr HexTable() : value() {
+    for (int c = 0; c < 256; ++c) value[c] = 0xFF;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c) value[c] = static_cast<uint8_t>(c - 'a' + 10);
+  }
+};
+constexpr HexTable kHex;
 
 }  // namespace
 
@@ -21,12 +26,14 @@ Result<SharedSelectionWire, std::string> decode_selection_wire(uint64_t width, u
     return fail(std::string("Invalid or oversized selection metadata"));
   }
   std::vector<uint8_t> stream(deflate_hex.size() / 2);
+  uint8_t invalid = 0;
   for (size_t i = 0; i < stream.size(); ++i) {
-    const int high = hex_nibble(deflate_hex[2 * i]);
-    const int low = hex_nibble(deflate_hex[2 * i + 1]);
-    if (high < 0 || low < 0) return fail(std::string("Invalid selection encoding"));
+    const uint8_t high = kHex.value[static_cast<unsigned char>(deflate_hex[2 * i])];
+    const uint8_t low = kHex.value[static_cast<unsigned char>(deflate_hex[2 * i + 1])];
+    invalid |= static_cast<uint8_t>(high | low);
     stream[i] = static_cast<uint8_t>(high << 4 | low);
   }
+  if (invalid & 0xF0) return fail(std::string("Invalid selection encoding"));
   // One byte more than the plane, so that a stream that is too long shows.
   const size_t samples = static_cast<size_t>(width * height);
   std::vector<uint8_t> plane(samples + 1, 0);

@@ -1,7 +1,8 @@
 // The native backend over the built compositing library: every operation the
 // document code calls, with a decoded request (see scene.h). A failure
-// leaves the destination as it was, and nothing is written outside the
-// destination rectangle.
+// leaves the destination as it was, nothing is written outside the
+// destination rectangle, and lookup tables that are not whole 256-byte
+// tables are refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   watch.after(ok ? TAVELU_OK : TAVELU_FAILED);
-  static_cast<void>(answered);
+  if (operation >= 2 && operation <= 8 && scene.tables.size() % 256 != 0)
+    fuzz::check(!ok || !answered, "a partial lookup table is refused");
   return 0;
 }

@@ -18,11 +18,6 @@ constexpr std::array<std::string_view, 2> method_names{"actions", "dispatch"};
 constexpr std::string_view method_tag = "method";
 constexpr std::string_view request_expectation = "internally tagged enum Request";
 
-constexpr std::array<std::string_view, 3> action_fields{"action", "args", "expected_revision"};
-constexpr std::array<json::FieldRule, 3> action_rules{json::FieldRule::required, json::FieldRule::defaulted,
-                                                      json::FieldRule::defaulted};
-constexpr json::RecordShape action_shape{"Action", action_fields, action_rules, json::UnknownKeys::refuse};
-
 constexpr std::array<std::string_view, 1> dispatch_fields{"action"};
 constexpr std::array<json::FieldRule, 1> dispatch_rules{json::FieldRule::required};
 constexpr json::RecordShape dispatch_shape{"variant Request::Dispatch", dispatch_fields, dispatch_rules,
@@ -71,8 +66,8 @@ bool read_action_field(std::size_t field, const Content& value, Action& out, Err
 
 bool read_action(const Content& value, Action& out, Error& error) {
   auto field = [&](std::size_t index, const Content& member) { return read_action_field(index, member, out, error); };
-  if (value.kind == Content::Kind::array) return read_positional(value, action_shape, error, field);
-  return json::tree::read_record(value, action_shape, error, field);
+  if (value.kind == Content::Kind::array) return read_positional(value, json::form_shape<Action>(), error, field);
+  return json::tree::read_record(value, json::form_shape<Action>(), error, field);
 }
 
 // The members after the tag, as the method's variant.

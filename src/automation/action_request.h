@@ -8,17 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "common/action.h"
 #include "common/json/content.h"
 #include "common/json/json.h"
 #include "common/result.h"
 
 namespace tavelu::automation {
 
-struct Action {
-  std::string action;
-  json::Value args = json::Value::object();
-  std::optional<std::uint64_t> expected_revision;
-};
+using tavelu::Action;
 
 enum class RequestMethod : std::uint8_t { actions, dispatch };
 

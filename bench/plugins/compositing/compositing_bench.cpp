@@ -1,13 +1,26 @@
-// Stacks of layers composited by the library's stack path and, side by side,
-// by pixman's corresponding PDF operators on premultiplied copies.
+// Layer stacks composited by the library's stack path beside pixman's PDF
+// operators on premultiplied copies of the same layers, and beside a memcpy
+// of the same bytes.
+//
+// Two layer mixes: "pixels" (an opaque bottom layer; above it each pixel
+// independently clear, opaque or partly covered) and, for normal layers,
+// "runs" (every layer, the bottom one too, made of runs of 1 to 32 pixels:
+// 70 % opaque, 15 % partial alpha, 15 % clear, random colours), which is what
+// painted layers look like. The ratios/ benchmarks time the library, pixman
+// and memcpy interleaved, best of 7 rounds each, and report
+// vs_pixman = pixman time / library time and vs_memcpy = memcpy time /
+// library time (above 1: the library is faster).
 #include <dlfcn.h>
 #include <pixman.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -34,13 +47,14 @@ const CompositorTableV1& compositor() {
 struct Mode {
   std::uint32_t id;
   pixman_op_t op;
+  const char* name;
 };
 
-const Mode kModes[] = {{TAVELU_BLEND_NORMAL, PIXMAN_OP_OVER},
-                       {TAVELU_BLEND_MULTIPLY, PIXMAN_OP_MULTIPLY},
-                       {TAVELU_BLEND_SCREEN, PIXMAN_OP_SCREEN},
-                       {TAVELU_BLEND_OVERLAY, PIXMAN_OP_OVERLAY},
-                       {TAVELU_BLEND_SOFT_LIGHT, PIXMAN_OP_SOFT_LIGHT}};
+const Mode kModes[] = {{TAVELU_BLEND_NORMAL, PIXMAN_OP_OVER, "normal"},
+                       {TAVELU_BLEND_MULTIPLY, PIXMAN_OP_MULTIPLY, "multiply"},
+                       {TAVELU_BLEND_SCREEN, PIXMAN_OP_SCREEN, "screen"},
+                       {TAVELU_BLEND_OVERLAY, PIXMAN_OP_OVERLAY, "overlay"},
+                       {TAVELU_BLEND_SOFT_LIGHT, PIXMAN_OP_SOFT_LIGHT, "soft_light"}};
 
 std::uint32_t premultiply(std::uint32_t pixel) {
   const std::uint32_t a = pixel >> 24;
@@ -48,28 +62,52 @@ std::uint32_t premultiply(std::uint32_t pixel) {
   return (a << 24) | scale((pixel >> 16) & 255) << 16 | scale((pixel >> 8) & 255) << 8 | scale(pixel & 255);
 }
 
-// One stack: an opaque bottom layer and upper layers with a mix of
-// transparent, opaque and partly covered pixels.
+enum class Mix { pixels, runs };
+
+const char* mix_name(Mix mix) { return mix == Mix::pixels ? "pixels" : "runs"; }
+
+void fill_pixels(std::mt19937& random, std::vector<std::uint32_t>& plane, bool bottom) {
+  for (std::uint32_t& pixel : plane) {
+    const auto colour = static_cast<std::uint32_t>(random() & 0x00FFFFFFu);
+    std::uint32_t alpha = 255;
+    if (!bottom) {
+      const auto pick = static_cast<std::uint32_t>(random() % 4);
+      alpha = pick == 0 ? 0 : (pick == 1 ? 255 : 1 + static_cast<std::uint32_t>(random() % 254));
+    }
+    pixel = alpha << 24 | colour;
+  }
+}
+
+void fill_runs(std::mt19937& random, std::vector<std::uint32_t>& plane) {
+  std::size_t index = 0;
+  while (index < plane.size()) {
+    const std::size_t length = std::min<std::size_t>(1 + random() % 32, plane.size() - index);
+    const auto kind = static_cast<std::uint32_t>(random() % 100);
+    for (std::size_t end = index + length; index < end; ++index) {
+      const auto colour = static_cast<std::uint32_t>(random() & 0x00FFFFFFu);
+      const std::uint32_t alpha = kind < 70 ? 255 : (kind < 85 ? 1 + static_cast<std::uint32_t>(random() % 254) : 0);
+      plane[index] = alpha << 24 | colour;
+    }
+  }
+}
+
 struct Stack {
+  Mix mix;
   std::uint32_t side = 0;
   std::uint32_t count = 0;
   std::vector<std::vector<std::uint32_t>> straight;
   std::vector<std::vector<std::uint32_t>> premultiplied;
   std::vector<std::uint32_t> destination;
 
-  Stack(std::uint32_t side_, std::uint32_t count_) : side(side_), count(count_) {
-    std::mt19937 random(side * 31 + count);
+  Stack(Mix mix_, std::uint32_t side_, std::uint32_t count_) : mix(mix_), side(side_), count(count_) {
+    std::mt19937 random(side * 31 + count + (mix == Mix::runs ? 7 : 0));
     const std::size_t pixels = static_cast<std::size_t>(side) * side;
     for (std::uint32_t layer = 0; layer < count; ++layer) {
       std::vector<std::uint32_t> plane(pixels);
-      for (std::size_t index = 0; index < pixels; ++index) {
-        const auto colour = static_cast<std::uint32_t>(random() & 0x00FFFFFFu);
-        std::uint32_t alpha = 255;
-        if (layer > 0) {
-          const auto pick = static_cast<std::uint32_t>(random() % 4);
-          alpha = pick == 0 ? 0 : (pick == 1 ? 255 : 1 + static_cast<std::uint32_t>(random() % 254));
-        }
-        plane[index] = alpha << 24 | colour;
+      if (mix == Mix::runs) {
+        fill_runs(random, plane);
+      } else {
+        fill_pixels(random, plane, layer == 0);
       }
       std::vector<std::uint32_t> copy(pixels);
       for (std::size_t index = 0; index < pixels; ++index) copy[index] = premultiply(plane[index]);
@@ -80,82 +118,148 @@ struct Stack {
   }
 };
 
-// Only one stack lives at a time; benchmarks of one size run together.
-Stack& stack_of(std::uint32_t side, std::uint32_t count) {
+// Only one stack lives at a time; benchmarks of one stack run together.
+Stack& stack_of(Mix mix, std::uint32_t side, std::uint32_t count) {
   static std::unique_ptr<Stack> current;
-  if (!current || current->side != side || current->count != count) {
+  if (!current || current->mix != mix || current->side != side || current->count != count) {
     current.reset();
-    current = std::make_unique<Stack>(side, count);
+    current = std::make_unique<Stack>(mix, side, count);
   }
   return *current;
 }
 
-void tavelu_stack(benchmark::State& state, std::uint32_t side, std::uint32_t count, Mode mode) {
-  Stack& stack = stack_of(side, count);
-  std::vector<CompositeLayer> layers;
-  for (std::uint32_t index = 0; index < count; ++index) {
-    layers.push_back(CompositeLayer{stack.straight[index].data(), stack.straight[index].size(), 255, 1,
-                                    index == 0 ? TAVELU_BLEND_NORMAL : mode.id, 0});
+// One composite of the stack by each contender.
+class Contenders {
+ public:
+  Contenders(Stack& stack, const Mode& mode) : stack_(stack), mode_(mode) {
+    for (std::uint32_t index = 0; index < stack.count; ++index) {
+      layers_.push_back(CompositeLayer{stack.straight[index].data(), stack.straight[index].size(), 255, 1,
+                                       index == 0 ? TAVELU_BLEND_NORMAL : mode.id, 0});
+    }
+    const int side = static_cast<int>(stack.side);
+    for (std::uint32_t index = 0; index < stack.count; ++index) {
+      sources_.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, stack.premultiplied[index].data(),
+                                                  side * 4));
+    }
+    target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, stack.destination.data(), side * 4);
   }
-  const RasterView destination{stack.destination.data(), stack.destination.size(), side, side, side, 0, 0, 0};
+  ~Contenders() {
+    for (pixman_image_t* image : sources_) pixman_image_unref(image);
+    pixman_image_unref(target_);
+  }
+  Contenders(const Contenders&) = delete;
+  Contenders& operator=(const Contenders&) = delete;
+
+  bool library() {
+    const RasterView destination{stack_.destination.data(), stack_.destination.size(), stack_.side, stack_.side,
+                                 stack_.side, 0, 0, 0};
+    const bool ok = compositor().render(nullptr, 0, layers_.data(), stack_.count, stack_.side, stack_.side,
+                                        &destination) == TAVELU_OK;
+    benchmark::DoNotOptimize(stack_.destination.data());
+    benchmark::ClobberMemory();
+    return ok;
+  }
+
+  // The bottom layer copied in, as the stack path fetches it, then each
+  // upper layer over the whole image.
+  void pixman() {
+    const int side = static_cast<int>(stack_.side);
+    pixman_image_composite32(PIXMAN_OP_SRC, sources_[0], nullptr, target_, 0, 0, 0, 0, 0, 0, side, side);
+    for (std::uint32_t index = 1; index < stack_.count; ++index) {
+      pixman_image_composite32(mode_.op, sources_[index], nullptr, target_, 0, 0, 0, 0, 0, 0, side, side);
+    }
+    benchmark::DoNotOptimize(stack_.destination.data());
+    benchmark::ClobberMemory();
+  }
+
+  // Every layer's bytes copied into the destination.
+  void copy() {
+    const std::size_t bytes = stack_.destination.size() * 4;
+    for (std::uint32_t index = 0; index < stack_.count; ++index) {
+      std::memcpy(stack_.destination.data(), stack_.straight[index].data(), bytes);
+      benchmark::DoNotOptimize(stack_.destination.data());
+      benchmark::ClobberMemory();
+    }
+  }
+
+ private:
+  Stack& stack_;
+  const Mode& mode_;
+  std::vector<CompositeLayer> layers_;
+  std::vector<pixman_image_t*> sources_;
+  pixman_image_t* target_ = nullptr;
+};
+
+void library_stack(benchmark::State& state, Mix mix, std::uint32_t side, std::uint32_t count, const Mode& mode) {
+  Stack& stack = stack_of(mix, side, count);
+  Contenders contenders(stack, mode);
   for (auto _ : state) {
-    if (compositor().render(nullptr, 0, layers.data(), count, side, side, &destination) != TAVELU_OK) {
+    if (!contenders.library()) {
       state.SkipWithError("render failed");
       break;
     }
-    benchmark::DoNotOptimize(stack.destination.data());
-    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(side) * side * count);
 }
 
-void pixman_stack(benchmark::State& state, std::uint32_t side, std::uint32_t count, Mode mode) {
-  Stack& stack = stack_of(side, count);
-  const int stride = static_cast<int>(side * 4);
-  std::vector<pixman_image_t*> sources;
-  for (std::uint32_t index = 0; index < count; ++index) {
-    sources.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(side), static_cast<int>(side),
-                                               stack.premultiplied[index].data(), stride));
-  }
-  pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, static_cast<int>(side), static_cast<int>(side),
-                                                    stack.destination.data(), stride);
-  const int extent = static_cast<int>(side);
+void pixman_stack(benchmark::State& state, Mix mix, std::uint32_t side, std::uint32_t count, const Mode& mode) {
+  Stack& stack = stack_of(mix, side, count);
+  Contenders contenders(stack, mode);
+  for (auto _ : state) contenders.pixman();
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(side) * side * count);
+}
+
+// Library, pixman and memcpy in turn, seven rounds; the best time of each.
+void ratios(benchmark::State& state, Mix mix, std::uint32_t side, std::uint32_t count, const Mode& mode) {
+  Stack& stack = stack_of(mix, side, count);
+  Contenders contenders(stack, mode);
+  using Clock = std::chrono::steady_clock;
+  auto time = [](auto&& run) {
+    const auto start = Clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
   for (auto _ : state) {
-    // The bottom layer is copied in, as the stack path fetches it.
-    pixman_image_composite32(PIXMAN_OP_SRC, sources[0], nullptr, target, 0, 0, 0, 0, 0, 0, extent, extent);
-    for (std::uint32_t index = 1; index < count; ++index) {
-      pixman_image_composite32(mode.op, sources[index], nullptr, target, 0, 0, 0, 0, 0, 0, extent, extent);
+    double best_library = 1e300;
+    double best_pixman = 1e300;
+    double best_copy = 1e300;
+    for (int round = 0; round < 7; ++round) {
+      bool ok = true;
+      best_library = std::min(best_library, time([&] { ok = contenders.library(); }));
+      if (!ok) {
+        state.SkipWithError("render failed");
+        return;
+      }
+      best_pixman = std::min(best_pixman, time([&] { contenders.pixman(); }));
+      best_copy = std::min(best_copy, time([&] { contenders.copy(); }));
     }
-    benchmark::DoNotOptimize(stack.destination.data());
-    benchmark::ClobberMemory();
-  }
-  for (pixman_image_t* image : sources) pixman_image_unref(image);
-  pixman_image_unref(target);
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(side) * side * count);
-}
-
-const char* mode_name(std::uint32_t id) {
-  switch (id) {
-    case TAVELU_BLEND_NORMAL: return "normal";
-    case TAVELU_BLEND_MULTIPLY: return "multiply";
-    case TAVELU_BLEND_SCREEN: return "screen";
-    case TAVELU_BLEND_OVERLAY: return "overlay";
-    default: return "soft_light";
+    state.counters["library_ms"] = best_library;
+    state.counters["pixman_ms"] = best_pixman;
+    state.counters["memcpy_ms"] = best_copy;
+    state.counters["vs_pixman"] = best_pixman / best_library;
+    state.counters["vs_memcpy"] = best_copy / best_library;
   }
 }
 
 int register_all() {
-  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{4096, 2}, {4096, 4}, {2048, 16}};
+  // The smallest size of each benchmark first: the tests run that one once.
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{256, 2}, {4096, 2}, {4096, 4}, {2048, 16}};
   for (const auto& [side, count] : sizes) {
-    for (const Mode& mode : kModes) {
-      const std::string suffix = std::string("/") + mode_name(mode.id) + "/" + std::to_string(side) + "x" +
-                                 std::to_string(side) + "x" + std::to_string(count);
-      benchmark::RegisterBenchmark(("tavelu" + suffix).c_str(), tavelu_stack, side, count, mode)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
-      benchmark::RegisterBenchmark(("pixman" + suffix).c_str(), pixman_stack, side, count, mode)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+    const std::string size = std::to_string(side) + "x" + std::to_string(side) + "x" + std::to_string(count);
+    benchmark::RegisterBenchmark(("ratios/normal/runs/" + size).c_str(), ratios, Mix::runs, side, count, kModes[0])
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    for (const Mix mix : {Mix::runs, Mix::pixels}) {
+      for (const Mode& mode : kModes) {
+        if (mix == Mix::runs && mode.id != TAVELU_BLEND_NORMAL) continue;
+        const std::string suffix = std::string("/") + mode.name + "/" + mix_name(mix) + "/" + size;
+        benchmark::RegisterBenchmark(("tavelu" + suffix).c_str(), library_stack, mix, side, count, mode)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("pixman" + suffix).c_str(), pixman_stack, mix, side, count, mode)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
     }
   }
   return 0;

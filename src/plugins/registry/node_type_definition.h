@@ -1,8 +1,10 @@
 #pragma once
-// A node type as a plugin manifest declares it in its "nodes" list.
+// A node type as a plugin declares it in its "nodes" list.
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "common/json/json.h"
@@ -26,7 +28,10 @@ struct ImageBinding {
   bool operator==(const ImageBinding&) const = default;
 };
 
+// The alternatives in the order of their "kind" names.
 using Binding = std::variant<ActionBinding, StateBinding, ImageBinding>;
+
+inline constexpr std::array<std::string_view, 3> binding_kind_names = {"action", "state", "image"};
 
 struct NodeTypeDefinition {
   std::string id;
@@ -36,6 +41,8 @@ struct NodeTypeDefinition {
   // The empty object when the manifest omits it.
   json::Value defaults = json::Value::object();
   std::optional<json::Value> parameters_schema;
+
+  bool operator==(const NodeTypeDefinition&) const = default;
 };
 
 }  // namespace tavelu::plugins

@@ -1,8 +1,11 @@
 // The baseline span kernels (those a processor without AVX2 runs) against
 // the integer definition of every blend mode, with partial opacities and
-// opaque backdrops; and the AVX2 kernels against the baseline ones.
+// opaque backdrops; the AVX2 kernels against the baseline ones; and the
+// normal blend's division against plain division over every input.
+#include <algorithm>
 #include <sstream>
 
+#include "detail/pixel.h"
 #include "detail/spans.h"
 #include "library.h"
 
@@ -91,6 +94,90 @@ TEST(BaselineSpans, Avx2KernelsGiveTheSameWords) {
                                             << " in place";
         }
       }
+    }
+  }
+}
+
+// Layers as painted: runs of 1 to 32 pixels, mostly opaque, some partly
+// covered, some clear, so the block kernels meet whole opaque and clear
+// blocks, mixed ones and opaque backdrops.
+std::vector<std::uint32_t> painted_runs(std::uint32_t count, std::uint64_t seed) {
+  std::vector<std::uint32_t> pixels(count);
+  std::uint64_t state = seed;
+  auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::uint32_t>(state >> 32);
+  };
+  for (std::uint32_t i = 0; i < count;) {
+    const std::uint32_t end = std::min(count, i + 1 + next() % 32);
+    const std::uint32_t kind = next() % 100;
+    for (; i < end; ++i) {
+      const std::uint32_t alpha = kind < 70 ? 255 : (kind < 85 ? 1 + next() % 254 : 0);
+      pixels[i] = alpha << 24 | (next() & 0xFFFFFFu);
+    }
+  }
+  return pixels;
+}
+
+TEST(BaselineSpans, Avx2NormalBlendGivesTheSameWordsOnPaintedLayers) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "processor has no AVX2";
+  const detail::SpanKernels& baseline = detail::baseline::span_kernels();
+  const detail::SpanKernels& avx2 = detail::avx2::span_kernels();
+  constexpr std::uint32_t kCount = 4099;
+  struct Backdrop {
+    const char* name;
+    std::vector<std::uint32_t> pixels;
+  };
+  std::vector<std::uint32_t> opaque = painted_runs(kCount, 3);
+  for (std::uint32_t& pixel : opaque) pixel |= 0xFF000000u;
+  std::vector<std::uint32_t> nearly_opaque = opaque;
+  for (std::uint32_t i = 0; i < kCount; i += 97) nearly_opaque[i] &= 0x7FFFFFFFu;
+  const Backdrop backdrops[] = {{"painted", painted_runs(kCount, 1)}, {"opaque", opaque},
+                                {"nearly opaque", nearly_opaque}};
+  for (const Backdrop& backdrop : backdrops) {
+    for (std::uint64_t seed : {11u, 12u}) {
+      const std::vector<std::uint32_t> source = painted_runs(kCount, seed);
+      for (std::uint32_t scale : {255u, 254u, 128u, 1u}) {
+        std::vector<std::uint32_t> expected(kCount);
+        baseline.blend[TAVELU_BLEND_NORMAL](backdrop.pixels.data(), source.data(), expected.data(), kCount, scale);
+        std::vector<std::uint32_t> got = backdrop.pixels;
+        avx2.blend[TAVELU_BLEND_NORMAL](got.data(), source.data(), got.data(), kCount, scale);
+        EXPECT_EQ(got, expected) << backdrop.name << " source " << seed << " scale " << scale;
+      }
+    }
+  }
+}
+
+// The normal blend divides each channel sum n by 255 a with a multiply by a
+// reciprocal. Every sum it can form for a result alpha a (the numerator is at
+// most 255 (255 a + 127) + 127 a) gives the quotient of a plain division, for
+// every a from 2 to 255, the only ones that reach the division.
+TEST(NormalDivision, MatchesDivisionOverItsWholeRange) {
+  std::uint64_t wrong = 0;
+  for (std::uint32_t a = 2; a < 256; ++a) {
+    const double reciprocal = detail::normal_reciprocal(a);
+    const std::uint32_t divisor = 255 * a;
+    const std::uint32_t top = 65152 * a + 32385;
+    for (std::uint32_t quotient = 0; quotient * divisor <= top; ++quotient) {
+      const std::uint32_t last = std::min(top, quotient * divisor + divisor - 1);
+      for (std::uint32_t n = quotient * divisor; n <= last; ++n) {
+        wrong += detail::divide_normal(n, reciprocal) != quotient ? 1u : 0u;
+      }
+    }
+    ASSERT_EQ(wrong, 0u) << "alpha " << a;
+  }
+}
+
+// The bound the division is proven for holds for every pixel pair: the
+// largest sum (both channels 255) of every source and backdrop alpha that
+// reach it stays within 65152 a + 32385, a the result alpha.
+TEST(NormalDivision, SumsStayWithinTheProvenRange) {
+  for (std::uint32_t as = 1; as < 255; ++as) {
+    for (std::uint32_t ab = 1; ab < 256; ++ab) {
+      const std::uint32_t w = ab * (255 - as);
+      const std::uint32_t ao = as + (w + 127) / 255;
+      ASSERT_GE(ao, 2u) << as << " " << ab;
+      ASSERT_LE(255 * 255 * as + 255 * w + 127 * ao, 65152 * ao + 32385) << as << " " << ab;
     }
   }
 }

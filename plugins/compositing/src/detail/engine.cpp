@@ -11,6 +11,10 @@
 namespace tavelu::compositing::detail {
 namespace {
 
+// Destination pixels per band of the stack path: 128 KiB, which stays in the
+// second-level cache while every layer passes over it.
+constexpr std::uint32_t kStackBandPixels = 32768;
+
 bool in_unit(float value) { return value >= 0.0f && value <= 1.0f; }
 
 bool check_layer(const CompositeLayer& layer, std::uint32_t canvas_width, std::uint32_t canvas_height,
@@ -72,14 +76,14 @@ bool check_mask(const MaskSource& mask, std::uint32_t canvas_width, std::uint32_
   return mask_source_plane(mask, canvas_width, canvas_height, plane) && !(plane && support::overlaps(*plane, destination));
 }
 
-// Step path without steps: every layer blended in array order. Rows are
-// taken in bands of about 64 KiB of destination, and each layer is blended
-// over the whole band before the next, so every layer is read in long
-// sequential runs while the band stays in cache.
+// Step path without steps: every layer blended in array order, a band of
+// rows at a time. The band stays in cache while every layer passes over it,
+// so the destination is written out once and each layer is read once, in
+// runs as long as the band.
 void composite_stack(const EngineData& data, const RasterView& destination) {
   const SpanKernels& kernels = span_kernels();
   auto* const base = static_cast<std::uint32_t*>(destination.data);
-  const std::uint32_t band = destination.width >= 16384 ? 1u : 16384u / destination.width;
+  const std::uint32_t band = destination.width >= kStackBandPixels ? 1u : kStackBandPixels / destination.width;
   for (std::uint32_t first = 0; first < destination.height; first += band) {
     const std::uint32_t rows = destination.height - first < band ? destination.height - first : band;
     bool started = false;

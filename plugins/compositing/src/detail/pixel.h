@@ -22,6 +22,44 @@ inline constexpr std::uint32_t with_alpha(std::uint32_t pixel, std::uint32_t alp
 // floor(x / 255) for 0 <= x < 65535, without a division.
 inline constexpr std::uint32_t div255(std::uint32_t x) { return (x + 1u + (x >> 8)) >> 8; }
 
+// floor(n / (255 a)) for the channel sums of the normal blend, n at most
+// 65152 a + 32385 and a from 2 to 255, as (n + 1/2) times the f64 reciprocal
+// of 255 a, truncated. (n + 1/2) / (255 a) lies at least 1 / (510 a) >= 7.7e-6
+// from every integer, and the two roundings move it by less than 258 x 2^-52,
+// so the truncation is the quotient. The vector kernels do the same f64
+// operations, so they give the same quotients.
+inline double normal_reciprocal(std::uint32_t a) { return 1.0 / (255.0 * static_cast<double>(a)); }
+
+inline std::uint32_t divide_normal(std::uint32_t n, double reciprocal) {
+  return static_cast<std::uint32_t>((static_cast<double>(n) + 0.5) * reciprocal);
+}
+
+// Normal mode: the source, its alpha scaled by scale / 255, over the
+// backdrop. A clear source leaves the backdrop; over a clear backdrop, or
+// opaque, the scaled source is the result; otherwise each channel is
+// (s a 255 + b w + 127 o) / (255 o) with w = b_alpha (255 - a) and the
+// result alpha o = a + div255(w + 127), limited to 255.
+inline std::uint32_t normal_pixel(std::uint32_t backdrop, std::uint32_t source, std::uint32_t scale) {
+  const std::uint32_t as = div255(alpha_of(source) * scale);
+  if (as == 0) {
+    return backdrop;
+  }
+  const std::uint32_t ab = alpha_of(backdrop);
+  if (ab == 0 || as == 255) {
+    return with_alpha(source, as);
+  }
+  const std::uint32_t w = ab * (255 - as);
+  const std::uint32_t ao = as + div255(w + 127);
+  const std::uint32_t bias = 127 * ao;
+  const double reciprocal = normal_reciprocal(ao);
+  const auto channel = [&](std::uint32_t s, std::uint32_t b) {
+    const std::uint32_t q = divide_normal(255 * s * as + b * w + bias, reciprocal);
+    return q < 255 ? q : 255u;
+  };
+  return make_pixel(ao, channel(red_of(source), red_of(backdrop)), channel(green_of(source), green_of(backdrop)),
+                    channel(blue_of(source), blue_of(backdrop)));
+}
+
 // Rounds halves away from zero and clamps into 0..255.
 inline std::uint32_t round_to_byte(double value) {
   const double rounded = std::round(value);

@@ -1,0 +1,38 @@
+#include "plugins/packages/package_paths.h"
+
+#include <system_error>
+
+#include "platform/file_system.h"
+
+namespace tavelu::plugins {
+
+namespace fs = std::filesystem;
+
+bool path_is_within(const fs::path& folder, const fs::path& path) {
+  auto inner = path.begin();
+  for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
+    // A trailing separator is an empty last component; it asks for nothing.
+    if (outer->empty() && std::next(outer) == folder.end()) break;
+    if (inner == path.end() || *inner != *outer) return false;
+  }
+  return true;
+}
+
+fs::path package_folder(const fs::path& manifest_path) { return manifest_path.parent_path(); }
+
+Result<void, std::string> check_locale_paths(const fs::path& manifest_path, const Manifest& manifest) {
+  if (manifest.locales.empty()) return {};
+  auto folder = platform::canonical_path(package_folder(manifest_path));
+  if (!folder.ok()) return fail(std::move(folder).error().text);
+  for (const auto& [language, path] : manifest.locales) {
+    // The part that exists is resolved; a missing tail cannot leave, since
+    // the path is relative and has no ".." (the manifest checks saw to that).
+    std::error_code code;
+    const fs::path resolved = fs::weakly_canonical(folder.value() / path, code);
+    if (code || !path_is_within(folder.value(), resolved))
+      return fail(std::string("Plugin locale file escapes its package directory"));
+  }
+  return {};
+}
+
+}  // namespace tavelu::plugins

@@ -1,0 +1,27 @@
+#pragma once
+// Building the registry from the packages found: admission, the dependency
+// order, each plugin's library, window commands and contribution checks,
+// registration, and every package's final status. A plugin loads whole or
+// not at all; the build itself never fails.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plugins/packages/discovery.h"
+#include "plugins/registry/contribution_checks.h"
+#include "plugins/registry/registry.h"
+
+namespace tavelu::plugins {
+
+inline constexpr std::size_t max_plugin_windows = 128;
+
+PluginRegistry build_plugin_registry(std::vector<PluginPackage> packages, std::filesystem::path directory,
+                                     std::vector<std::string> disabled,
+                                     const ToolParametersCheck& check_tool_parameters = check_tool_parameters_shape);
+
+// A manifest's five contribution counts, and its capability words.
+std::map<std::string, std::uint32_t> count_contributions(const Manifest& manifest);
+std::vector<std::string> manifest_capabilities(const Manifest& manifest);
+
+}  // namespace tavelu::plugins

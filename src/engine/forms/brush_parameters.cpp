@@ -165,7 +165,6 @@ struct TipBitmapCodec {
 };
 constexpr TipBitmapCodec tip_bitmap{};
 
-constexpr auto required = json::FieldRule::required;
 constexpr auto defaulted = json::FieldRule::defaulted;
 constexpr auto omitted = json::Omit::when_default;
 constexpr auto written = json::Omit::never;

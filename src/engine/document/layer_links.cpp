@@ -1,0 +1,43 @@
+#include "engine/document/layer_links.h"
+
+#include <algorithm>
+
+#include "engine/document/document_limits.h"
+
+namespace tavelu::engine {
+namespace {
+
+constexpr uint64_t kMaxLinkedLayerId = 4294967295;
+
+bool links_valid(const LayerRecord& record, std::span<const LayerRecord> records) {
+  const LayerLinks& links = *record.links;
+  const auto& ids = links.layer_ids;
+  if (links.version != 1 || ids.size() < 2 || ids.size() > kMaxRasterLayers ||
+      std::find(ids.begin(), ids.end(), record.id) == ids.end()) {
+    return false;
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (ids[i] < 1 || ids[i] > kMaxLinkedLayerId || (i > 0 && ids[i] <= ids[i - 1])) return false;
+    const auto member = std::find_if(records.begin(), records.end(),
+                                     [&](const LayerRecord& other) { return other.id == ids[i]; });
+    if (member == records.end() || !member->links || member->links->version != 1 ||
+        member->links->layer_ids != ids) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+Result<void, std::string> validate_layer_links(std::span<const LayerRecord> records) {
+  if (records.size() > kMaxRasterLayers) return fail(std::string("Layer links exceed the raster layer limit"));
+  for (const LayerRecord& record : records) {
+    if (record.links && !links_valid(record, records)) {
+      return fail(std::string("Invalid reciprocal layer link membership"));
+    }
+  }
+  return {};
+}
+
+}  // namespace tavelu::engine

@@ -1,0 +1,22 @@
+#pragma once
+// The text rules of names: layer, group and adjustment names and node type
+// identifiers. Control characters are the code points 0..31 and 127..159;
+// white space is the Unicode White_Space property.
+
+#include <cstdint>
+#include <string_view>
+
+namespace tavelu::engine {
+
+inline constexpr uint64_t kMaxNameBytes = 512;
+inline constexpr uint64_t kMaxNodeTypeBytes = 256;
+
+// At most 512 bytes and no control character; the empty name passes.
+bool is_valid_layer_name(std::string_view name);
+// A layer name that is not blank after trimming white space (groups,
+// adjustments, renamed layers).
+bool is_valid_item_name(std::string_view name);
+// 1..256 bytes without white space or control characters.
+bool is_valid_node_type(std::string_view node_type);
+
+}  // namespace tavelu::engine

@@ -49,6 +49,8 @@ TEST(WorkflowGraphForm, Refusals) {
       {R"({"version":1,"nodes":[[1,"t"]],"edges":[]})", "invalid length 2, expected struct Node with 4 elements"},
       {R"({"version":1,"nodes":[{"id":1,"type":"t","position":[0,0],"label":1}],"edges":[]})",
        "unknown field `label`, expected one of `id`, `type`, `position`, `parameters`"},
+      {R"({"version":1,"nodes":[{"id":1,"type":"t","position":[null]}],"edges":[]})",
+       "invalid type: null, expected f32"},
       {R"({"version":1,"nodes":[{"id":-1,"type":"t","position":[0,0]}],"edges":[]})",
        "invalid value: integer `-1`, expected u32"},
       {R"({"version":1,"nodes":[{"id":1.0,"type":"t","position":[0,0]}],"edges":[]})",

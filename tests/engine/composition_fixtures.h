@@ -162,10 +162,11 @@ struct TestBackend final : NativeBackend {
                                          std::uint32_t, std::uint32_t, const RasterView&) const override {
     return {};
   }
-  Result<void, std::string> render_with_masks(std::span<const CompositeStep>, std::span<const CompositeLayer>,
-                                              std::span<const MaskSource>, std::uint32_t, std::uint32_t,
-                                              const RasterView&) const override {
-    return {};
+  Result<void, std::string> render_with_masks(std::span<const CompositeStep> steps,
+                                              std::span<const CompositeLayer> layers,
+                                              std::span<const MaskSource> masks, std::uint32_t width,
+                                              std::uint32_t height, const RasterView& destination) const override {
+    return render_adjustments(steps, layers, masks, {}, {}, width, height, destination);
   }
 };
 

@@ -1,11 +1,15 @@
 #include "automation/endpoint_file.h"
 
+#include <array>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "common/action_error_json.h"
 #include "common/json/json.h"
+#include "common/json/record.h"
+#include "common/json/text_reader.h"
 #include "platform/atomic_file.h"
 
 namespace tavelu::automation {
@@ -14,25 +18,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Endpoint files are small; anything larger is not one of ours.
-constexpr std::size_t max_endpoint_file_bytes = 16384;
+constexpr std::array<std::string_view, 3> endpoint_fields = {"version", "pid", "pipe"};
+constexpr std::array<json::FieldRule, 3> endpoint_rules = {json::FieldRule::required, json::FieldRule::required,
+                                                           json::FieldRule::required};
+constexpr json::RecordShape endpoint_shape{"Endpoint", endpoint_fields, endpoint_rules, json::UnknownKeys::skip};
 
-// The pipe an endpoint file names, in the object or the array form; empty
-// when the file does not hold one.
-std::string pipe_named_in(const fs::path& file) {
+// At most one byte past the limit, so an oversized file is refused before
+// it is read whole.
+Result<std::string, IoError> read_limited(const fs::path& file) {
   std::ifstream stream(file, std::ios::binary);
-  if (!stream) return {};
-  std::string text;
-  text.resize(max_endpoint_file_bytes + 1);
+  if (!stream) return fail(IoError::from_errno(errno));
+  std::string text(max_endpoint_file_bytes + 1, '\0');
   stream.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (stream.bad()) return fail(IoError::from_errno(errno));
   text.resize(static_cast<std::size_t>(stream.gcount()));
-  if (text.size() > max_endpoint_file_bytes) return {};
-  auto value = json::parse(text);
-  if (!value.ok()) return {};
-  const json::Value* pipe = nullptr;
-  if (value->is_object() && value->contains("pipe")) pipe = &(*value)["pipe"];
-  if (value->is_array() && value->size() == 3) pipe = &(*value)[2];
-  return pipe != nullptr && pipe->is_string() ? pipe->get<std::string>() : std::string();
+  return text;
+}
+
+bool names_our_socket(std::string_view pipe) {
+  const fs::path path(pipe);
+  return path.is_absolute() && path.filename().string().starts_with(endpoint_pipe_prefix);
 }
 
 }  // namespace
@@ -43,6 +48,39 @@ Result<std::string, json::Error> endpoint_text(const Endpoint& endpoint) {
   TAVELU_TRY(json::write(json::Value(endpoint.pipe), text));
   text += "\n}";
   return text;
+}
+
+Result<Endpoint, json::Error> parse_endpoint(std::string_view text) {
+  json::TextReader reader(text);
+  Endpoint endpoint;
+  const bool read = reader.read_record(endpoint_shape, [&](std::size_t field) {
+    std::uint64_t number = 0;
+    switch (field) {
+      case 0:
+        if (!reader.read_unsigned(number, json::kU32)) return false;
+        endpoint.version = static_cast<std::uint32_t>(number);
+        return true;
+      case 1:
+        if (!reader.read_unsigned(number, json::kU32)) return false;
+        endpoint.pid = static_cast<std::uint32_t>(number);
+        return true;
+      default:
+        return reader.read_string(endpoint.pipe);
+    }
+  });
+  if (!read || !reader.finish()) return fail(reader.take_error());
+  return endpoint;
+}
+
+Result<Endpoint> read_endpoint_file(const fs::path& file) {
+  auto text = read_limited(file);
+  if (!text.ok()) return fail(action_error_from_io_error(std::move(text).error()));
+  if (text->size() > max_endpoint_file_bytes) return fail(new_action_error("ipc", "Session file is too large"));
+  auto endpoint = parse_endpoint(*text);
+  if (!endpoint.ok()) return fail(action_error_from_json_error(std::move(endpoint).error()));
+  if (endpoint->version != 1 || !names_our_socket(endpoint->pipe))
+    return fail(new_action_error("ipc", "Invalid TaVeLu session file"));
+  return std::move(endpoint).value();
 }
 
 Status write_endpoint_file(const fs::path& config_dir, const Endpoint& endpoint) {
@@ -59,7 +97,11 @@ Status write_endpoint_file(const fs::path& config_dir, const Endpoint& endpoint)
 
 void remove_endpoint_file_naming(const fs::path& config_dir, std::string_view pipe) {
   const fs::path file = config_dir / endpoint_file_name;
-  if (pipe.empty() || pipe_named_in(file) != pipe) return;
+  if (pipe.empty()) return;
+  auto text = read_limited(file);
+  if (!text.ok() || text->size() > max_endpoint_file_bytes) return;
+  auto endpoint = parse_endpoint(*text);
+  if (!endpoint.ok() || endpoint->pipe != pipe) return;
   std::error_code ignored;
   fs::remove(file, ignored);
 }

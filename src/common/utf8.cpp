@@ -48,4 +48,16 @@ std::size_t valid_utf8_prefix(std::string_view text) {
   return size;
 }
 
+std::string lossy_utf8(std::string_view bytes) {
+  std::string text;
+  while (!bytes.empty()) {
+    const std::size_t valid = valid_utf8_prefix(bytes);
+    text.append(bytes.substr(0, valid));
+    if (valid == bytes.size()) break;
+    text.append("\xEF\xBF\xBD");
+    bytes.remove_prefix(valid + 1);
+  }
+  return text;
+}
+
 }  // namespace tavelu

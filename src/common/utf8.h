@@ -2,6 +2,7 @@
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tavelu {
@@ -11,5 +12,9 @@ namespace tavelu {
 std::size_t valid_utf8_prefix(std::string_view text);
 
 inline bool is_valid_utf8(std::string_view text) { return valid_utf8_prefix(text) == text.size(); }
+
+// The text with U+FFFD in place of each byte that is not part of valid UTF-8
+// (for showing names the system gives as bytes, such as file names).
+std::string lossy_utf8(std::string_view bytes);
 
 }  // namespace tavelu

@@ -14,4 +14,11 @@ void name_current_thread(std::string_view name) {
   ::pthread_setname_np(::pthread_self(), text.c_str());
 }
 
+Result<std::filesystem::path, IoError> executable_path() {
+  std::error_code code;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", code);
+  if (code) return fail(IoError::from_error_code(code));
+  return path;
+}
+
 }  // namespace tavelu::platform

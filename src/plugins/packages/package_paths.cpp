@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "platform/file_system.h"
+#include "common/action_error.h"
 
 namespace tavelu::plugins {
 
@@ -22,14 +22,16 @@ fs::path package_folder(const fs::path& manifest_path) { return manifest_path.pa
 
 Result<void, std::string> check_locale_paths(const fs::path& manifest_path, const Manifest& manifest) {
   if (manifest.locales.empty()) return {};
-  auto folder = platform::canonical_path(package_folder(manifest_path));
-  if (!folder.ok()) return fail(std::move(folder).error().text);
+  // As far as they exist, links resolved: a package folder need not exist
+  // (the built-in registry names folders beside the program that may not).
+  std::error_code code;
+  const fs::path folder = fs::weakly_canonical(fs::absolute(package_folder(manifest_path), code), code);
+  if (code) return fail(IoError::from_error_code(code).text);
   for (const auto& [language, path] : manifest.locales) {
-    // The part that exists is resolved; a missing tail cannot leave, since
-    // the path is relative and has no ".." (the manifest checks saw to that).
-    std::error_code code;
-    const fs::path resolved = fs::weakly_canonical(folder.value() / path, code);
-    if (code || !path_is_within(folder.value(), resolved))
+    // A missing tail cannot leave: the path is relative and has no ".."
+    // (the manifest checks saw to that).
+    const fs::path resolved = fs::weakly_canonical(folder / path, code);
+    if (code || !path_is_within(folder, resolved))
       return fail(std::string("Plugin locale file escapes its package directory"));
   }
   return {};

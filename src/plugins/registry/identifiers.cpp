@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/identifier.h"
+
 namespace tavelu::plugins {
 
 namespace {
@@ -9,18 +11,9 @@ namespace {
 constexpr std::array<std::string_view, 9> builtin_panel_adapters = {
     "tools", "color", "brush", "nodes", "canvas", "layers", "workflow", "navigator", "tool_options"};
 
-constexpr bool is_id_byte(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
-}
-
 }  // namespace
 
-bool is_valid_plugin_id(std::string_view text) {
-  if (text.empty() || text.size() > 96) return false;
-  for (char c : text)
-    if (!is_id_byte(c)) return false;
-  return true;
-}
+bool is_valid_plugin_id(std::string_view text) { return is_lowercase_identifier(text, 96); }
 
 bool is_valid_contribution_id(std::string_view id, std::string_view plugin_id) {
   return is_valid_plugin_id(id) && id.size() > plugin_id.size() && id.starts_with(plugin_id) &&

@@ -1,6 +1,7 @@
 #include "plugins/registry/registry_build.h"
 
 #include <algorithm>
+#include <chrono>
 #include <list>
 #include <memory>
 
@@ -17,6 +18,7 @@ namespace tavelu::plugins {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::string_view dependency_message = "Missing or cyclic dependencies: ";
 
@@ -24,24 +26,11 @@ bool contains(const std::vector<std::string>& ids, std::string_view id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// A file name that is not valid UTF-8 shows U+FFFD for each bad byte.
-std::string lossy_text(std::string_view bytes) {
-  std::string text;
-  while (!bytes.empty()) {
-    const std::size_t valid = valid_utf8_prefix(bytes);
-    text.append(bytes.substr(0, valid));
-    if (valid == bytes.size()) break;
-    text.append("\xEF\xBF\xBD");
-    bytes.remove_prefix(valid + 1);
-  }
-  return text;
-}
-
 PluginPackageStatus initial_status(const PluginPackage& package) {
   PluginPackageStatus status;
   status.manifest = package.manifest_path;
   if (!package.manifest) {
-    status.name = lossy_text(package.manifest_path.filename().native());
+    status.name = lossy_utf8(package.manifest_path.filename().native());
     return status;
   }
   const Manifest& manifest = *package.manifest;
@@ -66,8 +55,8 @@ void register_all(const Definitions& definitions, Map& map) {
 
 class Build {
  public:
-  Build(PluginRegistry& registry, const ToolParametersCheck& check_tool_parameters)
-      : registry_(registry), check_tool_parameters_(check_tool_parameters) {}
+  Build(PluginRegistry& registry, const ToolParametersCheck& check_tool_parameters, LoadTimings* timings)
+      : registry_(registry), check_tool_parameters_(check_tool_parameters), timings_(timings) {}
 
   void diagnose(const fs::path& path, std::string message) {
     registry_.diagnostics.push_back(PluginDiagnostic{path, std::move(message)});
@@ -83,7 +72,9 @@ class Build {
       return failed(std::move(locales).error());
     std::shared_ptr<const PluginLibrary> library;
     if (manifest.library) {
+      const auto started = Clock::now();
       auto bound = bind_package_library(manifest_path, manifest);
+      if (timings_) timings_->binding += Clock::now() - started;
       if (!bound.ok()) return failed(std::move(bound).error());
       library = std::move(bound).value();
     }
@@ -121,6 +112,7 @@ class Build {
 
   PluginRegistry& registry_;
   const ToolParametersCheck& check_tool_parameters_;
+  LoadTimings* timings_;
 };
 
 void settle_status(PluginPackageStatus& status, const PluginRegistry& registry) {
@@ -177,7 +169,9 @@ std::vector<std::string> manifest_capabilities(const Manifest& manifest) {
 
 PluginRegistry build_plugin_registry(std::vector<PluginPackage> packages, fs::path directory,
                                      std::vector<std::string> disabled,
-                                     const ToolParametersCheck& check_tool_parameters) {
+                                     const ToolParametersCheck& check_tool_parameters, LoadTimings* timings) {
+  const auto started = Clock::now();
+  const auto bound_before = timings ? timings->binding : std::chrono::nanoseconds{};
   PluginRegistry registry;
   std::vector<PluginPackageStatus> statuses;
   statuses.reserve(packages.size());
@@ -188,7 +182,7 @@ PluginRegistry build_plugin_registry(std::vector<PluginPackage> packages, fs::pa
   registry.disabled = std::move(disabled);
   registry.directory = std::move(directory);
 
-  Build build(registry, check_tool_parameters);
+  Build build(registry, check_tool_parameters, timings);
   std::list<PluginPackage*> waiting;
   for (PluginPackage& package : packages) {
     if (!package.manifest) {
@@ -226,6 +220,7 @@ PluginRegistry build_plugin_registry(std::vector<PluginPackage> packages, fs::pa
   for (PluginPackageStatus& status : statuses) settle_status(status, registry);
   registry.packages = std::move(statuses);
   rebuild_registry_command_index(registry);
+  if (timings) timings->checking += (Clock::now() - started) - (timings->binding - bound_before);
   return registry;
 }
 

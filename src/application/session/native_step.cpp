@@ -1,0 +1,74 @@
+#include "application/session/native_step.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "application/session/action_classes.h"
+#include "application/session/layer_edit_admission.h"
+#include "application/session/painting_contact.h"
+#include "application/session/painting_session.h"
+#include "application/session/step_guards.h"
+
+namespace tavelu::application {
+
+namespace {
+
+constexpr std::string_view fill_action = "layer.fill";
+
+ActionError library_not_loaded() { return new_action_error("native_missing", "DLL is not loaded"); }
+
+bool fills_behind(const json::Value& args) {
+  if (!args.is_object()) return false;
+  const auto behind = args.find("behind");
+  return behind != args.end() && behind->is_boolean() && behind->get<bool>();
+}
+
+// The cached instance of the plugin, else a new one.
+Result<std::unique_ptr<NativeInstance>> take_instance(PaintingSession& session, const std::string& plugin_id,
+                                                      NativePlugin& plugin) {
+  const auto cached = session.plugin_instances.find(plugin_id);
+  if (cached != session.plugin_instances.end()) {
+    std::unique_ptr<NativeInstance> instance = std::move(cached->second);
+    session.plugin_instances.erase(cached);
+    return instance;
+  }
+  return session.native_host->create_instance(plugin);
+}
+
+}  // namespace
+
+Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep& step,
+                                    const plugins::ActionDefinition& definition) {
+  TAVELU_TRY(check_native_action_admission(session, definition));
+  engine::Document& document = session.document;
+  const std::uint64_t active = document.layers.active;
+  if (step.action == fill_action && fills_behind(step.args) && active < document.layers.records.size() &&
+      document.layers.records[active].alpha_locked)
+    return fail(new_action_error("alpha_locked", "Unlock layer transparency before filling behind existing paint."));
+  const plugins::PixelAccess access = effective_pixel_access(definition);
+  TAVELU_TRY(check_layer_edit_admission(document, layer_edit_for(access), active));
+
+  const std::optional<NativeBinding> binding =
+      session.registry != nullptr ? session.registry->find_native_binding(step.action) : std::nullopt;
+  if (!binding) return fail(new_action_error("native_missing", "Native action is not bound to a DLL"));
+  const auto& stack = session.native_call_stack;
+  if (std::find(stack.begin(), stack.end(), binding->plugin_id) != stack.end())
+    return fail(new_action_error("native_reentrancy", "Plugin call forms a cycle or reenters the same instance"));
+  std::shared_ptr<NativePlugin> plugin = session.registry->find_loaded_plugin(binding->plugin_id);
+  if (plugin == nullptr || session.native_host == nullptr) return fail(library_not_loaded());
+
+  if (session.read_only_depth == 0) finish_active_contact_quietly(session);
+  auto instance = take_instance(session, binding->plugin_id, *plugin);
+  if (!instance.ok()) return fail(std::move(instance).error());
+
+  session.native_call_stack.push_back(binding->plugin_id);
+  auto result = session.native_host->invoke(**instance, binding->handler, session, *plugin, step.args,
+                                            access != plugins::PixelAccess::none);
+  session.native_call_stack.pop_back();
+  // A newer instance stored meanwhile is displaced and destroyed.
+  session.plugin_instances.insert_or_assign(binding->plugin_id, std::move(instance).value());
+  return result;
+}
+
+}  // namespace tavelu::application

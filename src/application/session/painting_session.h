@@ -1,0 +1,114 @@
+#pragma once
+// The session every action runs on: the open document with its revision, the
+// executor's counters, the tool, brush and view, the event log and the
+// presentation queue, and the services it reaches (plugin registry, native
+// host, replay recorder). Owned and touched by one thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/session/brush_parameters.h"
+#include "application/session/contact.h"
+#include "application/session/native_host.h"
+#include "application/session/presentation_queue.h"
+#include "application/session/replay_state.h"
+#include "application/session/session_event_log.h"
+#include "application/session/session_registry.h"
+#include "application/session/view.h"
+#include "common/json/json.h"
+#include "engine/document/document.h"
+#include "engine/workflow/workflow_graph.h"
+#include "plugins/registry/tool_definition.h"
+
+namespace tavelu::application {
+
+inline constexpr std::string_view desktop_client = "desktop";
+inline constexpr std::string_view headless_client = "headless";
+
+// Steps one top-level action may run, nested calls included.
+inline constexpr std::uint64_t execution_budget_per_action = 1024;
+// `execute_action` calls that may be in progress at once.
+inline constexpr std::uint64_t max_execution_depth = 16;
+
+// A save waits here for the journal hook, which writes the project and puts
+// these back when writing fails.
+struct PendingSave {
+  std::filesystem::path path;
+  std::optional<std::filesystem::path> previous_file_path;
+  bool previous_dirty = false;
+  std::uint64_t revision = 0;
+};
+
+struct PaintingSession {
+  engine::Document document;
+  // Bumped by every changing step and every accepted pointer sample.
+  std::uint64_t revision = 0;
+
+  // The executor's counters; all 0 between top-level actions.
+  std::uint64_t execution_depth = 0;
+  std::uint64_t execution_budget = 0;
+  std::uint64_t read_only_depth = 0;
+  std::uint64_t atomic_depth = 0;
+  // desktop_client or headless_client; desktop-only operations test it.
+  std::string client_name{headless_client};
+
+  PaintingContact contact;
+
+  std::string selected_tool = "brush";
+  plugins::ToolKind tool_kind = plugins::ToolKind::brush;
+  BrushParameters parameters;
+  View view;
+
+  SessionEventLog events;
+  PresentationQueue presentation;
+  // Application state entries by key ("painting.reference", "selection.display").
+  std::map<std::string, json::Value, std::less<>> state_entries;
+  // What the user interface keeps of itself, shown in the canvas state.
+  json::Value ui = json::Value::object();
+
+  // The project the document was saved to or opened from, and the file last opened.
+  std::optional<std::filesystem::path> file_path;
+  std::optional<std::filesystem::path> source_file_path;
+  std::optional<PendingSave> pending_save;
+  // Attached to the journal entry of the running action.
+  std::optional<json::Value> journal_context;
+  // Graphs of the workflows running now, outermost first.
+  std::vector<engine::WorkflowGraph> running_workflows;
+
+  // Plugin ids of the native calls in progress, innermost last.
+  std::vector<std::string> native_call_stack;
+  // One live instance per native plugin.
+  std::map<std::string, std::unique_ptr<NativeInstance>, std::less<>> plugin_instances;
+  // The compositing plugin the document is bound to, if loaded.
+  std::shared_ptr<NativePlugin> compositor;
+  // Whether the desktop's system clipboard bridge is attached.
+  bool system_clipboard_bridge = false;
+
+  ReplayState replay;
+
+  // Not owned; set by whoever builds the session.
+  const SessionRegistry* registry = nullptr;
+  NativeHost* native_host = nullptr;
+  ContactRunner* contact_runner = nullptr;
+};
+
+// A session on a blank document of the given size (1..4096 each side),
+// bound to the registry's compositing plugin.
+PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height, std::string_view client_name,
+                                      const SessionRegistry* registry);
+
+// Appends to the event log at the session's revision.
+void record_session_event(PaintingSession& session, ActionEvent event);
+void record_session_event(PaintingSession& session, const Pointer& sample);
+
+// The document's group tree holds an adjustment layer.
+bool document_has_adjustment_items(const engine::Document& document);
+bool document_has_raster_masks(const engine::Document& document);
+
+}  // namespace tavelu::application

@@ -1,0 +1,91 @@
+#include "application/session/planner.h"
+
+#include <array>
+
+#include "application/creation/new_document_parameters.h"
+#include "application/session/macro_arguments.h"
+#include "application/session/painting_session.h"
+#include "common/json_schema.h"
+#include "common/schema_validation.h"
+#include "plugins/catalog/builtin_input_schema.h"
+
+namespace tavelu::application {
+
+namespace {
+
+constexpr std::string_view argument_path = "args";
+
+// The catalog schemas, built once: planning checks every step against them,
+// and building one is far dearer than checking small arguments.
+const json::Value& catalog_schema(Operation operation) {
+  static const auto schemas = [] {
+    std::array<json::Value, operation_count> built;
+    for (std::uint32_t code = 0; code < operation_count; ++code)
+      built[code] = plugins::builtin_input_schema(*operation_from_code(code));
+    return built;
+  }();
+  return schemas[operation_code(operation)];
+}
+
+// The same choice as plugins::action_input_schema, without a new value per call.
+const json::Value& input_schema_of(const plugins::ActionDefinition& definition) {
+  static const json::Value any_object = schema::any_object();
+  if (definition.input_schema) return *definition.input_schema;
+  if (definition.operation) return catalog_schema(*definition.operation);
+  return any_object;
+}
+
+Status check_schema(const json::Value& schema, const json::Value& args) {
+  auto valid = validate_json_value(schema, args, argument_path);
+  if (!valid.ok()) return fail(invalid_arguments_error(std::move(valid).error()));
+  return {};
+}
+
+// The operation's own reading of its arguments, where it has one; what it
+// reads is dropped (the handler reads again).
+Status read_operation_arguments(Operation operation, const json::Value& args) {
+  switch (operation) {
+    case Operation::new_:
+    case Operation::new_plan: {
+      auto parameters = read_new_document_parameters(args);
+      if (!parameters.ok()) return fail(std::move(parameters).error());
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
+                   std::vector<PlannedStep>& plan) {
+  if (depth > max_macro_depth || plan.size() >= max_planned_steps)
+    return fail(new_action_error("action_limit", "Macro action cycle or execution budget exceeded"));
+  const plugins::ActionDefinition* definition =
+      session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
+  if (definition == nullptr) return fail(new_action_error("unknown_action", action.action));
+  TAVELU_TRY(check_schema(input_schema_of(*definition), action.args));
+
+  if (!definition->operation) {
+    if (definition->native) {
+      plan.push_back(PlannedStep{action.action, std::nullopt, action.args});
+      return {};
+    }
+    for (const Action& step : definition->steps) {
+      auto args = substitute_macro_arguments(step.args, action.args);
+      if (!args.ok()) return fail(std::move(args).error());
+      TAVELU_TRY(plan_action(session, Action{step.action, std::move(args).value(), step.expected_revision},
+                             depth + 1, plan));
+    }
+    return {};
+  }
+
+  const Operation operation = *definition->operation;
+  TAVELU_TRY(check_schema(catalog_schema(operation), action.args));
+  TAVELU_TRY(read_operation_arguments(operation, action.args));
+  plan.push_back(PlannedStep{action.action, operation, action.args});
+  return {};
+}
+
+}  // namespace tavelu::application

@@ -1,0 +1,38 @@
+#pragma once
+// Turning one action into the flat list of steps the executor runs: macros
+// expanded with their placeholders filled, and every step's arguments checked
+// before the first one runs.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/action.h"
+#include "common/json/json.h"
+#include "common/operation.h"
+#include "common/result.h"
+
+namespace tavelu::application {
+
+struct PaintingSession;
+
+struct PlannedStep {
+  std::string action;
+  // None for a native action.
+  std::optional<Operation> operation;
+  // Checked against the action's input schema (and the operation's).
+  json::Value args;
+};
+
+inline constexpr std::size_t max_planned_steps = 256;
+// The action itself has depth 0, the steps of a macro one more than the macro.
+inline constexpr std::uint64_t max_macro_depth = 8;
+
+// Appends the steps of `action` at `depth` to `plan`. On failure the plan
+// may be partly filled; callers drop it. Reads the session, changes nothing.
+Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
+                   std::vector<PlannedStep>& plan);
+
+}  // namespace tavelu::application

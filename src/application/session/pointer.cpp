@@ -1,0 +1,117 @@
+#include "application/session/pointer.h"
+
+#include <array>
+#include <cmath>
+#include <string_view>
+
+#include "application/session/json_numbers.h"
+#include "common/json/record.h"
+#include "common/json/tree_reader.h"
+
+namespace tavelu::application {
+
+namespace {
+
+namespace tree = json::tree;
+using json::FieldRule;
+
+constexpr std::array<std::string_view, 4> phase_names = {"down", "move", "up", "cancel"};
+constexpr std::array<std::string_view, 10> pointer_fields = {"phase", "x",      "y",             "pressure", "time",
+                                                             "pen",   "eraser", "tool_override", "view_x",   "view_y"};
+constexpr std::array<FieldRule, 10> pointer_rules = {
+    FieldRule::required,  FieldRule::required,  FieldRule::required,  FieldRule::defaulted, FieldRule::defaulted,
+    FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted};
+constexpr json::RecordShape pointer_shape{"Pointer", pointer_fields, pointer_rules, json::UnknownKeys::skip};
+
+constexpr float coordinate_limit = 32768.0f;
+
+bool read_optional_f32(const json::Value& value, std::optional<float>& out, json::Error& error) {
+  if (value.is_null()) {
+    out.reset();
+    return true;
+  }
+  float number = 0.0f;
+  if (!tree::read_f32(value, number, error)) return false;
+  out = number;
+  return true;
+}
+
+bool read_field(std::size_t field, const json::Value& value, Pointer& out, json::Error& error) {
+  switch (field) {
+    case 0: {
+      std::size_t index = 0;
+      if (!tree::read_variant(value, index, phase_names, error)) return false;
+      out.phase = static_cast<PointerPhase>(index);
+      return true;
+    }
+    case 1: return tree::read_f32(value, out.x, error);
+    case 2: return tree::read_f32(value, out.y, error);
+    case 3: return tree::read_f32(value, out.pressure, error);
+    case 4: {
+      std::uint64_t time = 0;
+      if (!tree::read_unsigned(value, time, json::kU32, error)) return false;
+      out.time = static_cast<std::uint32_t>(time);
+      return true;
+    }
+    case 5: return tree::read_bool(value, out.pen, error);
+    case 6: return tree::read_bool(value, out.eraser, error);
+    case 7: {
+      if (value.is_null()) {
+        out.tool_override.reset();
+        return true;
+      }
+      std::size_t index = 0;
+      if (!tree::read_variant(value, index, plugins::tool_kind_names, error)) return false;
+      out.tool_override = static_cast<plugins::ToolKind>(index);
+      return true;
+    }
+    case 8: return read_optional_f32(value, out.view_x, error);
+    default: return read_optional_f32(value, out.view_y, error);
+  }
+}
+
+bool coordinate_in_range(float value) { return std::isfinite(value) && std::fabs(value) <= coordinate_limit; }
+
+json::Value optional_f32_value(const std::optional<float>& value) {
+  return value ? f32_value(*value) : json::Value(nullptr);
+}
+
+}  // namespace
+
+Result<Pointer, json::Error> read_pointer_argument(const json::Value& value) {
+  Pointer sample;
+  json::Error error;
+  if (!tree::read_record(value, pointer_shape, error,
+                         [&](std::size_t field, const json::Value& member) {
+                           return read_field(field, member, sample, error);
+                         }))
+    return fail(std::move(error));
+  return sample;
+}
+
+Status validate_pointer_sample(const Pointer& sample) {
+  const bool valid = coordinate_in_range(sample.x) && coordinate_in_range(sample.y) &&
+                     std::isfinite(sample.pressure) && sample.pressure >= 0.0f && sample.pressure <= 1.0f &&
+                     (!sample.view_x || coordinate_in_range(*sample.view_x)) &&
+                     (!sample.view_y || coordinate_in_range(*sample.view_y));
+  if (!valid) return fail(new_action_error("invalid_pointer", "Invalid coordinates or pressure"));
+  return {};
+}
+
+json::Value write_pointer_json(const Pointer& sample) {
+  json::Value out = json::Value::object();
+  out["phase"] = phase_names[static_cast<std::size_t>(sample.phase)];
+  out["x"] = f32_value(sample.x);
+  out["y"] = f32_value(sample.y);
+  out["pressure"] = f32_value(sample.pressure);
+  out["time"] = sample.time;
+  out["pen"] = sample.pen;
+  out["eraser"] = sample.eraser;
+  out["tool_override"] =
+      sample.tool_override ? json::Value(plugins::tool_kind_name(*sample.tool_override)) : json::Value(nullptr);
+  out["view_x"] = optional_f32_value(sample.view_x);
+  out["view_y"] = optional_f32_value(sample.view_y);
+  return out;
+}
+
+}  // namespace tavelu::application

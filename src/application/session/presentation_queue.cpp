@@ -1,0 +1,16 @@
+#include "application/session/presentation_queue.h"
+
+#include <utility>
+
+namespace tavelu::application {
+
+Status PresentationQueue::push(json::Value request) {
+  if (requests_.size() >= presentation_queue_capacity)
+    return fail(new_action_error("presentation_queue_full", "Wait for queued presentation commands before retrying"));
+  requests_.push_back(std::move(request));
+  return {};
+}
+
+std::deque<json::Value> PresentationQueue::take_all() { return std::exchange(requests_, {}); }
+
+}  // namespace tavelu::application

@@ -1,0 +1,29 @@
+#pragma once
+// Requests that actions leave for the desktop frame (open a panel or a
+// dialog), taken by the frame in order.
+
+#include <cstddef>
+#include <deque>
+
+#include "common/json/json.h"
+#include "common/result.h"
+
+namespace tavelu::application {
+
+inline constexpr std::size_t presentation_queue_capacity = 128;
+
+class PresentationQueue {
+ public:
+  // "presentation_queue_full" / "Wait for queued presentation commands
+  // before retrying" when 128 requests wait.
+  Status push(json::Value request);
+  std::deque<json::Value> take_all();
+  std::size_t size() const { return requests_.size(); }
+
+  bool operator==(const PresentationQueue&) const = default;
+
+ private:
+  std::deque<json::Value> requests_;
+};
+
+}  // namespace tavelu::application

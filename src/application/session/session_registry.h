@@ -1,0 +1,63 @@
+#pragma once
+// The lookups the executor, the planner and the dispatcher make in the plugin
+// registry: action definitions, native bindings, loaded plugins, tools, and
+// the report and planner of enabled plugins. The registry of the plugin
+// packages answers them.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "application/session/native_host.h"
+#include "common/json/json.h"
+#include "common/result.h"
+#include "plugins/registry/action_definition.h"
+#include "plugins/registry/tool_definition.h"
+
+namespace tavelu::application {
+
+// The plugin library and handler a native action is bound to.
+struct NativeBinding {
+  std::string plugin_id;
+  std::string handler;
+};
+
+// What enabling or disabling one plugin would change; nothing is changed.
+struct PluginStatePlan {
+  std::vector<std::string> disabled;
+  // Plugin id and its new state, one per plugin whose state would change.
+  std::vector<std::pair<std::string, bool>> changes;
+  bool restart_required = false;
+};
+
+class SessionRegistry {
+ public:
+  virtual ~SessionRegistry() = default;
+
+  // Exact, case-sensitive lookups; nothing when the id is unknown.
+  virtual const plugins::ActionDefinition* find_action(std::string_view action_id) const = 0;
+  virtual std::optional<NativeBinding> find_native_binding(std::string_view action_id) const = 0;
+  virtual std::shared_ptr<NativePlugin> find_loaded_plugin(std::string_view plugin_id) const = 0;
+  // The loaded plugin "compositing" when it provides the compositor.
+  virtual std::shared_ptr<NativePlugin> find_compositing_plugin() const = 0;
+  virtual const plugins::ToolDefinition* find_tool(std::string_view tool_id) const = 0;
+
+  // Every action in ascending id order, with the plugin that registered it.
+  virtual void visit_actions(
+      const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
+      const = 0;
+
+  virtual json::Value plugins_report() const = 0;
+  virtual std::vector<std::string> disabled_plugins() const = 0;
+  // A message for an invalid plugin id, a core plugin that cannot be
+  // disabled, or invalid disabled ids.
+  virtual Result<PluginStatePlan, std::string> plan_plugin_state(std::span<const std::string> disabled,
+                                                                 std::string_view plugin_id,
+                                                                 bool enabled) const = 0;
+};
+
+}  // namespace tavelu::application

@@ -1,0 +1,41 @@
+#pragma once
+// A snapshot of the session taken before a step that must be undone as a
+// whole when it fails or reports "ok": false.
+//
+// It holds the session's own state (tool, brush, view, queue, files, state
+// entries). The document is not copied yet: restoring leaves the document,
+// and with it the revision, as the step left them until documents can be
+// copied whole.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "application/session/brush_parameters.h"
+#include "application/session/presentation_queue.h"
+#include "application/session/view.h"
+#include "common/json/json.h"
+#include "plugins/registry/tool_definition.h"
+
+namespace tavelu::application {
+
+struct PaintingSession;
+
+struct SessionSnapshot {
+  std::string selected_tool;
+  plugins::ToolKind tool_kind = plugins::ToolKind::brush;
+  BrushParameters parameters;
+  View view;
+  PresentationQueue presentation;
+  std::map<std::string, json::Value, std::less<>> state_entries;
+  std::optional<std::filesystem::path> file_path;
+  std::optional<std::filesystem::path> source_file_path;
+  std::uint64_t journal_entries = 0;
+};
+
+SessionSnapshot capture_atomic_snapshot(const PaintingSession& session);
+void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session);
+
+}  // namespace tavelu::application

@@ -1,0 +1,181 @@
+#include "application/session/step_guards.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "application/session/action_classes.h"
+#include "application/session/layer_edit_admission.h"
+#include "application/session/operation_sets.h"
+#include "application/session/painting_contact.h"
+#include "application/session/painting_session.h"
+
+namespace tavelu::application {
+
+namespace {
+
+using Op = Operation;
+
+constexpr std::array adjustment_unsupported = {
+    Op::system_clipboard_cut, Op::system_clipboard_paste, Op::system_clipboard_paste_in_place,
+    Op::clipboard_cut,        Op::clipboard_paste,        Op::clipboard_paste_in_place,
+    Op::transform_repeat_copy, Op::layer_via_copy,        Op::layer_via_cut,
+    Op::merge_down,           Op::merge_layers,           Op::merge_selected_layers,
+    Op::merge_selected_layers_plan, Op::open_selected_merge, Op::merge_visible,
+    Op::flatten_image,        Op::stamp_visible,          Op::layer_batch,
+    Op::group_merge,
+};
+
+constexpr std::array mask_unsupported = {
+    Op::rotate_layer_clockwise, Op::rotate_layer_counterclockwise, Op::system_clipboard_cut,
+    Op::system_clipboard_paste, Op::system_clipboard_paste_in_place, Op::clipboard_cut,
+    Op::clipboard_paste,        Op::clipboard_paste_in_place,      Op::transform_pixels,
+    Op::transform_preview,      Op::transform_plan,                Op::transform_repeat,
+    Op::transform_repeat_copy,  Op::layer_via_copy,                Op::layer_via_cut,
+    Op::merge_down,             Op::merge_layers,                  Op::merge_selected_layers,
+    Op::merge_selected_layers_plan, Op::open_selected_merge,       Op::merge_visible,
+    Op::flatten_image,          Op::stamp_visible,                 Op::layer_batch,
+    Op::group_merge,
+};
+
+constexpr std::array liquify_operations = {Op::liquify, Op::liquify_plan, Op::liquify_preview, Op::liquify_dialog};
+
+bool member_is_true(const json::Value& args, std::string_view key) {
+  if (!args.is_object()) return false;
+  const auto found = args.find(key);
+  return found != args.end() && found->is_boolean() && found->get<bool>();
+}
+
+bool has_member(const json::Value& args, std::string_view key) { return args.is_object() && args.contains(key); }
+
+// "graph" is an object whose "linked" is true.
+bool sets_linked_graph(const json::Value& args) {
+  if (!args.is_object()) return false;
+  const auto graph = args.find("graph");
+  return graph != args.end() && member_is_true(*graph, "linked");
+}
+
+Status adjustment_pending() {
+  return fail(new_action_error("adjustment_editing_pending",
+                               "This operation does not yet support non-raster adjustment stack items"));
+}
+
+Status mask_editing_pending() {
+  return fail(new_action_error(
+      "mask_editing_pending",
+      "This operation requires mask-aware editing support; the document and raster masks are unchanged"));
+}
+
+Status owner_contact_refusal() {
+  return fail(new_action_error("stroke_active", "Finish the current contact before transforming raster owners"));
+}
+
+// The adjustment layers' own check; there is nothing to check until
+// adjustment layers can be made.
+Status validate_adjustment_parameters(const PaintingSession&) { return {}; }
+
+bool last_transform_is_owner_scoped(const engine::Document& document) {
+  return document.last_transform && document.last_transform->target == engine::StoredTransform::Target::kOwners;
+}
+
+}  // namespace
+
+Status check_native_action_admission(const PaintingSession& session, const plugins::ActionDefinition& definition) {
+  if (definition.requires_idle && !session.contact.idle())
+    return fail(new_action_error("stroke_active", "Finish the current contact before running this native action"));
+  return {};
+}
+
+Status check_adjustment_items(PaintingSession& session, Operation operation, const json::Value& args) {
+  if (!document_has_adjustment_items(session.document)) return {};
+  if (one_of(operation, adjustment_unsupported)) return adjustment_pending();
+  if (operation == Op::graph_set && !sets_linked_graph(args)) return adjustment_pending();
+  if (operation == Op::transform_repeat && member_is_true(args, "duplicate")) return adjustment_pending();
+  if (operation_is_document_atomic(operation) && operation != Op::undo && operation != Op::redo)
+    return validate_adjustment_parameters(session);
+  return {};
+}
+
+Result<bool> check_operation_guards(PaintingSession& session, Operation operation, const json::Value& args) {
+  const bool idle = session.contact.idle();
+  switch (operation) {
+    case Op::liquify_dialog:
+    case Op::liquify:
+    case Op::liquify_preview:
+      if (!idle) return fail(owner_contact_refusal().error());
+      return false;
+    case Op::transform_repeat:
+    case Op::transform_repeat_copy:
+      if (!last_transform_is_owner_scoped(session.document)) return false;
+      if (!idle) return fail(owner_contact_refusal().error());
+      if (operation == Op::transform_repeat_copy || member_is_true(args, "duplicate"))
+        return fail(new_action_error("transform",
+                                     "Copy Repeat is unavailable for owner-scoped transforms; repeat without "
+                                     "duplication"));
+      if (!session.document.last_transform->owners)
+        return fail(new_action_error("transform", "Owner recipe has no scope"));
+      return true;
+    case Op::transform_preview:
+      if (session.client_name != desktop_client)
+        return fail(new_action_error("ui_unavailable",
+                                     "Free Transform controls require the desktop; use canvas.transform for "
+                                     "headless editing"));
+      return false;
+    case Op::move_pixels:
+    case Op::nudge:
+      if (has_member(args, "layer_ids") && !idle)
+        return fail(new_action_error("stroke_active", "Finish the current contact before moving multiple layers"));
+      return false;
+    default:
+      return false;
+  }
+}
+
+Status check_raster_masks(PaintingSession& session, Operation operation, const json::Value& args,
+                          bool owner_prepared) {
+  if (!document_has_raster_masks(session.document) || owner_prepared || one_of(operation, liquify_operations))
+    return {};
+  if (one_of(operation, mask_unsupported)) return mask_editing_pending();
+  if ((operation == Op::move_pixels || operation == Op::nudge) && !has_member(args, "layer_ids") &&
+      !session.contact.idle())
+    return fail(new_action_error("stroke_active", "Finish the current contact before moving raster layers or masks"));
+  if (operation == Op::graph_set && !sets_linked_graph(args))
+    return fail(new_action_error("mask_editing_pending", "Raster masks require linked layer/filter composition"));
+  return {};
+}
+
+Status check_atomic_group(const PaintingSession& session, const PlannedStep& step,
+                          const plugins::ActionDefinition& definition, bool read_only) {
+  if (session.atomic_depth == 0) return {};
+  bool allowed = false;
+  if (read_only) {
+    allowed = step.operation != Op::replay_open && step.operation != Op::replay_load;
+  } else if (step.operation) {
+    allowed = operation_is_document_atomic(*step.operation) || step.operation == Op::pipeline_run ||
+              step.operation == Op::workflow_run;
+  } else {
+    allowed = definition.document_atomic;
+  }
+  if (allowed) return {};
+  return fail(make_action_error("non_atomic_action",
+                                step.action +
+                                    " cannot run inside an atomic document group; file/UI/native action effects "
+                                    "cannot be rolled back"));
+}
+
+Status check_nested_atomic_contact(const PaintingSession& session, bool nested_atomic) {
+  if (nested_atomic && !session.contact.idle())
+    return fail(new_action_error("stroke_active", "Finish the current contact before starting an atomic group"));
+  return {};
+}
+
+Status prepare_system_clipboard(PaintingSession& session, Operation operation) {
+  if (!operation_between(operation, Op::system_clipboard_copy, Op::system_clipboard_paste_in_place)) return {};
+  if (session.client_name != desktop_client || !session.system_clipboard_bridge) return {};
+  if (operation == Op::system_clipboard_cut)
+    TAVELU_TRY(check_layer_edit_admission(session.document, LayerEdit::pixels, session.document.layers.active));
+  (void)finish_active_contact(session, session.execution_depth <= 1);
+  return {};
+}
+
+}  // namespace tavelu::application

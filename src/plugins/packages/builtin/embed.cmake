@@ -1,0 +1,18 @@
+# cmake -DOUTPUT=file.cpp -DFOLDER=dir -DIDS="a;b;..." -P embed.cmake
+# Writes the built-in manifest texts as byte arrays, in the order of IDS.
+set(body "// Generated from the built-in manifests; do not edit.\n#include <array>\n#include <string_view>\n\nnamespace tavelu::plugins::detail {\nnamespace {\n")
+set(index 0)
+set(views "")
+foreach(id IN LISTS IDS)
+  file(READ ${FOLDER}/${id}/manifest.json hex HEX)
+  string(LENGTH "${hex}" length)
+  math(EXPR bytes "${length} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," chars "${hex}")
+  string(APPEND body "constexpr char text_${index}[] = {${chars}};\n")
+  string(APPEND views "    std::string_view(text_${index}, ${bytes}),\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "}  // namespace\n\nextern const std::array<std::string_view, ${index}> builtin_manifest_texts = {\n${views}};\n\n}  // namespace tavelu::plugins::detail\n")
+file(WRITE ${OUTPUT}.new "${body}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)

@@ -1,0 +1,163 @@
+#include "plugins/packages/startup_load.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "plugins/packages/builtin_manifests.h"
+#include "plugins/packages/plugin_folder.h"
+#include "plugins/registry/lookups.h"
+
+namespace tavelu::plugins {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PluginFolder;
+
+std::string contents(const fs::path& path) {
+  std::ifstream stream(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+// The program's own plugin folder, as an installation lays it out.
+fs::path install_program_plugins(const PluginFolder& folder) {
+  const fs::path program = folder.outside() / "program" / "plugins";
+  fs::create_directories(builtin_painting_library(program).parent_path());
+  fs::create_directories(builtin_compositing_library(program).parent_path());
+  fs::copy_file(TAVELU_PAINTING_MODULE, builtin_painting_library(program));
+  fs::copy_file(TAVELU_COMPOSITING_MODULE, builtin_compositing_library(program));
+  return program;
+}
+
+StartupOptions with_program(const fs::path& program) {
+  StartupOptions options;
+  options.program_plugins = program;
+  return options;
+}
+
+// The order the dependency rule gives the 13: package order (sorted paths),
+// each as soon as what it requires has loaded.
+const std::vector<std::string> load_order = {"core",   "compositing", "painting", "replay",      "workbench",
+                                             "brush",  "canvas",      "color",    "layers",      "adjustments",
+                                             "navigator", "toolbox",  "workflows"};
+
+std::size_t declared_actions(const PluginRegistry& registry) {
+  std::size_t count = 0;
+  for (const Manifest& manifest : registry.manifests) count += manifest.actions.size();
+  return count;
+}
+
+TEST(StartupLoad, AFreshDirectoryGetsTheBuiltInPackagesAndLoadsThemAll) {
+  PluginFolder folder;
+  const fs::path program = install_program_plugins(folder);
+  const fs::path directory = folder.root() / "new" / "plugins";
+  auto loaded = load_plugin_registry(directory, {}, with_program(program));
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  const PluginRegistry& registry = loaded.value();
+  for (const BuiltinManifest& entry : builtin_manifests()) EXPECT_EQ(contents(directory / entry.path), entry.text);
+  EXPECT_EQ(contents(builtin_painting_library(directory)), contents(TAVELU_PAINTING_MODULE));
+  EXPECT_EQ(contents(builtin_compositing_library(directory)), contents(TAVELU_COMPOSITING_MODULE));
+
+  EXPECT_EQ(registry.loaded, load_order);
+  EXPECT_TRUE(registry.diagnostics.empty()) << registry.diagnostics.front().message;
+  for (const PluginPackageStatus& status : registry.packages) EXPECT_EQ(status.status, PluginStatus::loaded) << status.name;
+  // 244 declared actions and 19 window commands for each of the 9 panels.
+  EXPECT_EQ(declared_actions(registry), 244u + 9 * 19);
+  EXPECT_EQ(registry.actions.size(), 244u + 9 * 19);
+  EXPECT_EQ(registry.action_owners.size(), registry.actions.size());
+  EXPECT_EQ(registry.command_index.size(), registry.actions.size());
+  EXPECT_EQ(registry.panels.size(), 9u);
+  EXPECT_EQ(registry.tools.size(), 12u);
+  EXPECT_EQ(registry.states.size(), 16u);
+  EXPECT_EQ(registry.node_types.size(), 11u);
+  EXPECT_EQ(registry.libraries.size(), 2u);
+  EXPECT_TRUE(find_compositing_plugin(registry));
+  EXPECT_EQ(registry.native_tools.size(), 12u);
+}
+
+TEST(StartupLoad, AnExistingDirectoryKeepsItsPackagesButStaleBuiltInFilesAreRefreshed) {
+  PluginFolder folder;
+  const fs::path program = install_program_plugins(folder);
+  const fs::path directory = folder.root();
+  ASSERT_TRUE(load_plugin_registry(directory / "p", {}, with_program(program)).ok());
+  const fs::path plugins = directory / "p";
+  // A built-in manifest removed stays removed; one edited, and a copied
+  // library that is not the program's, are replaced; a user's package stays.
+  fs::remove_all(plugins / "navigator");
+  std::ofstream(plugins / "replay" / "manifest.json") << R"({"api_version":1,"id":"replay","name":"Old"})";
+  std::ofstream(builtin_painting_library(plugins), std::ios::trunc) << "stale";
+  const std::string user = R"({"api_version":1,"id":"mine","name":"Mine","requires":["core"]})";
+  std::ofstream(plugins / "mine.json") << user;
+
+  auto loaded = load_plugin_registry(plugins, {}, with_program(program));
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  EXPECT_FALSE(fs::exists(plugins / "navigator"));
+  EXPECT_EQ(contents(plugins / "replay" / "manifest.json"), find_builtin_manifest("replay")->text);
+  EXPECT_EQ(contents(builtin_painting_library(plugins)), contents(TAVELU_PAINTING_MODULE));
+  EXPECT_EQ(contents(plugins / "mine.json"), user);
+  EXPECT_EQ(loaded->packages.size(), 13u);
+  EXPECT_EQ(loaded->loaded.size(), 13u);
+  EXPECT_NE(std::find(loaded->loaded.begin(), loaded->loaded.end(), "mine"), loaded->loaded.end());
+}
+
+TEST(StartupLoad, AnEmptyExistingDirectoryFallsBackToTheBuiltInRegistry) {
+  PluginFolder folder;
+  const fs::path program = install_program_plugins(folder);
+  folder.write("notes.txt", "no packages here");
+  auto loaded = load_plugin_registry(folder.root(), {"replay"}, with_program(program));
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_EQ(loaded->packages.size(), 13u);
+  EXPECT_EQ(loaded->directory, program);
+  EXPECT_EQ(loaded->loaded.size(), 13u) << (loaded->diagnostics.empty() ? "" : loaded->diagnostics[0].message);
+  EXPECT_FALSE(fs::exists(folder.root() / "core"));  // nothing written into it
+}
+
+TEST(StartupLoad, WithoutTheProgramsLibrariesTheirPackagesFailAtTheirLibrary) {
+  PluginFolder folder;
+  // The plugin directory is the program's own folder, not there yet.
+  const fs::path directory = folder.root() / "plugins";
+  auto loaded = load_plugin_registry(directory, {}, with_program(directory));
+  ASSERT_TRUE(loaded.ok());
+  EXPECT_TRUE(fs::exists(directory / "core" / "manifest.json"));
+  EXPECT_FALSE(fs::exists(builtin_painting_library(directory)));
+  std::map<std::string, std::string> outcome;
+  for (const PluginPackageStatus& status : loaded->packages)
+    outcome[*status.id] = std::string(plugin_status_names[static_cast<std::size_t>(status.status)]);
+  EXPECT_EQ(outcome["painting"], "failed");
+  EXPECT_EQ(outcome["compositing"], "failed");
+  EXPECT_EQ(outcome["brush"], "blocked");
+  EXPECT_EQ(outcome["adjustments"], "blocked");
+  EXPECT_EQ(outcome["core"], "loaded");
+  EXPECT_EQ(outcome["workbench"], "loaded");
+  for (const PluginPackageStatus& status : loaded->packages)
+    if (*status.id == "painting") {
+      EXPECT_TRUE(status.error->starts_with("DLL not found: ")) << *status.error;
+    }
+}
+
+TEST(StartupLoad, AWholeLoadFailureStartsFromTheBuiltInRegistryWithANotice) {
+  PluginFolder folder;
+  const fs::path program = install_program_plugins(folder);
+  for (int i = 0; i < 129; ++i) folder.write(fs::path(testing::numbered("p", i)) / "manifest.json", "{}");
+  const StartedRegistry started = start_plugin_registry(folder.root(), {"replay"}, with_program(program));
+  EXPECT_EQ(started.notice, "Plugin Directory Unavailable; Using Built-in Manifests: At most 128 plugin packages can be loaded");
+  ASSERT_EQ(started.registry.packages.size(), 13u);
+  for (std::size_t i = 0; i < 13; ++i)
+    EXPECT_EQ(started.registry.packages[i].manifest, program / builtin_manifests()[i].path);
+  EXPECT_EQ(started.registry.directory, program);
+  // The settings' disabled list does not reach the built-in registry.
+  EXPECT_TRUE(started.registry.disabled.empty());
+  EXPECT_EQ(started.registry.loaded.size(), 13u);
+}
+
+TEST(StartupLoad, AnUncreatableDirectoryFailsTheLoad) {
+  PluginFolder folder;
+  folder.write("file", "");
+  auto loaded = load_plugin_registry(folder.root() / "file" / "plugins", {}, StartupOptions{});
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error().code, "io");
+}
+
+}  // namespace
+}  // namespace tavelu::plugins

@@ -9,20 +9,13 @@
 #include "engine/document/layer_links.h"
 #include "engine/document/pixel_writes.h"
 #include "engine/edits/candidate_layers.h"
+#include "engine/edits/edit_refusals.h"
 #include "engine/edits/mask_owners.h"
 #include "engine/edits/structural_edit.h"
 #include "engine/groups/tree_edits.h"
 
 namespace tavelu::engine {
 namespace {
-
-constexpr const char* kAdjustmentsUnsupported = "This operation does not support non-raster adjustment stack items";
-constexpr const char* kMasksUnsupported =
-    "This operation requires mask-aware editing support; the document and raster masks are unchanged";
-
-bool has_adjustments(const Document& document) {
-  return document.layers.groups && !document.layers.groups->adjustments.empty();
-}
 
 bool selection_fits(const SharedSelectionWire& plane, const Document& document) {
   return !plane || (plane->width == document.width && plane->height == document.height);
@@ -71,8 +64,8 @@ void install_layer_above(Document& document, uint64_t below, Raster raster, Laye
 Result<void, std::string> create_layer_from_copy(Document& document, uint64_t source_index,
                                                  std::optional<CopiedPixels> copied) {
   if (copied) {
-    if (has_adjustments(document)) return fail(std::string(kAdjustmentsUnsupported));
-    if (!document.masks.state.items.empty()) return fail(std::string(kMasksUnsupported));
+    if (has_adjustment_items(document)) return fail(std::string(kAdjustmentsUnsupportedMessage));
+    if (has_raster_masks(document)) return fail(std::string(kMasksUnsupportedMessage));
     if (copied->pixels.size() != document.pixel_count()) return fail(std::string("Invalid copied pixel count"));
     if (!selection_fits(copied->selection_current, document) || !selection_fits(copied->selection_previous, document)) {
       return fail(std::string("Selection dimensions differ from the document"));
@@ -131,7 +124,7 @@ Result<void, std::string> create_layer_from_copy(Document& document, uint64_t so
 
 Result<void, std::string> transfer_pixels_to_new_layer(Document& document, std::vector<uint32_t> pixels,
                                                        const SourceReplacement* replacement) {
-  if (has_adjustments(document)) return fail(std::string(kAdjustmentsUnsupported));
+  if (has_adjustment_items(document)) return fail(std::string(kAdjustmentsUnsupportedMessage));
   const uint64_t count = document.layers.rasters.size();
   if (pixels.size() != document.pixel_count() || count >= kMaxRasterLayers ||
       (count + 1) * pixels.size() > kPixelBudget || document.layers.next_layer_id >= kLayerIdLimit) {

@@ -188,7 +188,7 @@ TEST(ReorderRasters, RefusesToSplitAGroup) {
   Document document = grouped_document();
   fixtures::expect_refused(
       document, [](Document& d) { return reorder_rasters(d, std::vector<uint64_t>{2, 1, 3, 4}); },
-      kRasterMoveSplitsGroupMessage);
+      "Raster move would split a group subtree; move or reparent a tree item instead");
 }
 
 TEST(ReorderRasters, AnAdjustmentKeepsItsSlotBetweenTheLayersItSeparates) {

@@ -55,6 +55,17 @@ Document with_mask_on_layer_2() {
   return document;
 }
 Document sixteen_layers() { return editable_document(16, 4, 4); }
+// Four layers of 4096 x 4096: a fifth plane would pass the pixel budget. The
+// planes above the first are left empty; the limit reads only their count.
+Document four_full_frames() {
+  Document document = fixtures::layered_document(1, 4096, 4096);
+  for (uint64_t id = 2; id <= 4; ++id) {
+    document.layers.rasters.push_back(Raster{});
+    document.layers.records.push_back(LayerRecord{"", std::nullopt, id});
+  }
+  document.layers.next_layer_id = 5;
+  return document;
+}
 Document at_the_identity_limit() {
   Document document = editable_document(2);
   document.layers.next_layer_id = kLayerIdLimit;
@@ -112,9 +123,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "Selection dimensions differ from the document"},
         Refusal{"duplicate_past_the_top", two_layers,
                 [](Document& d) { return create_layer_from_copy(d, 2, std::nullopt); }, "Layer does not exist"},
-        Refusal{"duplicate_a_seventeenth", sixteen_layers, duplicate_first, kLayerLimitMessage},
+        Refusal{"duplicate_a_seventeenth", sixteen_layers, duplicate_first, "Layer count or document pixel limit reached"},
+        Refusal{"duplicate_past_the_pixel_budget", four_full_frames, duplicate_first,
+                "Layer count or document pixel limit reached"},
         Refusal{"duplicate_at_the_identity_limit", at_the_identity_limit, duplicate_first,
-                kLayerIdentityLimitMessage},
+                "Layer identity limit reached"},
         Refusal{"duplicate_during_a_contact", open_contact, duplicate_first,
                 "Finish the current contact before editing layer owners"},
         Refusal{"transfer_beside_an_adjustment", with_adjustment, transfer, kAdjustments},

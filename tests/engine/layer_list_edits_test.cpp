@@ -65,7 +65,7 @@ Result<void, std::string> rename_first(Document& d, std::string name) {
   return rename_document_layer(d, 0, std::move(name));
 }
 
-constexpr const char* kNameRule = kLayerNameRuleMessage;
+constexpr const char* kNameRule = "Layer name must be nonempty, single-line and at most 512 UTF-8 bytes";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayerListRefusals,
@@ -212,7 +212,7 @@ TEST(ReorderDocumentLayer, WithATreeTheTreeDecides) {
   tree.groups = {fixtures::make_group(1, {fixtures::layer_item(2), fixtures::layer_item(3)})};
   fixtures::put_tree(document, tree, 2);
   expect_refused(
-      document, [](Document& d) { return reorder_document_layer(d, 0, 1); }, kRasterMoveSplitsGroupMessage);
+      document, [](Document& d) { return reorder_document_layer(d, 0, 1); }, "Raster move would split a group subtree; move or reparent a tree item instead");
 }
 
 TEST(LayerSelection, QueriesTheActiveAndListedLayers) {

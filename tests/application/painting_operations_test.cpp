@@ -43,7 +43,7 @@ TEST(PointerArgument, ReadingAndRanges) {
                                      {"extra", "ignored"}});
   ASSERT_TRUE(full.ok());
   EXPECT_EQ(*full, (Pointer{PointerPhase::cancel, 1.5f, -2.0f, 0.25f, 4294967295u, true, false,
-                            plugins::ToolKind::eraser, std::nullopt, 3.0f}));
+                            engine::ToolKind::eraser, std::nullopt, 3.0f}));
   EXPECT_EQ(json::to_text(write_pointer_json(*full)).value(),
             R"({"eraser":false,"pen":true,"phase":"cancel","pressure":0.25,"time":4294967295,)"
             R"("tool_override":"eraser","view_x":null,"view_y":3.0,"x":1.5,"y":-2.0})");
@@ -154,7 +154,7 @@ TEST(PaintingOperations, StrokeWithAToolKeepsItSelected) {
   ASSERT_TRUE(fixture.run("canvas.stroke", json::Value{{"points", json::Value::array({at(5, 5)})}, {"tool", "eraser"}})
                   .ok());
   EXPECT_EQ(fixture.session.selected_tool, "eraser");
-  EXPECT_EQ(fixture.session.tool_kind, plugins::ToolKind::eraser);
+  EXPECT_EQ(fixture.session.tool_kind, engine::ToolKind::eraser);
 }
 
 TEST(PaintingOperations, SingleSamples) {
@@ -182,13 +182,13 @@ TEST(PaintingOperations, SingleSamples) {
 TEST(PaintingOperations, ToolAndBrush) {
   SessionFixture fixture;
   fixture.registry.add_tool("soft", plugins::ToolKind::brush, json::Value{{"hardness", 0.25}});
-  const json::Value defaults = fixture.session.parameters.value;
+  const engine::Parameters defaults = fixture.session.parameters;
 
   ASSERT_TRUE(fixture.run("tool.select", json::Value{{"tool", "picker"}}).ok());
-  EXPECT_EQ(fixture.session.parameters.value, defaults);
+  EXPECT_EQ(fixture.session.parameters, defaults);
   const auto soft = fixture.run("tool.select", json::Value{{"tool", "soft"}});
   EXPECT_EQ((*soft)["result"], (json::Value{{"selected_tool", "soft"}}));
-  EXPECT_EQ(fixture.session.parameters.value["hardness"], 0.25);
+  EXPECT_EQ(fixture.session.parameters.hardness, 0.25f);
 
   // The schema asks for complete presets; the operation checks again.
   const auto select = [&](json::Value args) {
@@ -211,8 +211,9 @@ TEST(PaintingOperations, ToolAndBrush) {
                            {"minimum_opacity", 0}, {"flow", 1},              {"opacity_mode", "dab"}};
   const auto restored = fixture.run("tool.select", json::Value{{"tool", "eraser"}, {"parameters", preset}});
   ASSERT_TRUE(restored.ok()) << error_of(restored).message;
-  EXPECT_EQ(fixture.session.parameters.value["color"], "#FF0000");
-  EXPECT_EQ(fixture.session.parameters.value["radius"], 2.0);
+  EXPECT_EQ(fixture.session.parameters.color, "#FF0000");
+  EXPECT_EQ(fixture.session.parameters.radius, 2.0f);
+  EXPECT_EQ(fixture.session.parameters.spacing, 0.2f);
 }
 
 TEST(PaintingOperations, ViewAndMirrors) {
@@ -221,7 +222,7 @@ TEST(PaintingOperations, ViewAndMirrors) {
   EXPECT_EQ((*zoomed)["result"], (json::Value{{"zoom", 2.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", true}}));
   // Values of another type are ignored by the operation (the schema refuses them first).
   ASSERT_TRUE(dispatch_builtin_operation(fixture.session, Operation::view, json::Value{{"zoom", "2"}, {"fit", 1}}).ok());
-  EXPECT_EQ(fixture.session.view, (View{2.0f, 0.0f, 0.0f, true, false, false}));
+  EXPECT_EQ(fixture.session.view, (engine::View{2.0f, 0.0f, 0.0f, true, false, false}));
   const ActionError headless{"ui_unavailable", "Canvas view mirroring requires the desktop; document pixels stay "
                                                "unchanged"};
   EXPECT_EQ(error_of(fixture.run("view.mirror")).code, headless.code);

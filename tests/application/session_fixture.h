@@ -86,17 +86,17 @@ class TestRegistry : public SessionRegistry {
                                                   : std::optional<std::string_view>("core"));
     }
   }
-  json::Value plugins_report() const override { return json::Value{{"loaded", loaded.size()}}; }
+  Result<json::Value> plugins_report() const override { return json::Value{{"loaded", loaded.size()}}; }
   std::vector<std::string> disabled_plugins() const override { return disabled; }
-  Result<PluginStatePlan, std::string> plan_plugin_state(std::span<const std::string> current, std::string_view id,
-                                                         bool enabled) const override {
-    if (id == "core") return fail(std::string("core cannot be disabled"));
-    PluginStatePlan plan;
+  Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> current, std::string_view id,
+                                                bool enabled) const override {
+    if (id == "core") return fail(new_action_error("plugin_plan", "core cannot be disabled"));
+    plugins::PluginPlan plan;
     for (const std::string& plugin : current)
       if (plugin != id) plan.disabled.push_back(plugin);
     const bool was_enabled = std::find(current.begin(), current.end(), id) == current.end();
     if (!enabled) plan.disabled.emplace_back(id);
-    if (was_enabled != enabled) plan.changes.emplace_back(std::string(id), enabled);
+    if (was_enabled != enabled) plan.changes.push_back(plugins::PluginChange{std::string(id), enabled});
     plan.restart_required = !plan.changes.empty();
     return plan;
   }
@@ -127,9 +127,9 @@ class DabTool : public ContactRunner {
  public:
   std::vector<Pointer> samples;
 
-  Status run(PaintingSession& session, const Pointer& sample, plugins::ToolKind tool) override {
+  Status run(PaintingSession& session, const Pointer& sample, engine::ToolKind tool) override {
     samples.push_back(sample);
-    if (tool != plugins::ToolKind::brush && tool != plugins::ToolKind::eraser) return {};
+    if (tool != engine::ToolKind::brush && tool != engine::ToolKind::eraser) return {};
     engine::Document& document = session.document;
     const auto cx = static_cast<std::int64_t>(sample.x);
     const auto cy = static_cast<std::int64_t>(sample.y);
@@ -138,8 +138,8 @@ class DabTool : public ContactRunner {
     const std::int64_t x1 = std::min<std::int64_t>(cx + 2, static_cast<std::int64_t>(document.width));
     const std::int64_t y1 = std::min<std::int64_t>(cy + 2, static_cast<std::int64_t>(document.height));
     if (x1 <= x0 || y1 <= y0) return {};
-    auto rgb = parse_hex_rgb(brush_color(session.parameters));
-    const std::uint32_t pixel = tool == plugins::ToolKind::eraser ? 0u : 0xFF000000u | (rgb.ok() ? *rgb : 0u);
+    auto rgb = parse_hex_rgb(session.parameters.color);
+    const std::uint32_t pixel = tool == engine::ToolKind::eraser ? 0u : 0xFF000000u | (rgb.ok() ? *rgb : 0u);
     const engine::PixelRegion region{static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0),
                                      static_cast<std::uint64_t>(x1 - x0), static_cast<std::uint64_t>(y1 - y0)};
     std::vector<std::uint32_t> source(region.w * region.h, pixel);

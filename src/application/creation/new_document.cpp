@@ -23,7 +23,7 @@ Status check_document_setup_contact(const PaintingSession& session) {
   return {};
 }
 
-void reset_view(PaintingSession& session) { session.view = View{}; }
+void reset_view(PaintingSession& session) { session.view = engine::View{}; }
 
 Result<json::Value> handle_new_document(PaintingSession& session, Operation, const json::Value& args) {
   TAVELU_TRY(check_document_setup_contact(session));

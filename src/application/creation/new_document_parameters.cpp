@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "application/creation/document_info_report.h"
 #include "common/json/record.h"
 #include "common/json/tree_reader.h"
 #include "engine/document/document_limits.h"
+#include "engine/document/record_checks.h"
+#include "engine/forms/document_info.h"
 
 namespace tavelu::application {
 
@@ -85,14 +86,14 @@ Result<NewDocumentParameters> read_new_document_parameters(const json::Value& ar
   if (!std::isfinite(raw.resolution) || std::trunc(raw.resolution) != raw.resolution || raw.resolution < 1.0 ||
       raw.resolution > max_resolution)
     return fail(size_error("Resolution must be an integer between 1 and 2400 PPI"));
-  auto background = parse_initial_background(raw.background);
+  auto background = engine::parse_initial_background(raw.background);
   if (!background.ok()) return fail(size_error(std::move(background).error()));
 
   NewDocumentParameters parameters;
   parameters.info.resolution_ppi = static_cast<std::uint32_t>(raw.resolution);
   parameters.info.resolution_explicit = raw.unit != LengthUnit::px || raw.resolution_given;
   parameters.info.initial_background = *background;
-  auto valid = validate_document_info(parameters.info);
+  auto valid = engine::validate_document_info(parameters.info);
   if (!valid.ok()) return fail(size_error(std::move(valid).error()));
 
   auto width = convert_dimension(raw.unit, raw.width, raw.resolution);

@@ -6,12 +6,13 @@
 #include "application/creation/document_info_report.h"
 #include "application/creation/new_document.h"
 #include "application/session/canvas_state.h"
-#include "application/session/history_steps.h"
 #include "application/session/not_built.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "common/arguments.h"
+#include "engine/document/record_checks.h"
 #include "engine/history/history.h"
+#include "engine/history/undo.h"
 
 namespace tavelu::application {
 
@@ -45,7 +46,7 @@ Result<json::Value> handle_document_resolution(PaintingSession& session, Operati
   info.resolution_ppi = resolution_from(*resolution);
   info.resolution_explicit = true;
   info.png_density.reset();
-  auto valid = validate_document_info(info);
+  auto valid = engine::validate_document_info(info);
   if (!valid.ok()) return fail(make_action_error("document_info", std::move(valid).error()));
   const engine::DocumentInfo& current = session.document.document_info;
   if (info.resolution_ppi != current.resolution_ppi || !current.resolution_explicit || current.png_density) {
@@ -70,9 +71,9 @@ Result<json::Value> handle_save(PaintingSession&, Operation operation, const jso
 Result<json::Value> handle_undo_redo(PaintingSession& session, Operation operation, const json::Value&) {
   (void)finish_active_contact(session, session.execution_depth <= 1 || session.contact.journal_flag);
   if (operation == Operation::undo) {
-    undo_document_edit(session.document);
+    engine::undo_document_edit(session.document);
   } else {
-    redo_document_edit(session.document);
+    engine::redo_document_edit(session.document);
   }
   return build_canvas_state_json(session);
 }

@@ -4,17 +4,21 @@
 #include <utility>
 #include <vector>
 
+#include "application/session/brush_parameters.h"
 #include "application/session/dispatcher.h"
 #include "application/session/layer_edit_admission.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/session/tool_kind.h"
 #include "common/action_error_json.h"
+#include "engine/forms/brush_parameters.h"
+#include "engine/forms/view.h"
 
 namespace tavelu::application {
 
 namespace {
 
-using plugins::ToolKind;
+using engine::ToolKind;
 
 constexpr std::uint32_t stroke_sample_interval_ms = 8;
 
@@ -71,6 +75,9 @@ void store_flag(const json::Value& args, std::string_view key, bool& out) {
   if (value != nullptr && value->is_boolean()) out = value->get<bool>();
 }
 
+// A view has no text to refuse, so its form always writes.
+json::Value view_value(const engine::View& view) { return engine::write_value(view).value(); }
+
 }  // namespace
 
 Result<json::Value> handle_select_tool(PaintingSession& session, Operation, const json::Value& args) {
@@ -80,15 +87,15 @@ Result<json::Value> handle_select_tool(PaintingSession& session, Operation, cons
   if (!tool.ok()) return fail(std::move(tool).error());
   const plugins::ToolDefinition& definition = **tool;
 
-  BrushParameters parameters = session.parameters;
+  const ToolKind kind = tool_kind_of(definition.kind);
+  engine::Parameters parameters = session.parameters;
   if (const json::Value* preset = member(args, "parameters")) {
-    if (!paints_pixels(definition.kind))
+    if (!paints_pixels(kind))
       return fail(new_action_error("invalid_tool", "Only Brush and Eraser can restore preset parameters"));
     auto read = preset_parameters_from_object(*preset);
     if (!read.ok()) return fail(make_action_error("invalid_parameters", std::move(read).error()));
-    parameters = std::move(read).value();
-    parameters.value["color"] = session.parameters.value.value("color", json::Value(nullptr));
-    parameters.value["background_color"] = session.parameters.value.value("background_color", json::Value(nullptr));
+    // The preset brings everything but the two colours.
+    static_cast<engine::PresetParameters&>(parameters) = std::move(read).value();
   } else if (!definition.parameters.is_null()) {
     auto applied = apply_brush_parameter_arguments(parameters, definition.parameters);
     if (!applied.ok()) return fail(std::move(applied).error());
@@ -96,7 +103,7 @@ Result<json::Value> handle_select_tool(PaintingSession& session, Operation, cons
   }
   finish_active_contact_quietly(session);
   session.selected_tool = *id;
-  session.tool_kind = definition.kind;
+  session.tool_kind = kind;
   session.parameters = std::move(parameters);
   return json::Value{{"selected_tool", *id}};
 }
@@ -106,7 +113,9 @@ Result<json::Value> handle_parameters(PaintingSession& session, Operation, const
   if (!applied.ok()) return fail(std::move(applied).error());
   finish_active_contact_quietly(session);
   session.parameters = std::move(applied).value();
-  return brush_parameters_to_value(session.parameters);
+  auto written = engine::write_value(session.parameters);
+  if (!written.ok()) return fail(action_error_from_json_error(std::move(written).error()));
+  return std::move(written).value();
 }
 
 Result<json::Value> handle_pointer(PaintingSession& session, Operation, const json::Value& args) {
@@ -129,7 +138,7 @@ Result<json::Value> handle_stroke(PaintingSession& session, Operation, const jso
   if (tool_id != nullptr) {
     auto found = find_tool(session, *tool_id);
     if (!found.ok()) return fail(std::move(found).error());
-    tool = (*found)->kind;
+    tool = tool_kind_of((*found)->kind);
   }
   const ToolKind first_tool = samples->front().tool_override.value_or(tool);
   if (paints_pixels(first_tool) && session.document.masks.state.target.kind == engine::PaintTarget::Kind::kLayerPixels)
@@ -153,20 +162,20 @@ Result<json::Value> handle_pick(PaintingSession& session, Operation, const json:
   if (x == nullptr || !x->is_number() || y == nullptr || !y->is_number())
     return fail(invalid_arguments_error("args.x and args.y require number"));
   TAVELU_TRY(pick_canvas_color(session, x->get<float>(), y->get<float>()));
-  return json::Value{{"color", brush_color(session.parameters)}};
+  return json::Value{{"color", session.parameters.color}};
 }
 
 Result<json::Value> handle_view(PaintingSession& session, Operation, const json::Value& args) {
   if (member(args, "mirror_x") != nullptr || member(args, "mirror_y") != nullptr)
     TAVELU_TRY(mirror_canvas_view(session));
-  View& view = session.view;
+  engine::View& view = session.view;
   store_number(args, "zoom", view.zoom);
   store_number(args, "pan_x", view.pan_x);
   store_number(args, "pan_y", view.pan_y);
   store_flag(args, "mirror_x", view.mirror_x);
   store_flag(args, "mirror_y", view.mirror_y);
   store_flag(args, "fit", view.fit);
-  return view_to_value(view);
+  return view_value(view);
 }
 
 Result<json::Value> handle_mirror_view(PaintingSession& session, Operation operation, const json::Value&) {
@@ -174,7 +183,7 @@ Result<json::Value> handle_mirror_view(PaintingSession& session, Operation opera
   const bool horizontal = operation == Operation::mirror_view;
   bool& flag = horizontal ? session.view.mirror_x : session.view.mirror_y;
   flag = !flag;
-  json::Value out = view_to_value(session.view);
+  json::Value out = view_value(session.view);
   out[horizontal ? "mirror_x" : "mirror_y"] = flag;
   return out;
 }

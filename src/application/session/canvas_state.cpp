@@ -8,6 +8,9 @@
 #include "application/creation/document_info_report.h"
 #include "application/session/json_numbers.h"
 #include "application/session/painting_session.h"
+#include "application/session/tool_kind.h"
+#include "engine/forms/brush_parameters.h"
+#include "engine/forms/view.h"
 #include "engine/graph/blend_mode.h"
 
 namespace tavelu::application {
@@ -56,6 +59,11 @@ json::Value selected_layer_ids(const engine::Document& document) {
   return ids;
 }
 
+// A colour text that is not UTF-8 cannot be written; the state still is.
+json::Value written_or_null(Result<json::Value, json::Error> written) {
+  return written.ok() ? std::move(written).value() : json::Value(nullptr);
+}
+
 }  // namespace
 
 json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t index) {
@@ -102,9 +110,9 @@ json::Value build_canvas_state_json(const PaintingSession& session) {
     layers.push_back(write_layer_state_json(session, index));
   state["layers"] = std::move(layers);
   state["selected_tool"] = session.selected_tool;
-  state["tool_kind"] = plugins::tool_kind_name(session.tool_kind);
-  state["parameters"] = brush_parameters_to_value(session.parameters);
-  state["view"] = view_to_value(session.view);
+  state["tool_kind"] = tool_kind_name(session.tool_kind);
+  state["parameters"] = written_or_null(engine::write_value(session.parameters));
+  state["view"] = written_or_null(engine::write_value(session.view));
   state["file"] = session.file_path ? json::Value(session.file_path->string()) : json::Value(nullptr);
   state["ui"] = session.ui;
   state["drawing"] = session.contact.active && session.contact.drawing;

@@ -10,7 +10,7 @@
 
 #include "application/session/pointer.h"
 #include "common/result.h"
-#include "plugins/registry/tool_definition.h"
+#include "engine/view/view.h"
 
 namespace tavelu::application {
 
@@ -25,7 +25,7 @@ struct PaintingContact {
   bool journal_flag = false;
   // The tool's last result painted.
   bool drawing = false;
-  plugins::ToolKind tool = plugins::ToolKind::brush;
+  engine::ToolKind tool = engine::ToolKind::brush;
   std::optional<Pointer> last_sample;
 
   // Neither a contact nor the recording of one is pending.
@@ -40,7 +40,7 @@ class ContactRunner {
   // One sample of a contact of `tool`: the down that starts it, then every
   // later sample up to the up or cancel that ends it. A pending before-state
   // is open for brush and eraser contacts on layer pixels.
-  virtual Status run(PaintingSession& session, const Pointer& sample, plugins::ToolKind tool) = 0;
+  virtual Status run(PaintingSession& session, const Pointer& sample, engine::ToolKind tool) = 0;
 };
 
 }  // namespace tavelu::application

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "application/session/action_classes.h"
 #include "application/session/dispatcher.h"
 #include "application/session/native_step.h"
 #include "application/session/operation_sets.h"
@@ -17,6 +16,7 @@
 #include "application/session/session_snapshot.h"
 #include "application/session/step_guards.h"
 #include "plugins/definitions/action_rules.h"
+#include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
 
@@ -170,7 +170,7 @@ class PlanRun {
     if (step.operation) TAVELU_TRY(prepare_system_clipboard(session_, *step.operation));
 
     if (journalled) TAVELU_TRY(synchronize_replay_before_action(session_));
-    const bool document_atomic = action_is_document_atomic(definition);
+    const bool document_atomic = plugins::action_is_document_atomic(definition);
     std::optional<SessionSnapshot> snapshot;
     if (session_.atomic_depth == 0 && !session_.contact.active &&
         (nested_atomic || document_atomic ||

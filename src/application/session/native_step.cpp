@@ -4,11 +4,11 @@
 #include <memory>
 #include <utility>
 
-#include "application/session/action_classes.h"
 #include "application/session/layer_edit_admission.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/session/step_guards.h"
+#include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
 
@@ -46,7 +46,7 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
   if (step.action == fill_action && fills_behind(step.args) && active < document.layers.records.size() &&
       document.layers.records[active].alpha_locked)
     return fail(new_action_error("alpha_locked", "Unlock layer transparency before filling behind existing paint."));
-  const plugins::PixelAccess access = effective_pixel_access(definition);
+  const plugins::PixelAccess access = plugins::effective_pixel_access(definition);
   TAVELU_TRY(check_layer_edit_admission(document, layer_edit_for(access), active));
 
   const std::optional<NativeBinding> binding =

@@ -5,6 +5,7 @@
 #include "application/session/layer_edit_admission.h"
 #include "application/session/not_built.h"
 #include "application/session/painting_session.h"
+#include "application/session/tool_kind.h"
 #include "engine/history/history.h"
 #include "engine/history/tile_exchange.h"
 
@@ -12,7 +13,7 @@ namespace tavelu::application {
 
 namespace {
 
-using plugins::ToolKind;
+using engine::ToolKind;
 
 bool paints_pixels(ToolKind tool) { return tool == ToolKind::brush || tool == ToolKind::eraser; }
 
@@ -33,7 +34,7 @@ Status outside_canvas() { return fail(new_action_error("outside_canvas", "Stroke
 // The registration of a tool: its own id, else its kind's name.
 bool tool_registered(const PaintingSession& session, const Pointer& sample) {
   if (session.registry == nullptr) return false;
-  const std::string_view kind_name = plugins::tool_kind_name(sample.tool_override.value_or(session.tool_kind));
+  const std::string_view kind_name = tool_kind_name(sample.tool_override.value_or(session.tool_kind));
   const std::string_view id = sample.tool_override ? kind_name : std::string_view(session.selected_tool);
   return session.registry->find_tool(id) != nullptr || session.registry->find_tool(kind_name) != nullptr;
 }

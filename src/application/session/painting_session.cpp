@@ -9,7 +9,6 @@ PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height,
   PaintingSession session;
   session.document = engine::create_blank_document(width, height);
   session.client_name = client_name;
-  session.parameters = default_brush_parameters();
   session.registry = registry;
   if (registry != nullptr) session.compositor = registry->find_compositing_plugin();
   return session;

@@ -20,11 +20,11 @@
 #include "application/session/replay_state.h"
 #include "application/session/session_event_log.h"
 #include "application/session/session_registry.h"
-#include "application/session/view.h"
 #include "common/json/json.h"
+#include "engine/brush/brush_parameters.h"
 #include "engine/document/document.h"
+#include "engine/view/view.h"
 #include "engine/workflow/workflow_graph.h"
-#include "plugins/registry/tool_definition.h"
 
 namespace tavelu::application {
 
@@ -61,9 +61,9 @@ struct PaintingSession {
   PaintingContact contact;
 
   std::string selected_tool = "brush";
-  plugins::ToolKind tool_kind = plugins::ToolKind::brush;
-  BrushParameters parameters;
-  View view;
+  engine::ToolKind tool_kind = engine::ToolKind::brush;
+  engine::Parameters parameters;
+  engine::View view;
 
   SessionEventLog events;
   PresentationQueue presentation;

@@ -82,7 +82,8 @@ Status plan_action(const PaintingSession& session, const Action& action, std::ui
   }
 
   const Operation operation = *definition->operation;
-  TAVELU_TRY(check_schema(catalog_schema(operation), action.args));
+  // Without a declared schema the first check was against this one already.
+  if (definition->input_schema) TAVELU_TRY(check_schema(catalog_schema(operation), action.args));
   TAVELU_TRY(read_operation_arguments(operation, action.args));
   plan.push_back(PlannedStep{action.action, operation, action.args});
   return {};

@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "application/session/json_numbers.h"
+#include "application/session/tool_kind.h"
 #include "common/json/record.h"
 #include "common/json/tree_reader.h"
+#include "engine/forms/view.h"
 
 namespace tavelu::application {
 
@@ -60,9 +62,12 @@ bool read_field(std::size_t field, const json::Value& value, Pointer& out, json:
         out.tool_override.reset();
         return true;
       }
-      std::size_t index = 0;
-      if (!tree::read_variant(value, index, plugins::tool_kind_names, error)) return false;
-      out.tool_override = static_cast<plugins::ToolKind>(index);
+      auto kind = engine::read_value<engine::ToolKind>(value);
+      if (!kind.ok()) {
+        error = std::move(kind).error();
+        return false;
+      }
+      out.tool_override = *kind;
       return true;
     }
     case 8: return read_optional_f32(value, out.view_x, error);
@@ -108,7 +113,7 @@ json::Value write_pointer_json(const Pointer& sample) {
   out["pen"] = sample.pen;
   out["eraser"] = sample.eraser;
   out["tool_override"] =
-      sample.tool_override ? json::Value(plugins::tool_kind_name(*sample.tool_override)) : json::Value(nullptr);
+      sample.tool_override ? json::Value(tool_kind_name(*sample.tool_override)) : json::Value(nullptr);
   out["view_x"] = optional_f32_value(sample.view_x);
   out["view_y"] = optional_f32_value(sample.view_y);
   return out;

@@ -7,7 +7,7 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
-#include "plugins/registry/tool_definition.h"
+#include "engine/view/view.h"
 
 namespace tavelu::application {
 
@@ -23,7 +23,7 @@ struct Pointer {
   bool pen = false;
   bool eraser = false;
   // The tool of this contact instead of the selected one.
-  std::optional<plugins::ToolKind> tool_override;
+  std::optional<engine::ToolKind> tool_override;
   // Position in view (screen) coordinates.
   std::optional<float> view_x;
   std::optional<float> view_y;

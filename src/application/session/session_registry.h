@@ -16,6 +16,7 @@
 #include "common/json/json.h"
 #include "common/result.h"
 #include "plugins/registry/action_definition.h"
+#include "plugins/registry/disable_planner.h"
 #include "plugins/registry/tool_definition.h"
 
 namespace tavelu::application {
@@ -24,14 +25,6 @@ namespace tavelu::application {
 struct NativeBinding {
   std::string plugin_id;
   std::string handler;
-};
-
-// What enabling or disabling one plugin would change; nothing is changed.
-struct PluginStatePlan {
-  std::vector<std::string> disabled;
-  // Plugin id and its new state, one per plugin whose state would change.
-  std::vector<std::pair<std::string, bool>> changes;
-  bool restart_required = false;
 };
 
 class SessionRegistry {
@@ -51,13 +44,13 @@ class SessionRegistry {
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
       const = 0;
 
-  virtual json::Value plugins_report() const = 0;
+  virtual Result<json::Value> plugins_report() const = 0;
   virtual std::vector<std::string> disabled_plugins() const = 0;
-  // A message for an invalid plugin id, a core plugin that cannot be
-  // disabled, or invalid disabled ids.
-  virtual Result<PluginStatePlan, std::string> plan_plugin_state(std::span<const std::string> disabled,
-                                                                 std::string_view plugin_id,
-                                                                 bool enabled) const = 0;
+  // Refuses ("plugin_plan") an invalid plugin id, a core plugin that cannot
+  // be disabled, or invalid disabled ids.
+  // What enabling or disabling one plugin would change; nothing is changed.
+  virtual Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> disabled,
+                                                        std::string_view plugin_id, bool enabled) const = 0;
 };
 
 }  // namespace tavelu::application

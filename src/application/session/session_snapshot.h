@@ -13,11 +13,10 @@
 #include <optional>
 #include <string>
 
-#include "application/session/brush_parameters.h"
 #include "application/session/presentation_queue.h"
-#include "application/session/view.h"
 #include "common/json/json.h"
-#include "plugins/registry/tool_definition.h"
+#include "engine/brush/brush_parameters.h"
+#include "engine/view/view.h"
 
 namespace tavelu::application {
 
@@ -25,9 +24,9 @@ struct PaintingSession;
 
 struct SessionSnapshot {
   std::string selected_tool;
-  plugins::ToolKind tool_kind = plugins::ToolKind::brush;
-  BrushParameters parameters;
-  View view;
+  engine::ToolKind tool_kind = engine::ToolKind::brush;
+  engine::Parameters parameters;
+  engine::View view;
   PresentationQueue presentation;
   std::map<std::string, json::Value, std::less<>> state_entries;
   std::optional<std::filesystem::path> file_path;

@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
-#include "application/session/action_classes.h"
 #include "application/session/layer_edit_admission.h"
 #include "application/session/operation_sets.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
 
@@ -91,7 +91,7 @@ Status check_adjustment_items(PaintingSession& session, Operation operation, con
   if (one_of(operation, adjustment_unsupported)) return adjustment_pending();
   if (operation == Op::graph_set && !sets_linked_graph(args)) return adjustment_pending();
   if (operation == Op::transform_repeat && member_is_true(args, "duplicate")) return adjustment_pending();
-  if (operation_is_document_atomic(operation) && operation != Op::undo && operation != Op::redo)
+  if (plugins::operation_is_document_atomic(operation) && operation != Op::undo && operation != Op::redo)
     return validate_adjustment_parameters(session);
   return {};
 }
@@ -151,7 +151,7 @@ Status check_atomic_group(const PaintingSession& session, const PlannedStep& ste
   if (read_only) {
     allowed = step.operation != Op::replay_open && step.operation != Op::replay_load;
   } else if (step.operation) {
-    allowed = operation_is_document_atomic(*step.operation) || step.operation == Op::pipeline_run ||
+    allowed = plugins::operation_is_document_atomic(*step.operation) || step.operation == Op::pipeline_run ||
               step.operation == Op::workflow_run;
   } else {
     allowed = definition.document_atomic;

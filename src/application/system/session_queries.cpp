@@ -81,11 +81,8 @@ Result<json::Value> handle_plugin_plan(PaintingSession& session, Operation, cons
   if (id == args.end() || !id->is_string() || enabled == args.end() || !enabled->is_boolean())
     return fail(invalid_arguments_error("plugin_plan requires a string id and a boolean enabled"));
   auto plan = session.registry->plan_plugin_state(disabled, id->get_ref<const std::string&>(), enabled->get<bool>());
-  if (!plan.ok()) return fail(make_action_error("plugin_plan", std::move(plan).error()));
-  json::Value changes = json::Value::array();
-  for (const auto& [plugin, state] : plan->changes) changes.push_back(json::Value{{"id", plugin}, {"enabled", state}});
-  return json::Value{{"disabled", plan->disabled}, {"changes", std::move(changes)},
-                     {"restart_required", plan->restart_required}};
+  if (!plan.ok()) return fail(std::move(plan).error());
+  return plugins::plugin_plan_to_value(*plan);
 }
 
 Result<json::Value> handle_events_query(PaintingSession& session, Operation, const json::Value& args) {

@@ -171,12 +171,9 @@ Result<uint64_t, std::string> merge_group(Document& document, uint64_t group_id)
 
 Result<void, std::string> merge_visible_layers(Document& document) {
   TAVELU_TRY(check_group_compositing_supported(document.compositing.backend.get()));
-  const LayerFlags& visibility = document.compositing.installed.effective_visibility;
   std::vector<uint64_t> indices;
   for (uint64_t index = 0; index < document.layers.rasters.size(); ++index) {
-    if (document.layers.rasters[index].visible == 1 && index < visibility.size() && visibility[index] != 0) {
-      indices.push_back(index);
-    }
+    if (layer_effectively_visible(document, index)) indices.push_back(index);
   }
   if (indices.empty()) return fail(std::string("There are no effectively visible raster layers to merge"));
   TAVELU_TRY(check_merge_locks(document.layers.records, indices));

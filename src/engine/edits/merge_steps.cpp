@@ -51,9 +51,7 @@ Result<void, std::string> render_steps_into(const NativeBackend& backend, std::s
       plans ? std::span<const HslAdjustment>(plans->hsl) : std::span<const HslAdjustment>{};
   std::vector<CompositeStep> program;
   program.reserve(steps.size());
-  for (const GraphStep& step : steps) {
-    program.push_back(CompositeStep{step.op, step.first, step.second, step.third, step.value});
-  }
+  for (const GraphStep& step : steps) program.push_back(to_composite_step(step));
   const auto w = static_cast<uint32_t>(width);
   const auto h = static_cast<uint32_t>(height);
   const RasterView destination{target.data(), target.size(), w, h, w, 0, 0, 0};

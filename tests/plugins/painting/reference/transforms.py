@@ -80,18 +80,28 @@ def pillow_case(kind, sampling):
             "source": source, "expected": expected, "check": hexbytes(check)}
 
 
-def rules_case(sampling):
+def rules_case(sampling, opaque=False):
     """Translucent pixels, every pixel compared: the sampling rules in Python
     integers on the same f64 positions (Python floats are IEEE doubles and
-    the map is evaluated in the same order)."""
-    w, h = int(rng.integers(4, 30)), int(rng.integers(4, 30))
+    the map is evaluated in the same order). Opaque cases are wider, mostly
+    opaque with a few translucent pixels, so long runs of opaque taps occur."""
+    if opaque:
+        w, h = int(rng.integers(20, 90)), int(rng.integers(8, 40))
+    else:
+        w, h = int(rng.integers(4, 30)), int(rng.integers(4, 30))
     m = random_matrix(w, h)
     if rng.random() < 0.3:
         m[2] += rng.uniform(-2 * w, 2 * w)  # much of the image off the canvas
     ia, ib, ic, id_, ie, if_ = inverse(m)
     rgba = rng.integers(0, 256, (h, w, 4))
-    rgba[..., 3][rng.random((h, w)) < 0.3] = 0
-    rgba[..., 3][rng.random((h, w)) < 0.3] = 255
+    if opaque:
+        rgba[..., 3] = 255
+        rgba[..., 3][rng.random((h, w)) < 0.02] = rng.integers(0, 255)
+        if rng.random() < 0.3:
+            rgba[...] = 255  # every sum at its largest
+    else:
+        rgba[..., 3][rng.random((h, w)) < 0.3] = 0
+        rgba[..., 3][rng.random((h, w)) < 0.3] = 255
     src = words(rgba)
     out = np.zeros((h, w), np.int64)
 
@@ -200,6 +210,78 @@ def resample_case(kind, method):
     enc = hexwords if kind == "rgba" else hexbytes
     return {"kernel": "resample", "kind": kind, "method": method, "sw": sw, "sh": sh, "dw": dw, "dh": dh,
             "source": enc(src), "expected": enc(out)}
+
+
+def large_resample_case(method, shape):
+    """Larger planes than resample_case, with the taps of each axis listed
+    once: downscales by whole and broken factors, upscales, and planes of
+    one full side (4096) where every sum is at its largest."""
+    if shape == "square":
+        sw, sh = int(rng.integers(40, 160)), int(rng.integers(40, 160))
+        if rng.random() < 0.75:
+            dw, dh = int(rng.integers(1, sw)), int(rng.integers(1, sh))
+            if rng.random() < 0.4:
+                f = int(rng.integers(2, 5))
+                dw, dh = max(sw // f, 1), max(sh // f, 1)
+        else:
+            dw, dh = int(rng.integers(sw + 1, 2 * sw)), int(rng.integers(sh + 1, 2 * sh))
+    elif shape == "wide":
+        sw, sh, dw, dh = 4096, int(rng.integers(1, 4)), int(rng.integers(1, 6)), int(rng.integers(1, 3))
+    else:  # tall: many source rows per destination row, or one row upscaled to a full side
+        if method == 1 and rng.random() < 0.5:
+            sw, sh, dw, dh = int(rng.integers(1, 4)), 2, int(rng.integers(1, 6)), 4096
+        else:
+            sw, sh, dw, dh = int(rng.integers(1, 4)), 4096, int(rng.integers(1, 3)), int(rng.integers(1, 6))
+    rgba = rng.integers(0, 256, (sh, sw, 4))
+    if rng.random() < 0.5:
+        rgba[..., 3] = 255
+    else:
+        rgba[..., 3][rng.random((sh, sw)) < 0.3] = 0
+        rgba[..., 3][rng.random((sh, sw)) < 0.3] = 255
+    if shape != "square" and rng.random() < 0.5:
+        rgba[...] = 255
+    src = words(rgba)
+    taps = linear_taps if method == 1 else area_taps
+    if method == 2 and (dw < sw):
+        xtaps = [taps(sw, dw, j) for j in range(dw)] if sw < 400 else None
+    else:
+        xtaps = [taps(sw, dw, j) for j in range(dw)]
+    if xtaps is None:  # area taps of a wide axis, without the quadratic search
+        xtaps = []
+        for j in range(dw):
+            lo, hi = sw * j, sw * (j + 1)
+            xtaps.append(([(k, min(hi, dw * (k + 1)) - max(lo, dw * k)) for k in range(lo // dw, (hi - 1) // dw + 1)], sw))
+    if method == 2 and dh < sh and sh >= 400:
+        ytaps = []
+        for i in range(dh):
+            lo, hi = sh * i, sh * (i + 1)
+            ytaps.append(([(k, min(hi, dh * (k + 1)) - max(lo, dh * k)) for k in range(lo // dh, (hi - 1) // dh + 1)], sh))
+    else:
+        ytaps = [taps(sh, dh, i) for i in range(dh)]
+    A_ = (src >> 24).astype(object)
+    C_ = [((src >> shift) & 255).astype(object) * A_ for shift in (16, 8, 0)]
+    out = np.zeros((dh, dw), np.int64)
+    for i in range(dh):
+        yt, ys = ytaps[i]
+        for j in range(dw):
+            xt, xs = xtaps[j]
+            U = xs * ys
+            A = 0
+            C = [0, 0, 0]
+            for y, wy in yt:
+                for x, wx in xt:
+                    w = wx * wy
+                    A += w * A_[y, x]
+                    for n in range(3):
+                        C[n] += w * C_[n][y, x]
+            if A + U // 2 < U:
+                continue
+            word = ((A + U // 2) // U) << 24
+            for n, shift in enumerate((16, 8, 0)):
+                word |= ((C[n] + A // 2) // A) << shift
+            out[i, j] = word
+    return {"kernel": "resample", "kind": "rgba", "method": method, "sw": sw, "sh": sh, "dw": dw, "dh": dh,
+            "source": hexwords(src), "expected": hexwords(out)}
 
 
 # ------------------------------------------------------------- geometry, trim
@@ -501,5 +583,11 @@ for _ in range(20):
     cases.append(transfer_case())
 for _ in range(15):
     cases.append(projective_case())
+for _ in range(10):
+    cases.append(rules_case(1, opaque=True))
+for method in (1, 2):
+    for shape, count in (("square", 8), ("wide", 3), ("tall", 3)):
+        for _ in range(count):
+            cases.append(large_resample_case(method, shape))
 for c in cases:
     print(json.dumps(c, sort_keys=True))

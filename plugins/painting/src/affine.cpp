@@ -41,47 +41,25 @@ void copy_rows(const RasterView& source, const RasterView& destination) {
   }
 }
 
-// The source lines a later row of a block reads, asked for early: rotated
-// walks defeat the hardware's own prefetching. One request per line.
-constexpr uint32_t kRowsAhead = 2;
-void prefetch_row(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n) {
-  uintptr_t last = 0;
-  for (uint32_t k = 0; k < n; ++k) {
-    const int32_t x0 = taps.x0[k], y0 = taps.y0[k];
-    if (x0 < 0 || y0 < 0 || x0 + 1 >= static_cast<int64_t>(src.width) || y0 + 1 >= static_cast<int64_t>(src.height))
-      continue;
-    const uint32_t* top = src.data + static_cast<uint64_t>(y0) * src.stride + static_cast<uint64_t>(x0);
-    const uintptr_t line = reinterpret_cast<uintptr_t>(top) >> 6;
-    if (line == last) continue;
-    last = line;
-    __builtin_prefetch(top);
-    __builtin_prefetch(top + src.stride);
-  }
-}
+// Destination blocks of 256 x 256 keep the source pixels a block reads in
+// cache whatever the rotation (narrower blocks crowd the few cache sets
+// that source rows a power of two apart share); every pixel is computed on
+// its own, so the order does not change a result. Affine bilinear rows take
+// their taps from the row kernels, which also mix the opaque pixels when
+// nothing is selected; the rest go through the per-pixel samplers.
+constexpr uint32_t kBlockRows = 256;
 
-// Destination blocks of 64 x 64 keep the source pixels a block reads in
-// cache whatever the rotation; every pixel is computed on its own, so the
-// order does not change a result. Affine bilinear rows take their taps from
-// the row kernels, which also mix the opaque pixels when nothing is
-// selected; the rest go through the per-pixel samplers.
 template <class Map, class Weigh>
 void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const Weigh& weigh, const MaskView* lifted,
                  const RasterView& destination) {
   constexpr bool kAffine = std::is_same_v<Map, AffineMap>;
   [[maybe_unused]] const AffineRowKernels& kernels = affine_row_kernels();
-  RowTaps ring[kRowsAhead + 1]{};
+  RowTaps taps{};
   uint8_t every[kTapBlock], left[kTapBlock];
   for (uint32_t k = 0; k < kTapBlock; ++k) every[k] = static_cast<uint8_t>(k);
-  for (uint32_t by = 0; by < destination.height; by += kTapBlock)
-    for (uint32_t bx = 0; bx < destination.width; bx += kTapBlock) {
-      const uint32_t end = std::min(by + kTapBlock, destination.height);
-      const uint32_t n = std::min(kTapBlock, destination.width - bx);
-      auto taps_of = [&](uint32_t i) -> RowTaps& { return ring[(i - by) % (kRowsAhead + 1)]; };
-      if constexpr (kAffine) {
-        if (bilinear)
-          for (uint32_t i = by; i < std::min(by + kRowsAhead, end); ++i) kernels.row_taps(map.m, i + 0.5, bx, n, taps_of(i));
-      }
-      for (uint32_t i = by; i < end; ++i) {
+  for (uint32_t by = 0; by < destination.height; by += kBlockRows)
+    for (uint32_t bx = 0; bx < destination.width; bx += kTapBlock)
+      for (uint32_t i = by; i < std::min(by + kBlockRows, destination.height); ++i) {
         uint32_t* out = pixels(destination) + uint64_t{i} * destination.stride;
         auto put = [&](uint32_t j, uint32_t t) {
           if (lifted == nullptr) {
@@ -92,14 +70,10 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
           out[j] = alpha_of(t) > 0 ? over(t, alpha_of(t), p) : p;
         };
         const double Y = i + 0.5;
+        const uint32_t n = std::min(kTapBlock, destination.width - bx);
         if constexpr (kAffine) {
           if (bilinear) {
-            if (i + kRowsAhead < end) {
-              RowTaps& ahead = taps_of(i + kRowsAhead);
-              kernels.row_taps(map.m, i + kRowsAhead + 0.5, bx, n, ahead);
-              prefetch_row(src, ahead, n);
-            }
-            const RowTaps& taps = taps_of(i);
+            kernels.row_taps(map.m, Y, bx, n, taps);
             const uint8_t* todo = every;
             uint32_t count = n;
             if constexpr (std::is_same_v<Weigh, NoSelection>) {
@@ -124,7 +98,6 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
           put(j, t);
         }
       }
-    }
 }
 
 template <class Map>

@@ -36,7 +36,7 @@ TEST(AffineRowKernels, Avx2AndBaselineGiveTheSameBits) {
   const AffineRowKernels& baseline = baseline::affine_row_kernels();
   const AffineRowKernels& avx2 = avx2::affine_row_kernels();
   Random random;
-  const uint32_t width = 150, height = 97, stride = 160, out_width = 200, out_height = 120;
+  const uint32_t width = 150, height = 97, stride = 160, out_width = 203, out_height = 120;
   const std::vector<uint32_t> src = mostly_opaque(size_t{stride} * height, 12, random);
   const Grid<uint32_t> grid{src.data(), width, height, stride};
   struct MapCase {

@@ -10,8 +10,9 @@
 
 namespace tavelu::painting::detail {
 
-// The renderer's destination blocks are this many pixels wide.
-inline constexpr uint32_t kTapBlock = 64;
+// The renderer's destination blocks are this many pixels wide (at most 256:
+// columns are listed in bytes).
+inline constexpr uint32_t kTapBlock = 256;
 
 // The bilinear taps of one run of a destination row.
 struct RowTaps {

@@ -48,6 +48,7 @@ void copy_rows(const RasterView& source, const RasterView& destination) {
 // their taps from the row kernels, which also mix the opaque pixels when
 // nothing is selected; the rest go through the per-pixel samplers.
 constexpr uint32_t kBlockRows = 256;
+constexpr uint32_t kSkipRows = 8;
 
 template <class Map, class Weigh>
 void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const Weigh& weigh, const MaskView* lifted,
@@ -55,6 +56,7 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
   constexpr bool kAffine = std::is_same_v<Map, AffineMap>;
   [[maybe_unused]] const AffineRowKernels& kernels = affine_row_kernels();
   RowTaps taps{};
+  uint32_t skip = 0;
   uint8_t every[kTapBlock], left[kTapBlock];
   for (uint32_t k = 0; k < kTapBlock; ++k) every[k] = static_cast<uint8_t>(k);
   for (uint32_t by = 0; by < destination.height; by += kBlockRows)
@@ -77,8 +79,15 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
             const uint8_t* todo = every;
             uint32_t count = n;
             if constexpr (std::is_same_v<Weigh, NoSelection>) {
-              count = kernels.mix_opaque(src, taps, n, out + bx, left);
-              todo = left;
+              // Rows where the vector loop left most pixels (translucent
+              // content) skip it for a while.
+              if (skip == 0) {
+                count = kernels.mix_opaque(src, taps, n, out + bx, left);
+                todo = left;
+                if (count > n / 2) skip = kSkipRows;
+              } else {
+                --skip;
+              }
             }
             for (uint32_t q = 0; q < count; ++q) put(bx + todo[q], bilinear_rgba_at(src, taps[todo[q]], weigh));
             continue;

@@ -7,7 +7,8 @@ one level for Pillow's own rounding); resampling by the exact rational
 rules, pixel by pixel in Python integers; quarter turns and flips from
 NumPy's rot90 and flips; trim boxes from NumPy masks; moves, reframes,
 A8 quarter turns, transfers and content bounds by clipped placement in
-NumPy; A8 affine and projective sampling by the rules in Python integers.
+NumPy; A8 affine and projective sampling and the selected-pixels mode by
+the rules in Python integers.
 
 Prints one JSON object per line; the transform tests run it and compare.
 Run: /usr/bin/python3 reference/transforms.py
@@ -557,6 +558,121 @@ def projective_case():
             "source": hexwords(src), "expected": hexwords(out)}
 
 
+def projective_matrix(w, h):
+    a = random_matrix(w, h)
+    return [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05),
+            rng.uniform(0.8, 1.2)]
+
+
+def mapper(m):
+    """The destination-to-source map of an affine (6) or projective (9)
+    matrix, in the kernels' order of IEEE operations; None where the
+    position is invalid."""
+    if len(m) == 6:
+        ia, ib, ic, id_, ie, if_ = inverse(m)
+        return lambda X, Y: (ia * X + ib * Y + ic, id_ * X + ie * Y + if_)
+    c00 = m[4] * m[8] - m[5] * m[7]
+    c01 = m[3] * m[8] - m[5] * m[6]
+    c02 = m[3] * m[7] - m[4] * m[6]
+    det = m[0] * c00 - m[1] * c01 + m[2] * c02
+    adj = [[c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4]],
+           [-c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5]],
+           [c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]]]
+    inv = [[v / det for v in row] for row in adj]
+
+    def project(X, Y):
+        q = inv[2][0] * X + inv[2][1] * Y + inv[2][2]
+        if not (1e-12 <= q <= 1e6):
+            return None
+        r = 1.0 / q
+        return ((inv[0][0] * X + inv[0][1] * Y + inv[0][2]) * r, (inv[1][0] * X + inv[1][1] * Y + inv[1][2]) * r)
+    return project
+
+
+def bilinear_weights(sx, sy):
+    u, v = sx - 0.5, sy - 0.5
+    x0, y0 = math.floor(u), math.floor(v)
+    fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
+    return x0, y0, fx, fy, [((x0, y0), (65536 - fx) * (65536 - fy)), ((x0 + 1, y0), fx * (65536 - fy)),
+                            ((x0, y0 + 1), (65536 - fx) * fy), ((x0 + 1, y0 + 1), fx * fy)]
+
+
+def selected_case(projective, sampling):
+    """The selected-pixels mode: taps lifted by the selection, laid over the
+    source with its selected part removed."""
+    w, h = int(rng.integers(4, 40)), int(rng.integers(4, 30))
+    m = projective_matrix(w, h) if projective else random_matrix(w, h)
+    rgba = rng.integers(0, 256, (h, w, 4))
+    rgba[..., 3][rng.random((h, w)) < 0.2] = 0
+    rgba[..., 3][rng.random((h, w)) < 0.5] = 255
+    src = words(rgba)
+    sel = rng.integers(0, 256, (h, w))
+    sel[rng.random((h, w)) < 0.3] = 0
+    sel[rng.random((h, w)) < 0.3] = 255
+    if rng.random() < 0.5:  # a selected rectangle, the common shape
+        sel[:] = 0
+        y0, x0 = int(rng.integers(0, h)), int(rng.integers(0, w))
+        sel[y0:y0 + int(rng.integers(1, h)), x0:x0 + int(rng.integers(1, w))] = 255
+    to_source = mapper(m)
+
+    def lifted(x, y):
+        if not (0 <= x < w and 0 <= y < h):
+            return 0
+        p, c = int(src[y, x]), int(sel[y, x])
+        e = (p >> 24) * c
+        return 0 if e < 128 else (p & 0xFFFFFF) | (((e + 127) // 255) << 24)
+
+    out = np.zeros((h, w), np.int64)
+    for i in range(h):
+        for j in range(w):
+            pos = to_source(j + 0.5, i + 0.5)
+            t = 0
+            if pos is not None and sampling == 0:
+                t = lifted(math.floor(pos[0]), math.floor(pos[1]))
+            elif pos is not None:
+                x0, y0, fx, fy, taps = bilinear_weights(*pos)
+                if fx == 0 and fy == 0:
+                    t = lifted(x0, y0)
+                else:
+                    taps = [(lifted(x, y), wt) for (x, y), wt in taps]
+                    W = sum(wt * (q >> 24) for q, wt in taps)
+                    if (W + 2 ** 31) >> 32:
+                        t = ((W + 2 ** 31) >> 32) << 24
+                        for shift in (0, 8, 16):
+                            t |= ((W // 2 + sum(wt * (q >> 24) * ((q >> shift) & 255) for q, wt in taps)) // W) << shift
+            p, s = int(src[i, j]), int(sel[i, j])
+            if s != 0:
+                k = (255 - s) * (p >> 24)
+                p = 0 if k <= 127 else (p & 0xFFFFFF) | (((k + 127) // 255) << 24)
+            out[i, j] = over_rule(t, p) if t >> 24 else p
+    return {"kernel": "selected", "projective": projective, "sampling": sampling, "width": w, "height": h,
+            "matrix": m, "source": hexwords(src), "selection": hexbytes(sel), "expected": hexwords(out)}
+
+
+def projective_a8_case(sampling):
+    w, h = int(rng.integers(4, 40)), int(rng.integers(4, 30))
+    m = projective_matrix(w, h)
+    plane = rng.integers(0, 256, (h, w))
+    to_source = mapper(m)
+
+    def read(x, y):
+        return int(plane[y, x]) if 0 <= x < w and 0 <= y < h else 0
+
+    out = np.zeros((h, w), np.int64)
+    for i in range(h):
+        for j in range(w):
+            pos = to_source(j + 0.5, i + 0.5)
+            if pos is None:
+                continue
+            if sampling == 0:
+                out[i, j] = read(math.floor(pos[0]), math.floor(pos[1]))
+                continue
+            taps = bilinear_weights(*pos)[4]
+            out[i, j] = (sum(wt * read(x, y) for (x, y), wt in taps) + 2 ** 31) >> 32
+    return {"kernel": "projective_a8", "sampling": sampling, "width": w, "height": h, "matrix": m,
+            "source": hexbytes(plane), "expected": hexbytes(out)}
+
+
 cases = []
 for kind in ("rgba", "a8"):
     for sampling in (0, 1):
@@ -589,5 +705,12 @@ for method in (1, 2):
     for shape, count in (("square", 8), ("wide", 3), ("tall", 3)):
         for _ in range(count):
             cases.append(large_resample_case(method, shape))
+for projective in (False, True):
+    for sampling in (0, 1):
+        for _ in range(8):
+            cases.append(selected_case(projective, sampling))
+for sampling in (0, 1):
+    for _ in range(8):
+        cases.append(projective_a8_case(sampling))
 for c in cases:
     print(json.dumps(c, sort_keys=True))

@@ -503,13 +503,9 @@ def transfer_case():
             "before": hexwords(before), "expected": hexwords(out)}
 
 
-def projective_case():
-    """The sampling rules through a 3 x 3 matrix with perspective, in Python
-    floats (IEEE doubles) evaluated in the kernel's order."""
-    w, h = int(rng.integers(4, 25)), int(rng.integers(4, 25))
-    a = random_matrix(w, h)
-    m = [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05), rng.uniform(0.8, 1.2)]
-    sampling = int(rng.integers(0, 2))
+def projective_inverse(m):
+    """The adjugate over the determinant (cofactors along the first row), as
+    inv[row][column]."""
     c00 = m[4] * m[8] - m[5] * m[7]
     c01 = m[3] * m[8] - m[5] * m[6]
     c02 = m[3] * m[7] - m[4] * m[6]
@@ -517,7 +513,17 @@ def projective_case():
     adj = [[c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4]],
            [-c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5]],
            [c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]]]
-    inv = [[v / det for v in row] for row in adj]
+    return [[v / det for v in row] for row in adj]
+
+
+def projective_case():
+    """The sampling rules through a 3 x 3 matrix with perspective, in Python
+    floats (IEEE doubles) evaluated in the kernel's order."""
+    w, h = int(rng.integers(4, 25)), int(rng.integers(4, 25))
+    a = random_matrix(w, h)
+    m = [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05), rng.uniform(0.8, 1.2)]
+    sampling = int(rng.integers(0, 2))
+    inv = projective_inverse(m)
     rgba = rng.integers(0, 256, (h, w, 4))
     rgba[..., 3][rng.random((h, w)) < 0.3] = 255
     src = words(rgba)
@@ -571,14 +577,7 @@ def mapper(m):
     if len(m) == 6:
         ia, ib, ic, id_, ie, if_ = inverse(m)
         return lambda X, Y: (ia * X + ib * Y + ic, id_ * X + ie * Y + if_)
-    c00 = m[4] * m[8] - m[5] * m[7]
-    c01 = m[3] * m[8] - m[5] * m[6]
-    c02 = m[3] * m[7] - m[4] * m[6]
-    det = m[0] * c00 - m[1] * c01 + m[2] * c02
-    adj = [[c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4]],
-           [-c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5]],
-           [c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]]]
-    inv = [[v / det for v in row] for row in adj]
+    inv = projective_inverse(m)
 
     def project(X, Y):
         q = inv[2][0] * X + inv[2][1] * Y + inv[2][2]

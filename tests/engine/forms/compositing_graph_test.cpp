@@ -183,6 +183,27 @@ TEST(GraphJson, ReadersLeaveTheTargetAloneOnFailure) {
   EXPECT_EQ(target, before);
 }
 
+// A position's first fault in document order, from text and from a tree; a
+// 32-bit coordinate beyond range is refused where it is read, so whatever is
+// read writes a text that reads back.
+TEST(GraphJson, PositionFaultsOfBothCarriers) {
+  struct Case {
+    const char* input;
+    const char* text;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {R"({"enabled":true,"nodes":[{"id":1,"position":[null],"kind":"output"}],"edges":[]})",
+       "invalid type: null, expected f32 at line 1 column 49", "invalid type: null, expected f32"},
+      {R"({"enabled":true,"nodes":[{"id":9,"position":[0,4e44],"kind":"mix","opacity":1}],"edges":[]})",
+       "number out of range at line 1 column 51", "number out of range"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_outcome<Graph>(c.input), c.text) << c.input;
+    EXPECT_EQ(tree_outcome<Graph>(c.input), c.tree) << c.input;
+  }
+}
+
 // The kind of a node comes from the entries of its object; any other
 // content is refused, not indexed as if it had keys.
 TEST(GraphJson, NodeKindContentMustBeAnObject) {

@@ -172,18 +172,12 @@ endfunction()
 
 # tavelu_plugin(name FOLDER dir [LIBS ...]): a run-time loaded shared library
 # with hidden visibility, so only its extern "C" table exports are visible.
-# It is written where the programs in bin/ look for their own plugins:
-# bin/plugins/<package>/, the package being the folder under plugins/.
 function(tavelu_plugin name)
   cmake_parse_arguments(ARG "" "FOLDER" "LIBS" ${ARGN})
-  if(NOT ARG_FOLDER MATCHES "^plugins/([^/]+)")
-    message(FATAL_ERROR "tavelu_plugin: ${ARG_FOLDER} is not under plugins/")
-  endif()
-  set(package ${CMAKE_MATCH_1})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.c)
   add_library(${name} MODULE ${sources})
   set_target_properties(${name} PROPERTIES PREFIX "" C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/plugins/${package})
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
   tavelu_layer_includes(plugins includes)
   target_include_directories(${name} PRIVATE ${includes})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})

@@ -49,13 +49,13 @@ struct TaggedShape {
       return seen || json::tree::fail(error, json::missing_field_fault("id"));
     }
     const std::size_t given = rest.elements.size();
-    if (!id) return given == 0 || json::tree::fail(error, json::invalid_length_fault(given, "0 elements in sequence"));
+    if (!id) return given == 0 || json::tree::fail(error, json::too_many_elements_fault(given, 0));
     if (given == 0) {
       const std::string variant = "variant " + std::string(name) + "::" + std::string(types[out.index]);
       return json::tree::fail(error, json::invalid_length_fault(0, json::positional_expectation(variant, 1)));
     }
     if (!json::tree::read_unsigned(rest.elements[0], out.id, json::kU64, error)) return false;
-    return given == 1 || json::tree::fail(error, json::invalid_length_fault(given, "1 element in sequence"));
+    return given == 1 || json::tree::fail(error, json::too_many_elements_fault(given, 1));
   }
 
   template <typename E>

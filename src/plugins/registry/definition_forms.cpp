@@ -62,9 +62,7 @@ bool read_kind(std::size_t kind, bool keyed, const std::vector<Entry>& entries, 
       values[i] = entries[i].value;
     }
     if (entries.size() > fields.size())
-      return fail(error, json::invalid_length_fault(entries.size(), std::to_string(fields.size()) +
-                                                                        (fields.size() == 1 ? " element" : " elements") +
-                                                                        " in sequence"));
+      return fail(error, json::too_many_elements_fault(entries.size(), fields.size()));
   }
   switch (kind) {
     case 0: out = ActionBinding{std::move(texts[0])}; break;

@@ -57,6 +57,17 @@ TEST(GraphJson, LayerEntriesAgreeWithTheReferenceTable) {
   }
 }
 
+// Layer rows carry raw ids: one the engine does not know is named "normal"
+// by both writers instead of stopping.
+TEST(GraphJson, LayerEntriesNameAnUnknownBlendIdNormal) {
+  for (std::uint32_t id : {26u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(id);
+    const LayerCompositions layers = {LayerComposition{1, 255, id}};
+    EXPECT_EQ(text_of(layers), R"([[true,255,"normal"]])");
+    EXPECT_EQ(value_text_of(layers), R"([[true,255,"normal"]])");
+  }
+}
+
 TEST(GraphJson, NodeFormsOfBothCarriers) {
   const Graph g = graph({Node{"compositing.blend", 2, {240, 0}, NodeKind::Blend{BlendMode::multiply, 1.0f}}}, {});
   EXPECT_EQ(text_of(g),

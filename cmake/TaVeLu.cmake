@@ -7,8 +7,10 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 if(TAVELU_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC's undefined leaves out float-to-integer overflow; clang's has it.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(TAVELU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TAVELU_SANITIZE)

@@ -115,7 +115,7 @@ json::Value build_canvas_state_json(const PaintingSession& session) {
   state["view"] = written_or_null(engine::write_value(session.view));
   state["file"] = session.file_path ? json::Value(session.file_path->string()) : json::Value(nullptr);
   state["ui"] = session.ui;
-  state["drawing"] = session.contact.active && session.contact.drawing;
+  state["drawing"] = session.contact.drawing();
   state["selection"] = json::Value{{"active", document.selection.current != nullptr},
                                    {"can_reselect", document.selection.previous != nullptr}};
   state["selection_sampling"] = nullptr;

@@ -2,6 +2,8 @@
 
 #include "common/identifier.h"
 #include "common/unicode_text.h"
+#include "configuration/brush_arguments_seam.h"
+#include "engine/forms/brush_parameters.h"
 
 namespace tavelu::configuration {
 namespace {
@@ -38,14 +40,12 @@ Result<void, std::string> validate_user_preset(const UserPreset& preset) {
   return parse_brush_parameters_value(preset.parameters);
 }
 
-Result<void, std::string> parse_brush_parameters_value(const brush::PresetParameters& parameters) {
+Result<void, std::string> parse_brush_parameters_value(const engine::PresetParameters& parameters) {
   std::string text;
-  json::StringSink sink{text};
-  json::TextEmitter emitter(sink);
-  if (!brush::write_brush_parameters_text(emitter, parameters)) return fail(emitter.error().message());
+  if (auto written = engine::write_text(parameters, text); !written) return fail(written.error().message());
   auto value = json::parse(text);
   if (!value) return fail(value.error().message());
-  auto applied = brush::apply_arguments_to_default_brush(value.value());
+  auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), value.value());
   if (!applied) return fail(applied.error().code + ": " + applied.error().message);
   return {};
 }

@@ -15,6 +15,6 @@ Result<void, std::string> validate_preset_library(const LibraryWire& library);
 // Identifier, name, owner and tool id, then the parameters' round trip.
 Result<void, std::string> validate_user_preset(const UserPreset& preset);
 // The parameters written as text, read back and applied to the default brush.
-Result<void, std::string> parse_brush_parameters_value(const brush::PresetParameters& parameters);
+Result<void, std::string> parse_brush_parameters_value(const engine::PresetParameters& parameters);
 
 }  // namespace tavelu::configuration

@@ -4,8 +4,10 @@
 
 #include "common/json/emitter.h"
 #include "common/json/tree_reader.h"
+#include "configuration/brush_arguments_seam.h"
 #include "configuration/brush_preset_checks_seam.h"
 #include "configuration/section_reading.h"
+#include "engine/forms/brush_parameters.h"
 
 namespace tavelu::configuration {
 namespace {
@@ -102,7 +104,7 @@ Result<std::vector<UserPreset>, std::string> user_presets_from_value(const json:
   return presets;
 }
 
-Result<brush::PresetParameters, std::string> read_preset_parameters(const json::Value& value) {
+Result<engine::PresetParameters, std::string> read_preset_parameters(const json::Value& value) {
   if (!value.is_object()) return fail(std::string("Preset parameters must be a complete object"));
   const bool complete = std::all_of(std::begin(kRequiredParameters), std::end(kRequiredParameters),
                                     [&value](std::string_view name) { return value.contains(name); });
@@ -111,13 +113,14 @@ Result<brush::PresetParameters, std::string> read_preset_parameters(const json::
   });
   if (!complete || !known)
     return fail(std::string("Preset parameters require every scalar/dynamics field and no color or unknown fields"));
-  auto applied = brush::apply_arguments_to_default_brush(value);
+  auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), value);
   if (!applied) return fail(applied.error().code + ": " + applied.error().message);
-  return std::move(applied).value();
+  // The colours stay behind; the tip is shared, not copied.
+  return static_cast<const engine::PresetParameters&>(applied.value());
 }
 
 Result<UserPreset, std::string> new_user_preset(std::uint64_t id, std::string name, std::string owner,
-                                                std::string tool_id, brush::PresetParameters parameters) {
+                                                std::string tool_id, engine::PresetParameters parameters) {
   UserPreset preset{id, std::move(name), std::move(owner), std::move(tool_id), std::move(parameters)};
   TAVELU_TRY(validate_user_preset(preset));
   return preset;
@@ -126,7 +129,7 @@ Result<UserPreset, std::string> new_user_preset(std::uint64_t id, std::string na
 bool serialize_user_preset(json::TextEmitter<json::StringSink>& e, const UserPreset& preset) {
   return e.begin_object() && e.key("id") && e.unsigned_integer(preset.id) && e.key("name") &&
          e.string(preset.name) && e.key("owner") && e.string(preset.owner) && e.key("tool_id") &&
-         e.string(preset.tool_id) && e.key("parameters") && brush::write_brush_parameters_text(e, preset.parameters) &&
+         e.string(preset.tool_id) && e.key("parameters") && engine::form_of<engine::PresetParameters>.write(e, preset.parameters) &&
          e.end_object();
 }
 

@@ -10,7 +10,7 @@
 #include "common/json/emitter.h"
 #include "common/json/json.h"
 #include "common/result.h"
-#include "configuration/brush_forms_seam.h"
+#include "engine/brush/brush_parameters.h"
 
 namespace tavelu::configuration {
 
@@ -19,12 +19,9 @@ struct UserPreset {
   std::string name;
   std::string owner;    // the plugin that contributes the tool
   std::string tool_id;
-  brush::PresetParameters parameters;
+  engine::PresetParameters parameters;
 
-  bool operator==(const UserPreset& other) const {
-    return id == other.id && name == other.name && owner == other.owner && tool_id == other.tool_id &&
-           brush::preset_parameters_equal(parameters, other.parameters);
-  }
+  bool operator==(const UserPreset&) const = default;
 };
 
 struct LibraryWire {
@@ -45,11 +42,11 @@ Result<LibraryWire, std::string> library_wire_from_value(const json::Value& valu
 Result<std::vector<UserPreset>, std::string> user_presets_from_value(const json::Value& value);
 // The twelve scalar and dynamics members required, the thirteen others
 // optional, nothing else (no colours).
-Result<brush::PresetParameters, std::string> read_preset_parameters(const json::Value& value);
+Result<engine::PresetParameters, std::string> read_preset_parameters(const json::Value& value);
 
 // A preset assembled from parts, once the preset check accepts it.
 Result<UserPreset, std::string> new_user_preset(std::uint64_t id, std::string name, std::string owner,
-                                                std::string tool_id, brush::PresetParameters parameters);
+                                                std::string tool_id, engine::PresetParameters parameters);
 
 // False when the emitter refuses a token (a text that is not UTF-8).
 bool serialize_user_preset(json::TextEmitter<json::StringSink>& emitter, const UserPreset& preset);

@@ -6,6 +6,7 @@
 #include "common/json/tree_reader.h"
 #include "common/unicode_text.h"
 #include "configuration/section_reading.h"
+#include "engine/forms/document_info.h"
 
 namespace tavelu::configuration {
 namespace {
@@ -60,15 +61,6 @@ bool read_presets(const json::Value& value, std::vector<CanvasPreset>& presets, 
 
 bool in_pixels(std::uint64_t size) { return size >= 1 && size <= 4096; }
 
-// "transparent", or "#" and six hexadecimal digits.
-bool valid_background(std::string_view text) {
-  if (text == "transparent") return true;
-  if (text.size() != 7 || text[0] != '#') return false;
-  return std::all_of(text.begin() + 1, text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-  });
-}
-
 }  // namespace
 
 NewCanvasPreferences default_canvas_presets() {
@@ -117,8 +109,8 @@ Result<void, std::string> validate_canvas_presets(const NewCanvasPreferences& pr
       return fail(std::string("new_canvas preset dimensions must be between 1 and 4096 pixels"));
     if (preset.resolution_ppi < 1 || preset.resolution_ppi > 2400)
       return fail(std::string("new_canvas preset resolution must be between 1 and 2400 PPI"));
-    if (!valid_background(preset.background))
-      return fail(std::string("Background must be transparent or #RRGGBB"));
+    if (auto background = engine::parse_initial_background(preset.background); !background)
+      return fail(std::move(background).error());
     if (std::any_of(presets.begin(), presets.begin() + static_cast<std::ptrdiff_t>(i),
                     [&preset](const CanvasPreset& earlier) { return earlier.id == preset.id; }))
       return fail(std::string("new_canvas.presets contains duplicate IDs"));

@@ -8,18 +8,16 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
-#include "configuration/brush_forms_seam.h"
+#include "engine/brush/brush_parameters.h"
 
 namespace tavelu::configuration {
 
 struct PaintingPreferences {
   // The brush fields of the section; radius, opacity and hardness stay at
   // their defaults and are neither read nor written.
-  brush::PresetParameters fields;
+  engine::PresetParameters fields;
 
-  bool operator==(const PaintingPreferences& other) const {
-    return brush::preset_parameters_equal(fields, other.fields);
-  }
+  bool operator==(const PaintingPreferences&) const = default;
 };
 
 // The schema stage: "painting: invalid_arguments: " and the schema check's message.
@@ -28,6 +26,8 @@ Result<void, std::string> check_painting_schema(const json::Value& section);
 Result<PaintingPreferences, std::string> painting_preferences_from_value(const json::Value& value);
 // The consistency stage: the written section applied to the default brush.
 Result<void, std::string> validate_painting_defaults(const PaintingPreferences& preferences);
-json::Value painting_preferences_to_value(const PaintingPreferences& preferences);
+// The keys that are always written, and the others when they differ from
+// their defaults. Fails only on a text that is not UTF-8.
+Result<json::Value, std::string> painting_preferences_to_value(const PaintingPreferences& preferences);
 
 }  // namespace tavelu::configuration

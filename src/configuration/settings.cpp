@@ -133,7 +133,9 @@ Result<json::Value, std::string> settings_to_value(const Settings& settings) {
   value["movement"] = movement_preferences_to_json(settings.movement);
   value["new_canvas"] = new_canvas_preferences_to_value(settings.new_canvas);
   value["selection"] = selection_sampling_to_json(settings.selection);
-  value["painting"] = painting_preferences_to_value(settings.painting);
+  auto painting = painting_preferences_to_value(settings.painting);
+  if (!painting) return fail(std::move(painting).error());
+  value["painting"] = std::move(painting).value();
   if (!settings.brush_presets.is_empty_default() || value.contains("brush_presets")) {
     auto library = serialize_preset_library(settings.brush_presets);
     if (!library) return fail(std::move(library).error());

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/operation.h"
-#include "configuration/brush_forms_seam.h"
+#include "configuration/brush_arguments_seam.h"
+#include "engine/forms/brush_parameters.h"
 #include "plugins/catalog/builtin_input_schema.h"
 
 namespace tavelu::configuration {
@@ -27,8 +28,56 @@ json::Value checked_keywords(const json::Value& schema) {
 }
 
 TEST(BrushSchemaSeam, ChecksWhatTheCatalogChecks) {
-  EXPECT_EQ(checked_keywords(brush::brush_parameters_input_schema()),
+  EXPECT_EQ(checked_keywords(brush_parameters_input_schema()),
             checked_keywords(plugins::builtin_input_schema(Operation::parameters)));
+}
+
+}  // namespace
+}  // namespace tavelu::configuration
+
+namespace tavelu::configuration {
+namespace {
+
+engine::Parameters applied(const engine::Parameters& current, const char* arguments) {
+  auto result = apply_brush_parameter_arguments(current, json::Value::parse(arguments));
+  EXPECT_TRUE(result) << arguments << ": " << (result ? "" : result.error().message);
+  return result ? std::move(result).value() : current;
+}
+
+TEST(BrushArgumentsSeam, OverlayRules) {
+  engine::Parameters brush = engine::default_brush_parameters();
+  brush.color = "#aabbcc";
+  brush.pressure_curve = engine::PressurePoints{10, 50, 90};
+  brush.variation.scatter = 1;
+  auto tip = engine::decode_tip_bitmap(std::string("AQ") + std::string(5460, 'A') + "==");
+  ASSERT_TRUE(tip);
+  brush.tip_bitmap = tip.value();
+
+  const engine::Parameters unchanged = applied(brush, "{}");
+  EXPECT_EQ(unchanged.color, "#AABBCC");
+  EXPECT_EQ(unchanged.tip_bitmap.get(), brush.tip_bitmap.get());  // the same shared tip
+
+  EXPECT_FALSE(applied(brush, R"({"pressure_gamma":2})").pressure_curve);
+  EXPECT_EQ(applied(brush, R"({"pressure_gamma":2,"pressure_curve":[1,2,3]})").pressure_curve,
+            (engine::PressurePoints{1, 2, 3}));
+  EXPECT_EQ(applied(brush, R"({"pressure_curve":[1,2,3]})").pressure_gamma, 1.0f);
+  EXPECT_EQ(applied(brush, R"({"variation":{"size":0.5}})").variation, (engine::BrushVariation{0.5f, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(applied(brush, R"({"tip_bitmap":""})").tip_bitmap);
+
+  const std::pair<const char*, ActionError> refused[] = {
+      {R"({"radius":0.4})", {"invalid_arguments", "args.radius is out of range"}},
+      {R"({"radius":201})", {"invalid_arguments", "args.radius is out of range"}},
+      {R"({"nosuch":1})", {"invalid_arguments", "args has unknown field: nosuch"}},
+      {R"({"color":"#12345"})", {"invalid_color", "Color requires #RRGGBB"}},
+      {R"({"pressure_curve":[50,40,90]})", {"invalid_arguments", "Pressure points must not decrease"}},
+      {"[]", {"invalid_arguments", "args requires object"}},
+  };
+  for (const auto& [arguments, error] : refused) {
+    auto result = apply_brush_parameter_arguments(brush, json::Value::parse(arguments));
+    ASSERT_FALSE(result) << arguments;
+    EXPECT_EQ(result.error(), error) << arguments;
+  }
+  EXPECT_TRUE(apply_brush_parameter_arguments(brush, json::Value::parse(R"({"radius":0.5,"tip_angle":-180})")));
 }
 
 }  // namespace

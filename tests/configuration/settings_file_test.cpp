@@ -115,7 +115,7 @@ TEST_F(SettingsFile, PaintingDefaultsAndOmissions) {
   };
   for (const Case& c : cases) {
     const Settings settings = parsed(std::string(R"({"painting":)") + c.section + "}");
-    EXPECT_EQ(json::to_text(painting_preferences_to_value(settings.painting)).value(), c.written) << c.section;
+    EXPECT_EQ(json::to_text(painting_preferences_to_value(settings.painting).value()).value(), c.written) << c.section;
   }
 }
 

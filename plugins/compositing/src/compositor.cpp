@@ -21,10 +21,9 @@ std::uint32_t render(const CompositeStep* steps, std::uint32_t step_count, const
   if (!detail::validate_render(steps, step_count, layers, layer_count, canvas_width, canvas_height, destination)) {
     return TAVELU_FAILED;
   }
-  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, nullptr, 0);
-  data.canvas_width = canvas_width;
-  data.canvas_height = canvas_height;
-  detail::composite(data, *destination);
+  detail::composite(
+      detail::engine_data(steps, step_count, layers, layer_count, nullptr, 0, canvas_width, canvas_height),
+      *destination);
   return TAVELU_OK;
 }
 
@@ -32,10 +31,9 @@ std::uint32_t render_masked(const CompositeStep* steps, std::uint32_t step_count
                             std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
                             std::uint32_t canvas_width, std::uint32_t canvas_height,
                             const RasterView* destination) {
-  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-  data.canvas_width = canvas_width;
-  data.canvas_height = canvas_height;
-  return detail::run_engine(data, destination);
+  return detail::run_engine(
+      detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count, canvas_width, canvas_height),
+      destination);
 }
 
 }  // namespace tavelu::compositing

@@ -122,11 +122,8 @@ std::uint32_t table_render(bool channel_tables, const CompositeStep* steps, std:
   if (!table_arguments_ok(tables, table_count, destination)) {
     return TAVELU_FAILED;
   }
-  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-  data.canvas_width = canvas_width;
-  data.canvas_height = canvas_height;
-  data.tables = table_count > 0 ? tables : nullptr;
-  data.table_count = table_count;
+  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count,
+                                                canvas_width, canvas_height, tables, table_count);
   data.channel_tables = channel_tables;
   return detail::run_engine(data, destination);
 }

@@ -47,9 +47,8 @@ std::uint32_t histogram_plan(const HistogramRequest* request, const CompositeSte
                              const CompositeLayer* layers, std::uint32_t layer_count, const MaskSource* masks,
                              std::uint32_t mask_count, const std::uint8_t* tables, std::uint32_t table_count,
                              HistogramCounts* output) {
-  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-  data.tables = tables;
-  data.table_count = table_count;
+  detail::EngineData data =
+      detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count, 0, 0, tables, table_count);
   data.channel_tables = true;
   return detail::run_histogram_engine(request, data, output);
 }

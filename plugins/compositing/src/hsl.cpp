@@ -113,11 +113,8 @@ std::uint32_t adjustment_render(bool quantize, const CompositeStep* steps, std::
   if (quantize && !build_quantization(steps, step_count, entries)) {
     return TAVELU_FAILED;
   }
-  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-  data.canvas_width = canvas_width;
-  data.canvas_height = canvas_height;
-  data.tables = table_count > 0 ? tables : nullptr;
-  data.table_count = table_count;
+  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count,
+                                                canvas_width, canvas_height, tables, table_count);
   add_adjustments(data, converted, quantize ? entries : nullptr);
   return detail::run_engine(data, destination);
 }
@@ -139,9 +136,8 @@ std::uint32_t adjustment_histogram(bool quantize, const HistogramRequest* reques
   if (quantize && !build_quantization(steps, step_count, entries)) {
     return TAVELU_FAILED;
   }
-  detail::EngineData data = detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count);
-  data.tables = tables;
-  data.table_count = table_count;
+  detail::EngineData data =
+      detail::engine_data(steps, step_count, layers, layer_count, masks, mask_count, 0, 0, tables, table_count);
   add_adjustments(data, converted, quantize ? entries : nullptr);
   return detail::run_histogram_engine(request, data, output);
 }

@@ -48,11 +48,21 @@ void copy_rows(const RasterView& source, const RasterView& destination) {
 // at a time in SSE2 (every x86-64 processor has it): the same IEEE
 // operations in the same order as the per-pixel map and bilinear_taps, with
 // positions far off the plane clamped to ones that are just as far off.
-void affine_row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, Taps* taps) {
+struct RowTaps {
+  alignas(16) int32_t x0[kRowBlock];
+  alignas(16) int32_t y0[kRowBlock];
+  alignas(16) int32_t fx[kRowBlock];
+  alignas(16) int32_t fy[kRowBlock];
+  Taps operator[](uint32_t k) const {
+    return Taps{x0[k], y0[k], static_cast<uint64_t>(fx[k]), static_cast<uint64_t>(fy[k])};
+  }
+};
+
+void affine_row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, RowTaps& taps) {
   const __m128d a = _mm_set1_pd(m.a), d = _mm_set1_pd(m.d), c = _mm_set1_pd(m.c), f = _mm_set1_pd(m.f);
   const __m128d bY = _mm_set1_pd(m.b * Y), eY = _mm_set1_pd(m.e * Y);
   const __m128d half = _mm_set1_pd(0.5), low = _mm_set1_pd(-16.0), high = _mm_set1_pd(1.0e7);
-  const __m128d scale = _mm_set1_pd(65536.0);
+  const __m128d scale = _mm_set1_pd(65536.0), two = _mm_set1_pd(2.0);
   auto floor_and_fraction = [&](__m128d u, int32_t* x0, int32_t* fraction) {
     u = _mm_min_pd(_mm_max_pd(u, low), high);
     const __m128i toward_zero = _mm_cvttpd_epi32(u);
@@ -62,23 +72,21 @@ void affine_row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, 
     _mm_storel_epi64(reinterpret_cast<__m128i*>(x0), floor);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(fraction), frac);
   };
-  for (uint32_t k = 0; k < n; k += 2) {
-    const double X0 = static_cast<double>(j0 + k) + 0.5;
-    const __m128d X = _mm_set_pd(X0 + 1.0, X0);
-    int32_t x0[2], y0[2], fx[2], fy[2];
-    floor_and_fraction(_mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, X), bY), c), half), x0, fx);
-    floor_and_fraction(_mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(d, X), eY), f), half), y0, fy);
-    for (uint32_t e = 0; e < 2; ++e)
-      taps[k + e] = Taps{x0[e], y0[e], static_cast<uint64_t>(fx[e]), static_cast<uint64_t>(fy[e])};
+  // Pixel centres j + 0.5 are exact, and so is each step of 2.
+  const double X0 = static_cast<double>(j0) + 0.5;
+  __m128d X = _mm_set_pd(X0 + 1.0, X0);
+  for (uint32_t k = 0; k < n; k += 2, X = _mm_add_pd(X, two)) {
+    floor_and_fraction(_mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, X), bY), c), half), taps.x0 + k, taps.fx + k);
+    floor_and_fraction(_mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(d, X), eY), f), half), taps.y0 + k, taps.fy + k);
   }
 }
 
 // The two source rows a later pixel reads, asked for early: rotated walks
 // defeat the hardware's own prefetching.
 constexpr uint32_t kAhead = 8;
-inline void prefetch_taps(const Grid<uint32_t>& src, const Taps& t) {
-  if (t.x0 < 0 || t.y0 < 0 || t.x0 + 1 >= src.width || t.y0 + 1 >= src.height) return;
-  const uint32_t* top = src.data + static_cast<uint64_t>(t.y0) * src.stride + static_cast<uint64_t>(t.x0);
+inline void prefetch_taps(const Grid<uint32_t>& src, int32_t x0, int32_t y0) {
+  if (x0 < 0 || y0 < 0 || x0 + 1 >= static_cast<int64_t>(src.width) || y0 + 1 >= static_cast<int64_t>(src.height)) return;
+  const uint32_t* top = src.data + static_cast<uint64_t>(y0) * src.stride + static_cast<uint64_t>(x0);
   __builtin_prefetch(top);
   __builtin_prefetch(top + src.stride);
 }
@@ -89,7 +97,7 @@ inline void prefetch_taps(const Grid<uint32_t>& src, const Taps& t) {
 template <class Map, class Weigh>
 void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const Weigh& weigh, const MaskView* lifted,
                  const RasterView& destination) {
-  Taps taps[kRowBlock + 1];
+  RowTaps taps;
   for (uint32_t by = 0; by < destination.height; by += kRowBlock)
     for (uint32_t bx = 0; bx < destination.width; bx += kRowBlock)
       for (uint32_t i = by; i < std::min(by + kRowBlock, destination.height); ++i) {
@@ -105,7 +113,7 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
           double sx = 0, sy = 0;
           uint32_t t = 0;
           if (kAffine && bilinear) {
-            if (k + kAhead < n) prefetch_taps(src, taps[k + kAhead]);
+            if (k + kAhead < n) prefetch_taps(src, taps.x0[k + kAhead], taps.y0[k + kAhead]);
             t = bilinear_rgba_at(src, taps[k], weigh);
           } else if (map(j + 0.5, Y, sx, sy)) {
             if (bilinear) {

@@ -126,26 +126,50 @@ class A8Sums {
 
 // One destination row at a time: the horizontal sums of its source rows,
 // each weighted by the row's vertical weight. The sums of the two latest
-// source rows stay cached, one slot per row parity.
+// source rows stay cached, one slot per row parity. Consecutive source rows
+// of one weight are added in 32 bits first (eight sums stay below 2^32),
+// so the 64-bit multiply-add runs once per weight.
 template <class Sums, class T>
 void separable(const AxisTaps& x, const AxisTaps& y, const PlaneRef<const T>& src, const PlaneRef<T>& dst) {
   constexpr size_t L = Sums::kLanes;
+  constexpr uint32_t kGroup = 8;
   const uint32_t columns = dst.width;
-  std::array<std::vector<uint32_t>, 2> cached{std::vector<uint32_t>(L * columns), std::vector<uint32_t>(L * columns)};
+  const size_t lanes = L * columns;
+  std::array<std::vector<uint32_t>, 2> cached{std::vector<uint32_t>(lanes), std::vector<uint32_t>(lanes)};
   std::array<int64_t, 2> cached_row{-1, -1};
-  std::vector<uint64_t> acc(L * columns);
+  std::vector<uint32_t> group(lanes);
+  std::vector<uint64_t> acc(lanes);
   Sums sums_of(src.width, x.total * y.total);
+  auto row_sums = [&](uint32_t r) -> const uint32_t* {
+    std::vector<uint32_t>& sums = cached[r & 1];
+    if (cached_row[r & 1] != r) {
+      sums_of.row(src.data + uint64_t{r} * src.stride, x, sums.data(), columns);
+      cached_row[r & 1] = r;
+    }
+    return sums.data();
+  };
   for (uint32_t i = 0; i < dst.height; ++i) {
-    std::fill(acc.begin(), acc.end(), 0);
-    for (uint32_t k = y.start[i]; k < y.start[i + 1]; ++k) {
-      const uint32_t r = y.index[k];
-      std::vector<uint32_t>& sums = cached[r & 1];
-      if (cached_row[r & 1] != r) {
-        sums_of.row(src.data + uint64_t{r} * src.stride, x, sums.data(), columns);
-        cached_row[r & 1] = r;
-      }
+    bool first = true;
+    for (uint32_t k = y.start[i]; k < y.start[i + 1];) {
       const uint64_t wy = y.weight[k];
-      for (size_t n = 0; n < L * columns; ++n) acc[n] += wy * sums[n];
+      uint32_t end = k + 1;
+      while (end < y.start[i + 1] && y.weight[end] == wy && end - k < kGroup) ++end;
+      const uint32_t* sums = row_sums(y.index[k]);
+      if (end - k > 1) {
+        std::copy(sums, sums + lanes, group.begin());
+        for (uint32_t m = k + 1; m < end; ++m) {
+          const uint32_t* more = row_sums(y.index[m]);
+          for (size_t n = 0; n < lanes; ++n) group[n] += more[n];
+        }
+        sums = group.data();
+      }
+      if (first) {
+        for (size_t n = 0; n < lanes; ++n) acc[n] = wy * sums[n];
+      } else {
+        for (size_t n = 0; n < lanes; ++n) acc[n] += wy * sums[n];
+      }
+      first = false;
+      k = end;
     }
     T* d = dst.data + uint64_t{i} * dst.stride;
     for (uint32_t j = 0; j < columns; ++j) d[j] = sums_of.finish(acc.data() + L * j);

@@ -201,6 +201,7 @@ uint32_t transfer_pixels(const TransferOptions* options, const RasterView* sourc
   if (!empty_mask(*selection)) return 1;
   const int64_t row0 = std::max<int64_t>(y, 0), row1 = std::min<int64_t>(y + source->height, destination->height);
   const int64_t col0 = std::max<int64_t>(x, 0), col1 = std::min<int64_t>(x + source->width, destination->width);
+  if (col0 >= col1) return 0;  // wholly beside the destination
   for (int64_t r = row0; r < row1; ++r) {
     const uint32_t* s = src + static_cast<uint64_t>(r - y) * source->stride + static_cast<uint64_t>(col0 - x);
     std::copy(s, s + (col1 - col0), dst + static_cast<uint64_t>(r) * destination->stride + col0);

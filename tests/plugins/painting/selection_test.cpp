@@ -164,9 +164,10 @@ TEST(TransferPixels, ExtractAndPlace) {
   EXPECT_EQ(canvas, (std::vector<uint32_t>{9, 9, 0x80000004u, 0xFF000005u, 9, 9, 9, 9, 9, 9, 9, 9}));
   std::vector<uint32_t> untouched(4 * 3, 9);
   RasterView u = raster_of(untouched, 4, 3);
-  const TransferOptions far{1, 4, 0};
-  EXPECT_EQ(transfer_pixels(&far, &src, &none, &u), 0u);
-  EXPECT_EQ(untouched, std::vector<uint32_t>(12, 9)) << "wholly outside changes nothing";
+  for (const TransferOptions& far : {TransferOptions{1, 4, 0}, TransferOptions{1, -5, 1}, TransferOptions{1, 0, -9}}) {
+    EXPECT_EQ(transfer_pixels(&far, &src, &none, &u), 0u);
+    EXPECT_EQ(untouched, std::vector<uint32_t>(12, 9)) << "wholly outside changes nothing: " << far.x << " " << far.y;
+  }
   EXPECT_EQ(transfer_pixels(&place, &src, &s, &u), 1u) << "place with a selection";
   RasterView onto_source = raster_of(source, 3, 2);
   EXPECT_EQ(transfer_pixels(&place, &src, &none, &onto_source), 1u) << "overlapping pixels";

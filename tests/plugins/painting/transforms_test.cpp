@@ -215,6 +215,10 @@ TEST(MovePixels, PartExamples) {
   EXPECT_EQ(move_a8(&whole, &m, moved, 4), 1u);
   ASSERT_EQ(move_a8(&a8, &m, moved, 4), 0u);
   EXPECT_EQ(std::vector<uint8_t>(moved, moved + 4), (std::vector<uint8_t>{0, 1, 2, 3}));
+  // Wholly left of the plane on its own rows: nothing lands.
+  const MoveOptions far_left{1, -6, 0};
+  ASSERT_EQ(move_a8(&far_left, &m, moved, 4), 0u);
+  EXPECT_EQ(std::vector<uint8_t>(moved, moved + 4), std::vector<uint8_t>(4, 0));
 
   // One fully selected opaque pixel moved right lands over its neighbour.
   std::vector<uint32_t> src{0xFFFF0000u, 0x800000FFu, 0xFF00FF00u};
@@ -307,6 +311,11 @@ TEST(A8Sampler, PartExamples) {
   const ReframeOptions left{-2, 0, 255, 0};
   ASSERT_EQ(a8_reframe(&left, &bytes, 4, 4, &d), 0u);
   EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), (std::vector<uint8_t>{3, 4, 255, 255}));
+  for (const A8Source& s : {bytes, A8Source{nullptr, 0, 0, 9}}) {
+    const ReframeOptions beside{-7, 1, 44, 0};  // wholly left, rows overlapping
+    ASSERT_EQ(a8_reframe(&beside, &s, 4, 4, &d), 0u);
+    EXPECT_EQ(out, std::vector<uint8_t>(16, 44));
+  }
   for (const ReframeOptions& bad : {ReframeOptions{0, 0, 0, 1}, ReframeOptions{0, 0, 256, 0},
                                     ReframeOptions{4097, 0, 0, 0}})
     EXPECT_EQ(a8_reframe(&bad, &bytes, 4, 4, &d), 1u);

@@ -45,10 +45,14 @@ struct EngineData {
   std::uint32_t quantization_count = 0;
 };
 
-// The engine data of a call's step, layer and mask arrays; the rest stays
-// empty for the caller to fill.
+// The engine data of a call's step, layer and mask arrays and lookup tables
+// (none when the count is 0) over a canvas (0 x 0 where the call has none,
+// as histograms take theirs from the request); the rest stays empty for the
+// caller to fill.
 inline EngineData engine_data(const CompositeStep* steps, std::uint32_t step_count, const CompositeLayer* layers,
-                              std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count) {
+                              std::uint32_t layer_count, const MaskSource* masks, std::uint32_t mask_count,
+                              std::uint32_t canvas_width, std::uint32_t canvas_height,
+                              const std::uint8_t* tables = nullptr, std::uint32_t table_count = 0) {
   EngineData data;
   data.steps = steps;
   data.step_count = step_count;
@@ -56,6 +60,10 @@ inline EngineData engine_data(const CompositeStep* steps, std::uint32_t step_cou
   data.layer_count = layer_count;
   data.masks = masks;
   data.mask_count = mask_count;
+  data.canvas_width = canvas_width;
+  data.canvas_height = canvas_height;
+  data.tables = table_count > 0 ? tables : nullptr;
+  data.table_count = table_count;
   return data;
 }
 

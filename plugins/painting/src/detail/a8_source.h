@@ -39,6 +39,7 @@ inline void place_uniform(uint8_t value, uint32_t w, uint32_t h, int64_t dx, int
   fill_plane(dst, fill);
   const int64_t row0 = std::max<int64_t>(dy, 0), row1 = std::min<int64_t>(dy + h, dst.height);
   const int64_t col0 = std::max<int64_t>(dx, 0), col1 = std::min<int64_t>(dx + w, dst.width);
+  if (col0 >= col1) return;  // wholly beside the destination
   for (int64_t r = row0; r < row1; ++r)
     std::fill(dst.data + static_cast<uint64_t>(r) * dst.stride + col0, dst.data + static_cast<uint64_t>(r) * dst.stride + col1,
               value);

@@ -67,6 +67,7 @@ template <class T>
 void place_plane(const PlaneRef<const T>& src, int64_t dx, int64_t dy, const PlaneRef<T>& dst) {
   const int64_t row0 = std::max<int64_t>(dy, 0), row1 = std::min<int64_t>(dy + src.height, dst.height);
   const int64_t col0 = std::max<int64_t>(dx, 0), col1 = std::min<int64_t>(dx + src.width, dst.width);
+  if (col0 >= col1) return;  // wholly beside the destination
   for (int64_t r = row0; r < row1; ++r) {
     const T* s = src.data + static_cast<uint64_t>(r - dy) * src.stride + static_cast<uint64_t>(col0 - dx);
     std::copy(s, s + (col1 - col0), dst.data + static_cast<uint64_t>(r) * dst.stride + col0);

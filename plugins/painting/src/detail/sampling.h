@@ -2,6 +2,8 @@
 // and bilinear with 16-bit fractions whose colour is weighted by alpha.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -61,22 +63,46 @@ struct SelectedPart {
   uint32_t operator()(uint32_t p, int64_t x, int64_t y) const { return lift_selected(p, selection.at(x, y)); }
 };
 
+// Opaque taps: W = 255 * 2^32 cancels out of every channel, which is
+// (cy (cx c0 + ux c1) + uy (cx c2 + ux c3) + 2^31) >> 32. In SSE2: the row
+// sums by 16-bit multiply-adds on the weights split at bit 8, the rest in
+// f64, where every value is an integer below 2^53 and so exact.
+[[gnu::always_inline]] inline uint32_t mix_opaque_rows(uint64_t top_pair, uint64_t bottom_pair, uint32_t cx,
+                                                       uint32_t ux, uint64_t cy, uint64_t uy) {
+  const __m128i zero = _mm_setzero_si128();
+  auto lanes = [&](uint64_t pair) {  // b0 b1 g0 g1 r0 r1 a0 a1 as 16-bit lanes
+    const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(pair));
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi8(v, _mm_srli_si128(v, 4)), zero);
+  };
+  const __m128i high = _mm_set1_epi32(static_cast<int>((ux >> 8) << 16 | (cx >> 8)));
+  const __m128i low = _mm_set1_epi32(static_cast<int>((ux & 0xFF) << 16 | (cx & 0xFF)));
+  auto row_sum = [&](__m128i v) {
+    return _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(v, high), 8), _mm_madd_epi16(v, low));
+  };
+  const __m128i top = row_sum(lanes(top_pair)), bottom = row_sum(lanes(bottom_pair));
+  const __m128d wy0 = _mm_set1_pd(static_cast<double>(cy)), wy1 = _mm_set1_pd(static_cast<double>(uy));
+  const __m128d bias = _mm_set1_pd(2147483648.0), scale = _mm_set1_pd(1.0 / 4294967296.0);
+  auto blend = [&](__m128i t, __m128i b) {
+    const __m128d sum =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(wy0, _mm_cvtepi32_pd(t)), _mm_mul_pd(wy1, _mm_cvtepi32_pd(b))), bias);
+    return _mm_cvttpd_epi32(_mm_mul_pd(sum, scale));
+  };
+  const __m128i blue_green = blend(top, bottom);
+  const __m128i red = blend(_mm_shuffle_epi32(top, 0x0E), _mm_shuffle_epi32(bottom, 0x0E));
+  const __m128i channels = _mm_unpacklo_epi64(blue_green, red);  // b g r x as 32-bit lanes
+  const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(channels, zero), zero);
+  return (static_cast<uint32_t>(_mm_cvtsi128_si32(bytes)) & 0xFFFFFFu) | 0xFF000000u;
+}
+
+inline uint64_t pair_of(uint32_t left, uint32_t right) { return uint64_t{right} << 32 | left; }
+
 // The four taps p (top-left, top-right, bottom-left, bottom-right) mixed
 // with the 16-bit fractions, colour weighted by alpha. Each weight factors
 // into a column and a row part, so the row sums stay within 32 bits.
 [[gnu::always_inline]] inline uint32_t mix_taps(const uint32_t (&p)[4], uint64_t fx, uint64_t fy) {
   const auto cx = static_cast<uint32_t>(65536 - fx), ux = static_cast<uint32_t>(fx);
   const uint64_t cy = 65536 - fy, uy = fy;
-  if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 255) {
-    // Opaque taps: W = 255 * 2^32 cancels out of every channel.
-    uint32_t out = 0xFF000000u;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const uint32_t top = cx * channel_of(p[0], shift) + ux * channel_of(p[1], shift);
-      const uint32_t bottom = cx * channel_of(p[2], shift) + ux * channel_of(p[3], shift);
-      out |= static_cast<uint32_t>((cy * top + uy * bottom + (uint64_t{1} << 31)) >> 32) << shift;
-    }
-    return out;
-  }
+  if ((p[0] & p[1] & p[2] & p[3]) >> 24 == 255) return mix_opaque_rows(pair_of(p[0], p[1]), pair_of(p[2], p[3]), cx, ux, cy, uy);
   const uint32_t a[4] = {alpha_of(p[0]), alpha_of(p[1]), alpha_of(p[2]), alpha_of(p[3])};
   const uint64_t W = cy * (cx * a[0] + ux * a[1]) + uy * (cx * a[2] + ux * a[3]);
   const uint64_t alpha = (W + (uint64_t{1} << 31)) >> 32;

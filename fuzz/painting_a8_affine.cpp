@@ -1,0 +1,35 @@
+// The painting library's A8 affine table: sampling planes with bytes or
+// uniform ones through a matrix, and their content bounds, into byte views
+// cut from one arena (painting_kernels.h).
+#include "painting_a8_source.h"
+#include "painting_transforms.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavelu;
+  const fuzz::PaintingTables& t = fuzz::painting_tables();
+  fuzz::Input in(data, size);
+  fuzz::Arena arena(in);
+  const std::uint32_t entry = in.below(2);
+  std::uint32_t width = 0, height = 0;
+  const A8Source source = fuzz::a8_source(in, arena, width, height);
+  RasterView destination = arena.raster(in, 1);
+  switch (entry) {
+    case 0: {
+      double m[6];
+      fuzz::affine_coefficients(in, m);
+      const A8AffineSampling sampling{in.below(3), in.below(8) == 0 ? in.take<std::uint32_t>() : in.below(256),
+                                      m[0], m[1], m[2], m[3], m[4], m[5]};
+      arena.run([&] { return t.a8_affine->a8_affine_sample(&sampling, &source, width, height, &destination); },
+                destination.data, destination.len);
+      break;
+    }
+    default: {
+      TrimRect rect{1, 2, 3, 4};
+      const TrimRect before = rect;
+      const std::uint32_t background = in.below(8) == 0 ? in.take<std::uint32_t>() : in.below(256);
+      const std::uint32_t status = t.a8_affine->a8_content_bounds(&source, width, height, background, &rect);
+      if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// The painting library's move table: whole rasters, selected pixels and A8
+// planes moved by integer offsets, on views cut from one arena
+// (painting_kernels.h).
+#include "painting_kernels.h"
+
+namespace {
+
+std::int32_t offset(tavelu::fuzz::Input& in) {
+  return in.below(8) == 0 ? in.take<std::int32_t>() : static_cast<std::int32_t>(in.take<std::int8_t>());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavelu;
+  const fuzz::PaintingTables& t = fuzz::painting_tables();
+  fuzz::Input in(data, size);
+  fuzz::Arena arena(in);
+  std::uint64_t n = 0;
+  const MoveOptions options{in.below(4), offset(in), offset(in)};
+  if (in.below(2) == 0) {
+    const RasterView source = arena.raster(in, 4);
+    const MaskView selection = arena.mask(in);
+    RasterView destination = arena.raster(in, 4);
+    arena.run([&] { return t.move->move_pixels(&options, &source, &selection, &destination); }, destination.data,
+              destination.len * 4);
+  } else {
+    const MaskView source = arena.mask(in);
+    std::uint8_t* out = arena.out(in, n, source.width, source.height);
+    arena.run([&] { return t.move->move_a8(&options, &source, out, n); }, out, n);
+  }
+  return 0;
+}

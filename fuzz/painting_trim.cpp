@@ -1,0 +1,20 @@
+// The painting library's trim table: the content box of a raster by
+// transparency or by a corner's colour, on views cut from one arena
+// (painting_kernels.h). A failure leaves the rectangle as it was.
+#include "painting_kernels.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavelu;
+  const TrimTableV1& t = *fuzz::painting_tables().trim;
+  fuzz::Input in(data, size);
+  fuzz::Arena arena(in);
+  const TrimOptions options{in.below(4), in.below(8) == 0 ? in.take<std::uint32_t>() : in.below(256), in.below(17)};
+  const RasterView source = arena.raster(in, 4);
+  TrimRect rect{1, 2, 3, 4};
+  const TrimRect before = rect;
+  arena.snapshot();
+  const std::uint32_t status = t.trim_bounds(&options, &source, &rect);
+  arena.verify(status, nullptr, 0);
+  if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
+  return 0;
+}

@@ -21,6 +21,8 @@
 #include "application/session/session_event_log.h"
 #include "application/session/session_registry.h"
 #include "common/json/json.h"
+#include "configuration/movement_preferences.h"
+#include "configuration/selection_sampling.h"
 #include "engine/brush/brush_parameters.h"
 #include "engine/document/document.h"
 #include "engine/view/view.h"
@@ -71,6 +73,11 @@ struct PaintingSession {
   engine::ToolKind tool_kind = engine::ToolKind::brush;
   engine::Parameters parameters;
   engine::View view;
+
+  // The selection sampling and movement the session uses when nothing
+  // overrides them (the settings' values).
+  configuration::SelectionSampling selection_defaults;
+  configuration::MovementPreferences movement_defaults;
 
   SessionEventLog events;
   PresentationQueue presentation;

@@ -2,9 +2,9 @@
 
 The tool lives beside the repository, in ../shared/tools/json-reference (a
 worktree looks in its parents' folders the same way). A
-generator that needs record modes of its own passes its Rust file, which
-replaces the tool's main.rs in a copy; copy and build go to a scratch folder
-from mkdtemp. Returns the path of the built binary.
+generator that needs record modes of its own passes its Rust files, which
+are joined in order into the main.rs of a copy; copy and build go to a
+scratch folder from mkdtemp. Returns the path of the built binary.
 """
 import os
 import shutil
@@ -24,14 +24,14 @@ def tool_folder():
     raise SystemExit("no shared/tools/json-reference beside the repository")
 
 
-def build(modes=None):
+def build(*sources):
     scratch = Path(tempfile.mkdtemp(prefix="json-reference."))
     source = scratch / "tool"
     shutil.copytree(tool_folder(), source)
     for path in [source, *source.rglob("*")]:
         path.chmod(path.stat().st_mode | stat.S_IWUSR)
-    if modes is not None:
-        shutil.copyfile(modes, source / "src" / "main.rs")
+    if sources:
+        (source / "src" / "main.rs").write_text("\n".join(Path(f).read_text() for f in sources))
     env = dict(os.environ, JSON_REFERENCE_TARGET=str(scratch / "target"))
     result = subprocess.run([str(source / "build")], env=env, capture_output=True, check=True, text=True)
     return result.stdout.strip().splitlines()[-1]

@@ -5,6 +5,7 @@
 #include "common/action_error_json.h"
 #include "common/json/record.h"
 #include "common/json/text_reader.h"
+#include "common/json/tree_reader.h"
 
 namespace tavelu::automation {
 
@@ -36,19 +37,19 @@ bool read_positional(const Content& value, const json::RecordShape& shape, Error
   for (std::size_t i = 0; i < shape.fields.size(); ++i) {
     if (i >= elements.size()) {
       if (shape.rules[i] == json::FieldRule::defaulted) break;
-      return json::content::fail(error, json::invalid_length_fault(
+      return json::tree::fail(error, json::invalid_length_fault(
                                             i, json::positional_expectation(shape.name, shape.fields.size())));
     }
     if (!read_field(i, elements[i])) return false;
   }
   if (elements.size() > shape.fields.size())
-    return json::content::fail(error, too_many_elements_fault(elements.size(), shape.fields.size()));
+    return json::tree::fail(error, too_many_elements_fault(elements.size(), shape.fields.size()));
   return true;
 }
 
 bool read_action_field(std::size_t field, const Content& value, Action& out, Error& error) {
   switch (field) {
-    case 0: return json::content::read_string(value, out.action, error);
+    case 0: return json::tree::read_string(value, out.action, error);
     case 1: out.args = json::value_of(value); return true;
     default: {
       if (value.kind == Content::Kind::null) {
@@ -56,7 +57,7 @@ bool read_action_field(std::size_t field, const Content& value, Action& out, Err
         return true;
       }
       std::uint64_t revision = 0;
-      if (!json::content::read_unsigned(value, revision, json::kU64, error)) return false;
+      if (!json::tree::read_unsigned(value, revision, json::kU64, error)) return false;
       out.expected_revision = revision;
       return true;
     }
@@ -66,7 +67,7 @@ bool read_action_field(std::size_t field, const Content& value, Action& out, Err
 bool read_action(const Content& value, Action& out, Error& error) {
   auto field = [&](std::size_t index, const Content& member) { return read_action_field(index, member, out, error); };
   if (value.kind == Content::Kind::array) return read_positional(value, json::form_shape<Action>(), error, field);
-  return json::content::read_record(value, json::form_shape<Action>(), error, field);
+  return json::tree::read_record(value, json::form_shape<Action>(), error, field);
 }
 
 // The members after the tag, as the method's variant.
@@ -75,12 +76,12 @@ bool read_variant(RequestMethod method, const Content& rest, Request& out, Error
   if (method == RequestMethod::actions) {
     // The listing reads nothing; only its array form must end with the tag.
     if (rest.kind == Content::Kind::array && !rest.elements.empty())
-      return json::content::fail(error, too_many_elements_fault(rest.elements.size(), 0));
+      return json::tree::fail(error, too_many_elements_fault(rest.elements.size(), 0));
     return true;
   }
   auto field = [&](std::size_t, const Content& member) { return read_action(member, out.action, error); };
   if (rest.kind == Content::Kind::array) return read_positional(rest, dispatch_shape, error, field);
-  return json::content::read_record(rest, dispatch_shape, error, field);
+  return json::tree::read_record(rest, dispatch_shape, error, field);
 }
 
 }  // namespace

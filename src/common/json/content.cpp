@@ -56,38 +56,4 @@ Value value_of(const Content& content) {
 
 std::string found_name(const Content& value) { return detail::found_name(detail::scalar_of(value)); }
 
-namespace content {
-
-bool fail(Error& error, std::string description) { return detail::fail(error, std::move(description)); }
-
-bool read_bool(const Content& value, bool& out, Error& error) {
-  return detail::read_bool(detail::scalar_of(value), out, error);
-}
-
-bool read_string(const Content& value, std::string& out, Error& error) {
-  return detail::read_string(detail::scalar_of(value), out, error);
-}
-
-bool read_unsigned(const Content& value, uint64_t& out, const UnsignedWidth& width, Error& error) {
-  return detail::read_unsigned(detail::scalar_of(value), out, width, error);
-}
-
-bool read_f64(const Content& value, double& out, Error& error) {
-  return detail::read_f64(detail::scalar_of(value), out, error);
-}
-
-bool read_f32(const Content& value, float& out, Error& error) {
-  return detail::read_f32(detail::scalar_of(value), out, error);
-}
-
-bool read_variant(const Content& value, size_t& index, std::span<const std::string_view> names, Error& error) {
-  if (value.kind == Content::Kind::string) return detail::match_variant(value.text, nullptr, index, names, error);
-  if (value.kind != Content::Kind::object)
-    return fail(error, invalid_type_fault(found_name(value), "string or map"));
-  if (value.elements.size() != 1) return fail(error, invalid_value_fault(found_map(), "map with a single key"));
-  const detail::Scalar payload = detail::scalar_of(value.elements[0]);
-  return detail::match_variant(value.keys[0], &payload, index, names, error);
-}
-
-}  // namespace content
 }  // namespace tavelu::json

@@ -38,14 +38,40 @@ inline constexpr std::string_view invalid_utf8_path_fault = "path contains inval
 size_t format_f64(double value, std::array<char, 40>& buffer);
 size_t format_f32(float value, std::array<char, 40>& buffer);
 
-// A sink that appends to a string and never refuses.
+namespace detail {
+// Escape of one byte: 0 when written as is, else the letter of a short escape,
+// or 'u' for \u00xx.
+struct EscapeTable {
+  char escape[256] = {};
+  constexpr EscapeTable() {
+    for (int i = 0; i < 0x20; ++i) escape[i] = 'u';
+    escape[0x08] = 'b';
+    escape[0x09] = 't';
+    escape[0x0A] = 'n';
+    escape[0x0C] = 'f';
+    escape[0x0D] = 'r';
+    escape[static_cast<unsigned char>('"')] = '"';
+    escape[static_cast<unsigned char>('\\')] = '\\';
+  }
+};
+inline constexpr EscapeTable kEscape;
+// A tree whose strings (keys included) are all UTF-8.
+bool tree_is_valid_utf8(const Value& tree);
+}  // namespace detail
+
+// A sink that appends to a string and never refuses. Where tokens need not
+// reach it one by one, the emitter appends them to `out` together.
 struct StringSink {
+  static constexpr bool coalesces = true;
   std::string& out;
   bool write(std::string_view bytes, Error&) {
     out.append(bytes);
     return true;
   }
 };
+
+template <typename Sink>
+concept CoalescingSink = requires { requires Sink::coalesces; };
 
 template <typename Sink>
 class TextEmitter {
@@ -67,6 +93,20 @@ class TextEmitter {
   bool begin_array() { return open('['); }
   bool end_array() { return close("]"); }
   bool key(std::string_view name) {
+    if constexpr (CoalescingSink<Sink>) {
+      if (plain_ascii(name) == name.size()) {
+        std::string& out = sink_.out;
+        if (!frames_.empty()) {
+          char& frame = frames_.back();
+          if (frame == 'o') frame = 'O'; else out.push_back(',');
+        }
+        out.push_back('"');
+        out.append(name);
+        out.append("\":", 2);
+        after_key_ = true;
+        return true;
+      }
+    }
     if (!separate()) return false;
     if (!string_token(name)) return false;
     after_key_ = true;
@@ -126,6 +166,16 @@ class TextEmitter {
   }
   bool put(std::string_view bytes) { return sink_.write(bytes, error_); }
   bool string_token(std::string_view text);
+  // The length of the leading run of ASCII bytes that need no escape.
+  static size_t plain_ascii(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80 || detail::kEscape.escape[c] != 0) break;
+      ++i;
+    }
+    return i;
+  }
 
   Sink& sink_;
   std::string frames_;
@@ -182,30 +232,20 @@ class TreeEmitter {
 
 // ---- Implementation -------------------------------------------------------------
 
-namespace detail {
-// Escape of one byte: 0 when written as is, else the letter of a short escape,
-// or 'u' for \u00xx.
-struct EscapeTable {
-  char escape[256] = {};
-  constexpr EscapeTable() {
-    for (int i = 0; i < 0x20; ++i) escape[i] = 'u';
-    escape[0x08] = 'b';
-    escape[0x09] = 't';
-    escape[0x0A] = 'n';
-    escape[0x0C] = 'f';
-    escape[0x0D] = 'r';
-    escape[static_cast<unsigned char>('"')] = '"';
-    escape[static_cast<unsigned char>('\\')] = '\\';
-  }
-};
-inline constexpr EscapeTable kEscape;
-// A tree whose strings (keys included) are all UTF-8.
-bool tree_is_valid_utf8(const Value& tree);
-}  // namespace detail
 
 template <typename Sink>
 bool TextEmitter<Sink>::string_token(std::string_view text) {
-  if (!is_valid_utf8(text)) return fail(std::string(invalid_utf8_string_fault));
+  const size_t plain = plain_ascii(text);
+  if constexpr (CoalescingSink<Sink>) {
+    if (plain == text.size()) {
+      std::string& out = sink_.out;
+      out.push_back('"');
+      out.append(text);
+      out.push_back('"');
+      return true;
+    }
+  }
+  if (!is_valid_utf8(text.substr(plain))) return fail(std::string(invalid_utf8_string_fault));
   static constexpr char kHex[] = "0123456789abcdef";
   if (!put("\"")) return false;
   size_t run = 0;

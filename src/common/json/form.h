@@ -61,10 +61,21 @@ enum class Omit : uint8_t { never, when_default };
 struct WholeRecord {};
 inline constexpr WholeRecord whole_record{};
 
+// A member of a member: `field("name", member_of<&Adjustment::body, &AdjustmentBody::name>, ...)`.
+template <auto Outer, auto Inner>
+struct MemberOf {
+  template <typename R>
+  constexpr decltype(auto) operator()(R& record) const {
+    return ((record.*Outer).*Inner);
+  }
+};
+template <auto Outer, auto Inner>
+inline constexpr MemberOf<Outer, Inner> member_of{};
+
 template <typename Access, typename Codec>
 struct Field {
   std::string_view key;
-  Access access;  // a pointer to member, or WholeRecord
+  Access access;  // a pointer to member, a MemberOf, or WholeRecord
   Codec codec;
   FieldRule rule;
   Omit omit;
@@ -82,8 +93,10 @@ template <typename Access, typename R>
 constexpr decltype(auto) member(Access access, R& record) {
   if constexpr (std::is_same_v<Access, WholeRecord>)
     return (record);
-  else
+  else if constexpr (std::is_member_object_pointer_v<Access>)
     return (record.*access);
+  else
+    return access(record);
 }
 
 template <typename Tuple>
@@ -136,7 +149,8 @@ bool write_form(Emitter& emitter, const R& record) {
   if (!emitter.begin_object()) return false;
   const bool ok = form_detail::each_field(Form<R>::fields, [&](const auto& f) {
     const auto& value = form_detail::member(f.access, record);
-    if constexpr (!std::is_same_v<std::remove_cvref_t<decltype(f.access)>, WholeRecord>) {
+    // Omission compares with the default record, so it needs ==.
+    if constexpr (std::equality_comparable<std::remove_cvref_t<decltype(value)>>) {
       if (f.omit == Omit::when_default && value == form_detail::member(f.access, defaults)) return true;
     }
     return emitter.key(f.key) && f.codec.write(emitter, value);

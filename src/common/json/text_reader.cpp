@@ -75,12 +75,19 @@ bool TextReader::read_bool(bool& out) {
   return invalid_type_at_peek(expect_boolean);
 }
 
-bool TextReader::read_string_view(std::string_view& out) {
+bool TextReader::read_string_view(std::string_view& out, std::string_view expected) {
   int peek = scanner_.peek_after_whitespace();
   if (peek == -1) return scanner_.fail_peeked(fault::eof_value);
-  if (peek != '"') return invalid_type_at_peek(expect_string);
+  if (peek != '"') return invalid_type_at_peek(expected);
   scanner_.advance();
   return scanner_.parse_string(out);
+}
+
+bool TextReader::read_string(std::string& out, std::string_view expected) {
+  std::string_view view;
+  if (!read_string_view(view, expected)) return false;
+  out.assign(view);
+  return true;
 }
 
 bool TextReader::read_string(std::string& out) {

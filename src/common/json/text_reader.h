@@ -45,8 +45,10 @@ class TextReader {
   // Plain values. Each skips the whitespace before its value.
   bool read_bool(bool& out);
   bool read_string(std::string& out);
+  // The same, naming `expected` when something else stands there.
+  bool read_string(std::string& out, std::string_view expected);
   // The view stays valid until the next string is read.
-  bool read_string_view(std::string_view& out);
+  bool read_string_view(std::string_view& out, std::string_view expected = expect_string);
   bool read_unsigned(uint64_t& out, const UnsignedWidth& width);
   bool read_f64(double& out);
   bool read_f32(float& out);

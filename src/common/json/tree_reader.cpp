@@ -27,11 +27,11 @@ bool read_bool(const Content& value, bool& out, Error& error) {
   return detail::read_bool(detail::scalar_of(value), out, error);
 }
 
-bool read_string(const Value& value, std::string& out, Error& error) {
-  return detail::read_string(detail::scalar_of(value), out, error);
+bool read_string(const Value& value, std::string& out, Error& error, std::string_view expected) {
+  return detail::read_string(detail::scalar_of(value), out, error, expected);
 }
-bool read_string(const Content& value, std::string& out, Error& error) {
-  return detail::read_string(detail::scalar_of(value), out, error);
+bool read_string(const Content& value, std::string& out, Error& error, std::string_view expected) {
+  return detail::read_string(detail::scalar_of(value), out, error, expected);
 }
 
 bool read_unsigned(const Value& value, uint64_t& out, const UnsignedWidth& width, Error& error) {

@@ -24,6 +24,8 @@
 
 namespace tavelu::engine {
 
+class JournalSink;
+
 template <typename R>
 Result<json::Value, json::Error> write_value(const R& record);
 // Appends to `out`; on failure `out` keeps a partial text for the caller to drop.
@@ -40,7 +42,8 @@ template <typename R>
 Result<R, json::Error> read_text(std::string_view text);
 
 // What the families share with each other: a record written through any
-// emitter, and read from a value tree or from buffered content.
+// emitter (a value tree, compact text into a string, or into a journal
+// entry's bounded sink), and read from a value tree or from buffered content.
 namespace forms_detail {
 template <typename R, typename Emitter>
 bool emit(Emitter& emitter, const R& record);
@@ -82,6 +85,9 @@ inline constexpr FormOf<T> form_of{};
   template <>                                                                                        \
   bool forms_detail::emit<R, json::TextEmitter<json::StringSink>>(                                   \
       json::TextEmitter<json::StringSink> & emitter, const R& record);                               \
+  template <>                                                                                        \
+  bool forms_detail::emit<R, json::TextEmitter<JournalSink>>(json::TextEmitter<JournalSink> & emitter, \
+                                                             const R& record);                       \
   template <>                                                                                        \
   bool forms_detail::read_node<R>(const json::Value& node, R& out, json::Error& error);              \
   template <>                                                                                        \

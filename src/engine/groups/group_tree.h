@@ -52,11 +52,16 @@ struct AdjustmentBody {
   std::optional<Quantization> quantization;
   // Present for a shared adjustment: the raster layers it applies to.
   std::optional<std::vector<uint64_t>> target_layer_ids;
+
+  // Floats compare numerically (NaN unequal), as adjustment_body_eq does.
+  bool operator==(const AdjustmentBody&) const = default;
 };
 
 struct Adjustment {
   uint64_t id = 0;
   AdjustmentBody body;
+
+  bool operator==(const Adjustment&) const = default;
 };
 
 struct GroupTree {
@@ -65,6 +70,8 @@ struct GroupTree {
   std::vector<Group> groups;
   std::vector<Adjustment> adjustments;
   uint64_t next_adjustment_id = 0;
+
+  bool operator==(const GroupTree&) const = default;
 };
 
 inline constexpr uint64_t kMaxGroups = 16;

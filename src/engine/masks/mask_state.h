@@ -43,6 +43,8 @@ struct MaskState {
   std::vector<MaskMetadata> items;
   uint64_t next_id = 0;  // 0: no allocator yet
   uint32_t version = 1;
+
+  bool operator==(const MaskState&) const = default;
 };
 
 inline constexpr uint64_t kMaxRasterMasks = 32;

@@ -31,4 +31,12 @@ inline constexpr uint64_t kSelectionMaxCompressedBytes = 131072;
 Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, uint64_t height,
                                                                std::vector<uint8_t> coverage);
 
+// The plane of a packed text, which it takes over: sides 1..4096 and an even
+// text of at most 262144 characters ("Invalid or oversized selection
+// metadata"), lower-case hex digits ("Invalid selection encoding"), one raw
+// DEFLATE stream ("deflate decompression error") of exactly width x height
+// bytes with nothing after it ("Invalid selection payload length"). The sizes
+// are checked before anything is allocated.
+Result<SharedSelectionWire, std::string> decode_selection_wire(uint64_t width, uint64_t height, std::string deflate_hex);
+
 }  // namespace tavelu::engine

@@ -9,6 +9,11 @@
 #include <string>
 
 #include "engine/forms/brush_parameters.h"
+#include "engine/forms/composition.h"
+#include "engine/forms/group_tree.h"
+#include "engine/forms/raster_masks.h"
+#include "engine/forms/selection.h"
+#include "engine/forms/workflow_graph.h"
 #include "engine/forms/document_info.h"
 #include "engine/forms/layer_metadata.h"
 #include "engine/forms/stored_transform.h"
@@ -38,7 +43,7 @@ void expect_identities(std::string_view input, int line_number) {
   auto from_tree = read_value<R>(tree);
   ASSERT_TRUE(from_tree.ok()) << from_tree.error().message() << ", fixture line " << line_number;
   EXPECT_EQ(write_value(*from_tree).value(), tree) << "fixture line " << line_number;
-  EXPECT_TRUE(*from_tree == *read) << "fixture line " << line_number;
+  EXPECT_EQ(text_of(*from_tree), text) << "fixture line " << line_number;
 }
 
 template <typename R>
@@ -55,9 +60,13 @@ TEST(StateForms, AgreeWithTheReferenceTable) {
       {"document-info", mode_of<DocumentInfo>()},   {"stored-transform", mode_of<OptionalStoredTransform>()},
       {"parameters", mode_of<Parameters>()},         {"variation", mode_of<BrushVariation>()},
       {"view", mode_of<View>()},                     {"tool", mode_of<ToolKind>()},
-      {"layer-metadata", mode_of<LayerMetadataList>()}};
+      {"layer-metadata", mode_of<LayerMetadataList>()},  {"workflow", mode_of<WorkflowGraph>()},
+      {"adjustments", mode_of<Adjustments>()},            {"groups", mode_of<OptionalGroupTree>()},
+      {"mask-state", mode_of<MaskState>()},               {"mask-owner", mode_of<MaskOwner>()},
+      {"paint-target", mode_of<PaintTarget>()},           {"selection", mode_of<SelectionState>()},
+      {"composition", mode_of<Composition>()},            {"metadata", mode_of<Metadata>()}};
   const auto lines = read_fixture("state/state_cases.txt");
-  ASSERT_GT(lines.size(), 900u);
+  ASSERT_GT(lines.size(), 1900u);
   for (const FixtureLine& line : lines) {
     ASSERT_GE(line.answers.size(), 2u) << "fixture line " << line.line_number;
     const std::string& name = line.answers[0];

@@ -80,8 +80,8 @@ bool read_bool(const Scalar& value, bool& out, Error& error) {
   return true;
 }
 
-bool read_string(const Scalar& value, std::string& out, Error& error) {
-  if (value.kind != Content::Kind::string) return fail(error, invalid_type_fault(found_name(value), expect_string));
+bool read_string(const Scalar& value, std::string& out, Error& error, std::string_view expected) {
+  if (value.kind != Content::Kind::string) return fail(error, invalid_type_fault(found_name(value), expected));
   out = value.text;
   return true;
 }

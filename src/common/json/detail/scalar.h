@@ -38,7 +38,7 @@ std::string found_name(const Scalar& value);
 
 bool fail(Error& error, std::string description);
 bool read_bool(const Scalar& value, bool& out, Error& error);
-bool read_string(const Scalar& value, std::string& out, Error& error);
+bool read_string(const Scalar& value, std::string& out, Error& error, std::string_view expected);
 bool read_unsigned(const Scalar& value, uint64_t& out, const UnsignedWidth& width, Error& error);
 bool read_f64(const Scalar& value, double& out, Error& error);
 bool read_f32(const Scalar& value, float& out, Error& error);

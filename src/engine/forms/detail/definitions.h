@@ -8,6 +8,7 @@
 
 #include "common/json/form.h"
 #include "engine/forms/forms.h"
+#include "engine/forms/journal_sink.h"
 
 namespace tavelu::engine::forms_detail {
 
@@ -90,6 +91,11 @@ Result<R, json::Error> from_text(const Codec& codec, std::string_view text) {
   template <>                                                                                        \
   bool forms_detail::emit<R, json::TextEmitter<json::StringSink>>(                                   \
       json::TextEmitter<json::StringSink> & emitter, const R& record) {                              \
+    return (CODEC).write(emitter, record);                                                           \
+  }                                                                                                  \
+  template <>                                                                                        \
+  bool forms_detail::emit<R, json::TextEmitter<JournalSink>>(json::TextEmitter<JournalSink> & emitter, \
+                                                             const R& record) {                      \
     return (CODEC).write(emitter, record);                                                           \
   }                                                                                                  \
   template <>                                                                                        \

@@ -1,0 +1,78 @@
+#include "engine/forms/journal_sink.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <array>
+
+namespace tavelu::engine {
+
+struct JournalSink::Stream {
+  z_stream deflater{};
+  std::array<std::uint8_t, 32768> buffer{};
+  bool ready = false;
+};
+
+JournalSink::JournalSink(std::uint64_t bound) : stream_(std::make_unique<Stream>()), bound_(bound) {
+  stream_->ready = deflateInit2(&stream_->deflater, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+}
+
+JournalSink::~JournalSink() {
+  if (stream_->ready) deflateEnd(&stream_->deflater);
+}
+
+bool JournalSink::write(std::string_view bytes, json::Error& error) {
+  const std::uint64_t room = count_ >= bound_ ? 0 : bound_ - count_;
+  if (bytes.size() > room) {
+    error = json::Error{"Replay entry exceeds the encoding limit", 0, 0};
+    return false;
+  }
+  if (bytes.empty()) return true;
+  if (!stream_->ready) {
+    error = json::Error{"failed to write whole buffer", 0, 0};
+    return false;
+  }
+  z_stream& z = stream_->deflater;
+  z.next_in = reinterpret_cast<const Bytef*>(bytes.data());
+  z.avail_in = static_cast<uInt>(bytes.size());
+  while (z.avail_in > 0) {
+    const uInt before = z.avail_in;
+    if (!pump(Z_NO_FLUSH, error)) return false;
+    if (z.avail_in == before && z.avail_out != 0) {
+      error = json::Error{"failed to write whole buffer", 0, 0};
+      return false;
+    }
+    count_ += before - z.avail_in;
+  }
+  return true;
+}
+
+bool JournalSink::pump(int flush, json::Error& error) {
+  z_stream& z = stream_->deflater;
+  z.next_out = stream_->buffer.data();
+  z.avail_out = static_cast<uInt>(stream_->buffer.size());
+  const int result = deflate(&z, flush);
+  if (result == Z_STREAM_ERROR) {
+    error = json::Error{"failed to write whole buffer", 0, 0};
+    return false;
+  }
+  compressed_.insert(compressed_.end(), stream_->buffer.data(),
+                     stream_->buffer.data() + (stream_->buffer.size() - z.avail_out));
+  return true;
+}
+
+bool JournalSink::finish(json::Error& error) {
+  if (!stream_->ready) {
+    error = json::Error{"failed to write whole buffer", 0, 0};
+    return false;
+  }
+  z_stream& z = stream_->deflater;
+  z.next_in = nullptr;
+  z.avail_in = 0;
+  for (;;) {
+    if (!pump(Z_FINISH, error)) return false;
+    if (z.avail_out != 0) return true;  // the stream has ended
+  }
+}
+
+}  // namespace tavelu::engine

@@ -1,8 +1,6 @@
 #pragma once
-// FIXME: stands in for two things of other layers until they are within
-// reach: the input schema of the brush-parameter operation (the catalog's,
-// in the plugin layer) and the overlay of brush arguments onto a brush (the
-// brush preset operations). The settings checks call only these.
+// FIXME: the overlay of brush arguments onto a brush stands in for the brush
+// preset operations until they are built. The settings checks call only these.
 
 #include "common/action_error.h"
 #include "common/json/json.h"
@@ -11,7 +9,7 @@
 
 namespace tavelu::configuration {
 
-// What the catalog's schema of the brush-parameter operation checks.
+// The catalog's schema of the brush-parameter operation.
 const json::Value& brush_parameters_input_schema();
 
 // Lays `arguments` over a copy of `current`: checked against the schema at

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/document/document.h"
 #include "engine/graph/default_graph.h"
 #include "engine/native_backend.h"
+#include "engine/render/mask_render_storage.h"
 
 namespace tavelu::engine::fixtures {
 
@@ -93,10 +95,32 @@ struct TestBackend final : NativeBackend {
     for (uint32_t x = 0; x < 256; ++x) table[x] = static_cast<uint8_t>(x ^ request.input_black);
     return table;
   }
-  Result<void, std::string> render_adjustments(std::span<const CompositeStep>, std::span<const CompositeLayer>,
-                                               std::span<const MaskSource>, LookupTables,
+  // What the render entry was given, call by call.
+  struct RenderCall {
+    std::vector<CompositeStep> steps;
+    std::vector<CompositeLayer> layers;
+    std::vector<MaskSource> masks;
+    uint64_t table_bytes = 0;
+    RasterView destination{};
+  };
+  mutable std::vector<RenderCall> renders;
+  // Written into every destination pixel; a set failure is answered instead.
+  uint32_t render_fill = 0xFF102030u;
+  std::optional<std::string> render_failure;
+  Result<void, std::string> render_adjustments(std::span<const CompositeStep> steps,
+                                               std::span<const CompositeLayer> layers,
+                                               std::span<const MaskSource> masks, LookupTables tables,
                                                std::span<const HslAdjustment>, std::uint32_t, std::uint32_t,
-                                               const RasterView&) const override {
+                                               const RasterView& destination) const override {
+    renders.push_back({{steps.begin(), steps.end()}, {layers.begin(), layers.end()}, {masks.begin(), masks.end()},
+                       tables.size(), destination});
+    if (render_failure) return fail(*render_failure);
+    auto* pixels = static_cast<uint32_t*>(destination.data);
+    for (uint32_t row = 0; row < destination.height; ++row) {
+      for (uint32_t column = 0; column < destination.width; ++column) {
+        pixels[uint64_t{row} * destination.stride + column] = render_fill;
+      }
+    }
     return {};
   }
   Result<void, std::string> render_levels(std::span<const CompositeStep>, std::span<const CompositeLayer>,
@@ -108,8 +132,24 @@ struct TestBackend final : NativeBackend {
   Result<void, std::string> reserve_mask_effects(std::uint32_t, std::uint32_t, std::uint32_t) const override {
     return {};
   }
-  Result<void, std::string> apply_mask_effects(const MaskEffectParams&, const MaskSource&, std::uint32_t,
-                                               std::uint32_t, const RasterView&) const override {
+  // Mask effects write this value into every destination byte.
+  struct EffectsCall {
+    MaskEffectParams params{};
+    MaskSource source{};
+    RasterView destination{};
+  };
+  mutable std::vector<EffectsCall> effects;
+  uint8_t effects_fill = 77;
+  Result<void, std::string> apply_mask_effects(const MaskEffectParams& params, const MaskSource& source,
+                                               std::uint32_t, std::uint32_t,
+                                               const RasterView& destination) const override {
+    effects.push_back({params, source, destination});
+    auto* bytes = static_cast<uint8_t*>(destination.data);
+    for (uint32_t row = 0; row < destination.height; ++row) {
+      for (uint32_t column = 0; column < destination.width; ++column) {
+        bytes[uint64_t{row} * destination.stride + column] = effects_fill;
+      }
+    }
     return {};
   }
   bool has_mask_coverage() const override { return capabilities.mask_coverage; }
@@ -122,10 +162,11 @@ struct TestBackend final : NativeBackend {
                                          std::uint32_t, std::uint32_t, const RasterView&) const override {
     return {};
   }
-  Result<void, std::string> render_with_masks(std::span<const CompositeStep>, std::span<const CompositeLayer>,
-                                              std::span<const MaskSource>, std::uint32_t, std::uint32_t,
-                                              const RasterView&) const override {
-    return {};
+  Result<void, std::string> render_with_masks(std::span<const CompositeStep> steps,
+                                              std::span<const CompositeLayer> layers,
+                                              std::span<const MaskSource> masks, std::uint32_t width,
+                                              std::uint32_t height, const RasterView& destination) const override {
+    return render_adjustments(steps, layers, masks, {}, {}, width, height, destination);
   }
 };
 
@@ -187,12 +228,8 @@ inline uint64_t add_mask(Document& document, MaskOwner owner, uint8_t fill = 255
   return item.id;
 }
 
-// The renderer defines the prepared state; any non-null handle stands for it.
-inline std::shared_ptr<PreparedMaskEffects> prepared_stand_in() {
-  static int stand_in = 0;
-  return std::shared_ptr<PreparedMaskEffects>(reinterpret_cast<PreparedMaskEffects*>(&stand_in),
-                                              [](PreparedMaskEffects*) {});
-}
+// A prepared render entry state with no coverage yet.
+inline std::shared_ptr<PreparedMaskEffects> prepared_stand_in() { return std::make_shared<PreparedMaskEffects>(); }
 
 // A one-layer document whose linked chain holds `filter` between the layer
 // node (id 0) and the output (id 1).

@@ -7,6 +7,7 @@
 #include "engine/masks/mask_invariants.h"
 #include "engine/masks/mask_plane.h"
 #include "engine/masks/mask_state.h"
+#include "engine/render/mask_render_storage.h"
 #include "result_text.h"
 
 namespace tavelu::engine {
@@ -175,10 +176,7 @@ TEST(MaskModel, InvalidatingEffectsTouchesOnlyPreparedEntries) {
   std::vector<MaskRenderEntry> entries(2);
   entries[0].mask_id = 1;
   entries[1].mask_id = 2;
-  // The renderer defines the prepared state; any non-null handle stands for it here.
-  static int stand_in = 0;
-  entries[1].prepared = std::shared_ptr<PreparedMaskEffects>(
-      reinterpret_cast<PreparedMaskEffects*>(&stand_in), [](PreparedMaskEffects*) {});
+  entries[1].prepared = std::make_shared<PreparedMaskEffects>();
   entries[1].effect_refresh = DisplayDamage::single({1, 1, 2, 2});
   invalidate_mask_effects(entries, 1, 50, 40);
   EXPECT_EQ(entries[0].effect_refresh.count, 0u);  // not prepared

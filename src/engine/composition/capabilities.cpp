@@ -80,15 +80,17 @@ Result<void, std::string> check_families(const NativeBackend* backend, Uses&& us
 
 }  // namespace
 
+Result<void, std::string> check_blend_mode_supported(const NativeBackend* backend, uint32_t mode) {
+  if (mode >= kFirstQueriedBlendMode && !supports_blend_mode(backend, mode)) {
+    return refuse("The compositor does not support this blend mode");
+  }
+  return {};
+}
+
 Result<void, std::string> require_blend_mode_support(const NativeBackend* backend, std::span<const Node> nodes,
                                                      const std::optional<GroupTree>& tree,
                                                      std::span<const uint32_t> layer_blend_modes) {
-  const auto check = [&](uint32_t mode) -> Result<void, std::string> {
-    if (mode >= kFirstQueriedBlendMode && !supports_blend_mode(backend, mode)) {
-      return refuse("The compositor does not support this blend mode");
-    }
-    return {};
-  };
+  const auto check = [&](uint32_t mode) { return check_blend_mode_supported(backend, mode); };
   for (uint32_t mode : layer_blend_modes) TAVELU_TRY(check(mode));
   for (const Node& node : nodes) {
     if (const auto* blend = node.kind.get_if<NodeKind::Blend>()) TAVELU_TRY(check(blend_mode_id(blend->mode)));

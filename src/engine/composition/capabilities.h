@@ -18,8 +18,10 @@ namespace tavelu::engine {
 struct Document;
 struct NativeBackend;
 
-// Layer modes, then the graph's blend nodes, then the tree's groups; ids
-// below 8 need no query.
+// Ids 0 to 7 always; a higher id when the backend declares it. Fails with
+// "The compositor does not support this blend mode".
+Result<void, std::string> check_blend_mode_supported(const NativeBackend* backend, uint32_t mode);
+// Layer modes, then the graph's blend nodes, then the tree's groups.
 Result<void, std::string> require_blend_mode_support(const NativeBackend* backend, std::span<const Node> nodes,
                                                      const std::optional<GroupTree>& tree,
                                                      std::span<const uint32_t> layer_blend_modes);

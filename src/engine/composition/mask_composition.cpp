@@ -90,6 +90,23 @@ Result<Graph, std::string> build_mask_composition(const MaskCompositionInputs& i
   return graph;
 }
 
+namespace {
+
+// The group and its ancestors up to a root are visible, within `limit` groups.
+bool group_path_visible(const GroupTree& tree, std::optional<uint64_t> group_id, uint64_t limit) {
+  for (uint64_t walked = 0; group_id; ++walked) {
+    if (walked >= limit) return false;
+    auto group = find_group(tree.groups, *group_id);
+    if (!group.ok() || !group.value()->visible) return false;
+    auto above = find_item_parent(tree, *group_id, GroupItemKind::kGroup);
+    if (!above.ok()) return false;
+    group_id = above.value();
+  }
+  return true;
+}
+
+}  // namespace
+
 bool adjustment_effectively_visible(const Document& document, uint64_t adjustment_id) {
   const std::optional<GroupTree>& tree = document.layers.groups;
   if (!tree) return false;
@@ -97,16 +114,13 @@ bool adjustment_effectively_visible(const Document& document, uint64_t adjustmen
   if (!adjustment.ok() || !adjustment.value()->body.visible) return false;
   auto parent = find_item_parent(*tree, adjustment_id, GroupItemKind::kAdjustment);
   if (!parent.ok()) return false;
-  std::optional<uint64_t> group_id = parent.value();
-  for (uint64_t walked = 0; group_id; ++walked) {
-    if (walked >= kMaxVisibleGroupPath) return false;
-    auto group = find_group(tree->groups, *group_id);
-    if (!group.ok() || !group.value()->visible) return false;
-    auto above = find_item_parent(*tree, *group_id, GroupItemKind::kGroup);
-    if (!above.ok()) return false;
-    group_id = above.value();
-  }
-  return true;
+  return group_path_visible(*tree, parent.value(), kMaxVisibleGroupPath);
+}
+
+bool group_effectively_visible(const Document& document, uint64_t group_id) {
+  const std::optional<GroupTree>& tree = document.layers.groups;
+  if (!tree || !find_group(tree->groups, group_id).ok()) return false;
+  return group_path_visible(*tree, group_id, kMaxVisibleGroupPath + 1);
 }
 
 }  // namespace tavelu::engine

@@ -30,5 +30,8 @@ Result<Graph, std::string> build_mask_composition(const MaskCompositionInputs& i
 // The adjustment and every group above it up to the root are visible; a path
 // of more than 8 groups is not.
 bool adjustment_effectively_visible(const Document& document, uint64_t adjustment_id);
+// The group and every group above it up to the root are visible, walking at
+// most 9 groups.
+bool group_effectively_visible(const Document& document, uint64_t group_id);
 
 }  // namespace tavelu::engine

@@ -1,7 +1,7 @@
 #pragma once
 // The tool contact in progress as the document keeps it: the admission record
-// and what the painting session keeps for the contact. Both are reset whenever
-// the pending before-state is committed.
+// and what the painting session keeps for the contact, both reset whenever the
+// pending before-state is committed, and the token of the latest admission.
 
 #include <any>
 #include <cstdint>
@@ -27,6 +27,9 @@ struct ContactBookkeeping {
 struct ContactState {
   AdmittedContact admitted;
   ContactBookkeeping bookkeeping;
+  // Advanced at every contact admission, so a lease of an earlier contact
+  // never matches.
+  uint64_t token = 0;
 };
 
 }  // namespace tavelu::engine

@@ -103,6 +103,12 @@ bool document_has_compositing_features(const Document& document) {
                      [](const Raster& raster) { return raster.blend_mode != 0; });
 }
 
+bool layer_effectively_visible(const Document& document, uint64_t raster) {
+  const LayerFlags& visibility = document.compositing.installed.effective_visibility;
+  return raster < document.layers.rasters.size() && document.layers.rasters[raster].visible != 0 &&
+         raster < visibility.size() && visibility[raster] != 0;
+}
+
 void normalize_selected_layer_ids(Document& document) {
   std::vector<uint64_t> kept;
   for (uint64_t index = 0; index < document.layers.records.size(); ++index) {

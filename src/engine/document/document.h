@@ -57,6 +57,9 @@ void apply_initial_background(Document& document, const DocumentInfo& info);
 // Whether rendering must go through the compositor plugin.
 bool document_has_compositing_features(const Document& document);
 
+// The raster is visible and visible through every group above it.
+bool layer_effectively_visible(const Document& document, uint64_t raster);
+
 // Keeps, bottom to top, the active layer and the listed layers; the active
 // layer alone is stored as the empty list.
 void normalize_selected_layer_ids(Document& document);

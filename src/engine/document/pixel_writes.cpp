@@ -124,10 +124,7 @@ bool locked_region_is_transparent(const Document& document, const PixelRegion& r
   if (!document.history.pending) return false;
   if (!document.layers.rasters[active].visible) return false;
   if (region.w == 0 || region.h == 0) return false;
-  const LayerFlags& visibility = document.compositing.installed.effective_visibility;
-  if (active < visibility.size() && visibility[active] == 0) {
-    return false;
-  }
+  if (!layer_effectively_visible(document, active)) return false;
   if (!region_in_canvas(document, region)) return false;
   const uint32_t* plane = document.layers.rasters[active].pixels.data();
   for (uint64_t y = region.y; y < region.y + region.h; ++y) {

@@ -61,4 +61,9 @@ static_assert(static_cast<std::uint32_t>(StepOp::masked_mix) == TAVELU_STEP_MASK
 
 inline constexpr std::size_t max_graph_steps = 64;
 
+// The plugin's record of a step.
+inline CompositeStep to_composite_step(const GraphStep& step) {
+  return CompositeStep{step.op, step.first, step.second, step.third, step.value};
+}
+
 }  // namespace tavelu::engine

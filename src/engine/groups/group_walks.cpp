@@ -164,8 +164,7 @@ std::vector<uint64_t> collect_hidden_layer_ids(std::span<const uint64_t> layer_i
                                                const Document& document) {
   std::vector<uint64_t> ids;
   for (uint64_t index : layer_indices) {
-    if (!document.layers.rasters[index].visible ||
-        document.compositing.installed.effective_visibility[index] == 0) {
+    if (!layer_effectively_visible(document, index)) {
       ids.push_back(document.layers.records[index].id);
     }
   }

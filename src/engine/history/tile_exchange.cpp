@@ -70,7 +70,6 @@ void exchange_captured_tiles(Document& document, DocumentState& entry) {
     auto found = std::find_if(document.masks.planes.begin(), document.masks.planes.end(),
                               [id = mask_id](const MaskPlane& plane) { return plane.id == id; });
     detail::require(found != document.masks.planes.end(), "History owns this mask");
-    const uint64_t position = static_cast<uint64_t>(found - document.masks.planes.begin());
     if (found->is_uniform()) {
       found->make_explicit(document.pixel_count());
       document.masks.storage_stamp = take_mask_storage_stamp();
@@ -87,9 +86,9 @@ void exchange_captured_tiles(Document& document, DocumentState& entry) {
     }
     const uint64_t radius = metadata ? metadata->feather_radius_px : 0;
     const DamageRect area = grown(*changed, radius, document.width, document.height);
-    if (position < document.masks.render_entries.size() &&
-        document.masks.render_entries[position].prepared) {
-      add_display_damage_rect(document.masks.render_entries[position].effect_refresh, area);
+    // Outside a contact the entries need not follow the planes: by id.
+    for (MaskRenderEntry& render : document.masks.render_entries) {
+      if (render.mask_id == mask_id && render.prepared) add_display_damage_rect(render.effect_refresh, area);
     }
     if (metadata && metadata->enabled && metadata->density != 0) mark_region_damaged(document, area);
   }

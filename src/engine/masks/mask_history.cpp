@@ -6,18 +6,13 @@
 #include "engine/detail/invariant.h"
 #include "engine/detail/shared_value.h"
 #include "engine/document/document.h"
-#include "engine/document/document_limits.h"
+#include "engine/masks/mask_editing.h"
 
 namespace tavelu::engine {
 namespace {
 
 MaskPlane unique_plane(SharedMaskPlane& saved) {
   return detail::take_shared_value(saved, "assertion failed: a saved mask plane");
-}
-
-void mark_all_tiles_of(Document& document, uint64_t mask_id) {
-  const uint64_t tiles = tiles_per_row(document.width) * tiles_per_column(document.height);
-  for (uint64_t tile = 0; tile < tiles; ++tile) document.replay.mask_tiles.emplace(mask_id, tile);
 }
 
 SharedMaskPlane remove_plane(Document& document, uint64_t position) {
@@ -33,7 +28,7 @@ void insert_plane(Document& document, uint64_t position, SharedMaskPlane& saved)
   auto& planes = document.masks.planes;
   detail::require(position <= planes.size(), "assertion failed: insertion index within the mask planes");
   planes.insert(planes.begin() + static_cast<ptrdiff_t>(position), std::move(plane));
-  mark_all_tiles_of(document, id);
+  record_all_mask_tiles(document, id);
   invalidate_mask_effects(document.masks.render_entries, id, document.width, document.height);
 }
 
@@ -53,7 +48,7 @@ void apply_swap(Document& document, MaskSampleSwap& swap) {
   swap.saved = std::make_shared<MaskPlane>(std::move(live));
   const uint64_t id = restored.id;
   planes[swap.position] = std::move(restored);
-  mark_all_tiles_of(document, id);
+  record_all_mask_tiles(document, id);
   invalidate_mask_effects(document.masks.render_entries, id, document.width, document.height);
 }
 

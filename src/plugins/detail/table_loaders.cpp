@@ -10,7 +10,10 @@ namespace tavelu::plugins::detail {
 
 namespace {
 
-using TableExportFn = const void* (*)(void);
+// Each export returns its own table type; it must be called through exactly
+// that type.
+template <typename Table>
+using TableExportFn = const Table* (*)(void);
 
 // Every slot after the header is one 8-byte word.
 constexpr size_t kSlotBytes = sizeof(uint64_t);
@@ -57,7 +60,7 @@ TableLoad<Table> load_table(const platform::DynamicLibrary& module, const TableR
                             const SlotRules<Table>& check = {}) {
   void* symbol = module.find_symbol(rules.export_name);
   if (!symbol) return std::optional<Table>();
-  auto entry = reinterpret_cast<TableExportFn>(symbol);
+  auto entry = reinterpret_cast<TableExportFn<Table>>(symbol);
   const void* address = entry();
   if (!address) return fail(std::string(rules.null_message));
   if (rules.require_word_alignment && reinterpret_cast<uintptr_t>(address) % alignof(uint64_t) != 0)

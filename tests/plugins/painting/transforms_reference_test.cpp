@@ -29,7 +29,7 @@ TEST(TransformsReference, RandomCasesMatch) {
   for (size_t n = 0; n < cases.size(); ++n) {
     const auto& c = cases[n];
     const std::string kernel = c["kernel"];
-    const std::string kind = c["kind"].is_string() ? c["kind"].get<std::string>() : "";
+    const std::string kind = c.contains("kind") && c["kind"].is_string() ? c["kind"].get<std::string>() : "";
     SCOPED_TRACE(kernel + " " + kind + " case " + std::to_string(n));
     const bool rgba = kind == "rgba";
     if (kernel == "pillow") {
@@ -104,6 +104,85 @@ TEST(TransformsReference, RandomCasesMatch) {
         }
         EXPECT_EQ(testing::first_difference(out, from_hex(c["expected"])), -1);
       }
+    } else if (kernel == "move") {
+      const uint32_t w = c["width"], h = c["height"];
+      if (rgba) {
+        std::vector<uint32_t> src = words_from_hex(c["source"]), out(src.size(), 0x12345678u);
+        std::vector<uint8_t> selection;
+        MaskView sel{};
+        if (!c["selection"].is_null()) {
+          selection = from_hex(c["selection"]);
+          sel = testing::mask_of(selection, w, h);
+        }
+        const MoveOptions o{c["mode"], c["dx"], c["dy"]};
+        const RasterView s = testing::raster_of(src, w, h);
+        RasterView d = testing::raster_of(out, w, h);
+        ASSERT_EQ(move_pixels(&o, &s, &sel, &d), 0u);
+        EXPECT_EQ(testing::first_difference(out, words_from_hex(c["expected"])), -1);
+      } else {
+        const std::vector<uint8_t> src = from_hex(c["source"]);
+        std::vector<uint8_t> out(src.size(), 0xA5);
+        const MaskView s = testing::mask_of(src, w, h);
+        const MoveOptions o{TAVELU_MOVE_A8, c["dx"], c["dy"]};
+        ASSERT_EQ(move_a8(&o, &s, out.data(), out.size()), 0u);
+        EXPECT_EQ(testing::first_difference(out, from_hex(c["expected"])), -1);
+      }
+    } else if (kernel == "a8_sampler") {
+      const uint32_t w = c["width"], h = c["height"];
+      const std::string op_kind = c["op_kind"];
+      std::vector<uint8_t> bytes;
+      A8Source source{nullptr, 0, 0, c["value"]};
+      if (!c["uniform"].get<bool>()) {
+        bytes = from_hex(c["source"]);
+        source = A8Source{bytes.data(), bytes.size(), w, 0};
+      }
+      if (op_kind == "bounds") {
+        TrimRect r{9, 9, 9, 9};
+        ASSERT_EQ(a8_content_bounds(&source, w, h, c["background"], &r), 0u);
+        const std::vector<uint32_t> e = c["expected"];
+        EXPECT_EQ((std::vector<uint32_t>{r.x, r.y, r.width, r.height}), e);
+        continue;
+      }
+      const uint32_t dw = c["dw"], dh = c["dh"], fill = c["fill"];
+      const int32_t dx = c["dx"], dy = c["dy"];
+      std::vector<uint8_t> out(size_t{dw} * dh, 0xA5);
+      RasterView d{out.data(), out.size(), dw, dh, dw, 0, 0, 0};
+      if (op_kind == "reframe") {
+        const ReframeOptions o{dx, dy, fill, 0};
+        ASSERT_EQ(a8_reframe(&o, &source, w, h, &d), 0u);
+      } else if (op_kind == "geometry") {
+        const A8GeometryOptions o{c["op"], dx, dy, fill};
+        ASSERT_EQ(a8_geometry(&o, &source, w, h, &d), 0u);
+      } else {
+        const std::vector<double> m = c["matrix"];
+        const A8AffineSampling o{c["sampling"], fill, m[0], m[1], m[2], m[3], m[4], m[5]};
+        ASSERT_EQ(a8_affine_sample(&o, &source, w, h, &d), 0u);
+      }
+      EXPECT_EQ(testing::first_difference(out, from_hex(c["expected"])), -1) << op_kind;
+    } else if (kernel == "transfer") {
+      const uint32_t sw = c["sw"], sh = c["sh"], dw = c["dw"], dh = c["dh"];
+      std::vector<uint32_t> src = words_from_hex(c["source"]), out = words_from_hex(c["before"]);
+      std::vector<uint8_t> selection;
+      MaskView sel{};
+      if (!c["selection"].is_null()) {
+        selection = from_hex(c["selection"]);
+        sel = testing::mask_of(selection, sw, sh);
+      }
+      const TransferOptions o{c["mode"], c["x"], c["y"]};
+      const RasterView s = testing::raster_of(src, sw, sh);
+      RasterView d = testing::raster_of(out, dw, dh);
+      ASSERT_EQ(transfer_pixels(&o, &s, &sel, &d), 0u);
+      EXPECT_EQ(testing::first_difference(out, words_from_hex(c["expected"])), -1);
+    } else if (kernel == "projective") {
+      const uint32_t w = c["width"], h = c["height"];
+      const std::vector<double> m = c["matrix"];
+      const ProjectiveTransform t{0, c["sampling"], {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]}};
+      std::vector<uint32_t> src = words_from_hex(c["source"]), out(src.size(), 0x12345678u);
+      const RasterView s = testing::raster_of(src, w, h);
+      RasterView d = testing::raster_of(out, w, h);
+      const MaskView none{};
+      ASSERT_EQ(projective_render(&t, &s, &none, &d), 0u);
+      EXPECT_EQ(testing::first_difference(out, words_from_hex(c["expected"])), -1);
     } else if (kernel == "trim") {
       const uint32_t w = c["width"], h = c["height"];
       std::vector<uint32_t> src = words_from_hex(c["source"]);

@@ -5,7 +5,9 @@ images and A8 planes, where the two agree by construction (positions clear
 of pixel edges for nearest, every tap inside the image for bilinear, within
 one level for Pillow's own rounding); resampling by the exact rational
 rules, pixel by pixel in Python integers; quarter turns and flips from
-NumPy's rot90 and flips; trim boxes from NumPy masks.
+NumPy's rot90 and flips; trim boxes from NumPy masks; moves, reframes,
+A8 quarter turns, transfers and content bounds by clipped placement in
+NumPy; A8 affine and projective sampling by the rules in Python integers.
 
 Prints one JSON object per line; the transform tests run it and compare.
 Run: /usr/bin/python3 reference/transforms.py
@@ -253,6 +255,226 @@ def trim_case():
             "source": hexwords(px), "expected": rect}
 
 
+# ------------------------------------------------------------- moves, A8 sampler, transfer, projective
+
+def place(plane, dx, dy, out):
+    """Lays plane at (dx, dy) on out, clipped."""
+    h, w = plane.shape
+    H, W = out.shape
+    for y in range(h):
+        for x in range(w):
+            if 0 <= x + dx < W and 0 <= y + dy < H:
+                out[y + dy, x + dx] = plane[y, x]
+    return out
+
+
+def over_rule(t, p):
+    at, ap = t >> 24, p >> 24
+    if at == 0:
+        return p
+    ao = at + ((255 - at) * ap + 127) // 255
+    word = ao << 24
+    for shift in (0, 8, 16):
+        c = (at * ((t >> shift) & 255) * 255 + (255 - at) * ap * ((p >> shift) & 255) + ao * 127) // (ao * 255)
+        word |= min(c, 255) << shift
+    return word
+
+
+def move_case(kind):
+    w, h = int(rng.integers(1, 30)), int(rng.integers(1, 30))
+    dx, dy = int(rng.integers(-35, 35)), int(rng.integers(-35, 35))
+    mode = 0
+    selection = None
+    if kind == "a8":
+        src = rng.integers(0, 256, (h, w))
+        out = place(src, dx, dy, np.zeros((h, w), np.int64))
+    else:
+        rgba = rng.integers(0, 256, (h, w, 4))
+        rgba[..., 3][rng.random((h, w)) < 0.3] = 255
+        src = words(rgba)
+        if rng.random() < 0.5:
+            out = place(src, dx, dy, np.zeros((h, w), np.int64))
+        else:
+            mode = 1
+            selection = rng.integers(0, 256, (h, w))
+            selection[rng.random((h, w)) < 0.4] = 0
+            selection[rng.random((h, w)) < 0.3] = 255
+            out = np.zeros((h, w), np.int64)
+            for i in range(h):
+                for j in range(w):
+                    p, s = int(src[i, j]), int(selection[i, j])
+                    if s != 0:
+                        k = (255 - s) * (p >> 24)
+                        p = 0 if k < 128 else (p & 0xFFFFFF) | (((k + 127) // 255) << 24)
+                    fy, fx = i - dy, j - dx
+                    if (dx, dy) != (0, 0) and 0 <= fx < w and 0 <= fy < h and selection[fy, fx] != 0:
+                        d = int(src[fy, fx])
+                        e = (d >> 24) * int(selection[fy, fx])
+                        if e >= 128:
+                            p = over_rule((d & 0xFFFFFF) | (((e + 127) // 255) << 24), p)
+                    out[i, j] = p
+            if (dx, dy) == (0, 0):
+                out = src.copy()
+    enc = hexwords if kind == "rgba" else hexbytes
+    return {"kernel": "move", "kind": kind, "mode": mode, "dx": dx, "dy": dy, "width": w, "height": h,
+            "source": enc(src), "selection": None if selection is None else hexbytes(selection),
+            "expected": enc(out)}
+
+
+def a8_sampler_case(op_kind):
+    w, h = int(rng.integers(1, 25)), int(rng.integers(1, 25))
+    uniform = rng.random() < 0.3
+    value = int(rng.integers(0, 256))
+    src = np.full((h, w), value) if uniform else rng.integers(0, 256, (h, w))
+    fill = int(rng.integers(0, 256))
+    dx, dy = int(rng.integers(-30, 30)), int(rng.integers(-30, 30))
+    case = {"kernel": "a8_sampler", "op_kind": op_kind, "width": w, "height": h, "uniform": uniform,
+            "value": value if uniform else 0, "source": None if uniform else hexbytes(src), "fill": fill,
+            "dx": dx, "dy": dy, "op": 0, "sampling": 0, "matrix": [1, 0, 0, 0, 1, 0], "background": 0}
+    if op_kind == "reframe":
+        dw, dh = int(rng.integers(1, 30)), int(rng.integers(1, 30))
+        out = place(src, dx, dy, np.full((dh, dw), fill))
+    elif op_kind == "geometry":
+        op = int(rng.integers(0, 5))
+        turned = [np.rot90(src, -1), np.rot90(src, 1), np.rot90(src, 2), np.fliplr(src), np.flipud(src)][op]
+        if rng.random() < 0.4:
+            dx = dy = 0
+            dh, dw = turned.shape
+        else:
+            dw, dh = int(rng.integers(1, 30)), int(rng.integers(1, 30))
+        out = place(turned, dx, dy, np.full((dh, dw), fill))
+        case.update(op=op, dx=dx, dy=dy)
+    elif op_kind == "affine":
+        m = random_matrix(w, h)
+        ia, ib, ic, id_, ie, if_ = inverse(m)
+        sampling = int(rng.integers(0, 2))
+        outside = fill
+        dw, dh = w, h
+        out = np.zeros((dh, dw), np.int64)
+        def read(x, y):
+            return outside if not (0 <= x < w and 0 <= y < h) else int(src[y, x])
+        for i in range(dh):
+            for j in range(dw):
+                X, Y = j + 0.5, i + 0.5
+                sx = ia * X + ib * Y + ic
+                sy = id_ * X + ie * Y + if_
+                if sampling == 0:
+                    out[i, j] = read(math.floor(sx), math.floor(sy))
+                    continue
+                u, v = sx - 0.5, sy - 0.5
+                x0, y0 = math.floor(u), math.floor(v)
+                fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
+                total = ((65536 - fx) * (65536 - fy) * read(x0, y0) + fx * (65536 - fy) * read(x0 + 1, y0) +
+                         (65536 - fx) * fy * read(x0, y0 + 1) + fx * fy * read(x0 + 1, y0 + 1))
+                out[i, j] = (total + 2 ** 31) >> 32
+        case.update(matrix=m, sampling=sampling)
+    else:  # bounds
+        background = int(rng.integers(0, 256))
+        if not uniform:
+            src = np.full((h, w), background)
+            for _ in range(int(rng.integers(0, 3))):
+                y0, x0 = int(rng.integers(0, h)), int(rng.integers(0, w))
+                src[y0:y0 + 3, x0:x0 + 4] = int(rng.integers(0, 256))
+            case["source"] = hexbytes(src)
+        differ = src != background
+        if not differ.any():
+            rect = [0, 0, 0, 0]
+        else:
+            rows, cols = np.nonzero(differ.any(1))[0], np.nonzero(differ.any(0))[0]
+            rect = [int(cols[0]), int(rows[0]), int(cols[-1] + 1 - cols[0]), int(rows[-1] + 1 - rows[0])]
+        case.update(background=background, expected=rect)
+        return case
+    case.update(dw=int(out.shape[1]), dh=int(out.shape[0]), expected=hexbytes(out))
+    return case
+
+
+def transfer_case():
+    sw, sh = int(rng.integers(1, 25)), int(rng.integers(1, 25))
+    rgba = rng.integers(0, 256, (sh, sw, 4))
+    src = words(rgba)
+    if rng.random() < 0.5:
+        dw, dh = int(rng.integers(1, sw + 1)), int(rng.integers(1, sh + 1))
+        x, y = int(rng.integers(0, sw - dw + 1)), int(rng.integers(0, sh - dh + 1))
+        selection = None
+        if rng.random() < 0.6:
+            selection = rng.integers(0, 256, (sh, sw))
+            selection[rng.random((sh, sw)) < 0.3] = 0
+        out = np.zeros((dh, dw), np.int64)
+        for i in range(dh):
+            for j in range(dw):
+                p = int(src[y + i, x + j])
+                if selection is None:
+                    out[i, j] = p
+                else:
+                    s = int(selection[y + i, x + j])
+                    out[i, j] = 0 if s == 0 else (p & 0xFFFFFF) | ((((p >> 24) * s + 127) // 255) << 24)
+        mode, before = 0, np.zeros((dh, dw), np.int64)
+    else:
+        dw, dh = int(rng.integers(1, 30)), int(rng.integers(1, 30))
+        x, y = int(rng.integers(-30, 30)), int(rng.integers(-30, 30))
+        before = rng.integers(0, 2 ** 32, (dh, dw), dtype=np.uint64).astype(np.int64)
+        out = place(src.astype(np.int64), x, y, before.copy())
+        mode, selection = 1, None
+    return {"kernel": "transfer", "mode": mode, "x": x, "y": y, "sw": sw, "sh": sh, "dw": dw, "dh": dh,
+            "source": hexwords(src), "selection": None if selection is None else hexbytes(selection),
+            "before": hexwords(before), "expected": hexwords(out)}
+
+
+def projective_case():
+    """The sampling rules through a 3 x 3 matrix with perspective, in Python
+    floats (IEEE doubles) evaluated in the kernel's order."""
+    w, h = int(rng.integers(4, 25)), int(rng.integers(4, 25))
+    a = random_matrix(w, h)
+    m = [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05), rng.uniform(0.8, 1.2)]
+    sampling = int(rng.integers(0, 2))
+    c00 = m[4] * m[8] - m[5] * m[7]
+    c01 = m[3] * m[8] - m[5] * m[6]
+    c02 = m[3] * m[7] - m[4] * m[6]
+    det = m[0] * c00 - m[1] * c01 + m[2] * c02
+    adj = [[c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4]],
+           [-c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5]],
+           [c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]]]
+    inv = [[v / det for v in row] for row in adj]
+    rgba = rng.integers(0, 256, (h, w, 4))
+    rgba[..., 3][rng.random((h, w)) < 0.3] = 255
+    src = words(rgba)
+    out = np.zeros((h, w), np.int64)
+
+    def tap(x, y):
+        return int(src[y, x]) if 0 <= x < w and 0 <= y < h else 0
+
+    for i in range(h):
+        for j in range(w):
+            X, Y = j + 0.5, i + 0.5
+            q = inv[2][0] * X + inv[2][1] * Y + inv[2][2]
+            if not (1e-12 <= q <= 1e6):
+                continue
+            r = 1.0 / q
+            sx = (inv[0][0] * X + inv[0][1] * Y + inv[0][2]) * r
+            sy = (inv[1][0] * X + inv[1][1] * Y + inv[1][2]) * r
+            if sampling == 0:
+                out[i, j] = tap(math.floor(sx), math.floor(sy))
+                continue
+            u, v = sx - 0.5, sy - 0.5
+            x0, y0 = math.floor(u), math.floor(v)
+            fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
+            if fx == 0 and fy == 0:
+                out[i, j] = tap(x0, y0)
+                continue
+            taps = [(tap(x0, y0), (65536 - fx) * (65536 - fy)), (tap(x0 + 1, y0), fx * (65536 - fy)),
+                    (tap(x0, y0 + 1), (65536 - fx) * fy), (tap(x0 + 1, y0 + 1), fx * fy)]
+            W = sum(wt * (p >> 24) for p, wt in taps)
+            alpha = (W + 2 ** 31) >> 32
+            if alpha == 0:
+                continue
+            word = alpha << 24
+            for shift in (0, 8, 16):
+                word |= ((W // 2 + sum(wt * (p >> 24) * ((p >> shift) & 255) for p, wt in taps)) // W) << shift
+            out[i, j] = word
+    return {"kernel": "projective", "sampling": sampling, "width": w, "height": h, "matrix": m,
+            "source": hexwords(src), "expected": hexwords(out)}
+
+
 cases = []
 for kind in ("rgba", "a8"):
     for sampling in (0, 1):
@@ -269,5 +491,15 @@ for kind in ("rgba", "a8"):
         cases.append(geometry_case(kind))
 for _ in range(60):
     cases.append(trim_case())
+for kind in ("rgba", "a8"):
+    for _ in range(20):
+        cases.append(move_case(kind))
+for op_kind in ("reframe", "geometry", "affine", "bounds"):
+    for _ in range(15):
+        cases.append(a8_sampler_case(op_kind))
+for _ in range(20):
+    cases.append(transfer_case())
+for _ in range(15):
+    cases.append(projective_case())
 for c in cases:
     print(json.dumps(c, sort_keys=True))

@@ -1,0 +1,140 @@
+#include "engine/render/display_render.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/composition/adjustment_plans.h"
+#include "engine/document/document.h"
+#include "engine/native_backend.h"
+#include "engine/render/direct_composite.h"
+#include "engine/render/mask_render_storage.h"
+
+namespace tavelu::engine {
+namespace {
+
+constexpr uint64_t kMaxCompositedMasks = TAVELU_COMPOSITE_MAX_MASKS;
+
+// Rectangles come from damage marks inside the canvas; an empty one would
+// give a view whose length wraps, so empty ones are dropped.
+DisplayDamage clipped_to_canvas(const DisplayDamage& list, uint64_t width, uint64_t height) {
+  DisplayDamage kept;
+  for (const DamageRect& rect : list) {
+    const DamageRect clipped{std::min(rect.x0, width), std::min(rect.y0, height), std::min(rect.x1, width),
+                             std::min(rect.y1, height)};
+    if (!clipped.empty()) kept.rects[kept.count++] = clipped;
+  }
+  return kept;
+}
+
+void render_directly(Document& document, const DisplayDamage& list) {
+  std::vector<DirectLayer> layers;
+  for (const Raster& raster : document.layers.rasters) {
+    if (raster.visible && raster.opacity != 0) layers.push_back({raster.pixels.data(), raster.opacity});
+  }
+  for (const DamageRect& rect : list) {
+    add_display_damage_rect(document.display.upload, rect);
+    composite_direct(layers, document.width, rect, document.display.composite.data());
+  }
+}
+
+bool graph_needs_steps(const Document& document) {
+  if (document.layers.groups) return true;
+  const Graph& graph = document.compositing.graph;
+  if (!graph.enabled) return false;
+  if (!graph.linked) return true;
+  return std::any_of(graph.nodes.begin(), graph.nodes.end(),
+                     [](const Node& node) { return is_filter_like(node.kind.tag()); });
+}
+
+Result<void, std::string> render_through_compositor(Document& document, const DisplayDamage& list) {
+  const NativeBackend* backend = document.compositing.backend.get();
+  if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
+  std::vector<CompositeLayer> layers;
+  layers.reserve(document.layers.rasters.size());
+  for (const Raster& raster : document.layers.rasters) {
+    layers.push_back(CompositeLayer{raster.pixels.data(), raster.pixels.size(), raster.opacity,
+                                    raster.visible ? 1u : 0u, raster.blend_mode, 0});
+  }
+  std::vector<MaskSource> masks;
+  std::span<const GraphStep> steps;
+  const CompositionState& installed = document.compositing.installed;
+  if (!document.masks.state.items.empty()) {
+    if (!backend->has_mask_coverage()) {
+      return fail(std::string("Raster masks require a compositor DLL with mask coverage support"));
+    }
+    TAVELU_TRY(prepare_mask_render_storage(document));
+    if (layers.size() != document.layers.rasters.size() ||
+        document.masks.planes.size() != document.masks.state.items.size() ||
+        document.masks.planes.size() > kMaxCompositedMasks) {
+      return fail(std::string("Raster mask render storage does not match composition"));
+    }
+    for (uint64_t i = 0; i < document.masks.planes.size(); ++i) {
+      auto coverage = effective_mask_coverage(document, i);
+      if (!coverage.ok()) return fail(std::move(coverage).error());
+      masks.push_back(coverage.value());
+    }
+    for (uint64_t i = 0; i < layers.size() && i < installed.layer_has_mask.size(); ++i) {
+      if (installed.layer_has_mask[i] != 0) layers[i].opacity = 255;
+    }
+    steps = installed.compiled_graph;
+  } else if (graph_needs_steps(document)) {
+    steps = installed.compiled_graph;
+  }
+  const auto* plan_tables = installed.adjustment_plans.get();
+  const LookupTables tables = plan_tables ? LookupTables(plan_tables->tables) : LookupTables{};
+  const std::span<const HslAdjustment> hsl =
+      plan_tables ? std::span<const HslAdjustment>(plan_tables->hsl) : std::span<const HslAdjustment>{};
+  std::vector<CompositeStep> program;
+  program.reserve(steps.size());
+  for (const GraphStep& step : steps) program.push_back(to_composite_step(step));
+  const uint64_t width = document.width;
+  for (const DamageRect& rect : list) {
+    const uint64_t w = rect.x1 - rect.x0;
+    const uint64_t h = rect.y1 - rect.y0;
+    const RasterView destination{document.display.composite.data() + rect.y0 * width + rect.x0,
+                                 (h - 1) * width + w,
+                                 static_cast<uint32_t>(w),
+                                 static_cast<uint32_t>(h),
+                                 static_cast<uint32_t>(width),
+                                 static_cast<uint32_t>(rect.x0),
+                                 static_cast<uint32_t>(rect.y0),
+                                 0};
+    TAVELU_TRY(backend->render_adjustments(program, layers, masks, tables, hsl, static_cast<uint32_t>(width),
+                                           static_cast<uint32_t>(document.height), destination));
+  }
+  return {};
+}
+
+}  // namespace
+
+void render_display_damage(Document& document) {
+  if (!document.display.pending_bounds) return;
+  document.display.pending_bounds.reset();
+  DisplayDamage list = document.display.pending_render;
+  document.display.pending_render.clear();
+  if (document.display.render_error) {
+    list = DisplayDamage::single({0, 0, document.width, document.height});
+    mark_all_tiles_damaged(document.replay.damage, document.width, document.height);
+  }
+  coalesce_display_damage(list);
+  list = clipped_to_canvas(list, document.width, document.height);
+  if (!document_has_compositing_features(document)) {
+    document.display.render_error.reset();
+    render_directly(document, list);
+    return;
+  }
+  auto rendered = render_through_compositor(document, list);
+  if (!rendered.ok()) {
+    document.display.render_error = std::move(rendered).error();
+    return;
+  }
+  document.display.render_error.reset();
+  for (const DamageRect& rect : list) {
+    mark_tiles_damaged(document.replay.damage, rect);
+    add_display_damage_rect(document.display.upload, rect);
+  }
+}
+
+}  // namespace tavelu::engine

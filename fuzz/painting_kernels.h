@@ -67,6 +67,11 @@ inline const PaintingTables& painting_tables() {
   return loaded;
 }
 
+// A placement offset: mostly near the origin, now and then any 32-bit value.
+inline std::int32_t small_offset(Input& in) {
+  return in.below(8) == 0 ? in.take<std::int32_t>() : static_cast<std::int32_t>(in.take<std::int8_t>());
+}
+
 class Arena {
  public:
   static constexpr std::size_t kBytes = 1 << 15;

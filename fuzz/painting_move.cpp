@@ -3,21 +3,13 @@
 // (painting_kernels.h).
 #include "painting_kernels.h"
 
-namespace {
-
-std::int32_t offset(tavelu::fuzz::Input& in) {
-  return in.below(8) == 0 ? in.take<std::int32_t>() : static_cast<std::int32_t>(in.take<std::int8_t>());
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tavelu;
   const fuzz::PaintingTables& t = fuzz::painting_tables();
   fuzz::Input in(data, size);
   fuzz::Arena arena(in);
   std::uint64_t n = 0;
-  const MoveOptions options{in.below(4), offset(in), offset(in)};
+  const MoveOptions options{in.below(4), fuzz::small_offset(in), fuzz::small_offset(in)};
   if (in.below(2) == 0) {
     const RasterView source = arena.raster(in, 4);
     const MaskView selection = arena.mask(in);

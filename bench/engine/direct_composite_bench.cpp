@@ -3,6 +3,8 @@
 // damaged document) beside the compositing library's stack path on the same
 // straight layers, pixman's OVER on premultiplied copies of them, and a
 // memcpy of every layer's bytes into the destination as the floor.
+// One layer at full opacity takes the engine's copy path, which should
+// run at the floor.
 //
 // Layers are painted runs: runs of 1 to 32 pixels, 70 % opaque, 15 % partial
 // alpha, 15 % clear, random colours, the bottom layer too. Each round times
@@ -208,7 +210,7 @@ void ratios(benchmark::State& state, std::uint32_t side, std::uint32_t count) {
 
 int register_all() {
   // The smallest size first: the tests run that one once.
-  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{256, 2}, {4096, 2}, {4096, 4}, {2048, 16}};
+  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{256, 2}, {4096, 1}, {4096, 2}, {4096, 4}, {2048, 16}};
   for (const auto& [side, count] : sizes) {
     const std::string size = std::to_string(side) + "x" + std::to_string(side) + "x" + std::to_string(count);
     benchmark::RegisterBenchmark(("direct/runs/" + size).c_str(), ratios, side, count)

@@ -98,6 +98,17 @@ void BM_ReadCompositionText(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(static_cast<std::size_t>(state.iterations()) * text.size()));
 }
 
+// The part of reading that a parse into a tree does not do.
+void BM_DecodeSelection(benchmark::State& state) {
+  const SelectionWire& wire = *state_of(state.range(0)).selection.current;
+  for (auto _ : state) {
+    auto decoded = decode_selection_wire(wire.width, wire.height, wire.deflate_hex);
+    if (!decoded.ok()) state.SkipWithError("decode failed");
+    benchmark::DoNotOptimize(decoded);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(static_cast<std::size_t>(state.iterations()) * wire.width * wire.height));
+}
+
 void BM_NlohmannDump(benchmark::State& state) {
   const nlohmann::json value = nlohmann::json::parse(text_of_state(state.range(0)));
   std::size_t size = 0;
@@ -125,6 +136,7 @@ BENCHMARK(BM_WriteCompositionText)->Apply(sides);
 BENCHMARK(BM_NlohmannDump)->Apply(sides);
 BENCHMARK(BM_ReadCompositionText)->Apply(sides);
 BENCHMARK(BM_NlohmannParse)->Apply(sides);
+BENCHMARK(BM_DecodeSelection)->Apply(sides);
 
 }  // namespace
 }  // namespace tavelu::engine

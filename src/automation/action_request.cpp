@@ -23,12 +23,6 @@ constexpr std::array<json::FieldRule, 1> dispatch_rules{json::FieldRule::require
 constexpr json::RecordShape dispatch_shape{"variant Request::Dispatch", dispatch_fields, dispatch_rules,
                                            json::UnknownKeys::refuse};
 
-// An array form longer than its record, refused once its fields have been read.
-std::string too_many_elements_fault(std::size_t length, std::size_t wanted) {
-  return json::invalid_length_fault(length, std::to_string(wanted) + (wanted == 1 ? " element" : " elements") +
-                                                " in sequence");
-}
-
 // Reads the array form of a record: missing trailing fields must be
 // defaulted, surplus elements are refused after the fields.
 template <typename ReadField>
@@ -43,7 +37,7 @@ bool read_positional(const Content& value, const json::RecordShape& shape, Error
     if (!read_field(i, elements[i])) return false;
   }
   if (elements.size() > shape.fields.size())
-    return json::tree::fail(error, too_many_elements_fault(elements.size(), shape.fields.size()));
+    return json::tree::fail(error, json::too_many_elements_fault(elements.size(), shape.fields.size()));
   return true;
 }
 
@@ -76,7 +70,7 @@ bool read_variant(RequestMethod method, const Content& rest, Request& out, Error
   if (method == RequestMethod::actions) {
     // The listing reads nothing; only its array form must end with the tag.
     if (rest.kind == Content::Kind::array && !rest.elements.empty())
-      return json::tree::fail(error, too_many_elements_fault(rest.elements.size(), 0));
+      return json::tree::fail(error, json::too_many_elements_fault(rest.elements.size(), 0));
     return true;
   }
   auto field = [&](std::size_t, const Content& member) { return read_action(member, out.action, error); };

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/hex_digest.h"
+
 namespace tavelu {
 
 namespace {
@@ -60,12 +62,9 @@ Result<std::uint32_t> parse_hex_rgb(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return refuse();
   std::uint32_t rgb = 0;
   for (char digit : text.substr(1)) {
-    std::uint32_t nibble;
-    if (digit >= '0' && digit <= '9') nibble = static_cast<std::uint32_t>(digit - '0');
-    else if (digit >= 'a' && digit <= 'f') nibble = static_cast<std::uint32_t>(digit - 'a' + 10);
-    else if (digit >= 'A' && digit <= 'F') nibble = static_cast<std::uint32_t>(digit - 'A' + 10);
-    else return refuse();
-    rgb = rgb << 4 | nibble;
+    const int nibble = hex_digit_value(digit);
+    if (nibble < 0) return refuse();
+    rgb = rgb << 4 | static_cast<std::uint32_t>(nibble);
   }
   return rgb;
 }

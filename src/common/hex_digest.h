@@ -1,6 +1,6 @@
 #pragma once
-// Lower-case hexadecimal text of bytes: 32-byte digests (state and chain
-// hashes, library tokens) and packed byte blocks.
+// Hexadecimal text: lower-case text of bytes (32-byte digests of state and
+// chain hashes, library tokens, packed byte blocks) and the value of a digit.
 
 #include <cstdint>
 #include <span>
@@ -13,5 +13,13 @@ std::string lower_hex_string(std::span<const std::uint8_t> bytes);
 
 // 64 lower-case hexadecimal digits.
 std::string hex_digest_string(std::span<const std::uint8_t, 32> digest);
+
+// The value of one hexadecimal digit of either case; -1 for any other byte.
+constexpr int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 }  // namespace tavelu

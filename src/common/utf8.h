@@ -2,6 +2,7 @@
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,9 @@ inline bool is_valid_utf8(std::string_view text) { return valid_utf8_prefix(text
 // The text with U+FFFD in place of each byte that is not part of valid UTF-8
 // (for showing names the system gives as bytes, such as file names).
 std::string lossy_utf8(std::string_view bytes);
+
+// Appends the UTF-8 form of one code point (a scalar value: no surrogate,
+// nothing above U+10FFFF).
+void append_utf8(std::string& out, std::uint32_t code_point);
 
 }  // namespace tavelu

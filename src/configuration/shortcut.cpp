@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/unicode_text.h"
+#include "common/utf8.h"
 
 namespace tavelu::configuration {
 namespace {
@@ -111,17 +112,7 @@ void append_key_name(std::string& out, std::uint16_t code) {
     return;
   }
   // Letters and digits print as themselves; any other code as its character.
-  std::uint32_t c = code;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  append_utf8(out, code);
 }
 
 }  // namespace

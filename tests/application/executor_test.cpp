@@ -213,6 +213,48 @@ TEST(ExecutorAtomicGroups, AResultReportingFailureRollsTheStepBack) {
   EXPECT_EQ(last.error, std::optional<std::string>("\"nope\""));
 }
 
+// A document-atomic native step that paints, then fails or reports
+// "ok": false, leaves the document, its history and the revision as they
+// were before it.
+TEST(ExecutorAtomicGroups, ARolledBackStepRestoresTheDocument) {
+  struct Case {
+    const char* name;
+    bool fails;
+  };
+  for (const Case& each : {Case{"error", true}, Case{"ok false", false}}) {
+    SCOPED_TRACE(each.name);
+    SessionFixture fixture;
+    ASSERT_TRUE(fixture.run("brush.set", json::Value{{"color", "#3060C0"}}).ok());
+    const auto pixels_before = fixture.session.document.layers.rasters.at(0).pixels;
+    const std::uint64_t revision_before = fixture.session.revision;
+    fixture.registry.add_native("paint.then.fail", "painter").document_atomic = true;
+    fixture.host.handlers["paint.then.fail"] = [&](PaintingSession& session,
+                                                   const json::Value&) -> Result<json::Value> {
+      json::Value points = json::Value::array();
+      for (int i = 0; i < 5; ++i) points.push_back(json::Value{{"x", 10 + 4 * i}, {"y", 20}});
+      auto stroked = execute_action(session, Action{"canvas.stroke", json::Value{{"points", points}}, {}}, false);
+      if (!stroked.ok()) return fail(stroked.error());
+      EXPECT_NE(session.document.layers.rasters.at(0).pixels, pixels_before);
+      EXPECT_EQ(session.document.history.undo.count, 1u);
+      if (each.fails) return fail(new_action_error("paint_failed", "gave up"));
+      return json::Value{{"ok", false}};
+    };
+    const auto outcome = fixture.run("paint.then.fail");
+    if (each.fails) {
+      EXPECT_EQ(error_of(outcome), (ActionError{"paint_failed", failed_first("gave up")}));
+    } else {
+      ASSERT_TRUE(outcome.ok());
+      EXPECT_EQ((*outcome)["revision"], revision_before);
+    }
+    EXPECT_TRUE(fixture.session.document.layers.rasters.at(0).pixels == pixels_before);
+    EXPECT_EQ(fixture.session.document.history.undo.count, 0u);
+    EXPECT_EQ(fixture.session.revision, revision_before);
+    // Undo finds nothing of the rolled-back stroke.
+    ASSERT_TRUE(fixture.run("history.undo").ok());
+    EXPECT_TRUE(fixture.session.document.layers.rasters.at(0).pixels == pixels_before);
+  }
+}
+
 TEST(ExecutorNativeSteps, AdmissionBindingAndReentry) {
   SessionFixture fixture;
   fixture.registry.add_native("idle.only", "idler").requires_idle = true;

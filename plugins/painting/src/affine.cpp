@@ -2,12 +2,11 @@
 // destination pixel centre is mapped back through the inverse matrix and
 // sampled; the selected-pixels mode lifts, transforms and lays back only the
 // selected part.
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <type_traits>
 
 #include "entries.h"
+#include "detail/affine_rows.h"
 #include "detail/matrix.h"
 #include "detail/pixel_rules.h"
 #include "detail/sampling.h"
@@ -18,8 +17,6 @@ namespace tavelu::painting {
 using namespace detail;
 
 namespace {
-
-constexpr uint32_t kRowBlock = 64;
 
 template <class Record>
 bool render_arguments_valid(const Record* transform, const RasterView* source, const MaskView* selection,
@@ -44,78 +41,62 @@ void copy_rows(const RasterView& source, const RasterView& destination) {
   }
 }
 
-// The bilinear taps of n pixels of a destination row from column j0, two
-// at a time in SSE2 (every x86-64 processor has it): the same IEEE
-// operations in the same order as the per-pixel map and bilinear_taps, with
-// positions far off the plane clamped to ones that are just as far off.
-struct RowTaps {
-  alignas(16) int32_t x0[kRowBlock];
-  alignas(16) int32_t y0[kRowBlock];
-  alignas(16) int32_t fx[kRowBlock];
-  alignas(16) int32_t fy[kRowBlock];
-  Taps operator[](uint32_t k) const {
-    return Taps{x0[k], y0[k], static_cast<uint64_t>(fx[k]), static_cast<uint64_t>(fy[k])};
-  }
-};
+// Destination blocks of 256 x 256 keep the source pixels a block reads in
+// cache whatever the rotation (narrower blocks crowd the few cache sets
+// that source rows a power of two apart share); every pixel is computed on
+// its own, so the order does not change a result. Affine bilinear rows take
+// their taps from the row kernels, which also mix the opaque pixels when
+// nothing is selected; the rest go through the per-pixel samplers.
+constexpr uint32_t kBlockRows = 256;
+constexpr uint32_t kSkipRows = 8;
 
-void affine_row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, RowTaps& taps) {
-  const __m128d a = _mm_set1_pd(m.a), d = _mm_set1_pd(m.d), c = _mm_set1_pd(m.c), f = _mm_set1_pd(m.f);
-  const __m128d bY = _mm_set1_pd(m.b * Y), eY = _mm_set1_pd(m.e * Y);
-  const __m128d half = _mm_set1_pd(0.5), low = _mm_set1_pd(-16.0), high = _mm_set1_pd(1.0e7);
-  const __m128d scale = _mm_set1_pd(65536.0), two = _mm_set1_pd(2.0);
-  auto floor_and_fraction = [&](__m128d u, int32_t* x0, int32_t* fraction) {
-    u = _mm_min_pd(_mm_max_pd(u, low), high);
-    const __m128i toward_zero = _mm_cvttpd_epi32(u);
-    const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(toward_zero), u);
-    const __m128i floor = _mm_add_epi32(toward_zero, _mm_shuffle_epi32(_mm_castpd_si128(above), 0x08));
-    const __m128i frac = _mm_cvttpd_epi32(_mm_add_pd(_mm_mul_pd(_mm_sub_pd(u, _mm_cvtepi32_pd(floor)), scale), half));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(x0), floor);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(fraction), frac);
-  };
-  // Pixel centres j + 0.5 are exact, and so is each step of 2.
-  const double X0 = static_cast<double>(j0) + 0.5;
-  __m128d X = _mm_set_pd(X0 + 1.0, X0);
-  for (uint32_t k = 0; k < n; k += 2, X = _mm_add_pd(X, two)) {
-    floor_and_fraction(_mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(a, X), bY), c), half), taps.x0 + k, taps.fx + k);
-    floor_and_fraction(_mm_sub_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(d, X), eY), f), half), taps.y0 + k, taps.fy + k);
-  }
-}
-
-// The two source rows a later pixel reads, asked for early: rotated walks
-// defeat the hardware's own prefetching.
-constexpr uint32_t kAhead = 8;
-inline void prefetch_taps(const Grid<uint32_t>& src, int32_t x0, int32_t y0) {
-  if (x0 < 0 || y0 < 0 || x0 + 1 >= static_cast<int64_t>(src.width) || y0 + 1 >= static_cast<int64_t>(src.height)) return;
-  const uint32_t* top = src.data + static_cast<uint64_t>(y0) * src.stride + static_cast<uint64_t>(x0);
-  __builtin_prefetch(top);
-  __builtin_prefetch(top + src.stride);
-}
-
-// Destination blocks of 64 x 64 keep the source pixels a block reads in
-// cache whatever the rotation; every pixel is computed on its own, so the
-// order does not change a result.
 template <class Map, class Weigh>
 void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const Weigh& weigh, const MaskView* lifted,
                  const RasterView& destination) {
-  RowTaps taps;
-  for (uint32_t by = 0; by < destination.height; by += kRowBlock)
-    for (uint32_t bx = 0; bx < destination.width; bx += kRowBlock)
-      for (uint32_t i = by; i < std::min(by + kRowBlock, destination.height); ++i) {
+  constexpr bool kAffine = std::is_same_v<Map, AffineMap>;
+  [[maybe_unused]] const AffineRowKernels& kernels = affine_row_kernels();
+  RowTaps taps{};
+  uint32_t skip = 0;
+  uint8_t every[kTapBlock], left[kTapBlock];
+  for (uint32_t k = 0; k < kTapBlock; ++k) every[k] = static_cast<uint8_t>(k);
+  for (uint32_t by = 0; by < destination.height; by += kBlockRows)
+    for (uint32_t bx = 0; bx < destination.width; bx += kTapBlock)
+      for (uint32_t i = by; i < std::min(by + kBlockRows, destination.height); ++i) {
         uint32_t* out = pixels(destination) + uint64_t{i} * destination.stride;
+        auto put = [&](uint32_t j, uint32_t t) {
+          if (lifted == nullptr) {
+            out[j] = t;
+            return;
+          }
+          const uint32_t p = remove_selected(src.at(j, i), lifted->data[uint64_t{i} * lifted->stride + j]);
+          out[j] = alpha_of(t) > 0 ? over(t, alpha_of(t), p) : p;
+        };
         const double Y = i + 0.5;
-        const uint32_t n = std::min(kRowBlock, destination.width - bx);
-        constexpr bool kAffine = std::is_same_v<Map, AffineMap>;
+        const uint32_t n = std::min(kTapBlock, destination.width - bx);
         if constexpr (kAffine) {
-          if (bilinear) affine_row_taps(map.m, Y, bx, n, taps);
+          if (bilinear) {
+            kernels.row_taps(map.m, Y, bx, n, taps);
+            const uint8_t* todo = every;
+            uint32_t count = n;
+            if constexpr (std::is_same_v<Weigh, NoSelection>) {
+              // Rows where the vector loop left most pixels (translucent
+              // content) skip it for a while.
+              if (skip == 0) {
+                count = kernels.mix_opaque(src, taps, n, out + bx, left);
+                todo = left;
+                if (count > n / 2) skip = kSkipRows;
+              } else {
+                --skip;
+              }
+            }
+            for (uint32_t q = 0; q < count; ++q) put(bx + todo[q], bilinear_rgba_at(src, taps[todo[q]], weigh));
+            continue;
+          }
         }
-        for (uint32_t k = 0; k < n; ++k) {
-          const uint32_t j = bx + k;
+        for (uint32_t j = bx; j < bx + n; ++j) {
           double sx = 0, sy = 0;
           uint32_t t = 0;
-          if (kAffine && bilinear) {
-            if (k + kAhead < n) prefetch_taps(src, taps.x0[k + kAhead], taps.y0[k + kAhead]);
-            t = bilinear_rgba_at(src, taps[k], weigh);
-          } else if (map(j + 0.5, Y, sx, sy)) {
+          if (map(j + 0.5, Y, sx, sy)) {
             if (bilinear) {
               t = bilinear_rgba(src, sx, sy, weigh);
             } else {
@@ -123,12 +104,7 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
               t = src.inside(x, y) ? weigh(src.at(x, y), x, y) : 0;
             }
           }
-          if (lifted == nullptr) {
-            out[j] = t;
-            continue;
-          }
-          const uint32_t p = remove_selected(src.at(j, i), lifted->data[uint64_t{i} * lifted->stride + j]);
-          out[j] = alpha_of(t) > 0 ? over(t, alpha_of(t), p) : p;
+          put(j, t);
         }
       }
 }

@@ -9,6 +9,7 @@
 #include "detail/pixel_rules.h"
 #include "detail/resample.h"
 #include "detail/kernel_args.h"
+#include "tavelu/support/instruction_set.h"
 
 namespace tavelu::painting {
 
@@ -176,13 +177,18 @@ void separable(const AxisTaps& x, const AxisTaps& y, const PlaneRef<const T>& sr
   }
 }
 
-template <class Sums, class T>
-void resample_plane(uint32_t method, const PlaneRef<const T>& src, const PlaneRef<T>& dst) {
+void separable_rgba(const AxisTaps& x, const AxisTaps& y, const PlaneRef<const uint32_t>& src,
+                    const PlaneRef<uint32_t>& dst) {
+  separable<RgbaSums>(x, y, src, dst);
+}
+
+template <class T, class Separable>
+void resample_plane(uint32_t method, const PlaneRef<const T>& src, const PlaneRef<T>& dst, const Separable& pass) {
   if (src.width == dst.width && src.height == dst.height) return copy_plane(src, dst);
   if (method == TAVELU_RESAMPLE_NEAREST) return nearest(src, dst);
   if (method == TAVELU_RESAMPLE_BILINEAR)
-    return separable<Sums>(bilinear_axis(src.width, dst.width), bilinear_axis(src.height, dst.height), src, dst);
-  separable<Sums>(area_axis(src.width, dst.width), area_axis(src.height, dst.height), src, dst);
+    return pass(bilinear_axis(src.width, dst.width), bilinear_axis(src.height, dst.height), src, dst);
+  pass(area_axis(src.width, dst.width), area_axis(src.height, dst.height), src, dst);
 }
 
 }  // namespace
@@ -212,12 +218,24 @@ AxisTaps bilinear_axis(uint32_t s, uint32_t d) {
   return taps;
 }
 
+namespace baseline {
+const ResampleKernels& resample_kernels() {
+  static constexpr ResampleKernels kernels{separable_rgba};
+  return kernels;
+}
+}  // namespace baseline
+
+const ResampleKernels& resample_kernels() {
+  static const ResampleKernels& chosen = support::for_this_processor(baseline::resample_kernels(), avx2::resample_kernels());
+  return chosen;
+}
+
 void resample_plane_rgba(uint32_t method, const PlaneRef<const uint32_t>& src, const PlaneRef<uint32_t>& dst) {
-  resample_plane<RgbaSums>(method, src, dst);
+  resample_plane(method, src, dst, resample_kernels().separable_rgba);
 }
 
 void resample_plane_a8(uint32_t method, const PlaneRef<const uint8_t>& src, const PlaneRef<uint8_t>& dst) {
-  resample_plane<A8Sums>(method, src, dst);
+  resample_plane(method, src, dst, separable<A8Sums, uint8_t>);
 }
 
 }  // namespace detail

@@ -298,6 +298,12 @@ bool run_down(ToolState& state, uint32_t tool, const ToolSample& sample, const S
   if (tool < TAVELU_TOOL_BRUSH || tool > TAVELU_TOOL_ZOOM || state.contact) return false;
   const OptionValues& options = state.options;
   if (settings == nullptr) return false;
+  // The smallest pressure size is a fraction of the radius. Outside 0..1 a
+  // light touch would make dabs far larger than the radius while the walk
+  // still spaces them by the pen's radius, so a short move could paint the
+  // canvas over millions of times.
+  const float minimum_radius = settings->minimum_radius;
+  if (painting_tool(tool) && !(minimum_radius >= 0.0f && minimum_radius <= 1.0f)) return false;
   if (painting_tool(tool) && options.has_clip_mask &&
       (options.clip_mask.width != sample.canvas_width || options.clip_mask.height != sample.canvas_height))
     return false;

@@ -5,12 +5,15 @@
 namespace tavelu::application {
 
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session) {
-  return SessionSnapshot{session.selected_tool, session.tool_kind,     session.parameters,
-                         session.view,          session.presentation,  session.state_entries,
-                         session.file_path,     session.source_file_path, session.replay.journal_entries};
+  return SessionSnapshot{session.document,      session.revision,         session.selected_tool,
+                         session.tool_kind,     session.parameters,       session.view,
+                         session.presentation,  session.state_entries,    session.file_path,
+                         session.source_file_path, session.replay.journal_entries};
 }
 
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session) {
+  session.document = snapshot.document;
+  session.revision = snapshot.revision;
   session.selected_tool = snapshot.selected_tool;
   session.tool_kind = snapshot.tool_kind;
   session.parameters = snapshot.parameters;

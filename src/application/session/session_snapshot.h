@@ -1,11 +1,8 @@
 #pragma once
 // A snapshot of the session taken before a step that must be undone as a
-// whole when it fails or reports "ok": false.
-//
-// It holds the session's own state (tool, brush, view, queue, files, state
-// entries). The document is not copied yet: restoring leaves the document,
-// and with it the revision, as the step left them until documents can be
-// copied whole.
+// whole when it fails or reports "ok": false: the document with its history
+// and revision, and the session's own state (tool, brush, view, queue,
+// files, state entries).
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include "application/session/presentation_queue.h"
 #include "common/json/json.h"
 #include "engine/brush/brush_parameters.h"
+#include "engine/document/document.h"
 #include "engine/view/view.h"
 
 namespace tavelu::application {
@@ -23,6 +21,8 @@ namespace tavelu::application {
 struct PaintingSession;
 
 struct SessionSnapshot {
+  engine::Document document;
+  std::uint64_t revision = 0;
   std::string selected_tool;
   engine::ToolKind tool_kind = engine::ToolKind::brush;
   engine::Parameters parameters;
@@ -34,7 +34,10 @@ struct SessionSnapshot {
   std::uint64_t journal_entries = 0;
 };
 
+// Copies the whole document (its pixels included); history sides are shared
+// until either copy changes them.
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session);
+// Puts a copy back: a step whose journal entry then fails restores it again.
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session);
 
 }  // namespace tavelu::application

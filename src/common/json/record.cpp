@@ -149,6 +149,11 @@ std::string found_fault(std::string_view kind, std::string_view found, std::stri
   return text;
 }
 
+// "1 element", "K elements".
+std::string element_count(size_t count) {
+  return std::to_string(count) + (count == 1 ? " element" : " elements");
+}
+
 }  // namespace
 
 std::string invalid_type_fault(std::string_view found, std::string_view expected) {
@@ -185,11 +190,11 @@ std::string unknown_variant_fault(std::string_view variant, std::span<const std:
 std::string record_expectation(std::string_view record_name) { return "struct " + std::string(record_name); }
 
 std::string positional_expectation(std::string_view record_name, size_t field_count) {
-  std::string text = record_expectation(record_name);
-  text += " with ";
-  text += std::to_string(field_count);
-  text += field_count == 1 ? " element" : " elements";
-  return text;
+  return record_expectation(record_name) + " with " + element_count(field_count);
+}
+
+std::string too_many_elements_fault(uint64_t length, size_t field_count) {
+  return invalid_length_fault(length, element_count(field_count) + " in sequence");
 }
 
 }  // namespace tavelu::json

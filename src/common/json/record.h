@@ -34,6 +34,9 @@ std::string missing_field_fault(std::string_view field);
 std::string unknown_field_fault(std::string_view field, std::span<const std::string_view> fields);
 std::string duplicate_field_fault(std::string_view field);
 std::string unknown_variant_fault(std::string_view variant, std::span<const std::string_view> variants);
+// An array form longer than its record of K fields, refused once the fields
+// are read: "invalid length N, expected K elements in sequence".
+std::string too_many_elements_fault(uint64_t length, size_t field_count);
 
 // "struct Name", and the positional form's "struct Name with K elements".
 std::string record_expectation(std::string_view record_name);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "common/hex_digest.h"
 #include "engine/document/record_checks.h"
 #include "engine/forms/detail/definitions.h"
 
@@ -9,13 +10,6 @@ namespace tavelu::engine {
 namespace {
 
 constexpr std::array<std::string_view, 2> unit_names = {"unspecified", "meter"};
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 // A JSON string, checked as soon as it is read.
 struct BackgroundCodec {
@@ -88,7 +82,7 @@ Result<std::uint32_t, std::string> parse_initial_background(std::string_view tex
     std::uint32_t rgb = 0;
     bool digits = true;
     for (std::size_t i = 1; i < 7; ++i) {
-      const int digit = hex_digit(text[i]);
+      const int digit = hex_digit_value(text[i]);
       digits = digits && digit >= 0;
       rgb = rgb << 4 | static_cast<std::uint32_t>(digit < 0 ? 0 : digit);
     }

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <array>
+#include <cmath>
 
 namespace tavelu::engine {
 
@@ -73,6 +74,20 @@ bool JournalSink::finish(json::Error& error) {
     if (!pump(Z_FINISH, error)) return false;
     if (z.avail_out != 0) return true;  // the stream has ended
   }
+}
+
+bool write_journal_kind_tag(json::TextEmitter<JournalSink>& entry, std::string_view name) {
+  return entry.key("kind") && entry.string(name);
+}
+
+bool write_journal_optional_f32_field(json::TextEmitter<JournalSink>& entry, const char (&key)[7],
+                                      std::optional<float> value) {
+  if (!entry.key(std::string_view(key, 6))) return false;
+  return value && std::isfinite(*value) ? entry.f32(*value) : entry.null();
+}
+
+bool write_journal_reuse_field(json::TextEmitter<JournalSink>& entry, std::uint64_t reuse) {
+  return entry.key("reuse") && entry.unsigned_integer(reuse);
 }
 
 }  // namespace tavelu::engine

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/json/emitter.h"
 #include "common/json/json.h"
 
 namespace tavelu::engine {
@@ -43,5 +45,16 @@ class JournalSink {
   std::uint64_t count_ = 0;
   std::vector<std::uint8_t> compressed_;
 };
+
+// Members only the journal's own records carry, into an open object of an
+// entry; false once a write is refused (the fault is in the emitter).
+// "kind" with a variant name.
+bool write_journal_kind_tag(json::TextEmitter<JournalSink>& entry, std::string_view name);
+// A six-byte key ("view_x", "view_y"), then the float, or null when it is
+// absent or not finite.
+bool write_journal_optional_f32_field(json::TextEmitter<JournalSink>& entry, const char (&key)[7],
+                                      std::optional<float> value);
+// "reuse" with a count.
+bool write_journal_reuse_field(json::TextEmitter<JournalSink>& entry, std::uint64_t reuse);
 
 }  // namespace tavelu::engine

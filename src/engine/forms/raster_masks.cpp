@@ -1,9 +1,9 @@
 #include "engine/forms/raster_masks.h"
 
 #include <array>
-#include <optional>
 #include <string>
 
+#include "common/json/tagged.h"
 #include "engine/forms/detail/definitions.h"
 
 namespace tavelu::engine {
@@ -18,10 +18,8 @@ constexpr std::array<std::string_view, 2> target_names = {"layer_pixels", "mask"
 constexpr std::array<std::string_view, 2> target_types = {"LayerPixels", "Mask"};
 constexpr std::array<std::string_view, 1> id_field = {"id"};
 
-// An enumeration tagged by "kind" whose variants hold an id or nothing: an
-// object with "kind" anywhere among its keys, or an array whose first element
-// is the tag. The tag must be a string; the other members are buffered and
-// read as the variant's fields once the whole value has been read.
+// An enumeration tagged by "kind" (common/json/tagged.h) whose variants hold
+// an id or nothing.
 struct TaggedVariant {
   std::size_t index = 0;
   std::uint64_t id = 0;
@@ -34,16 +32,6 @@ struct TaggedShape {
   bool (*has_id)(std::size_t variant);
 
   std::string expectation() const { return "internally tagged enum " + std::string(name); }
-
-  bool tag(std::string_view text, std::size_t& index) const {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      if (names[i] == text) {
-        index = i;
-        return true;
-      }
-    }
-    return false;
-  }
 
   // The variant's fields from the buffered members (an object or the array
   // of elements after the tag).
@@ -61,13 +49,13 @@ struct TaggedShape {
       return seen || json::tree::fail(error, json::missing_field_fault("id"));
     }
     const std::size_t given = rest.elements.size();
-    if (!id) return given == 0 || json::tree::fail(error, json::invalid_length_fault(given, "0 elements in sequence"));
+    if (!id) return given == 0 || json::tree::fail(error, json::too_many_elements_fault(given, 0));
     if (given == 0) {
       const std::string variant = "variant " + std::string(name) + "::" + std::string(types[out.index]);
       return json::tree::fail(error, json::invalid_length_fault(0, json::positional_expectation(variant, 1)));
     }
     if (!json::tree::read_unsigned(rest.elements[0], out.id, json::kU64, error)) return false;
-    return given == 1 || json::tree::fail(error, json::invalid_length_fault(given, "1 element in sequence"));
+    return given == 1 || json::tree::fail(error, json::too_many_elements_fault(given, 1));
   }
 
   template <typename E>
@@ -78,97 +66,22 @@ struct TaggedShape {
   }
 
   bool read(json::TextReader& reader, TaggedVariant& out) const {
-    json::TextReader::Container container;
-    if (!reader.open_record(container, expectation())) return false;
-    Content rest;
-    rest.kind = container.form == json::TextReader::Form::keyed ? Content::Kind::object : Content::Kind::array;
-    std::optional<std::size_t> index;
-    bool ok = true;
-    auto read_tag = [&] {
-      std::string_view text;
-      if (!reader.read_string_view(text, "variant identifier")) return false;
-      std::size_t found = 0;
-      if (!tag(text, found)) return reader.fail_here(json::unknown_variant_fault(text, names));
-      index = found;
-      return true;
-    };
-    if (container.form == json::TextReader::Form::keyed) {
-      for (;;) {
-        bool present = false;
-        std::string_view key;
-        if (!reader.next_key(container, present, key)) return false;
-        if (!present) break;
-        if (key == "kind") {
-          if (index) {
-            ok = reader.fail(json::duplicate_field_fault("kind"));
-            break;
-          }
-          if (!reader.read_colon() || !read_tag()) return false;
-          continue;
-        }
-        rest.keys.emplace_back(key);
-        if (!reader.read_colon() || !reader.read_content(rest.elements.emplace_back())) return false;
-      }
-    } else {
-      for (bool first = true;; first = false) {
-        bool present = false;
-        if (!reader.next_element(container, present)) return false;
-        if (!present) break;
-        if (first) {
-          if (!read_tag()) return false;
-        } else if (!reader.read_content(rest.elements.emplace_back())) {
-          return false;
-        }
-      }
-    }
-    if (ok && !index) ok = reader.fail(json::missing_field_fault("kind"));
-    if (!reader.close(container, ok)) return false;
+    json::Tagged tagged;
+    if (!json::read_tagged(reader, expectation(), names, tagged)) return false;
     // The fields are read once the whole value stands; their faults take
     // the position of the record around it.
-    out.index = *index;
+    out.index = tagged.index;
     Error error;
-    return read_fields(rest, out, error) || reader.fail(std::move(error.description));
+    return read_fields(tagged.rest, out, error) || reader.fail(std::move(error.description));
   }
 
   template <typename Node>
   bool read(const Node& node, TaggedVariant& out, Error& error) const {
-    Content rest;
-    std::optional<std::size_t> index;
-    auto read_tag = [&](const Node& value) {
-      std::string text;
-      if (!json::tree::read_string(value, text, error, "variant identifier")) return false;
-      std::size_t found = 0;
-      if (!tag(text, found)) return json::tree::fail(error, json::unknown_variant_fault(text, names));
-      index = found;
-      return true;
-    };
-    if (json::tree::is_object(node)) {
-      rest.kind = Content::Kind::object;
-      const bool ok = json::tree::for_each_member(node, [&](std::string_view key, const Node& member) {
-        if (key != "kind") {
-          rest.keys.emplace_back(key);
-          rest.elements.push_back(as_content(member));
-          return true;
-        }
-        if (index) return json::tree::fail(error, json::duplicate_field_fault("kind"));
-        return read_tag(member);
-      });
-      if (!ok) return false;
-    } else if (json::tree::is_array(node)) {
-      rest.kind = Content::Kind::array;
-      const auto elements = json::tree::elements(node);
-      if (!elements.empty() && !read_tag(elements[0])) return false;
-      for (std::size_t i = 1; i < elements.size(); ++i) rest.elements.push_back(as_content(elements[i]));
-    } else {
-      return json::tree::fail(error, json::invalid_type_fault(json::found_name(node), expectation()));
-    }
-    if (!index) return json::tree::fail(error, json::missing_field_fault("kind"));
-    out.index = *index;
-    return read_fields(rest, out, error);
+    json::Tagged tagged;
+    if (!json::read_tagged(node, expectation(), names, tagged, error)) return false;
+    out.index = tagged.index;
+    return read_fields(tagged.rest, out, error);
   }
-
-  static Content as_content(const json::Value& value) { return json::content_of(value); }
-  static const Content& as_content(const Content& value) { return value; }
 };
 
 constexpr TaggedShape owner_shape{"MaskOwner", owner_names, owner_types, [](std::size_t) { return true; }};

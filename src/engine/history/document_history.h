@@ -16,6 +16,15 @@ struct DocumentHistory {
   std::unique_ptr<LayerHistoryGroup> open_group;
   HistoryStack undo;
   HistoryStack redo;
+
+  DocumentHistory() = default;
+  DocumentHistory(DocumentHistory&&) noexcept = default;
+  DocumentHistory& operator=(DocumentHistory&&) noexcept = default;
+  // A copy for rolling a document back: the pending state and the open group
+  // cloned, both sides shared until either copy changes them.
+  DocumentHistory(const DocumentHistory& other);
+  DocumentHistory& operator=(const DocumentHistory& other);
+  ~DocumentHistory() = default;
 };
 
 }  // namespace tavelu::engine

@@ -16,20 +16,21 @@ DocumentState clone_document_state(const DocumentState& state) {
   } else if (const auto* metadata = std::get_if<MetadataState>(&state.state_part)) {
     copy.state_part = *metadata;
   }
-  if (state.group_part) {
-    copy.group_part = std::make_unique<LayerHistoryGroup>();
-    copy.group_part->selected_layer_ids = state.group_part->selected_layer_ids;
-    copy.group_part->active_layer = state.group_part->active_layer;
-    copy.group_part->entries.reserve(state.group_part->entries.size());
-    for (const DocumentState& nested : state.group_part->entries) {
-      copy.group_part->entries.push_back(clone_document_state(nested));
-    }
-  }
+  if (state.group_part) copy.group_part = clone_layer_history_group(*state.group_part);
   copy.raster_part = state.raster_part;  // planes and storage records are shared
   copy.active_layer = state.active_layer;
   copy.layer_tiles = state.layer_tiles;
   copy.mask_tiles = state.mask_tiles;
   copy.payload_cost = state.payload_cost;
+  return copy;
+}
+
+std::unique_ptr<LayerHistoryGroup> clone_layer_history_group(const LayerHistoryGroup& group) {
+  auto copy = std::make_unique<LayerHistoryGroup>();
+  copy->selected_layer_ids = group.selected_layer_ids;
+  copy->active_layer = group.active_layer;
+  copy->entries.reserve(group.entries.size());
+  for (const DocumentState& nested : group.entries) copy->entries.push_back(clone_document_state(nested));
   return copy;
 }
 

@@ -124,5 +124,6 @@ struct DocumentState {
 // A deep copy: tiles, planes and selection planes shared, the Composition
 // copied, nested entries copied recursively.
 DocumentState clone_document_state(const DocumentState& state);
+std::unique_ptr<LayerHistoryGroup> clone_layer_history_group(const LayerHistoryGroup& group);
 
 }  // namespace tavelu::engine

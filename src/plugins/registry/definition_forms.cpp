@@ -1,9 +1,10 @@
 #include "plugins/registry/definition_forms.h"
 
 #include <array>
-#include <optional>
 #include <utility>
 #include <vector>
+
+#include "common/json/tagged.h"
 
 namespace tavelu::plugins::forms_detail {
 
@@ -61,9 +62,7 @@ bool read_kind(std::size_t kind, bool keyed, const std::vector<Entry>& entries, 
       values[i] = entries[i].value;
     }
     if (entries.size() > fields.size())
-      return fail(error, json::invalid_length_fault(entries.size(), std::to_string(fields.size()) +
-                                                                        (fields.size() == 1 ? " element" : " elements") +
-                                                                        " in sequence"));
+      return fail(error, json::too_many_elements_fault(entries.size(), fields.size()));
   }
   switch (kind) {
     case 0: out = ActionBinding{std::move(texts[0])}; break;
@@ -73,112 +72,30 @@ bool read_kind(std::size_t kind, bool keyed, const std::vector<Entry>& entries, 
   return true;
 }
 
-bool read_tag(const Content& value, std::size_t& kind, Error& error) {
-  if (value.kind != Content::Kind::string)
-    return fail(error, json::invalid_type_fault(json::found_name(value), "variant identifier"));
-  for (std::size_t i = 0; i < binding_kind_names.size(); ++i) {
-    if (binding_kind_names[i] == value.text) {
-      kind = i;
-      return true;
-    }
-  }
-  return fail(error, json::unknown_variant_fault(value.text, binding_kind_names));
+// The kind's fields from what stood beside its tag.
+bool read_kind(const json::Tagged& tagged, Binding& out, Error& error) {
+  const bool keyed = tagged.rest.kind == Content::Kind::object;
+  std::vector<Entry> entries;
+  for (std::size_t m = 0; m < tagged.rest.elements.size(); ++m)
+    entries.push_back(Entry{keyed ? std::string_view(tagged.rest.keys[m]) : std::string_view(), &tagged.rest.elements[m]});
+  return read_kind(tagged.index, keyed, entries, out, error);
 }
 
 }  // namespace
 
 bool BindingCodec::read(json::TextReader& reader, Binding& out) const {
-  json::TextReader::Container container;
-  if (!reader.open_record(container, binding_expectation)) return false;
-  const bool keyed = container.form == json::TextReader::Form::keyed;
-  std::optional<std::size_t> kind;
-  // The other members as they stood, until the kind is known.
-  std::vector<std::pair<std::string, Content>> kept;
-  bool ok = true;
-  if (keyed) {
-    for (;;) {
-      bool present = false;
-      std::string_view key;
-      if (!reader.next_key(container, present, key)) return false;
-      if (!present) break;
-      if (key == "kind") {
-        if (kind) {
-          ok = reader.fail(json::duplicate_field_fault("kind"));
-          break;
-        }
-        std::size_t index = 0;
-        if (!reader.read_colon()) return false;
-        if (!reader.read_tag(index, binding_kind_names)) {
-          ok = false;
-          break;
-        }
-        kind = index;
-        continue;
-      }
-      std::string owned(key);
-      if (!reader.read_colon()) return false;
-      Content value;
-      if (!reader.read_content(value)) {
-        ok = false;
-        break;
-      }
-      kept.emplace_back(std::move(owned), std::move(value));
-    }
-  } else {
-    bool present = false;
-    if (!reader.next_element(container, present)) return false;
-    if (present) {
-      std::size_t index = 0;
-      ok = reader.read_tag(index, binding_kind_names);
-      if (ok) kind = index;
-      while (ok) {
-        if (!reader.next_element(container, present)) return false;
-        if (!present) break;
-        Content value;
-        if (!reader.read_content(value)) {
-          ok = false;
-          break;
-        }
-        kept.emplace_back(std::string(), std::move(value));
-      }
-    }
-  }
-  if (ok && !kind) ok = reader.fail(json::missing_field_fault("kind"));
-  if (!reader.close(container, ok) || !ok) return false;
+  json::Tagged tagged;
+  if (!json::read_tagged(reader, binding_expectation, binding_kind_names, tagged)) return false;
   // The binding's text has been read by now: its faults are left for the
   // enclosing record to place.
-  std::vector<Entry> entries;
-  for (const auto& [key, value] : kept) entries.push_back(Entry{key, &value});
   Error error;
-  if (!read_kind(*kind, keyed, entries, out, error)) return reader.fail(std::move(error.description));
-  return true;
+  return read_kind(tagged, out, error) || reader.fail(std::move(error.description));
 }
 
 bool BindingCodec::read(const Content& node, Binding& out, Error& error) const {
-  std::optional<std::size_t> kind;
-  std::vector<Entry> entries;
-  if (node.kind == Content::Kind::object) {
-    for (std::size_t m = 0; m < node.elements.size(); ++m) {
-      if (node.keys[m] != "kind") {
-        entries.push_back(Entry{node.keys[m], &node.elements[m]});
-        continue;
-      }
-      if (kind) return fail(error, json::duplicate_field_fault("kind"));
-      std::size_t index = 0;
-      if (!read_tag(node.elements[m], index, error)) return false;
-      kind = index;
-    }
-  } else if (node.kind == Content::Kind::array) {
-    if (node.elements.empty()) return fail(error, json::missing_field_fault("kind"));
-    std::size_t index = 0;
-    if (!read_tag(node.elements[0], index, error)) return false;
-    kind = index;
-    for (std::size_t i = 1; i < node.elements.size(); ++i) entries.push_back(Entry{{}, &node.elements[i]});
-  } else {
-    return fail(error, json::invalid_type_fault(json::found_name(node), binding_expectation));
-  }
-  if (!kind) return fail(error, json::missing_field_fault("kind"));
-  return read_kind(*kind, node.kind == Content::Kind::object, entries, out, error);
+  json::Tagged tagged;
+  return json::read_tagged(node, binding_expectation, binding_kind_names, tagged, error) &&
+         read_kind(tagged, out, error);
 }
 
 }  // namespace tavelu::plugins::forms_detail

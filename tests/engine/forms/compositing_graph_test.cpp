@@ -57,6 +57,17 @@ TEST(GraphJson, LayerEntriesAgreeWithTheReferenceTable) {
   }
 }
 
+// Layer rows carry raw ids: one the engine does not know is named "normal"
+// by both writers instead of stopping.
+TEST(GraphJson, LayerEntriesNameAnUnknownBlendIdNormal) {
+  for (std::uint32_t id : {26u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(id);
+    const LayerCompositions layers = {LayerComposition{1, 255, id}};
+    EXPECT_EQ(text_of(layers), R"([[true,255,"normal"]])");
+    EXPECT_EQ(value_text_of(layers), R"([[true,255,"normal"]])");
+  }
+}
+
 TEST(GraphJson, NodeFormsOfBothCarriers) {
   const Graph g = graph({Node{"compositing.blend", 2, {240, 0}, NodeKind::Blend{BlendMode::multiply, 1.0f}}}, {});
   EXPECT_EQ(text_of(g),
@@ -170,6 +181,27 @@ TEST(GraphJson, ReadersLeaveTheTargetAloneOnFailure) {
   EXPECT_FALSE(read_text(reader, target));
   EXPECT_EQ(reader.error().message(), "invalid length 2, expected struct Edge with 3 elements at line 1 column 82");
   EXPECT_EQ(target, before);
+}
+
+// A position's first fault in document order, from text and from a tree; a
+// 32-bit coordinate beyond range is refused where it is read, so whatever is
+// read writes a text that reads back.
+TEST(GraphJson, PositionFaultsOfBothCarriers) {
+  struct Case {
+    const char* input;
+    const char* text;
+    const char* tree;
+  };
+  const Case cases[] = {
+      {R"({"enabled":true,"nodes":[{"id":1,"position":[null],"kind":"output"}],"edges":[]})",
+       "invalid type: null, expected f32 at line 1 column 49", "invalid type: null, expected f32"},
+      {R"({"enabled":true,"nodes":[{"id":9,"position":[0,4e44],"kind":"mix","opacity":1}],"edges":[]})",
+       "number out of range at line 1 column 51", "number out of range"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_outcome<Graph>(c.input), c.text) << c.input;
+    EXPECT_EQ(tree_outcome<Graph>(c.input), c.tree) << c.input;
+  }
 }
 
 // The kind of a node comes from the entries of its object; any other

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -367,6 +369,35 @@ TEST(JournalText, AKeyThatEndsAtTheBoundIsWrittenAndItsColonIsNot) {
   const JournalRun run = journal_entry(metadata, bound);
   EXPECT_FALSE(run.ok);
   EXPECT_EQ(run.text, R"({"metadata":{"width")");
+}
+
+// The members only the journal's own records carry, each alone in an entry.
+TEST(JournalText, MembersOfTheJournalsOwnRecords) {
+  using Member = std::function<bool(json::TextEmitter<JournalSink>&)>;
+  const std::vector<std::pair<Member, std::string>> cases{
+      {[](auto& e) { return write_journal_kind_tag(e, "pointer"); }, R"({"kind":"pointer"})"},
+      {[](auto& e) { return write_journal_optional_f32_field(e, "view_x", std::nullopt); }, R"({"view_x":null})"},
+      {[](auto& e) { return write_journal_optional_f32_field(e, "view_x", NAN); }, R"({"view_x":null})"},
+      {[](auto& e) { return write_journal_optional_f32_field(e, "view_y", -INFINITY); }, R"({"view_y":null})"},
+      {[](auto& e) { return write_journal_optional_f32_field(e, "view_x", 2.5f); }, R"({"view_x":2.5})"},
+      {[](auto& e) { return write_journal_optional_f32_field(e, "view_y", 0.1f); }, R"({"view_y":0.1})"},
+      {[](auto& e) { return write_journal_optional_f32_field(e, "view_y", 1e13f); }, R"({"view_y":1e+13})"},
+      {[](auto& e) { return write_journal_reuse_field(e, 0); }, R"({"reuse":0})"},
+      {[](auto& e) { return write_journal_reuse_field(e, UINT64_MAX); }, R"({"reuse":18446744073709551615})"},
+  };
+  for (const auto& [member, expected] : cases) {
+    JournalSink sink;
+    json::TextEmitter entry(sink);
+    ASSERT_TRUE(entry.begin_object() && member(entry) && entry.end_object()) << entry.error().message();
+    json::Error finished;
+    ASSERT_TRUE(sink.finish(finished)) << finished.message();
+    EXPECT_EQ(inflated(sink.compressed()), expected);
+  }
+  // Bounded like every other member: the key fits, its value does not.
+  JournalSink sink(std::string(R"({"reuse":)").size());
+  json::TextEmitter entry(sink);
+  EXPECT_FALSE(entry.begin_object() && write_journal_reuse_field(entry, 7));
+  EXPECT_EQ(entry.error().message(), "Replay entry exceeds the encoding limit");
 }
 
 }  // namespace

@@ -17,24 +17,6 @@ namespace {
 
 using namespace testing;
 
-struct ReadCase {
-  std::string input;
-  std::string expected;  // "ok ..." or the fault without its position
-};
-
-std::string description(const std::string& outcome) {
-  const auto at = outcome.rfind(" at line ");
-  return outcome.rfind("ok ", 0) == 0 || at == std::string::npos ? outcome : outcome.substr(0, at);
-}
-
-template <typename R>
-void expect_reads(const std::vector<ReadCase>& cases) {
-  for (const ReadCase& c : cases) {
-    EXPECT_EQ(description(text_outcome<R>(c.input)), c.expected) << "text: " << c.input;
-    EXPECT_EQ(tree_outcome<R>(c.input), c.expected) << "tree: " << c.input;
-  }
-}
-
 TEST(WorkflowGraphForm, Refusals) {
   const std::string empty = R"(ok {"version":1,"nodes":[],"edges":[]})";
   expect_reads<WorkflowGraph>({
@@ -49,6 +31,8 @@ TEST(WorkflowGraphForm, Refusals) {
       {R"({"version":1,"nodes":[[1,"t"]],"edges":[]})", "invalid length 2, expected struct Node with 4 elements"},
       {R"({"version":1,"nodes":[{"id":1,"type":"t","position":[0,0],"label":1}],"edges":[]})",
        "unknown field `label`, expected one of `id`, `type`, `position`, `parameters`"},
+      {R"({"version":1,"nodes":[{"id":1,"type":"t","position":[null]}],"edges":[]})",
+       "invalid type: null, expected f32"},
       {R"({"version":1,"nodes":[{"id":-1,"type":"t","position":[0,0]}],"edges":[]})",
        "invalid value: integer `-1`, expected u32"},
       {R"({"version":1,"nodes":[{"id":1.0,"type":"t","position":[0,0]}],"edges":[]})",

@@ -3,6 +3,8 @@
 // reference tables: "ok " and the compact text of what was read, or the
 // fault with its position. A writer's refusal reads "refused: <fault>".
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -49,6 +51,27 @@ template <typename R>
 std::string value_outcome(std::string_view input) {
   auto read = read_text<R>(input);
   return read.ok() ? "ok " + value_text_of(*read) : read.error().message();
+}
+
+// A table of inputs and what both readers make of each: "ok " and the
+// compact text, or the fault's description (the text reader adds a position,
+// checked against the reference table).
+struct ReadCase {
+  std::string input;
+  std::string expected;  // "ok ..." or the fault without its position
+};
+
+inline std::string description(const std::string& outcome) {
+  const auto at = outcome.rfind(" at line ");
+  return outcome.rfind("ok ", 0) == 0 || at == std::string::npos ? outcome : outcome.substr(0, at);
+}
+
+template <typename R>
+void expect_reads(const std::vector<ReadCase>& cases) {
+  for (const ReadCase& c : cases) {
+    EXPECT_EQ(description(text_outcome<R>(c.input)), c.expected) << "text: " << c.input;
+    EXPECT_EQ(tree_outcome<R>(c.input), c.expected) << "tree: " << c.input;
+  }
 }
 
 struct FixtureLine {

@@ -19,27 +19,6 @@ namespace {
 
 using namespace testing;
 
-// One input and what both readers make of it: "ok " and the compact text, or
-// the fault's description (the text reader adds a position, checked against
-// the reference table).
-struct ReadCase {
-  std::string input;
-  std::string expected;
-};
-
-std::string description(const std::string& outcome) {
-  const auto at = outcome.rfind(" at line ");
-  return outcome.rfind("ok ", 0) == 0 || at == std::string::npos ? outcome : outcome.substr(0, at);
-}
-
-template <typename R>
-void expect_reads(const std::vector<ReadCase>& cases) {
-  for (const ReadCase& c : cases) {
-    EXPECT_EQ(description(text_outcome<R>(c.input)), c.expected) << "text: " << c.input;
-    EXPECT_EQ(tree_outcome<R>(c.input), c.expected) << "tree: " << c.input;
-  }
-}
-
 // ---- Document info ------------------------------------------------------------
 
 TEST(DocumentInfoForm, Writes) {

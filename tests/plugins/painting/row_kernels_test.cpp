@@ -47,6 +47,8 @@ TEST(RowKernels, Avx2AndBaselineGiveTheSameBits) {
       {"subpixel tip", 4.4, 0.1f, 0.3f, 1.0f, 0.5f, false},
       {"edge row", 40.0, 19.9f, 20.0f, 0.6f, 0.9f, false},
       {"factor out of range", 12.0, 2.0f, 10.0f, 0.5f, 1.0e6f, true},
+      {"factor out of range, hard stroke", 12.0, 0.0f, 10.0f, 1.0f, 1.0e6f, true},
+      {"factor out of range, dab", 12.0, 2.0f, 10.0f, 0.5f, 1.0e6f, false},
   };
   for (const RowCase& c : cases) {
     const FastRow r = row_of(c);
@@ -57,6 +59,8 @@ TEST(RowKernels, Avx2AndBaselineGiveTheSameBits) {
       baseline.fast_round_row(r, -3, count, expected.data());
       avx2.fast_round_row(r, -3, count, got.data());
       EXPECT_EQ(got, expected) << c.name << " count " << count;
+      // A coverage is the rounding of a product of non-negative factors.
+      for (uint32_t i = 0; i < count; ++i) EXPECT_GE(expected[i], 0) << c.name << " column " << i;
     }
   }
 }

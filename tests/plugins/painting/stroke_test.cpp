@@ -149,6 +149,45 @@ TEST(Stroke, PressureShapesSizeAndOpacity) {
   }
 }
 
+// The smallest pressure size is a fraction of the radius: at pressure 0.5 a
+// radius-10 dab shrinks to 5 (fraction 0) or keeps 10 (fraction 1). Beyond
+// 0..1 the down fails before anything is leased, for the brush and the eraser.
+TEST(Stroke, MinimumRadiusOutsideZeroToOneFailsTheDown) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    float minimum_radius;
+    uint32_t lease_width;  // 0: refused
+  };
+  const Case cases[] = {
+      {"0", 0.0f, 13},           {"1", 1.0f, 23},         {"just above 1", 1.0000001f, 0},
+      {"8e5", 8.2e5f, 0},        {"5.7e25", 5.7e25f, 0},  {"just below 0", -7.5e-14f, 0},
+      {"-24", -24.0f, 0},        {"NaN", kNaN, 0},        {"infinity", kInfinity, 0},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t tool_index : {TAVELU_TOOL_BRUSH, TAVELU_TOOL_ERASER}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", tool " << tool_index);
+      Tool tool;
+      TestCanvas canvas(100, 100);
+      StrokeSettings settings = make_settings(10.0f, 1.0f, 1.0f, 0);
+      settings.pressure_flags = TAVELU_PRESSURE_SIZE;
+      settings.minimum_radius = c.minimum_radius;
+      const int32_t status =
+          tool.send(tool_index, canvas, make_sample(0, 50.5f, 50.5f, 0.5f, 0, 100, 100, TAVELU_BUTTON_PEN), &settings);
+      if (c.lease_width == 0) {
+        EXPECT_EQ(status, 1);
+        EXPECT_FALSE(tool.state()->contact.has_value());
+        EXPECT_TRUE(canvas.leases.empty());
+      } else {
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(canvas.leases.size(), 1u);
+        EXPECT_EQ(canvas.leases[0].width, c.lease_width);
+      }
+    }
+  }
+}
+
 TEST(Stroke, PenAtZeroPressurePaintsNothing) {
   Tool tool;
   TestCanvas canvas(100, 100);

@@ -1,7 +1,8 @@
 // Transform kernels on random inputs against reference/transforms.py:
 // Pillow's affine transform on opaque images and A8 planes, the sampling
-// rules in Python integers on translucent images, resampling by
-// the exact rational rules, NumPy's quarter turns and flips, NumPy trim boxes.
+// rules in Python integers on translucent images and in the selected-pixels
+// mode, resampling by the exact rational rules, NumPy's quarter turns and
+// flips, NumPy trim boxes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -183,6 +184,31 @@ TEST(TransformsReference, RandomCasesMatch) {
       const MaskView none{};
       ASSERT_EQ(projective_render(&t, &s, &none, &d), 0u);
       EXPECT_EQ(testing::first_difference(out, words_from_hex(c["expected"])), -1);
+    } else if (kernel == "selected") {
+      const uint32_t w = c["width"], h = c["height"];
+      const std::vector<double> m = c["matrix"];
+      std::vector<uint32_t> src = words_from_hex(c["source"]), out(src.size(), 0x12345678u);
+      const std::vector<uint8_t> selection = from_hex(c["selection"]);
+      const RasterView s = testing::raster_of(src, w, h);
+      RasterView d = testing::raster_of(out, w, h);
+      const MaskView sel = testing::mask_of(selection, w, h);
+      if (c["projective"].get<bool>()) {
+        const ProjectiveTransform t{1, c["sampling"], {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]}};
+        ASSERT_EQ(projective_render(&t, &s, &sel, &d), 0u);
+      } else {
+        const AffineTransform t{1, c["sampling"], m[0], m[1], m[2], m[3], m[4], m[5]};
+        ASSERT_EQ(affine_render(&t, &s, &sel, &d), 0u);
+      }
+      EXPECT_EQ(testing::first_difference(out, words_from_hex(c["expected"])), -1);
+    } else if (kernel == "projective_a8") {
+      const uint32_t w = c["width"], h = c["height"];
+      const std::vector<double> m = c["matrix"];
+      const ProjectiveTransform t{1, c["sampling"], {m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8]}};
+      const std::vector<uint8_t> src = from_hex(c["source"]);
+      std::vector<uint8_t> out(src.size(), 0xA5);
+      const MaskView s = testing::mask_of(src, w, h);
+      ASSERT_EQ(projective_sample_a8(&t, &s, out.data(), out.size()), 0u);
+      EXPECT_EQ(testing::first_difference(out, from_hex(c["expected"])), -1);
     } else if (kernel == "trim") {
       const uint32_t w = c["width"], h = c["height"];
       std::vector<uint32_t> src = words_from_hex(c["source"]);

@@ -55,7 +55,8 @@ bool fast_round_rows(const DabFootprint& fp, const EditRegion& area, float facto
   r.hard = fp.hardness >= 0.999f;
   r.soft_span = (1.0f - fp.hardness) * r.radius;
   // Edge and softness stay within 0..1, so a bounded factor keeps every
-  // scaled value finite and in range; real opacities and flows are at most 1.
+  // scaled value finite; the rounding saturates it (real opacities and flows
+  // are at most 1, and the kernels clamp coverage to 255 or 65535 anyway).
   r.factor = factor > 0.0f ? std::min(factor, 1.0e6f) : 0.0f;
   r.stroke = stroke;
   const RowKernels& kernels = row_kernels();

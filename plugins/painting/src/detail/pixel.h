@@ -8,11 +8,15 @@
 
 namespace tavelu::painting::detail {
 
+// Scaled coverage saturates here, well inside int32; the kernels clamp it to
+// 255 or 65535 in any case.
+inline constexpr float kMaxScaledCoverage = 1.0e9f;
+
 // Halves away from zero for a non-negative f32: exact in f64. NaN and
 // negatives give 0 and huge values saturate, so host settings out of range
 // (a NaN hardness, say) never reach an undefined conversion.
 inline int32_t round_nonnegative(float value) {
-  const float bounded = value > 0.0f ? std::min(value, 1.0e9f) : 0.0f;
+  const float bounded = value > 0.0f ? std::min(value, kMaxScaledCoverage) : 0.0f;
   return static_cast<int32_t>(static_cast<double>(bounded) + 0.5);
 }
 

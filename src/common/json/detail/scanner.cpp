@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "common/hex_digest.h"
 #include "common/utf8.h"
 
 namespace tavelu::json::detail {
@@ -23,31 +24,6 @@ struct StringStopTable {
 constexpr StringStopTable kStop;
 
 inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-inline int hex_value(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void append_utf8(std::string& out, uint32_t code_point) {
-  if (code_point < 0x80) {
-    out.push_back(static_cast<char>(code_point));
-  } else if (code_point < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else if (code_point < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-  }
-}
 
 }  // namespace
 
@@ -292,7 +268,7 @@ bool Scanner::decode_hex_escape(uint32_t& out) {
   }
   uint32_t n = 0;
   for (int k = 0; k < 4; ++k) {
-    int v = hex_value(data_[index_++]);
+    int v = hex_digit_value(static_cast<char>(data_[index_++]));
     if (v < 0) return fail_here(fault::invalid_escape);
     n = (n << 4) | static_cast<uint32_t>(v);
   }

@@ -7,7 +7,8 @@ one level for Pillow's own rounding); resampling by the exact rational
 rules, pixel by pixel in Python integers; quarter turns and flips from
 NumPy's rot90 and flips; trim boxes from NumPy masks; moves, reframes,
 A8 quarter turns, transfers and content bounds by clipped placement in
-NumPy; A8 affine and projective sampling by the rules in Python integers.
+NumPy; A8 affine and projective sampling and the selected-pixels mode by
+the rules in Python integers.
 
 Prints one JSON object per line; the transform tests run it and compare.
 Run: /usr/bin/python3 reference/transforms.py
@@ -80,18 +81,28 @@ def pillow_case(kind, sampling):
             "source": source, "expected": expected, "check": hexbytes(check)}
 
 
-def rules_case(sampling):
+def rules_case(sampling, opaque=False):
     """Translucent pixels, every pixel compared: the sampling rules in Python
     integers on the same f64 positions (Python floats are IEEE doubles and
-    the map is evaluated in the same order)."""
-    w, h = int(rng.integers(4, 30)), int(rng.integers(4, 30))
+    the map is evaluated in the same order). Opaque cases are wider, mostly
+    opaque with a few translucent pixels, so long runs of opaque taps occur."""
+    if opaque:
+        w, h = int(rng.integers(20, 90)), int(rng.integers(8, 40))
+    else:
+        w, h = int(rng.integers(4, 30)), int(rng.integers(4, 30))
     m = random_matrix(w, h)
     if rng.random() < 0.3:
         m[2] += rng.uniform(-2 * w, 2 * w)  # much of the image off the canvas
     ia, ib, ic, id_, ie, if_ = inverse(m)
     rgba = rng.integers(0, 256, (h, w, 4))
-    rgba[..., 3][rng.random((h, w)) < 0.3] = 0
-    rgba[..., 3][rng.random((h, w)) < 0.3] = 255
+    if opaque:
+        rgba[..., 3] = 255
+        rgba[..., 3][rng.random((h, w)) < 0.02] = rng.integers(0, 255)
+        if rng.random() < 0.3:
+            rgba[...] = 255  # every sum at its largest
+    else:
+        rgba[..., 3][rng.random((h, w)) < 0.3] = 0
+        rgba[..., 3][rng.random((h, w)) < 0.3] = 255
     src = words(rgba)
     out = np.zeros((h, w), np.int64)
 
@@ -200,6 +211,78 @@ def resample_case(kind, method):
     enc = hexwords if kind == "rgba" else hexbytes
     return {"kernel": "resample", "kind": kind, "method": method, "sw": sw, "sh": sh, "dw": dw, "dh": dh,
             "source": enc(src), "expected": enc(out)}
+
+
+def large_resample_case(method, shape):
+    """Larger planes than resample_case, with the taps of each axis listed
+    once: downscales by whole and broken factors, upscales, and planes of
+    one full side (4096) where every sum is at its largest."""
+    if shape == "square":
+        sw, sh = int(rng.integers(40, 160)), int(rng.integers(40, 160))
+        if rng.random() < 0.75:
+            dw, dh = int(rng.integers(1, sw)), int(rng.integers(1, sh))
+            if rng.random() < 0.4:
+                f = int(rng.integers(2, 5))
+                dw, dh = max(sw // f, 1), max(sh // f, 1)
+        else:
+            dw, dh = int(rng.integers(sw + 1, 2 * sw)), int(rng.integers(sh + 1, 2 * sh))
+    elif shape == "wide":
+        sw, sh, dw, dh = 4096, int(rng.integers(1, 4)), int(rng.integers(1, 6)), int(rng.integers(1, 3))
+    else:  # tall: many source rows per destination row, or one row upscaled to a full side
+        if method == 1 and rng.random() < 0.5:
+            sw, sh, dw, dh = int(rng.integers(1, 4)), 2, int(rng.integers(1, 6)), 4096
+        else:
+            sw, sh, dw, dh = int(rng.integers(1, 4)), 4096, int(rng.integers(1, 3)), int(rng.integers(1, 6))
+    rgba = rng.integers(0, 256, (sh, sw, 4))
+    if rng.random() < 0.5:
+        rgba[..., 3] = 255
+    else:
+        rgba[..., 3][rng.random((sh, sw)) < 0.3] = 0
+        rgba[..., 3][rng.random((sh, sw)) < 0.3] = 255
+    if shape != "square" and rng.random() < 0.5:
+        rgba[...] = 255
+    src = words(rgba)
+    taps = linear_taps if method == 1 else area_taps
+    if method == 2 and (dw < sw):
+        xtaps = [taps(sw, dw, j) for j in range(dw)] if sw < 400 else None
+    else:
+        xtaps = [taps(sw, dw, j) for j in range(dw)]
+    if xtaps is None:  # area taps of a wide axis, without the quadratic search
+        xtaps = []
+        for j in range(dw):
+            lo, hi = sw * j, sw * (j + 1)
+            xtaps.append(([(k, min(hi, dw * (k + 1)) - max(lo, dw * k)) for k in range(lo // dw, (hi - 1) // dw + 1)], sw))
+    if method == 2 and dh < sh and sh >= 400:
+        ytaps = []
+        for i in range(dh):
+            lo, hi = sh * i, sh * (i + 1)
+            ytaps.append(([(k, min(hi, dh * (k + 1)) - max(lo, dh * k)) for k in range(lo // dh, (hi - 1) // dh + 1)], sh))
+    else:
+        ytaps = [taps(sh, dh, i) for i in range(dh)]
+    A_ = (src >> 24).astype(object)
+    C_ = [((src >> shift) & 255).astype(object) * A_ for shift in (16, 8, 0)]
+    out = np.zeros((dh, dw), np.int64)
+    for i in range(dh):
+        yt, ys = ytaps[i]
+        for j in range(dw):
+            xt, xs = xtaps[j]
+            U = xs * ys
+            A = 0
+            C = [0, 0, 0]
+            for y, wy in yt:
+                for x, wx in xt:
+                    w = wx * wy
+                    A += w * A_[y, x]
+                    for n in range(3):
+                        C[n] += w * C_[n][y, x]
+            if A + U // 2 < U:
+                continue
+            word = ((A + U // 2) // U) << 24
+            for n, shift in enumerate((16, 8, 0)):
+                word |= ((C[n] + A // 2) // A) << shift
+            out[i, j] = word
+    return {"kernel": "resample", "kind": "rgba", "method": method, "sw": sw, "sh": sh, "dw": dw, "dh": dh,
+            "source": hexwords(src), "expected": hexwords(out)}
 
 
 # ------------------------------------------------------------- geometry, trim
@@ -420,13 +503,9 @@ def transfer_case():
             "before": hexwords(before), "expected": hexwords(out)}
 
 
-def projective_case():
-    """The sampling rules through a 3 x 3 matrix with perspective, in Python
-    floats (IEEE doubles) evaluated in the kernel's order."""
-    w, h = int(rng.integers(4, 25)), int(rng.integers(4, 25))
-    a = random_matrix(w, h)
-    m = [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05), rng.uniform(0.8, 1.2)]
-    sampling = int(rng.integers(0, 2))
+def projective_inverse(m):
+    """The adjugate over the determinant (cofactors along the first row), as
+    inv[row][column]."""
     c00 = m[4] * m[8] - m[5] * m[7]
     c01 = m[3] * m[8] - m[5] * m[6]
     c02 = m[3] * m[7] - m[4] * m[6]
@@ -434,7 +513,17 @@ def projective_case():
     adj = [[c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4]],
            [-c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5]],
            [c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]]]
-    inv = [[v / det for v in row] for row in adj]
+    return [[v / det for v in row] for row in adj]
+
+
+def projective_case():
+    """The sampling rules through a 3 x 3 matrix with perspective, in Python
+    floats (IEEE doubles) evaluated in the kernel's order."""
+    w, h = int(rng.integers(4, 25)), int(rng.integers(4, 25))
+    a = random_matrix(w, h)
+    m = [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05), rng.uniform(0.8, 1.2)]
+    sampling = int(rng.integers(0, 2))
+    inv = projective_inverse(m)
     rgba = rng.integers(0, 256, (h, w, 4))
     rgba[..., 3][rng.random((h, w)) < 0.3] = 255
     src = words(rgba)
@@ -475,6 +564,114 @@ def projective_case():
             "source": hexwords(src), "expected": hexwords(out)}
 
 
+def projective_matrix(w, h):
+    a = random_matrix(w, h)
+    return [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05),
+            rng.uniform(0.8, 1.2)]
+
+
+def mapper(m):
+    """The destination-to-source map of an affine (6) or projective (9)
+    matrix, in the kernels' order of IEEE operations; None where the
+    position is invalid."""
+    if len(m) == 6:
+        ia, ib, ic, id_, ie, if_ = inverse(m)
+        return lambda X, Y: (ia * X + ib * Y + ic, id_ * X + ie * Y + if_)
+    inv = projective_inverse(m)
+
+    def project(X, Y):
+        q = inv[2][0] * X + inv[2][1] * Y + inv[2][2]
+        if not (1e-12 <= q <= 1e6):
+            return None
+        r = 1.0 / q
+        return ((inv[0][0] * X + inv[0][1] * Y + inv[0][2]) * r, (inv[1][0] * X + inv[1][1] * Y + inv[1][2]) * r)
+    return project
+
+
+def bilinear_weights(sx, sy):
+    u, v = sx - 0.5, sy - 0.5
+    x0, y0 = math.floor(u), math.floor(v)
+    fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
+    return x0, y0, fx, fy, [((x0, y0), (65536 - fx) * (65536 - fy)), ((x0 + 1, y0), fx * (65536 - fy)),
+                            ((x0, y0 + 1), (65536 - fx) * fy), ((x0 + 1, y0 + 1), fx * fy)]
+
+
+def selected_case(projective, sampling):
+    """The selected-pixels mode: taps lifted by the selection, laid over the
+    source with its selected part removed."""
+    w, h = int(rng.integers(4, 40)), int(rng.integers(4, 30))
+    m = projective_matrix(w, h) if projective else random_matrix(w, h)
+    rgba = rng.integers(0, 256, (h, w, 4))
+    rgba[..., 3][rng.random((h, w)) < 0.2] = 0
+    rgba[..., 3][rng.random((h, w)) < 0.5] = 255
+    src = words(rgba)
+    sel = rng.integers(0, 256, (h, w))
+    sel[rng.random((h, w)) < 0.3] = 0
+    sel[rng.random((h, w)) < 0.3] = 255
+    if rng.random() < 0.5:  # a selected rectangle, the common shape
+        sel[:] = 0
+        y0, x0 = int(rng.integers(0, h)), int(rng.integers(0, w))
+        sel[y0:y0 + int(rng.integers(1, h)), x0:x0 + int(rng.integers(1, w))] = 255
+    to_source = mapper(m)
+
+    def lifted(x, y):
+        if not (0 <= x < w and 0 <= y < h):
+            return 0
+        p, c = int(src[y, x]), int(sel[y, x])
+        e = (p >> 24) * c
+        return 0 if e < 128 else (p & 0xFFFFFF) | (((e + 127) // 255) << 24)
+
+    out = np.zeros((h, w), np.int64)
+    for i in range(h):
+        for j in range(w):
+            pos = to_source(j + 0.5, i + 0.5)
+            t = 0
+            if pos is not None and sampling == 0:
+                t = lifted(math.floor(pos[0]), math.floor(pos[1]))
+            elif pos is not None:
+                x0, y0, fx, fy, taps = bilinear_weights(*pos)
+                if fx == 0 and fy == 0:
+                    t = lifted(x0, y0)
+                else:
+                    taps = [(lifted(x, y), wt) for (x, y), wt in taps]
+                    W = sum(wt * (q >> 24) for q, wt in taps)
+                    if (W + 2 ** 31) >> 32:
+                        t = ((W + 2 ** 31) >> 32) << 24
+                        for shift in (0, 8, 16):
+                            t |= ((W // 2 + sum(wt * (q >> 24) * ((q >> shift) & 255) for q, wt in taps)) // W) << shift
+            p, s = int(src[i, j]), int(sel[i, j])
+            if s != 0:
+                k = (255 - s) * (p >> 24)
+                p = 0 if k <= 127 else (p & 0xFFFFFF) | (((k + 127) // 255) << 24)
+            out[i, j] = over_rule(t, p) if t >> 24 else p
+    return {"kernel": "selected", "projective": projective, "sampling": sampling, "width": w, "height": h,
+            "matrix": m, "source": hexwords(src), "selection": hexbytes(sel), "expected": hexwords(out)}
+
+
+def projective_a8_case(sampling):
+    w, h = int(rng.integers(4, 40)), int(rng.integers(4, 30))
+    m = projective_matrix(w, h)
+    plane = rng.integers(0, 256, (h, w))
+    to_source = mapper(m)
+
+    def read(x, y):
+        return int(plane[y, x]) if 0 <= x < w and 0 <= y < h else 0
+
+    out = np.zeros((h, w), np.int64)
+    for i in range(h):
+        for j in range(w):
+            pos = to_source(j + 0.5, i + 0.5)
+            if pos is None:
+                continue
+            if sampling == 0:
+                out[i, j] = read(math.floor(pos[0]), math.floor(pos[1]))
+                continue
+            taps = bilinear_weights(*pos)[4]
+            out[i, j] = (sum(wt * read(x, y) for (x, y), wt in taps) + 2 ** 31) >> 32
+    return {"kernel": "projective_a8", "sampling": sampling, "width": w, "height": h, "matrix": m,
+            "source": hexbytes(plane), "expected": hexbytes(out)}
+
+
 cases = []
 for kind in ("rgba", "a8"):
     for sampling in (0, 1):
@@ -501,5 +698,18 @@ for _ in range(20):
     cases.append(transfer_case())
 for _ in range(15):
     cases.append(projective_case())
+for _ in range(10):
+    cases.append(rules_case(1, opaque=True))
+for method in (1, 2):
+    for shape, count in (("square", 8), ("wide", 3), ("tall", 3)):
+        for _ in range(count):
+            cases.append(large_resample_case(method, shape))
+for projective in (False, True):
+    for sampling in (0, 1):
+        for _ in range(8):
+            cases.append(selected_case(projective, sampling))
+for sampling in (0, 1):
+    for _ in range(8):
+        cases.append(projective_a8_case(sampling))
 for c in cases:
     print(json.dumps(c, sort_keys=True))

@@ -1,0 +1,121 @@
+// The affine row loops for AVX2: positions four at a time, and opaque
+// pixels eight at a time from gathered taps in exact 32-bit integers.
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "detail/affine_rows.h"
+#include "tavelu/support/instruction_set.h"
+
+TAVELU_BEGIN_AVX2
+
+namespace tavelu::painting::detail::avx2 {
+namespace {
+
+// floor(u) and the 16-bit fraction of u clamped to [-16, 1e7], four lanes.
+inline void floor_and_fraction(__m256d u, int32_t* x0, int32_t* fraction) {
+  u = _mm256_min_pd(_mm256_max_pd(u, _mm256_set1_pd(-16.0)), _mm256_set1_pd(1.0e7));
+  const __m256d floor = _mm256_floor_pd(u);
+  const __m256d scaled = _mm256_add_pd(_mm256_mul_pd(_mm256_sub_pd(u, floor), _mm256_set1_pd(65536.0)), _mm256_set1_pd(0.5));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(x0), _mm256_cvttpd_epi32(floor));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(fraction), _mm256_cvttpd_epi32(scaled));
+}
+
+// The baseline's operations four lanes wide; the floor of a clamped
+// position is exact either way.
+void row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, RowTaps& taps) {
+  const __m256d a = _mm256_set1_pd(m.a), d = _mm256_set1_pd(m.d), c = _mm256_set1_pd(m.c), f = _mm256_set1_pd(m.f);
+  const __m256d bY = _mm256_set1_pd(m.b * Y), eY = _mm256_set1_pd(m.e * Y);
+  const __m256d half = _mm256_set1_pd(0.5), four = _mm256_set1_pd(4.0);
+  const double X0 = static_cast<double>(j0) + 0.5;
+  __m256d X = _mm256_setr_pd(X0, X0 + 1.0, X0 + 2.0, X0 + 3.0);
+  for (uint32_t k = 0; k < n; k += 4, X = _mm256_add_pd(X, four)) {
+    floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, X), bY), c), half), taps.x0 + k,
+                       taps.fx + k);
+    floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(d, X), eY), f), half), taps.y0 + k,
+                       taps.fy + k);
+  }
+}
+
+// first << 16 + fraction (second - first): the mix (65536 - fraction) first +
+// fraction second.
+inline __m256i mix(__m256i first, __m256i second, __m256i fraction) {
+  return _mm256_add_epi32(_mm256_slli_epi32(first, 16), _mm256_mullo_epi32(fraction, _mm256_sub_epi32(second, first)));
+}
+
+inline __m256i channel(__m256i p, int shift) { return _mm256_and_si256(_mm256_srli_epi32(p, shift), _mm256_set1_epi32(0xFF)); }
+
+// One channel of eight opaque pixels: with T and B the row sums
+// cx c0 + fx c1 and cx c2 + fx c3 (below 2^24), the result
+// (cy T + fy B + 2^31) >> 32 is (H + 2^23 + (L >> 8)) >> 24 for H and L the
+// same mix of T >> 8, B >> 8 and of T & 255, B & 255. H stays below
+// 2^32 - 2^23 - 2^16, so it may wrap through the signed products.
+inline __m256i opaque_channel(__m256i p0, __m256i p1, __m256i p2, __m256i p3, __m256i fx, __m256i fy, int shift) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256i top = mix(channel(p0, shift), channel(p1, shift), fx);
+  const __m256i bottom = mix(channel(p2, shift), channel(p3, shift), fx);
+  const __m256i high = mix(_mm256_srli_epi32(top, 8), _mm256_srli_epi32(bottom, 8), fy);
+  const __m256i low = mix(_mm256_and_si256(top, byte), _mm256_and_si256(bottom, byte), fy);
+  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(high, _mm256_set1_epi32(1 << 23)), _mm256_srli_epi32(low, 8));
+  return _mm256_slli_epi32(_mm256_srli_epi32(sum, 24), shift);
+}
+
+uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, uint32_t* out, uint8_t* left) {
+  const __m256i none = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
+  const __m256i last_x = _mm256_set1_epi32(static_cast<int>(src.width) - 1);
+  const __m256i last_y = _mm256_set1_epi32(static_cast<int>(src.height) - 1);
+  const __m256i stride = _mm256_set1_epi32(static_cast<int>(src.stride));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const int* base = reinterpret_cast<const int*>(src.data);
+  uint32_t count = 0;
+  for (uint32_t k = 0; k < n; k += 8) {
+    const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.x0 + k));
+    const __m256i y0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.y0 + k));
+    const __m256i in_row = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n - k)), lanes);
+    const __m256i inside = _mm256_and_si256(
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(x0, none), _mm256_cmpgt_epi32(last_x, x0)),
+                         _mm256_and_si256(_mm256_cmpgt_epi32(y0, none), _mm256_cmpgt_epi32(last_y, y0))),
+        in_row);
+    // Below 2^24 for every inside lane; the others are not read.
+    const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0);
+    const __m256i bottom = _mm256_add_epi32(top, stride);
+    const __m256i p0 = _mm256_mask_i32gather_epi32(zero, base, top, inside, 4);
+    const __m256i p1 = _mm256_mask_i32gather_epi32(zero, base + 1, top, inside, 4);
+    const __m256i p2 = _mm256_mask_i32gather_epi32(zero, base, bottom, inside, 4);
+    const __m256i p3 = _mm256_mask_i32gather_epi32(zero, base + 1, bottom, inside, 4);
+    const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(p2, p3));
+    const __m256i good = _mm256_cmpeq_epi32(_mm256_and_si256(all, opaque), opaque);
+    const auto mask = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(good)));
+    const uint32_t end = std::min(8u, n - k);
+    if (mask != 0) {
+      const __m256i fx = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fx + k));
+      const __m256i fy = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fy + k));
+      __m256i result = opaque;
+      for (int shift : {0, 8, 16}) result = _mm256_or_si256(result, opaque_channel(p0, p1, p2, p3, fx, fy, shift));
+      if (mask == 0xFF) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), result);
+        continue;
+      }
+      alignas(32) uint32_t words[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(words), result);
+      for (uint32_t lane = 0; lane < end; ++lane)
+        if (mask >> lane & 1) out[k + lane] = words[lane];
+    }
+    for (uint32_t lane = 0; lane < end; ++lane)
+      if (!(mask >> lane & 1)) left[count++] = static_cast<uint8_t>(k + lane);
+  }
+  return count;
+}
+
+}  // namespace
+
+const AffineRowKernels& affine_row_kernels() {
+  static constexpr AffineRowKernels kernels{row_taps, mix_opaque};
+  return kernels;
+}
+
+}  // namespace tavelu::painting::detail::avx2
+
+TAVELU_END_AVX2

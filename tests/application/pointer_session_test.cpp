@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "application/session/painting_contact.h"
+#include "engine/composition/derivation.h"
+#include "engine/masks/mask_editing.h"
+#include "plugins/native_adjustment_backend.h"
 #include "recording_journal.h"
 #include "session_fixture.h"
 
@@ -187,9 +190,12 @@ TEST(PointerSession, RecordsEverySample) {
   EXPECT_EQ(fixture.session.revision, 1u);
   EXPECT_EQ(fixture.session.events.entries().size(), 1u);
   ASSERT_TRUE(send(fixture, sample(PointerPhase::down, 3, 3)).ok());
+  const std::vector<std::uint32_t> painted = layer_pixels(fixture);
   const Status second = send(fixture, sample(PointerPhase::down, 4, 4));
   EXPECT_EQ(second.error(), (ActionError{"stroke_active", "Current tool has not received up/cancel"}));
   EXPECT_TRUE(fixture.session.contact.active());
+  // The stroke so far stays.
+  EXPECT_EQ(layer_pixels(fixture), painted);
   ASSERT_TRUE(send(fixture, sample(PointerPhase::move, 5, 5)).ok());
   EXPECT_EQ(fixture.tool.events.back().sample.x, 5.0f);
   ASSERT_TRUE(send(fixture, sample(PointerPhase::up, 5, 5)).ok());
@@ -322,6 +328,89 @@ TEST(PointerSession, HostTableFollowsTheOpacityMode) {
     ASSERT_TRUE(send(fixture, sample(PointerPhase::move, 4, 3)).ok());
     EXPECT_FALSE(fixture.tool.events[1].settings.has_value());
   }
+}
+
+TEST(PointerSession, EyedropperReadsTheDisplay) {
+  SessionFixture fixture;
+  fixture.session.parameters.color = "#123456";
+  const Status first = pick_canvas_color(fixture.session, 1, 1);
+  ASSERT_TRUE(first.ok()) << first.error().code << ": " << first.error().message;
+  EXPECT_EQ(fixture.session.parameters.color, "#123456");
+  fixture.session.document.layers.rasters[0].pixels[2 * 64 + 5] = 0xFF0A0B0Cu;
+  engine::mark_document_fully_damaged(fixture.session.document);
+  ASSERT_TRUE(pick_canvas_color(fixture.session, 5.75f, 2.5f).ok());
+  EXPECT_EQ(fixture.session.parameters.color, "#0A0B0C");
+  EXPECT_TRUE(pick_canvas_color(fixture.session, -0.0f, 0).ok());
+  EXPECT_EQ(pick_canvas_color(fixture.session, 64, 0).error(),
+            (ActionError{"outside_canvas", "Eyedropper coordinates are outside the canvas"}));
+}
+
+// A raster mask of the active layer, filled with 255, as the paint target.
+std::uint64_t paint_a_mask(PaintingSession& session) {
+  engine::Document& document = session.document;
+  engine::MaskState& masks = document.masks.state;
+  const engine::MaskMetadata mask = engine::allocate_mask_metadata(
+      masks, engine::MaskOwner{engine::MaskOwnerKind::kLayer, document.layers.records[0].id});
+  masks.items.push_back(mask);
+  engine::MaskPlane plane;
+  plane.samples = engine::MaskPlane::Uniform{255};
+  plane.id = mask.id;
+  document.masks.planes.push_back(plane);
+  EXPECT_TRUE(engine::refresh_composition_state(document).ok());
+  EXPECT_TRUE(engine::set_mask_paint_target(document, engine::PaintTarget::mask(mask.id)).ok());
+  return mask.id;
+}
+
+uint32_t write_seven(void*, const RasterView* target) {
+  *static_cast<std::uint8_t*>(target->data) = 7;
+  return 0;
+}
+
+// A contact on a raster mask borrows its A8 samples, and only those.
+TEST(PointerSession, MaskContact) {
+  for (const bool stroke : {false, true}) {
+    SCOPED_TRACE(stroke ? "stroke" : "dab");
+    SessionFixture fixture;
+    auto compositing = plugins::bind_plugin_library(TAVELU_COMPOSITING_MODULE, "compositing");
+    ASSERT_TRUE(compositing.ok()) << compositing.error();
+    engine::Document& document = fixture.session.document;
+    document.compositing.backend = std::make_shared<plugins::NativeAdjustmentBackend>(*compositing);
+    paint_a_mask(fixture.session);
+    fixture.session.parameters.opacity_mode = stroke ? engine::OpacityMode::stroke : engine::OpacityMode::dab;
+    fixture.tool.script = [](testing::ScriptedTool&, const ToolEvent& event, ToolEventResult& result) {
+      const EditRegion region{static_cast<uint32_t>(event.sample.x), static_cast<uint32_t>(event.sample.y), 1, 1};
+      if (event.host.lease_target_mask(event.host.user_data, &region, write_seven, nullptr) != 0) return 1;
+      result.flags = event.sample.phase == TAVELU_PHASE_DOWN ? TAVELU_RESULT_PAINTING : 0;
+      return 0;
+    };
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::down, 3, 3)).ok());
+    const ToolHostTable& host = fixture.tool.events[0].host;
+    EXPECT_EQ(host.header.size, stroke ? 64u : 40u);
+    EXPECT_NE(host.lease_target_mask, nullptr);
+    EXPECT_EQ(host.lease_target_pixels_with_origin, nullptr);
+    EXPECT_EQ(host.origin_flags, stroke ? 2u : 0u);
+    EXPECT_EQ(host.lease_target_mask_with_origin != nullptr, stroke);
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::up, 4, 3)).ok());
+    const auto& samples = std::get<engine::MaskPlane::Explicit>(document.masks.planes[0].samples);
+    EXPECT_EQ(samples[3 * 64 + 3], 7);
+    EXPECT_EQ(samples[3 * 64 + 4], 7);
+    EXPECT_EQ(samples[3 * 64 + 5], 255);
+    EXPECT_EQ(fixture.session.document.history.undo.count, 1u);
+  }
+
+  // Its RGBA pixels are refused, and the event fails with the reason.
+  SessionFixture fixture;
+  auto compositing = plugins::bind_plugin_library(TAVELU_COMPOSITING_MODULE, "compositing");
+  ASSERT_TRUE(compositing.ok());
+  fixture.session.document.compositing.backend = std::make_shared<plugins::NativeAdjustmentBackend>(*compositing);
+  paint_a_mask(fixture.session);
+  const std::vector<std::uint32_t> before = layer_pixels(fixture);
+  const Status refused = send(fixture, sample(PointerPhase::down, 3, 3));
+  EXPECT_EQ(refused.error(), (ActionError{"tool_target", "An A8 mask contact cannot borrow mutable RGBA pixels"}));
+  EXPECT_EQ(layer_pixels(fixture), before);
+  // A down outside the canvas is refused on a mask too.
+  EXPECT_EQ(send(fixture, sample(PointerPhase::down, -0.5f, 3)).error(),
+            (ActionError{"outside_canvas", "Stroke starts outside the canvas"}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "application/session/brush_parameters.h"
 #include "application/session/dispatcher.h"
-#include "application/session/layer_edit_admission.h"
+#include "engine/contact/paint_admission.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/session/tool_kind.h"
@@ -142,7 +142,7 @@ Result<json::Value> handle_stroke(PaintingSession& session, Operation, const jso
   }
   const ToolKind first_tool = samples->front().tool_override.value_or(tool);
   if (paints_pixels(first_tool) && session.document.masks.state.target.kind == engine::PaintTarget::Kind::kLayerPixels)
-    TAVELU_TRY(check_layer_edit_admission(session.document, LayerEdit::pixels, session.document.layers.active));
+    TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, session.document, session.document.layers.active));
   if (tool_id != nullptr) {
     auto selected = dispatch_builtin_operation(session, Operation::select_tool, json::Value{{"tool", *tool_id}});
     if (!selected.ok()) return fail(std::move(selected).error());

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "application/session/executor.h"
-#include "application/session/native_pixel_edits.h"
+#include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "common/action_error_json.h"
 #include "common/utf8.h"
@@ -15,6 +15,7 @@ namespace {
 constexpr uint64_t arguments_limit = TAVELU_NATIVE_ARGUMENTS_MAX_BYTES;
 constexpr uint64_t output_limit = TAVELU_NATIVE_OUTPUT_MAX_BYTES;
 constexpr uint64_t query_action_limit = TAVELU_QUERY_ACTION_MAX_BYTES;
+constexpr std::string_view painting_plugin_id = "painting";
 
 NativeCallContext* context_of(void* user_data) { return static_cast<NativeCallContext*>(user_data); }
 
@@ -51,7 +52,7 @@ Result<Action> read_query_request(const TextSlice* action, const TextSlice* args
 Result<json::Value> run_query(NativeCallContext& context, Action action) {
   PaintingSession& session = *context.session;
   const std::optional<bool> outer = session.native_pixel_grant;
-  session.native_pixel_grant = context.pixel_access;
+  session.native_pixel_grant = context.edit.pixel_access != engine::PixelAccess::none;
   Result<json::Value> outcome = execute_action(session, std::move(action), false);
   session.native_pixel_grant = outer;
   return outcome;
@@ -74,8 +75,8 @@ int32_t write_query_failure(const PluginOutputSink* out, const ActionError& erro
 int32_t host_query(void* user_data, const TextSlice* action, const TextSlice* args,
                    const PluginOutputSink* out) noexcept {
   NativeCallContext* context = context_of(user_data);
-  if (context == nullptr || context->busy) return 1;
-  context->busy = true;
+  if (context == nullptr || context->edit.busy) return 1;
+  context->edit.busy = true;
   int32_t status = 1;
   auto request = read_query_request(action, args);
   if (!request.ok()) {
@@ -90,13 +91,13 @@ int32_t host_query(void* user_data, const TextSlice* action, const TextSlice* ar
                          : write_query_failure(out, make_action_error("native_output", text.error().description));
     }
   }
-  context->busy = false;
+  context->edit.busy = false;
   return status;
 }
 
 int32_t host_get_selection(void* user_data, MaskView* out) noexcept {
   NativeCallContext* context = context_of(user_data);
-  if (context == nullptr || out == nullptr || context->busy) return 1;
+  if (context == nullptr || out == nullptr || context->edit.busy) return 1;
   *out = MaskView{};
   if (const engine::SharedSelectionWire& selection = context->selection) {
     out->data = selection->coverage.data();
@@ -108,23 +109,36 @@ int32_t host_get_selection(void* user_data, MaskView* out) noexcept {
   return 0;
 }
 
+int32_t edit_pixels(void* user_data, const EditRegion* region, const engine::PixelEditRequest& request) {
+  NativeCallContext* context = context_of(user_data);
+  if (context == nullptr || region == nullptr) return 1;
+  return static_cast<int32_t>(engine::host_edit_pixels(&context->edit, *region, request));
+}
+
 int32_t host_edit_pixels_fill(void* user_data, const EditRegion* region, PluginFillFn fill, void* data) noexcept {
-  if (fill == nullptr) return 1;
-  return host_edit_pixels(context_of(user_data), region, PixelEditRequest{PixelEditMode::fill, 0, fill, nullptr, data});
+  return edit_pixels(user_data, region, engine::PixelEditRequest{engine::PixelEditMode::fill, fill, nullptr, data, 0});
 }
 
 int32_t host_edit_pixels_composite(void* user_data, const EditRegion* region, PluginPaintFn paint,
                                    void* data) noexcept {
-  if (paint == nullptr) return 1;
-  return host_edit_pixels(context_of(user_data), region,
-                          PixelEditRequest{PixelEditMode::composite, 0, nullptr, paint, data});
+  return edit_pixels(user_data, region,
+                     engine::PixelEditRequest{engine::PixelEditMode::composite, nullptr, paint, data, 0});
 }
 
 int32_t host_edit_pixels_reference(void* user_data, uint64_t reference_layer_id, const EditRegion* region,
                                    PluginPaintFn paint, void* data) noexcept {
-  if (paint == nullptr) return 1;
-  return host_edit_pixels(context_of(user_data), region,
-                          PixelEditRequest{PixelEditMode::reference, reference_layer_id, nullptr, paint, data});
+  return edit_pixels(user_data, region,
+                     engine::PixelEditRequest{engine::PixelEditMode::reference, nullptr, paint, data,
+                                              reference_layer_id});
+}
+
+// The painting library's selection mix, when it is loaded with one.
+engine::SelectionMixFn selection_mix(const PaintingSession& session) {
+  std::shared_ptr<NativePlugin> plugin =
+      session.registry != nullptr ? session.registry->find_loaded_plugin(painting_plugin_id) : nullptr;
+  std::shared_ptr<const plugins::PluginLibrary> library = plugin != nullptr ? plugin->bound_library() : nullptr;
+  if (library == nullptr || !library->tables().selection) return nullptr;
+  return library->tables().selection->mix_masked;
 }
 
 }  // namespace
@@ -176,7 +190,15 @@ Result<json::Value> invoke_native_handler(const plugins::PluginLibrary& library,
   NativeCallContext context;
   context.session = &session;
   context.selection = session.document.selection.current;
-  context.pixel_access = pixel_access;
+  engine::HostEditContext& edit = context.edit;
+  edit.document = &session.document;
+  edit.pixel_access = pixel_access ? engine::PixelAccess::pixel_edit : engine::PixelAccess::none;
+  edit.pipeline_nesting = session.pipeline_depth;
+  edit.revision = &session.revision;
+  // The contact is committed and its end journalled like any other end of a
+  // contact, so the journal keeps the whole stroke.
+  edit.finish_active_contact_quietly = [&session] { finish_active_contact_quietly(session); };
+  edit.mix_masked = selection_mix(session);
   const PluginHostApi api = make_plugin_host_api(context);
   NativeOutput output;
   const PluginOutputSink sink{&output, write_native_output};
@@ -184,7 +206,7 @@ Result<json::Value> invoke_native_handler(const plugins::PluginLibrary& library,
   const TextSlice arguments_slice = slice_of(*arguments_text);
   const int32_t status = library.tables().plugin.invoke(instance, &handler_slice, &arguments_slice, &api, &sink);
 
-  if (context.pending_error) return fail(std::move(*context.pending_error));
+  if (context.edit.pending_error) return fail(std::move(*context.edit.pending_error));
   if (output.overflowed) return fail(new_action_error("native_output", "Plugin result exceeds the protocol limit"));
   auto parsed = json::parse(output.bytes);
   if (!parsed.ok())

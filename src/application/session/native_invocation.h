@@ -18,6 +18,7 @@
 #include "common/action_error.h"
 #include "common/json/json.h"
 #include "common/result.h"
+#include "engine/document/host_pixel_edits.h"
 #include "engine/selection/selection_wire.h"
 #include "plugins/plugin_library.h"
 #include "tavelu/plugin.h"
@@ -29,16 +30,14 @@ struct PaintingSession;
 // The host's state for one invoke call; its address is the host table's
 // user data, so it lives on the host's stack for that call only.
 struct NativeCallContext {
-  // A callback's failure the caller must see; it wins over whatever the
-  // plugin returns or writes.
-  std::optional<ActionError> pending_error;
+  // What the document's pixel edits read and write. Its pending error is a
+  // callback's failure the caller must see (it wins over whatever the plugin
+  // returns or writes); its busy flag is set while any callback runs, so
+  // callbacks are answered one at a time.
+  engine::HostEditContext edit;
   PaintingSession* session = nullptr;
   // The selection as it was when the call began.
   engine::SharedSelectionWire selection;
-  // A callback is running; callbacks are answered one at a time.
-  bool busy = false;
-  // Whether this call may edit layer pixels.
-  bool pixel_access = false;
 };
 
 // What the plugin wrote through the host's sink.

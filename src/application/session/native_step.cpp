@@ -50,7 +50,7 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
   const plugins::PixelAccess access = session.native_pixel_grant.value_or(true)
                                           ? plugins::effective_pixel_access(definition)
                                           : plugins::PixelAccess::none;
-  TAVELU_TRY(check_layer_edit_admission(document, layer_edit_for(access), active));
+  TAVELU_TRY(engine::check_layer_edit_admission(edit_kind_for(access), document, active));
 
   const std::optional<NativeBinding> binding =
       session.registry != nullptr ? session.registry->find_native_binding(step.action) : std::nullopt;

@@ -7,14 +7,15 @@
 #include <utility>
 
 #include "application/session/brush_parameters.h"
-#include "application/session/contact_admission.h"
-#include "application/session/display_render.h"
-#include "application/session/layer_edit_admission.h"
 #include "application/session/painting_session.h"
 #include "application/session/replay_hooks.h"
 #include "application/session/tool_kind.h"
 #include "common/arguments.h"
 #include "engine/composition/derivation.h"
+#include "engine/contact/paint_admission.h"
+#include "engine/contact/tool_options.h"
+#include "engine/render/display_render.h"
+#include "engine/render/mask_render_storage.h"
 #include "engine/history/history.h"
 
 namespace tavelu::application {
@@ -45,13 +46,6 @@ std::string error_text(const ActionError& error) { return error.code + ": " + er
 
 bool inside_canvas(const engine::Document& document, float x, float y) {
   return x >= 0.0f && y >= 0.0f && x < static_cast<float>(document.width) && y < static_cast<float>(document.height);
-}
-
-bool active_layer_effectively_visible(const engine::Document& document) {
-  const std::uint64_t active = document.layers.active;
-  if (active >= document.layers.rasters.size() || document.layers.rasters[active].visible == 0) return false;
-  const auto& visibility = document.compositing.installed.effective_visibility;
-  return active >= visibility.size() || visibility[active] != 0;
 }
 
 Status outside_canvas() { return fail(new_action_error("outside_canvas", "Stroke starts outside the canvas")); }
@@ -141,7 +135,7 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   if (mask_target) {
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
   } else {
-    TAVELU_TRY(check_layer_edit_admission(document, LayerEdit::pixels, document.layers.active));
+    TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, document, document.layers.active));
     if (adjustments_reused || document_has_raster_masks(document)) {
       auto cache = engine::ensure_composition_cache(document);
       if (!cache.ok())
@@ -152,7 +146,7 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
     if (document.layers.records[document.layers.active].alpha_locked && (tool == ToolKind::eraser || sample.eraser))
       return fail(new_action_error("alpha_locked", "Unlock layer transparency before erasing"));
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
-    if (!active_layer_effectively_visible(document))
+    if (!engine::layer_effectively_visible(document, document.layers.active))
       return fail(new_action_error("hidden_layer", "Current layer is hidden"));
   }
 
@@ -160,18 +154,26 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   if (!taken.ok()) return fail(std::move(taken).error());
   std::unique_ptr<ToolInstance> instance = std::move(taken).value();
   // Every refusal below drops the instance, destroying its tool state.
-  TAVELU_TRY(prepare_tool_contact(*instance, session, paints, mask_target));
+  const auto& options_table = instance->library().tables().tool_options;
+  auto prepared = engine::prepare_tool_contact(
+      engine::ToolOptionsBinding{options_table ? &*options_table : nullptr, instance->state()}, document,
+      session.parameters, paints, mask_target);
+  if (!prepared.ok()) return fail(std::move(prepared).error());
+  instance->origin_flag = prepared->stroke ? 1 : 0;
+  instance->selection = std::move(prepared->selection);
 
   ToolContact contact;
   if (mask_target) {
-    auto target = select_mask_paint_target(document, document.masks.state.target.mask_id);
+    auto target = engine::select_mask_paint_target(document, document.masks.state.target.mask_id);
     if (!target.ok()) return fail(mask_painting_error(std::move(target).error()));
     count_composition_check(session.contact.paint_admission, target->cache_reused, adjustments_reused);
-    contact.target = ContactTarget::a8;
-    contact.mask_lease = target->identity;
+    const engine::AdmittedContact& admitted = target->contact;
+    contact.target = engine::ContactTarget::raster_mask;
+    contact.mask_lease =
+        engine::MaskLeaseIdentity{admitted.token, admitted.mask_id, admitted.plane_index, admitted.mask_storage_stamp};
   } else if (paints) {
     if (document_has_raster_masks(document)) {
-      auto storage = prepare_mask_render_storage(document);
+      auto storage = engine::prepare_mask_render_storage(document);
       if (!storage.ok()) return fail(mask_renderer_error(std::move(storage).error()));
     }
     engine::begin_pending_edit(document, document.layers.active);
@@ -219,10 +221,13 @@ Status prepare_journal(PaintingSession& session, const Pointer& sample, bool def
 }
 
 // A journalled sample that was refused: the writer is drained and the
-// session goes back to its state at the start of the recorded contact.
+// session goes back to its state at the start of the recorded contact. A
+// second down refused while the contact goes on changed nothing, and going
+// back would take the stroke so far from under the live contact.
 Status recover_after_failure(PaintingSession& session, ActionError error) {
   auto drained = drain_writer(session, true);
   if (!drained.ok()) error = std::move(drained).error();
+  if (session.contact.active()) return fail(std::move(error));
   if (const std::optional<SessionSnapshot> recording = session.contact.recording) {
     std::vector<Pointer> batch = std::move(session.contact.batch);
     restore_committed_session_state(*recording, session);
@@ -380,8 +385,8 @@ Result<std::optional<std::uint32_t>> sample_composite_color(PaintingSession& ses
   // -0.0 >= 0 holds, so negative zero counts as zero.
   if (!std::isfinite(x) || !std::isfinite(y) || !inside_canvas(document, x, y))
     return fail(new_action_error("outside_canvas", "Eyedropper coordinates are outside the canvas"));
-  auto rendered = render_pending_display(document);
-  if (!rendered.ok()) return fail(make_action_error("render_error", std::move(rendered).error()));
+  engine::render_display_damage(document);
+  if (document.display.render_error) return fail(make_action_error("render_error", *document.display.render_error));
   const auto column = static_cast<std::uint64_t>(std::floor(x));
   const auto row = static_cast<std::uint64_t>(std::floor(y));
   const std::uint32_t pixel = document.display.composite[row * document.width + column];

@@ -5,7 +5,6 @@
 // checks of what the tool answers, and the end of the contact (its history
 // committed, or the pixels it wrote rolled back).
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,14 +13,11 @@
 #include "application/session/pointer.h"
 #include "common/result.h"
 #include "plugins/plugin_library.h"
+#include "engine/contact/contact_leases.h"
 #include "engine/selection/selection_wire.h"
 #include "engine/view/view.h"
 #include "tavelu/painting.h"
 #include "tavelu/tool_host.h"
-
-namespace tavelu::engine {
-struct Parameters;
-}
 
 namespace tavelu::application {
 
@@ -48,16 +44,11 @@ class ToolInstance {
   ToolTableV1 table_;
 };
 
-// What a contact borrows: the active layer's RGBA pixels or a raster mask's
-// A8 samples.
-enum class ContactTarget : std::uint8_t { rgba = 0, a8 = 1 };
-
-// Names the raster mask an A8 contact paints, as its admission gave it.
-using MaskLeaseIdentity = std::array<std::uint64_t, 4>;
-
 struct ToolContact {
-  ContactTarget target = ContactTarget::rgba;
-  MaskLeaseIdentity mask_lease{};
+  // The active layer's RGBA pixels or a raster mask's A8 samples.
+  engine::ContactTarget target = engine::ContactTarget::layer_pixels;
+  // Names the raster mask an A8 contact paints, as its admission gave it.
+  engine::MaskLeaseIdentity mask_lease{};
   // The plugin id; the instance goes back under it when the contact ends.
   std::string instance_key;
   std::unique_ptr<ToolInstance> instance;
@@ -86,11 +77,8 @@ Status run_tool_event(std::optional<ToolContact>& slot, PaintingSession& session
 void release_tool_contact(std::optional<ToolContact>& slot);
 void release_cached_tool_instances(PaintingSession& session);
 
-// The extended tool options are needed: adaptive stabilizer, or any variation.
-bool needs_extended_tool_options(const engine::Parameters& parameters);
-
 // The table handed to one event: 64 bytes with origin leases, else 40 for an
 // A8 contact and 32 for an RGBA one. `user_data` is the event's context.
-ToolHostTable make_tool_host_table(ContactTarget target, bool origin, void* user_data);
+ToolHostTable make_tool_host_table(engine::ContactTarget target, bool origin, void* user_data);
 
 }  // namespace tavelu::application

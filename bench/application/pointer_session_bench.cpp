@@ -74,6 +74,8 @@ void BM_BrushStrokeThroughTheSession(benchmark::State& state) {
     state.counters["shown_px"] = static_cast<double>(std::count(shown.begin(), shown.end(), 0xFF3060A0u));
     state.ResumeTiming();
   }
+  // The down also opens the contact's history and the journal's recording contact.
+  state.counters["down_us"] = latencies.front() * 1e6;
   std::sort(latencies.begin(), latencies.end());
   const std::size_t p99 = std::min(latencies.size() - 1, latencies.size() * 99 / 100);
   state.counters["samples_per_s"] = static_cast<double>(latencies.size()) / total;

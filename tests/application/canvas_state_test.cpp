@@ -22,17 +22,11 @@ std::set<std::string> keys_of(const json::Value& object) {
   return keys;
 }
 
+// The top-level keys are checked through the state query (SessionFlow); here
+// the rows, the brush and the values of a fresh document.
 TEST(CanvasState, KeysOfAFreshDocument) {
   SessionFixture fixture(1200, 900);
   const json::Value state = build_canvas_state_json(fixture.session);
-  const std::set<std::string> expected = {
-      "document_info", "revision",       "width",     "height",         "dirty",
-      "active_layer",  "selected_layer_ids", "layer_links", "groups",   "raster_masks",
-      "layers",        "selected_tool",  "tool_kind", "parameters",     "view",
-      "file",          "ui",             "drawing",   "selection",      "selection_sampling",
-      "selection_defaults", "last_transform", "movement_defaults", "movement_options", "graph_enabled",
-      "render_error"};
-  EXPECT_EQ(keys_of(state), expected);
   EXPECT_EQ(state["width"], 1200);
   EXPECT_EQ(state["height"], 900);
   EXPECT_EQ(state["revision"], 0);

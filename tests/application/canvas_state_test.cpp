@@ -99,14 +99,15 @@ TEST(CanvasState, LayerRows) {
   const std::uint64_t first = document.layers.records[0].id;
   const std::uint64_t second = document.layers.records[1].id;
   const std::uint64_t third = document.layers.records[2].id;
-  document.layers.records[1].links = engine::LayerLinks{{second}};
   document.layers.records[2].links = engine::LayerLinks{{first, third}};
   document.layers.records[0].links = engine::LayerLinks{{first, third}};
   EXPECT_EQ(write_layer_state_json(fixture.session, 3)["linked_layer_ids"], json::Value::array());
-  EXPECT_EQ(write_layer_state_json(fixture.session, 1)["linked_layer_ids"], json::Value::array());
   EXPECT_EQ(write_layer_state_json(fixture.session, 2)["linked_layer_ids"], json::Value::array({first, third}));
   EXPECT_EQ(build_canvas_state_json(fixture.session)["layer_links"],
             json::Value::array({json::Value::array({first, third})}));
+  document.layers.records[1].links = engine::LayerLinks{{second}};
+  EXPECT_EQ(write_layer_state_json(fixture.session, 1)["linked_layer_ids"], json::Value::array());
+  document.layers.records[1].links.reset();
 
   // Own visibility against visibility through the groups.
   document.layers.rasters[4].visible = 0;

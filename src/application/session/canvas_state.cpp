@@ -12,6 +12,8 @@
 #include "application/session/painting_session.h"
 #include "engine/forms/brush_parameters.h"
 #include "engine/forms/layer_metadata.h"
+#include "engine/document/layer_links.h"
+#include "engine/edits/layer_selection.h"
 #include "engine/forms/view.h"
 #include "engine/graph/blend_mode.h"
 
@@ -28,18 +30,19 @@ std::string layer_name(const engine::LayerRecord& record, std::uint64_t index) {
   return name;
 }
 
-// The ids of the layer's link set, itself included; empty below two members.
+// The ids of the layer's link set, itself included; empty below two members
+// or when the lookup fails.
 json::Value link_set_json(const engine::Document& document, std::uint64_t id) {
-  const std::vector<std::uint64_t> set = linked_layer_ids(document.layers.records, id);
   json::Value ids = json::Value::array();
-  if (set.size() >= 2)
-    for (std::uint64_t member : set) ids.push_back(member);
+  auto set = engine::linked_layer_ids(document.layers.records, id);
+  if (set.ok() && set->size() >= 2)
+    for (std::uint64_t member : *set) ids.push_back(member);
   return ids;
 }
 
 json::Value layer_links_json(const engine::Document& document) {
   json::Value sets = json::Value::array();
-  for (const std::vector<std::uint64_t>& set : collect_layer_link_sets(document.layers.records))
+  for (const std::vector<std::uint64_t>& set : engine::collect_layer_link_sets(document.layers.records))
     sets.push_back(json::Value(set));
   return sets;
 }
@@ -62,12 +65,7 @@ json::Value parent_group_id(const engine::Document& document, std::uint64_t laye
 
 json::Value selected_layer_ids(const engine::Document& document) {
   json::Value ids = json::Value::array();
-  if (document.layers.selected_ids.empty()) {
-    if (document.layers.active < document.layers.records.size())
-      ids.push_back(document.layers.records[document.layers.active].id);
-  } else {
-    for (std::uint64_t id : document.layers.selected_ids) ids.push_back(id);
-  }
+  for (std::uint64_t id : engine::collect_selected_layer_ids(document)) ids.push_back(id);
   return ids;
 }
 

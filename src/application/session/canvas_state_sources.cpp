@@ -1,8 +1,5 @@
 #include "application/session/canvas_state_sources.h"
 
-#include <algorithm>
-#include <set>
-
 #include "application/session/painting_session.h"
 #include "engine/forms/stored_transform.h"
 
@@ -57,24 +54,6 @@ json::Value describe_transform_availability(const engine::Document& document) {
   out["denominator"] = json::Value::array({row[0], row[1], row[2]});
   out["available"] = true;
   return out;
-}
-
-std::vector<std::uint64_t> linked_layer_ids(const std::vector<engine::LayerRecord>& records, std::uint64_t id) {
-  const auto found = std::find_if(records.begin(), records.end(),
-                                  [&](const engine::LayerRecord& record) { return record.id == id; });
-  if (found == records.end()) return {};
-  if (!found->links) return {id};
-  return found->links->layer_ids;
-}
-
-std::vector<std::vector<std::uint64_t>> collect_layer_link_sets(const std::vector<engine::LayerRecord>& records) {
-  std::set<std::vector<std::uint64_t>> sets;
-  for (const engine::LayerRecord& record : records) {
-    std::vector<std::uint64_t> set = linked_layer_ids(records, record.id);
-    std::sort(set.begin(), set.end());
-    if (set.size() >= 2) sets.insert(std::move(set));
-  }
-  return {sets.begin(), sets.end()};
 }
 
 configuration::SelectionSampling current_selection_options(const PaintingSession& session) {

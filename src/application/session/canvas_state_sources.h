@@ -1,14 +1,13 @@
 #pragma once
 // Values the canvas state embeds that other parts of the program describe:
-// the group tree, the raster masks, the last transform, the layers' link
-// sets and the selection options in force.
+// the group tree, the raster masks, the last transform and the selection
+// options in force.
 //
 // They stand in for those parts' own writers until they land; each gives
 // the least the canvas state needs, and where the form is simple it is
 // written in full.
 
 #include <cstdint>
-#include <vector>
 
 #include "common/json/json.h"
 #include "configuration/selection_sampling.h"
@@ -27,12 +26,6 @@ json::Value build_raster_mask_json(const engine::Document& document);
 // {"available": false} without a stored transform, else its stored form
 // with "denominator" and "available": true.
 json::Value describe_transform_availability(const engine::Document& document);
-
-// The ids of the layer's link set, the layer itself included; nothing when
-// no layer has the id.
-std::vector<std::uint64_t> linked_layer_ids(const std::vector<engine::LayerRecord>& records, std::uint64_t id);
-// Each link set of two or more layers once, in ascending order.
-std::vector<std::vector<std::uint64_t>> collect_layer_link_sets(const std::vector<engine::LayerRecord>& records);
 
 // The session's "selection.options" state when it reads, else its defaults.
 configuration::SelectionSampling current_selection_options(const PaintingSession& session);

@@ -5,7 +5,6 @@
 // goes back: every id allocator and the mask version keep their highest value,
 // and a document that ever allocated an adjustment keeps a tree to hold it.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <functional>
@@ -15,10 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "common/hex_digest.h"
 #include "composition_fixtures.h"
 #include "composition_text.h"
+#include "edit_round_trip.h"
 #include "engine/composition/state_validation.h"
+#include "engine/edits/structural_edit.h"
 #include "engine/document/pixel_writes.h"
 #include "engine/graph/linked_graph.h"
 #include "engine/groups/group_walks.h"
@@ -29,63 +29,10 @@
 namespace tavelu::engine {
 namespace {
 
-struct Recorded {
-  std::string planes;  // SHA-256 of every layer and mask plane
-  Composition composition;
-};
-
-// The highest allocator values of a run; they never go down.
-struct Peaks {
-  uint64_t next_layer_id = 0;
-  uint64_t next_group_id = 0;  // as a Composition stores it
-  uint64_t next_adjustment_id = 0;
-  uint64_t next_mask_id = 0;
-  uint32_t mask_version = 1;
-};
-
-// The state a recorded point must show when it is reached again.
-std::string expected_text(Composition state, const Peaks& peaks) {
-  state.next_layer_id = peaks.next_layer_id;
-  state.next_group_id = peaks.next_group_id;
-  state.raster_masks.next_id = peaks.next_mask_id;
-  state.raster_masks.version = peaks.mask_version;
-  if (peaks.next_adjustment_id != 0) {
-    if (!state.groups) {
-      GroupTree flat;
-      for (const LayerRecord& record : state.layer_metadata) flat.roots.push_back(fixtures::layer_item(record.id));
-      state.groups = std::move(flat);
-    }
-    state.groups->version = 3;
-    state.groups->next_adjustment_id = peaks.next_adjustment_id;
-  }
-  return fixtures::composition_text(state);
-}
-
-std::string planes_digest(const Document& document) {
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
-  const auto feed = [&](const void* data, size_t bytes) { EVP_DigestUpdate(context, data, bytes); };
-  const uint64_t size[2] = {document.width, document.height};
-  feed(size, sizeof size);
-  for (const Raster& raster : document.layers.rasters) {
-    feed(raster.pixels.data(), raster.pixels.size() * sizeof(uint32_t));
-  }
-  for (const MaskPlane& plane : document.masks.planes) {
-    const uint64_t header[2] = {plane.id, plane.revision};
-    feed(header, sizeof header);
-    if (const auto* samples = std::get_if<MaskPlane::Explicit>(&plane.samples)) {
-      feed(samples->data(), samples->size());
-    } else {
-      const uint8_t uniform[2] = {0xFF, std::get<MaskPlane::Uniform>(plane.samples).value};
-      feed(uniform, sizeof uniform);
-    }
-  }
-  std::array<uint8_t, 32> digest{};
-  unsigned int length = 0;
-  EVP_DigestFinal_ex(context, digest.data(), &length);
-  EVP_MD_CTX_free(context);
-  return hex_digest_string(digest);
-}
+using fixtures::expected_text;
+using fixtures::Peaks;
+using fixtures::planes_digest;
+using fixtures::Recorded;
 
 // The non-pixel parts a structural edit builds on copies before it applies them.
 struct Candidate {
@@ -161,11 +108,9 @@ class Editor {
     return c;
   }
 
-  // The one structural-edit order: commit the contact, derive from the
-  // candidate, snapshot, apply, install, commit one step, mark every tile.
+  // Derives from the candidate, then applies it in the one structural-edit order.
   bool structural(const Candidate& c, std::optional<RasterPart> raster_part, std::optional<MaskChange> mask_part,
                   const std::function<void(Document&)>& storage = nullptr) {
-    commit_pending_history_entry(document_);
     std::vector<uint32_t> modes;
     std::vector<uint8_t> opacities;
     for (const LayerComposition& layer : c.layers) {
@@ -175,23 +120,22 @@ class Editor {
     auto state = derive_composition_state(
         document_, {c.graph, c.groups, c.records, modes, opacities, c.next_group_id, c.masks, true});
     if (!state.ok()) return false;
-    Composition before = snapshot_document_state(document_);
-    if (storage) storage(document_);
-    document_.layers.records = c.records;
-    for (size_t i = 0; i < c.layers.size(); ++i) {
-      document_.layers.rasters[i].visible = c.layers[i].visible;
-      document_.layers.rasters[i].opacity = c.layers[i].opacity;
-      document_.layers.rasters[i].blend_mode = c.layers[i].blend_mode;
-    }
-    document_.layers.groups = c.groups;
-    document_.layers.next_adjustment_id = c.groups ? c.groups->next_adjustment_id : 0;
-    document_.layers.next_layer_id = c.next_layer_id;
-    document_.layers.next_group_id = c.next_group_id;
-    document_.compositing.graph = c.graph;
-    document_.masks.state = c.masks;
-    install_composition_state(document_, std::move(state).value());
-    commit_document_state(document_, std::move(before), std::move(raster_part), std::move(mask_part));
-    mark_all_layer_tiles_changed(document_);
+    commit_structural_edit(document_, std::move(state).value(), [&](Document& d) {
+      if (storage) storage(d);
+      d.layers.records = c.records;
+      for (size_t i = 0; i < c.layers.size(); ++i) {
+        d.layers.rasters[i].visible = c.layers[i].visible;
+        d.layers.rasters[i].opacity = c.layers[i].opacity;
+        d.layers.rasters[i].blend_mode = c.layers[i].blend_mode;
+      }
+      d.layers.groups = c.groups;
+      d.layers.next_adjustment_id = c.groups ? c.groups->next_adjustment_id : 0;
+      d.layers.next_layer_id = c.next_layer_id;
+      d.layers.next_group_id = c.next_group_id;
+      d.compositing.graph = c.graph;
+      d.masks.state = c.masks;
+      return StorageChange{std::move(raster_part), std::move(mask_part)};
+    });
     EXPECT_TRUE(validate_document_state(document_).ok()) << validate_document_state(document_).error();
     return true;
   }

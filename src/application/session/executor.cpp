@@ -111,7 +111,7 @@ Result<bool> begin_desktop_operation(PaintingSession& session) {
   TAVELU_TRY(wait_replay_acknowledgement(session));
   if (!session.replay.pending_contact_operation) return false;
   take_pending_desktop_operation(session);
-  (void)capture_atomic_snapshot(session);
+  (void)capture_atomic_snapshot(session, false);
   discard_contact_recording(session);
   session.contact.journal_flag = false;
   return true;
@@ -175,7 +175,7 @@ class PlanRun {
     if (session_.atomic_depth == 0 && !session_.contact.active &&
         (nested_atomic || document_atomic ||
          (step.operation && (is_system_clipboard_edit(*step.operation) || step.operation == Op::new_))))
-      snapshot = capture_atomic_snapshot(session_);
+      snapshot = capture_atomic_snapshot(session_, !step.operation || nested_atomic);
 
     const bool opens_group = nested_atomic || (!step.operation && snapshot);
     if (read_only) ++session_.read_only_depth;

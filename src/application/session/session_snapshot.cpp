@@ -4,16 +4,21 @@
 
 namespace tavelu::application {
 
-SessionSnapshot capture_atomic_snapshot(const PaintingSession& session) {
-  return SessionSnapshot{session.document,      session.revision,         session.selected_tool,
-                         session.tool_kind,     session.parameters,       session.view,
-                         session.presentation,  session.state_entries,    session.file_path,
-                         session.source_file_path, session.replay.journal_entries};
+SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document) {
+  SessionSnapshot snapshot{std::nullopt,          session.revision,     session.selected_tool,
+                           session.tool_kind,     session.parameters,   session.view,
+                           session.presentation,  session.state_entries, session.file_path,
+                           session.source_file_path, session.replay.journal_entries};
+  if (with_document) snapshot.document = session.document;
+  return snapshot;
 }
 
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session) {
-  session.document = snapshot.document;
-  session.revision = snapshot.revision;
+  // The revision goes back only with the document it numbers.
+  if (snapshot.document) {
+    session.document = *snapshot.document;
+    session.revision = snapshot.revision;
+  }
   session.selected_tool = snapshot.selected_tool;
   session.tool_kind = snapshot.tool_kind;
   session.parameters = snapshot.parameters;

@@ -1,8 +1,10 @@
 #pragma once
 // A snapshot of the session taken before a step that must be undone as a
-// whole when it fails or reports "ok": false: the document with its history
-// and revision, and the session's own state (tool, brush, view, queue,
-// files, state entries).
+// whole when it fails or reports "ok": false: the session's own state (tool,
+// brush, view, queue, files, state entries) and, for native steps and atomic
+// requests, the document with its history and revision. Built-in
+// handlers leave the document as they found it when they fail, so they are
+// spared a copy of every layer for each view or brush change.
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +23,7 @@ namespace tavelu::application {
 struct PaintingSession;
 
 struct SessionSnapshot {
-  engine::Document document;
+  std::optional<engine::Document> document;
   std::uint64_t revision = 0;
   std::string selected_tool;
   engine::ToolKind tool_kind = engine::ToolKind::brush;
@@ -34,9 +36,9 @@ struct SessionSnapshot {
   std::uint64_t journal_entries = 0;
 };
 
-// Copies the whole document (its pixels included); history sides are shared
-// until either copy changes them.
-SessionSnapshot capture_atomic_snapshot(const PaintingSession& session);
+// With the document, every pixel is copied; history sides are shared until
+// either copy changes them.
+SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document);
 // Puts a copy back: a step whose journal entry then fails restores it again.
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session);
 

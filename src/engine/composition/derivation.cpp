@@ -258,6 +258,10 @@ void commit_document_state(Document& document, Composition before, std::optional
   DocumentState entry = new_metadata_history_entry(std::move(before), std::move(raster_part), document.layers.active);
   entry.mask_part = std::move(mask_part);
   document.history.pending = std::move(entry);
+  commit_pending_document_state(document);
+}
+
+void commit_pending_document_state(Document& document) {
   commit_pending_history_entry(document);
   document.display.render_error.reset();
   mark_document_fully_damaged(document);

@@ -64,6 +64,9 @@ Result<bool, std::string> ensure_composition_cache(Document& document);
 // whole canvas.
 void commit_document_state(Document& document, Composition before, std::optional<RasterPart> raster_part,
                            std::optional<MaskChange> mask_part);
+// The last steps of that: commits the pending before-state, which holds the
+// structural entry, clears the render error and damages the whole canvas.
+void commit_pending_document_state(Document& document);
 
 // The graph that stands for the document's composition: the effective graph,
 // else its own enabled graph, else the default stack of its rasters.

@@ -142,6 +142,19 @@ void mark_all_layer_tiles_changed(Document& document) {
   }
 }
 
+void reset_mask_caches(Document& document) {
+  document.contact.admitted.admitted = false;
+  document.masks.storage_stamp = take_mask_storage_stamp();
+  const uint64_t tiles = tiles_per_row(document.width) * tiles_per_column(document.height);
+  document.replay.mask_tiles.clear();
+  for (MaskRenderEntry& entry : document.masks.render_entries) {
+    if (entry.prepared) entry.effect_refresh = DisplayDamage::single({0, 0, document.width, document.height});
+  }
+  for (const MaskPlane& plane : document.masks.planes) {
+    for (uint64_t tile = 0; tile < tiles; ++tile) document.replay.mask_tiles.emplace(plane.id, tile);
+  }
+}
+
 void mark_region_damaged(Document& document, const DamageRect& rect) {
   if (!rect.empty()) mark_tiles_damaged(document.replay.damage, rect);
   add_display_damage_rect(document.display.pending_render, rect);

@@ -70,6 +70,10 @@ void remove_changed_tiles_of_plane(ChangedTileSet& set, uint64_t plane);
 // Every (layer index, tile index) pair of every raster, for the replay journal.
 void mark_all_layer_tiles_changed(Document& document);
 
+// After the mask planes were exchanged whole: earlier leases go stale, every
+// prepared mask effect and every mask tile is redone.
+void reset_mask_caches(Document& document);
+
 // Damage of one non-empty region inside the canvas: replay tiles and pending render.
 void mark_region_damaged(Document& document, const DamageRect& rect);
 void mark_document_fully_damaged(Document& document);

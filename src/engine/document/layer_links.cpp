@@ -40,4 +40,36 @@ Result<void, std::string> validate_layer_links(std::span<const LayerRecord> reco
   return {};
 }
 
+Result<void, std::string> carry_layer_links(std::span<const LayerRecord> old_records,
+                                            std::span<LayerRecord> new_records) {
+  TAVELU_TRY(validate_layer_links(old_records));
+  for (LayerRecord& record : new_records) {
+    const auto old = std::find_if(old_records.begin(), old_records.end(),
+                                  [&](const LayerRecord& candidate) { return candidate.id == record.id; });
+    std::optional<LayerLinks> carried;
+    if (old != old_records.end() && old->links) {
+      LayerLinks kept;
+      for (uint64_t member : old->links->layer_ids) {
+        const bool listed = std::any_of(new_records.begin(), new_records.end(),
+                                        [&](const LayerRecord& candidate) { return candidate.id == member; });
+        if (listed) kept.layer_ids.push_back(member);
+      }
+      if (kept.layer_ids.size() >= 2) carried = std::move(kept);
+    }
+    record.links = std::move(carried);
+  }
+  return validate_layer_links(new_records);
+}
+
+std::vector<std::vector<uint64_t>> collect_layer_link_sets(std::span<const LayerRecord> records) {
+  std::vector<std::vector<uint64_t>> sets;
+  for (const LayerRecord& record : records) {
+    if (record.links && !record.links->layer_ids.empty() && record.links->layer_ids.front() == record.id) {
+      sets.push_back(record.links->layer_ids);
+    }
+  }
+  std::sort(sets.begin(), sets.end());
+  return sets;
+}
+
 }  // namespace tavelu::engine

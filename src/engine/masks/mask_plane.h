@@ -21,7 +21,9 @@ struct MaskPlane {
   using Uniform = UniformMaskSamples;
   using Explicit = std::vector<uint8_t>;  // width * height, row-major
 
-  std::variant<Uniform, Explicit> samples;
+  using Samples = std::variant<Uniform, Explicit>;
+
+  Samples samples;
   uint64_t id = 0;
   uint64_t revision = 0;
 

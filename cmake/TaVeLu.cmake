@@ -7,8 +7,10 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 if(TAVELU_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC's undefined leaves out float-to-integer overflow; clang's has it.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(TAVELU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TAVELU_SANITIZE)
@@ -60,16 +62,20 @@ function(tavelu_warnings target)
   target_compile_options(${target} PRIVATE ${TAVELU_WARNINGS})
 endfunction()
 
-# tavelu_library(name FOLDER dir [LIBS ...] [PUBLIC_LIBS ...])
+# tavelu_library(name FOLDER dir [LIBS ...] [PUBLIC_LIBS ...] [EXCLUDE file ...])
 # One static library from every .cpp under FOLDER (a layer, relative to the
-# top source folder), with the include folders the layer table gives it.
+# top source folder) but the EXCLUDE ones (relative to FOLDER: a program's
+# main), with the include folders the layer table gives it.
 # Every header of the layer is also compiled on its own with those folders,
 # so a header that needs a forbidden include, or one it does not make
 # itself, fails the build too.
 function(tavelu_library name)
-  cmake_parse_arguments(ARG "" "FOLDER" "LIBS;PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FOLDER" "LIBS;PUBLIC_LIBS;EXCLUDE" ${ARGN})
   tavelu_layer_includes(${ARG_FOLDER} includes)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/*.cpp)
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/${excluded})
+  endforeach()
   if(NOT sources)
     # A layer with headers only so far still links as a library.
     set(sources ${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp)

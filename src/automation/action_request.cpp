@@ -140,6 +140,21 @@ Result<Request, Error> read_request(std::string_view line) {
   return request;
 }
 
+Result<void, Error> append_request_line(const Request& request, std::string& out) {
+  if (request.method == RequestMethod::actions) {
+    out += "{\"method\":\"actions\"}\n";
+    return {};
+  }
+  const Action& action = request.action;
+  out += "{\"method\":\"dispatch\",\"action\":{\"action\":";
+  TAVELU_TRY(json::write(json::Value(action.action), out));
+  out += ",\"args\":";
+  TAVELU_TRY(json::write(action.args, out));
+  if (action.expected_revision) out += ",\"expected_revision\":" + std::to_string(*action.expected_revision);
+  out += "}}\n";
+  return {};
+}
+
 void append_reply_line(const Answer& answer, std::string& out) {
   // Members in byte order of their names, as every object is written. A
   // reply the writer refuses (a string that is not UTF-8) becomes the

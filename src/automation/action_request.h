@@ -37,6 +37,11 @@ Result<Action, json::Error> action_from_content(const json::Content& value);
 // carry their position; faults of the members that follow the tag have none.
 Result<Request, json::Error> read_request(std::string_view line);
 
+// The request line, members in the order method, action and, inside the
+// action, action, args and expected_revision (only when there is one),
+// compact, then a line feed. Refused when a string is not UTF-8.
+Result<void, json::Error> append_request_line(const Request& request, std::string& out);
+
 // The reply line: {"data":value,"ok":true} or {"error":{"code":..,"message":..},"ok":false},
 // compact, then a line feed.
 void append_reply_line(const Answer& answer, std::string& out);

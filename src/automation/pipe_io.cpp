@@ -57,11 +57,14 @@ Result<void, IoError> write_pipe_until_deadline(PipeConnection& connection, std:
   return {};
 }
 
+FramedReader::FramedReader(PipeConnection& connection)
+    : source_([&connection](std::span<std::uint8_t> buffer) { return read_pipe_until_deadline(connection, buffer); }) {}
+
 Result<std::optional<std::string>, IoError> FramedReader::read_framed_message() {
   std::string message;
   for (;;) {
     if (start_ == end_) {
-      auto count = read_pipe_until_deadline(connection_, buffer_);
+      auto count = source_(buffer_);
       if (!count.ok()) return fail(std::move(count).error());
       if (*count == 0) {
         if (message.empty()) return std::optional<std::string>{};

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,12 +45,17 @@ Result<std::size_t, IoError> read_pipe_until_deadline(PipeConnection& connection
 // All of `bytes`, in pieces of at most 8,192 bytes, or one of those errors.
 Result<void, IoError> write_pipe_until_deadline(PipeConnection& connection, std::span<const std::uint8_t> bytes);
 
+// Where a framed reader takes its bytes from: what is there, at most the
+// buffer's size; 0 at the end of input.
+using ByteSource = std::function<Result<std::size_t, IoError>(std::span<std::uint8_t>)>;
+
 // Reads through one 8,192-byte buffer, so bytes that follow a line (the
 // client's acknowledgement sent right after its request) are kept for the
-// next message.
+// next message. Scripts are framed the same way from their file.
 class FramedReader {
  public:
-  explicit FramedReader(PipeConnection& connection) : connection_(connection) {}
+  explicit FramedReader(PipeConnection& connection);
+  explicit FramedReader(ByteSource source) : source_(std::move(source)) {}
 
   // One line with its line feed (a last line without one as it stands), or
   // nothing at the end of input, or an error: "message exceeds 8 MB", a text
@@ -57,7 +63,7 @@ class FramedReader {
   Result<std::optional<std::string>, IoError> read_framed_message();
 
  private:
-  PipeConnection& connection_;
+  ByteSource source_;
   std::array<std::uint8_t, pipe_buffer_bytes> buffer_{};
   std::size_t start_ = 0;
   std::size_t end_ = 0;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 // Only EAGAIN is tested below: EWOULDBLOCK is the same number here.
 static_assert(EWOULDBLOCK == EAGAIN);
@@ -220,17 +221,41 @@ Result<std::optional<LocalConnection>, IoError> LocalListener::accept() {
   return std::optional<LocalConnection>(std::move(connection));
 }
 
-Result<LocalConnection, IoError> connect_local_socket(const fs::path& path) {
+namespace {
+
+// The connection, or the errno of the failure.
+Result<LocalConnection, int> try_connect(const fs::path& path) {
   sockaddr_un address;
-  if (!fill_address(path, address)) return os_failure(ENAMETOOLONG);
+  if (!fill_address(path, address)) return fail(ENAMETOOLONG);
   const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (descriptor < 0) return os_failure(errno);
+  if (descriptor < 0) return fail(errno);
   LocalConnection connection(descriptor);
-  if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return os_failure(errno);
+  if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) return fail(errno);
   // The wait_* calls stand in for blocking from here on.
   const int flags = ::fcntl(descriptor, F_GETFL);
-  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0) return os_failure(errno);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0) return fail(errno);
   return connection;
+}
+
+}  // namespace
+
+Result<LocalConnection, IoError> connect_local_socket(const fs::path& path) {
+  auto connected = try_connect(path);
+  if (!connected.ok()) return os_failure(connected.error());
+  return std::move(connected).value();
+}
+
+Result<LocalConnection, IoError> connect_local_socket_until(const fs::path& path,
+                                                            std::chrono::steady_clock::time_point give_up,
+                                                            std::chrono::milliseconds pause) {
+  for (;;) {
+    auto connected = try_connect(path);
+    if (connected.ok()) return std::move(connected).value();
+    const int number = connected.error();
+    const bool nobody_there = number == ENOENT || number == ECONNREFUSED || number == EAGAIN;
+    if (!nobody_there || std::chrono::steady_clock::now() >= give_up) return os_failure(number);
+    std::this_thread::sleep_for(pause);
+  }
 }
 
 }  // namespace tavelu::platform

@@ -100,4 +100,11 @@ class LocalListener {
 // the listener, not here).
 Result<LocalConnection, IoError> connect_local_socket(const std::filesystem::path& path);
 
+// The same, tried again every `pause` until `give_up` while nobody is there to
+// answer (no socket file, or one no listener holds) or the listener's queue
+// is full; then, or on any other failure, the system's error.
+Result<LocalConnection, IoError> connect_local_socket_until(const std::filesystem::path& path,
+                                                            std::chrono::steady_clock::time_point give_up,
+                                                            std::chrono::milliseconds pause);
+
 }  // namespace tavelu::platform

@@ -47,27 +47,13 @@ Result<void, std::string> insert(Document& d, TreeDestination destination,
   return {};
 }
 
-template <typename T>
-Result<void, std::string> done(Result<T, std::string> result) {
-  if (!result.ok()) return fail(std::move(result).error());
-  return {};
-}
+using fixtures::done;
 
-struct Refusal {
-  const char* name;
-  Document (*build)();
-  Result<void, std::string> (*edit)(Document&);
-  const char* message;
-};
+using fixtures::Refusal;
 
-void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+class AdjustmentRefusals : public fixtures::RefusalTable {};
 
-class AdjustmentRefusals : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(AdjustmentRefusals, ChangeNothing) {
-  Document document = GetParam().build();
-  expect_refused(document, GetParam().edit, GetParam().message);
-}
+TEST_P(AdjustmentRefusals, ChangeNothing) { expect_row_refused(); }
 
 Document during_a_contact() {
   Document document = tree_document();

@@ -202,21 +202,11 @@ TEST(EditCanvasGeometry, AnOpenContactWithoutMasksIsCommittedFirst) {
   EXPECT_FALSE(document.history.pending.has_value());
 }
 
-struct Refusal {
-  const char* name;
-  Document (*build)();
-  Result<void, std::string> (*edit)(Document&);
-  const char* message;
-};
+using fixtures::Refusal;
 
-void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+class CanvasGeometryRefusals : public fixtures::RefusalTable {};
 
-class CanvasGeometryRefusals : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(CanvasGeometryRefusals, ChangeNothing) {
-  Document document = GetParam().build();
-  expect_refused(document, GetParam().edit, GetParam().message);
-}
+TEST_P(CanvasGeometryRefusals, ChangeNothing) { expect_row_refused(); }
 
 Document plain() { return editable_document(2, 8, 8); }
 Document five_layers() { return editable_document(5, 8, 8); }

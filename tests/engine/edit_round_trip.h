@@ -182,4 +182,35 @@ inline void expect_round_trip(Document& document, const Edit& edit, uint64_t ste
   expect_at(document, after, peaks, "after redo");
 }
 
+// An edit whose result carries a value, as an Edit.
+template <typename T>
+Result<void, std::string> done(Result<T, std::string> result) {
+  if (!result.ok()) return fail(std::move(result).error());
+  return {};
+}
+
+// Every layer of `ids` (ids 1.. at positions 0..) joins one link set.
+inline void link(Document& document, const std::vector<uint64_t>& ids) {
+  for (uint64_t id : ids) document.layers.records[id - 1].links = LayerLinks{ids, 1};
+}
+
+// One row of a refusal table: the document, the edit, and its message.
+struct Refusal {
+  const char* name;
+  Document (*build)();
+  Result<void, std::string> (*edit)(Document&);
+  const char* message;
+};
+
+inline void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+
+// A table of refusals: each row's edit fails with its message and changes nothing.
+class RefusalTable : public ::testing::TestWithParam<Refusal> {
+ protected:
+  void expect_row_refused() {
+    Document document = GetParam().build();
+    expect_refused(document, GetParam().edit, GetParam().message);
+  }
+};
+
 }  // namespace tavelu::engine::fixtures

@@ -25,21 +25,11 @@ CopiedPixels copied(const Document& document, uint32_t pixel) {
   return CopiedPixels{std::vector<uint32_t>(document.pixel_count(), pixel), nullptr, nullptr};
 }
 
-struct Refusal {
-  const char* name;
-  Document (*build)();
-  Result<void, std::string> (*edit)(Document&);
-  const char* message;
-};
+using fixtures::Refusal;
 
-void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+class LayerCreationRefusals : public fixtures::RefusalTable {};
 
-class LayerCreationRefusals : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(LayerCreationRefusals, ChangeNothing) {
-  Document document = GetParam().build();
-  expect_refused(document, GetParam().edit, GetParam().message);
-}
+TEST_P(LayerCreationRefusals, ChangeNothing) { expect_row_refused(); }
 
 Document two_layers() { return editable_document(2); }
 Document with_adjustment() {
@@ -123,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Selection dimensions differ from the document"},
         Refusal{"duplicate_past_the_top", two_layers,
                 [](Document& d) { return create_layer_from_copy(d, 2, std::nullopt); }, "Layer does not exist"},
-        Refusal{"duplicate_a_seventeenth", sixteen_layers, duplicate_first, "Layer count or document pixel limit reached"},
+        Refusal{"duplicate_a_seventeenth", sixteen_layers, duplicate_first,
+                "Layer count or document pixel limit reached"},
         Refusal{"duplicate_past_the_pixel_budget", four_full_frames, duplicate_first,
                 "Layer count or document pixel limit reached"},
         Refusal{"duplicate_at_the_identity_limit", at_the_identity_limit, duplicate_first,

@@ -18,25 +18,13 @@ using fixtures::editable_document;
 using fixtures::expect_refused;
 using fixtures::expect_round_trip;
 
-void link(Document& document, std::vector<uint64_t> ids) {
-  for (uint64_t id : ids) document.layers.records[id - 1].links = LayerLinks{ids, 1};
-}
+using fixtures::link;
 
-struct Refusal {
-  const char* name;
-  Document (*build)();
-  Result<void, std::string> (*edit)(Document&);
-  const char* message;
-};
+using fixtures::Refusal;
 
-void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+class LayerListRefusals : public fixtures::RefusalTable {};
 
-class LayerListRefusals : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(LayerListRefusals, ChangeNothing) {
-  Document document = GetParam().build();
-  expect_refused(document, GetParam().edit, GetParam().message);
-}
+TEST_P(LayerListRefusals, ChangeNothing) { expect_row_refused(); }
 
 Document one_layer() { return editable_document(1); }
 Document two_layers() { return editable_document(2); }
@@ -212,7 +200,8 @@ TEST(ReorderDocumentLayer, WithATreeTheTreeDecides) {
   tree.groups = {fixtures::make_group(1, {fixtures::layer_item(2), fixtures::layer_item(3)})};
   fixtures::put_tree(document, tree, 2);
   expect_refused(
-      document, [](Document& d) { return reorder_document_layer(d, 0, 1); }, "Raster move would split a group subtree; move or reparent a tree item instead");
+      document, [](Document& d) { return reorder_document_layer(d, 0, 1); },
+      "Raster move would split a group subtree; move or reparent a tree item instead");
 }
 
 TEST(LayerSelection, QueriesTheActiveAndListedLayers) {

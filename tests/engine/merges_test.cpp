@@ -26,9 +26,7 @@ fixtures::TestBackend& backend_of(Document& document) {
   return static_cast<fixtures::TestBackend&>(*document.compositing.backend);
 }
 
-void link(Document& document, std::vector<uint64_t> ids) {
-  for (uint64_t id : ids) document.layers.records[id - 1].links = LayerLinks{ids, 1};
-}
+using fixtures::link;
 
 // Layers 1..4; group 1 holds layers 2 and 3.
 Document grouped(uint32_t version = 2) {
@@ -54,204 +52,189 @@ uint64_t linked_layer_count(const Graph& graph) {
   return layers;
 }
 
-struct MergeRefusal {
-  const char* name;
-  Document (*build)();
-  Result<void, std::string> (*edit)(Document&);
-  const char* message;
-};
+using fixtures::Refusal;
 
-void PrintTo(const MergeRefusal& c, std::ostream* out) { *out << c.name; }
+class MergeRefusals : public fixtures::RefusalTable {};
 
-class MergeRefusals : public ::testing::TestWithParam<MergeRefusal> {};
+TEST_P(MergeRefusals, ChangeNothing) { expect_row_refused(); }
 
-TEST_P(MergeRefusals, ChangeNothing) {
-  Document document = GetParam().build();
-  expect_refused(document, GetParam().edit, GetParam().message);
-}
-
-Result<void, std::string> merge_group_1(Document& d) {
-  auto merged = merge_group(d, 1);
-  if (!merged.ok()) return fail(std::move(merged).error());
-  return {};
-}
+Result<void, std::string> merge_group_1(Document& d) { return fixtures::done(merge_group(d, 1)); }
 Result<void, std::string> merge_visible(Document& d) { return merge_visible_layers(d); }
 Result<void, std::string> check_group_1(Document& d) { return check_group_merge_allowed(d, 1); }
 template <uint64_t... Ids>
 Result<void, std::string> merge_selected(Document& d) {
   const std::vector<uint64_t> ids{Ids...};
-  auto merged = run_selected_merge(d, ids);
-  if (!merged.ok()) return fail(std::move(merged).error());
-  return {};
+  return fixtures::done(run_selected_merge(d, ids));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MergeRefusals,
     ::testing::Values(
-        MergeRefusal{"group_with_an_adjustment",
-                     [] {
-                       Document d = grouped(3);
-                       fixtures::put_adjustment(d, fixtures::levels_body());
-                       EXPECT_TRUE(refresh_composition_state(d).ok());
-                       return d;
-                     },
-                     merge_group_1, "This operation does not support non-raster adjustment stack items"},
-        MergeRefusal{"group_with_a_raster_mask",
-                     [] {
-                       Document d = grouped();
-                       fixtures::add_mask(d, {MaskOwnerKind::kLayer, 2});
-                       EXPECT_TRUE(refresh_composition_state(d).ok());
-                       return d;
-                     },
-                     merge_group_1,
-                     "This operation requires mask-aware editing support; the document and raster masks are "
-                     "unchanged"},
-        MergeRefusal{"group_without_transparent_sources",
-                     [] {
-                       Document d = grouped();
-                       backend_of(d).capabilities.transparent = false;
-                       return d;
-                     },
-                     merge_group_1, "Groups require a compositor DLL with transparent-source support"},
-        MergeRefusal{"pass_through_without_mixing",
-                     [] {
-                       Document d = grouped();
-                       d.layers.groups->groups[0].compositing = GroupCompositing::kPassThrough;
-                       EXPECT_TRUE(refresh_composition_state(d).ok());
-                       backend_of(d).capabilities.mixing = false;
-                       return d;
-                     },
-                     merge_group_1, "The compositor does not support backdrop mixing"},
-        MergeRefusal{"unsupported_layer_blend_mode",
-                     [] {
-                       Document d = grouped();
-                       d.layers.rasters[0].blend_mode = 8;
-                       backend_of(d).capabilities.blend_modes &= ~(uint64_t{1} << 8);
-                       return d;
-                     },
-                     merge_group_1, "The compositor does not support this blend mode"},
-        MergeRefusal{"group_without_a_tree", [] { return editable_document(2); }, merge_group_1,
-                     "Group does not exist"},
-        MergeRefusal{"unknown_group",
-                     [] { return grouped(); }, [](Document& d) { return check_group_merge_allowed(d, 7); }, "Group does not exist"},
-        MergeRefusal{"pass_through_group",
-                     [] {
-                       Document d = grouped();
-                       d.layers.groups->groups[0].compositing = GroupCompositing::kPassThrough;
-                       EXPECT_TRUE(refresh_composition_state(d).ok());
-                       return d;
-                     },
-                     merge_group_1,
-                     "Pass Through groups depend on the outside backdrop; switch to Isolated or merge visible "
-                     "artwork"},
-        MergeRefusal{"empty_group",
-                     [] {
-                       Document d = editable_document(2);
-                       GroupTree tree;
-                       tree.version = 2;
-                       tree.roots = {layer_item(1), group_item(1), layer_item(2)};
-                       tree.groups = {make_group(1, {})};
-                       fixtures::put_tree(d, std::move(tree), 2);
-                       return d;
-                     },
-                     check_group_1, "An empty group has no raster layers to merge"},
-        MergeRefusal{"pixel_lock_before_alpha_lock",
-                     [] {
-                       Document d = grouped();
-                       d.layers.records[1].alpha_locked = true;
-                       d.layers.records[2].pixel_locked = true;
-                       return d;
-                     },
-                     merge_group_1, "Unlock layer pixels before merging these layers"},
-        MergeRefusal{"alpha_locked_member",
-                     [] {
-                       Document d = grouped();
-                       d.layers.records[2].alpha_locked = true;
-                       return d;
-                     },
-                     merge_group_1, "Unlock layer transparency before merging these layers"},
-        MergeRefusal{"group_at_the_identity_limit",
-                     [] {
-                       Document d = grouped();
-                       d.layers.next_layer_id = uint64_t{1} << 32;
-                       return d;
-                     },
-                     merge_group_1, "Layer identity limit reached"},
-        MergeRefusal{"visible_without_transparent_sources",
-                     [] {
-                       Document d = grouped();
-                       backend_of(d).capabilities.transparent = false;
-                       return d;
-                     },
-                     merge_visible, "Groups require a compositor DLL with transparent-source support"},
-        MergeRefusal{"visible_with_nothing_visible",
-                     [] {
-                       Document d = grouped();
-                       for (Raster& raster : d.layers.rasters) raster.visible = 0;
-                       return d;
-                     },
-                     merge_visible, "There are no effectively visible raster layers to merge"},
-        MergeRefusal{"visible_with_a_locked_layer",
-                     [] {
-                       Document d = grouped();
-                       d.layers.records[3].pixel_locked = true;
-                       return d;
-                     },
-                     merge_visible, "Unlock layer pixels before merging these layers"},
-        MergeRefusal{"visible_without_a_tree", [] { return editable_document(2); }, merge_visible,
-                     "Group does not exist"},
-        MergeRefusal{"selected_with_one_id", [] { return editable_document(3); }, merge_selected<2>,
-                     "Select between two and sixteen unique existing layer IDs to merge"},
-        MergeRefusal{"selected_with_a_repeat", [] { return editable_document(3); }, merge_selected<2, 3, 2>,
-                     "Select between two and sixteen unique existing layer IDs to merge"},
-        MergeRefusal{"selected_with_an_unknown_id", [] { return editable_document(3); }, merge_selected<2, 9>,
-                     "Select between two and sixteen unique existing layer IDs to merge"},
-        MergeRefusal{"selected_with_seventeen_ids", [] { return editable_document(3); },
-                     merge_selected<1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17>,
-                     "Select between two and sixteen unique existing layer IDs to merge"},
-        MergeRefusal{"selected_with_an_adjustment",
-                     [] {
-                       Document d = editable_document(3);
-                       fixtures::put_adjustment(d, fixtures::levels_body());
-                       EXPECT_TRUE(refresh_composition_state(d).ok());
-                       return d;
-                     },
-                     merge_selected<1, 2>, "This operation does not support non-raster adjustment stack items"},
-        MergeRefusal{"selected_on_a_free_graph",
-                     [] {
-                       Document d = editable_document(3);
-                       d.compositing.graph = build_default_layer_graph(raster_blend_modes(d));
-                       EXPECT_TRUE(refresh_composition_state(d).ok());
-                       return d;
-                     },
-                     merge_selected<1, 2>,
-                     "Selected-layer merge requires linked layer composition; use Flatten Image to bake a free "
-                     "graph"},
-        MergeRefusal{"selected_pixel_lock_before_alpha_lock",
-                     [] {
-                       Document d = editable_document(3);
-                       d.layers.records[0].alpha_locked = true;
-                       d.layers.records[2].pixel_locked = true;
-                       return d;
-                     },
-                     merge_selected<1, 3>, "Unlock layer pixels before merging these layers"},
-        MergeRefusal{"selected_with_a_mask_elsewhere",
-                     [] {
-                       Document d = editable_document(3);
-                       fixtures::add_mask(d, {MaskOwnerKind::kLayer, 3});
-                       EXPECT_TRUE(refresh_composition_state(d).ok());
-                       return d;
-                     },
-                     merge_selected<1, 2>,
-                     "This operation requires mask-aware editing support; the document and raster masks are "
-                     "unchanged"},
-        MergeRefusal{"selected_without_transparent_sources",
-                     [] {
-                       Document d = editable_document(3);
-                       backend_of(d).capabilities.transparent = false;
-                       return d;
-                     },
-                     merge_selected<1, 2>, "Groups require a compositor DLL with transparent-source support"}),
+        Refusal{"group_with_an_adjustment",
+                [] {
+                  Document d = grouped(3);
+                  fixtures::put_adjustment(d, fixtures::levels_body());
+                  EXPECT_TRUE(refresh_composition_state(d).ok());
+                  return d;
+                },
+                merge_group_1, "This operation does not support non-raster adjustment stack items"},
+        Refusal{"group_with_a_raster_mask",
+                [] {
+                  Document d = grouped();
+                  fixtures::add_mask(d, {MaskOwnerKind::kLayer, 2});
+                  EXPECT_TRUE(refresh_composition_state(d).ok());
+                  return d;
+                },
+                merge_group_1,
+                "This operation requires mask-aware editing support; the document and raster masks are "
+                "unchanged"},
+        Refusal{"group_without_transparent_sources",
+                [] {
+                  Document d = grouped();
+                  backend_of(d).capabilities.transparent = false;
+                  return d;
+                },
+                merge_group_1, "Groups require a compositor DLL with transparent-source support"},
+        Refusal{"pass_through_without_mixing",
+                [] {
+                  Document d = grouped();
+                  d.layers.groups->groups[0].compositing = GroupCompositing::kPassThrough;
+                  EXPECT_TRUE(refresh_composition_state(d).ok());
+                  backend_of(d).capabilities.mixing = false;
+                  return d;
+                },
+                merge_group_1, "The compositor does not support backdrop mixing"},
+        Refusal{"unsupported_layer_blend_mode",
+                [] {
+                  Document d = grouped();
+                  d.layers.rasters[0].blend_mode = 8;
+                  backend_of(d).capabilities.blend_modes &= ~(uint64_t{1} << 8);
+                  return d;
+                },
+                merge_group_1, "The compositor does not support this blend mode"},
+        Refusal{"group_without_a_tree", [] { return editable_document(2); }, merge_group_1,
+                "Group does not exist"},
+        Refusal{"unknown_group",
+                [] { return grouped(); }, [](Document& d) { return check_group_merge_allowed(d, 7); },
+                "Group does not exist"},
+        Refusal{"pass_through_group",
+                [] {
+                  Document d = grouped();
+                  d.layers.groups->groups[0].compositing = GroupCompositing::kPassThrough;
+                  EXPECT_TRUE(refresh_composition_state(d).ok());
+                  return d;
+                },
+                merge_group_1,
+                "Pass Through groups depend on the outside backdrop; switch to Isolated or merge visible "
+                "artwork"},
+        Refusal{"empty_group",
+                [] {
+                  Document d = editable_document(2);
+                  GroupTree tree;
+                  tree.version = 2;
+                  tree.roots = {layer_item(1), group_item(1), layer_item(2)};
+                  tree.groups = {make_group(1, {})};
+                  fixtures::put_tree(d, std::move(tree), 2);
+                  return d;
+                },
+                check_group_1, "An empty group has no raster layers to merge"},
+        Refusal{"pixel_lock_before_alpha_lock",
+                [] {
+                  Document d = grouped();
+                  d.layers.records[1].alpha_locked = true;
+                  d.layers.records[2].pixel_locked = true;
+                  return d;
+                },
+                merge_group_1, "Unlock layer pixels before merging these layers"},
+        Refusal{"alpha_locked_member",
+                [] {
+                  Document d = grouped();
+                  d.layers.records[2].alpha_locked = true;
+                  return d;
+                },
+                merge_group_1, "Unlock layer transparency before merging these layers"},
+        Refusal{"group_at_the_identity_limit",
+                [] {
+                  Document d = grouped();
+                  d.layers.next_layer_id = uint64_t{1} << 32;
+                  return d;
+                },
+                merge_group_1, "Layer identity limit reached"},
+        Refusal{"visible_without_transparent_sources",
+                [] {
+                  Document d = grouped();
+                  backend_of(d).capabilities.transparent = false;
+                  return d;
+                },
+                merge_visible, "Groups require a compositor DLL with transparent-source support"},
+        Refusal{"visible_with_nothing_visible",
+                [] {
+                  Document d = grouped();
+                  for (Raster& raster : d.layers.rasters) raster.visible = 0;
+                  return d;
+                },
+                merge_visible, "There are no effectively visible raster layers to merge"},
+        Refusal{"visible_with_a_locked_layer",
+                [] {
+                  Document d = grouped();
+                  d.layers.records[3].pixel_locked = true;
+                  return d;
+                },
+                merge_visible, "Unlock layer pixels before merging these layers"},
+        Refusal{"visible_without_a_tree", [] { return editable_document(2); }, merge_visible,
+                "Group does not exist"},
+        Refusal{"selected_with_one_id", [] { return editable_document(3); }, merge_selected<2>,
+                "Select between two and sixteen unique existing layer IDs to merge"},
+        Refusal{"selected_with_a_repeat", [] { return editable_document(3); }, merge_selected<2, 3, 2>,
+                "Select between two and sixteen unique existing layer IDs to merge"},
+        Refusal{"selected_with_an_unknown_id", [] { return editable_document(3); }, merge_selected<2, 9>,
+                "Select between two and sixteen unique existing layer IDs to merge"},
+        Refusal{"selected_with_seventeen_ids", [] { return editable_document(3); },
+                merge_selected<1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17>,
+                "Select between two and sixteen unique existing layer IDs to merge"},
+        Refusal{"selected_with_an_adjustment",
+                [] {
+                  Document d = editable_document(3);
+                  fixtures::put_adjustment(d, fixtures::levels_body());
+                  EXPECT_TRUE(refresh_composition_state(d).ok());
+                  return d;
+                },
+                merge_selected<1, 2>, "This operation does not support non-raster adjustment stack items"},
+        Refusal{"selected_on_a_free_graph",
+                [] {
+                  Document d = editable_document(3);
+                  d.compositing.graph = build_default_layer_graph(raster_blend_modes(d));
+                  EXPECT_TRUE(refresh_composition_state(d).ok());
+                  return d;
+                },
+                merge_selected<1, 2>,
+                "Selected-layer merge requires linked layer composition; use Flatten Image to bake a free "
+                "graph"},
+        Refusal{"selected_pixel_lock_before_alpha_lock",
+                [] {
+                  Document d = editable_document(3);
+                  d.layers.records[0].alpha_locked = true;
+                  d.layers.records[2].pixel_locked = true;
+                  return d;
+                },
+                merge_selected<1, 3>, "Unlock layer pixels before merging these layers"},
+        Refusal{"selected_with_a_mask_elsewhere",
+                [] {
+                  Document d = editable_document(3);
+                  fixtures::add_mask(d, {MaskOwnerKind::kLayer, 3});
+                  EXPECT_TRUE(refresh_composition_state(d).ok());
+                  return d;
+                },
+                merge_selected<1, 2>,
+                "This operation requires mask-aware editing support; the document and raster masks are "
+                "unchanged"},
+        Refusal{"selected_without_transparent_sources",
+                [] {
+                  Document d = editable_document(3);
+                  backend_of(d).capabilities.transparent = false;
+                  return d;
+                },
+                merge_selected<1, 2>, "Groups require a compositor DLL with transparent-source support"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(MergeGroup, PutsOneLayerWhereTheGroupStood) {

@@ -48,7 +48,8 @@ std::string planes_digest(const engine::Document& document) {
     if (const auto* samples = std::get_if<engine::MaskPlane::Explicit>(&plane.samples)) {
       EVP_DigestUpdate(context, samples->data(), samples->size());
     } else {
-      const std::vector<uint8_t> expanded(document.pixel_count(), std::get<engine::MaskPlane::Uniform>(plane.samples).value);
+      const uint8_t value = std::get<engine::MaskPlane::Uniform>(plane.samples).value;
+      const std::vector<uint8_t> expanded(document.pixel_count(), value);
       EVP_DigestUpdate(context, expanded.data(), expanded.size());
     }
   }

@@ -120,6 +120,20 @@ TEST(MergesWithTheLibrary, SelectedMergeIsTheSelectedLayersAlone) {
   EXPECT_EQ(document.layers.rasters.back().pixels, expected);
 }
 
+TEST(MergesWithTheLibrary, AHiddenSelectedLayerGoesWithoutContributing) {
+  Document document = painted_document();
+  document.layers.rasters[4].visible = 0;
+  ASSERT_TRUE(engine::refresh_composition_state(document).ok());
+  Document alone = painted_document();
+  for (uint64_t k = 1; k < 5; ++k) alone.layers.rasters[k].visible = 0;
+  ASSERT_TRUE(engine::refresh_composition_state(alone).ok());
+  const std::vector<uint32_t> expected = displayed(alone);
+  auto merged = engine::run_selected_merge(document, std::vector<uint64_t>{1, 5});
+  ASSERT_TRUE(merged.ok()) << merged.error();
+  ASSERT_EQ(document.layers.rasters.size(), 4u);
+  EXPECT_EQ(document.layers.rasters.back().pixels, expected);
+}
+
 // The painted layers without the tree, on the linked graph or a disabled empty one.
 Document flat_document(bool linked) {
   Document document = painted_document();

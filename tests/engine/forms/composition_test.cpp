@@ -293,20 +293,6 @@ JournalRun journal_entry(const Metadata& metadata, std::uint64_t bound) {
   return run;
 }
 
-class Random {
- public:
-  std::uint64_t next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_;
-  }
-  std::size_t below(std::size_t bound) { return static_cast<std::size_t>(next() % bound); }
-
- private:
-  std::uint64_t state_ = 0xD1B54A32D192ED03ull;
-};
-
 Metadata random_state(Random& r) {
   Metadata m = golden_metadata();
   m.width = r.below(4097);
@@ -331,7 +317,7 @@ Metadata random_state(Random& r) {
 }
 
 TEST(JournalText, IsTheHashTextAndFailsAtTheTokenThatCrossesTheBound) {
-  Random r;
+  Random r(0xD1B54A32D192ED03ull);
   for (int round = 0; round < 60; ++round) {
     const Metadata metadata = random_state(r);
     std::string hash_text;

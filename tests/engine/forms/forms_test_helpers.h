@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -73,6 +75,27 @@ void expect_reads(const std::vector<ReadCase>& cases) {
     EXPECT_EQ(tree_outcome<R>(c.input), c.expected) << "tree: " << c.input;
   }
 }
+
+// A small xorshift generator: the same cases on every run and machine.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t next() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return state_;
+  }
+  std::size_t below(std::size_t bound) { return static_cast<std::size_t>(next() % bound); }
+  bool coin() { return below(2) == 0; }
+  template <typename T, std::size_t N>
+  T pick(const T (&values)[N]) {
+    return values[below(N)];
+  }
+
+ private:
+  std::uint64_t state_;
+};
 
 struct FixtureLine {
   std::string input;

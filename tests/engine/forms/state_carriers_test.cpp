@@ -23,25 +23,6 @@ namespace {
 
 using namespace testing;
 
-class Random {
- public:
-  std::uint64_t next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_;
-  }
-  std::size_t below(std::size_t bound) { return static_cast<std::size_t>(next() % bound); }
-  bool coin() { return below(2) == 0; }
-  template <typename T, std::size_t N>
-  T pick(const T (&values)[N]) {
-    return values[below(N)];
-  }
-
- private:
-  std::uint64_t state_ = 0x2545F4914F6CDD1Dull;
-};
-
 const float kFloats[] = {0.0f, -0.0f, 1.0f, 0.5f, 0.1f, 6.0f, -2.5f, 1e-7f, 3.4028235e38f, 0.85f, 0.11f, 0.01f};
 const std::uint64_t kIds[] = {0, 1, 2, 3, 16, 4294967295ull, 4294967296ull, 18446744073709551615ull};
 
@@ -153,7 +134,7 @@ bool allowed_difference(const std::string& text, const std::string& tree) {
 
 template <typename R, typename Make>
 void expect_carriers_agree(Make make, int rounds) {
-  Random r;
+  Random r(0x2545F4914F6CDD1Dull);
   int accepted = 0, refused = 0;
   for (int round = 0; round < rounds; ++round) {
     json::Value tree = write_value(make(r)).value();

@@ -1,0 +1,28 @@
+#include "bin/command_line.h"
+
+#include <algorithm>
+
+namespace tavelu::cli {
+
+CommandLine CommandLine::from_main(int argc, const char* const* argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  return CommandLine(std::move(arguments));
+}
+
+bool CommandLine::wants_usage() const {
+  return arguments_.empty() || std::find(arguments_.begin(), arguments_.end(), help_option) != arguments_.end();
+}
+
+std::optional<std::string_view> CommandLine::option_value(std::string_view option) const {
+  const auto found = std::find(arguments_.begin(), arguments_.end(), option);
+  if (found == arguments_.end() || found + 1 == arguments_.end()) return std::nullopt;
+  return std::string_view(*(found + 1));
+}
+
+std::optional<std::string_view> CommandLine::positional(std::size_t index) const {
+  if (index >= arguments_.size()) return std::nullopt;
+  return std::string_view(arguments_[index]);
+}
+
+}  // namespace tavelu::cli

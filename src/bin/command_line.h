@@ -1,0 +1,52 @@
+#pragma once
+// The console program's command line: one ordered list of arguments after
+// the program name. Options are found anywhere by their exact text and take
+// the argument after them as their value; positional arguments are taken by
+// their index in the same list, options included, so options go last.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavelu::cli {
+
+inline constexpr std::string_view usage_text =
+    "TaVeLu CLI\n"
+    "  actions [--plugins DIR]\n"
+    "  run FILE.jsonl [--plugins DIR]\n"
+    "  mcp [--plugins DIR] [--attach SESSION.json]\n"
+    "  call ACTION ARGS_JSON [--attach SESSION.json]\n"
+    "Without --attach the runtime is completely headless.\n";
+
+inline constexpr std::string_view help_option = "--help";
+inline constexpr std::string_view attach_option = "--attach";
+inline constexpr std::string_view plugins_option = "--plugins";
+inline constexpr std::string_view config_dir_option = "--config-dir";
+
+// Arguments to `call` when the list has no third one.
+inline constexpr std::string_view default_call_arguments = "{}";
+
+class CommandLine {
+ public:
+  explicit CommandLine(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+  static CommandLine from_main(int argc, const char* const* argv);
+
+  std::span<const std::string> arguments() const { return arguments_; }
+  std::size_t size() const { return arguments_.size(); }
+
+  // No arguments, or "--help" anywhere.
+  bool wants_usage() const;
+  // The argument after the option's first occurrence; nothing when the
+  // option is absent or is the last argument.
+  std::optional<std::string_view> option_value(std::string_view option) const;
+  // The argument at `index` (0: the command), options counted too.
+  std::optional<std::string_view> positional(std::size_t index) const;
+
+ private:
+  std::vector<std::string> arguments_;
+};
+
+}  // namespace tavelu::cli

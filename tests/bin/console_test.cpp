@@ -1,0 +1,162 @@
+// The console program's command line, run as a user runs it: the usage
+// text, the final error line of each failure with exit status 1, the
+// catalog listing, and the folders it starts from.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli_fixture.h"
+#include "common/json/indented_writer.h"
+#include "common/json/json.h"
+
+namespace tavelu::cli::testing {
+namespace {
+
+TEST_F(CliTest, UsageAnywhereLoadsNothing) {
+  const std::string unused = plugins().string();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--help"},
+      // Where --help would otherwise be the action id or the script.
+      {"call", "--help"},
+      {"run", "--help", "--plugins", unused},
+      {"actions", "--plugins", unused, "--config-dir", config().string(), "--help"},
+      {"call", "layer.add", "{}", "--attach", path("s.json").string(), "--help"},
+  };
+  for (const auto& arguments : cases) {
+    const CliRun run = cli(arguments);
+    SCOPED_TRACE(::testing::PrintToString(arguments));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, expected_usage);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(fs::exists(plugins()));
+    EXPECT_FALSE(fs::exists(config()));
+  }
+}
+
+// Each of these fails only after the settings were read and the plugins
+// loaded: the plugin folder has been filled by then.
+TEST_F(CliTest, HeadlessFailuresEndWithOneErrorLine) {
+  const std::string missing = path("missing.jsonl").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"frobnicate"}, "Unknown command. Use --help\n"},
+      {{"mcp"}, "The MCP server is not built yet\n"},
+      // The script is whatever comes second, an option too.
+      {{"run", missing}, "No such file or directory (os error 2)\n"},
+      {{"run", plugins().string()}, "Is a directory (os error 21)\n"},
+      {{"call", "layer.add", "{\"a\":"}, "EOF while parsing a value at line 1 column 5\n"},
+      {{"call", "layer.add", "{\n  \"a\": tru\n}"}, "expected ident at line 3 column 0\n"},
+      {{"call", "no.such.action", "{}"}, "unknown_action: no.such.action\n"},
+      {{"call", "no.such.action", "[1, 2]"}, "unknown_action: no.such.action\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CliRun run = headless(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_TRUE(fs::exists(plugins() / "core" / "manifest.json"));
+  }
+}
+
+TEST_F(CliTest, PluginReportsComeBeforeTheCommand) {
+  write_file(plugins() / "extra" / "manifest.json",
+             R"({"api_version":1,"id":"extra","name":"Extra","min_host_version":"99.0.0"})");
+  const CliRun run = headless({"frobnicate"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "plugin extra: Plugin requires TaVeLu 99.0.0 or newer\nUnknown command. Use --help\n");
+}
+
+TEST_F(CliTest, SettingsThatCannotBeReadEndTheProgram) {
+  write_file(config() / "settings.json", "{");
+  const CliRun run = headless({"actions"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err, "");
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
+  // The plugins are never reached.
+  EXPECT_FALSE(fs::exists(plugins()));
+}
+
+TEST_F(CliTest, ActionsListTheCatalogPretty) {
+  const CliRun run = headless({"actions"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  auto listing = json::parse(run.out);
+  ASSERT_TRUE(listing.ok());
+  ASSERT_TRUE(listing->is_array());
+  ASSERT_FALSE(listing->empty());
+
+  // Indented two spaces a level, keys in byte order (the tree sorts them),
+  // one line feed at the end.
+  std::string pretty;
+  ASSERT_TRUE(json::write_indented(listing.value(), pretty).ok());
+  EXPECT_EQ(run.out, pretty + "\n");
+  EXPECT_NE(run.out.find("\n  {\n    \"id\": "), std::string::npos);
+
+  std::vector<std::string> ids;
+  for (const json::Value& entry : listing.value()) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : entry.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"id", "inputSchema", "outputSchema", "owner", "readOnly", "title"}));
+    ids.push_back(entry["id"].get<std::string>());
+  }
+  EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end(), std::greater_equal<>()) == ids.end());
+
+  // One entry against the built-in manifest that declares it.
+  auto core = json::parse(read_file(fs::path(TAVELU_SOURCE_DIR) / "src/plugins/packages/builtin/core/manifest.json"));
+  ASSERT_TRUE(core.ok());
+  const auto declared = std::find_if(core.value()["actions"].begin(), core.value()["actions"].end(),
+                                     [](const json::Value& action) { return action["id"] == "canvas.state"; });
+  ASSERT_NE(declared, core.value()["actions"].end());
+  const auto listed = std::find(ids.begin(), ids.end(), "canvas.state");
+  ASSERT_NE(listed, ids.end());
+  const json::Value& entry = listing.value()[static_cast<std::size_t>(listed - ids.begin())];
+  EXPECT_EQ(entry["title"], (*declared)["title"]);
+  EXPECT_EQ(entry["outputSchema"], (*declared)["output_schema"]);
+  EXPECT_EQ(entry["owner"], "core");
+  EXPECT_EQ(entry["readOnly"], true);
+}
+
+// Without options the plugins are the folder "plugins" beside the program,
+// whose libraries load (no plugin reports), and the settings are the user's.
+TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
+  const fs::path program = install();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"call"}, "Missing action ID\n"},
+      {{"run"}, "Missing JSONL script\n"},
+      // The script is the second argument, an option too.
+      {{"run", "--plugins", "elsewhere"}, "No such file or directory (os error 2)\n"},
+      // Without a third argument the action's arguments are {}.
+      {{"call", "no.such.action"}, "unknown_action: no.such.action\n"},
+      // The last argument has no value: headless, and "--attach" is the command.
+      {{"--attach"}, "Unknown command. Use --help\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CliRun run = run_program(program, c.arguments, config_home(), program.parent_path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+  EXPECT_TRUE(fs::exists(program.parent_path() / "elsewhere" / "core" / "manifest.json"));
+
+  const CliRun listed = run_program(program, {"actions"}, config_home());
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, "");
+  EXPECT_NE(listed.out.find("\"id\": \"canvas.stroke\""), std::string::npos);
+  // Nothing is written back.
+  EXPECT_FALSE(fs::exists(config_home() / "TaVeLu" / "settings.json"));
+}
+
+}  // namespace
+}  // namespace tavelu::cli::testing

@@ -1,7 +1,7 @@
 // JSONL scripts through the console program as a user runs them: a process
 // per run, the script from a file, the result lines to /dev/null. Reported:
 // script lines per second (start-up included) and the child's peak resident
-// memory (getrusage of the child).
+// memory (getrusage of the child): 10,000 cheap lines, 1,000 strokes.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -107,6 +107,15 @@ void run_lines(benchmark::State& state, const std::string& name, const std::stri
 // Start-up, one document query a line, shutdown.
 void BM_CheapScript(benchmark::State& state) { run_lines(state, "cheap", R"({"action":"canvas.info"})"); }
 BENCHMARK(BM_CheapScript)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Brush strokes of eight samples each across the 1200 x 900 document, every
+// one a history entry.
+void BM_StrokeScript(benchmark::State& state) {
+  run_lines(state, "strokes",
+            R"({"action":"canvas.stroke","args":{"points":[{"x":40,"y":60},{"x":200,"y":180},{"x":360,"y":120},)"
+            R"({"x":520,"y":400},{"x":680,"y":300},{"x":840,"y":640},{"x":1000,"y":520},{"x":1160,"y":860}]}})");
+}
+BENCHMARK(BM_StrokeScript)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -1,7 +1,6 @@
 // A script's road through the built-in registry: the 13 built-in manifests
 // with both built-in libraries bound, a new document, the brush, a stroke of
-// 50 samples, the state, undo and redo. Strokes reach the tests' one-dab
-// tool in place of the painting library's contacts.
+// 50 samples through the painting library's tools, the state, undo and redo.
 
 #include <gtest/gtest.h>
 #include <openssl/sha.h>
@@ -55,9 +54,7 @@ std::string layer_digest(const PaintingSession& session) {
 TEST_F(BuiltinRegistryFlow, NewBrushStrokeStateUndoRedo) {
   ASSERT_EQ(registry_.loaded.size(), 13u);
   const PluginRegistryLookups lookups(registry_);
-  testing::DabTool tool;
   PaintingSession session = make_painting_session(1200, 900, headless_client, &lookups);
-  session.contact_runner = &tool;
   EXPECT_NE(session.compositor, nullptr);
   const auto run = [&](std::string id, json::Value args = json::Value::object()) {
     auto result = execute_action(session, Action{std::move(id), std::move(args), {}}, false);
@@ -75,7 +72,6 @@ TEST_F(BuiltinRegistryFlow, NewBrushStrokeStateUndoRedo) {
   EXPECT_EQ(run("canvas.stroke", json::Value{{"points", points}}), (json::Value{{"points", 50}}));
   const std::string painted = layer_digest(session);
   EXPECT_NE(painted, blank);
-  EXPECT_EQ(tool.samples.size(), 51u);
 
   const json::Value state = run("canvas.state");
   EXPECT_EQ(state["dirty"], true);

@@ -105,7 +105,7 @@ TEST(DocumentLifecycle, NewDocumentReplacesTheDocument) {
   EXPECT_EQ(fixture.session.document.layers.rasters[0].pixels.front(), 0xFF102030u);
   EXPECT_FALSE(fixture.session.state_entries.contains("painting.reference"));
 
-  fixture.session.contact.recording_pending = true;
+  fixture.session.contact.recording = capture_atomic_snapshot(fixture.session, true);
   EXPECT_EQ(error_of(fixture.run("canvas.new", json::Value{{"width", 4}, {"height", 4}})),
             (ActionError{"stroke_active", "Finish the current contact before changing document setup (0 steps "
                                           "completed; sequential actions do not roll back previous steps)"}));

@@ -261,10 +261,10 @@ TEST(ExecutorNativeSteps, AdmissionBindingAndReentry) {
   fixture.host.handlers["idle.only"] = [](PaintingSession&, const json::Value&) {
     return Result<json::Value>(json::Value::object());
   };
-  fixture.session.contact.active = true;
+  ASSERT_TRUE(fixture.run("canvas.pointer", json::Value{{"phase", "down"}, {"x", 2}, {"y", 2}}).ok());
   EXPECT_EQ(error_of(fixture.run("idle.only")),
             (ActionError{"stroke_active", "Finish the current contact before running this native action"}));
-  fixture.session.contact.active = false;
+  ASSERT_TRUE(fixture.run("canvas.pointer", json::Value{{"phase", "up"}, {"x", 2}, {"y", 2}}).ok());
 
   fixture.registry.add_native("unbound", "gone");
   fixture.registry.bindings.erase("unbound");

@@ -94,23 +94,23 @@ TEST(PointerArgument, ReadingAndRanges) {
 // schema refuses a "phase" in a point; the operation overwrites one anyway.
 TEST(PaintingOperations, StrokeSamples) {
   SessionFixture fixture;
-  auto& samples = fixture.tool.samples;
+  auto& events = fixture.tool.events;
   const auto stroked = dispatch_builtin_operation(
       fixture.session, Operation::stroke,
       points({json::Value{{"x", 1}, {"y", 1}, {"phase", "up"}}, at(2, 1), json::Value{{"x", 3}, {"y", 1}, {"time", 100}},
               at(4, 1)}));
   ASSERT_TRUE(stroked.ok()) << error_of(stroked).message;
   EXPECT_EQ(*stroked, (json::Value{{"points", 4}}));
-  ASSERT_EQ(samples.size(), 5u);
-  const std::vector<PointerPhase> phases = {PointerPhase::down, PointerPhase::move, PointerPhase::move,
-                                            PointerPhase::move, PointerPhase::up};
+  ASSERT_EQ(events.size(), 5u);
+  const std::vector<std::uint32_t> phases = {TAVELU_PHASE_DOWN, TAVELU_PHASE_MOVE, TAVELU_PHASE_MOVE,
+                                             TAVELU_PHASE_MOVE, TAVELU_PHASE_UP};
   const std::vector<std::uint32_t> times = {0, 8, 100, 24, 24};
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    EXPECT_EQ(samples[i].phase, phases[i]) << i;
-    EXPECT_EQ(samples[i].time, times[i]) << i;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].sample.phase, phases[i]) << i;
+    EXPECT_EQ(events[i].sample.time, times[i]) << i;
   }
-  EXPECT_EQ(samples.back().x, 4.0f);
-  EXPECT_FALSE(fixture.session.contact.active);
+  EXPECT_EQ(events.back().sample.x, 4.0f);
+  EXPECT_FALSE(fixture.session.contact.active());
   EXPECT_EQ(fixture.session.document.history.undo.count, 1u);
 }
 
@@ -131,7 +131,7 @@ TEST(PaintingOperations, StrokeRefusals) {
   EXPECT_EQ(error_of(fixture.run("canvas.stroke", json::Value{{"points", many}})),
             (ActionError{"invalid_arguments",
                          failed_first("invalid value: integer `4294967296`, expected u32")}));
-  EXPECT_TRUE(fixture.tool.samples.empty());
+  EXPECT_TRUE(fixture.tool.events.empty());
   EXPECT_EQ(fixture.session.revision, 0u);
 
   EXPECT_EQ(error_of(fixture.run("canvas.stroke", json::Value{{"points", json::Value::array({at(1, 1)})},
@@ -169,12 +169,12 @@ TEST(PaintingOperations, SingleSamples) {
   EXPECT_EQ(error_of(fixture.run("canvas.pointer", json::Value{{"phase", "down"}, {"x", 4}, {"y", 3}})),
             (ActionError{"stroke_active", failed_first("Current tool has not received up/cancel")}));
   ASSERT_TRUE(fixture.run("canvas.pointer", json::Value{{"phase", "cancel"}, {"x", 4}, {"y", 3}}).ok());
-  EXPECT_FALSE(fixture.session.contact.active);
+  EXPECT_FALSE(fixture.session.contact.active());
   // Undo ends a contact first, committing its stroke, then undoes it.
   ASSERT_TRUE(fixture.run("canvas.pointer", json::Value{{"phase", "down"}, {"x", 9}, {"y", 9}}).ok());
   EXPECT_EQ(fixture.session.document.history.undo.count, 1u);
   ASSERT_TRUE(fixture.run("history.undo").ok());
-  EXPECT_FALSE(fixture.session.contact.active);
+  EXPECT_FALSE(fixture.session.contact.active());
   EXPECT_EQ(fixture.session.document.history.undo.count, 1u);
   EXPECT_EQ(fixture.session.document.history.redo.count, 1u);
 }
@@ -237,7 +237,7 @@ TEST(PaintingOperations, ViewAndMirrors) {
   const auto vertical = desktop.run("view.mirror_vertical");
   EXPECT_EQ((*vertical)["result"], (json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", true},
                                                 {"mirror_y", true}}));
-  desktop.session.contact.active = true;
+  ASSERT_TRUE(desktop.run("canvas.pointer", json::Value{{"phase", "down"}, {"x", 2}, {"y", 2}}).ok());
   EXPECT_EQ(error_of(desktop.run("view.mirror")),
             (ActionError{"stroke_active",
                          failed_first("Finish the current contact before mirroring the view")}));

@@ -1,7 +1,8 @@
 #pragma once
 // A session for executor tests: a registry filled by the test, a native host
-// whose handlers are test functions, and a tool that paints one square dab
-// per sample, so strokes change pixels without the painting library.
+// whose handlers are test functions, and a scripted tool library (plugin
+// "painting") that paints one square dab per sample, so strokes change pixels
+// without the painting library.
 
 #include <cstdint>
 #include <functional>
@@ -17,10 +18,21 @@
 #include "common/arguments.h"
 #include "common/json/json.h"
 #include "engine/document/pixel_writes.h"
+#include "scripted_tool.h"
 
 namespace tavelu::application::testing {
 
 class TestPlugin : public NativePlugin {};
+
+// A plugin that stands for a bound library.
+class LibraryPlugin : public NativePlugin {
+ public:
+  explicit LibraryPlugin(std::shared_ptr<const plugins::PluginLibrary> library) : library_(std::move(library)) {}
+  std::shared_ptr<const plugins::PluginLibrary> bound_library() const override { return library_; }
+
+ private:
+  std::shared_ptr<const plugins::PluginLibrary> library_;
+};
 class TestInstance : public NativeInstance {};
 
 class TestRegistry : public SessionRegistry {
@@ -29,6 +41,7 @@ class TestRegistry : public SessionRegistry {
   std::map<std::string, NativeBinding, std::less<>> bindings;
   std::map<std::string, std::shared_ptr<NativePlugin>, std::less<>> loaded;
   std::map<std::string, plugins::ToolDefinition, std::less<>> tools;
+  std::map<std::string, ToolRegistration, std::less<>> tool_registrations;
   std::vector<std::string> disabled;
 
   void add_builtin(const std::string& id, Operation operation) {
@@ -58,6 +71,8 @@ class TestRegistry : public SessionRegistry {
     tool.id = id;
     tool.kind = kind;
     tool.parameters = std::move(parameters);
+    tool.native = static_cast<std::uint32_t>(kind) + 1;
+    tool_registrations[id] = ToolRegistration{"painting", *tool.native};
     tools[id] = std::move(tool);
   }
 
@@ -77,6 +92,10 @@ class TestRegistry : public SessionRegistry {
   const plugins::ToolDefinition* find_tool(std::string_view id) const override {
     const auto found = tools.find(id);
     return found != tools.end() ? &found->second : nullptr;
+  }
+  std::optional<ToolRegistration> find_tool_registration(std::string_view id) const override {
+    const auto found = tool_registrations.find(id);
+    return found != tool_registrations.end() ? std::optional<ToolRegistration>(found->second) : std::nullopt;
   }
   void visit_actions(const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view>)>&
                          visit) const override {
@@ -121,33 +140,6 @@ class TestNativeHost : public NativeHost {
   }
 };
 
-// Paints a 3 x 3 square of the brush colour (opaque) centred on each sample
-// of a brush contact; the eraser clears it. Other tools change nothing.
-class DabTool : public ContactRunner {
- public:
-  std::vector<Pointer> samples;
-
-  Status run(PaintingSession& session, const Pointer& sample, engine::ToolKind tool) override {
-    samples.push_back(sample);
-    if (tool != engine::ToolKind::brush && tool != engine::ToolKind::eraser) return {};
-    engine::Document& document = session.document;
-    const auto cx = static_cast<std::int64_t>(sample.x);
-    const auto cy = static_cast<std::int64_t>(sample.y);
-    const std::int64_t x0 = std::max<std::int64_t>(cx - 1, 0);
-    const std::int64_t y0 = std::max<std::int64_t>(cy - 1, 0);
-    const std::int64_t x1 = std::min<std::int64_t>(cx + 2, static_cast<std::int64_t>(document.width));
-    const std::int64_t y1 = std::min<std::int64_t>(cy + 2, static_cast<std::int64_t>(document.height));
-    if (x1 <= x0 || y1 <= y0) return {};
-    auto rgb = parse_hex_rgb(session.parameters.color);
-    const std::uint32_t pixel = tool == engine::ToolKind::eraser ? 0u : 0xFF000000u | (rgb.ok() ? *rgb : 0u);
-    const engine::PixelRegion region{static_cast<std::uint64_t>(x0), static_cast<std::uint64_t>(y0),
-                                     static_cast<std::uint64_t>(x1 - x0), static_cast<std::uint64_t>(y1 - y0)};
-    std::vector<std::uint32_t> source(region.w * region.h, pixel);
-    engine::write_layer_pixels(document, document.layers.active, region, source);
-    return {};
-  }
-};
-
 // The built-in actions the tests call, under the ids the built-in
 // manifests give them.
 inline void add_builtin_actions(TestRegistry& registry) {
@@ -180,17 +172,17 @@ inline void add_builtin_actions(TestRegistry& registry) {
 }
 
 struct SessionFixture {
+  ScriptedTool tool;
   TestRegistry registry;
   TestNativeHost host;
-  DabTool tool;
   PaintingSession session;
 
   explicit SessionFixture(std::uint64_t width = 64, std::uint64_t height = 64,
                           std::string_view client = headless_client) {
     add_builtin_actions(registry);
+    registry.loaded["painting"] = std::make_shared<LibraryPlugin>(tool.library());
     session = make_painting_session(width, height, client, &registry);
     session.native_host = &host;
-    session.contact_runner = &tool;
   }
 
   Result<json::Value> run(std::string id, json::Value args = json::Value::object(),

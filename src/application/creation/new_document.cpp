@@ -54,7 +54,7 @@ Result<json::Value> handle_new_document_plan(PaintingSession& session, Operation
                      {"document_info", build_document_info_json(parameters->info, width, height)},
                      {"estimated_initial_pixel_bytes", width * height * initial_bytes_per_pixel},
                      {"revision", session.revision},
-                     {"drawing", session.contact.active && session.contact.drawing}};
+                     {"drawing", session.contact.drawing()}};
 }
 
 }  // namespace tavelu::application

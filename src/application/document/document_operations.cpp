@@ -69,7 +69,7 @@ Result<json::Value> handle_save(PaintingSession&, Operation operation, const jso
 }
 
 Result<json::Value> handle_undo_redo(PaintingSession& session, Operation operation, const json::Value&) {
-  (void)finish_active_contact(session, session.execution_depth <= 1 || session.contact.journal_flag);
+  (void)finish_active_contact(session, session.execution_depth <= 1 || session.contact.recorded);
   if (operation == Operation::undo) {
     engine::undo_document_edit(session.document);
   } else {

@@ -6,7 +6,7 @@
 
 #include "application/session/brush_parameters.h"
 #include "application/session/dispatcher.h"
-#include "application/session/layer_edit_admission.h"
+#include "engine/contact/paint_admission.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/session/tool_kind.h"
@@ -62,7 +62,7 @@ Result<std::vector<Pointer>> read_stroke_samples(const json::Value& points) {
 // Samples run one by one: on their own when the action is the top-level
 // call, or when the contact is journalled.
 bool journal_samples(const PaintingSession& session) {
-  return session.execution_depth == 0 || session.contact.journal_flag;
+  return contact_end_is_journalled(session);
 }
 
 void store_number(const json::Value& args, std::string_view key, float& out) {
@@ -122,7 +122,7 @@ Result<json::Value> handle_pointer(PaintingSession& session, Operation, const js
   auto sample = read_pointer_argument(args);
   if (!sample.ok()) return fail(action_error_from_json_error(std::move(sample).error()));
   TAVELU_TRY(handle_pointer_event(session, *sample, true, false));
-  return json::Value{{"drawing", session.contact.active && session.contact.drawing}};
+  return json::Value{{"drawing", session.contact.drawing()}};
 }
 
 Result<json::Value> handle_stroke(PaintingSession& session, Operation, const json::Value& args) {
@@ -131,7 +131,7 @@ Result<json::Value> handle_stroke(PaintingSession& session, Operation, const jso
     return fail(invalid_arguments_error("args.points requires array"));
   auto samples = read_stroke_samples(*points);
   if (!samples.ok()) return fail(std::move(samples).error());
-  if (session.contact.active) return fail(new_action_error("stroke_active", "Finish the current stroke first"));
+  if (session.contact.active()) return fail(new_action_error("stroke_active", "Finish the current stroke first"));
 
   const std::string* tool_id = string_member(args, "tool");
   ToolKind tool = session.tool_kind;
@@ -142,7 +142,7 @@ Result<json::Value> handle_stroke(PaintingSession& session, Operation, const jso
   }
   const ToolKind first_tool = samples->front().tool_override.value_or(tool);
   if (paints_pixels(first_tool) && session.document.masks.state.target.kind == engine::PaintTarget::Kind::kLayerPixels)
-    TAVELU_TRY(check_layer_edit_admission(session.document, LayerEdit::pixels, session.document.layers.active));
+    TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, session.document, session.document.layers.active));
   if (tool_id != nullptr) {
     auto selected = dispatch_builtin_operation(session, Operation::select_tool, json::Value{{"tool", *tool_id}});
     if (!selected.ok()) return fail(std::move(selected).error());

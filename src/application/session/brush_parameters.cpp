@@ -1,5 +1,6 @@
 #include "application/session/brush_parameters.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/forms/brush_parameters.h"
@@ -30,6 +31,12 @@ Result<engine::PresetParameters, std::string> preset_parameters_from_object(cons
   auto read = engine::read_value<engine::PresetParameters>(object);
   if (!read.ok()) return fail(read.error().message());
   return std::move(read).value();
+}
+
+std::string brush_color_text(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFFu));
+  return text;
 }
 
 }  // namespace tavelu::application

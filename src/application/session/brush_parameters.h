@@ -3,6 +3,7 @@
 // object: what the tool and brush operations ask of the brush preset and
 // configuration services, here until those land.
 
+#include <cstdint>
 #include <string>
 
 #include "common/json/json.h"
@@ -16,6 +17,10 @@ namespace tavelu::application {
 // has the code "invalid_parameters".
 Result<engine::Parameters> apply_brush_parameter_arguments(const engine::Parameters& current,
                                                            const json::Value& arguments);
+
+// "#" and six upper-case hexadecimal digits of a colour 0x00RRGGBB, as a
+// picked colour becomes the brush colour.
+std::string brush_color_text(std::uint32_t rgb);
 
 // A complete preset parameter set, or the preset form's refusal.
 Result<engine::PresetParameters, std::string> preset_parameters_from_object(const json::Value& object);

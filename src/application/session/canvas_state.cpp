@@ -1,15 +1,19 @@
 #include "application/session/canvas_state.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdio>
 #include <string>
 
 #include "application/creation/document_info_report.h"
+#include "application/session/canvas_state_sources.h"
 #include "application/session/json_numbers.h"
 #include "application/session/painting_session.h"
-#include "application/session/tool_kind.h"
 #include "engine/forms/brush_parameters.h"
+#include "engine/forms/layer_metadata.h"
+#include "engine/document/layer_links.h"
+#include "engine/edits/layer_selection.h"
 #include "engine/forms/view.h"
 #include "engine/graph/blend_mode.h"
 
@@ -17,8 +21,7 @@ namespace tavelu::application {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> color_label_names = {"none",  "red",  "orange", "yellow",
-                                                               "green", "blue", "violet", "gray"};
+constexpr std::string_view movement_options_entry = "movement.options";
 
 std::string layer_name(const engine::LayerRecord& record, std::uint64_t index) {
   if (!record.name.empty()) return record.name;
@@ -27,17 +30,29 @@ std::string layer_name(const engine::LayerRecord& record, std::uint64_t index) {
   return name;
 }
 
-std::string_view color_label_name(engine::ColorLabel label) {
-  const auto value = static_cast<std::size_t>(label);
-  return value < color_label_names.size() ? color_label_names[value] : color_label_names[0];
+// The ids of the layer's link set, itself included; empty below two members
+// or when the lookup fails.
+json::Value link_set_json(const engine::Document& document, std::uint64_t id) {
+  json::Value ids = json::Value::array();
+  auto set = engine::linked_layer_ids(document.layers.records, id);
+  if (set.ok() && set->size() >= 2)
+    for (std::uint64_t member : *set) ids.push_back(member);
+  return ids;
 }
 
-// The ids of the layer's link set, itself included; empty below two members.
-json::Value linked_layer_ids(const engine::LayerRecord& record) {
-  json::Value ids = json::Value::array();
-  if (record.links && record.links->layer_ids.size() >= 2)
-    for (std::uint64_t id : record.links->layer_ids) ids.push_back(id);
-  return ids;
+json::Value layer_links_json(const engine::Document& document) {
+  json::Value sets = json::Value::array();
+  for (const std::vector<std::uint64_t>& set : engine::collect_layer_link_sets(document.layers.records))
+    sets.push_back(json::Value(set));
+  return sets;
+}
+
+json::Value movement_options_json(const PaintingSession& session) {
+  json::Value overrides = json::Value::object();
+  if (const auto entry = session.state_entries.find(movement_options_entry); entry != session.state_entries.end())
+    overrides[std::string(movement_options_entry)] = entry->second;
+  return configuration::movement_preferences_to_json(
+      configuration::resolve_movement_options(overrides, session.movement_defaults));
 }
 
 json::Value parent_group_id(const engine::Document& document, std::uint64_t layer_id) {
@@ -50,12 +65,7 @@ json::Value parent_group_id(const engine::Document& document, std::uint64_t laye
 
 json::Value selected_layer_ids(const engine::Document& document) {
   json::Value ids = json::Value::array();
-  if (document.layers.selected_ids.empty()) {
-    if (document.layers.active < document.layers.records.size())
-      ids.push_back(document.layers.records[document.layers.active].id);
-  } else {
-    for (std::uint64_t id : document.layers.selected_ids) ids.push_back(id);
-  }
+  for (std::uint64_t id : engine::collect_selected_layer_ids(document)) ids.push_back(id);
   return ids;
 }
 
@@ -66,9 +76,39 @@ json::Value written_or_null(Result<json::Value, json::Error> written) {
 
 }  // namespace
 
+json::Value write_brush_parameters_json(const PaintingSession& session) {
+  const engine::Parameters& brush = session.parameters;
+  json::Value out = written_or_null(engine::write_value(brush));
+  if (!out.is_object()) return out;
+  // 0.01 is meant as the decimal; every other spacing is its f32 widened.
+  if (brush.spacing == 0.01f) {
+    out["spacing"] = 0.01;
+  } else if (std::isfinite(brush.spacing)) {
+    out["spacing"] = f32_value(brush.spacing);
+  }
+  out["minimum_opacity"] = f32_value(brush.minimum_opacity);
+  out["flow"] = f32_value(brush.flow);
+  out["opacity_mode"] = written_or_null(engine::write_value(brush.opacity_mode));
+  out["tip_shape"] = written_or_null(engine::write_value(brush.tip_shape));
+  out["tip_roundness"] = f32_value(brush.tip_roundness);
+  out["tip_angle"] = f32_value(brush.tip_angle);
+  out["tip_bitmap"] = written_or_null(engine::write_value(brush.tip_bitmap));
+  out["texture"] = written_or_null(engine::write_value(brush.texture));
+  out["texture_scale"] = brush.texture_scale;
+  out["texture_depth"] = f32_value(brush.texture_depth);
+  out["variation"] = written_or_null(engine::write_value(brush.variation));
+  out["adaptive_stabilizer"] = brush.adaptive_stabilizer;
+  out["pressure_curve"] = written_or_null(engine::write_value(brush.pressure_curve));
+  out["symmetry"] = written_or_null(engine::write_value(brush.symmetry));
+  out["symmetry_x"] = f32_value(brush.symmetry_x);
+  out["symmetry_y"] = f32_value(brush.symmetry_y);
+  return out;
+}
+
 json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t index) {
   const engine::Document& document = session.document;
   const engine::LayerRecord& record = document.layers.records[index];
+  json::Value link_set = link_set_json(document, record.id);
   const engine::Raster& raster = document.layers.rasters[index];
   const auto& visibility = document.compositing.installed.effective_visibility;
   const auto& selected = document.layers.selected_ids;
@@ -79,7 +119,7 @@ json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t
   row["alpha_locked"] = record.alpha_locked;
   row["pixel_locked"] = record.pixel_locked;
   row["position_locked"] = record.position_locked;
-  row["color_label"] = color_label_name(record.color_label);
+  row["color_label"] = written_or_null(engine::write_value(record.color_label));
   row["visible"] = raster.visible != 0;
   row["opacity"] = f32_value(static_cast<float>(raster.opacity) / 255.0f);
   row["blend_mode"] = engine::blend_mode_name(raster.blend_mode);
@@ -88,7 +128,7 @@ json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t
       index == document.layers.active || std::find(selected.begin(), selected.end(), record.id) != selected.end();
   row["effective_visible"] = raster.visible != 0 && (index >= visibility.size() || visibility[index] != 0);
   row["parent_id"] = parent_group_id(document, record.id);
-  row["linked_layer_ids"] = linked_layer_ids(record);
+  row["linked_layer_ids"] = std::move(link_set);
   return row;
 }
 
@@ -102,27 +142,27 @@ json::Value build_canvas_state_json(const PaintingSession& session) {
   state["dirty"] = document.modified;
   state["active_layer"] = document.layers.active;
   state["selected_layer_ids"] = selected_layer_ids(document);
-  state["layer_links"] = nullptr;
-  state["groups"] = nullptr;
-  state["raster_masks"] = nullptr;
+  state["layer_links"] = layer_links_json(document);
+  state["groups"] = build_group_tree_json(document);
+  state["raster_masks"] = build_raster_mask_json(document);
   json::Value layers = json::Value::array();
   for (std::uint64_t index = 0; index < document.layers.records.size(); ++index)
     layers.push_back(write_layer_state_json(session, index));
   state["layers"] = std::move(layers);
   state["selected_tool"] = session.selected_tool;
-  state["tool_kind"] = tool_kind_name(session.tool_kind);
-  state["parameters"] = written_or_null(engine::write_value(session.parameters));
+  state["tool_kind"] = written_or_null(engine::write_value(session.tool_kind));
+  state["parameters"] = write_brush_parameters_json(session);
   state["view"] = written_or_null(engine::write_value(session.view));
   state["file"] = session.file_path ? json::Value(session.file_path->string()) : json::Value(nullptr);
   state["ui"] = session.ui;
-  state["drawing"] = session.contact.active && session.contact.drawing;
+  state["drawing"] = session.contact.drawing();
   state["selection"] = json::Value{{"active", document.selection.current != nullptr},
                                    {"can_reselect", document.selection.previous != nullptr}};
-  state["selection_sampling"] = nullptr;
-  state["selection_defaults"] = nullptr;
-  state["last_transform"] = nullptr;
-  state["movement_defaults"] = nullptr;
-  state["movement_options"] = nullptr;
+  state["selection_sampling"] = configuration::selection_sampling_to_json(current_selection_options(session));
+  state["selection_defaults"] = configuration::selection_sampling_to_json(session.selection_defaults);
+  state["last_transform"] = describe_transform_availability(document);
+  state["movement_defaults"] = configuration::movement_preferences_to_json(session.movement_defaults);
+  state["movement_options"] = movement_options_json(session);
   state["graph_enabled"] = document.compositing.graph.enabled;
   state["render_error"] =
       document.display.render_error ? json::Value(*document.display.render_error) : json::Value(nullptr);

@@ -1,10 +1,7 @@
 #pragma once
-// The canvas state object: what the state query answers and what many
-// operations return after they change the canvas.
-//
-// The keys whose writers belong to later parts of the session (group tree,
-// raster masks, layer links, selection sampling and defaults, the last
-// transform, movement options) are null until those writers exist.
+// The session as JSON: the canvas state object (what the state query answers
+// and what many operations return after they change the canvas), one
+// layer's row and the brush parameters object. Every key is always present.
 
 #include <cstdint>
 
@@ -17,5 +14,8 @@ struct PaintingSession;
 json::Value build_canvas_state_json(const PaintingSession& session);
 // One layer's row; `index` must name a layer.
 json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t index);
+// The brush as its form writes it, completed with every key the form leaves
+// out at its default.
+json::Value write_brush_parameters_json(const PaintingSession& session);
 
 }  // namespace tavelu::application

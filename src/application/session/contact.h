@@ -1,46 +1,80 @@
 #pragma once
-// The tool contact of the painting session as the executor and the
-// dispatcher see it, and the tool a contact runs through.
-//
-// Only the part the executor tests is here. The painting session's own
-// contact (tool instance, leases, the journal's recorded contact) takes its
-// place inside this record.
+// The painting session's contact part: the contact slot, the tool instances
+// kept between contacts, the journal's side of the stroke in progress (the
+// recording contact, its two flags and the samples waiting for the journal),
+// the last accepted sample, and the timing and admission counters.
 
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "application/session/pointer.h"
-#include "common/result.h"
-#include "engine/view/view.h"
+#include "application/session/session_snapshot.h"
+#include "application/session/tool_contact.h"
 
 namespace tavelu::application {
 
-struct PaintingSession;
+// Samples a batch holds before it goes to the journal, and its capacity after
+// every hand-off.
+inline constexpr std::size_t pointer_batch_capacity = 256;
 
-struct PaintingContact {
-  // A contact is in progress: a down has started and no up or cancel ended it.
-  bool active = false;
-  // The recording of a finished contact still waits for the journal.
-  bool recording_pending = false;
-  // Set when a contact began while journalling.
-  bool journal_flag = false;
-  // The tool's last result painted.
-  bool drawing = false;
-  engine::ToolKind tool = engine::ToolKind::brush;
-  std::optional<Pointer> last_sample;
+// Whole microseconds of one kind of work, every field saturating.
+struct InputTiming {
+  std::uint64_t count = 0;
+  std::uint64_t total_us = 0;
+  std::uint64_t max_us = 0;
+  // Events of 8 ms or more.
+  std::uint64_t over_8ms = 0;
 
-  // Neither a contact nor the recording of one is pending.
-  bool idle() const { return !active && !recording_pending; }
+  void add(std::uint64_t elapsed_us);
 };
 
-// Runs the samples of a contact through its tool. The session keeps the
-// contact's bookkeeping (start, end, history); the tool changes pixels.
-class ContactRunner {
- public:
-  virtual ~ContactRunner() = default;
-  // One sample of a contact of `tool`: the down that starts it, then every
-  // later sample up to the up or cancel that ends it. A pending before-state
-  // is open for brush and eraser contacts on layer pixels.
-  virtual Status run(PaintingSession& session, const Pointer& sample, engine::ToolKind tool) = 0;
+struct InputTimings {
+  InputTiming tool_input;
+  InputTiming tool_down;
+  InputTiming replay_flush;
+};
+
+// How often a contact start found the composition (and the adjustment
+// validation) cached; saturating.
+struct PaintAdmissionCounters {
+  std::uint64_t plan_checks = 0;
+  std::uint64_t plan_hits = 0;
+  std::uint64_t adjustment_checks = 0;
+  std::uint64_t adjustment_hits = 0;
+};
+
+struct PaintingContact {
+  // The contact in progress, between its down and its up or cancel.
+  std::optional<ToolContact> slot;
+  // One instance per plugin id, reused by the next contact of its plugin.
+  std::map<std::string, std::unique_ptr<ToolInstance>, std::less<>> tool_instances;
+
+  // The journal's copy of the state at the start of a journalled contact.
+  std::optional<SessionSnapshot> recording;
+  // A contact began while journalling.
+  bool recorded = false;
+  // The desktop handed the end of a recorded contact to the frame loop.
+  bool deferred_end = false;
+  // Samples waiting for the journal.
+  std::vector<Pointer> batch;
+
+  // The last accepted sample, and whether any accepted sample came from a pen.
+  std::optional<Pointer> last_pointer;
+  bool pen_seen = false;
+
+  InputTimings timing;
+  PaintAdmissionCounters paint_admission;
+
+  bool active() const { return slot.has_value(); }
+  // The tool's last answer kept a painting contact going (a hand drag does not).
+  bool drawing() const { return slot && (slot->last_flags & TAVELU_RESULT_PAINTING) != 0; }
+  // Neither a contact nor the recording of one is open.
+  bool idle() const { return !active() && !recording; }
 };
 
 }  // namespace tavelu::application

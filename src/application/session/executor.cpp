@@ -92,7 +92,7 @@ bool is_desktop_preference_change(const PaintingSession& session, const Action& 
   const ReplayState& replay = session.replay;
   return desktop && journal_eligible && replay.recording && session.client_name == desktop_client &&
          session.execution_depth == 0 && session.atomic_depth == 0 && session.read_only_depth == 0 &&
-         !session.contact.active && session.contact.recording_pending && !replay.journal_error &&
+         !session.contact.active() && session.contact.recording.has_value() && !replay.journal_error &&
          replay.recorder_matches_document && !replay.save_waiting && !replay.replacement_waiting &&
          !action.expected_revision &&
          ((action.action == "tool.select" && operation == Op::select_tool) ||
@@ -113,7 +113,7 @@ Result<bool> begin_desktop_operation(PaintingSession& session) {
   take_pending_desktop_operation(session);
   (void)capture_atomic_snapshot(session, false);
   discard_contact_recording(session);
-  session.contact.journal_flag = false;
+  session.contact.recorded = false;
   return true;
 }
 
@@ -172,7 +172,7 @@ class PlanRun {
     if (journalled) TAVELU_TRY(synchronize_replay_before_action(session_));
     const bool document_atomic = plugins::action_is_document_atomic(definition);
     std::optional<SessionSnapshot> snapshot;
-    if (session_.atomic_depth == 0 && !session_.contact.active &&
+    if (session_.atomic_depth == 0 && !session_.contact.active() &&
         (nested_atomic || document_atomic ||
          (step.operation && (is_system_clipboard_edit(*step.operation) || step.operation == Op::new_))))
       snapshot = capture_atomic_snapshot(session_, !step.operation || nested_atomic);

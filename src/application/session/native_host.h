@@ -8,6 +8,7 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
+#include "plugins/plugin_library.h"
 
 namespace tavelu::application {
 
@@ -17,6 +18,9 @@ struct PaintingSession;
 class NativePlugin {
  public:
   virtual ~NativePlugin() = default;
+  // The bound library whose tables the host calls itself (tools, selection
+  // mixing, native actions); null for a plugin that stands for none.
+  virtual std::shared_ptr<const plugins::PluginLibrary> bound_library() const { return nullptr; }
 };
 
 // One live instance of a plugin, created through its library and destroyed

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "application/session/layer_edit_admission.h"
+#include "application/session/native_invocation.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/session/step_guards.h"
@@ -15,8 +16,6 @@ namespace tavelu::application {
 namespace {
 
 constexpr std::string_view fill_action = "layer.fill";
-
-ActionError library_not_loaded() { return new_action_error("native_missing", "DLL is not loaded"); }
 
 bool fills_behind(const json::Value& args) {
   if (!args.is_object()) return false;
@@ -46,8 +45,12 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
   if (step.action == fill_action && fills_behind(step.args) && active < document.layers.records.size() &&
       document.layers.records[active].alpha_locked)
     return fail(new_action_error("alpha_locked", "Unlock layer transparency before filling behind existing paint."));
-  const plugins::PixelAccess access = plugins::effective_pixel_access(definition);
-  TAVELU_TRY(check_layer_edit_admission(document, layer_edit_for(access), active));
+  // Reached through another plugin's query, the action may edit pixels only
+  // as far as that plugin may.
+  const plugins::PixelAccess access = session.native_pixel_grant.value_or(true)
+                                          ? plugins::effective_pixel_access(definition)
+                                          : plugins::PixelAccess::none;
+  TAVELU_TRY(engine::check_layer_edit_admission(edit_kind_for(access), document, active));
 
   const std::optional<NativeBinding> binding =
       session.registry != nullptr ? session.registry->find_native_binding(step.action) : std::nullopt;
@@ -56,7 +59,7 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
   if (std::find(stack.begin(), stack.end(), binding->plugin_id) != stack.end())
     return fail(new_action_error("native_reentrancy", "Plugin call forms a cycle or reenters the same instance"));
   std::shared_ptr<NativePlugin> plugin = session.registry->find_loaded_plugin(binding->plugin_id);
-  if (plugin == nullptr || session.native_host == nullptr) return fail(library_not_loaded());
+  if (plugin == nullptr || session.native_host == nullptr) return fail(native_missing_error());
 
   if (session.read_only_depth == 0) finish_active_contact_quietly(session);
   auto instance = take_instance(session, binding->plugin_id, *plugin);

@@ -1,37 +1,63 @@
 #pragma once
-// Pen samples against the session: a down starts a contact of the sample's
-// tool on the active layer (or the mask paint target), later samples run
-// through it, an up or cancel ends it and commits its history entry.
-//
-// The part of the painting session that the executor and the painting
-// operations call. The tool libraries' contacts, the journal's sample
-// batches and the deferred desktop end belong to the painting session
-// proper; here a ContactRunner does the tool's work.
+// Pen samples against the session: every sample is validated and admitted, a
+// down starts a contact in the tool library of its tool, later samples run
+// through it, and every accepted sample is recorded (last pointer, revision,
+// event log) and batched for the journal. Also the eyedropper, and the
+// admissions of view mirroring and of moves while a contact is open.
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "application/session/pointer.h"
+#include "common/json/json.h"
 #include "common/result.h"
 
 namespace tavelu::application {
 
 struct PaintingSession;
 
-// `journal`: the sample is journalled by itself (a top-level call or a
-// recorded contact); `defer_end`: the desktop canvas defers a contact's end
-// to the frame loop. Neither changes anything yet: there is no journal.
+// `journal`: the sample is journalled by itself (set by every caller when no
+// action runs or the contact is recorded: contact_end_is_journalled);
+// `defer_end`: the desktop canvas hands the end of a recorded contact to the
+// frame loop.
 Status handle_pointer_event(PaintingSession& session, const Pointer& sample, bool journal, bool defer_end);
 
-// Ends an active contact with an up at its last sample; the sample, or
-// nothing when no contact was active.
+// Whether a sample sent now is journalled by itself.
+bool contact_end_is_journalled(const PaintingSession& session);
+
+// Hands the batched samples to the journal as one stroke record, `final`
+// when it ends the recorded contact; the failure text marks a failed one.
+Status flush_pointer_sample_batch(PaintingSession& session, bool end_contact,
+                                  const std::optional<std::string>& failure);
+// The batched samples; the session keeps an empty batch of the usual capacity.
+std::vector<Pointer> take_pointer_batch(PaintingSession& session);
+
+// Ends an active contact with an up at its last sample and returns that
+// sample; with no contact, flushes what a deferred end left batched.
 Result<std::optional<Pointer>> finish_active_contact(PaintingSession& session, bool journal);
+// The same, journalled by the usual rule, failures dropped.
 void finish_active_contact_quietly(PaintingSession& session);
 
 // Mirroring is the desktop view's and waits for an idle contact.
 Status mirror_canvas_view(const PaintingSession& session);
 
-// Samples the displayed composite at a canvas point; with a colour there it
-// becomes the brush colour ("#RRGGBB").
+// The displayed composite's colour 0x00RRGGBB at a canvas point; none where
+// it is transparent.
+Result<std::optional<std::uint32_t>> sample_composite_color(PaintingSession& session, float x, float y);
+// With a colour there it becomes the brush colour ("#RRGGBB").
 Status pick_canvas_color(PaintingSession& session, float x, float y);
+
+// Moves of several layers, and of rasters or masks, wait for an idle contact.
+Status check_multi_layer_move_admission(bool recording_open, bool contact_active, const json::Value& args);
+Status check_raster_move_admission(const PaintingSession& session, const json::Value& args);
+
+// The message of "unknown_tool" is the tool's name itself.
+ActionError unknown_tool_error(std::string_view tool);
+ActionError invalid_parameters_error(std::string message);
+ActionError mask_painting_error(std::string message);
+ActionError mask_renderer_error(std::string message);
 
 }  // namespace tavelu::application

@@ -21,12 +21,16 @@
 #include "application/session/session_event_log.h"
 #include "application/session/session_registry.h"
 #include "common/json/json.h"
+#include "configuration/movement_preferences.h"
+#include "configuration/selection_sampling.h"
 #include "engine/brush/brush_parameters.h"
 #include "engine/document/document.h"
 #include "engine/view/view.h"
 #include "engine/workflow/workflow_graph.h"
 
 namespace tavelu::application {
+
+class ReplayJournal;
 
 inline constexpr std::string_view desktop_client = "desktop";
 inline constexpr std::string_view headless_client = "headless";
@@ -55,6 +59,11 @@ struct PaintingSession {
   std::uint64_t execution_budget = 0;
   std::uint64_t read_only_depth = 0;
   std::uint64_t atomic_depth = 0;
+  // Raised while the executor runs an operation on behalf of another; the
+  // desktop's deferred end of a contact does not apply then.
+  std::uint64_t delegation_depth = 0;
+  // Nonzero while a pipeline runs; native plugins may not edit pixels then.
+  std::uint64_t pipeline_depth = 0;
   // desktop_client or headless_client; desktop-only operations test it.
   std::string client_name{headless_client};
 
@@ -64,6 +73,11 @@ struct PaintingSession {
   engine::ToolKind tool_kind = engine::ToolKind::brush;
   engine::Parameters parameters;
   engine::View view;
+
+  // The selection sampling and movement the session uses when nothing
+  // overrides them (the settings' values).
+  configuration::SelectionSampling selection_defaults;
+  configuration::MovementPreferences movement_defaults;
 
   SessionEventLog events;
   PresentationQueue presentation;
@@ -85,6 +99,9 @@ struct PaintingSession {
   std::vector<std::string> native_call_stack;
   // One live instance per native plugin.
   std::map<std::string, std::unique_ptr<NativeInstance>, std::less<>> plugin_instances;
+  // Set while a native plugin's query runs an action: whether that plugin
+  // may edit pixels. A native action reached through it may not do more.
+  std::optional<bool> native_pixel_grant;
   // The compositing plugin the document is bound to, if loaded.
   std::shared_ptr<NativePlugin> compositor;
   // Whether the desktop's system clipboard bridge is attached.
@@ -95,7 +112,7 @@ struct PaintingSession {
   // Not owned; set by whoever builds the session.
   const SessionRegistry* registry = nullptr;
   NativeHost* native_host = nullptr;
-  ContactRunner* contact_runner = nullptr;
+  ReplayJournal* journal = nullptr;
 };
 
 // A session on a blank document of the given size (1..4096 each side),

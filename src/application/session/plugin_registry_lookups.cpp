@@ -43,6 +43,12 @@ const plugins::ToolDefinition* PluginRegistryLookups::find_tool(std::string_view
   return plugins::find_tool_definition(registry_, tool_id);
 }
 
+std::optional<ToolRegistration> PluginRegistryLookups::find_tool_registration(std::string_view tool_id) const {
+  const plugins::NativeToolHandler* handler = find_in(registry_.native_tools, tool_id);
+  if (handler == nullptr) return std::nullopt;
+  return ToolRegistration{handler->plugin, handler->handler};
+}
+
 void PluginRegistryLookups::visit_actions(
     const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
     const {

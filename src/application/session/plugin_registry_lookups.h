@@ -15,6 +15,7 @@ class LoadedPlugin : public NativePlugin {
  public:
   explicit LoadedPlugin(std::shared_ptr<const plugins::PluginLibrary> library) : library_(std::move(library)) {}
   const plugins::PluginLibrary& library() const { return *library_; }
+  std::shared_ptr<const plugins::PluginLibrary> bound_library() const override { return library_; }
 
  private:
   std::shared_ptr<const plugins::PluginLibrary> library_;
@@ -30,6 +31,7 @@ class PluginRegistryLookups final : public SessionRegistry {
   std::shared_ptr<NativePlugin> find_loaded_plugin(std::string_view plugin_id) const override;
   std::shared_ptr<NativePlugin> find_compositing_plugin() const override;
   const plugins::ToolDefinition* find_tool(std::string_view tool_id) const override;
+  std::optional<ToolRegistration> find_tool_registration(std::string_view tool_id) const override;
   void visit_actions(
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
       const override;

@@ -1,6 +1,7 @@
 #include "application/session/pointer.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -75,6 +76,63 @@ bool read_field(std::size_t field, const json::Value& value, Pointer& out, json:
   }
 }
 
+constexpr std::array<std::string_view, 4> phase_debug_names = {"Down", "Move", "Up", "Cancel"};
+constexpr std::array<std::string_view, 5> tool_debug_names = {"Brush", "Eraser", "Picker", "Hand", "Zoom"};
+
+// The shortest digits that read back as the same f32, written out in full
+// between 1e-4 and 1e16 and with an exponent outside, a whole number with ".0".
+std::string f32_debug(float value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+  if (value == 0.0f) return std::signbit(value) ? "-0.0" : "0.0";
+  char buffer[32];
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  const std::string_view text(buffer, static_cast<std::size_t>(written.ptr - buffer));
+  const std::size_t e = text.find('e');
+  std::string_view mantissa = text.substr(0, e);
+  const int exponent = std::stoi(std::string(text.substr(e + 1)));
+  std::string out;
+  if (mantissa.front() == '-') {
+    out.push_back('-');
+    mantissa.remove_prefix(1);
+  }
+  std::string digits;
+  for (const char c : mantissa)
+    if (c != '.') digits.push_back(c);
+  const float magnitude = std::fabs(value);
+  if (magnitude < 1e-4f || magnitude >= 1e16f) {
+    out.append(digits, 0, 1);
+    if (digits.size() > 1) {
+      out.push_back('.');
+      out.append(digits, 1, std::string::npos);
+    }
+    out.push_back('e');
+    out.append(std::to_string(exponent));
+    return out;
+  }
+  if (exponent < 0) {
+    out.append("0.");
+    out.append(static_cast<std::size_t>(-exponent - 1), '0');
+    out.append(digits);
+    return out;
+  }
+  const auto whole = static_cast<std::size_t>(exponent) + 1;
+  if (digits.size() <= whole) {
+    out.append(digits);
+    out.append(whole - digits.size(), '0');
+    out.append(".0");
+    return out;
+  }
+  out.append(digits, 0, whole);
+  out.push_back('.');
+  out.append(digits, whole, std::string::npos);
+  return out;
+}
+
+std::string optional_debug(const std::optional<float>& value) {
+  return value ? "Some(" + f32_debug(*value) + ")" : std::string("None");
+}
+
 bool coordinate_in_range(float value) { return std::isfinite(value) && std::fabs(value) <= coordinate_limit; }
 
 json::Value optional_f32_value(const std::optional<float>& value) {
@@ -117,6 +175,28 @@ json::Value write_pointer_json(const Pointer& sample) {
   out["view_x"] = optional_f32_value(sample.view_x);
   out["view_y"] = optional_f32_value(sample.view_y);
   return out;
+}
+
+std::string format_pointer_debug(const Pointer& sample) {
+  std::string out = "Pointer { phase: ";
+  out += phase_debug_names[static_cast<std::size_t>(sample.phase)];
+  out += ", x: " + f32_debug(sample.x);
+  out += ", y: " + f32_debug(sample.y);
+  out += ", pressure: " + f32_debug(sample.pressure);
+  out += ", time: " + std::to_string(sample.time);
+  out += sample.pen ? ", pen: true" : ", pen: false";
+  out += sample.eraser ? ", eraser: true" : ", eraser: false";
+  out += ", tool_override: ";
+  if (sample.tool_override) {
+    out += "Some(";
+    out += tool_debug_names[static_cast<std::size_t>(*sample.tool_override)];
+    out += ")";
+  } else {
+    out += "None";
+  }
+  out += ", view_x: " + optional_debug(sample.view_x);
+  out += ", view_y: " + optional_debug(sample.view_y);
+  return out + " }";
 }
 
 }  // namespace tavelu::application

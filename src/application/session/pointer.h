@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "common/json/json.h"
 #include "common/result.h"
@@ -42,5 +43,9 @@ Status validate_pointer_sample(const Pointer& sample);
 
 // The object of all ten fields; absent optionals are null.
 json::Value write_pointer_json(const Pointer& sample);
+
+// One line naming every field in order, as the journal records a refused
+// sample: Pointer { phase: Down, x: 10.0, ..., tool_override: None, ... }.
+std::string format_pointer_debug(const Pointer& sample);
 
 }  // namespace tavelu::application

@@ -1,14 +1,18 @@
 #pragma once
-// The replay journal's hooks into the executor. None records anything yet:
-// each succeeds and leaves the session as it is, except that the journal hook
-// of a completed action consumes what the action left for it (the journal
-// context and a pending save).
+// The replay journal's hooks into the executor and the pointer path. They
+// reach the session's journal (replay_journal.h) when it has one; without
+// one each succeeds as a session that does not record, except that the
+// journal hook of a completed action consumes what the action left for it
+// (the journal context and a pending save) and a submitted pointer batch is
+// dropped.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "application/session/pointer.h"
 #include "common/json/json.h"
 #include "common/operation.h"
 #include "common/result.h"
@@ -34,9 +38,25 @@ Status submit_background_recording(PaintingSession& session, const RecordingRequ
 Status journal_completed_action(PaintingSession& session, std::string_view action_id, const json::Value& args,
                                 std::optional<Operation> operation, bool success,
                                 const std::optional<std::string>& error, const json::Value* result);
-Status journal_observed_action(PaintingSession& session, const RecordingRequest& request, bool observed_input,
+Status journal_observed_action(PaintingSession& session, const RecordingRequest& request, bool success,
                                std::string_view error);
 Status snapshot_session_if_recording(PaintingSession& session);
 void discard_contact_recording(PaintingSession& session);
+
+// The pointer path's hooks.
+Status start_replay_recording(PaintingSession& session);
+// One stroke record of samples; `final` when it ends the recorded contact.
+Status journal_pointer_stroke(PaintingSession& session, std::vector<Pointer> samples, bool final,
+                              bool success, const std::optional<std::string>& failure);
+// An input refused by validation, with its error as "code: message".
+Status journal_rejected_input(PaintingSession& session, std::string text, std::string failure);
+// Hands the session's pointer batch to the writer; the session keeps an empty one.
+Status submit_pointer_samples_blocking(PaintingSession& session, bool end);
+Status pump_replay_recording(PaintingSession& session);
+Status roll_back_after_writer_failure(PaintingSession& session);
+// Whether the recording contact's capture is complete; true without a journal.
+bool recording_contact_complete(const PaintingSession& session);
+// Clears the contact-recorded and deferred-end flags and drops the recording contact.
+void clear_pending_desktop_operation(PaintingSession& session);
 
 }  // namespace tavelu::application

@@ -4,6 +4,7 @@
 // the report and planner of enabled plugins. The registry of the plugin
 // packages answers them.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,6 +28,12 @@ struct NativeBinding {
   std::string handler;
 };
 
+// The plugin whose tools table runs a tool, and the tool's number in it.
+struct ToolRegistration {
+  std::string plugin_id;
+  std::uint32_t tool_number = 0;
+};
+
 class SessionRegistry {
  public:
   virtual ~SessionRegistry() = default;
@@ -38,6 +45,8 @@ class SessionRegistry {
   // The loaded plugin "compositing" when it provides the compositor.
   virtual std::shared_ptr<NativePlugin> find_compositing_plugin() const = 0;
   virtual const plugins::ToolDefinition* find_tool(std::string_view tool_id) const = 0;
+  // Only tools a plugin library runs have one.
+  virtual std::optional<ToolRegistration> find_tool_registration(std::string_view tool_id) const = 0;
 
   // Every action in ascending id order, with the plugin that registered it.
   virtual void visit_actions(

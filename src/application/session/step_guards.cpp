@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "application/session/layer_edit_admission.h"
+#include "engine/contact/paint_admission.h"
 #include "application/session/operation_sets.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
@@ -173,7 +173,7 @@ Status prepare_system_clipboard(PaintingSession& session, Operation operation) {
   if (!operation_between(operation, Op::system_clipboard_copy, Op::system_clipboard_paste_in_place)) return {};
   if (session.client_name != desktop_client || !session.system_clipboard_bridge) return {};
   if (operation == Op::system_clipboard_cut)
-    TAVELU_TRY(check_layer_edit_admission(session.document, LayerEdit::pixels, session.document.layers.active));
+    TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, session.document, session.document.layers.active));
   (void)finish_active_contact(session, session.execution_depth <= 1);
   return {};
 }

@@ -19,14 +19,14 @@ bool is_adjustment_kind(const Node& node) {
 
 LevelsSpec levels_request(uint8_t input_black, uint8_t input_white, double gamma, uint8_t output_black,
                           uint8_t output_white) {
-  LevelsSpec spec{};
-  spec.header = {TAVELU_ABI_VERSION, sizeof(LevelsSpec)};
-  spec.input_black = input_black;
-  spec.input_white = input_white;
-  spec.output_black = output_black;
-  spec.output_white = output_white;
-  spec.gamma = gamma;
-  return spec;
+  LevelsSpec request{};
+  request.header = {TAVELU_ABI_VERSION, sizeof(LevelsSpec)};
+  request.input_black = input_black;
+  request.input_white = input_white;
+  request.output_black = output_black;
+  request.output_white = output_white;
+  request.gamma = gamma;
+  return request;
 }
 
 LevelsSpec levels_request(const LevelsRange& range) {
@@ -34,14 +34,14 @@ LevelsSpec levels_request(const LevelsRange& range) {
 }
 
 CurveSpec curve_request(const Curve& curve) {
-  CurveSpec spec{};
-  spec.header = {TAVELU_ABI_VERSION, sizeof(CurveSpec)};
-  spec.point_count = static_cast<uint32_t>(curve.points.size());
-  spec.interpolation = static_cast<uint32_t>(curve.interpolation);
+  CurveSpec request{};
+  request.header = {TAVELU_ABI_VERSION, sizeof(CurveSpec)};
+  request.point_count = static_cast<uint32_t>(curve.points.size());
+  request.interpolation = static_cast<uint32_t>(curve.interpolation);
   for (size_t k = 0; k < curve.points.size() && k < TAVELU_CURVE_MAX_POINTS; ++k) {
-    spec.points[k] = {curve.points[k].input, curve.points[k].output};
+    request.points[k] = {curve.points[k].input, curve.points[k].output};
   }
-  return spec;
+  return request;
 }
 
 template <size_t N>
@@ -61,13 +61,13 @@ Result<void, std::string> prepare_levels_tables(const Levels& levels, const Nati
     return {};
   }
   if (!backend.has_channel_levels()) return refuse("The compositor does not support channel Levels rendering");
-  ChannelLevelsSpec spec{};
-  spec.header = {TAVELU_ABI_VERSION, sizeof(ChannelLevelsSpec)};
-  spec.master = master;
-  spec.red = levels_request(levels.channels.red);
-  spec.green = levels_request(levels.channels.green);
-  spec.blue = levels_request(levels.channels.blue);
-  auto channel_tables = backend.prepare_channel_levels(spec);
+  ChannelLevelsSpec request{};
+  request.header = {TAVELU_ABI_VERSION, sizeof(ChannelLevelsSpec)};
+  request.master = master;
+  request.red = levels_request(levels.channels.red);
+  request.green = levels_request(levels.channels.green);
+  request.blue = levels_request(levels.channels.blue);
+  auto channel_tables = backend.prepare_channel_levels(request);
   if (!channel_tables.ok()) return fail(std::move(channel_tables).error());
   append(tables, channel_tables.value());
   return {};

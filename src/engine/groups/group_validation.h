@@ -1,5 +1,5 @@
 #pragma once
-// The rules a stored group tree and its adjustment layers keep. Each check
+// What a stored group tree and its adjustment layers must satisfy. Each check
 // answers nothing or the first message that applies and changes nothing.
 
 #include <cstdint>

@@ -222,7 +222,7 @@ TEST(TransformsReference, RandomCasesMatch) {
       FAIL() << kernel;
     }
   }
-  EXPECT_GT(compared, 5000u) << "too few pixels where Pillow and the rules must agree";
+  EXPECT_GT(compared, 5000u) << "too few pixels where Pillow and the reference must agree";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Random selection cases with their expected planes, written from the rules
-alone: brute-force even-odd point-in-polygon, breadth-first flood fills and
+"""Random selection cases with their expected planes, written from
+first principles: brute-force even-odd point-in-polygon, breadth-first flood fills and
 brute-force colour matching, SciPy's exact Euclidean distance transform and
 grey dilation, and box blurs from cumulative sums.
 

@@ -7,8 +7,8 @@ one level for Pillow's own rounding); resampling by the exact rational
 rules, pixel by pixel in Python integers; quarter turns and flips from
 NumPy's rot90 and flips; trim boxes from NumPy masks; moves, reframes,
 A8 quarter turns, transfers and content bounds by clipped placement in
-NumPy; A8 affine and projective sampling and the selected-pixels mode by
-the rules in Python integers.
+NumPy; A8 affine and projective sampling and the selected-pixels mode in
+plain Python integers.
 
 Prints one JSON object per line; the transform tests run it and compare.
 Run: /usr/bin/python3 reference/transforms.py

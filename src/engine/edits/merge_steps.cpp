@@ -38,11 +38,6 @@ Result<std::vector<uint64_t>, std::string> map_layer_ids_to_indices(const Docume
   return indices;
 }
 
-CompositeLayer composite_layer_of(const Raster& raster) {
-  return CompositeLayer{raster.pixels.data(), raster.pixels.size(), raster.opacity, raster.visible ? 1u : 0u,
-                        raster.blend_mode, 0};
-}
-
 Result<void, std::string> render_steps_into(const NativeBackend& backend, std::span<const GraphStep> steps,
                                             std::span<const CompositeLayer> layers, const AdjustmentPlans* plans,
                                             uint64_t width, uint64_t height, std::vector<uint32_t>& target) {

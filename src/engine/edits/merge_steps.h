@@ -16,6 +16,7 @@
 #include "engine/graph/graph.h"
 #include "engine/graph/graph_step.h"
 #include "engine/groups/group_tree.h"
+#include "engine/render/composite_layer.h"
 #include "tavelu/compositing.h"
 
 namespace tavelu::engine {
@@ -30,9 +31,6 @@ Result<void, std::string> check_merge_locks(std::span<const LayerRecord> records
 // The index of each id's record.
 Result<std::vector<uint64_t>, std::string> map_layer_ids_to_indices(const Document& document,
                                                                     std::span<const uint64_t> layer_ids);
-
-// The compositor's record of a raster.
-CompositeLayer composite_layer_of(const Raster& raster);
 
 // Renders compiled steps (none: the layers as a plain stack) with the plans'
 // tables into a whole-canvas target.

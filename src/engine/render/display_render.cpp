@@ -8,6 +8,7 @@
 #include "engine/composition/adjustment_plans.h"
 #include "engine/document/document.h"
 #include "engine/native_backend.h"
+#include "engine/render/composite_layer.h"
 #include "engine/render/direct_composite.h"
 #include "engine/render/mask_render_storage.h"
 
@@ -53,10 +54,7 @@ Result<void, std::string> render_through_compositor(Document& document, const Di
   if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
   std::vector<CompositeLayer> layers;
   layers.reserve(document.layers.rasters.size());
-  for (const Raster& raster : document.layers.rasters) {
-    layers.push_back(CompositeLayer{raster.pixels.data(), raster.pixels.size(), raster.opacity,
-                                    raster.visible ? 1u : 0u, raster.blend_mode, 0});
-  }
+  for (const Raster& raster : document.layers.rasters) layers.push_back(composite_layer_of(raster));
   std::vector<MaskSource> masks;
   std::span<const GraphStep> steps;
   const CompositionState& installed = document.compositing.installed;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/native_backend.h"
+#include "plugins/plugin_library.h"
 #include "session_fixture.h"
 
 namespace tavelu::application {
@@ -66,6 +68,30 @@ TEST(PluginRegistryLookups, ActionsToolsAndBindings) {
   });
   EXPECT_EQ(visited, (std::vector<std::string>{"canvas.info=core", "paint.fill=-", "paint.orphan=-",
                                                "tool.select=toolbox"}));
+}
+
+// The document of a session, and of every new document, renders through the
+// registry's compositing plugin; without one it has no compositor.
+TEST(PluginRegistryLookups, DocumentsRenderThroughTheCompositingPlugin) {
+  plugins::PluginRegistry registry;
+  registry.actions["canvas.new"] = builtin("canvas.new", Operation::new_);
+  const PluginRegistryLookups lookups(registry);
+  PaintingSession bare = make_painting_session(16, 16, headless_client, &lookups);
+  EXPECT_EQ(bare.compositor, nullptr);
+  EXPECT_EQ(bare.document.compositing.backend, nullptr);
+
+  auto compositing = plugins::bind_plugin_library(TAVELU_COMPOSITING_MODULE, "compositing");
+  ASSERT_TRUE(compositing.ok()) << compositing.error();
+  registry.libraries["compositing"] = *compositing;
+  PaintingSession session = make_painting_session(16, 16, headless_client, &lookups);
+  ASSERT_NE(session.compositor, nullptr);
+  ASSERT_NE(session.document.compositing.backend, nullptr);
+  EXPECT_TRUE(session.document.compositing.backend->has_mask_coverage());
+
+  auto created = execute_action(session, Action{"canvas.new", json::Value{{"width", 8}, {"height", 8}}, {}}, false);
+  ASSERT_TRUE(created.ok()) << created.error().message;
+  ASSERT_NE(session.document.compositing.backend, nullptr);
+  EXPECT_EQ(session.document.width, 8u);
 }
 
 }  // namespace

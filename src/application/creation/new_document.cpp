@@ -35,7 +35,7 @@ Result<json::Value> handle_new_document(PaintingSession& session, Operation, con
   engine::apply_initial_background(session.document, parameters->info);
   session.file_path.reset();
   session.source_file_path.reset();
-  session.compositor = session.registry != nullptr ? session.registry->find_compositing_plugin() : nullptr;
+  bind_session_compositor(session);
   if (!session.running_workflows.empty()) {
     session.document.workflow = session.running_workflows.front();
     if (!session.document.workflow.nodes.empty()) session.document.modified = true;

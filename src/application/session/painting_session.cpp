@@ -1,6 +1,9 @@
 #include "application/session/painting_session.h"
 
+#include <memory>
 #include <utility>
+
+#include "plugins/native_adjustment_backend.h"
 
 namespace tavelu::application {
 
@@ -10,8 +13,19 @@ PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height,
   session.document = engine::create_blank_document(width, height);
   session.client_name = client_name;
   session.registry = registry;
-  if (registry != nullptr) session.compositor = registry->find_compositing_plugin();
+  bind_session_compositor(session);
   return session;
+}
+
+void bind_session_compositor(PaintingSession& session) {
+  session.compositor = session.registry != nullptr ? session.registry->find_compositing_plugin() : nullptr;
+  std::shared_ptr<const plugins::PluginLibrary> library =
+      session.compositor != nullptr ? session.compositor->bound_library() : nullptr;
+  if (library != nullptr && library->tables().compositor) {
+    session.document.compositing.backend = std::make_shared<plugins::NativeAdjustmentBackend>(std::move(library));
+  } else {
+    session.document.compositing.backend = nullptr;
+  }
 }
 
 void record_session_event(PaintingSession& session, ActionEvent event) {

@@ -120,6 +120,11 @@ struct PaintingSession {
 PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height, std::string_view client_name,
                                       const SessionRegistry* registry);
 
+// Binds the session and its document to the registry's compositing plugin:
+// the document renders and merges through it; without one it has no
+// compositor. Every new document of the session goes through here.
+void bind_session_compositor(PaintingSession& session);
+
 // Appends to the event log at the session's revision.
 void record_session_event(PaintingSession& session, ActionEvent event);
 void record_session_event(PaintingSession& session, const Pointer& sample);

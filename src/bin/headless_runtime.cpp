@@ -90,6 +90,10 @@ Result<std::unique_ptr<HeadlessRuntime>, std::string> start_headless_runtime(con
   runtime->session = std::move(session).value();
 
   application::PaintingSession& live = runtime->session;
+  live.native_host = &runtime->native_host;
+  // A fresh session has no per-session override of either to drop.
+  live.selection_defaults = runtime->settings.selection;
+  live.movement_defaults = runtime->settings.movement;
   if (settings_have_painting_section(runtime->settings))
     apply_painting_defaults(live.parameters, runtime->settings.painting);
   return runtime;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "application/session/native_invocation.h"
 #include "application/session/painting_session.h"
 #include "application/session/plugin_registry_lookups.h"
 #include "bin/command_line.h"
@@ -28,7 +29,7 @@ struct HeadlessPaths {
 HeadlessPaths headless_paths(const CommandLine& command_line);
 
 // Fixed in memory once built: the lookups read the registry, the session
-// reaches both.
+// reaches them and the native host.
 struct HeadlessRuntime {
   HeadlessRuntime(configuration::Settings settings_, plugins::PluginRegistry registry_)
       : settings(std::move(settings_)), registry(std::move(registry_)), lookups(registry) {}
@@ -38,6 +39,7 @@ struct HeadlessRuntime {
   configuration::Settings settings;
   plugins::PluginRegistry registry;
   application::PluginRegistryLookups lookups;
+  application::LibraryNativeHost native_host;
   application::PaintingSession session;
 };
 

@@ -123,6 +123,85 @@ TEST_F(CliTest, ActionsListTheCatalogPretty) {
   EXPECT_EQ(entry["readOnly"], true);
 }
 
+// The settings reach the session before the command runs: the painting
+// section over the brush (size and colours kept), the selection and
+// movement defaults. Floats are 32-bit values widened (Python's struct).
+TEST_F(CliTest, SettingsShapeTheSession) {
+  struct Case {
+    std::string name;
+    std::string settings;  // empty: no file
+    double stabilizer;
+    json::Value movement;
+    std::uint64_t tolerance;
+  };
+  const json::Value default_movement{{"large_step", 10}, {"step", 1}, {"target", "auto"}};
+  const std::vector<Case> cases = {
+      {"no file", "", 0.3499999940395355, default_movement, 32},
+      {"no painting section", R"({"version":1,"ui":{}})", 0.3499999940395355, default_movement, 32},
+      {"painting", R"({"version":1,"painting":{"stabilizer":0.1}})", 0.10000000149011612, default_movement, 32},
+      {"movement and selection",
+       R"({"version":1,"movement":{"target":"layer","step":3,"large_step":30},"selection":{"tolerance":5}})",
+       0.3499999940395355, json::Value{{"large_step", 30}, {"step", 3}, {"target", "layer"}}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(config());
+    if (!c.settings.empty()) write_file(config() / "settings.json", c.settings);
+    const CliRun run = headless({"call", "canvas.state", "{}"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    auto state = json::parse(run.out);
+    ASSERT_TRUE(state.ok());
+    const json::Value& result = state.value()["result"];
+    EXPECT_EQ(result["parameters"]["stabilizer"], c.stabilizer);
+    EXPECT_EQ(result["parameters"]["radius"], 6.0);
+    EXPECT_EQ(result["parameters"]["color"], "#333743");
+    EXPECT_EQ(result["selected_tool"], "brush");
+    EXPECT_EQ(result["width"], 1200);
+    EXPECT_EQ(result["height"], 900);
+    EXPECT_EQ(result["movement_defaults"], c.movement);
+    EXPECT_EQ(result["selection_defaults"]["tolerance"], c.tolerance);
+  }
+}
+
+// The session starts on the tool "brush", else on the tool whose id sorts
+// first, else on the stand-in brush; a tool's parameters lie over the
+// default brush.
+TEST_F(CliTest, TheStartingTool) {
+  struct Case {
+    std::string name;
+    std::string tools;  // empty: no plugin with tools
+    std::string tool;
+    std::string kind;
+    double radius;
+  };
+  const std::vector<Case> cases = {
+      {"brush among others",
+       R"([{"id":"alpha","title":"A","kind":"eraser"},{"id":"brush","title":"B","kind":"brush","parameters":{"radius":9}}])",
+       "brush", "brush", 9.0},
+      {"no brush",
+       R"([{"id":"zeta","title":"Z","kind":"brush"},{"id":"smudge","title":"S","kind":"eraser","parameters":{"radius":20}}])",
+       "smudge", "eraser", 20.0},
+      {"no tools at all", "", "brush", "brush", 6.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(plugins());
+    write_file(plugins() / "core" / "manifest.json",
+               read_file(fs::path(TAVELU_SOURCE_DIR) / "src/plugins/packages/builtin/core/manifest.json"));
+    if (!c.tools.empty())
+      write_file(plugins() / "tools" / "manifest.json",
+                 R"({"api_version":1,"id":"tools","name":"Tools","tools":)" + c.tools + "}");
+    const CliRun run = headless({"call", "canvas.state", "{}"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    auto state = json::parse(run.out);
+    ASSERT_TRUE(state.ok());
+    EXPECT_EQ(state.value()["result"]["selected_tool"], c.tool);
+    EXPECT_EQ(state.value()["result"]["tool_kind"], c.kind);
+    EXPECT_EQ(state.value()["result"]["parameters"]["radius"], c.radius);
+  }
+}
+
 // Without options the plugins are the folder "plugins" beside the program,
 // whose libraries load (no plugin reports), and the settings are the user's.
 TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {

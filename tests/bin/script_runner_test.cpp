@@ -130,5 +130,33 @@ TEST_F(CliTest, ALineOfEightMebibytesIsRead) {
   EXPECT_TRUE(is_success_line(lines[0]));
 }
 
+// The same painting script on a fresh runtime gives the same bytes: nothing
+// in a result depends on the clock, the process or the machine.
+TEST_F(CliTest, APaintingScriptGivesTheSameLinesOnEveryRun) {
+  const std::string script =
+      R"({"action":"canvas.new","args":{"width":320,"height":240}})" "\n"
+      R"({"action":"tool.select","args":{"tool":"brush"}})" "\n"
+      R"({"action":"canvas.stroke","args":{"points":[{"x":10,"y":10},{"x":200,"y":120},{"x":300,"y":40}]}})" "\n"
+      R"({"action":"canvas.stroke","args":{"points":[{"x":20,"y":200},{"x":160,"y":20}]}})" "\n"
+      R"({"action":"canvas.stroke","args":{"points":[{"x":5,"y":120},{"x":315,"y":121},{"x":160,"y":230}]}})" "\n"
+      R"({"action":"history.undo"})" "\n"
+      R"({"action":"canvas.state"})" "\n";
+  const CliRun first = run_script(script);
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  const auto lines = lines_of(first.out);
+  ASSERT_EQ(lines.size(), 7u);
+  for (const std::string& line : lines) EXPECT_TRUE(is_success_line(line)) << line;
+  auto state = json::parse(lines[6]);
+  ASSERT_TRUE(state.ok());
+  EXPECT_EQ(state.value()["data"]["result"]["width"], 320);
+  EXPECT_EQ(state.value()["data"]["result"]["selected_tool"], "brush");
+
+  fs::remove_all(plugins());
+  const CliRun second = run_script(script);
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(second.out, first.out);
+}
+
 }  // namespace
 }  // namespace tavelu::cli::testing

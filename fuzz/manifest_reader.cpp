@@ -34,8 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reads_back(manifest.value(), plugins::parse_manifest);
     (void)plugins::validate_plugin_manifest(manifest.value());
     plugins::add_window_commands(manifest.value());
-    (void)plugins::check_plugin_contributions(plugins::PluginRegistry{}, manifest.value(), nullptr,
-                                              plugins::check_tool_parameters_shape);
+    (void)plugins::check_plugin_contributions(plugins::PluginRegistry{}, manifest.value(), nullptr);
   }
   if (auto contributions = plugins::parse_plugin_descriptor(text); contributions.ok())
     reads_back(contributions.value(), plugins::parse_plugin_descriptor);

@@ -2,8 +2,8 @@
 
 #include "common/identifier.h"
 #include "common/unicode_text.h"
-#include "configuration/brush_arguments_seam.h"
 #include "engine/forms/brush_parameters.h"
+#include "plugins/catalog/brush_parameter_arguments.h"
 
 namespace tavelu::configuration {
 namespace {
@@ -45,7 +45,7 @@ Result<void, std::string> parse_brush_parameters_value(const engine::PresetParam
   if (auto written = engine::write_text(parameters, text); !written) return fail(written.error().message());
   auto value = json::parse(text);
   if (!value) return fail(value.error().message());
-  auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), value.value());
+  auto applied = plugins::apply_brush_parameter_arguments(engine::default_brush_parameters(), value.value());
   if (!applied) return fail(applied.error().code + ": " + applied.error().message);
   return {};
 }

@@ -4,10 +4,10 @@
 
 #include "common/json/emitter.h"
 #include "common/json/tree_reader.h"
-#include "configuration/brush_arguments_seam.h"
 #include "configuration/brush_preset_checks_seam.h"
 #include "configuration/section_reading.h"
 #include "engine/forms/brush_parameters.h"
+#include "plugins/catalog/brush_parameter_arguments.h"
 
 namespace tavelu::configuration {
 namespace {
@@ -113,7 +113,7 @@ Result<engine::PresetParameters, std::string> read_preset_parameters(const json:
   });
   if (!complete || !known)
     return fail(std::string("Preset parameters require every scalar/dynamics field and no color or unknown fields"));
-  auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), value);
+  auto applied = plugins::apply_brush_parameter_arguments(engine::default_brush_parameters(), value);
   if (!applied) return fail(applied.error().code + ": " + applied.error().message);
   // The colours stay behind; the tip is shared, not copied.
   return static_cast<const engine::PresetParameters&>(applied.value());

@@ -4,9 +4,9 @@
 
 #include "common/json/record.h"
 #include "common/schema_validation.h"
-#include "configuration/brush_arguments_seam.h"
 #include "configuration/section_reading.h"
 #include "engine/forms/brush_parameters.h"
+#include "plugins/catalog/brush_parameter_arguments.h"
 
 namespace tavelu::configuration {
 namespace {
@@ -24,7 +24,7 @@ constexpr std::string_view kNotInSection[] = {"radius", "opacity", "hardness"};
 }  // namespace
 
 Result<void, std::string> check_painting_schema(const json::Value& section) {
-  auto valid = validate_json_value(brush_parameters_input_schema(), section, "args");
+  auto valid = validate_json_value(plugins::brush_parameters_input_schema(), section, "args");
   if (!valid) return fail("painting: invalid_arguments: " + valid.error());
   return {};
 }
@@ -48,7 +48,7 @@ Result<PaintingPreferences, std::string> painting_preferences_from_value(const j
 Result<void, std::string> validate_painting_defaults(const PaintingPreferences& preferences) {
   auto section = painting_preferences_to_value(preferences);
   if (!section) return fail(std::move(section).error());
-  auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), section.value());
+  auto applied = plugins::apply_brush_parameter_arguments(engine::default_brush_parameters(), section.value());
   if (!applied) return fail(applied.error().code + ": " + applied.error().message);
   return {};
 }

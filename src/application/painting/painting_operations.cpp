@@ -9,7 +9,6 @@
 #include "engine/contact/paint_admission.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
-#include "application/session/tool_kind.h"
 #include "common/action_error_json.h"
 #include "engine/forms/brush_parameters.h"
 #include "engine/forms/view.h"
@@ -87,7 +86,7 @@ Result<json::Value> handle_select_tool(PaintingSession& session, Operation, cons
   if (!tool.ok()) return fail(std::move(tool).error());
   const plugins::ToolDefinition& definition = **tool;
 
-  const ToolKind kind = tool_kind_of(definition.kind);
+  const ToolKind kind = definition.kind;
   engine::Parameters parameters = session.parameters;
   if (const json::Value* preset = member(args, "parameters")) {
     if (!paints_pixels(kind))
@@ -138,7 +137,7 @@ Result<json::Value> handle_stroke(PaintingSession& session, Operation, const jso
   if (tool_id != nullptr) {
     auto found = find_tool(session, *tool_id);
     if (!found.ok()) return fail(std::move(found).error());
-    tool = tool_kind_of((*found)->kind);
+    tool = (*found)->kind;
   }
   const ToolKind first_tool = samples->front().tool_override.value_or(tool);
   if (paints_pixels(first_tool) && session.document.masks.state.target.kind == engine::PaintTarget::Kind::kLayerPixels)

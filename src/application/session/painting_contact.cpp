@@ -9,7 +9,6 @@
 #include "application/session/brush_parameters.h"
 #include "application/session/painting_session.h"
 #include "application/session/replay_hooks.h"
-#include "application/session/tool_kind.h"
 #include "common/arguments.h"
 #include "engine/composition/derivation.h"
 #include "engine/contact/paint_admission.h"

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "application/session/json_numbers.h"
-#include "application/session/tool_kind.h"
 #include "common/json/record.h"
 #include "common/json/tree_reader.h"
 #include "engine/forms/view.h"

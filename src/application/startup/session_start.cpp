@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "application/session/brush_parameters.h"
-#include "application/session/tool_kind.h"
 #include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
@@ -35,7 +34,7 @@ Result<PaintingSession> build_painting_session(const plugins::PluginRegistry& re
   PaintingSession session =
       make_painting_session(default_document_width, default_document_height, client_name, &lookups);
   session.selected_tool = tool.id;
-  session.tool_kind = tool_kind_of(tool.kind);
+  session.tool_kind = tool.kind;
   session.parameters = std::move(parameters);
   return session;
 }

@@ -1,14 +1,11 @@
 #include "engine/forms/view.h"
 
-#include <array>
-
 #include "engine/forms/detail/definitions.h"
 
 namespace tavelu::engine {
 namespace {
 
-constexpr std::array<std::string_view, 5> tool_names = {"brush", "eraser", "picker", "hand", "zoom"};
-constexpr auto tool_kind = json::codec::enumeration<ToolKind>(tool_names);
+constexpr auto tool_kind = json::codec::enumeration<ToolKind>(tool_kind_names);
 
 }  // namespace
 }  // namespace tavelu::engine

@@ -113,13 +113,12 @@ Result<PluginRegistry, ActionError> load_plugin_registry(const fs::path& directo
   // actions: the built-in registry serves instead.
   if (packages->empty()) return load_builtin_plugin_registry(options);
   upgrade_workbench_manifest(packages.value(), directory);
-  return build_plugin_registry(std::move(packages).value(), directory, std::move(disabled),
-                               options.check_tool_parameters, options.timings);
+  return build_plugin_registry(std::move(packages).value(), directory, std::move(disabled), options.timings);
 }
 
 PluginRegistry load_builtin_plugin_registry(const StartupOptions& options) {
   const fs::path root = options.program_plugins.value_or(fs::path());
-  return build_plugin_registry(builtin_packages(root), root, {}, options.check_tool_parameters, options.timings);
+  return build_plugin_registry(builtin_packages(root), root, {}, options.timings);
 }
 
 StartedRegistry start_plugin_registry(const fs::path& directory, std::vector<std::string> disabled,

@@ -21,7 +21,6 @@ struct StartupOptions {
   // The program's own plugin folder, holding the built-in libraries;
   // nothing when the program's location is unknown.
   std::optional<std::filesystem::path> program_plugins = program_plugin_folder();
-  ToolParametersCheck check_tool_parameters = check_tool_parameters_shape;
   // Filled when given: where the time went.
   LoadTimings* timings = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "common/schema_validation.h"
+#include "engine/brush/brush_parameters.h"
+#include "plugins/catalog/brush_parameter_arguments.h"
 #include "plugins/catalog/state_output_schemas.h"
 #include "plugins/definitions/action_rules.h"
 #include "plugins/definitions/schema_subset.h"
@@ -123,15 +125,14 @@ Check check_node_types(const PluginRegistry& registry, const Manifest& manifest)
   return {};
 }
 
-Check check_tools(const PluginRegistry& registry, const Manifest& manifest, const PluginLibrary* library,
-                  const ToolParametersCheck& check_tool_parameters) {
+Check check_tools(const PluginRegistry& registry, const Manifest& manifest, const PluginLibrary* library) {
   Ids seen;
   const bool has_tools_table = library && library->tables().tools;
   for (const ToolDefinition& tool : manifest.tools) {
     if (tool.native && (!has_tools_table || *tool.native == 0))
       return refuse(tool.id + " has no point tool DLL or an invalid handler");
     if (!tool.parameters.is_null()) {
-      auto applied = check_tool_parameters(tool.parameters);
+      auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), tool.parameters);
       if (!applied.ok()) return refuse(applied.error().code + ": " + applied.error().message);
     }
     if (!is_new_id(tool.id, seen, registry.tools.contains(tool.id)))
@@ -164,19 +165,13 @@ Check check_panels(const PluginRegistry& registry, const Manifest& manifest) {
 
 }  // namespace
 
-Result<void, ActionError> check_tool_parameters_shape(const json::Value& parameters) {
-  if (!parameters.is_object()) return fail(invalid_arguments_error("Arguments must be an object"));
-  return {};
-}
-
 Result<void, std::string> check_plugin_contributions(const PluginRegistry& registry, Manifest& manifest,
-                                                     const PluginLibrary* library,
-                                                     const ToolParametersCheck& check_tool_parameters) {
+                                                     const PluginLibrary* library) {
   TAVELU_TRY(check_action_access(manifest));
   TAVELU_TRY(check_actions(registry, manifest, library));
   TAVELU_TRY(check_states(registry, manifest));
   TAVELU_TRY(check_node_types(registry, manifest));
-  TAVELU_TRY(check_tools(registry, manifest, library, check_tool_parameters));
+  TAVELU_TRY(check_tools(registry, manifest, library));
   TAVELU_TRY(check_panels(registry, manifest));
   return {};
 }

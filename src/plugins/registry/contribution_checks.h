@@ -4,30 +4,19 @@
 // types, tools and panels, in that order. The first violation is the
 // plugin's one message; nothing is registered unless every check passes.
 
-#include <functional>
 #include <string>
 
-#include "common/action_error.h"
-#include "common/json/json.h"
 #include "common/result.h"
 #include "plugins/plugin_library.h"
 #include "plugins/registry/registry.h"
 
 namespace tavelu::plugins {
 
-// Whether a tool's parameters apply over the default brush.
-using ToolParametersCheck = std::function<Result<void, ActionError>(const json::Value& parameters)>;
-
-// Until the brush parameters exist: only an object is accepted, as the brush
-// overlay refuses anything else ("Arguments must be an object").
-Result<void, ActionError> check_tool_parameters_shape(const json::Value& parameters);
-
 // Checks the plugin's final lists (its manifest's, its library's, its window
 // commands) and settles their pixel access: the manifest's action access is
 // merged into its actions, and a native action's becomes its effective one.
 // `library` is the plugin's bound library, or null.
 Result<void, std::string> check_plugin_contributions(const PluginRegistry& registry, Manifest& manifest,
-                                                     const PluginLibrary* library,
-                                                     const ToolParametersCheck& check_tool_parameters);
+                                                     const PluginLibrary* library);
 
 }  // namespace tavelu::plugins

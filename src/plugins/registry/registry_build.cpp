@@ -55,8 +55,7 @@ void register_all(const Definitions& definitions, Map& map) {
 
 class Build {
  public:
-  Build(PluginRegistry& registry, const ToolParametersCheck& check_tool_parameters, LoadTimings* timings)
-      : registry_(registry), check_tool_parameters_(check_tool_parameters), timings_(timings) {}
+  Build(PluginRegistry& registry, LoadTimings* timings) : registry_(registry), timings_(timings) {}
 
   void diagnose(const fs::path& path, std::string message) {
     registry_.diagnostics.push_back(PluginDiagnostic{path, std::move(message)});
@@ -81,7 +80,7 @@ class Build {
     if (registry_.panels.size() + manifest.panels.size() > max_plugin_windows)
       return failed("At most 128 plugin windows can be registered");
     add_window_commands(manifest);
-    if (auto checked = check_plugin_contributions(registry_, manifest, library.get(), check_tool_parameters_);
+    if (auto checked = check_plugin_contributions(registry_, manifest, library.get());
         !checked.ok())
       return failed(std::move(checked).error());
     register_plugin(std::move(manifest), std::move(library));
@@ -111,7 +110,6 @@ class Build {
   }
 
   PluginRegistry& registry_;
-  const ToolParametersCheck& check_tool_parameters_;
   LoadTimings* timings_;
 };
 
@@ -168,8 +166,7 @@ std::vector<std::string> manifest_capabilities(const Manifest& manifest) {
 }
 
 PluginRegistry build_plugin_registry(std::vector<PluginPackage> packages, fs::path directory,
-                                     std::vector<std::string> disabled,
-                                     const ToolParametersCheck& check_tool_parameters, LoadTimings* timings) {
+                                     std::vector<std::string> disabled, LoadTimings* timings) {
   const auto started = Clock::now();
   const auto bound_before = timings ? timings->binding : std::chrono::nanoseconds{};
   PluginRegistry registry;
@@ -182,7 +179,7 @@ PluginRegistry build_plugin_registry(std::vector<PluginPackage> packages, fs::pa
   registry.disabled = std::move(disabled);
   registry.directory = std::move(directory);
 
-  Build build(registry, check_tool_parameters, timings);
+  Build build(registry, timings);
   std::list<PluginPackage*> waiting;
   for (PluginPackage& package : packages) {
     if (!package.manifest) {

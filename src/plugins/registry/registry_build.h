@@ -27,9 +27,7 @@ struct LoadTimings {
 };
 
 PluginRegistry build_plugin_registry(std::vector<PluginPackage> packages, std::filesystem::path directory,
-                                     std::vector<std::string> disabled,
-                                     const ToolParametersCheck& check_tool_parameters = check_tool_parameters_shape,
-                                     LoadTimings* timings = nullptr);
+                                     std::vector<std::string> disabled, LoadTimings* timings = nullptr);
 
 // A manifest's five contribution counts, and its capability words.
 std::map<std::string, std::uint32_t> count_contributions(const Manifest& manifest);

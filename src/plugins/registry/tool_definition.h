@@ -2,23 +2,19 @@
 // A tool as a plugin declares it: a painting mode or brush preset of the
 // toolbox.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "common/json/json.h"
+#include "engine/view/view.h"
 
 namespace tavelu::plugins {
 
-// The kinds of tool the painting session knows. The code is the index into
-// the names.
-enum class ToolKind : std::uint8_t { brush = 0, eraser = 1, picker = 2, hand = 3, zoom = 4 };
-
-inline constexpr std::array<std::string_view, 5> tool_kind_names = {"brush", "eraser", "picker", "hand", "zoom"};
-
-constexpr std::string_view tool_kind_name(ToolKind kind) { return tool_kind_names[static_cast<std::uint8_t>(kind)]; }
+// A tool declares one of the kinds the painting session knows.
+using engine::ToolKind;
+using engine::tool_kind_name;
+using engine::tool_kind_names;
 
 struct ToolDefinition {
   std::string id;

@@ -174,7 +174,14 @@ TEST(ContributionChecks, TheFirstBrokenRuleInGroupOrderIsThePluginsMessage) {
        "t has no point tool DLL or an invalid handler", Library::tools_only},
       {"native tool", R"("tools":[{"id":"t","title":"T","kind":"brush","native":1}])", "ok", Library::tools_only},
       {"tool parameters that are not an object", R"("tools":[{"id":"t","title":"T","kind":"brush","parameters":[1]}])",
-       "invalid_arguments: Arguments must be an object"},
+       "invalid_arguments: args requires object"},
+      {"tool parameters out of range", R"("tools":[{"id":"t","title":"T","kind":"brush","parameters":{"radius":0.4}}])",
+       "invalid_arguments: args.radius is out of range"},
+      {"tool parameters with a bad colour",
+       R"("tools":[{"id":"t","title":"T","kind":"brush","parameters":{"color":"#12345"}}])",
+       "invalid_color: Color requires #RRGGBB"},
+      {"tool parameters over the default brush",
+       R"("tools":[{"id":"t","title":"T","kind":"brush","parameters":{"hardness":0.25,"pressure_gamma":2}}])", "ok"},
       {"tool id registered before", R"("tools":[{"id":"brush","title":"T","kind":"brush"}])",
        "Invalid or duplicate tool ID: brush"},
       {"tool id with a capital", R"("tools":[{"id":"Pen","title":"T","kind":"brush"}])", "Invalid or duplicate tool ID: Pen"},
@@ -201,7 +208,7 @@ TEST(ContributionChecks, TheFirstBrokenRuleInGroupOrderIsThePluginsMessage) {
     const PluginLibrary* library = c.library == Library::invoke       ? with_invoke.get()
                                    : c.library == Library::tools_only ? tools_only.get()
                                                                       : nullptr;
-    auto checked = check_plugin_contributions(registry, manifest, library, check_tool_parameters_shape);
+    auto checked = check_plugin_contributions(registry, manifest, library);
     EXPECT_EQ(checked.ok() ? "ok" : checked.error(), c.outcome) << c.name;
   }
 }
@@ -215,7 +222,7 @@ TEST(ContributionChecks, PixelAccessIsSettledOnTheActions) {
     "action_access":{"p.a":"pixels"}})")
                       .value();
   const auto library = fixture_library("minimal");
-  ASSERT_TRUE(check_plugin_contributions(PluginRegistry{}, manifest, library.get(), check_tool_parameters_shape).ok());
+  ASSERT_TRUE(check_plugin_contributions(PluginRegistry{}, manifest, library.get()).ok());
   EXPECT_EQ(manifest.actions[0].pixel_access, PixelAccess::pixels);
   EXPECT_EQ(manifest.actions[1].pixel_access, PixelAccess::none);
   EXPECT_EQ(manifest.actions[2].pixel_access, PixelAccess::geometry);

@@ -1,6 +1,7 @@
-#include "configuration/brush_arguments_seam.h"
+#include "plugins/catalog/brush_parameter_arguments.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "common/arguments.h"
 #include "common/operation.h"
@@ -8,20 +9,10 @@
 #include "engine/forms/brush_parameters.h"
 #include "plugins/catalog/builtin_input_schema.h"
 
-namespace tavelu::configuration {
-namespace {
-
-// "#" and six upper-case hexadecimal digits.
-std::string colour_text(std::uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFFu));
-  return text;
-}
-
-}  // namespace
+namespace tavelu::plugins {
 
 const json::Value& brush_parameters_input_schema() {
-  static const json::Value schema = plugins::builtin_input_schema(Operation::parameters);
+  static const json::Value schema = builtin_input_schema(Operation::parameters);
   return schema;
 }
 
@@ -46,9 +37,15 @@ Result<engine::Parameters, ActionError> apply_brush_parameter_arguments(const en
   for (std::string* colour : {&result.color, &result.background_color}) {
     auto rgb = parse_hex_rgb(*colour);
     if (!rgb) return fail(std::move(rgb).error());
-    *colour = colour_text(rgb.value());
+    *colour = brush_color_text(rgb.value());
   }
   return result;
 }
 
-}  // namespace tavelu::configuration
+std::string brush_color_text(std::uint32_t rgb) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFFu));
+  return text;
+}
+
+}  // namespace tavelu::plugins

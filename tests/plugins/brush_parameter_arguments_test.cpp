@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "configuration/brush_arguments_seam.h"
+#include "plugins/catalog/brush_parameter_arguments.h"
 #include "engine/forms/brush_parameters.h"
 
-namespace tavelu::configuration {
+namespace tavelu::plugins {
 namespace {
 
 engine::Parameters applied(const engine::Parameters& current, const char* arguments) {
@@ -12,7 +12,7 @@ engine::Parameters applied(const engine::Parameters& current, const char* argume
   return result ? std::move(result).value() : current;
 }
 
-TEST(BrushArgumentsSeam, OverlayRules) {
+TEST(BrushParameterArguments, OverlayRules) {
   engine::Parameters brush = engine::default_brush_parameters();
   brush.color = "#aabbcc";
   brush.pressure_curve = engine::PressurePoints{10, 50, 90};
@@ -49,4 +49,4 @@ TEST(BrushArgumentsSeam, OverlayRules) {
 }
 
 }  // namespace
-}  // namespace tavelu::configuration
+}  // namespace tavelu::plugins

@@ -1,13 +1,18 @@
 #pragma once
-// FIXME: the overlay of brush arguments onto a brush stands in for the brush
-// preset operations until they are built. The settings checks call only these.
+// The one overlay of brush arguments onto a brush: the brush-setting
+// operation, tool selection, the session's starting tool, the registry's tool
+// check, the painting defaults and the preset checks all change a brush
+// through it.
+
+#include <cstdint>
+#include <string>
 
 #include "common/action_error.h"
 #include "common/json/json.h"
 #include "common/result.h"
 #include "engine/brush/brush_parameters.h"
 
-namespace tavelu::configuration {
+namespace tavelu::plugins {
 
 // The catalog's schema of the brush-parameter operation.
 const json::Value& brush_parameters_input_schema();
@@ -15,7 +20,11 @@ const json::Value& brush_parameters_input_schema();
 // Lays `arguments` over a copy of `current`: checked against the schema at
 // "args", a gamma alone drops the pressure curve, the tip passes through
 // unless given, both colours must be "#RRGGBB" and come back in upper case.
+// `current` is never changed.
 Result<engine::Parameters, ActionError> apply_brush_parameter_arguments(const engine::Parameters& current,
                                                                         const json::Value& arguments);
 
-}  // namespace tavelu::configuration
+// "#" and six upper-case hexadecimal digits of a colour 0x00RRGGBB.
+std::string brush_color_text(std::uint32_t rgb);
+
+}  // namespace tavelu::plugins

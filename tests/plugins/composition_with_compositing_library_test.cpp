@@ -2,34 +2,25 @@
 // and validate with the built compositing library.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine/composition_fixtures.h"
 #include "engine/composition/adjustment_plans.h"
 #include "engine/composition/state_validation.h"
-#include "plugins/native_adjustment_backend.h"
-#include "plugins/plugin_library.h"
+#include "plugins/built_library.h"
 
 namespace tavelu::plugins {
 namespace {
 
 using engine::fixtures::FeatureCase;
 
-std::shared_ptr<engine::NativeBackend> built_backend() {
-  const auto path = std::filesystem::path(TAVELU_BINARY_DIR) / "plugins" / "tavelu_compositing.so";
-  auto bound = bind_plugin_library(std::filesystem::canonical(path).string(), "compositing");
-  EXPECT_TRUE(bound.ok()) << (bound.ok() ? "" : bound.error());
-  if (!bound.ok()) return nullptr;
-  return std::make_shared<NativeAdjustmentBackend>(bound.value());
-}
+using testing::built_compositing_backend;
 
 class FeaturesWithTheLibrary : public ::testing::TestWithParam<FeatureCase> {};
 
 TEST_P(FeaturesWithTheLibrary, DeriveCacheAndValidate) {
   engine::Document document = GetParam().build();
-  document.compositing.backend = built_backend();
+  document.compositing.backend = built_compositing_backend();
   ASSERT_NE(document.compositing.backend, nullptr);
   auto derived = engine::derive_current_composition(document, document.masks.state);
   ASSERT_TRUE(derived.ok()) << derived.error();
@@ -49,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Features, FeaturesWithTheLibrary, ::testing::ValuesIn(e
 TEST(FeaturesWithTheLibrary, PreparesLevelsTablesThroughIt) {
   engine::Document document = engine::fixtures::layered_document(1);
   engine::fixtures::put_adjustment(document, engine::fixtures::levels_body(128));
-  document.compositing.backend = built_backend();
+  document.compositing.backend = built_compositing_backend();
   auto derived = engine::derive_current_composition(document, document.masks.state);
   ASSERT_TRUE(derived.ok()) << derived.error();
   ASSERT_NE(derived->adjustment_plans, nullptr);

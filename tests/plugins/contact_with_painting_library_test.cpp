@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -22,18 +21,12 @@
 #include "engine/contact/tool_options.h"
 #include "engine/history/history.h"
 #include "engine/history/undo.h"
-#include "plugins/native_adjustment_backend.h"
-#include "plugins/plugin_library.h"
+#include "plugins/built_library.h"
 
 namespace tavelu::plugins {
 namespace {
 
-std::shared_ptr<const PluginLibrary> built_library(const char* file, const char* manifest_id) {
-  const auto path = std::filesystem::path(TAVELU_BINARY_DIR) / "plugins" / file;
-  auto bound = bind_plugin_library(std::filesystem::canonical(path).string(), manifest_id);
-  EXPECT_TRUE(bound.ok()) << (bound.ok() ? "" : bound.error());
-  return bound.ok() ? bound.value() : nullptr;
-}
+using testing::built_library;
 
 // Every layer plane and every mask's samples (a uniform plane counts as its
 // bytes), so a plane made writable for painting still digests the same.

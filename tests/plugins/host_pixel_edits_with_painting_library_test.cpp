@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "engine/composition_fixtures.h"
 #include "engine/document/host_pixel_edits.h"
 #include "engine/history/undo.h"
-#include "plugins/plugin_library.h"
+#include "plugins/built_library.h"
 
 namespace tavelu::plugins {
 namespace {
@@ -48,10 +47,9 @@ int32_t paint_pattern(void*, const RasterView* target) {
 }
 
 TEST(HostPixelEditsWithThePaintingLibrary, TheSelectionMixMatchesAReferenceOfItsRule) {
-  const auto path = std::filesystem::path(TAVELU_BINARY_DIR) / "plugins" / "tavelu_painting_tools.so";
-  auto bound = bind_plugin_library(std::filesystem::canonical(path).string(), "painting");
-  ASSERT_TRUE(bound.ok()) << bound.error();
-  ASSERT_TRUE(bound.value()->tables().selection);
+  const auto painting = testing::built_library("tavelu_painting_tools.so", "painting");
+  ASSERT_NE(painting, nullptr);
+  ASSERT_TRUE(painting->tables().selection);
 
   constexpr uint32_t kWidth = 100;
   constexpr uint32_t kHeight = 70;
@@ -73,7 +71,7 @@ TEST(HostPixelEditsWithThePaintingLibrary, TheSelectionMixMatchesAReferenceOfIts
   context.document = &document;
   context.pixel_access = engine::PixelAccess::pixel_edit;
   context.revision = &revision;
-  context.mix_masked = bound.value()->tables().selection->mix_masked;
+  context.mix_masked = painting->tables().selection->mix_masked;
   engine::PixelEditRequest request;
   request.fill = paint_pattern;
   // Across tile seams, away from the canvas origin.

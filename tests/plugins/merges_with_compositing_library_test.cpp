@@ -3,8 +3,6 @@
 // it was, and the merged plane is that stack rendered alone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,8 +13,7 @@
 #include "engine/edits/layer_merges.h"
 #include "engine/graph/default_graph.h"
 #include "engine/render/display_render.h"
-#include "plugins/native_adjustment_backend.h"
-#include "plugins/plugin_library.h"
+#include "plugins/built_library.h"
 
 namespace tavelu::plugins {
 namespace {
@@ -25,13 +22,7 @@ using engine::Document;
 using engine::GroupItem;
 using engine::GroupItemKind;
 
-std::shared_ptr<engine::NativeBackend> built_backend() {
-  const auto path = std::filesystem::path(TAVELU_BINARY_DIR) / "plugins" / "tavelu_compositing.so";
-  auto bound = bind_plugin_library(std::filesystem::canonical(path).string(), "compositing");
-  EXPECT_TRUE(bound.ok()) << (bound.ok() ? "" : bound.error());
-  if (!bound.ok()) return nullptr;
-  return std::make_shared<NativeAdjustmentBackend>(bound.value());
-}
+using testing::built_compositing_backend;
 
 constexpr uint64_t kWidth = 37;
 constexpr uint64_t kHeight = 23;
@@ -66,7 +57,7 @@ Document painted_document() {
   tree.groups = {std::move(group)};
   document.layers.groups = std::move(tree);
   document.layers.next_group_id = 2;
-  document.compositing.backend = built_backend();
+  document.compositing.backend = built_compositing_backend();
   EXPECT_TRUE(engine::refresh_composition_state(document).ok());
   return document;
 }

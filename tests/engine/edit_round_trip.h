@@ -22,6 +22,7 @@
 #include "composition_text.h"
 #include "engine/composition/state_validation.h"
 #include "engine/document/document.h"
+#include "engine/history/history.h"
 #include "engine/history/undo.h"
 
 namespace tavelu::engine::fixtures {
@@ -116,6 +117,21 @@ inline Document editable_document(uint64_t layers, uint64_t width = 8, uint64_t 
   }
   document.compositing.backend = std::make_shared<TestBackend>();
   EXPECT_TRUE(refresh_composition_state(document).ok());
+  return document;
+}
+
+// `layers` editable layers composed by the free default graph.
+inline Document free_graph_document(uint64_t layers) {
+  Document document = editable_document(layers);
+  document.compositing.graph = build_default_layer_graph(raster_blend_modes(document));
+  EXPECT_TRUE(refresh_composition_state(document).ok());
+  return document;
+}
+
+// Two editable layers with a contact open on layer 0.
+inline Document open_contact_document() {
+  Document document = editable_document(2);
+  begin_pending_edit(document, 0);
   return document;
 }
 

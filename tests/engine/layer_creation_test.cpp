@@ -61,17 +61,8 @@ Document at_the_identity_limit() {
   document.layers.next_layer_id = kLayerIdLimit;
   return document;
 }
-Document free_graph() {
-  Document document = editable_document(2);
-  document.compositing.graph = build_default_layer_graph(raster_blend_modes(document));
-  EXPECT_TRUE(refresh_composition_state(document).ok());
-  return document;
-}
-Document open_contact() {
-  Document document = editable_document(2);
-  begin_pending_edit(document, 0);
-  return document;
-}
+Document free_graph() { return fixtures::free_graph_document(2); }
+using fixtures::open_contact_document;
 Document locked(bool pixel) {
   Document document = editable_document(2);
   (pixel ? document.layers.records[0].pixel_locked : document.layers.records[0].alpha_locked) = true;
@@ -119,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Layer count or document pixel limit reached"},
         Refusal{"duplicate_at_the_identity_limit", at_the_identity_limit, duplicate_first,
                 "Layer identity limit reached"},
-        Refusal{"duplicate_during_a_contact", open_contact, duplicate_first,
+        Refusal{"duplicate_during_a_contact", open_contact_document, duplicate_first,
                 "Finish the current contact before editing layer owners"},
         Refusal{"transfer_beside_an_adjustment", with_adjustment, transfer, kAdjustments},
         Refusal{"transfer_one_pixel_short", two_layers,

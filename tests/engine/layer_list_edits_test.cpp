@@ -28,12 +28,7 @@ TEST_P(LayerListRefusals, ChangeNothing) { expect_row_refused(); }
 
 Document one_layer() { return editable_document(1); }
 Document two_layers() { return editable_document(2); }
-Document free_graph() {
-  Document document = editable_document(2);
-  document.compositing.graph = build_default_layer_graph(raster_blend_modes(document));
-  EXPECT_TRUE(refresh_composition_state(document).ok());
-  return document;
-}
+Document free_graph() { return fixtures::free_graph_document(2); }
 Document shared_adjustment_on_layer_2() {
   Document document = editable_document(2);
   AdjustmentBody body = fixtures::levels_body();
@@ -42,11 +37,7 @@ Document shared_adjustment_on_layer_2() {
   EXPECT_TRUE(refresh_composition_state(document).ok());
   return document;
 }
-Document open_contact() {
-  Document document = editable_document(2);
-  begin_pending_edit(document, 0);
-  return document;
-}
+using fixtures::open_contact_document;
 
 Result<void, std::string> delete_second(Document& d) { return delete_document_layer(d, 1); }
 Result<void, std::string> rename_first(Document& d, std::string name) {
@@ -66,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Layer is referenced by an image node; remove that node first"},
         Refusal{"delete_a_shared_adjustment_target", shared_adjustment_on_layer_2, delete_second,
                 "A bound raster is missing; unbind it before deleting or replacing it"},
-        Refusal{"delete_during_a_contact", open_contact, delete_second,
+        Refusal{"delete_during_a_contact", open_contact_document, delete_second,
                 "Finish the current contact before editing layer owners"},
         Refusal{"rename_past_the_top", two_layers, [](Document& d) { return rename_document_layer(d, 2, "A"); },
                 "Layer does not exist"},

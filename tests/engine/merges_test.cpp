@@ -201,13 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 merge_selected<1, 2>, "This operation does not support non-raster adjustment stack items"},
         Refusal{"selected_on_a_free_graph",
-                [] {
-                  Document d = editable_document(3);
-                  d.compositing.graph = build_default_layer_graph(raster_blend_modes(d));
-                  EXPECT_TRUE(refresh_composition_state(d).ok());
-                  return d;
-                },
-                merge_selected<1, 2>,
+                [] { return fixtures::free_graph_document(3); }, merge_selected<1, 2>,
                 "Selected-layer merge requires linked layer composition; use Flatten Image to bake a free "
                 "graph"},
         Refusal{"selected_pixel_lock_before_alpha_lock",

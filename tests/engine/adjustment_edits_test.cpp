@@ -167,9 +167,7 @@ TEST(InsertAdjustmentItem, WithSamplesItOwnsANewMask) {
   ASSERT_TRUE(refresh_composition_state(document).ok());
   InsertedAdjustment inserted;
   expect_round_trip(document, [&](Document& d) {
-    auto result = insert_adjustment_item(d, curves_body(), kTop, MaskPlane::Explicit(64, 5));
-    if (result.ok()) inserted = result.value();
-    return done(std::move(result));
+    return done(insert_adjustment_item(d, curves_body(), kTop, MaskPlane::Explicit(64, 5)), inserted);
   });
   EXPECT_EQ(inserted.adjustment_id, 2u);
   EXPECT_TRUE(inserted.mask_created);
@@ -184,13 +182,7 @@ TEST(SetAdjustment, NothingNewChangesNothingAndANewNameIsAMetadataStep) {
   Document document = tree_document();
   bool changed = true;
   expect_round_trip(
-      document,
-      [&](Document& d) {
-        auto result = set_adjustment(d, 1, fixtures::levels_body());
-        if (result.ok()) changed = result.value();
-        return done(std::move(result));
-      },
-      0);
+      document, [&](Document& d) { return done(set_adjustment(d, 1, fixtures::levels_body()), changed); }, 0);
   EXPECT_FALSE(changed);
 
   AdjustmentBody renamed = fixtures::levels_body();
@@ -209,14 +201,7 @@ TEST(SetAdjustment, NothingNewChangesNothingAndANewNameIsAMetadataStep) {
 TEST(MoveAdjustment, WhereItStandsIsNoChangeAndTheEndAppends) {
   Document document = tree_document();
   bool changed = true;
-  expect_round_trip(
-      document,
-      [&](Document& d) {
-        auto result = move_adjustment(d, 1, {0, 2});
-        if (result.ok()) changed = result.value();
-        return done(std::move(result));
-      },
-      0);
+  expect_round_trip(document, [&](Document& d) { return done(move_adjustment(d, 1, {0, 2}), changed); }, 0);
   EXPECT_FALSE(changed);
   expect_round_trip(document, [](Document& d) { return done(move_adjustment(d, 1, {0, 0})); });
   EXPECT_EQ(document.layers.groups->roots, (std::vector<GroupItem>{adjustment_item(1), layer_item(1), group_item(1)}));
@@ -230,11 +215,7 @@ TEST(DeleteAdjustment, TakesItsMaskAndThePaintTargetFallsBack) {
   document.masks.state.target = PaintTarget::mask(mask);
   ASSERT_TRUE(refresh_composition_state(document).ok());
   DeletedAdjustment deleted;
-  expect_round_trip(document, [&](Document& d) {
-    auto result = delete_adjustment(d, 1);
-    if (result.ok()) deleted = result.value();
-    return done(std::move(result));
-  });
+  expect_round_trip(document, [&](Document& d) { return done(delete_adjustment(d, 1), deleted); });
   EXPECT_TRUE(deleted.mask_removed);
   EXPECT_EQ(deleted.mask_id, mask);
   EXPECT_TRUE(document.masks.planes.empty());

@@ -205,6 +205,13 @@ Result<void, std::string> done(Result<T, std::string> result) {
   return {};
 }
 
+// As above, keeping a successful result's value in `value`.
+template <typename T>
+Result<void, std::string> done(Result<T, std::string> result, T& value) {
+  if (result.ok()) value = result.value();
+  return done(std::move(result));
+}
+
 // Every layer of `ids` (ids 1.. at positions 0..) joins one link set.
 inline void link(Document& document, const std::vector<uint64_t>& ids) {
   for (uint64_t id : ids) document.layers.records[id - 1].links = LayerLinks{ids, 1};

@@ -381,12 +381,7 @@ class Editor {
     layer.opacity = static_cast<uint8_t>(random_());
     layer.visible = static_cast<uint8_t>(pick(4) != 0);
     layer.blend_mode = pick(26);
-    std::vector<uint32_t> modes;
-    for (const LayerComposition& entry : c.layers) modes.push_back(entry.blend_mode);
-    const std::vector<uint64_t> ids = ids_of(c);
-    auto relinked = build_linked_graph(c.graph, {modes, ids, ids, std::nullopt, std::nullopt});
-    if (!relinked.ok()) return false;
-    c.graph = std::move(relinked).value();
+    if (!relink(c, ids_of(c))) return false;
     return structural(c, std::nullopt, std::nullopt);
   }
 

@@ -261,6 +261,26 @@ inline void put_group(Document& document, GroupCompositing compositing) {
   document.layers.next_group_id = 2;
 }
 
+// Two layers with the test backend bound, layer 2 in isolated group 1 and a
+// Levels adjustment (id 1) on top; the group and the adjustment each own a
+// uniform mask. Not derived yet.
+struct OwnerMasks {
+  Document document;
+  uint64_t group_mask = 0;
+  uint64_t adjustment_mask = 0;
+};
+
+inline OwnerMasks group_and_adjustment_masks(uint64_t width, uint64_t height) {
+  OwnerMasks made;
+  made.document = layered_document(2, width, height);
+  made.document.compositing.backend = std::make_shared<TestBackend>();
+  put_group(made.document, GroupCompositing::kIsolated);
+  put_adjustment(made.document, levels_body());
+  made.group_mask = add_mask(made.document, MaskOwner{MaskOwnerKind::kGroup, 1});
+  made.adjustment_mask = add_mask(made.document, MaskOwner{MaskOwnerKind::kAdjustment, 1});
+  return made;
+}
+
 // A document that uses one compositor feature, the capability it needs, and
 // the message when that capability is missing.
 struct FeatureCase {

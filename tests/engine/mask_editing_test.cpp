@@ -180,12 +180,7 @@ TEST(MaskEditing, ApplyingRefusals) {
     EXPECT_EQ(m.document.masks.planes.size(), 1u) << c.name;
     EXPECT_EQ(m.document.history.undo.count, 0u) << c.name;
   }
-  Document grouped = fixtures::layered_document(2, 8, 8);
-  grouped.compositing.backend = std::make_shared<fixtures::TestBackend>();
-  fixtures::put_group(grouped, GroupCompositing::kIsolated);
-  fixtures::put_adjustment(grouped, fixtures::levels_body());
-  const uint64_t group_mask = fixtures::add_mask(grouped, MaskOwner{MaskOwnerKind::kGroup, 1});
-  const uint64_t adjustment_mask = fixtures::add_mask(grouped, MaskOwner{MaskOwnerKind::kAdjustment, 1});
+  auto [grouped, group_mask, adjustment_mask] = fixtures::group_and_adjustment_masks(8, 8);
   EXPECT_EQ(failure_of(apply_raster_mask(grouped, group_mask)),
             "Applying a group mask requires mask-aware subtree baking");
   EXPECT_EQ(failure_of(apply_raster_mask(grouped, adjustment_mask)),

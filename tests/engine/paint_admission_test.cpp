@@ -151,12 +151,7 @@ TEST(PaintAdmission, AdmittingAMaskContact) {
 }
 
 TEST(PaintAdmission, GroupAndAdjustmentOwnersMustBeVisible) {
-  Document document = fixtures::layered_document(2, 10, 10);
-  document.compositing.backend = std::make_shared<fixtures::TestBackend>();
-  fixtures::put_group(document, GroupCompositing::kIsolated);
-  fixtures::put_adjustment(document, fixtures::levels_body());
-  const uint64_t group_mask = fixtures::add_mask(document, MaskOwner{MaskOwnerKind::kGroup, 1});
-  const uint64_t adjustment_mask = fixtures::add_mask(document, MaskOwner{MaskOwnerKind::kAdjustment, 1});
+  auto [document, group_mask, adjustment_mask] = fixtures::group_and_adjustment_masks(10, 10);
   ASSERT_TRUE(refresh_composition_state(document).ok());
   ASSERT_TRUE(select_mask_paint_target(document, group_mask).ok());
   commit_pending_history_entry(document);

@@ -3,15 +3,13 @@
 // 50 samples through the painting library's tools, the state, undo and redo.
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 #include <stdlib.h>
 
-#include <array>
 #include <filesystem>
 #include <string>
 
 #include "application/session/plugin_registry_lookups.h"
-#include "common/hex_digest.h"
+#include "layer_digest.h"
 #include "plugins/packages/builtin_manifests.h"
 #include "plugins/packages/startup_load.h"
 #include "session_fixture.h"
@@ -20,6 +18,7 @@ namespace tavelu::application {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::layer_digest;
 
 class BuiltinRegistryFlow : public ::testing::Test {
  protected:
@@ -42,14 +41,6 @@ class BuiltinRegistryFlow : public ::testing::Test {
   fs::path folder_;
   plugins::PluginRegistry registry_;
 };
-
-std::string layer_digest(const PaintingSession& session) {
-  const auto& pixels = session.document.layers.rasters.at(0).pixels;
-  std::array<std::uint8_t, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(pixels.data()), pixels.size() * sizeof(std::uint32_t),
-         digest.data());
-  return hex_digest_string(digest);
-}
 
 TEST_F(BuiltinRegistryFlow, NewBrushStrokeStateUndoRedo) {
   ASSERT_EQ(registry_.loaded.size(), 13u);

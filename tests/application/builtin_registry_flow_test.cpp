@@ -3,7 +3,6 @@
 // 50 samples through the painting library's tools, the state, undo and redo.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +12,7 @@
 #include "plugins/packages/builtin_manifests.h"
 #include "plugins/packages/startup_load.h"
 #include "session_fixture.h"
+#include "temp_folder.h"
 
 namespace tavelu::application {
 namespace {
@@ -23,9 +23,8 @@ using testing::layer_digest;
 class BuiltinRegistryFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavelu-builtin-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = make_temp_folder("tavelu-builtin");
+    ASSERT_FALSE(folder_.empty());
     // The program's own plugin folder, as an installation lays it out.
     const fs::path program = folder_ / "plugins";
     fs::create_directories(plugins::builtin_painting_library(program).parent_path());

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const TrimRect before = rect;
       const std::uint32_t background = in.below(8) == 0 ? in.take<std::uint32_t>() : in.below(256);
       const std::uint32_t status = t.a8_affine->a8_content_bounds(&source, width, height, background, &rect);
-      if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
+      fuzz::unchanged_on_failure(status, before, rect);
     }
   }
   return 0;

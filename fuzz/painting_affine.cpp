@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TrimRect rect{1, 2, 3, 4};
     const TrimRect before = rect;
     const std::uint32_t status = t.affine->affine_bounds(&source, &rect);
-    if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
+    fuzz::unchanged_on_failure(status, before, rect);
   }
   return 0;
 }

@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   arena.snapshot();
   const std::uint32_t status = t.trim_bounds(&options, &source, &rect);
   arena.verify(status, nullptr, 0);
-  if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
+  fuzz::unchanged_on_failure(status, before, rect);
   return 0;
 }

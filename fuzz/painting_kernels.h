@@ -1,4 +1,5 @@
-// What the painting library's kernel targets share: its tables loaded from
+// What the painting library's kernel targets share: one entry point
+// (painting_kernels.cpp) calling each target's case, its tables loaded from
 // the built module, and one arena of bytes with a known fill from which
 // every view and buffer of a call is cut at chosen offsets, so that views
 // overlap, misalign and claim sizes as a host's bad records would. Lengths
@@ -165,5 +166,9 @@ class Arena {
   std::unique_ptr<std::uint8_t, Free> owner_{base_};
   std::vector<std::uint8_t> before_;
 };
+
+// One painting target's case, on the arena painting_kernels.cpp cut from
+// the input; each target defines it once.
+void painting_case(Input& in, Arena& arena, const PaintingTables& tables);
 
 }  // namespace tavelu::fuzz

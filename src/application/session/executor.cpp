@@ -143,9 +143,7 @@ class PlanRun {
 
  private:
   // Planning found every step's definition.
-  const plugins::ActionDefinition& definition_of(const PlannedStep& step) const {
-    return *session_.registry->find_action(step.action);
-  }
+  static const plugins::ActionDefinition& definition_of(const PlannedStep& step) { return *step.definition; }
 
   // Whether the loop goes on; the step's result becomes the running result.
   // The step's name and arguments move into the event log at its end.

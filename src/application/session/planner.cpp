@@ -68,7 +68,7 @@ Status plan_steps(const PaintingSession& session, Action action, std::uint64_t d
 
   if (!definition->operation) {
     if (definition->native) {
-      plan.push_back(PlannedStep{std::move(action.action), std::nullopt, std::move(action.args)});
+      plan.push_back(PlannedStep{std::move(action.action), std::nullopt, std::move(action.args), definition});
       return {};
     }
     for (const Action& step : definition->steps) {
@@ -84,7 +84,7 @@ Status plan_steps(const PaintingSession& session, Action action, std::uint64_t d
   // Without a declared schema the first check was against this one already.
   if (definition->input_schema) TAVELU_TRY(check_schema(catalog_schema(operation), action.args));
   TAVELU_TRY(read_operation_arguments(operation, action.args));
-  plan.push_back(PlannedStep{std::move(action.action), operation, std::move(action.args)});
+  plan.push_back(PlannedStep{std::move(action.action), operation, std::move(action.args), definition});
   return {};
 }
 

@@ -1,16 +1,13 @@
 // Every entry of the compositing library's exported tables, called as a host
 // would with a decoded request (see scene.h). A failure writes nothing, and
 // no entry writes outside its destination rectangle.
-#include <dlfcn.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "input.h"
+#include "plugin_entries.h"
 #include "scene.h"
 #include "tavelu/compositing.h"
 
@@ -18,6 +15,7 @@ namespace {
 
 using namespace tavelu;
 using fuzz::check;
+using fuzz::unchanged_on_failure;
 
 struct Library {
   const CompositorTableV1* compositor = nullptr;
@@ -28,36 +26,20 @@ struct Library {
   const HistogramTableV1* histogram = nullptr;
 };
 
-template <typename Table>
-const Table* table_of(void* handle, const char* name) {
-  auto* symbol = dlsym(handle, name);
-  if (symbol == nullptr) return nullptr;
-  return reinterpret_cast<const Table* (*)(void)>(symbol)();
-}
-
 const Library& library() {
   static const Library loaded = [] {
-    void* handle = dlopen(TAVELU_COMPOSITING_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      std::fprintf(stderr, "cannot load %s: %s\n", TAVELU_COMPOSITING_MODULE, dlerror());
-      std::abort();
-    }
+    void* handle = fuzz::open_module(TAVELU_COMPOSITING_MODULE);
     Library l;
-    l.compositor = table_of<CompositorTableV1>(handle, TAVELU_COMPOSITOR_EXPORT);
-    l.hsl = table_of<HslTableV1>(handle, TAVELU_HSL_EXPORT);
-    l.quantization = table_of<QuantizationTableV1>(handle, TAVELU_QUANTIZATION_EXPORT);
-    l.curves = table_of<CurvesTableV1>(handle, TAVELU_CURVES_EXPORT);
-    l.levels = table_of<LevelsTableV1>(handle, TAVELU_LEVELS_EXPORT);
-    l.histogram = table_of<HistogramTableV1>(handle, TAVELU_HISTOGRAM_EXPORT);
+    l.compositor = fuzz::module_table<CompositorTableV1>(handle, TAVELU_COMPOSITOR_EXPORT);
+    l.hsl = fuzz::module_table<HslTableV1>(handle, TAVELU_HSL_EXPORT);
+    l.quantization = fuzz::module_table<QuantizationTableV1>(handle, TAVELU_QUANTIZATION_EXPORT);
+    l.curves = fuzz::module_table<CurvesTableV1>(handle, TAVELU_CURVES_EXPORT);
+    l.levels = fuzz::module_table<LevelsTableV1>(handle, TAVELU_LEVELS_EXPORT);
+    l.histogram = fuzz::module_table<HistogramTableV1>(handle, TAVELU_HISTOGRAM_EXPORT);
     check(l.compositor && l.hsl && l.quantization && l.curves && l.levels && l.histogram, "every table is exported");
     return l;
   }();
   return loaded;
-}
-
-template <typename Record>
-void unchanged_on_failure(std::uint32_t status, const Record& before, const Record& after) {
-  if (status != TAVELU_OK) check(std::memcmp(&before, &after, sizeof(Record)) == 0, "a failed entry writes nothing");
 }
 
 }  // namespace
@@ -151,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::memcpy(before, output, sizeof output);
       const std::uint64_t capacity = in.below(4) != 0 ? 256 : in.below(255) * 4;
       status = lib.curves->curves_prepare(&curve, output, capacity);
-      if (status != TAVELU_OK) check(std::memcmp(before, output, sizeof output) == 0, "a failed entry writes nothing");
+      unchanged_on_failure(status, before, output);
       break;
     }
     case 12: {
@@ -170,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       } else {
         status = lib.levels->levels_channels_prepare(&levels, output, in.below(5));
       }
-      if (status != TAVELU_OK) check(std::memcmp(before, output, sizeof output) == 0, "a failed entry writes nothing");
+      unchanged_on_failure(status, before, output);
       break;
     }
     case 13: {

@@ -4,19 +4,17 @@
 #include "painting_a8_source.h"
 #include "painting_transforms.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const fuzz::PaintingTables& t = fuzz::painting_tables();
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& t) {
   const std::uint32_t entry = in.below(2);
   std::uint32_t width = 0, height = 0;
-  const A8Source source = fuzz::a8_source(in, arena, width, height);
+  const A8Source source = a8_source(in, arena, width, height);
   RasterView destination = arena.raster(in, 1);
   switch (entry) {
     case 0: {
       double m[6];
-      fuzz::affine_coefficients(in, m);
+      affine_coefficients(in, m);
       const A8AffineSampling sampling{in.below(3), in.below(8) == 0 ? in.take<std::uint32_t>() : in.below(256),
                                       m[0], m[1], m[2], m[3], m[4], m[5]};
       arena.run([&] { return t.a8_affine->a8_affine_sample(&sampling, &source, width, height, &destination); },
@@ -28,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const TrimRect before = rect;
       const std::uint32_t background = in.below(8) == 0 ? in.take<std::uint32_t>() : in.below(256);
       const std::uint32_t status = t.a8_affine->a8_content_bounds(&source, width, height, background, &rect);
-      if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
+      unchanged_on_failure(status, before, rect);
     }
   }
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

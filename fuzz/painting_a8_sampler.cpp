@@ -3,14 +3,12 @@
 // from one arena (painting_kernels.h).
 #include "painting_a8_source.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const fuzz::PaintingTables& t = fuzz::painting_tables();
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& t) {
   const std::uint32_t entry = in.below(3);
   std::uint32_t width = 0, height = 0;
-  const A8Source source = fuzz::a8_source(in, arena, width, height);
+  const A8Source source = a8_source(in, arena, width, height);
   RasterView destination = arena.raster(in, 1);
   switch (entry) {
     case 0: {
@@ -37,5 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 destination.data, destination.len);
     }
   }
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

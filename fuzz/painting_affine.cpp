@@ -4,15 +4,13 @@
 #include "painting_kernels.h"
 #include "painting_transforms.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const fuzz::PaintingTables& t = fuzz::painting_tables();
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& t) {
   const std::uint32_t entry = in.below(3);
   const std::uint32_t mode = in.below(4), sampling = in.below(3);
   double m[6];
-  fuzz::affine_coefficients(in, m);
+  affine_coefficients(in, m);
   const AffineTransform affine{mode, sampling, m[0], m[1], m[2], m[3], m[4], m[5]};
   std::uint64_t n = 0;
   if (entry == 0) {
@@ -33,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TrimRect rect{1, 2, 3, 4};
     const TrimRect before = rect;
     const std::uint32_t status = t.affine->affine_bounds(&source, &rect);
-    if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
+    unchanged_on_failure(status, before, rect);
   }
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

@@ -1,4 +1,5 @@
-// What the painting library's kernel targets share: its tables loaded from
+// What the painting library's kernel targets share: one entry point
+// (painting_kernels.cpp) calling each target's case, its tables loaded from
 // the built module, and one arena of bytes with a known fill from which
 // every view and buffer of a call is cut at chosen offsets, so that views
 // overlap, misalign and claim sizes as a host's bad records would. Lengths
@@ -8,18 +9,15 @@
 // destination's bytes.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "input.h"
+#include "plugin_entries.h"
 #include "tavelu/painting.h"
 
 namespace tavelu::fuzz {
@@ -37,31 +35,20 @@ struct PaintingTables {
   const TrimTableV1* trim = nullptr;
 };
 
-template <typename Table>
-const Table* painting_table(void* handle, const char* name) {
-  void* symbol = dlsym(handle, name);
-  check(symbol != nullptr, name);
-  return reinterpret_cast<const Table* (*)(void)>(symbol)();
-}
-
 inline const PaintingTables& painting_tables() {
   static const PaintingTables loaded = [] {
-    void* handle = dlopen(TAVELU_PAINTING_TOOLS_MODULE, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      std::fprintf(stderr, "cannot load %s: %s\n", TAVELU_PAINTING_TOOLS_MODULE, dlerror());
-      std::abort();
-    }
+    void* handle = open_module(TAVELU_PAINTING_TOOLS_MODULE);
     PaintingTables t;
-    t.liquify = painting_table<LiquifyTableV1>(handle, "tavelu_liquify_v1");
-    t.selection = painting_table<SelectionTableV1>(handle, "tavelu_selection_v1");
-    t.affine = painting_table<AffineTableV1>(handle, "tavelu_affine_v1");
-    t.projective = painting_table<ProjectiveTableV1>(handle, "tavelu_projective_v1");
-    t.a8_sampler = painting_table<A8SamplerTableV1>(handle, "tavelu_a8_sampler_v1");
-    t.a8_affine = painting_table<A8AffineTableV1>(handle, "tavelu_a8_affine_v1");
-    t.geometry = painting_table<GeometryTableV1>(handle, "tavelu_geometry_v1");
-    t.move = painting_table<MoveTableV1>(handle, "tavelu_move_v1");
-    t.resample = painting_table<ResampleTableV1>(handle, "tavelu_resample_v1");
-    t.trim = painting_table<TrimTableV1>(handle, "tavelu_trim_v1");
+    t.liquify = module_table<LiquifyTableV1>(handle, "tavelu_liquify_v1");
+    t.selection = module_table<SelectionTableV1>(handle, "tavelu_selection_v1");
+    t.affine = module_table<AffineTableV1>(handle, "tavelu_affine_v1");
+    t.projective = module_table<ProjectiveTableV1>(handle, "tavelu_projective_v1");
+    t.a8_sampler = module_table<A8SamplerTableV1>(handle, "tavelu_a8_sampler_v1");
+    t.a8_affine = module_table<A8AffineTableV1>(handle, "tavelu_a8_affine_v1");
+    t.geometry = module_table<GeometryTableV1>(handle, "tavelu_geometry_v1");
+    t.move = module_table<MoveTableV1>(handle, "tavelu_move_v1");
+    t.resample = module_table<ResampleTableV1>(handle, "tavelu_resample_v1");
+    t.trim = module_table<TrimTableV1>(handle, "tavelu_trim_v1");
     return t;
   }();
   return loaded;
@@ -179,5 +166,9 @@ class Arena {
   std::unique_ptr<std::uint8_t, Free> owner_{base_};
   std::vector<std::uint8_t> before_;
 };
+
+// One painting target's case, on the arena painting_kernels.cpp cut from
+// the input; each target defines it once.
+void painting_case(Input& in, Arena& arena, const PaintingTables& tables);
 
 }  // namespace tavelu::fuzz

@@ -3,11 +3,10 @@
 // rendering into windows cut from one arena (painting_kernels.h).
 #include "painting_kernels.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const LiquifyTableV1& t = *fuzz::painting_tables().liquify;
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& tables) {
+  const LiquifyTableV1& t = *tables.liquify;
   LiquifyFieldParams params = in.take<LiquifyFieldParams>();
   if (in.below(8) != 0) {
     params = LiquifyFieldParams{{1, 32}, 1 + in.below(96), 1 + in.below(96), 1 + in.below(64), 0, 1u << 20};
@@ -15,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   params.width = std::min<std::uint32_t>(params.width, 256);  // keeps a field small
   params.height = std::min<std::uint32_t>(params.height, 256);
   LiquifyField* field = t.create_field(&params);
-  if (field == nullptr) return 0;
+  if (field == nullptr) return;
   for (std::uint32_t round = in.below(9); round > 0; --round) {
     const std::uint32_t step = in.below(4);
     if (step == 0) {
@@ -31,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       LiquifyPushResult result{};
       const std::uint32_t status = t.push(field, samples, count, &result);
-      if (status == TAVELU_OK) fuzz::check(result.count <= 4, "at most four rectangles");
+      if (status == TAVELU_OK) check(result.count <= 4, "at most four rectangles");
     } else if (step == 1) {
-      fuzz::check(t.reset_field(field) == TAVELU_OK, "a live field resets");
+      check(t.reset_field(field) == TAVELU_OK, "a live field resets");
     } else if (step == 2) {
       const RasterView source = arena.raster(in, 4);
       RasterView target = arena.raster(in, 4);
@@ -49,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   t.destroy_field(field);
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

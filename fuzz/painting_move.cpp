@@ -3,13 +3,11 @@
 // (painting_kernels.h).
 #include "painting_kernels.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const fuzz::PaintingTables& t = fuzz::painting_tables();
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& t) {
   std::uint64_t n = 0;
-  const MoveOptions options{in.below(4), fuzz::small_offset(in), fuzz::small_offset(in)};
+  const MoveOptions options{in.below(4), small_offset(in), small_offset(in)};
   if (in.below(2) == 0) {
     const RasterView source = arena.raster(in, 4);
     const MaskView selection = arena.mask(in);
@@ -21,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t* out = arena.out(in, n, source.width, source.height);
     arena.run([&] { return t.move->move_a8(&options, &source, out, n); }, out, n);
   }
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

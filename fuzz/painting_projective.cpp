@@ -4,15 +4,14 @@
 #include "painting_kernels.h"
 #include "painting_transforms.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const ProjectiveTableV1& t = *fuzz::painting_tables().projective;
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& tables) {
+  const ProjectiveTableV1& t = *tables.projective;
   const std::uint32_t entry = in.below(2);
   const std::uint32_t mode = in.below(4), sampling = in.below(3);
   double m[6];
-  fuzz::affine_coefficients(in, m);
+  affine_coefficients(in, m);
   ProjectiveTransform projective{mode, sampling, {m[0], m[1], m[2], m[3], m[4], m[5], 0, 0, 1}};
   if (in.below(2) == 0) {
     projective.m[6] = in.take<std::int8_t>() / 512.0;
@@ -31,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t* out = arena.out(in, n, source.width, source.height);
     arena.run([&] { return t.projective_sample_a8(&projective, &source, out, n); }, out, n);
   }
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

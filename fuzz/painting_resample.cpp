@@ -3,11 +3,9 @@
 // one arena (painting_kernels.h).
 #include "painting_kernels.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const fuzz::PaintingTables& t = fuzz::painting_tables();
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& t) {
   std::uint64_t n = 0;
   const ResampleMethod method = in.below(4);
   if (in.below(2) == 0) {
@@ -21,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t* out = arena.out(in, n, w, h);
     arena.run([&] { return t.resample->resample_a8(&method, &source, out, n, w, h); }, out, n);
   }
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

@@ -3,11 +3,10 @@
 // arena (painting_kernels.h).
 #include "painting_kernels.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const SelectionTableV1& t = *fuzz::painting_tables().selection;
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& tables) {
+  const SelectionTableV1& t = *tables.selection;
   std::uint64_t n = 0;
   switch (in.below(6)) {
     case 0: {
@@ -75,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       arena.run([&] { return t.select_alpha(sources.data(), sources.size(), mode, &current, out, n); }, out, n);
     }
   }
-  return 0;
 }
+
+}  // namespace tavelu::fuzz

@@ -3,11 +3,10 @@
 // (painting_kernels.h). A failure leaves the rectangle as it was.
 #include "painting_kernels.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace tavelu;
-  const TrimTableV1& t = *fuzz::painting_tables().trim;
-  fuzz::Input in(data, size);
-  fuzz::Arena arena(in);
+namespace tavelu::fuzz {
+
+void painting_case(Input& in, Arena& arena, const PaintingTables& tables) {
+  const TrimTableV1& t = *tables.trim;
   const TrimOptions options{in.below(4), in.below(8) == 0 ? in.take<std::uint32_t>() : in.below(256), in.below(17)};
   const RasterView source = arena.raster(in, 4);
   TrimRect rect{1, 2, 3, 4};
@@ -15,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   arena.snapshot();
   const std::uint32_t status = t.trim_bounds(&options, &source, &rect);
   arena.verify(status, nullptr, 0);
-  if (status != TAVELU_OK) fuzz::check(std::memcmp(&rect, &before, sizeof rect) == 0, "a failed entry writes nothing");
-  return 0;
+  unchanged_on_failure(status, before, rect);
 }
+
+}  // namespace tavelu::fuzz

@@ -5,6 +5,8 @@ worktree looks in its parents' folders the same way). A
 generator that needs record modes of its own passes its Rust files, which
 are joined in order into the main.rs of a copy; copy and build go to a
 scratch folder from mkdtemp. Returns the path of the built binary.
+SHARED is what the serde references share (the 32-bit float field, the
+value printer); a generator passes it first.
 """
 import os
 import shutil
@@ -14,6 +16,7 @@ import tempfile
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parents[1]
+SHARED = TOP / "tests" / "reference_serde.rs"
 
 
 def tool_folder():

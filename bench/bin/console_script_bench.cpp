@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "temporary_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -28,25 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 // A folder with the plugin and configuration folders the runs share; the
 // first run fills the plugin folder.
-class Workspace {
- public:
-  Workspace() {
-    std::string pattern = (fs::temp_directory_path() / "tavelu-cli-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    root_ = pattern;
-  }
-  ~Workspace() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  const fs::path& root() const { return root_; }
-
- private:
-  fs::path root_;
-};
-
-const Workspace& workspace() {
-  static const Workspace shared;
+const tavelu::bench::TemporaryFolder& workspace() {
+  static const tavelu::bench::TemporaryFolder shared("tavelu-cli-bench");
   return shared;
 }
 
@@ -56,7 +41,7 @@ struct ChildRun {
 };
 
 ChildRun run_script(const fs::path& script) {
-  const fs::path& root = workspace().root();
+  const fs::path& root = workspace().path();
   std::vector<std::string> arguments = {TAVELU_CLI, "run", script.string(), "--plugins", (root / "plugins").string(),
                                         "--config-dir", (root / "config").string()};
   std::vector<char*> argv;
@@ -79,7 +64,7 @@ ChildRun run_script(const fs::path& script) {
 
 void run_lines(benchmark::State& state, const std::string& name, const std::string& line) {
   const auto lines = static_cast<std::size_t>(state.range(0));
-  const fs::path script = workspace().root() / (name + "-" + std::to_string(lines) + ".jsonl");
+  const fs::path script = workspace().path() / (name + "-" + std::to_string(lines) + ".jsonl");
   {
     std::ofstream out(script, std::ios::binary | std::ios::trunc);
     for (std::size_t i = 0; i < lines; ++i) out << line << '\n';

@@ -7,31 +7,21 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "compositing_backend.h"
 #include "engine/composition/derivation.h"
 #include "engine/document/document.h"
 #include "engine/graph/default_graph.h"
-#include "plugins/native_adjustment_backend.h"
-#include "plugins/plugin_library.h"
 
 namespace tavelu::engine {
 namespace {
 
 constexpr uint64_t kLayers = 16;
 
-std::shared_ptr<NativeBackend> built_backend() {
-  const auto path = std::filesystem::path(TAVELU_BINARY_DIR) / "plugins" / "tavelu_compositing.so";
-  auto bound = plugins::bind_plugin_library(path.string(), "compositing");
-  if (!bound.ok()) {
-    std::fprintf(stderr, "cannot bind %s: %s\n", path.c_str(), bound.error().c_str());
-    std::abort();
-  }
-  return std::make_shared<plugins::NativeAdjustmentBackend>(bound.value());
-}
+using bench::built_backend;
 
 GroupItem item(uint64_t id, GroupItemKind kind) { return {id, kind}; }
 

@@ -12,7 +12,6 @@
 // vs_pixman = pixman time / engine time, vs_memcpy = memcpy time / engine
 // time, vs_library = library time / engine time (above 1: the engine is
 // faster), Mpx/s of canvas pixels, and /proc/loadavg before and after.
-#include <dlfcn.h>
 #include <pixman.h>
 
 #include <benchmark/benchmark.h>
@@ -32,50 +31,22 @@
 #include "engine/document/document.h"
 #include "engine/graph/default_graph.h"
 #include "engine/render/display_render.h"
+#include "stack_contenders.h"
 #include "tavelu/compositing.h"
 
 namespace {
 
+using tavelu::bench::compositor;
+using tavelu::bench::elapsed_ms;
+using tavelu::bench::fill_runs;
+using tavelu::bench::premultiply;
 using tavelu::engine::Document;
-
-const CompositorTableV1& compositor() {
-  static const CompositorTableV1* table = [] {
-    const std::string path = std::string(TAVELU_BINARY_DIR) + "/plugins/tavelu_compositing.so";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      std::fprintf(stderr, "cannot load %s\n", path.c_str());
-      std::abort();
-    }
-    auto* entry = reinterpret_cast<CompositorTableExportFn>(dlsym(handle, TAVELU_COMPOSITOR_EXPORT));
-    return entry();
-  }();
-  return *table;
-}
 
 double load_average() {
   std::ifstream file("/proc/loadavg");
   double one = 0;
   file >> one;
   return one;
-}
-
-std::uint32_t premultiply(std::uint32_t pixel) {
-  const std::uint32_t a = pixel >> 24;
-  const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-  return (a << 24) | scale((pixel >> 16) & 255) << 16 | scale((pixel >> 8) & 255) << 8 | scale(pixel & 255);
-}
-
-void fill_runs(std::mt19937& random, std::vector<std::uint32_t>& plane) {
-  std::size_t index = 0;
-  while (index < plane.size()) {
-    const std::size_t length = std::min<std::size_t>(1 + random() % 32, plane.size() - index);
-    const auto kind = static_cast<std::uint32_t>(random() % 100);
-    for (std::size_t end = index + length; index < end; ++index) {
-      const auto colour = static_cast<std::uint32_t>(random() & 0x00FFFFFFu);
-      const std::uint32_t alpha = kind < 70 ? 255 : (kind < 85 ? 1 + static_cast<std::uint32_t>(random() % 254) : 0);
-      plane[index] = alpha << 24 | colour;
-    }
-  }
 }
 
 // One stack, held by a document, with the other contenders' copies.
@@ -102,15 +73,7 @@ class Contenders {
       layers_.push_back(CompositeLayer{raster.pixels.data(), raster.pixels.size(), 255, 1, TAVELU_BLEND_NORMAL, 0});
     }
     destination_.assign(pixels, 0);
-    const int s = static_cast<int>(side);
-    for (auto& plane : premultiplied_) {
-      sources_.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, s, s, plane.data(), s * 4));
-    }
-    target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, s, s, destination_.data(), s * 4);
-  }
-  ~Contenders() {
-    for (pixman_image_t* image : sources_) pixman_image_unref(image);
-    pixman_image_unref(target_);
+    pixman_ = std::make_unique<tavelu::bench::PixmanStack>(premultiplied_, destination_, side);
   }
   Contenders(const Contenders&) = delete;
   Contenders& operator=(const Contenders&) = delete;
@@ -132,15 +95,7 @@ class Contenders {
   }
 
   // The bottom layer copied in, then each upper layer over the whole image.
-  void pixman() {
-    const int s = static_cast<int>(side_);
-    pixman_image_composite32(PIXMAN_OP_SRC, sources_[0], nullptr, target_, 0, 0, 0, 0, 0, 0, s, s);
-    for (std::size_t index = 1; index < sources_.size(); ++index) {
-      pixman_image_composite32(PIXMAN_OP_OVER, sources_[index], nullptr, target_, 0, 0, 0, 0, 0, 0, s, s);
-    }
-    benchmark::DoNotOptimize(destination_.data());
-    benchmark::ClobberMemory();
-  }
+  void pixman() { pixman_->composite(PIXMAN_OP_OVER); }
 
   void copy() {
     for (const auto& raster : document_.layers.rasters) {
@@ -163,18 +118,11 @@ class Contenders {
   std::vector<std::vector<std::uint32_t>> premultiplied_;
   std::vector<CompositeLayer> layers_;
   std::vector<std::uint32_t> destination_;
-  std::vector<pixman_image_t*> sources_;
-  pixman_image_t* target_ = nullptr;
+  std::unique_ptr<tavelu::bench::PixmanStack> pixman_;
 };
 
 void ratios(benchmark::State& state, std::uint32_t side, std::uint32_t count) {
   Contenders contenders(side, count);
-  using Clock = std::chrono::steady_clock;
-  auto time = [](auto&& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  };
   for (auto _ : state) {
     state.counters["load_before"] = load_average();
     state.counters["same_words"] = contenders.same_words() ? 1 : 0;
@@ -183,15 +131,15 @@ void ratios(benchmark::State& state, std::uint32_t side, std::uint32_t count) {
     double pixman = 1e300;
     double copy = 1e300;
     for (int round = 0; round < 9; ++round) {
-      engine = std::min(engine, time([&] { contenders.engine(); }));
+      engine = std::min(engine, elapsed_ms([&] { contenders.engine(); }));
       bool ok = true;
-      library = std::min(library, time([&] { ok = contenders.library(); }));
+      library = std::min(library, elapsed_ms([&] { ok = contenders.library(); }));
       if (!ok) {
         state.SkipWithError("library render failed");
         return;
       }
-      pixman = std::min(pixman, time([&] { contenders.pixman(); }));
-      copy = std::min(copy, time([&] { contenders.copy(); }));
+      pixman = std::min(pixman, elapsed_ms([&] { contenders.pixman(); }));
+      copy = std::min(copy, elapsed_ms([&] { contenders.copy(); }));
     }
     const double pixels = static_cast<double>(side) * side;
     state.counters["engine_ms"] = engine;

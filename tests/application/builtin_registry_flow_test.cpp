@@ -3,30 +3,28 @@
 // 50 samples through the painting library's tools, the state, undo and redo.
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
-#include <stdlib.h>
 
-#include <array>
 #include <filesystem>
 #include <string>
 
 #include "application/session/plugin_registry_lookups.h"
-#include "common/hex_digest.h"
+#include "layer_digest.h"
 #include "plugins/packages/builtin_manifests.h"
 #include "plugins/packages/startup_load.h"
 #include "session_fixture.h"
+#include "temp_folder.h"
 
 namespace tavelu::application {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::layer_digest;
 
 class BuiltinRegistryFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavelu-builtin-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = make_temp_folder("tavelu-builtin");
+    ASSERT_FALSE(folder_.empty());
     // The program's own plugin folder, as an installation lays it out.
     const fs::path program = folder_ / "plugins";
     fs::create_directories(plugins::builtin_painting_library(program).parent_path());
@@ -42,14 +40,6 @@ class BuiltinRegistryFlow : public ::testing::Test {
   fs::path folder_;
   plugins::PluginRegistry registry_;
 };
-
-std::string layer_digest(const PaintingSession& session) {
-  const auto& pixels = session.document.layers.rasters.at(0).pixels;
-  std::array<std::uint8_t, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(pixels.data()), pixels.size() * sizeof(std::uint32_t),
-         digest.data());
-  return hex_digest_string(digest);
-}
 
 TEST_F(BuiltinRegistryFlow, NewBrushStrokeStateUndoRedo) {
   ASSERT_EQ(registry_.loaded.size(), 13u);

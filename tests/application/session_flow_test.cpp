@@ -2,29 +2,20 @@
 // alone, as a script would.
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
-#include "common/hex_digest.h"
+#include "layer_digest.h"
 #include "session_fixture.h"
 
 namespace tavelu::application {
 namespace {
 
 using testing::error_of;
+using testing::layer_digest;
 using testing::SessionFixture;
-
-std::string layer_digest(const PaintingSession& session) {
-  const auto& pixels = session.document.layers.rasters.at(0).pixels;
-  std::array<std::uint8_t, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(pixels.data()), pixels.size() * sizeof(std::uint32_t),
-         digest.data());
-  return hex_digest_string(digest);
-}
 
 json::Value run_ok(SessionFixture& fixture, const std::string& id, json::Value args = json::Value::object()) {
   auto result = fixture.run(id, std::move(args));

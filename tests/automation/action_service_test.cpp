@@ -17,6 +17,7 @@
 #include "automation/fake_frame.h"
 #include "automation/python_client.h"
 #include "platform/process.h"
+#include "temp_folder.h"
 
 namespace tavelu::automation {
 namespace {
@@ -46,9 +47,8 @@ std::string contents(const fs::path& file) {
 class ActionServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavelu-service-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = make_temp_folder("tavelu-service");
+    ASSERT_FALSE(folder_.empty());
     socket_ = folder_ / "tavelu-1-2-0";
     config_dir_ = folder_ / "config";
     frame_ = std::make_unique<FakeFrame>();

@@ -4,7 +4,6 @@
 #include "automation/endpoint_file.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "common/fixtures/json/fixture_lines.h"
+#include "temp_folder.h"
 
 namespace tavelu::automation {
 namespace {
@@ -21,9 +21,8 @@ namespace fs = std::filesystem;
 class EndpointFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tavelu-endpoint-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = make_temp_folder("tavelu-endpoint");
+    ASSERT_FALSE(folder_.empty());
   }
   void TearDown() override { fs::remove_all(folder_); }
 

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 extern char** environ;
 
 namespace tavelu::cli::testing {
@@ -123,10 +125,7 @@ inline CliRun run_program(const fs::path& program, std::vector<std::string> argu
 // A folder of its own for one test, removed at the end.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "tavelu-cli-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) root_ = pattern;
-  }
+  TempFolder() : root_(make_temp_folder("tavelu-cli")) {}
   ~TempFolder() {
     std::error_code ignored;
     fs::remove_all(root_, ignored);

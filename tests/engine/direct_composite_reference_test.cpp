@@ -17,6 +17,7 @@
 #include "engine/graph/default_graph.h"
 #include "engine/render/detail/direct_kernels.h"
 #include "engine/render/display_render.h"
+#include "reference_script.h"
 
 namespace tavelu::engine {
 namespace {
@@ -35,25 +36,7 @@ std::vector<Build> builds() {
 }
 
 std::vector<nlohmann::json> reference_stacks() {
-  const std::string command =
-      "/usr/bin/python3 " + std::string(TAVELU_SOURCE_DIR) + "/tests/engine/reference/direct_composite.py 12";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  if (pipe != nullptr) {
-    char buffer[65536];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-    if (pclose(pipe) != 0) text.clear();
-  }
-  std::vector<nlohmann::json> cases;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) cases.push_back(nlohmann::json::parse(text.substr(start, end - start)));
-    start = end + 1;
-  }
-  return cases;
+  return tavelu::testing::reference_json_lines("tests/engine/reference/direct_composite.py 12");
 }
 
 std::vector<uint32_t> words_of(const std::string& hex) {

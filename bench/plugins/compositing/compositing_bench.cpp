@@ -10,7 +10,6 @@
 // and memcpy interleaved, best of 7 rounds each, and report
 // vs_pixman = pixman time / library time and vs_memcpy = memcpy time /
 // library time (above 1: the library is faster).
-#include <dlfcn.h>
 #include <pixman.h>
 
 #include <benchmark/benchmark.h>
@@ -26,23 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "stack_contenders.h"
 #include "tavelu/compositing.h"
 
 namespace {
 
-const CompositorTableV1& compositor() {
-  static const CompositorTableV1* table = [] {
-    const std::string path = std::string(TAVELU_BINARY_DIR) + "/plugins/tavelu_compositing.so";
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-      std::fprintf(stderr, "cannot load %s\n", path.c_str());
-      std::abort();
-    }
-    auto* entry = reinterpret_cast<CompositorTableExportFn>(dlsym(handle, TAVELU_COMPOSITOR_EXPORT));
-    return entry();
-  }();
-  return *table;
-}
+using tavelu::bench::compositor;
+using tavelu::bench::elapsed_ms;
+using tavelu::bench::fill_runs;
+using tavelu::bench::premultiply;
 
 struct Mode {
   std::uint32_t id;
@@ -55,12 +46,6 @@ const Mode kModes[] = {{TAVELU_BLEND_NORMAL, PIXMAN_OP_OVER, "normal"},
                        {TAVELU_BLEND_SCREEN, PIXMAN_OP_SCREEN, "screen"},
                        {TAVELU_BLEND_OVERLAY, PIXMAN_OP_OVERLAY, "overlay"},
                        {TAVELU_BLEND_SOFT_LIGHT, PIXMAN_OP_SOFT_LIGHT, "soft_light"}};
-
-std::uint32_t premultiply(std::uint32_t pixel) {
-  const std::uint32_t a = pixel >> 24;
-  const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-  return (a << 24) | scale((pixel >> 16) & 255) << 16 | scale((pixel >> 8) & 255) << 8 | scale(pixel & 255);
-}
 
 enum class Mix { pixels, runs };
 
@@ -75,19 +60,6 @@ void fill_pixels(std::mt19937& random, std::vector<std::uint32_t>& plane, bool b
       alpha = pick == 0 ? 0 : (pick == 1 ? 255 : 1 + static_cast<std::uint32_t>(random() % 254));
     }
     pixel = alpha << 24 | colour;
-  }
-}
-
-void fill_runs(std::mt19937& random, std::vector<std::uint32_t>& plane) {
-  std::size_t index = 0;
-  while (index < plane.size()) {
-    const std::size_t length = std::min<std::size_t>(1 + random() % 32, plane.size() - index);
-    const auto kind = static_cast<std::uint32_t>(random() % 100);
-    for (std::size_t end = index + length; index < end; ++index) {
-      const auto colour = static_cast<std::uint32_t>(random() & 0x00FFFFFFu);
-      const std::uint32_t alpha = kind < 70 ? 255 : (kind < 85 ? 1 + static_cast<std::uint32_t>(random() % 254) : 0);
-      plane[index] = alpha << 24 | colour;
-    }
   }
 }
 
@@ -131,21 +103,12 @@ Stack& stack_of(Mix mix, std::uint32_t side, std::uint32_t count) {
 // One composite of the stack by each contender.
 class Contenders {
  public:
-  Contenders(Stack& stack, const Mode& mode) : stack_(stack), mode_(mode) {
+  Contenders(Stack& stack, const Mode& mode)
+      : stack_(stack), mode_(mode), pixman_(stack.premultiplied, stack.destination, stack.side) {
     for (std::uint32_t index = 0; index < stack.count; ++index) {
       layers_.push_back(CompositeLayer{stack.straight[index].data(), stack.straight[index].size(), 255, 1,
                                        index == 0 ? TAVELU_BLEND_NORMAL : mode.id, 0});
     }
-    const int side = static_cast<int>(stack.side);
-    for (std::uint32_t index = 0; index < stack.count; ++index) {
-      sources_.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, stack.premultiplied[index].data(),
-                                                  side * 4));
-    }
-    target_ = pixman_image_create_bits(PIXMAN_a8r8g8b8, side, side, stack.destination.data(), side * 4);
-  }
-  ~Contenders() {
-    for (pixman_image_t* image : sources_) pixman_image_unref(image);
-    pixman_image_unref(target_);
   }
   Contenders(const Contenders&) = delete;
   Contenders& operator=(const Contenders&) = delete;
@@ -160,17 +123,7 @@ class Contenders {
     return ok;
   }
 
-  // The bottom layer copied in, as the stack path fetches it, then each
-  // upper layer over the whole image.
-  void pixman() {
-    const int side = static_cast<int>(stack_.side);
-    pixman_image_composite32(PIXMAN_OP_SRC, sources_[0], nullptr, target_, 0, 0, 0, 0, 0, 0, side, side);
-    for (std::uint32_t index = 1; index < stack_.count; ++index) {
-      pixman_image_composite32(mode_.op, sources_[index], nullptr, target_, 0, 0, 0, 0, 0, 0, side, side);
-    }
-    benchmark::DoNotOptimize(stack_.destination.data());
-    benchmark::ClobberMemory();
-  }
+  void pixman() { pixman_.composite(mode_.op); }
 
   // Every layer's bytes copied into the destination.
   void copy() {
@@ -186,8 +139,7 @@ class Contenders {
   Stack& stack_;
   const Mode& mode_;
   std::vector<CompositeLayer> layers_;
-  std::vector<pixman_image_t*> sources_;
-  pixman_image_t* target_ = nullptr;
+  tavelu::bench::PixmanStack pixman_;
 };
 
 void library_stack(benchmark::State& state, Mix mix, std::uint32_t side, std::uint32_t count, const Mode& mode) {
@@ -213,25 +165,19 @@ void pixman_stack(benchmark::State& state, Mix mix, std::uint32_t side, std::uin
 void ratios(benchmark::State& state, Mix mix, std::uint32_t side, std::uint32_t count, const Mode& mode) {
   Stack& stack = stack_of(mix, side, count);
   Contenders contenders(stack, mode);
-  using Clock = std::chrono::steady_clock;
-  auto time = [](auto&& run) {
-    const auto start = Clock::now();
-    run();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  };
   for (auto _ : state) {
     double best_library = 1e300;
     double best_pixman = 1e300;
     double best_copy = 1e300;
     for (int round = 0; round < 7; ++round) {
       bool ok = true;
-      best_library = std::min(best_library, time([&] { ok = contenders.library(); }));
+      best_library = std::min(best_library, elapsed_ms([&] { ok = contenders.library(); }));
       if (!ok) {
         state.SkipWithError("render failed");
         return;
       }
-      best_pixman = std::min(best_pixman, time([&] { contenders.pixman(); }));
-      best_copy = std::min(best_copy, time([&] { contenders.copy(); }));
+      best_pixman = std::min(best_pixman, elapsed_ms([&] { contenders.pixman(); }));
+      best_copy = std::min(best_copy, elapsed_ms([&] { contenders.copy(); }));
     }
     state.counters["library_ms"] = best_library;
     state.counters["pixman_ms"] = best_pixman;

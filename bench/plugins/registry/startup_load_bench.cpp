@@ -9,6 +9,7 @@
 
 #include "plugins/packages/builtin_manifests.h"
 #include "plugins/packages/startup_load.h"
+#include "temporary_folder.h"
 
 namespace {
 
@@ -20,9 +21,6 @@ using namespace tavelu::plugins;
 class Installation {
  public:
   Installation() {
-    std::string pattern = (fs::temp_directory_path() / "tavelu-startup-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    top_ = pattern;
     fs::create_directories(builtin_painting_library(program()).parent_path());
     fs::create_directories(builtin_compositing_library(program()).parent_path());
     fs::copy_file(TAVELU_PAINTING_MODULE, builtin_painting_library(program()));
@@ -30,16 +28,12 @@ class Installation {
     options_.program_plugins = program();
     if (!load_plugin_registry(directory(), {}, options_).ok()) std::abort();
   }
-  ~Installation() {
-    std::error_code ignored;
-    fs::remove_all(top_, ignored);
-  }
-  fs::path program() const { return top_ / "program" / "plugins"; }
-  fs::path directory() const { return top_ / "config" / "plugins"; }
+  fs::path program() const { return top_.path() / "program" / "plugins"; }
+  fs::path directory() const { return top_.path() / "config" / "plugins"; }
   StartupOptions options() const { return options_; }
 
  private:
-  fs::path top_;
+  tavelu::bench::TemporaryFolder top_{"tavelu-startup"};
   StartupOptions options_;
 };
 

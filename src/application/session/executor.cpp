@@ -143,12 +143,11 @@ class PlanRun {
 
  private:
   // Planning found every step's definition.
-  const plugins::ActionDefinition& definition_of(const PlannedStep& step) const {
-    return *session_.registry->find_action(step.action);
-  }
+  static const plugins::ActionDefinition& definition_of(const PlannedStep& step) { return *step.definition; }
 
   // Whether the loop goes on; the step's result becomes the running result.
-  Result<bool> run_step(const PlannedStep& step, std::size_t completed, json::Value& running) {
+  // The step's name and arguments move into the event log at its end.
+  Result<bool> run_step(PlannedStep& step, std::size_t completed, json::Value& running) {
     if (step.operation == Op::export_) session_.journal_context.reset();
     if (session_.execution_budget == 0) return fail(execution_limit("Execution budget exhausted"));
     --session_.execution_budget;
@@ -205,7 +204,9 @@ class PlanRun {
                                                rollback_error, &result);
       if (!recorded.ok()) return fail_recording(step, snapshot, result, std::move(recorded).error());
     }
-    if (!read_only) record_session_event(session_, ActionEvent{step.action, step.args, !rolled_back, rollback_error});
+    if (!read_only)
+      record_session_event(session_, ActionEvent{std::move(step.action), std::move(step.args), !rolled_back,
+                                                 std::move(rollback_error)});
     if (step.operation && reports_final_revision(*step.operation) && result.is_object() && result.contains("revision"))
       result["revision"] = session_.revision;
     running = std::move(result);

@@ -227,7 +227,8 @@ Status recover_after_failure(PaintingSession& session, ActionError error) {
   auto drained = drain_writer(session, true);
   if (!drained.ok()) error = std::move(drained).error();
   if (session.contact.active()) return fail(std::move(error));
-  if (const std::optional<SessionSnapshot> recording = session.contact.recording) {
+  // Restoring leaves the contact alone, so the recording is read in place.
+  if (const std::optional<SessionSnapshot>& recording = session.contact.recording) {
     std::vector<Pointer> batch = std::move(session.contact.batch);
     restore_committed_session_state(*recording, session);
     session.contact.batch = std::move(batch);

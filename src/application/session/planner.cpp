@@ -56,10 +56,9 @@ Status read_operation_arguments(Operation operation, const json::Value& args) {
   }
 }
 
-}  // namespace
-
-Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
-                   std::vector<PlannedStep>& plan) {
+// Takes the action by value: a macro step's filled-in arguments move into
+// the plan.
+Status plan_steps(const PaintingSession& session, Action action, std::uint64_t depth, std::vector<PlannedStep>& plan) {
   if (depth > max_macro_depth || plan.size() >= max_planned_steps)
     return fail(new_action_error("action_limit", "Macro action cycle or execution budget exceeded"));
   const plugins::ActionDefinition* definition =
@@ -69,14 +68,14 @@ Status plan_action(const PaintingSession& session, const Action& action, std::ui
 
   if (!definition->operation) {
     if (definition->native) {
-      plan.push_back(PlannedStep{action.action, std::nullopt, action.args});
+      plan.push_back(PlannedStep{std::move(action.action), std::nullopt, std::move(action.args), definition});
       return {};
     }
     for (const Action& step : definition->steps) {
       auto args = substitute_macro_arguments(step.args, action.args);
       if (!args.ok()) return fail(std::move(args).error());
-      TAVELU_TRY(plan_action(session, Action{step.action, std::move(args).value(), step.expected_revision},
-                             depth + 1, plan));
+      TAVELU_TRY(plan_steps(session, Action{step.action, std::move(args).value(), step.expected_revision},
+                            depth + 1, plan));
     }
     return {};
   }
@@ -85,8 +84,15 @@ Status plan_action(const PaintingSession& session, const Action& action, std::ui
   // Without a declared schema the first check was against this one already.
   if (definition->input_schema) TAVELU_TRY(check_schema(catalog_schema(operation), action.args));
   TAVELU_TRY(read_operation_arguments(operation, action.args));
-  plan.push_back(PlannedStep{action.action, operation, action.args});
+  plan.push_back(PlannedStep{std::move(action.action), operation, std::move(action.args), definition});
   return {};
+}
+
+}  // namespace
+
+Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
+                   std::vector<PlannedStep>& plan) {
+  return plan_steps(session, action, depth, plan);
 }
 
 }  // namespace tavelu::application

@@ -13,6 +13,7 @@
 #include "common/json/json.h"
 #include "common/operation.h"
 #include "common/result.h"
+#include "plugins/registry/action_definition.h"
 
 namespace tavelu::application {
 
@@ -24,6 +25,9 @@ struct PlannedStep {
   std::optional<Operation> operation;
   // Checked against the action's input schema (and the operation's).
   json::Value args;
+  // The registry's definition planning found, so running the step needs no
+  // second lookup.
+  const plugins::ActionDefinition* definition = nullptr;
 };
 
 inline constexpr std::size_t max_planned_steps = 256;

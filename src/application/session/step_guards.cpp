@@ -123,8 +123,9 @@ Result<bool> check_operation_guards(PaintingSession& session, Operation operatio
       return false;
     case Op::move_pixels:
     case Op::nudge:
-      if (has_member(args, "layer_ids") && !idle)
-        return fail(new_action_error("stroke_active", "Finish the current contact before moving multiple layers"));
+      if (has_member(args, "layer_ids"))
+        TAVELU_TRY(check_multi_layer_move_admission(session.contact.recording.has_value(), session.contact.active(),
+                                                    args));
       return false;
     default:
       return false;
@@ -136,9 +137,8 @@ Status check_raster_masks(PaintingSession& session, Operation operation, const j
   if (!document_has_raster_masks(session.document) || owner_prepared || one_of(operation, liquify_operations))
     return {};
   if (one_of(operation, mask_unsupported)) return mask_editing_pending();
-  if ((operation == Op::move_pixels || operation == Op::nudge) && !has_member(args, "layer_ids") &&
-      !session.contact.idle())
-    return fail(new_action_error("stroke_active", "Finish the current contact before moving raster layers or masks"));
+  if ((operation == Op::move_pixels || operation == Op::nudge) && !has_member(args, "layer_ids"))
+    TAVELU_TRY(check_raster_move_admission(session, args));
   if (operation == Op::graph_set && !sets_linked_graph(args))
     return fail(new_action_error("mask_editing_pending", "Raster masks require linked layer/filter composition"));
   return {};

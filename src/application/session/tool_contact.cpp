@@ -35,28 +35,18 @@ struct ContactContext {
 
 ContactContext* context_of(void* user_data) { return static_cast<ContactContext*>(user_data); }
 
-uint32_t host_lease_target_pixels(void* user_data, const EditRegion* region, ToolLeaseVisit visit,
-                                  void* data) noexcept {
+// One lease callback of the table: the engine's lease of that kind on the
+// event's contact, a refusal without one.
+template <typename Visit, uint32_t (*lease)(engine::LeaseContact*, const EditRegion*, Visit, void*)>
+uint32_t host_lease(void* user_data, const EditRegion* region, Visit visit, void* data) noexcept {
   ContactContext* context = context_of(user_data);
-  return context == nullptr ? 1 : engine::lease_layer_pixels(&context->lease, region, visit, data);
+  return context == nullptr ? 1 : lease(&context->lease, region, visit, data);
 }
 
-uint32_t host_lease_target_pixels_with_origin(void* user_data, const EditRegion* region, ToolOriginLeaseVisit visit,
-                                              void* data) noexcept {
-  ContactContext* context = context_of(user_data);
-  return context == nullptr ? 1 : engine::lease_layer_origins(&context->lease, region, visit, data);
-}
-
-uint32_t host_lease_target_mask(void* user_data, const EditRegion* region, ToolLeaseVisit visit, void* data) noexcept {
-  ContactContext* context = context_of(user_data);
-  return context == nullptr ? 1 : engine::lease_mask_region(&context->lease, region, visit, data);
-}
-
-uint32_t host_lease_target_mask_with_origin(void* user_data, const EditRegion* region, ToolOriginLeaseVisit visit,
-                                            void* data) noexcept {
-  ContactContext* context = context_of(user_data);
-  return context == nullptr ? 1 : engine::lease_mask_origins(&context->lease, region, visit, data);
-}
+constexpr auto host_lease_target_pixels = host_lease<ToolLeaseVisit, engine::lease_layer_pixels>;
+constexpr auto host_lease_target_pixels_with_origin = host_lease<ToolOriginLeaseVisit, engine::lease_layer_origins>;
+constexpr auto host_lease_target_mask = host_lease<ToolLeaseVisit, engine::lease_mask_region>;
+constexpr auto host_lease_target_mask_with_origin = host_lease<ToolOriginLeaseVisit, engine::lease_mask_origins>;
 
 // A transparent pixel answers 0 and leaves `rgb` as it was; a refusal sets
 // the failed flag without an error of its own.

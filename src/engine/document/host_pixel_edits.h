@@ -35,7 +35,7 @@ struct HostEditContext {
   PixelAccess pixel_access = PixelAccess::none;
   uint64_t pipeline_nesting = 0;  // the session's count of nested pipeline actions
   uint64_t* revision = nullptr;   // the session's document revision
-  // Ends an active contact without keeping its event.
+  // Ends an active contact; a failure to end it is dropped.
   std::function<void()> finish_active_contact_quietly;
   // The painting library's selection mix, when it is loaded with one.
   SelectionMixFn mix_masked = nullptr;

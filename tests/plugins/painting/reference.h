@@ -9,27 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "reference_script.h"
+
 namespace tavelu::painting::testing {
 
 inline std::vector<nlohmann::json> reference_cases(const std::string& script_and_arguments) {
-  const std::string command = "/usr/bin/python3 " + std::string(TAVELU_SOURCE_DIR) +
-                              "/tests/plugins/painting/reference/" + script_and_arguments;
-  std::vector<nlohmann::json> cases;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return cases;
-  std::string text;
-  char buffer[65536];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-  if (pclose(pipe) != 0) return {};
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) cases.push_back(nlohmann::json::parse(text.substr(start, end - start)));
-    start = end + 1;
-  }
-  return cases;
+  return tavelu::testing::reference_json_lines("tests/plugins/painting/reference/" + script_and_arguments);
 }
 
 inline std::vector<uint8_t> from_hex(const std::string& hex) {

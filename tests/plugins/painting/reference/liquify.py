@@ -16,6 +16,7 @@ import math
 import numpy as np
 
 from encoding import hexbytes, hexwords
+from sampling import sample_rgba
 
 rng = np.random.default_rng(5107)
 f32 = np.float32
@@ -123,23 +124,7 @@ def rgba_sample(src, sampling, sx, sy):
     def tap(x, y):
         return int(src[y, x]) if 0 <= x < w and 0 <= y < h else 0
 
-    if sampling == 0:
-        return tap(math.floor(sx), math.floor(sy))
-    u, v = sx - 0.5, sy - 0.5
-    x0, y0 = math.floor(u), math.floor(v)
-    fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
-    if fx == 0 and fy == 0:
-        return tap(x0, y0)
-    taps = [(tap(x0, y0), (65536 - fx) * (65536 - fy)), (tap(x0 + 1, y0), fx * (65536 - fy)),
-            (tap(x0, y0 + 1), (65536 - fx) * fy), (tap(x0 + 1, y0 + 1), fx * fy)]
-    W = sum(wt * (p >> 24) for p, wt in taps)
-    alpha = (W + 2 ** 31) >> 32
-    if alpha == 0:
-        return 0
-    word = alpha << 24
-    for shift in (0, 8, 16):
-        word |= ((W // 2 + sum(wt * (p >> 24) * ((p >> shift) & 255) for p, wt in taps)) // W) << shift
-    return word
+    return sample_rgba(tap, (sx, sy), sampling)
 
 
 def apply(field, src, plane, fill, window):

@@ -20,6 +20,7 @@ import numpy as np
 from PIL import Image
 
 from encoding import hexbytes, hexwords
+from sampling import bilinear_weights, sample_rgba
 
 rng = np.random.default_rng(51109)
 
@@ -49,16 +50,76 @@ def inverse(m):
     return [e / det, -b / det, (b * f - e * c) / det, -d / det, a / det, (d * c - f * a) / det]
 
 
+def projective_inverse(m):
+    """The adjugate over the determinant (cofactors along the first row), as
+    inv[row][column]."""
+    c00 = m[4] * m[8] - m[5] * m[7]
+    c01 = m[3] * m[8] - m[5] * m[6]
+    c02 = m[3] * m[7] - m[4] * m[6]
+    det = m[0] * c00 - m[1] * c01 + m[2] * c02
+    adj = [[c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4]],
+           [-c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5]],
+           [c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]]]
+    return [[v / det for v in row] for row in adj]
+
+
+def projective_matrix(w, h):
+    a = random_matrix(w, h)
+    return [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05),
+            rng.uniform(0.8, 1.2)]
+
+
+def mapper(m):
+    """The destination-to-source map of an affine (6) or projective (9)
+    matrix, in the kernels' order of IEEE operations; None where the
+    position is invalid."""
+    if len(m) == 6:
+        ia, ib, ic, id_, ie, if_ = inverse(m)
+        return lambda X, Y: (ia * X + ib * Y + ic, id_ * X + ie * Y + if_)
+    inv = projective_inverse(m)
+
+    def project(X, Y):
+        q = inv[2][0] * X + inv[2][1] * Y + inv[2][2]
+        if not (1e-12 <= q <= 1e6):
+            return None
+        r = 1.0 / q
+        return ((inv[0][0] * X + inv[0][1] * Y + inv[0][2]) * r, (inv[1][0] * X + inv[1][1] * Y + inv[1][2]) * r)
+    return project
+
+
+def sampled(src, m, sampling, sample=sample_rgba, outside=0):
+    """src through matrix m by the sampling rules, onto a plane of its size;
+    sample is sample_rgba for words, sample_a8 for levels."""
+    h, w = src.shape
+    to_source = mapper(m)
+
+    def read(x, y):
+        return int(src[y, x]) if 0 <= x < w and 0 <= y < h else outside
+
+    out = np.zeros((h, w), np.int64)
+    for i in range(h):
+        for j in range(w):
+            out[i, j] = sample(read, to_source(j + 0.5, i + 0.5), sampling)
+    return out
+
+
+def sample_a8(read, pos, sampling):
+    """A destination level by the sampling rules; read(x, y) reads a level."""
+    if pos is None:
+        return 0
+    if sampling == 0:
+        return read(math.floor(pos[0]), math.floor(pos[1]))
+    return (sum(wt * read(x, y) for (x, y), wt in bilinear_weights(*pos)[4]) + 2 ** 31) >> 32
+
+
 def pillow_case(kind, sampling):
     w, h = int(rng.integers(8, 40)), int(rng.integers(8, 40))
     m = random_matrix(w, h)
-    ia, ib, ic, id_, ie, if_ = inverse(m)
+    to_source = mapper(m)
     check = np.zeros((h, w), np.uint8)
     for i in range(h):
         for j in range(w):
-            X, Y = j + 0.5, i + 0.5
-            sx = ia * X + ib * Y + ic
-            sy = id_ * X + ie * Y + if_
+            sx, sy = to_source(j + 0.5, i + 0.5)
             if sampling == 0:
                 ok = 0 <= sx < w and 0 <= sy < h
                 ok = ok and min(sx % 1, 1 - sx % 1) > 1e-3 and min(sy % 1, 1 - sy % 1) > 1e-3
@@ -67,7 +128,7 @@ def pillow_case(kind, sampling):
                 ok = 0 <= math.floor(u) and math.floor(u) + 1 < w and 0 <= math.floor(v) and math.floor(v) + 1 < h
             check[i, j] = 1 if ok else 0
     resample = Image.NEAREST if sampling == 0 else Image.BILINEAR
-    data = (ia, ib, ic, id_, ie, if_)
+    data = tuple(inverse(m))
     if kind == "rgba":
         rgba = rng.integers(0, 256, (h, w, 4), dtype=np.uint8)
         rgba[..., 3] = 255
@@ -93,7 +154,6 @@ def rules_case(sampling, opaque=False):
     m = random_matrix(w, h)
     if rng.random() < 0.3:
         m[2] += rng.uniform(-2 * w, 2 * w)  # much of the image off the canvas
-    ia, ib, ic, id_, ie, if_ = inverse(m)
     rgba = rng.integers(0, 256, (h, w, 4))
     if opaque:
         rgba[..., 3] = 255
@@ -104,35 +164,7 @@ def rules_case(sampling, opaque=False):
         rgba[..., 3][rng.random((h, w)) < 0.3] = 0
         rgba[..., 3][rng.random((h, w)) < 0.3] = 255
     src = words(rgba)
-    out = np.zeros((h, w), np.int64)
-
-    def tap(x, y):
-        return int(src[y, x]) if 0 <= x < w and 0 <= y < h else 0
-
-    for i in range(h):
-        for j in range(w):
-            X, Y = j + 0.5, i + 0.5
-            sx = ia * X + ib * Y + ic
-            sy = id_ * X + ie * Y + if_
-            if sampling == 0:
-                out[i, j] = tap(math.floor(sx), math.floor(sy))
-                continue
-            u, v = sx - 0.5, sy - 0.5
-            x0, y0 = math.floor(u), math.floor(v)
-            fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
-            if fx == 0 and fy == 0:
-                out[i, j] = tap(x0, y0)
-                continue
-            taps = [(tap(x0, y0), (65536 - fx) * (65536 - fy)), (tap(x0 + 1, y0), fx * (65536 - fy)),
-                    (tap(x0, y0 + 1), (65536 - fx) * fy), (tap(x0 + 1, y0 + 1), fx * fy)]
-            W = sum(wt * (p >> 24) for p, wt in taps)
-            alpha = (W + 2 ** 31) >> 32
-            if alpha == 0:
-                continue
-            word = alpha << 24
-            for shift in (0, 8, 16):
-                word |= ((W // 2 + sum(wt * (p >> 24) * ((p >> shift) & 255) for p, wt in taps)) // W) << shift
-            out[i, j] = word
+    out = sampled(src, m, sampling)
     return {"kernel": "rules", "sampling": sampling, "width": w, "height": h, "matrix": m,
             "source": hexwords(src), "expected": hexwords(out)}
 
@@ -351,6 +383,13 @@ def place(plane, dx, dy, out):
     return out
 
 
+def lift(p, s):
+    """Word p with its alpha weighted by the selection level s; nothing below
+    half a level."""
+    e = (p >> 24) * s
+    return 0 if e < 128 else (p & 0xFFFFFF) | (((e + 127) // 255) << 24)
+
+
 def over_rule(t, p):
     at, ap = t >> 24, p >> 24
     if at == 0:
@@ -387,14 +426,10 @@ def move_case(kind):
                 for j in range(w):
                     p, s = int(src[i, j]), int(selection[i, j])
                     if s != 0:
-                        k = (255 - s) * (p >> 24)
-                        p = 0 if k < 128 else (p & 0xFFFFFF) | (((k + 127) // 255) << 24)
+                        p = lift(p, 255 - s)
                     fy, fx = i - dy, j - dx
                     if (dx, dy) != (0, 0) and 0 <= fx < w and 0 <= fy < h and selection[fy, fx] != 0:
-                        d = int(src[fy, fx])
-                        e = (d >> 24) * int(selection[fy, fx])
-                        if e >= 128:
-                            p = over_rule((d & 0xFFFFFF) | (((e + 127) // 255) << 24), p)
+                        p = over_rule(lift(int(src[fy, fx]), int(selection[fy, fx])), p)
                     out[i, j] = p
             if (dx, dy) == (0, 0):
                 out = src.copy()
@@ -429,27 +464,8 @@ def a8_sampler_case(op_kind):
         case.update(op=op, dx=dx, dy=dy)
     elif op_kind == "affine":
         m = random_matrix(w, h)
-        ia, ib, ic, id_, ie, if_ = inverse(m)
         sampling = int(rng.integers(0, 2))
-        outside = fill
-        dw, dh = w, h
-        out = np.zeros((dh, dw), np.int64)
-        def read(x, y):
-            return outside if not (0 <= x < w and 0 <= y < h) else int(src[y, x])
-        for i in range(dh):
-            for j in range(dw):
-                X, Y = j + 0.5, i + 0.5
-                sx = ia * X + ib * Y + ic
-                sy = id_ * X + ie * Y + if_
-                if sampling == 0:
-                    out[i, j] = read(math.floor(sx), math.floor(sy))
-                    continue
-                u, v = sx - 0.5, sy - 0.5
-                x0, y0 = math.floor(u), math.floor(v)
-                fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
-                total = ((65536 - fx) * (65536 - fy) * read(x0, y0) + fx * (65536 - fy) * read(x0 + 1, y0) +
-                         (65536 - fx) * fy * read(x0, y0 + 1) + fx * fy * read(x0 + 1, y0 + 1))
-                out[i, j] = (total + 2 ** 31) >> 32
+        out = sampled(src, m, sampling, sample_a8, fill)
         case.update(matrix=m, sampling=sampling)
     else:  # bounds
         background = int(rng.integers(0, 256))
@@ -503,97 +519,18 @@ def transfer_case():
             "before": hexwords(before), "expected": hexwords(out)}
 
 
-def projective_inverse(m):
-    """The adjugate over the determinant (cofactors along the first row), as
-    inv[row][column]."""
-    c00 = m[4] * m[8] - m[5] * m[7]
-    c01 = m[3] * m[8] - m[5] * m[6]
-    c02 = m[3] * m[7] - m[4] * m[6]
-    det = m[0] * c00 - m[1] * c01 + m[2] * c02
-    adj = [[c00, m[2] * m[7] - m[1] * m[8], m[1] * m[5] - m[2] * m[4]],
-           [-c01, m[0] * m[8] - m[2] * m[6], m[2] * m[3] - m[0] * m[5]],
-           [c02, m[1] * m[6] - m[0] * m[7], m[0] * m[4] - m[1] * m[3]]]
-    return [[v / det for v in row] for row in adj]
-
-
 def projective_case():
     """The sampling rules through a 3 x 3 matrix with perspective, in Python
     floats (IEEE doubles) evaluated in the kernel's order."""
     w, h = int(rng.integers(4, 25)), int(rng.integers(4, 25))
-    a = random_matrix(w, h)
-    m = [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05), rng.uniform(0.8, 1.2)]
+    m = projective_matrix(w, h)
     sampling = int(rng.integers(0, 2))
-    inv = projective_inverse(m)
     rgba = rng.integers(0, 256, (h, w, 4))
     rgba[..., 3][rng.random((h, w)) < 0.3] = 255
     src = words(rgba)
-    out = np.zeros((h, w), np.int64)
-
-    def tap(x, y):
-        return int(src[y, x]) if 0 <= x < w and 0 <= y < h else 0
-
-    for i in range(h):
-        for j in range(w):
-            X, Y = j + 0.5, i + 0.5
-            q = inv[2][0] * X + inv[2][1] * Y + inv[2][2]
-            if not (1e-12 <= q <= 1e6):
-                continue
-            r = 1.0 / q
-            sx = (inv[0][0] * X + inv[0][1] * Y + inv[0][2]) * r
-            sy = (inv[1][0] * X + inv[1][1] * Y + inv[1][2]) * r
-            if sampling == 0:
-                out[i, j] = tap(math.floor(sx), math.floor(sy))
-                continue
-            u, v = sx - 0.5, sy - 0.5
-            x0, y0 = math.floor(u), math.floor(v)
-            fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
-            if fx == 0 and fy == 0:
-                out[i, j] = tap(x0, y0)
-                continue
-            taps = [(tap(x0, y0), (65536 - fx) * (65536 - fy)), (tap(x0 + 1, y0), fx * (65536 - fy)),
-                    (tap(x0, y0 + 1), (65536 - fx) * fy), (tap(x0 + 1, y0 + 1), fx * fy)]
-            W = sum(wt * (p >> 24) for p, wt in taps)
-            alpha = (W + 2 ** 31) >> 32
-            if alpha == 0:
-                continue
-            word = alpha << 24
-            for shift in (0, 8, 16):
-                word |= ((W // 2 + sum(wt * (p >> 24) * ((p >> shift) & 255) for p, wt in taps)) // W) << shift
-            out[i, j] = word
+    out = sampled(src, m, sampling)
     return {"kernel": "projective", "sampling": sampling, "width": w, "height": h, "matrix": m,
             "source": hexwords(src), "expected": hexwords(out)}
-
-
-def projective_matrix(w, h):
-    a = random_matrix(w, h)
-    return [a[0], a[1], a[2], a[3], a[4], a[5], rng.uniform(-0.05, 0.05), rng.uniform(-0.05, 0.05),
-            rng.uniform(0.8, 1.2)]
-
-
-def mapper(m):
-    """The destination-to-source map of an affine (6) or projective (9)
-    matrix, in the kernels' order of IEEE operations; None where the
-    position is invalid."""
-    if len(m) == 6:
-        ia, ib, ic, id_, ie, if_ = inverse(m)
-        return lambda X, Y: (ia * X + ib * Y + ic, id_ * X + ie * Y + if_)
-    inv = projective_inverse(m)
-
-    def project(X, Y):
-        q = inv[2][0] * X + inv[2][1] * Y + inv[2][2]
-        if not (1e-12 <= q <= 1e6):
-            return None
-        r = 1.0 / q
-        return ((inv[0][0] * X + inv[0][1] * Y + inv[0][2]) * r, (inv[1][0] * X + inv[1][1] * Y + inv[1][2]) * r)
-    return project
-
-
-def bilinear_weights(sx, sy):
-    u, v = sx - 0.5, sy - 0.5
-    x0, y0 = math.floor(u), math.floor(v)
-    fx, fy = math.floor((u - x0) * 65536 + 0.5), math.floor((v - y0) * 65536 + 0.5)
-    return x0, y0, fx, fy, [((x0, y0), (65536 - fx) * (65536 - fy)), ((x0 + 1, y0), fx * (65536 - fy)),
-                            ((x0, y0 + 1), (65536 - fx) * fy), ((x0 + 1, y0 + 1), fx * fy)]
 
 
 def selected_case(projective, sampling):
@@ -615,35 +552,16 @@ def selected_case(projective, sampling):
     to_source = mapper(m)
 
     def lifted(x, y):
-        if not (0 <= x < w and 0 <= y < h):
-            return 0
-        p, c = int(src[y, x]), int(sel[y, x])
-        e = (p >> 24) * c
-        return 0 if e < 128 else (p & 0xFFFFFF) | (((e + 127) // 255) << 24)
+        return lift(int(src[y, x]), int(sel[y, x])) if 0 <= x < w and 0 <= y < h else 0
 
     out = np.zeros((h, w), np.int64)
     for i in range(h):
         for j in range(w):
-            pos = to_source(j + 0.5, i + 0.5)
-            t = 0
-            if pos is not None and sampling == 0:
-                t = lifted(math.floor(pos[0]), math.floor(pos[1]))
-            elif pos is not None:
-                x0, y0, fx, fy, taps = bilinear_weights(*pos)
-                if fx == 0 and fy == 0:
-                    t = lifted(x0, y0)
-                else:
-                    taps = [(lifted(x, y), wt) for (x, y), wt in taps]
-                    W = sum(wt * (q >> 24) for q, wt in taps)
-                    if (W + 2 ** 31) >> 32:
-                        t = ((W + 2 ** 31) >> 32) << 24
-                        for shift in (0, 8, 16):
-                            t |= ((W // 2 + sum(wt * (q >> 24) * ((q >> shift) & 255) for q, wt in taps)) // W) << shift
+            t = sample_rgba(lifted, to_source(j + 0.5, i + 0.5), sampling)
             p, s = int(src[i, j]), int(sel[i, j])
             if s != 0:
-                k = (255 - s) * (p >> 24)
-                p = 0 if k <= 127 else (p & 0xFFFFFF) | (((k + 127) // 255) << 24)
-            out[i, j] = over_rule(t, p) if t >> 24 else p
+                p = lift(p, 255 - s)
+            out[i, j] = over_rule(t, p)
     return {"kernel": "selected", "projective": projective, "sampling": sampling, "width": w, "height": h,
             "matrix": m, "source": hexwords(src), "selection": hexbytes(sel), "expected": hexwords(out)}
 
@@ -652,22 +570,7 @@ def projective_a8_case(sampling):
     w, h = int(rng.integers(4, 40)), int(rng.integers(4, 30))
     m = projective_matrix(w, h)
     plane = rng.integers(0, 256, (h, w))
-    to_source = mapper(m)
-
-    def read(x, y):
-        return int(plane[y, x]) if 0 <= x < w and 0 <= y < h else 0
-
-    out = np.zeros((h, w), np.int64)
-    for i in range(h):
-        for j in range(w):
-            pos = to_source(j + 0.5, i + 0.5)
-            if pos is None:
-                continue
-            if sampling == 0:
-                out[i, j] = read(math.floor(pos[0]), math.floor(pos[1]))
-                continue
-            taps = bilinear_weights(*pos)[4]
-            out[i, j] = (sum(wt * read(x, y) for (x, y), wt in taps) + 2 ** 31) >> 32
+    out = sampled(plane, m, sampling, sample_a8)
     return {"kernel": "projective_a8", "sampling": sampling, "width": w, "height": h, "matrix": m,
             "source": hexbytes(plane), "expected": hexbytes(out)}
 

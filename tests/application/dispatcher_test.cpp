@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <string>
 
 #include "application/session/dispatcher.h"
@@ -13,15 +11,9 @@
 namespace tavelu::application {
 namespace {
 
-// The operations answered inline by the document lifecycle, painting and
-// view Parts and by the dispatcher's own queries.
-constexpr std::array<std::string_view, 20> inline_operations = {
-    "state",  "plugins", "plugin_plan", "events",      "new",        "new_plan", "document_info",
-    "document_resolution", "open",    "save",        "undo",       "redo",     "select_tool",
-    "parameters", "pointer", "stroke",   "pick",       "view",       "mirror_view", "mirror_view_vertical"};
-
+// An operation with a handler never gives the refusal of operations not
+// built yet; one without gives exactly that refusal.
 TEST(DispatcherRoutes, EveryOperationReachesItsHandlerOrTheOneRefusal) {
-  int routed = 0;
   for (std::uint32_t code = 0; code < operation_count; ++code) {
     const Operation operation = *operation_from_code(code);
     const std::string name(operation_name(operation));
@@ -29,17 +21,25 @@ TEST(DispatcherRoutes, EveryOperationReachesItsHandlerOrTheOneRefusal) {
     testing::SessionFixture fixture;
     const auto answer = dispatch_builtin_operation(fixture.session, operation, json::Value::object());
     const ActionError refusal{"not_implemented", "Operation " + name + " is not implemented yet"};
-    const bool has_handler =
-        std::find(inline_operations.begin(), inline_operations.end(), name) != inline_operations.end();
-    EXPECT_EQ(operation_has_handler(operation), has_handler);
-    if (has_handler) {
-      ++routed;
+    if (operation_has_handler(operation)) {
       EXPECT_NE(testing::error_of(answer), refusal);
     } else {
       EXPECT_EQ(testing::error_of(answer), refusal);
     }
   }
-  EXPECT_EQ(routed, 20);
+}
+
+// The operations of the landed families are routed.
+TEST(DispatcherRoutes, BuiltFamiliesAreRouted) {
+  for (const std::string_view name :
+       {"state", "plugins", "plugin_plan", "events", "new", "new_plan", "document_info", "document_resolution",
+        "open", "save", "undo", "redo", "select_tool", "parameters", "pointer", "stroke", "pick", "view",
+        "mirror_view", "mirror_view_vertical"}) {
+    SCOPED_TRACE(name);
+    const auto operation = operation_from_name(name);
+    ASSERT_TRUE(operation.has_value());
+    EXPECT_TRUE(operation_has_handler(*operation));
+  }
 }
 
 }  // namespace

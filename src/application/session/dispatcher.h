@@ -1,10 +1,10 @@
 #pragma once
 // Routes each built-in operation to its handler: one table with an entry per
-// operation. The dispatcher adds nothing before or after a handler; guards,
-// snapshots, the revision and the journal are the executor's.
+// operation, gathered from the family route lists. The dispatcher adds
+// nothing before or after a handler; guards, snapshots, the revision and the
+// journal are the executor's.
 
-#include <span>
-
+#include "application/session/route.h"
 #include "common/json/json.h"
 #include "common/operation.h"
 #include "common/result.h"
@@ -19,5 +19,8 @@ Result<json::Value> dispatch_builtin_operation(PaintingSession& session, Operati
 // Whether the operation reaches a handler of its own rather than the one
 // answer of operations not built yet.
 bool operation_has_handler(Operation operation);
+
+// The operation's planning-time argument reader, or null when it has none.
+ArgumentReader operation_argument_reader(Operation operation);
 
 }  // namespace tavelu::application

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "application/creation/new_document_parameters.h"
+#include "application/session/dispatcher.h"
 #include "application/session/macro_arguments.h"
 #include "application/session/painting_session.h"
 #include "common/json_schema.h"
@@ -41,21 +41,6 @@ Status check_schema(const json::Value& schema, const json::Value& args) {
   return {};
 }
 
-// The operation's own reading of its arguments, where it has one; what it
-// reads is dropped (the handler reads again).
-Status read_operation_arguments(Operation operation, const json::Value& args) {
-  switch (operation) {
-    case Operation::new_:
-    case Operation::new_plan: {
-      auto parameters = read_new_document_parameters(args);
-      if (!parameters.ok()) return fail(std::move(parameters).error());
-      return {};
-    }
-    default:
-      return {};
-  }
-}
-
 // Takes the action by value: a macro step's filled-in arguments move into
 // the plan.
 Status plan_steps(const PaintingSession& session, Action action, std::uint64_t depth, std::vector<PlannedStep>& plan) {
@@ -83,7 +68,10 @@ Status plan_steps(const PaintingSession& session, Action action, std::uint64_t d
   const Operation operation = *definition->operation;
   // Without a declared schema the first check was against this one already.
   if (definition->input_schema) TAVELU_TRY(check_schema(catalog_schema(operation), action.args));
-  TAVELU_TRY(read_operation_arguments(operation, action.args));
+  // The operation's own reading, where it has one; what it reads is dropped
+  // (the handler reads again).
+  if (const ArgumentReader reader = operation_argument_reader(operation); reader != nullptr)
+    TAVELU_TRY(reader(session, operation, action.args));
   plan.push_back(PlannedStep{std::move(action.action), operation, std::move(action.args), definition});
   return {};
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "application/brush/preset_library.h"
 #include "application/startup/session_start.h"
 #include "bin/console_errors.h"
 #include "configuration/config_directory.h"
@@ -96,6 +97,9 @@ Result<std::unique_ptr<HeadlessRuntime>, std::string> start_headless_runtime(con
   live.movement_defaults = runtime->settings.movement;
   if (settings_have_painting_section(runtime->settings))
     apply_painting_defaults(live.parameters, runtime->settings.painting);
+  // Binds the session to this settings file, whose presets it now holds.
+  if (auto presets = application::replace_preset_library(live, runtime->settings); !presets.ok())
+    return fail(error_line_text(presets.error()));
   return runtime;
 }
 

@@ -24,6 +24,8 @@ template <typename T>
 struct ChannelState {
   explicit ChannelState(std::size_t limit) : capacity(limit) {}
   std::mutex mutex;
+  // Told of every item sent and of every sender that goes.
+  std::condition_variable changed;
   std::deque<T> items;
   std::size_t capacity;
   std::size_t senders = 1;
@@ -58,17 +60,23 @@ class Sender {
   }
   ~Sender() {
     if (!state_) return;
-    std::lock_guard lock(state_->mutex);
-    --state_->senders;
+    {
+      std::lock_guard lock(state_->mutex);
+      --state_->senders;
+    }
+    state_->changed.notify_all();
   }
 
   // Queues `item` unless the queue is full or the receiver has gone; the
   // item is moved from only when it was sent.
   SendStatus try_send(T&& item) {
-    std::lock_guard lock(state_->mutex);
-    if (!state_->receiver_alive) return SendStatus::disconnected;
-    if (state_->items.size() >= state_->capacity) return SendStatus::full;
-    state_->items.push_back(std::move(item));
+    {
+      std::lock_guard lock(state_->mutex);
+      if (!state_->receiver_alive) return SendStatus::disconnected;
+      if (state_->items.size() >= state_->capacity) return SendStatus::full;
+      state_->items.push_back(std::move(item));
+    }
+    state_->changed.notify_all();
     return SendStatus::sent;
   }
 
@@ -102,6 +110,16 @@ class Receiver {
   ReceiveStatus try_receive(std::optional<T>& out) {
     std::lock_guard lock(state_->mutex);
     if (state_->items.empty()) return state_->senders == 0 ? ReceiveStatus::disconnected : ReceiveStatus::empty;
+    out.emplace(std::move(state_->items.front()));
+    state_->items.pop_front();
+    return ReceiveStatus::received;
+  }
+
+  // Waits while the queue is empty and a sender remains; never empty.
+  ReceiveStatus receive(std::optional<T>& out) {
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [&] { return !state_->items.empty() || state_->senders == 0; });
+    if (state_->items.empty()) return ReceiveStatus::disconnected;
     out.emplace(std::move(state_->items.front()));
     state_->items.pop_front();
     return ReceiveStatus::received;

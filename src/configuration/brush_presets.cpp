@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "common/identifier.h"
 #include "common/json/emitter.h"
 #include "common/json/tree_reader.h"
-#include "configuration/brush_preset_checks_seam.h"
+#include "common/unicode_text.h"
 #include "configuration/section_reading.h"
 #include "engine/forms/brush_parameters.h"
 #include "plugins/catalog/brush_parameter_arguments.h"
@@ -12,7 +13,9 @@
 namespace tavelu::configuration {
 namespace {
 
-constexpr std::size_t kMaxPresets = 128;
+constexpr std::size_t kMaxNameBytes = 512;
+constexpr std::size_t kMaxContributionIdBytes = 96;
+constexpr std::uint64_t kMaxPresetId = kPresetIdSpaceEnd - 1;
 
 constexpr std::string_view kLibraryFields[] = {"version", "next_id", "items"};
 constexpr json::FieldRule kLibraryRules[] = {json::FieldRule::required, json::FieldRule::required,
@@ -68,11 +71,71 @@ bool read_presets(const json::Value& value, std::vector<UserPreset>& presets, js
 
 }  // namespace
 
+Result<void, std::string> validate_user_preset(const UserPreset& preset) {
+  if (preset.id < 1 || preset.id > kMaxPresetId)
+    return fail(std::string("Brush preset IDs must be positive 32-bit identities"));
+  if (is_blank_text(preset.name) || preset.name.size() > kMaxNameBytes || has_control_code_point(preset.name))
+    return fail(std::string("Brush preset names require 1 to 512 UTF-8 bytes without controls"));
+  if (!is_lowercase_identifier(preset.owner, kMaxContributionIdBytes) ||
+      !is_lowercase_identifier(preset.tool_id, kMaxContributionIdBytes))
+    return fail(std::string("Brush preset owner and tool_id must be exact bounded contribution identifiers"));
+  auto checked = plugins::checked_preset_parameters_value(preset.parameters);
+  if (!checked) return fail(std::move(checked).error());
+  return {};
+}
+
+Result<void, std::string> validate_preset_library(const LibraryWire& library) {
+  if (library.version != 1 || library.next_id < 1 || library.next_id > kPresetIdSpaceEnd ||
+      library.items.size() > kMaxBrushPresets)
+    return fail(std::string("Unsupported brush preset library version, count or allocator"));
+  std::uint64_t previous = 0;
+  for (const UserPreset& preset : library.items) {
+    TAVELU_TRY(validate_user_preset(preset));
+    if (preset.id <= previous || preset.id >= library.next_id)
+      return fail(std::string("Brush preset IDs must be sorted, unique and below next_id"));
+    previous = preset.id;
+  }
+  return {};
+}
+
+Result<std::uint64_t, std::string> add_user_preset(LibraryWire& library, std::string name, std::string owner,
+                                                   std::string tool_id, engine::PresetParameters parameters) {
+  TAVELU_TRY(validate_preset_library(library));
+  return append_user_preset(library, std::move(name), std::move(owner), std::move(tool_id), std::move(parameters));
+}
+
+Result<std::uint64_t, std::string> append_user_preset(LibraryWire& library, std::string name, std::string owner,
+                                                      std::string tool_id, engine::PresetParameters parameters) {
+  if (library.items.size() >= kMaxBrushPresets || library.next_id > kMaxPresetId)
+    return fail(std::string("Brush preset count or identity limit reached"));
+  auto preset = new_user_preset(library.next_id, std::move(name), std::move(owner), std::move(tool_id),
+                                std::move(parameters));
+  if (!preset) return fail(std::move(preset).error());
+  library.items.push_back(std::move(preset).value());
+  return library.next_id++;
+}
+
+Result<bool, std::string> remove_user_preset(LibraryWire& library, std::uint64_t id) {
+  const auto found =
+      std::find_if(library.items.begin(), library.items.end(), [id](const UserPreset& preset) { return preset.id == id; });
+  if (found == library.items.end()) return false;
+  library.items.erase(found);
+  TAVELU_TRY(validate_preset_library(library));
+  return true;
+}
+
+Result<engine::PresetParameters, std::string> snapshot_brush_as_preset(const engine::Parameters& brush) {
+  engine::PresetParameters parameters = brush;
+  auto checked = plugins::checked_preset_parameters_value(parameters);
+  if (!checked) return fail(std::move(checked).error());
+  return parameters;
+}
+
 Result<void, std::string> check_preset_count(const json::Value& value) {
   const auto items = value.is_object() ? value.find("items") : value.end();
   if (!value.is_object() || items == value.end() || !items->is_array())
     return fail(std::string("Brush presets require an items array"));
-  if (items->size() > kMaxPresets) return fail(std::string("Brush preset count exceeds 128"));
+  if (items->size() > kMaxBrushPresets) return fail(std::string("Brush preset count exceeds 128"));
   return {};
 }
 

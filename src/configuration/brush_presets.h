@@ -3,6 +3,7 @@
 // presets as a library {version, next_id, items}. The same readers and
 // writers serve the preset library files and bundles.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,6 +34,32 @@ struct LibraryWire {
   bool is_empty_default() const { return version == 1 && next_id == 1 && items.empty(); }
   bool operator==(const LibraryWire&) const = default;
 };
+
+inline constexpr std::size_t kMaxBrushPresets = 128;
+// One past the largest preset id: the next id once every id has been given out.
+inline constexpr std::uint64_t kPresetIdSpaceEnd = 4294967296u;
+
+// Identifier, name, owner and tool id, then the parameters' round trip over
+// the default brush ("code: message" of the overlay when that fails).
+Result<void, std::string> validate_user_preset(const UserPreset& preset);
+// Supported version, next identifier and count, then each preset in order
+// with identifiers sorted, unique and below next_id.
+Result<void, std::string> validate_preset_library(const LibraryWire& library);
+
+// Appends a preset under the library's next id, which then grows by one;
+// the new id. The library must be valid and have room and an id left.
+Result<std::uint64_t, std::string> add_user_preset(LibraryWire& library, std::string name, std::string owner,
+                                                   std::string tool_id, engine::PresetParameters parameters);
+// The same without checking the presets already there, for a caller that
+// checked the library once before adding several.
+Result<std::uint64_t, std::string> append_user_preset(LibraryWire& library, std::string name, std::string owner,
+                                                      std::string tool_id, engine::PresetParameters parameters);
+// Removes the preset with this id, keeping the others' order and next_id;
+// whether it was there. The library must stay valid.
+Result<bool, std::string> remove_user_preset(LibraryWire& library, std::uint64_t id);
+
+// The brush without its two colours, sharing its tip, once it reads back.
+Result<engine::PresetParameters, std::string> snapshot_brush_as_preset(const engine::Parameters& brush);
 
 // An object whose "items" is an array of at most 128 entries; checked before
 // any item is read.

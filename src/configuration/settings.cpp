@@ -4,7 +4,6 @@
 
 #include "common/json/indented_writer.h"
 #include "common/utf8.h"
-#include "configuration/brush_preset_checks_seam.h"
 #include "configuration/keybindings.h"
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"

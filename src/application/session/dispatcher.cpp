@@ -20,6 +20,7 @@ using RouteList = std::span<const Route> (*)();
 
 // One line per family of handlers.
 constexpr RouteList families[] = {
+    brush_routes,
     creation_routes,
     document_routes,
     painting_routes,

@@ -67,20 +67,6 @@ std::optional<ToolRegistration> find_registration(const PaintingSession& session
   return session.registry->find_tool_registration(kind_name);
 }
 
-StrokeSettings stroke_settings(const engine::Parameters& brush, std::uint32_t color) {
-  StrokeSettings settings{};
-  settings.radius = brush.radius;
-  settings.opacity = brush.opacity;
-  settings.hardness = brush.hardness;
-  settings.color = color;
-  settings.stabilizer = brush.stabilizer;
-  settings.pressure_gamma = brush.pressure_gamma;
-  settings.minimum_radius = brush.minimum_radius;
-  settings.pressure_flags =
-      (brush.pressure_size ? TAVELU_PRESSURE_SIZE : 0u) | (brush.pressure_opacity ? TAVELU_PRESSURE_OPACITY : 0u);
-  return settings;
-}
-
 void count_composition_check(PaintAdmissionCounters& counters, bool reused, std::optional<bool> adjustments_reused) {
   counters.plan_checks = saturating_add(counters.plan_checks, 1);
   counters.plan_hits = saturating_add(counters.plan_hits, reused ? 1 : 0);
@@ -120,7 +106,7 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
                                  "Painting plugin is not loaded; check the painting DLL and plugin settings"));
   auto color = parse_hex_rgb(session.parameters.color);
   if (!color.ok()) return fail(std::move(color).error());
-  const StrokeSettings settings = stroke_settings(session.parameters, *color);
+  const StrokeSettings settings = engine::stroke_settings_of(session.parameters, *color);
   const bool paints = paints_pixels(tool);
 
   engine::Document& document = session.document;

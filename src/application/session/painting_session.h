@@ -17,6 +17,7 @@
 #include "application/session/contact.h"
 #include "application/session/native_host.h"
 #include "application/session/presentation_queue.h"
+#include "application/session/preset_library_state.h"
 #include "application/session/replay_state.h"
 #include "application/session/session_event_log.h"
 #include "application/session/session_registry.h"
@@ -78,6 +79,9 @@ struct PaintingSession {
   // overrides them (the settings' values).
   configuration::SelectionSampling selection_defaults;
   configuration::MovementPreferences movement_defaults;
+
+  // The user's brush presets.
+  PresetLibraryState presets;
 
   SessionEventLog events;
   PresentationQueue presentation;

@@ -49,6 +49,14 @@ std::optional<ToolRegistration> PluginRegistryLookups::find_tool_registration(st
   return ToolRegistration{handler->plugin, handler->handler};
 }
 
+std::optional<std::string> PluginRegistryLookups::find_tool_owner(std::string_view tool_id) const {
+  return plugins::find_contribution_owner(registry_, "tools", tool_id);
+}
+
+void PluginRegistryLookups::visit_tools(const std::function<void(const plugins::ToolDefinition&)>& visit) const {
+  for (const auto& [id, tool] : registry_.tools) visit(tool);
+}
+
 void PluginRegistryLookups::visit_actions(
     const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
     const {

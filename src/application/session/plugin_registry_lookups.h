@@ -32,6 +32,8 @@ class PluginRegistryLookups final : public SessionRegistry {
   std::shared_ptr<NativePlugin> find_compositing_plugin() const override;
   const plugins::ToolDefinition* find_tool(std::string_view tool_id) const override;
   std::optional<ToolRegistration> find_tool_registration(std::string_view tool_id) const override;
+  std::optional<std::string> find_tool_owner(std::string_view tool_id) const override;
+  void visit_tools(const std::function<void(const plugins::ToolDefinition&)>& visit) const override;
   void visit_actions(
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
       const override;

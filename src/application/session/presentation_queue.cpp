@@ -11,6 +11,8 @@ Status PresentationQueue::push(json::Value request) {
   return {};
 }
 
+void PresentationQueue::push_unbounded(json::Value request) { requests_.push_back(std::move(request)); }
+
 std::deque<json::Value> PresentationQueue::take_all() { return std::exchange(requests_, {}); }
 
 }  // namespace tavelu::application

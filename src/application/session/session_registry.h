@@ -48,6 +48,11 @@ class SessionRegistry {
   // Only tools a plugin library runs have one.
   virtual std::optional<ToolRegistration> find_tool_registration(std::string_view tool_id) const = 0;
 
+  // The plugin whose manifest contributed the tool; nothing when none did.
+  virtual std::optional<std::string> find_tool_owner(std::string_view) const { return std::nullopt; }
+  // Every registered tool in ascending id order.
+  virtual void visit_tools(const std::function<void(const plugins::ToolDefinition&)>&) const {}
+
   // Every action in ascending id order, with the plugin that registered it.
   virtual void visit_actions(
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)

@@ -54,4 +54,56 @@ Result<void, Error> write_at(const Value& value, std::size_t depth, std::string&
 
 Result<void, Error> write_indented(const Value& value, std::string& out) { return write_at(value, 0, out); }
 
+void indent_compact_text(std::string_view compact, std::string& out) {
+  std::size_t depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (std::size_t i = 0; i < compact.size(); ++i) {
+    const char c = compact[i];
+    if (in_string) {
+      out.push_back(c);
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        in_string = true;
+        out.push_back(c);
+        break;
+      case '{':
+      case '[': {
+        const char close = c == '{' ? '}' : ']';
+        out.push_back(c);
+        if (i + 1 < compact.size() && compact[i + 1] == close) {
+          out.push_back(close);
+          ++i;
+        } else {
+          new_line(out, ++depth);
+        }
+        break;
+      }
+      case '}':
+      case ']':
+        new_line(out, --depth);
+        out.push_back(c);
+        break;
+      case ',':
+        out.push_back(',');
+        new_line(out, depth);
+        break;
+      case ':':
+        out += ": ";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+}
+
 }  // namespace tavelu::json

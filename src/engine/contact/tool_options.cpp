@@ -34,7 +34,55 @@ bool alpha_locked_layer_target(const Document& document, bool mask_target) {
   return !mask_target && document.layers.records.at(document.layers.active).alpha_locked;
 }
 
+// Every brush field of the record; the header size and flags decide which
+// the library reads.
+void fill_brush_fields(const Parameters& brush, ToolOptionsExtended& r) {
+  r.base.header.version = 1;
+  r.base.spacing = brush.spacing;
+  r.base.minimum_opacity = brush.minimum_opacity;
+  r.base.flow = brush.flow;
+  r.tip_shape = brush.tip_shape == TipShape::square ? TAVELU_TIP_SQUARE : TAVELU_TIP_ROUND;
+  r.tip_roundness = brush.tip_roundness;
+  r.tip_angle = brush.tip_angle;
+  r.symmetry = static_cast<uint32_t>(brush.symmetry);
+  r.symmetry_x = brush.symmetry_x;
+  r.symmetry_y = brush.symmetry_y;
+  if (brush.tip_bitmap) {
+    r.tip_bitmap = brush.tip_bitmap->alpha.data();
+    r.tip_bitmap_length = brush.tip_bitmap->alpha.size();
+  }
+  r.texture = static_cast<uint32_t>(brush.texture);
+  r.texture_scale = brush.texture_scale;
+  r.texture_depth = brush.texture_depth;
+  r.variation_size = brush.variation.size;
+  r.variation_opacity = brush.variation.opacity;
+  r.variation_angle = brush.variation.angle;
+  r.variation_scatter = brush.variation.scatter;
+  r.variation_color = brush.variation.color;
+  r.variation_seed = brush.variation.seed;
+  r.adaptive_stabilizer = brush.adaptive_stabilizer ? 1u : 0u;
+  if (brush.pressure_curve) {
+    r.pressure_curve[0] = brush.pressure_curve->p25;
+    r.pressure_curve[1] = brush.pressure_curve->p50;
+    r.pressure_curve[2] = brush.pressure_curve->p75;
+  }
+}
+
 }  // namespace
+
+StrokeSettings stroke_settings_of(const Parameters& brush, uint32_t color) {
+  StrokeSettings settings{};
+  settings.radius = brush.radius;
+  settings.opacity = brush.opacity;
+  settings.hardness = brush.hardness;
+  settings.color = color;
+  settings.stabilizer = brush.stabilizer;
+  settings.pressure_gamma = brush.pressure_gamma;
+  settings.minimum_radius = brush.minimum_radius;
+  settings.pressure_flags =
+      (brush.pressure_size ? TAVELU_PRESSURE_SIZE : 0u) | (brush.pressure_opacity ? TAVELU_PRESSURE_OPACITY : 0u);
+  return settings;
+}
 
 bool needs_extended_tool_options(const Parameters& brush) {
   const BrushVariation& variation = brush.variation;
@@ -79,41 +127,12 @@ Result<ToolOptionsRecord, ActionError> build_tool_options_record(const ToolOptio
   if (brush.opacity_mode == OpacityMode::stroke) flags |= TAVELU_OPTION_STROKE_OPACITY;
   if (selection != nullptr) flags |= TAVELU_OPTION_SELECTION_CLIP;
 
-  r.base.header.version = 1;
-  r.base.spacing = brush.spacing;
-  r.base.minimum_opacity = brush.minimum_opacity;
+  fill_brush_fields(brush, r);
   if (selection != nullptr) {
     r.base.clip_mask = MaskView{selection->coverage.data(), selection->coverage.size(),
                                 static_cast<uint32_t>(selection->width), static_cast<uint32_t>(selection->height),
                                 static_cast<uint32_t>(selection->width), 0};
   }
-  r.base.flow = brush.flow;
-  r.tip_shape = brush.tip_shape == TipShape::square ? TAVELU_TIP_SQUARE : TAVELU_TIP_ROUND;
-  r.tip_roundness = brush.tip_roundness;
-  r.tip_angle = brush.tip_angle;
-  r.symmetry = static_cast<uint32_t>(brush.symmetry);
-  r.symmetry_x = brush.symmetry_x;
-  r.symmetry_y = brush.symmetry_y;
-  if (brush.tip_bitmap) {
-    r.tip_bitmap = brush.tip_bitmap->alpha.data();
-    r.tip_bitmap_length = brush.tip_bitmap->alpha.size();
-  }
-  r.texture = static_cast<uint32_t>(brush.texture);
-  r.texture_scale = brush.texture_scale;
-  r.texture_depth = brush.texture_depth;
-  r.variation_size = brush.variation.size;
-  r.variation_opacity = brush.variation.opacity;
-  r.variation_angle = brush.variation.angle;
-  r.variation_scatter = brush.variation.scatter;
-  r.variation_color = brush.variation.color;
-  r.variation_seed = brush.variation.seed;
-  r.adaptive_stabilizer = brush.adaptive_stabilizer ? 1u : 0u;
-  if (brush.pressure_curve) {
-    r.pressure_curve[0] = brush.pressure_curve->p25;
-    r.pressure_curve[1] = brush.pressure_curve->p50;
-    r.pressure_curve[2] = brush.pressure_curve->p75;
-  }
-
   const bool extended = (declared & kToolTipGeometry) != 0 || symmetry_in_use(brush) || texture_in_use(brush) ||
                         needs_extended_tool_options(brush) || brush.pressure_curve.has_value();
   uint32_t size = 16;
@@ -144,6 +163,25 @@ Result<ToolOptionsRecord, ActionError> build_tool_options_record(const ToolOptio
   }
   r.base.flags = flags;
   r.base.header.size = size;
+  return record;
+}
+
+ToolOptionsRecord build_preview_tool_options_record(const Parameters& brush, uint32_t background_rgb) {
+  ToolOptionsRecord record;
+  ToolOptionsExtended& r = record.bytes;
+  fill_brush_fields(brush, r);
+  uint32_t flags = 0;
+  if (brush.opacity_mode == OpacityMode::stroke) flags |= TAVELU_OPTION_STROKE_OPACITY;
+  if (tip_geometry_in_use(brush)) flags |= TAVELU_OPTION_TIP_GEOMETRY;
+  if (texture_in_use(brush)) flags |= TAVELU_OPTION_TIP_TEXTURE;
+  if (needs_extended_tool_options(brush)) flags |= TAVELU_OPTION_VARIATION;
+  if (brush.pressure_curve) flags |= TAVELU_OPTION_PRESSURE_CURVE;
+  r.base.flags = flags;
+  r.base.header.size = (flags & TAVELU_OPTION_PRESSURE_CURVE) != 0 ? 176
+                       : (flags & TAVELU_OPTION_VARIATION) != 0    ? 160
+                       : (flags & TAVELU_OPTION_TIP_TEXTURE) != 0  ? 128
+                                                                   : 80;
+  if (nonzero(brush.variation.color)) r.color_jitter_target = background_rgb;
   return record;
 }
 

@@ -24,6 +24,9 @@ inline constexpr uint64_t kToolTipBitmapAndTexture = TAVELU_OPTION_TIP_TEXTURE;
 inline constexpr uint64_t kToolVariation = TAVELU_OPTION_VARIATION;
 inline constexpr uint64_t kToolPressureCurve = TAVELU_OPTION_PRESSURE_CURVE;
 
+// The brush fields a contact's down carries (and a stroke preview).
+StrokeSettings stroke_settings_of(const Parameters& brush, uint32_t color);
+
 // `adaptive_stabilizer` on, or any variation amount or the seed not 0.
 bool needs_extended_tool_options(const Parameters& brush);
 
@@ -58,6 +61,13 @@ struct ToolOptionsRecord {
 Result<ToolOptionsRecord, ActionError> build_tool_options_record(const ToolOptionsTableV1& table,
                                                                  const Document& document, const Parameters& brush,
                                                                  bool mask_target);
+
+// The record a stroke preview sends with its brush: no clip view and no
+// target flags, the feature bits in use, and the smallest of the sizes 80,
+// 128, 160 and 176 that carries them. The background colour 0xRRGGBB goes
+// in only when the variation's colour amount is not 0. Symmetry is the
+// caller's to switch off.
+ToolOptionsRecord build_preview_tool_options_record(const Parameters& brush, uint32_t background_rgb);
 
 // Checks the brush and the target against the library, then installs the
 // options in the tool instance through the table's normalize entry.

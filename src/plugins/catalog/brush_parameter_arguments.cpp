@@ -42,10 +42,46 @@ Result<engine::Parameters, ActionError> apply_brush_parameter_arguments(const en
   return result;
 }
 
+namespace {
+
+std::string error_text(const ActionError& error) { return error.code + ": " + error.message; }
+
+}  // namespace
+
 std::string brush_color_text(std::uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFFu));
   return text;
+}
+
+Result<json::Value, std::string> preset_parameters_to_value(const engine::PresetParameters& parameters) {
+  std::string text;
+  if (auto written = engine::write_text(parameters, text); !written) return fail(written.error().message());
+  auto value = json::parse(text);
+  if (!value) return fail(value.error().message());
+  return std::move(value).value();
+}
+
+Result<json::Value, std::string> checked_preset_parameters_value(const engine::PresetParameters& parameters) {
+  auto value = preset_parameters_to_value(parameters);
+  if (!value) return value;
+  auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), value.value());
+  if (!applied) return fail(error_text(applied.error()));
+  return value;
+}
+
+Result<engine::Parameters, std::string> preset_brush_parameters(const engine::PresetParameters& parameters,
+                                                                const engine::Parameters& current) {
+  auto value = checked_preset_parameters_value(parameters);
+  if (!value) return fail(std::move(value).error());
+  auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), value.value());
+  if (!applied) return fail(error_text(applied.error()));
+  engine::Parameters brush = std::move(applied).value();
+  // The tip read back equals the preset's; keep sharing the preset's own.
+  brush.tip_bitmap = parameters.tip_bitmap;
+  brush.color = current.color;
+  brush.background_color = current.background_color;
+  return brush;
 }
 
 }  // namespace tavelu::plugins

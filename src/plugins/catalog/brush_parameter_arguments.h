@@ -27,4 +27,16 @@ Result<engine::Parameters, ActionError> apply_brush_parameter_arguments(const en
 // "#" and six upper-case hexadecimal digits of a colour 0x00RRGGBB.
 std::string brush_color_text(std::uint32_t rgb);
 
+// A preset's compact text read back as a value tree.
+Result<json::Value, std::string> preset_parameters_to_value(const engine::PresetParameters& parameters);
+
+// That value, once laid over the default brush without a fault; the fault as
+// "code: message". Every stored preset passes this, so it can be read back.
+Result<json::Value, std::string> checked_preset_parameters_value(const engine::PresetParameters& parameters);
+
+// The preset as a whole brush: laid over the default brush, then given the
+// current brush's two colours (a preset never changes colours).
+Result<engine::Parameters, std::string> preset_brush_parameters(const engine::PresetParameters& parameters,
+                                                                const engine::Parameters& current);
+
 }  // namespace tavelu::plugins

@@ -42,6 +42,8 @@ class TestRegistry : public SessionRegistry {
   std::map<std::string, std::shared_ptr<NativePlugin>, std::less<>> loaded;
   std::map<std::string, plugins::ToolDefinition, std::less<>> tools;
   std::map<std::string, ToolRegistration, std::less<>> tool_registrations;
+  // The plugin that contributed each tool ("painting" for add_tool).
+  std::map<std::string, std::string, std::less<>> tool_owners;
   std::vector<std::string> disabled;
 
   void add_builtin(const std::string& id, Operation operation) {
@@ -73,6 +75,7 @@ class TestRegistry : public SessionRegistry {
     tool.parameters = std::move(parameters);
     tool.native = static_cast<std::uint32_t>(kind) + 1;
     tool_registrations[id] = ToolRegistration{"painting", *tool.native};
+    tool_owners[id] = "painting";
     tools[id] = std::move(tool);
   }
 
@@ -96,6 +99,13 @@ class TestRegistry : public SessionRegistry {
   std::optional<ToolRegistration> find_tool_registration(std::string_view id) const override {
     const auto found = tool_registrations.find(id);
     return found != tool_registrations.end() ? std::optional<ToolRegistration>(found->second) : std::nullopt;
+  }
+  std::optional<std::string> find_tool_owner(std::string_view id) const override {
+    const auto found = tool_owners.find(id);
+    return found != tool_owners.end() ? std::optional<std::string>(found->second) : std::nullopt;
+  }
+  void visit_tools(const std::function<void(const plugins::ToolDefinition&)>& visit) const override {
+    for (const auto& [id, tool] : tools) visit(tool);
   }
   void visit_actions(const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view>)>&
                          visit) const override {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "application/session/brush_parameters.h"
+#include "application/session/canvas_state.h"
 #include "application/session/dispatcher.h"
 #include "engine/contact/paint_admission.h"
 #include "application/session/painting_contact.h"
@@ -112,9 +113,7 @@ Result<json::Value> handle_parameters(PaintingSession& session, Operation, const
   if (!applied.ok()) return fail(std::move(applied).error());
   finish_active_contact_quietly(session);
   session.parameters = std::move(applied).value();
-  auto written = engine::write_value(session.parameters);
-  if (!written.ok()) return fail(action_error_from_json_error(std::move(written).error()));
-  return std::move(written).value();
+  return write_brush_parameters_json(session);
 }
 
 Result<json::Value> handle_pointer(PaintingSession& session, Operation, const json::Value& args) {

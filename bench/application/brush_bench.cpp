@@ -82,7 +82,7 @@ void BM_StrokePreview(benchmark::State& state) {
   fixture.registry.loaded["painting"] = std::make_shared<testing::LibraryPlugin>(*painting);
   fixture.session.parameters.radius = 20.0f;
   fixture.session.parameters.pressure_curve = engine::PressurePoints{20, 50, 80};
-  auto request = resolve_brush_preview_request(fixture.session, CurrentBrushSelector{});
+  auto request = resolve_brush_preview_request(fixture.session, PreviewSelector{});
   if (!request.ok()) return state.SkipWithError(request.error().message.c_str());
 
   engine::Parameters brush = fixture.session.parameters;

@@ -203,7 +203,7 @@ class Redraws : public PreviewRedraw {
 };
 
 BrushPreviewRequest request_of(const BrushFixture& fixture) {
-  auto request = resolve_brush_preview_request(fixture.session, CurrentBrushSelector{});
+  auto request = resolve_brush_preview_request(fixture.session, PreviewSelector{});
   EXPECT_TRUE(request.ok());
   return std::move(request).value();
 }

@@ -57,6 +57,44 @@ TEST(BrushTip, TurningNeedsTipGeometryOnlyAwayFromTheDefaults) {
   EXPECT_EQ(fixture.session.parameters.tip_angle, -175.0f);
 }
 
+TEST(BrushTip, CapabilityRefusalsComeInTheirOrder) {
+  // A brush using every feature, against a library that declares the features
+  // of the rows above: each row's message in turn, then acceptance.
+  struct Row {
+    std::uint64_t bit;
+    const char* message;
+  };
+  const Row rows[] = {
+      {TAVELU_OPTION_STROKE_OPACITY, "Tool DLL does not support Flow or stroke opacity"},
+      {TAVELU_OPTION_SYMMETRY, "Tool DLL does not support brush symmetry"},
+      {TAVELU_OPTION_PRESSURE_CURVE, "Tool DLL does not support custom pressure curves"},
+      {TAVELU_OPTION_VARIATION, "Tool DLL does not support brush variation or adaptive stabilization"},
+      {TAVELU_OPTION_TIP_TEXTURE, "Tool DLL does not support bitmap tips or brush textures"},
+      {TAVELU_OPTION_TIP_GEOMETRY, "Tool DLL does not support brush tip geometry"},
+  };
+  const json::Value everything = {{"flow", 0.5},           {"symmetry", "vertical"}, {"pressure_curve", {1, 2, 3}},
+                                  {"variation", {{"seed", 1}}}, {"texture", "dots"},  {"tip_shape", "square"},
+                                  {"spacing", 0.5}};
+  std::uint64_t declared = 0;
+  for (const Row& row : rows) {
+    BrushFixture fixture(declared);
+    ASSERT_TRUE(fixture.run("brush.set", everything).ok());
+    EXPECT_EQ(fixture.refused("brush.angle.adjust", {{"delta_degrees", 0}}),
+              (ActionError{"tool_options_unsupported", failed_first(row.message)}));
+    declared |= row.bit;
+  }
+  BrushFixture fixture(declared);
+  ASSERT_TRUE(fixture.run("brush.set", everything).ok());
+  EXPECT_TRUE(fixture.run("brush.angle.adjust", {{"delta_degrees", 0}}).ok());
+
+  // Without a tool-options table only the default spacing and floor pass.
+  BrushFixture bare(std::nullopt);
+  EXPECT_TRUE(bare.run("brush.angle.adjust", {{"delta_degrees", 0}}).ok());
+  ASSERT_TRUE(bare.run("brush.set", {{"minimum_opacity", 0.1}}).ok());
+  EXPECT_EQ(bare.refused("brush.angle.adjust", {{"delta_degrees", 0}}).message,
+            failed_first("Tool DLL does not support custom spacing or pressure opacity floor"));
+}
+
 TEST(BrushTip, TurningAContactEndsItAndAPendingEndRefuses) {
   BrushFixture fixture;
   ASSERT_TRUE(fixture.run("canvas.pointer", {{"phase", "down"}, {"x", 10}, {"y", 10}, {"pressure", 1}}).ok());

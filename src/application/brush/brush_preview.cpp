@@ -34,9 +34,15 @@ Result<PreviewSelector> read_preview_selector(const json::Value& args) {
   }
   if (tool != nullptr && preset)
     return fail(invalid_arguments_error("Choose either a tool or a saved preset"));
-  if (tool != nullptr) return PreviewSelector{ToolSelector{tool->get<std::string>()}};
-  if (preset) return PreviewSelector{PresetSelector{*preset}};
-  return PreviewSelector{CurrentBrushSelector{}};
+  PreviewSelector selector;
+  if (tool != nullptr) {
+    selector.kind = PreviewSelector::Kind::tool;
+    selector.tool_id = tool->get<std::string>();
+  } else if (preset) {
+    selector.kind = PreviewSelector::Kind::preset;
+    selector.preset_id = *preset;
+  }
+  return selector;
 }
 
 }  // namespace
@@ -47,16 +53,17 @@ Result<BrushPreviewRequest> resolve_brush_preview_request(const PaintingSession&
                                                          const PreviewSelector& selector) {
   BrushPreviewRequest request;
   const SessionRegistry* registry = session.registry;
-  if (std::holds_alternative<CurrentBrushSelector>(selector)) {
+  if (selector.kind == PreviewSelector::Kind::current_brush) {
     request.tool_id = session.selected_tool;
-    request.source = CurrentBrushSelector{};
-  } else if (const auto* tool = std::get_if<ToolSelector>(&selector)) {
-    const plugins::ToolDefinition* definition = registry != nullptr ? registry->find_tool(tool->tool_id) : nullptr;
-    if (definition == nullptr) return fail(make_action_error("unknown_tool", tool->tool_id));
-    request.tool_id = tool->tool_id;
+    request.source = CurrentBrush{};
+  } else if (selector.kind == PreviewSelector::Kind::tool) {
+    const plugins::ToolDefinition* definition =
+        registry != nullptr ? registry->find_tool(selector.tool_id) : nullptr;
+    if (definition == nullptr) return fail(make_action_error("unknown_tool", selector.tool_id));
+    request.tool_id = selector.tool_id;
     request.source = definition->parameters;
   } else {
-    auto preset = find_user_preset(session.presets.library, std::get<PresetSelector>(selector).preset_id);
+    auto preset = find_user_preset(session.presets.library, selector.preset_id);
     if (!preset.ok()) return fail(std::move(preset).error());
     const configuration::UserPreset& found = **preset;
     const std::optional<std::string> owner = registry != nullptr ? registry->find_tool_owner(found.tool_id)

@@ -28,14 +28,13 @@ inline constexpr std::size_t preview_bytes = std::size_t{preview_width} * previe
 
 // What to preview: the current brush and tool, a registered tool, or a
 // saved preset.
-struct CurrentBrushSelector {};
-struct ToolSelector {
+struct PreviewSelector {
+  enum class Kind : std::uint8_t { current_brush, tool, preset };
+  Kind kind = Kind::current_brush;
   std::string tool_id;
-};
-struct PresetSelector {
   std::uint64_t preset_id = 0;
 };
-using PreviewSelector = std::variant<CurrentBrushSelector, ToolSelector, PresetSelector>;
+struct CurrentBrush {};
 
 struct BrushPreviewRequest {
   std::string tool_id;
@@ -43,7 +42,7 @@ struct BrushPreviewRequest {
   engine::Parameters brush;
   // The brush as it is; a tool's declared parameters (null: none); a preset's
   // settings, sharing its tip.
-  std::variant<CurrentBrushSelector, json::Value, engine::PresetParameters> source;
+  std::variant<CurrentBrush, json::Value, engine::PresetParameters> source;
   ProviderLibrary provider;
   std::uint32_t native_tool = 0;
 };

@@ -22,6 +22,7 @@ using RouteList = std::span<const Route> (*)();
 constexpr RouteList families[] = {
     creation_routes,
     document_routes,
+    layers_routes,
     painting_routes,
     system_routes,
 };

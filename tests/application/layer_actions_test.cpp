@@ -13,6 +13,7 @@
 #include "application/layers/layer_arguments.h"
 #include "builtin_session.h"
 #include "engine/composition/derivation.h"
+#include "engine/selection/selection_wire.h"
 
 namespace tavelu::application {
 namespace {
@@ -344,6 +345,22 @@ TEST(LayerClear, WholeLayerAndLocks) {
   EXPECT_EQ(s.refusal("layer.clear"), (ActionError{"alpha_locked", "Unlock layer transparency before clearing it"}));
   s.ok("layer.set", {{"alpha_locked", false}, {"pixel_locked", true}});
   EXPECT_EQ(s.refusal("layer.clear"), (ActionError{"pixel_locked", "Unlock layer pixels before editing them"}));
+}
+
+TEST(LayerClear, OnlyTheSelectedPixels) {
+  BuiltinSession s(48, 40);
+  auto& pixels = s.document().layers.rasters[0].pixels;
+  std::fill(pixels.begin(), pixels.end(), 0xFF336699u);
+  // The left half of every row selected.
+  std::vector<std::uint8_t> coverage(48 * 40, 0);
+  for (std::size_t y = 0; y < 40; ++y) std::fill_n(coverage.begin() + static_cast<std::ptrdiff_t>(y * 48), 24, 255);
+  auto wire = engine::encode_selection_wire(48, 40, coverage);
+  ASSERT_TRUE(wire.ok()) << wire.error();
+  s.document().selection.current = wire.value();
+  s.ok("layer.clear");
+  EXPECT_EQ(pixels[5 * 48 + 3], 0u);
+  EXPECT_EQ(pixels[5 * 48 + 30], 0xFF336699u);
+  EXPECT_EQ(s.document().history.undo.count, 1u);
 }
 
 TEST(LayersPanelRequests, DesktopOnly) {

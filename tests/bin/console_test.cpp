@@ -237,5 +237,16 @@ TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
   EXPECT_FALSE(fs::exists(config_home() / "TaVeLu" / "settings.json"));
 }
 
+// The folder beside the program holds libraries but no package, so the
+// built-in registry serves: the settings' disabled plugins still apply.
+TEST_F(CliTest, DisabledPluginsApplyWithTheDefaultFolder) {
+  const fs::path program = install();
+  write_file(config_home() / "TaVeLu" / "settings.json", R"({"plugins":{"disabled":["painting"]}})");
+  const CliRun listed = run_program(program, {"actions"}, config_home());
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out.find("\"id\": \"canvas.stroke\""), std::string::npos);
+  EXPECT_NE(listed.out.find("\"id\": \"layer.add\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavelu::cli::testing

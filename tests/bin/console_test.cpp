@@ -53,6 +53,10 @@ TEST_F(CliTest, HeadlessFailuresEndWithOneErrorLine) {
       {{"call", "layer.add", "{\n  \"a\": tru\n}"}, "expected ident at line 3 column 0\n"},
       {{"call", "no.such.action", "{}"}, "unknown_action: no.such.action\n"},
       {{"call", "no.such.action", "[1, 2]"}, "unknown_action: no.such.action\n"},
+      // A repeated key is refused as the pointer's reader refuses it, not
+      // read as its last value.
+      {{"call", "canvas.pointer", R"({"phase":"move","x":40000,"x":1,"y":2})"},
+       "duplicate field `x` at line 1 column 29\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -106,6 +106,10 @@ class Server {
     if (!message->has_value()) return failed(new_action_error("ipc", "Empty request"));
     auto request = read_request(**message);
     if (!request.ok()) return failed(action_error_from_json_error(std::move(request).error()));
+    if (request->method == RequestMethod::dispatch) {
+      auto unique = check_unique_argument_keys(**message);
+      if (!unique.ok()) return failed(action_error_from_json_error(std::move(unique).error()));
+    }
     return hand_over(std::move(request).value());
   }
 

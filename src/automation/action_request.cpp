@@ -87,6 +87,12 @@ Result<Action, Error> action_from_content(const Content& value) {
   return action;
 }
 
+Result<void, Error> check_unique_argument_keys(std::string_view text) {
+  auto checked = json::parse_unique_keys(text);
+  if (!checked.ok()) return fail(std::move(checked).error());
+  return {};
+}
+
 Result<Request, Error> read_request(std::string_view line) {
   json::TextReader reader(line);
   json::TextReader::Container container;

@@ -37,6 +37,11 @@ Result<Action, json::Error> action_from_content(const json::Content& value);
 // carry their position; faults of the members that follow the tag have none.
 Result<Request, json::Error> read_request(std::string_view line);
 
+// A text that read as an action (a script line, a dispatch request line)
+// passes only when no object in it repeats a key: the arguments' readers
+// refuse repeats, which the action's value tree no longer shows.
+Result<void, json::Error> check_unique_argument_keys(std::string_view text);
+
 // The request line, members in the order method, action and, inside the
 // action, action, args and expected_revision (only when there is one),
 // compact, then a line feed. Refused when a string is not UTF-8.

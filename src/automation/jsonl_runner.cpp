@@ -6,6 +6,7 @@
 
 #include "application/session/executor.h"
 #include "application/session/painting_contact.h"
+#include "automation/action_request.h"
 #include "automation/result_check.h"
 #include "common/action_error_json.h"
 #include "common/unicode_text.h"
@@ -21,6 +22,9 @@ struct Outcome {
 
 Outcome run_line(application::PaintingSession& session, std::string_view text) {
   auto action = json::form_from_text<Action>(text);
+  if (action.ok()) {
+    if (auto unique = check_unique_argument_keys(text); !unique.ok()) action = fail(std::move(unique).error());
+  }
   Result<json::Value> executed =
       action.ok() ? application::execute_action(session, std::move(action).value(), false)
                   : Result<json::Value>(fail(action_error_from_json_error(std::move(action).error())));

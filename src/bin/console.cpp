@@ -41,7 +41,8 @@ ConsoleStatus write_call_result(const json::Value& value) {
 // The third argument, or "{}" without one; any JSON value.
 Result<json::Value, std::string> call_arguments(const CommandLine& command_line) {
   const std::string_view text = command_line.positional(2).value_or(default_call_arguments);
-  auto parsed = json::parse(text);
+  // A repeated key is refused as the arguments' readers refuse it.
+  auto parsed = json::parse_unique_keys(text);
   if (!parsed.ok()) return fail(parsed.error().message());
   return std::move(parsed).value();
 }

@@ -34,7 +34,11 @@ TEST(DispatcherRoutes, BuiltFamiliesAreRouted) {
   for (const std::string_view name :
        {"state", "plugins", "plugin_plan", "events", "new", "new_plan", "document_info", "document_resolution",
         "open", "save", "undo", "redo", "select_tool", "parameters", "pointer", "stroke", "pick", "view",
-        "mirror_view", "mirror_view_vertical"}) {
+        "mirror_view", "mirror_view_vertical", "add_layer", "layer_find", "layer_rename_focus", "rename_layer",
+        "duplicate_layer", "move_layer", "delete_layer", "merge_down", "merge_visible", "flatten_image",
+        "stamp_visible", "select_layer", "layer_properties", "layer_selection", "clear_layer", "merge_layers",
+        "merge_selected_layers", "merge_selected_layers_plan", "open_selected_merge", "layer_query",
+        "layer_links_query", "layer_links"}) {
     SCOPED_TRACE(name);
     const auto operation = operation_from_name(name);
     ASSERT_TRUE(operation.has_value());

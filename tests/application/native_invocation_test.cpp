@@ -9,6 +9,7 @@
 
 #include "application/session/native_invocation.h"
 #include "application/session/painting_contact.h"
+#include "engine/composition/state_validation.h"
 #include "engine/selection/selection_wire.h"
 #include "recording_journal.h"
 #include "scripted_plugin.h"
@@ -270,6 +271,32 @@ TEST(NativeInvocation, EditRefusals) {
     }
     EXPECT_EQ(native.pixels(), before);
   }
+}
+
+// A pixel edit on a document holding a mask record that does not render is
+// refused before the handler runs; an action without pixel access runs.
+TEST(NativeInvocation, PixelEditsNeedARenderableDocument) {
+  NativeFixture native;
+  engine::Document& document = native.fixture.session.document;
+  // A mask without its plane.
+  document.masks.state.items.push_back(
+      engine::MaskMetadata{engine::MaskOwner{engine::MaskOwnerKind::kLayer, document.layers.records[0].id}, 1});
+  document.masks.state.next_id = 2;
+  const auto renderable = engine::check_render_prerequisites(document);
+  ASSERT_FALSE(renderable.ok());
+  bool ran = false;
+  native.plugin.script = [&](std::string_view, std::string_view, const PluginHostApi&, const PluginOutputSink& sink) {
+    ran = true;
+    return write_text(sink, R"({"done":true})");
+  };
+  const std::vector<std::uint32_t> before = native.pixels();
+  EXPECT_EQ(error_of(native.run()), step_error("mask_renderer", renderable.error()));
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(native.pixels(), before);
+
+  native.fixture.registry.actions["paint.run"].pixel_access = plugins::PixelAccess::none;
+  EXPECT_TRUE(native.run().ok());
+  EXPECT_TRUE(ran);
 }
 
 // A plugin that may not edit pixels cannot edit them through another

@@ -119,6 +119,11 @@ TEST_F(ActionServiceTest, RequestLinesGetTheirReplies) {
       {"unknown member of the action", "{\"method\":\"dispatch\",\"action\":{\"action\":\"layer.add\",\"extra\":1}}\n",
        error_reply("invalid_arguments",
                    "unknown field `extra`, expected one of `action`, `args`, `expected_revision`")},
+      {"repeated argument key",
+       "{\"method\":\"dispatch\",\"action\":{\"action\":\"layer.add\",\"args\":{\"x\":1,\"x\":2}}}\n",
+       error_reply("invalid_arguments", "duplicate field `x` at line 1 column 69")},
+      {"repeated key of a listing's ignored member", "{\"method\":\"actions\",\"x\":{\"a\":1,\"a\":2}}\n",
+       "{\"data\":[{\"id\":\"layer.add\"}],\"ok\":true}\n"},
       {"whitespace only", " \t\n", error_reply("invalid_arguments", "EOF while parsing a value at line 2 column 0")},
       {"empty", "", error_reply("ipc", "Empty request"), "end-input"},
       {"not UTF-8", "{\"method\":\"actions\",\"x\":\"\xff\"}\n",
@@ -132,7 +137,7 @@ TEST_F(ActionServiceTest, RequestLinesGetTheirReplies) {
 
   // Only the lines that read as requests reached the frame, as read.
   const auto seen = frame_->requests_seen();
-  ASSERT_EQ(seen.size(), 6u);
+  ASSERT_EQ(seen.size(), 7u);
   EXPECT_EQ(seen[1].method, RequestMethod::dispatch);
   EXPECT_EQ(seen[1].action.action, "layer.add");
   EXPECT_EQ(seen[2].action.expected_revision, 9u);

@@ -53,6 +53,10 @@ TEST_F(CliTest, HeadlessFailuresEndWithOneErrorLine) {
       {{"call", "layer.add", "{\n  \"a\": tru\n}"}, "expected ident at line 3 column 0\n"},
       {{"call", "no.such.action", "{}"}, "unknown_action: no.such.action\n"},
       {{"call", "no.such.action", "[1, 2]"}, "unknown_action: no.such.action\n"},
+      // A repeated key is refused as the pointer's reader refuses it, not
+      // read as its last value.
+      {{"call", "canvas.pointer", R"({"phase":"move","x":40000,"x":1,"y":2})"},
+       "duplicate field `x` at line 1 column 29\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -235,6 +239,17 @@ TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
   EXPECT_NE(listed.out.find("\"id\": \"canvas.stroke\""), std::string::npos);
   // Nothing is written back.
   EXPECT_FALSE(fs::exists(config_home() / "TaVeLu" / "settings.json"));
+}
+
+// The folder beside the program holds libraries but no package, so the
+// built-in registry serves: the settings' disabled plugins still apply.
+TEST_F(CliTest, DisabledPluginsApplyWithTheDefaultFolder) {
+  const fs::path program = install();
+  write_file(config_home() / "TaVeLu" / "settings.json", R"({"plugins":{"disabled":["painting"]}})");
+  const CliRun listed = run_program(program, {"actions"}, config_home());
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.out.find("\"id\": \"canvas.stroke\""), std::string::npos);
+  EXPECT_NE(listed.out.find("\"id\": \"layer.add\""), std::string::npos);
 }
 
 }  // namespace

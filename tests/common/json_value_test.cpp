@@ -79,6 +79,31 @@ TEST(JsonParse, LaterDuplicateKeyReplacesEarlier) {
   EXPECT_EQ(text_of(*value), R"({"a":2,"b":[3]})");
 }
 
+// The reading of action arguments: a repeated key fails where, and as, a
+// record reader refuses a repeated field (the first three answers are the
+// reference's record reader on {code, message}).
+TEST(JsonParse, UniqueKeysRefuseARepeatedKey) {
+  struct Case {
+    std::string text;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {R"({"code":"x","code":"y","message":"m"})", "duplicate field `code` at line 1 column 18"},
+      {"{\"code\" : \"x\" ,\n \"code\"  : \"y\",\"message\":\"m\"}", "duplicate field `code` at line 2 column 9"},
+      {R"({"c\u006fde":"x","code":"y","message":"m"})", "duplicate field `code` at line 1 column 23"},
+      {R"({"a":{"x":1,"x":2}})", "duplicate field `x` at line 1 column 15"},
+      {R"([{"x":1},{"x":1,"y":{"x":2}}])", R"(ok [{"x":1},{"x":1,"y":{"x":2}}])"},
+      // The first fault in the text wins.
+      {R"({"x":[1,],"x":2})", "trailing comma at line 1 column 9"},
+      {R"({"x":1,"x")", "duplicate field `x` at line 1 column 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto parsed = parse_unique_keys(c.text);
+    EXPECT_EQ(parsed.ok() ? "ok " + text_of(*parsed) : parsed.error().message(), c.answer);
+  }
+}
+
 TEST(JsonWrite, StringEscapes) {
   struct Case {
     std::string text;

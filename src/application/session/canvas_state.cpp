@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <array>
-#include <cstdio>
 #include <string>
 
 #include "application/creation/document_info_report.h"
@@ -13,6 +12,7 @@
 #include "engine/forms/brush_parameters.h"
 #include "engine/forms/layer_metadata.h"
 #include "engine/document/layer_links.h"
+#include "engine/document/name_rules.h"
 #include "engine/edits/layer_selection.h"
 #include "engine/forms/view.h"
 #include "engine/graph/blend_mode.h"
@@ -22,13 +22,6 @@ namespace tavelu::application {
 namespace {
 
 constexpr std::string_view movement_options_entry = "movement.options";
-
-std::string layer_name(const engine::LayerRecord& record, std::uint64_t index) {
-  if (!record.name.empty()) return record.name;
-  char name[32];
-  std::snprintf(name, sizeof name, "Layer %02llu", static_cast<unsigned long long>(index + 1));
-  return name;
-}
 
 // The ids of the layer's link set, itself included; empty below two members
 // or when the lookup fails.
@@ -115,7 +108,7 @@ json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t
   json::Value row = json::Value::object();
   row["index"] = index;
   row["id"] = record.id;
-  row["name"] = layer_name(record, index);
+  row["name"] = engine::layer_display_name(record.name, index);
   row["alpha_locked"] = record.alpha_locked;
   row["pixel_locked"] = record.pixel_locked;
   row["position_locked"] = record.position_locked;

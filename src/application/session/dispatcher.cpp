@@ -23,6 +23,7 @@ constexpr RouteList families[] = {
     brush_routes,
     creation_routes,
     document_routes,
+    layers_routes,
     painting_routes,
     system_routes,
 };

@@ -9,6 +9,7 @@
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/session/step_guards.h"
+#include "engine/composition/state_validation.h"
 #include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
@@ -51,6 +52,15 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
                                           ? plugins::effective_pixel_access(definition)
                                           : plugins::PixelAccess::none;
   TAVELU_TRY(engine::check_layer_edit_admission(edit_kind_for(access), document, active));
+  // A handler that edits pixels leaves a document that must still render.
+  if (access != plugins::PixelAccess::none) {
+    const bool adjustments = document_has_adjustment_items(document);
+    if (adjustments) TAVELU_TRY(validate_adjustment_parameters(session));
+    if (adjustments || document_has_raster_masks(document)) {
+      auto renderable = engine::check_render_prerequisites(document);
+      if (!renderable.ok()) return fail(new_action_error("mask_renderer", renderable.error()));
+    }
+  }
 
   const std::optional<NativeBinding> binding =
       session.registry != nullptr ? session.registry->find_native_binding(step.action) : std::nullopt;

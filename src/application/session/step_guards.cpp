@@ -70,15 +70,15 @@ Status owner_contact_refusal() {
   return fail(new_action_error("stroke_active", "Finish the current contact before transforming raster owners"));
 }
 
-// The adjustment layers' own check; there is nothing to check until
-// adjustment layers can be made.
-Status validate_adjustment_parameters(const PaintingSession&) { return {}; }
-
 bool last_transform_is_owner_scoped(const engine::Document& document) {
   return document.last_transform && document.last_transform->target == engine::StoredTransform::Target::kOwners;
 }
 
 }  // namespace
+
+// The adjustment layers' own check; there is nothing to check until
+// adjustment layers can be made.
+Status validate_adjustment_parameters(const PaintingSession&) { return {}; }
 
 Status check_native_action_admission(const PaintingSession& session, const plugins::ActionDefinition& definition) {
   if (definition.requires_idle && !session.contact.idle())

@@ -36,6 +36,12 @@ struct Error {
 // Arrays and objects may nest at most 127 deep.
 Result<Value, Error> parse(std::string_view text);
 
+// As parse, but an object that repeats a key fails with "duplicate field
+// `k`", positioned past the repeated key and its white space, as a record
+// reader refuses it. For action arguments, whose readers refuse repeats that a tree would
+// silently drop.
+Result<Value, Error> parse_unique_keys(std::string_view text);
+
 // Compact text of a value tree: no whitespace, keys in the tree's sorted
 // order, strings with the system's escapes (quote, backslash, \b \t \n \f \r,
 // other control characters as \u00xx; everything else as its own bytes),

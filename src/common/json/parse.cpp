@@ -4,6 +4,7 @@
 #include "common/json/detail/scanner.h"
 #include "common/json/detail/value_parser.h"
 #include "common/json/json.h"
+#include "common/json/record.h"
 
 namespace tavelu::json {
 namespace detail {
@@ -37,6 +38,11 @@ struct TreeBuild {
     if (members.size() == count) slot->second = Value();
     return slot->second;
   }
+};
+
+// A tree whose objects may not repeat a key.
+struct UniqueTreeBuild : TreeBuild {
+  static bool repeats(const Value& out, std::string_view key) { return out.contains(std::string(key)); }
 };
 
 struct ContentBuild {
@@ -102,6 +108,14 @@ bool parse_object(Scanner& scanner, Out& out) {
     std::string_view key;
     if (!scanner.next_key(first, present, key)) return false;
     if (!present) break;
+    if constexpr (requires { Build::repeats(out, key); }) {
+      // Positioned as a record reader positions it: past the repeated key
+      // and the white space after it.
+      if (Build::repeats(out, key)) {
+        scanner.peek_after_whitespace();
+        return scanner.fail_here(duplicate_field_fault(key));
+      }
+    }
     if (!scanner.read_colon()) return false;
     if (!parse_any<Build>(scanner, Build::add_member(out, key))) return false;
   }
@@ -181,16 +195,25 @@ std::string Error::message() const {
   return text;
 }
 
-Result<Value, Error> parse(std::string_view text) {
+namespace {
+
+template <typename Build>
+Result<Value, Error> parse_whole(std::string_view text) {
   namespace fault = detail::fault;
   detail::Scanner scanner(text);
   Value value;
-  if (!detail::parse_value(scanner, value)) return fail(scanner.take_error());
+  if (!detail::parse_any<Build>(scanner, value)) return fail(scanner.take_error());
   if (scanner.peek_after_whitespace() != -1) {
     scanner.fail_peeked(fault::trailing_characters);
     return fail(scanner.take_error());
   }
   return value;
 }
+
+}  // namespace
+
+Result<Value, Error> parse(std::string_view text) { return parse_whole<detail::TreeBuild>(text); }
+
+Result<Value, Error> parse_unique_keys(std::string_view text) { return parse_whole<detail::UniqueTreeBuild>(text); }
 
 }  // namespace tavelu::json

@@ -1,5 +1,7 @@
 #include "engine/document/name_rules.h"
 
+#include <cstdio>
+
 #include "common/unicode_text.h"
 
 namespace tavelu::engine {
@@ -18,6 +20,13 @@ bool is_valid_node_type(std::string_view node_type) {
     if (is_control_code_point(code_point) || is_unicode_white_space(code_point)) return false;
   }
   return true;
+}
+
+std::string layer_display_name(std::string_view name, uint64_t index) {
+  if (!name.empty()) return std::string(name);
+  char text[32];
+  std::snprintf(text, sizeof text, "Layer %02llu", static_cast<unsigned long long>(index + 1));
+  return text;
 }
 
 }  // namespace tavelu::engine

@@ -4,6 +4,7 @@
 // white space is the Unicode White_Space property.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tavelu::engine {
@@ -18,5 +19,10 @@ bool is_valid_layer_name(std::string_view name);
 bool is_valid_item_name(std::string_view name);
 // 1..256 bytes without white space or control characters.
 bool is_valid_node_type(std::string_view node_type);
+
+// What a layer list shows for a layer: its name, or for an unnamed one
+// "Layer " and its 1-based stack position with at least two digits
+// ("Layer 03"). Searches match this text, so they find what users see.
+std::string layer_display_name(std::string_view name, uint64_t index);
 
 }  // namespace tavelu::engine

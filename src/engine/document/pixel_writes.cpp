@@ -118,6 +118,20 @@ bool replace_layer_region(Document& document, uint64_t layer, const PixelRegion&
   return changed;
 }
 
+void clear_active_layer(Document& document) {
+  const uint64_t active = document.layers.active;
+  const LayerRecord& record = document.layers.records[active];
+  if (record.alpha_locked || record.pixel_locked) return;
+  begin_pending_edit(document, active);
+  for (uint64_t ty = 0; ty < tiles_per_column(document.height); ++ty) {
+    for (uint64_t tx = 0; tx < tiles_per_row(document.width); ++tx) capture_undo_tile(document, active, tx, ty);
+  }
+  std::vector<uint32_t>& pixels = document.layers.rasters[active].pixels;
+  std::fill(pixels.begin(), pixels.end(), 0u);
+  mark_document_fully_damaged(document);
+  commit_pending_history_entry(document);
+}
+
 bool locked_region_is_transparent(const Document& document, const PixelRegion& region) {
   const uint64_t active = document.layers.active;
   if (!document.layers.records[active].alpha_locked) return false;

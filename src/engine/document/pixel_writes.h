@@ -37,6 +37,10 @@ bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& r
 bool replace_layer_region(Document& document, uint64_t layer, const PixelRegion& region,
                           std::span<const uint32_t> source);
 
+// Empties the active layer as one history step, every tile captured; an
+// alpha- or pixel-locked layer is left alone.
+void clear_active_layer(Document& document);
+
 // True when some source pixel breaks the alpha-lock rule against the layer.
 bool alpha_differs_in_region(const Document& document, uint64_t layer, const PixelRegion& region,
                              std::span<const uint32_t> source);

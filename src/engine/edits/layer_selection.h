@@ -1,6 +1,7 @@
 #pragma once
-// Queries of the layer selection (the active layer and the listed ids) and
-// of layer links, for the layer actions, the canvas state and the panels.
+// The layer selection (the active layer and the listed ids): its queries,
+// setting it, the layers of a group and the check of a new raster order;
+// and the layer links, for the layer actions, the canvas state and the panels.
 
 #include <cstdint>
 #include <optional>
@@ -28,5 +29,19 @@ std::optional<uint64_t> nearest_selected_layer_id(std::span<const uint64_t> sele
                                                   uint64_t active_index);
 // The members of the layer's link set, or the layer alone when unlinked.
 Result<std::vector<uint64_t>, std::string> linked_layer_ids(std::span<const LayerRecord> layers, uint64_t layer_id);
+
+// Makes 1..16 unique existing layers the selection: the given active id,
+// else the current active layer when listed, else the last listed one
+// becomes active; with a given active id the paint target returns to the
+// layer pixels. No history, no damage.
+Result<void, std::string> select_layer_ids(Document& document, std::span<const uint64_t> layer_ids,
+                                           std::optional<uint64_t> active_layer_id);
+
+// The raster layers inside the group at any depth, in tree order.
+Result<std::vector<uint64_t>, std::string> collect_group_layer_ids(const Document& document, uint64_t group_id);
+
+// Whether the complete new order (bottom first) could be applied: links,
+// the permutation itself, the tree and the derived composition. Changes nothing.
+Result<void, std::string> check_raster_permutation(const Document& document, std::span<const uint64_t> layer_ids);
 
 }  // namespace tavelu::engine

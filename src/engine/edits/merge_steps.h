@@ -64,8 +64,5 @@ void commit_merged_layers(Document& document, MergedLayers merged);
 Graph clone_effective_graph(const Document& document);
 // True at the first listed raster whose blend mode is not normal.
 bool any_layer_uses_blend_mode(std::span<const uint64_t> indices, std::span<const Raster> rasters);
-// Empty visible rasters of full opacity with these blend modes, to build a
-// stack graph for an order from.
-std::vector<Raster> empty_rasters_with_blend_modes(std::span<const uint32_t> blend_modes);
 
 }  // namespace tavelu::engine

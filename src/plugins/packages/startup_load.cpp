@@ -62,27 +62,30 @@ bool same_bytes(const fs::path& path, std::string_view expected) {
   return read.ok() && !read->over_limit && read->bytes == expected;
 }
 
-// An existing directory keeps what it has, but a built-in file that is there
-// and differs from the program's own is replaced, so new manifests never meet
-// stale libraries. An older workbench manifest is left to the upgrade, which
-// keeps its panels.
-Result<void, ActionError> refresh(const fs::path& directory, const std::optional<fs::path>& program_plugins) {
-  for (const BuiltinManifest& entry : builtin_manifests()) {
-    const fs::path path = directory / entry.path;
-    if (!platform::is_file(path) || same_bytes(path, entry.text)) continue;
-    if (entry.id == "workbench") {
-      PluginPackage on_disk = read_plugin_package(path);
-      if (on_disk.manifest && is_older_workbench(*on_disk.manifest)) continue;
-    }
-    TAVELU_TRY(write_text(path, entry.text));
-  }
+// Why a stale copy stayed, reported under its package's manifest.
+PluginDiagnostic refresh_notice(const LibraryCopy& copy, const ActionError& error) {
+  return PluginDiagnostic{copy.target.parent_path() / "manifest.json",
+                          "Built-in library was not refreshed: " + error.message};
+}
+
+// An existing directory keeps its packages and manifests as they are (a
+// user's edits included), but a built-in library copy that differs from the
+// program's own is replaced, so the manifests never meet a library of
+// another build. A copy that cannot be replaced stays and is reported: a
+// read-only folder must not stop the start.
+std::vector<PluginDiagnostic> refresh(const std::optional<fs::path>& program_plugins, const fs::path& directory) {
+  std::vector<PluginDiagnostic> notices;
   for (const LibraryCopy& copy : library_copies(directory, program_plugins)) {
     if (!platform::is_file(copy.target) || !platform::is_file(copy.source)) continue;
     auto source = platform::read_file_limited(copy.source, std::size_t{1} << 31);
-    if (!source.ok()) return fail(io_error(std::move(source).error()));
-    if (!same_bytes(copy.target, source->bytes)) TAVELU_TRY(copy_library(copy));
+    if (!source.ok()) {
+      notices.push_back(refresh_notice(copy, io_error(std::move(source).error())));
+      continue;
+    }
+    if (same_bytes(copy.target, source->bytes)) continue;
+    if (auto copied = copy_library(copy); !copied.ok()) notices.push_back(refresh_notice(copy, copied.error()));
   }
-  return {};
+  return notices;
 }
 
 std::vector<PluginPackage> builtin_packages(const fs::path& root) {
@@ -105,26 +108,35 @@ Result<PluginRegistry, ActionError> load_plugin_registry(const fs::path& directo
                                                          const StartupOptions& options) {
   const auto started = Clock::now();
   const bool fresh = !platform::path_metadata(directory).ok();
-  TAVELU_TRY(fresh ? populate(directory, options.program_plugins) : refresh(directory, options.program_plugins));
+  std::vector<PluginDiagnostic> notices;
+  if (fresh)
+    TAVELU_TRY(populate(directory, options.program_plugins));
+  else
+    notices = refresh(options.program_plugins, directory);
   auto packages = discover_plugin_packages(directory);
   if (!packages.ok()) return fail(std::move(packages).error());
   if (options.timings) options.timings->reading += Clock::now() - started;
   // A directory without a single package would leave the program without
-  // actions: the built-in registry serves instead.
-  if (packages->empty()) return load_builtin_plugin_registry(options);
+  // actions: the built-in registry serves instead, with the user's disabled
+  // plugins (the default folder beside the program is such a directory).
+  if (packages->empty()) return load_builtin_plugin_registry(options, std::move(disabled));
   upgrade_workbench_manifest(packages.value(), directory);
-  return build_plugin_registry(std::move(packages).value(), directory, std::move(disabled), options.timings);
+  PluginRegistry registry =
+      build_plugin_registry(std::move(packages).value(), directory, std::move(disabled), options.timings);
+  for (PluginDiagnostic& notice : notices) registry.diagnostics.push_back(std::move(notice));
+  return registry;
 }
 
-PluginRegistry load_builtin_plugin_registry(const StartupOptions& options) {
+PluginRegistry load_builtin_plugin_registry(const StartupOptions& options, std::vector<std::string> disabled) {
   const fs::path root = options.program_plugins.value_or(fs::path());
-  return build_plugin_registry(builtin_packages(root), root, {}, options.timings);
+  return build_plugin_registry(builtin_packages(root), root, std::move(disabled), options.timings);
 }
 
 StartedRegistry start_plugin_registry(const fs::path& directory, std::vector<std::string> disabled,
                                       const StartupOptions& options) {
   auto loaded = load_plugin_registry(directory, std::move(disabled), options);
   if (loaded.ok()) return {std::move(loaded).value(), std::nullopt};
+  // The emergency registry must start whatever the settings say.
   return {load_builtin_plugin_registry(options),
           "Plugin Directory Unavailable; Using Built-in Manifests: " + loaded.error().message};
 }

@@ -30,8 +30,9 @@ Result<PluginRegistry, ActionError> load_plugin_registry(const std::filesystem::
                                                          const StartupOptions& options = {});
 
 // The registry of the 13 built-in manifests alone, their libraries found in
-// the program's plugin folder; no directory is read or written.
-PluginRegistry load_builtin_plugin_registry(const StartupOptions& options = {});
+// the program's plugin folder, with the given disabled plugins; no
+// directory is read or written.
+PluginRegistry load_builtin_plugin_registry(const StartupOptions& options = {}, std::vector<std::string> disabled = {});
 
 // What the application starts with: the loaded registry, or, when the load
 // fails as a whole, the built-in one and the notice to show.

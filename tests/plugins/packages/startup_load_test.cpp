@@ -76,16 +76,20 @@ TEST(StartupLoad, AFreshDirectoryGetsTheBuiltInPackagesAndLoadsThemAll) {
   EXPECT_EQ(registry.native_tools.size(), 12u);
 }
 
-TEST(StartupLoad, AnExistingDirectoryKeepsItsPackagesButStaleBuiltInFilesAreRefreshed) {
+TEST(StartupLoad, AnExistingDirectoryKeepsItsManifestsButStaleLibrariesAreRefreshed) {
   PluginFolder folder;
   const fs::path program = install_program_plugins(folder);
-  const fs::path directory = folder.root();
-  ASSERT_TRUE(load_plugin_registry(directory / "p", {}, with_program(program)).ok());
-  const fs::path plugins = directory / "p";
-  // A built-in manifest removed stays removed; one edited, and a copied
-  // library that is not the program's, are replaced; a user's package stays.
+  const fs::path plugins = folder.root() / "p";
+  ASSERT_TRUE(load_plugin_registry(plugins, {}, with_program(program)).ok());
+  // A built-in manifest removed stays removed, one the user edited stays as
+  // edited (disabling a built-in package that way works), a user's package
+  // stays; a copied library that is not the program's is replaced.
   fs::remove_all(plugins / "navigator");
-  std::ofstream(plugins / "replay" / "manifest.json") << R"({"api_version":1,"id":"replay","name":"Old"})";
+  std::string replay(find_builtin_manifest("replay")->text);
+  const std::string version = "\"api_version\": 1,";
+  ASSERT_NE(replay.find(version), std::string::npos);
+  replay.insert(replay.find(version) + version.size(), " \"enabled\": false,");
+  std::ofstream(plugins / "replay" / "manifest.json", std::ios::trunc) << replay;
   std::ofstream(builtin_painting_library(plugins), std::ios::trunc) << "stale";
   const std::string user = R"({"api_version":1,"id":"mine","name":"Mine","requires":["core"]})";
   std::ofstream(plugins / "mine.json") << user;
@@ -93,12 +97,38 @@ TEST(StartupLoad, AnExistingDirectoryKeepsItsPackagesButStaleBuiltInFilesAreRefr
   auto loaded = load_plugin_registry(plugins, {}, with_program(program));
   ASSERT_TRUE(loaded.ok()) << loaded.error().message;
   EXPECT_FALSE(fs::exists(plugins / "navigator"));
-  EXPECT_EQ(contents(plugins / "replay" / "manifest.json"), find_builtin_manifest("replay")->text);
+  EXPECT_EQ(contents(plugins / "replay" / "manifest.json"), replay);
   EXPECT_EQ(contents(builtin_painting_library(plugins)), contents(TAVELU_PAINTING_MODULE));
   EXPECT_EQ(contents(plugins / "mine.json"), user);
+  EXPECT_TRUE(loaded->diagnostics.empty()) << loaded->diagnostics.front().message;
   EXPECT_EQ(loaded->packages.size(), 13u);
-  EXPECT_EQ(loaded->loaded.size(), 13u);
+  EXPECT_EQ(std::find(loaded->loaded.begin(), loaded->loaded.end(), "replay"), loaded->loaded.end());
   EXPECT_NE(std::find(loaded->loaded.begin(), loaded->loaded.end(), "mine"), loaded->loaded.end());
+}
+
+TEST(StartupLoad, AStaleLibraryThatCannotBeReplacedStaysAndIsReported) {
+  PluginFolder folder;
+  const fs::path program = install_program_plugins(folder);
+  const fs::path plugins = folder.root() / "p";
+  ASSERT_TRUE(load_plugin_registry(plugins, {}, with_program(program)).ok());
+  const fs::path library = builtin_painting_library(plugins);
+  std::ofstream(library, std::ios::trunc) << "stale";
+  // The replacement's temporary name is taken by a folder, so the write
+  // fails even for root, whom a read-only mode would not stop.
+  fs::path temp = library;
+  temp += ".tmp";
+  fs::create_directories(temp / "x");
+
+  auto loaded = load_plugin_registry(plugins, {}, with_program(program));
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  EXPECT_EQ(contents(library), "stale");
+  ASSERT_FALSE(loaded->diagnostics.empty());
+  const PluginDiagnostic& notice = loaded->diagnostics.back();
+  EXPECT_EQ(notice.path, plugins / "painting" / "manifest.json");
+  EXPECT_TRUE(notice.message.starts_with("Built-in library was not refreshed: ")) << notice.message;
+  // The other plugins load; the painting package fails at its library.
+  EXPECT_NE(std::find(loaded->loaded.begin(), loaded->loaded.end(), "compositing"), loaded->loaded.end());
+  EXPECT_EQ(std::find(loaded->loaded.begin(), loaded->loaded.end(), "painting"), loaded->loaded.end());
 }
 
 TEST(StartupLoad, AnEmptyExistingDirectoryFallsBackToTheBuiltInRegistry) {
@@ -109,7 +139,10 @@ TEST(StartupLoad, AnEmptyExistingDirectoryFallsBackToTheBuiltInRegistry) {
   ASSERT_TRUE(loaded.ok());
   EXPECT_EQ(loaded->packages.size(), 13u);
   EXPECT_EQ(loaded->directory, program);
-  EXPECT_EQ(loaded->loaded.size(), 13u) << (loaded->diagnostics.empty() ? "" : loaded->diagnostics[0].message);
+  // The settings' disabled plugins apply to the built-in registry too.
+  EXPECT_EQ(loaded->disabled, std::vector<std::string>{"replay"});
+  EXPECT_EQ(loaded->loaded.size(), 12u) << (loaded->diagnostics.empty() ? "" : loaded->diagnostics[0].message);
+  EXPECT_EQ(std::find(loaded->loaded.begin(), loaded->loaded.end(), "replay"), loaded->loaded.end());
   EXPECT_FALSE(fs::exists(folder.root() / "core"));  // nothing written into it
 }
 

@@ -72,3 +72,50 @@ inline std::vector<std::uint8_t> deflated(std::string_view text) {
 }
 
 }  // namespace tavelu::engine::replay::testing
+
+namespace tavelu::engine::replay::testing {
+
+// The pixels of tile t cut from a whole plane of width x height.
+inline std::vector<std::uint32_t> tile_of(const std::vector<std::uint32_t>& plane, std::uint64_t width,
+                                          std::uint64_t height, std::uint64_t t) {
+  const TileRect rect = tile_rect(width, height, t);
+  std::vector<std::uint32_t> out;
+  for (std::uint64_t y = rect.y; y < rect.y + rect.height; ++y)
+    for (std::uint64_t x = rect.x; x < rect.x + rect.width; ++x) out.push_back(plane[y * width + x]);
+  return out;
+}
+
+// A replacing request offering every tile of every layer whole, every
+// composite tile damaged.
+inline EntryRequest replacing_request(const Metadata& metadata, const std::vector<std::vector<std::uint32_t>>& layers,
+                                      std::uint64_t sequence = 0) {
+  EntryRequest request;
+  request.event.sequence = sequence;
+  request.event.source = GenesisSource{"0.21.0", json::Value::object()};
+  request.event.metadata = clone_metadata(metadata);
+  request.event.replace = true;
+  const std::uint64_t n = tile_count(metadata.width, metadata.height);
+  for (std::uint64_t layer = 0; layer < layers.size(); ++layer)
+    for (std::uint64_t t = 0; t < n; ++t)
+      request.event.changes.push_back(
+          Change{layer, t, pixels(tile_of(layers[layer], metadata.width, metadata.height, t)), std::nullopt, false});
+  for (std::uint64_t t = 0; t < n; ++t) request.damaged_tiles.push_back(t);
+  request.layer_count = layers.size();
+  return request;
+}
+
+// A request carrying on from a recorded state: these changed tiles, the
+// composite of the listed ones recomputed.
+inline EntryRequest carrying_request(const Metadata& metadata, std::uint64_t sequence, std::vector<Change> changes,
+                                     std::vector<std::uint64_t> damaged) {
+  EntryRequest request;
+  request.event.sequence = sequence;
+  request.event.source = ObservedSource{kSynchronizedReason};
+  request.event.metadata = clone_metadata(metadata);
+  request.event.changes = std::move(changes);
+  request.damaged_tiles = std::move(damaged);
+  request.layer_count = metadata.composition.layers.size();
+  return request;
+}
+
+}  // namespace tavelu::engine::replay::testing

@@ -119,3 +119,26 @@ inline EntryRequest carrying_request(const Metadata& metadata, std::uint64_t seq
 }
 
 }  // namespace tavelu::engine::replay::testing
+
+#include "engine/graph/default_graph.h"
+
+namespace tavelu::engine::replay::testing {
+
+// A blank document's metadata with `layers` visible layers (ids 1..layers).
+inline Metadata stack_metadata(std::uint64_t width, std::uint64_t height, std::uint64_t layers) {
+  Metadata metadata = blank_metadata(width, height);
+  Composition& composition = metadata.composition;
+  for (std::uint64_t i = 1; i < layers; ++i) {
+    composition.layers.push_back(LayerComposition{});
+    LayerRecord record;
+    record.id = i + 1;
+    record.name = "Layer " + std::to_string(i + 1);
+    composition.layer_metadata.push_back(record);
+  }
+  composition.next_layer_id = layers + 1;
+  const std::vector<std::uint32_t> blends(layers, 0);
+  composition.graph = default_linked_graph(blends);
+  return metadata;
+}
+
+}  // namespace tavelu::engine::replay::testing

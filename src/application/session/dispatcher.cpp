@@ -23,6 +23,7 @@ constexpr RouteList families[] = {
     creation_routes,
     document_routes,
     painting_routes,
+    replay_routes,
     system_routes,
 };
 

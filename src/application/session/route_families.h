@@ -12,6 +12,7 @@ namespace tavelu::application {
 std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
 std::span<const Route> painting_routes();
+std::span<const Route> replay_routes();
 std::span<const Route> system_routes();
 
 }  // namespace tavelu::application

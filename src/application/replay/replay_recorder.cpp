@@ -172,7 +172,7 @@ json::Value build_replay_summary(const ReplayRecorder& recorder) {
   const replay::ReplayState& state = *recorder.committed_state;
   std::uint64_t frames = 0;
   for (const EventIndexEntry& entry : recorder.events) frames += entry.visual ? 1 : 0;
-  const Digest state_hash = state.hash.value_or(replay::replay_state_hash(state));
+  const Digest state_hash = replay::known_state_hash(state);
   json::Value summary = json::Value::object();
   summary["format"] = "TVRPLY02";
   summary["events"] = recorder.events.empty() ? 0 : recorder.events.size() - 1;

@@ -10,11 +10,14 @@ namespace tavelu::application {
 
 namespace {
 
-// The document's planes, moved out for the time of a copy or a restore.
+// The document's planes and the journal's change sets (which grow with
+// every tile touched), moved out for the time of a copy or a restore.
 struct Planes {
   std::vector<std::vector<std::uint32_t>> rasters;
   std::vector<engine::MaskPlane::Samples> masks;
   std::vector<std::uint32_t> composite;
+  engine::ChangedTileSet layer_tiles;
+  engine::ChangedTileSet mask_tiles;
 };
 
 Planes take_planes(engine::Document& document) {
@@ -23,6 +26,8 @@ Planes take_planes(engine::Document& document) {
   for (engine::MaskPlane& plane : document.masks.planes)
     planes.masks.push_back(std::exchange(plane.samples, engine::MaskPlane::Uniform{}));
   planes.composite = std::move(document.display.composite);
+  planes.layer_tiles = std::move(document.replay.layer_tiles);
+  planes.mask_tiles = std::move(document.replay.mask_tiles);
   return planes;
 }
 
@@ -34,6 +39,8 @@ void put_planes(engine::Document& document, Planes planes) {
     document.layers.rasters[i].pixels = std::move(planes.rasters[i]);
   for (std::size_t i = 0; i < planes.masks.size(); ++i) document.masks.planes[i].samples = std::move(planes.masks[i]);
   document.display.composite = std::move(planes.composite);
+  document.replay.layer_tiles = std::move(planes.layer_tiles);
+  document.replay.mask_tiles = std::move(planes.mask_tiles);
 }
 
 }  // namespace

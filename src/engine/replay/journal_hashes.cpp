@@ -53,6 +53,8 @@ Digest replay_state_hash(const ReplayState& state) {
   return hasher.finish();
 }
 
+Digest known_state_hash(const ReplayState& state) { return state.hash ? *state.hash : replay_state_hash(state); }
+
 Digest replay_surface_hash(const ReplayState& state) {
   Sha256 hasher;
   hasher.update(little_endian(static_cast<std::uint32_t>(state.metadata.width)));

@@ -20,6 +20,8 @@ Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> 
 // plane and of the composite, then (only when masks are held) the mask tag,
 // the plane count and each plane's id, tile count and digests.
 Digest replay_state_hash(const ReplayState& state);
+// The hash the state's builder kept with it, else replay_state_hash.
+Digest known_state_hash(const ReplayState& state);
 // SHA-256 of the width and height (u32 LE each) and the composite's digests.
 Digest replay_surface_hash(const ReplayState& state);
 

@@ -178,7 +178,7 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
   bool composite_changed = replace;
 
   // 1. Before hash.
-  event.before = genesis ? kNoStateValue : previous.hash.value_or(replay_state_hash(previous));
+  event.before = genesis ? kNoStateValue : known_state_hash(previous);
 
   // 2. Working state.
   const Metadata& metadata = *event.metadata;

@@ -165,7 +165,7 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
 
   // 5. Before hash.
   const Digest expected_before =
-      previous != nullptr ? previous->hash.value_or(replay_state_hash(*previous)) : kNoStateValue;
+      previous != nullptr ? known_state_hash(*previous) : kNoStateValue;
   if (entry.before != expected_before) return fail(replay_integrity_error("Replay state before-hash mismatch"));
 
   // 6. Mask tile budget.

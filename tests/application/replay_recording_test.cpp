@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -81,8 +80,16 @@ TEST(ReplayRecording, JournalFilesAreNamedApartAndGoWithTheirRecorder) {
   auto second = create_journal_file();
   ASSERT_TRUE(first.ok() && second.ok());
   EXPECT_NE(first->path, second->path);
-  const std::regex name(std::to_string(::getpid()) + "-[0-9]+-[0-9]+\\.journal");
-  EXPECT_TRUE(std::regex_match(first->path.filename().string(), name)) << first->path;
+  // "<pid>-<nanoseconds>-<counter>.journal"
+  const std::string name = first->path.filename().string();
+  const std::string pid = std::to_string(::getpid()) + "-";
+  ASSERT_TRUE(name.starts_with(pid) && name.ends_with(".journal")) << name;
+  const std::string middle = name.substr(pid.size(), name.size() - pid.size() - 8);
+  const std::size_t dash = middle.find('-');
+  ASSERT_NE(dash, std::string::npos) << name;
+  EXPECT_TRUE(dash > 0 && dash + 1 < middle.size() && middle.find_first_not_of("0123456789-") == std::string::npos &&
+              middle.find('-', dash + 1) == std::string::npos)
+      << name;
   EXPECT_EQ(first->path.parent_path().filename(), "TaVeLu-replay");
   fs::remove(first->path);
   fs::remove(second->path);

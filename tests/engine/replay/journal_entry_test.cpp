@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -325,7 +324,16 @@ TEST(JournalEntry, ReaderRefusesWhatIsNotAnEvent) {
       {"128 levels of nesting", entry_with("[]", ",\"metadata_delta\":" + std::string(127, '[') + std::string(127, ']')),
        "recursion limit exceeded"},
   };
-  const std::regex positioned(".* at line [0-9]+ column [0-9]+$");
+  // "<message> at line L column C"
+  const auto positioned = [](const std::string& message) {
+    const std::size_t line = message.rfind(" at line ");
+    const std::size_t column = message.rfind(" column ");
+    const auto digits = [&](std::size_t from, std::size_t to) {
+      return to > from && message.substr(from, to - from).find_first_not_of("0123456789") == std::string::npos;
+    };
+    return line != std::string::npos && column != std::string::npos && column > line &&
+           digits(line + 9, column) && digits(column + 8, message.size());
+  };
   for (const Case& c : cases) {
     auto read = read_text_entry(c.text);
     if (c.names == nullptr) {
@@ -335,7 +343,7 @@ TEST(JournalEntry, ReaderRefusesWhatIsNotAnEvent) {
     ASSERT_FALSE(read.ok()) << c.name;
     EXPECT_EQ(read.error().code, "replay_integrity") << c.name;
     EXPECT_NE(read.error().message.find(c.names), std::string::npos) << c.name << ": " << read.error().message;
-    EXPECT_TRUE(std::regex_match(read.error().message, positioned)) << c.name << ": " << read.error().message;
+    EXPECT_TRUE(positioned(read.error().message)) << c.name << ": " << read.error().message;
   }
 
   auto read = read_text_entry(entry_with(R"([{"layer":3,"tile":2,"reuse":1}])"));

@@ -60,13 +60,17 @@ namespace tavelu::engine::replay::testing {
 inline std::vector<std::uint8_t> deflated(std::string_view text) {
   z_stream z{};
   deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  std::vector<std::uint8_t> out(deflateBound(&z, static_cast<uLong>(text.size())));
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(reinterpret_cast<const char*>(text.data())));
   z.avail_in = static_cast<uInt>(text.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(out.size() - z.avail_out);
+  std::vector<std::uint8_t> out;
+  std::uint8_t buffer[65536];
+  int result = Z_OK;
+  while (result != Z_STREAM_END) {
+    z.next_out = buffer;
+    z.avail_out = sizeof buffer;
+    result = deflate(&z, Z_FINISH);
+    out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+  }
   deflateEnd(&z);
   return out;
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "application/replay/synchronous_journal.h"
 #include "application/session/painting_contact.h"
 #include "application/session_fixture.h"
 #include "engine/render/display_render.h"
@@ -84,6 +85,54 @@ void BM_BrushStrokeThroughTheSession(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BrushStrokeThroughTheSession)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+double percentile_99(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, values.size() * 99 / 100)];
+}
+
+// Many short strokes on a 2048 x 2048 canvas: the first sample of each
+// (admission, the contact's history and the state it rolls back to) beside
+// its moves. Argument 1 records into a live journal; its down then also
+// checks that the journal holds the live state.
+void BM_FirstSampleOfAStroke(benchmark::State& state) {
+  const auto strokes = static_cast<int>(state.range(0));
+  const bool recorded = state.range(1) != 0;
+  auto painting = plugins::bind_plugin_library(TAVELU_PAINTING_MODULE, "painting");
+  if (!painting.ok()) return state.SkipWithError(painting.error().c_str());
+  constexpr std::uint64_t side = 2048;
+  constexpr int samples = 24;
+  std::vector<double> downs;
+  std::vector<double> moves;
+  for (auto _ : state) {
+    state.PauseTiming();
+    testing::SessionFixture fixture(side, side);
+    fixture.registry.loaded["painting"] = std::make_shared<testing::LibraryPlugin>(*painting);
+    SynchronousReplayJournal journal;
+    if (recorded) fixture.session.journal = &journal;
+    fixture.session.parameters.radius = 16.0f;
+    engine::render_display_damage(fixture.session.document);
+    state.ResumeTiming();
+    for (int stroke = 0; stroke < strokes; ++stroke) {
+      for (int i = 0; i < samples; ++i) {
+        Pointer sample = stroke_sample(stroke * samples + i, strokes * samples, static_cast<float>(side));
+        sample.phase = i == 0 ? PointerPhase::down : i + 1 == samples ? PointerPhase::up : PointerPhase::move;
+        const auto start = Clock::now();
+        const Status handled = handle_pointer_event(fixture.session, sample, true, false);
+        engine::render_display_damage(fixture.session.document);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        if (!handled.ok()) return state.SkipWithError(handled.error().message.c_str());
+        if (i == 0) downs.push_back(elapsed);
+        else if (i + 1 < samples) moves.push_back(elapsed);
+      }
+    }
+  }
+  state.counters["p99_down_us"] = percentile_99(downs) * 1e6;
+  state.counters["p99_move_us"] = percentile_99(moves) * 1e6;
+  state.counters["down_over_move"] = percentile_99(downs) / percentile_99(moves);
+}
+
+BENCHMARK(BM_FirstSampleOfAStroke)->Args({20, 0})->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace tavelu::application

@@ -92,6 +92,7 @@ Result<std::unique_ptr<HeadlessRuntime>, std::string> start_headless_runtime(con
 
   application::PaintingSession& live = runtime->session;
   live.native_host = &runtime->native_host;
+  live.journal = &runtime->journal;
   // A fresh session has no per-session override of either to drop.
   live.selection_defaults = runtime->settings.selection;
   live.movement_defaults = runtime->settings.movement;

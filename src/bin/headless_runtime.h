@@ -1,13 +1,15 @@
 #pragma once
 // What the console program owns when it runs without a desktop program: the
 // settings, the plugin registry, and one painting session on a blank
-// 1200 x 900 document that every action of the command runs on.
+// 1200 x 900 document that every action of the command runs on, recorded
+// into a live replay journal.
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "application/replay/synchronous_journal.h"
 #include "application/session/native_invocation.h"
 #include "application/session/painting_session.h"
 #include "application/session/plugin_registry_lookups.h"
@@ -40,6 +42,8 @@ struct HeadlessRuntime {
   plugins::PluginRegistry registry;
   application::PluginRegistryLookups lookups;
   application::LibraryNativeHost native_host;
+  // Records every change of the session's document as it happens.
+  application::SynchronousReplayJournal journal;
   application::PaintingSession session;
 };
 

@@ -1,15 +1,72 @@
 #include "common/sha256.h"
 
-#include <openssl/sha.h>
+#include <openssl/evp.h>
+
+#include <cstdlib>
 
 #include "common/hex_digest.h"
 
 namespace tavelu {
 
-std::array<std::uint8_t, 32> sha256_digest(std::string_view bytes) {
-  std::array<std::uint8_t, 32> digest{};
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest.data());
+struct Sha256::Context {
+  EVP_MD_CTX* context = nullptr;
+};
+
+namespace {
+
+// libcrypto fails here only when it cannot allocate; like every other
+// allocation failure, that ends the program.
+void require(int ok) {
+  if (ok != 1) std::abort();
+}
+
+}  // namespace
+
+Sha256::Sha256() : context_(std::make_unique<Context>()) {
+  context_->context = EVP_MD_CTX_new();
+  if (context_->context == nullptr) std::abort();
+  require(EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr));
+}
+
+Sha256::~Sha256() {
+  if (context_ != nullptr) EVP_MD_CTX_free(context_->context);
+}
+
+Sha256::Sha256(Sha256&&) noexcept = default;
+Sha256& Sha256::operator=(Sha256&& other) noexcept {
+  if (this != &other) {
+    if (context_ != nullptr) EVP_MD_CTX_free(context_->context);
+    context_ = std::move(other.context_);
+  }
+  return *this;
+}
+
+void Sha256::update(std::span<const std::uint8_t> bytes) {
+  if (!bytes.empty()) require(EVP_DigestUpdate(context_->context, bytes.data(), bytes.size()));
+}
+
+void Sha256::update(std::string_view text) {
+  if (!text.empty()) require(EVP_DigestUpdate(context_->context, text.data(), text.size()));
+}
+
+Sha256Digest Sha256::finish() {
+  Sha256Digest digest{};
+  unsigned int length = 0;
+  require(EVP_DigestFinal_ex(context_->context, digest.data(), &length));
+  require(EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr));
   return digest;
+}
+
+Sha256Digest sha256(std::span<const std::uint8_t> bytes) {
+  Sha256 hasher;
+  hasher.update(bytes);
+  return hasher.finish();
+}
+
+Sha256Digest sha256_digest(std::string_view bytes) {
+  Sha256 hasher;
+  hasher.update(bytes);
+  return hasher.finish();
 }
 
 std::string sha256_hex(std::string_view bytes) { return hex_digest_string(sha256_digest(bytes)); }

@@ -15,6 +15,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/user_folders.h"
+
 // Only EAGAIN is tested below: EWOULDBLOCK is the same number here.
 static_assert(EWOULDBLOCK == EAGAIN);
 
@@ -28,28 +30,6 @@ auto os_failure(int number) { return fail(IoError::from_errno(number)); }
 
 void close_descriptor(int descriptor) {
   if (descriptor >= 0) ::close(descriptor);
-}
-
-Result<fs::path, IoError> checked_private_folder(const fs::path& folder) {
-  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (descriptor < 0) {
-    const int number = errno;
-    struct stat status {};
-    if (::lstat(folder.c_str(), &status) == 0) {
-      const char* what = S_ISLNK(status.st_mode) ? " is a symbolic link" : " is not a folder";
-      if (S_ISLNK(status.st_mode) || !S_ISDIR(status.st_mode))
-        return fail(IoError{"Socket folder " + folder.string() + what});
-    }
-    return os_failure(number);
-  }
-  struct stat status {};
-  const bool got = ::fstat(descriptor, &status) == 0;
-  const int number = errno;
-  ::close(descriptor);
-  if (!got) return os_failure(number);
-  if (status.st_uid != ::geteuid()) return fail(IoError{"Socket folder " + folder.string() + " belongs to another user"});
-  if ((status.st_mode & 077) != 0) return fail(IoError{"Socket folder " + folder.string() + " is open to other users"});
-  return folder;
 }
 
 bool fill_address(const fs::path& path, sockaddr_un& address) {
@@ -74,15 +54,7 @@ Result<bool, IoError> wait_for(int descriptor, short events, std::chrono::millis
 
 }  // namespace
 
-Result<fs::path, IoError> private_socket_directory() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') return checked_private_folder(runtime);
-  const char* temp = std::getenv("TMPDIR");
-  const fs::path base = temp != nullptr && temp[0] == '/' ? fs::path(temp) : fs::path("/tmp");
-  const fs::path folder = base / ("tavelu-" + std::to_string(::geteuid()));
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return os_failure(errno);
-  return checked_private_folder(folder);
-}
+Result<fs::path, IoError> private_socket_directory() { return private_runtime_directory("Socket folder"); }
 
 // ---- LocalConnection ---------------------------------------------------------------
 

@@ -1,11 +1,13 @@
 #include "platform/user_folders.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace tavelu::platform {
@@ -52,6 +54,37 @@ Result<void, IoError> create_private_directories(const std::filesystem::path& fo
     if (!S_ISDIR(status.st_mode)) return fail(IoError::from_errno(ENOTDIR));
   }
   return {};
+}
+
+Result<std::filesystem::path, IoError> checked_private_folder(const std::filesystem::path& folder,
+                                                              std::string_view label) {
+  const std::string name = std::string(label) + " " + folder.string();
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) {
+    const int number = errno;
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) == 0) {
+      if (S_ISLNK(status.st_mode)) return fail(IoError{name + " is a symbolic link"});
+      if (!S_ISDIR(status.st_mode)) return fail(IoError{name + " is not a folder"});
+    }
+    return fail(IoError::from_errno(number));
+  }
+  struct stat status {};
+  const bool got = ::fstat(descriptor, &status) == 0;
+  const int number = errno;
+  ::close(descriptor);
+  if (!got) return fail(IoError::from_errno(number));
+  if (status.st_uid != ::geteuid()) return fail(IoError{name + " belongs to another user"});
+  if ((status.st_mode & 077) != 0) return fail(IoError{name + " is open to other users"});
+  return folder;
+}
+
+Result<std::filesystem::path, IoError> private_runtime_directory(std::string_view label) {
+  if (auto runtime = absolute_variable("XDG_RUNTIME_DIR")) return checked_private_folder(*runtime, label);
+  const std::filesystem::path base = absolute_variable("TMPDIR").value_or(std::filesystem::path("/tmp"));
+  const std::filesystem::path folder = base / ("tavelu-" + std::to_string(::geteuid()));
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(IoError::from_errno(errno));
+  return checked_private_folder(folder, label);
 }
 
 }  // namespace tavelu::platform

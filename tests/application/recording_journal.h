@@ -32,7 +32,7 @@ class RecordingJournal final : public ReplayJournal {
     return found;
   }
 
-  Status synchronize(const PaintingSession&) override {
+  Status synchronize(PaintingSession&) override {
     ++synchronized;
     return {};
   }

@@ -25,6 +25,7 @@ constexpr RouteList families[] = {
     document_routes,
     layers_routes,
     painting_routes,
+    replay_routes,
     system_routes,
 };
 

@@ -198,7 +198,7 @@ Status prepare_journal(PaintingSession& session, const Pointer& sample, bool def
   if (down) {
     if (!contact.active() && !consumed) {
       TAVELU_TRY(synchronize_replay_before_action(session));
-      contact.recording = capture_atomic_snapshot(session, true);
+      contact.recording = capture_contact_snapshot(session);
     }
     contact.recorded = true;
   }

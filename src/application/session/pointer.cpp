@@ -17,7 +17,7 @@ namespace {
 namespace tree = json::tree;
 using json::FieldRule;
 
-constexpr std::array<std::string_view, 4> phase_names = {"down", "move", "up", "cancel"};
+constexpr auto& phase_names = engine::pointer_phase_names;
 constexpr std::array<std::string_view, 10> pointer_fields = {"phase", "x",      "y",             "pressure", "time",
                                                              "pen",   "eraser", "tool_override", "view_x",   "view_y"};
 constexpr std::array<FieldRule, 10> pointer_rules = {

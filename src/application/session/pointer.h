@@ -8,29 +8,12 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
-#include "engine/view/view.h"
+#include "engine/contact/pointer.h"
 
 namespace tavelu::application {
 
-enum class PointerPhase : std::uint8_t { down = 0, move = 1, up = 2, cancel = 3 };
-
-struct Pointer {
-  PointerPhase phase = PointerPhase::down;
-  float x = 0.0f;
-  float y = 0.0f;
-  float pressure = 1.0f;
-  // The caller's time stamp in milliseconds.
-  std::uint32_t time = 0;
-  bool pen = false;
-  bool eraser = false;
-  // The tool of this contact instead of the selected one.
-  std::optional<engine::ToolKind> tool_override;
-  // Position in view (screen) coordinates.
-  std::optional<float> view_x;
-  std::optional<float> view_y;
-
-  bool operator==(const Pointer&) const = default;
-};
+using engine::Pointer;
+using engine::PointerPhase;
 
 // An object (unknown keys ignored) or an array of up to ten values in field
 // order; phase, x and y are required.

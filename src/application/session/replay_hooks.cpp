@@ -30,12 +30,16 @@ Status submit_background_recording(PaintingSession&, const RecordingRequest&, co
   return {};
 }
 
-Status journal_completed_action(PaintingSession& session, std::string_view, const json::Value&,
-                                std::optional<Operation>, bool, const std::optional<std::string>&,
+Status journal_completed_action(PaintingSession& session, std::string_view action_id, const json::Value& args,
+                                std::optional<Operation>, bool success, const std::optional<std::string>& error,
                                 const json::Value*) {
   session.journal_context.reset();
   session.pending_save.reset();
-  return {};
+  if (session.journal == nullptr) return {};
+  // The executor's nesting level once the request has finished.
+  const std::uint64_t depth = session.execution_depth > 0 ? session.execution_depth - 1 : 0;
+  return session.journal->append_observed(session, RecordingRequest{std::string(action_id), args, depth}, success,
+                                          error);
 }
 
 Status journal_observed_action(PaintingSession& session, const RecordingRequest& request, bool success,

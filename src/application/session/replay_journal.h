@@ -20,6 +20,7 @@
 namespace tavelu::application {
 
 struct PaintingSession;
+struct ReplayRecorder;
 
 // One batch of a stroke's samples; `final` on the batch that ends it.
 struct PointerStrokeRecord {
@@ -38,7 +39,7 @@ class ReplayJournal {
  public:
   virtual ~ReplayJournal() = default;
   // The journal's recorded state matches the live session.
-  virtual Status synchronize(const PaintingSession& session) = 0;
+  virtual Status synchronize(PaintingSession& session) = 0;
   // Takes one acknowledgement of the writer; whether more work is pending.
   virtual Result<bool> poll(PaintingSession& session, bool blocking) = 0;
   // Starts journalling when it is not running.
@@ -55,6 +56,8 @@ class ReplayJournal {
   virtual bool contact_complete(const SessionSnapshot& recording) const = 0;
   // Queues the recording contact of a finished desktop contact.
   virtual void take_contact(SessionSnapshot recording) = 0;
+  // The journal being recorded, when there is one.
+  virtual ReplayRecorder* live_recording() { return nullptr; }
 };
 
 }  // namespace tavelu::application

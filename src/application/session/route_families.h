@@ -14,6 +14,7 @@ std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
 std::span<const Route> layers_routes();
 std::span<const Route> painting_routes();
+std::span<const Route> replay_routes();
 std::span<const Route> system_routes();
 
 }  // namespace tavelu::application

@@ -34,11 +34,18 @@ struct SessionSnapshot {
   std::optional<std::filesystem::path> file_path;
   std::optional<std::filesystem::path> source_file_path;
   std::uint64_t journal_entries = 0;
+  // The document was copied without its planes (layer pixels, mask samples,
+  // display composite): restoring keeps the live ones.
+  bool planes_live = false;
 };
 
 // With the document, every pixel is copied; history sides are shared until
 // either copy changes them.
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document);
+// The same with the document for a contact's rollback, but without its
+// planes: a contact that fails rolls its pixels back through its own undo
+// capture (the tiles it touched), so no plane is copied at its first sample.
+SessionSnapshot capture_contact_snapshot(PaintingSession& session);
 // Puts a copy back: a step whose journal entry then fails restores it again.
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session);
 

@@ -22,6 +22,10 @@ JournalSink::~JournalSink() {
   if (stream_->ready) deflateEnd(&stream_->deflater);
 }
 
+namespace {
+constexpr std::size_t kGatherBytes = 16384;
+}  // namespace
+
 bool JournalSink::write(std::string_view bytes, json::Error& error) {
   const std::uint64_t room = count_ >= bound_ ? 0 : bound_ - count_;
   if (bytes.size() > room) {
@@ -33,6 +37,26 @@ bool JournalSink::write(std::string_view bytes, json::Error& error) {
     error = json::Error{"failed to write whole buffer", 0, 0};
     return false;
   }
+  if (pending_.size() + bytes.size() <= kGatherBytes) {
+    pending_.append(bytes);
+    count_ += bytes.size();
+    return true;
+  }
+  if (!pending_.empty()) {
+    if (!compress(pending_, error)) return false;
+    pending_.clear();
+  }
+  if (bytes.size() < kGatherBytes) {
+    pending_.append(bytes);
+    count_ += bytes.size();
+    return true;
+  }
+  if (!compress(bytes, error)) return false;
+  count_ += bytes.size();
+  return true;
+}
+
+bool JournalSink::compress(std::string_view bytes, json::Error& error) {
   z_stream& z = stream_->deflater;
   z.next_in = reinterpret_cast<const Bytef*>(bytes.data());
   z.avail_in = static_cast<uInt>(bytes.size());
@@ -43,7 +67,6 @@ bool JournalSink::write(std::string_view bytes, json::Error& error) {
       error = json::Error{"failed to write whole buffer", 0, 0};
       return false;
     }
-    count_ += before - z.avail_in;
   }
   return true;
 }
@@ -66,6 +89,10 @@ bool JournalSink::finish(json::Error& error) {
   if (!stream_->ready) {
     error = json::Error{"failed to write whole buffer", 0, 0};
     return false;
+  }
+  if (!pending_.empty()) {
+    if (!compress(pending_, error)) return false;
+    pending_.clear();
   }
   z_stream& z = stream_->deflater;
   z.next_in = nullptr;

@@ -2,8 +2,9 @@
 // The byte sink of one replay journal entry: it counts the entry's text and
 // refuses a write that would carry it past the bound ("Replay entry exceeds
 // the encoding limit"; a refused write takes nothing), and hands what it takes
-// to a raw DEFLATE compressor (level 1, no header or checksum) through a
-// 32 KiB output buffer. The journal text writers are the record writers of
+// to a raw DEFLATE compressor (level 1, no header or checksum), gathering
+// small writes into a 16 KiB input buffer first (a limit counts what was
+// taken, compressed or not), through a 32 KiB output buffer. The journal text writers are the record writers of
 // these forms over a TextEmitter<JournalSink>, so its text is the compact
 // text byte for byte.
 
@@ -33,16 +34,19 @@ class JournalSink {
   // Ends the stream; the compressed bytes of the whole entry.
   bool finish(json::Error& error);
   const std::vector<std::uint8_t>& compressed() const { return compressed_; }
+  std::vector<std::uint8_t> take_compressed() { return std::move(compressed_); }
   // Text bytes taken so far.
   std::uint64_t count() const { return count_; }
 
  private:
   bool pump(int flush, json::Error& error);
+  bool compress(std::string_view bytes, json::Error& error);
 
   struct Stream;
   std::unique_ptr<Stream> stream_;
   std::uint64_t bound_;
   std::uint64_t count_ = 0;
+  std::string pending_;
   std::vector<std::uint8_t> compressed_;
 };
 

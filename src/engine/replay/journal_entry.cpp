@@ -1,0 +1,392 @@
+#include "engine/replay/journal_entry.h"
+
+#define ZLIB_CONST
+#include <zlib.h>
+
+#include <array>
+#include <memory>
+
+#include "common/action_error_json.h"
+#include "common/base64.h"
+#include "common/json/form.h"
+#include "common/json/text_reader.h"
+#include "engine/forms/composition.h"
+#include "engine/replay/journal_source.h"
+
+namespace tavelu::engine::replay {
+namespace {
+
+using json::FieldRule;
+using json::TextReader;
+
+// ---- Writing ------------------------------------------------------------------------
+
+using Emitter = json::TextEmitter<JournalSink>;
+
+bool write_digest(Emitter& out, std::string_view key, const Digest& digest) {
+  if (!out.key(key) || !out.begin_array()) return false;
+  for (const std::uint8_t byte : digest)
+    if (!out.unsigned_integer(byte)) return false;
+  return out.end_array();
+}
+
+template <typename Sample>
+std::string block_text(const std::vector<Sample>& values) {
+  return encode_base64({reinterpret_cast<const std::uint8_t*>(values.data()), values.size() * sizeof(Sample)});
+}
+
+// One element of "changes" or "mask_changes": the plane key, the tile, the
+// block under its one key, the reuse and the XOR flag.
+template <typename C>
+bool write_change(Emitter& out, std::string_view plane_key, std::uint64_t plane, std::string_view block_key,
+                  const C& change) {
+  if (!out.begin_object() || !out.key(plane_key) || !out.unsigned_integer(plane) || !out.key("tile") ||
+      !out.unsigned_integer(change.tile))
+    return false;
+  if (change.block != nullptr) {
+    if (!out.key("block") || !out.begin_object() || !out.key(block_key) || !out.string(block_text(*change.block)) ||
+        !out.end_object())
+      return false;
+  }
+  if (change.reuse && !write_journal_reuse_field(out, *change.reuse)) return false;
+  return out.key("xor") && out.boolean(change.xored) && out.end_object();
+}
+
+bool write_tile_changes_field(Emitter& out, const std::vector<Change>& changes) {
+  if (!out.key("changes") || !out.begin_array()) return false;
+  for (const Change& change : changes)
+    if (!write_change(out, "layer", change.layer, "pixels", change)) return false;
+  return out.end_array();
+}
+
+bool write_mask_changes_field(Emitter& out, const std::vector<MaskChange>& changes) {
+  if (!out.key("mask_changes") || !out.begin_array()) return false;
+  for (const MaskChange& change : changes)
+    if (!write_change(out, "mask_id", change.mask_id, "bytes", change)) return false;
+  return out.end_array();
+}
+
+bool write_event(Emitter& out, const Event& event) {
+  if (!out.begin_object() || !out.key("sequence") || !out.unsigned_integer(event.sequence) ||
+      !out.key("elapsed_ms") || !out.unsigned_integer(event.elapsed_ms) ||
+      !write_journal_source_field(out, event.source) || !out.key("success") || !out.boolean(event.success) ||
+      !out.key("error") || !(event.error ? out.string(*event.error) : out.null()) ||
+      !write_digest(out, "before", event.before) || !write_digest(out, "after", event.after))
+    return false;
+  if (event.metadata && !write_journal_metadata_field(out, *event.metadata)) return false;
+  if (event.metadata_delta && !(out.key("metadata_delta") && out.value(*event.metadata_delta))) return false;
+  if (!out.key("replace") || !out.boolean(event.replace) || !write_tile_changes_field(out, event.changes)) return false;
+  if (event.mask_version && !(out.key("mask_version") && out.unsigned_integer(*event.mask_version))) return false;
+  if (!event.mask_changes.empty() && !write_mask_changes_field(out, event.mask_changes)) return false;
+  return out.end_object();
+}
+
+// ---- Base64 blocks ------------------------------------------------------------------
+
+constexpr std::array<std::int8_t, 256> base64_values = [] {
+  std::array<std::int8_t, 256> values{};
+  values.fill(-1);
+  const std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (std::size_t i = 0; i < alphabet.size(); ++i) values[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
+  return values;
+}();
+
+int value_of(char c) { return base64_values[static_cast<unsigned char>(c)]; }
+
+// The messages of one block kind's faults.
+struct Base64Rules {
+  std::size_t max_length;
+  const char* length;
+  const char* data;
+  const char* padding;
+  // Null: spare bits and three "=" are not checked.
+  const char* noncanonical;
+};
+
+constexpr Base64Rules pixel_rules{21848, "Invalid replay pixel block", "Invalid base64 pixel data",
+                                  "Invalid base64 padding", nullptr};
+constexpr Base64Rules mask_rules{5464, "Invalid A8 replay byte block", "Invalid A8 base64 data",
+                                 "Invalid A8 base64 padding", "Noncanonical A8 base64 padding"};
+
+// Groups of four, each examined left to right; the first fault decides.
+Result<std::vector<std::uint8_t>, std::string> decode_block(std::string_view text, const Base64Rules& rules) {
+  if (text.empty() || text.size() > rules.max_length || text.size() % 4 != 0) return fail(std::string(rules.length));
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(text.size() / 4 * 3);
+  bool padded = false;
+  for (std::size_t g = 0; g < text.size(); g += 4) {
+    const std::string_view group = text.substr(g, 4);
+    if (padded) return fail(std::string(value_of(group[0]) >= 0 || group[0] == '=' ? rules.padding : rules.data));
+    std::array<int, 4> values{};
+    int pads = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+      const char c = group[i];
+      if (c == '=') {
+        // Only the forms "xxx=" and "xx==" pad; three "=" are refused later
+        // as noncanonical where that is checked.
+        if (rules.noncanonical == nullptr && i < 2) return fail(std::string(rules.padding));
+        ++pads;
+        continue;
+      }
+      values[i] = value_of(c);
+      if (values[i] < 0) return fail(std::string(rules.data));
+      if (pads > 0) return fail(std::string(rules.padding));
+    }
+    if (rules.noncanonical != nullptr && pads > 0) {
+      const bool canonical = pads == 1 ? (values[2] & 0x03) == 0 : pads == 2 && (values[1] & 0x0F) == 0;
+      if (!canonical) return fail(std::string(rules.noncanonical));
+    }
+    const std::uint32_t word = static_cast<std::uint32_t>(values[0]) << 18 | static_cast<std::uint32_t>(values[1]) << 12 |
+                               static_cast<std::uint32_t>(values[2]) << 6 | static_cast<std::uint32_t>(values[3]);
+    bytes.push_back(static_cast<std::uint8_t>(word >> 16));
+    if (pads < 2) bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+    if (pads < 1) bytes.push_back(static_cast<std::uint8_t>(word));
+    padded = pads > 0;
+  }
+  return bytes;
+}
+
+// ---- Reading ------------------------------------------------------------------------
+
+constexpr std::array<std::string_view, 13> event_fields = {
+    "sequence", "elapsed_ms", "source",  "success", "error",        "before",      "after",
+    "metadata", "metadata_delta", "replace", "changes", "mask_version", "mask_changes"};
+constexpr std::array<FieldRule, 13> event_rules = {
+    FieldRule::required,  FieldRule::required,  FieldRule::required, FieldRule::required, FieldRule::defaulted,
+    FieldRule::required,  FieldRule::required,  FieldRule::defaulted, FieldRule::defaulted, FieldRule::required,
+    FieldRule::required,  FieldRule::defaulted, FieldRule::defaulted};
+constexpr json::RecordShape event_shape{"Event", event_fields, event_rules, json::UnknownKeys::refuse};
+
+constexpr std::array<std::string_view, 5> change_fields = {"layer", "tile", "block", "reuse", "xor"};
+constexpr std::array<std::string_view, 5> mask_change_fields = {"mask_id", "tile", "block", "reuse", "xor"};
+constexpr std::array<FieldRule, 5> change_rules = {FieldRule::required, FieldRule::required, FieldRule::defaulted,
+                                                   FieldRule::defaulted, FieldRule::defaulted};
+constexpr json::RecordShape change_shape{"Change", change_fields, change_rules, json::UnknownKeys::refuse};
+constexpr json::RecordShape mask_change_shape{"MaskChange", mask_change_fields, change_rules,
+                                              json::UnknownKeys::refuse};
+
+constexpr std::array<std::string_view, 1> pixels_field = {"pixels"};
+constexpr std::array<std::string_view, 1> bytes_field = {"bytes"};
+constexpr std::array<FieldRule, 1> block_rules = {FieldRule::required};
+constexpr json::RecordShape block_shape{"Block", pixels_field, block_rules, json::UnknownKeys::refuse};
+constexpr json::RecordShape mask_block_shape{"MaskBlock", bytes_field, block_rules, json::UnknownKeys::refuse};
+
+constexpr auto digest_codec = json::codec::fixed_array<32>(json::codec::u8, "an array of length 32");
+
+bool read_optional_unsigned(TextReader& reader, std::optional<std::uint64_t>& out, const json::UnsignedWidth& width) {
+  bool is_null = false;
+  if (!reader.read_null(is_null)) return false;
+  if (is_null) {
+    out.reset();
+    return true;
+  }
+  std::uint64_t value = 0;
+  if (!reader.read_unsigned(value, width)) return false;
+  out = value;
+  return true;
+}
+
+bool read_block(TextReader& reader, PixelBlock& out) {
+  bool is_null = false;
+  if (!reader.read_null(is_null)) return false;
+  if (is_null) return true;
+  return reader.read_record(block_shape, [&](std::size_t) {
+    std::string_view text;
+    if (!reader.read_string_view(text)) return false;
+    auto decoded = decode_pixel_block(text);
+    if (!decoded.ok()) return reader.fail_here(std::move(decoded).error());
+    out = std::make_shared<const std::vector<std::uint32_t>>(std::move(decoded).value());
+    return true;
+  });
+}
+
+bool read_block(TextReader& reader, ByteBlock& out) {
+  bool is_null = false;
+  if (!reader.read_null(is_null)) return false;
+  if (is_null) return true;
+  return reader.read_record(mask_block_shape, [&](std::size_t) {
+    std::string_view text;
+    if (!reader.read_string_view(text)) return false;
+    auto decoded = decode_mask_block_bytes(text);
+    if (!decoded.ok()) return reader.fail_here(std::move(decoded).error());
+    out = std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded).value());
+    return true;
+  });
+}
+
+template <typename C>
+bool read_change(TextReader& reader, const json::RecordShape& shape, std::uint64_t C::*plane, C& out) {
+  return reader.read_record(shape, [&](std::size_t field) {
+    switch (field) {
+      case 0: return reader.read_unsigned(out.*plane, json::kU64);
+      case 1: return reader.read_unsigned(out.tile, json::kU64);
+      case 2: return read_block(reader, out.block);
+      case 3: return read_optional_unsigned(reader, out.reuse, json::kU64);
+      default: return reader.read_bool(out.xored);
+    }
+  });
+}
+
+bool read_tile_changes(TextReader& reader, std::vector<Change>& out) {
+  std::vector<Change> changes;
+  if (!reader.read_list([&] { return read_change(reader, change_shape, &Change::layer, changes.emplace_back()); }))
+    return false;
+  out = std::move(changes);
+  return true;
+}
+
+bool read_mask_tile_changes(TextReader& reader, std::vector<MaskChange>& out) {
+  TextReader::Container list;
+  if (!reader.open_list(list, "a bounded list of A8 tile changes")) return false;
+  std::vector<MaskChange> changes;
+  bool ok = true;
+  for (;;) {
+    bool present = false;
+    if (!reader.next_element(list, present)) return false;
+    if (!present) break;
+    if (changes.size() == kMaxMaskChanges) {
+      ok = reader.fail("Too many A8 tile changes");
+      break;
+    }
+    if (!read_change(reader, mask_change_shape, &MaskChange::mask_id, changes.emplace_back())) {
+      ok = false;
+      break;
+    }
+  }
+  if (!reader.close(list, ok)) return false;
+  out = std::move(changes);
+  return true;
+}
+
+bool read_event_field(TextReader& reader, std::size_t field, Event& event) {
+  switch (field) {
+    case 0: return reader.read_unsigned(event.sequence, json::kU64);
+    case 1: return reader.read_unsigned(event.elapsed_ms, json::kU64);
+    case 2: return read_journal_source(reader, event.source);
+    case 3: return reader.read_bool(event.success);
+    case 4: {
+      bool is_null = false;
+      if (!reader.read_null(is_null)) return false;
+      if (is_null) {
+        event.error.reset();
+        return true;
+      }
+      return reader.read_string(event.error.emplace());
+    }
+    case 5: return digest_codec.read(reader, event.before);
+    case 6: return digest_codec.read(reader, event.after);
+    case 7: {
+      bool is_null = false;
+      if (!reader.read_null(is_null)) return false;
+      if (is_null) {
+        event.metadata.reset();
+        return true;
+      }
+      return read_text<Metadata>(reader, event.metadata.emplace());
+    }
+    case 8: {
+      json::Value delta;
+      if (!reader.read_value(delta)) return false;
+      if (delta.is_null()) {
+        event.metadata_delta.reset();
+      } else {
+        event.metadata_delta = std::move(delta);
+      }
+      return true;
+    }
+    case 9: return reader.read_bool(event.replace);
+    case 10: return read_tile_changes(reader, event.changes);
+    case 11: {
+      std::optional<std::uint64_t> version;
+      if (!read_optional_unsigned(reader, version, json::kU32)) return false;
+      if (version) {
+        event.mask_version = static_cast<std::uint32_t>(*version);
+      } else {
+        event.mask_version.reset();
+      }
+      return true;
+    }
+    default: return read_mask_tile_changes(reader, event.mask_changes);
+  }
+}
+
+ActionError integrity_error(std::string message) { return make_action_error("replay_integrity", std::move(message)); }
+
+}  // namespace
+
+Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, std::uint64_t text_limit) {
+  JournalSink sink(text_limit);
+  Emitter out(sink);
+  if (!write_event(out, event)) return fail(action_error_from_json_error(out.take_error()));
+  json::Error error;
+  if (!sink.finish(error)) return fail(action_error_from_io_error(IoError{std::move(error.description)}));
+  return sink.take_compressed();
+}
+
+Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, std::uint64_t limit) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return fail(action_error_from_io_error(IoError{"corrupt deflate stream"}));
+  const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
+  // zlib counts in 32 bits; larger payloads are handed over in pieces.
+  constexpr std::size_t piece = std::size_t{1} << 30;
+  std::string text;
+  std::size_t consumed = 0;
+  std::array<char, 65536> buffer;
+  for (;;) {
+    if (z.avail_in == 0 && consumed < payload.size()) {
+      const std::size_t size = std::min(piece, payload.size() - consumed);
+      z.next_in = payload.data() + consumed;
+      z.avail_in = static_cast<uInt>(size);
+      consumed += size;
+    }
+    z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+    z.avail_out = static_cast<uInt>(buffer.size());
+    const int result = inflate(&z, Z_NO_FLUSH);
+    const std::size_t produced = buffer.size() - z.avail_out;
+    if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR)
+      return fail(action_error_from_io_error(IoError{"corrupt deflate stream"}));
+    // Stop once more than the limit came out.
+    const std::uint64_t room = limit + 1 - text.size();
+    text.append(buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(produced, room)));
+    if (text.size() > limit || result == Z_STREAM_END) return text;
+    if (result == Z_BUF_ERROR || (produced == 0 && z.avail_in == 0 && consumed == payload.size()))
+      return fail(action_error_from_io_error(IoError{"incomplete deflate stream"}));
+  }
+}
+
+Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, std::uint64_t text_limit) {
+  auto text = inflate_entry_text(payload, text_limit);
+  if (!text.ok()) return fail(std::move(text).error());
+  if (text->size() > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));
+  TextReader reader(*text);
+  Event event;
+  const bool ok = reader.read_record(event_shape, [&](std::size_t field) { return read_event_field(reader, field, event); });
+  if (!ok || !reader.finish()) return fail(replay_integrity_error_from_json(reader.take_error()));
+  return event;
+}
+
+Result<std::vector<std::uint32_t>, std::string> decode_pixel_block(std::string_view text) {
+  auto bytes = decode_block(text, pixel_rules);
+  if (!bytes.ok()) return fail(std::move(bytes).error());
+  if (bytes->size() % 4 != 0) return fail(std::string("Invalid pixel byte count"));
+  std::vector<std::uint32_t> pixels(bytes->size() / 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint8_t* b = bytes->data() + 4 * i;
+    pixels[i] = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+  }
+  return pixels;
+}
+
+Result<std::vector<std::uint8_t>, std::string> decode_mask_block_bytes(std::string_view text) {
+  auto bytes = decode_block(text, mask_rules);
+  if (!bytes.ok()) return fail(std::move(bytes).error());
+  if (bytes->size() > 4096) return fail(std::string("Oversized A8 replay byte block"));
+  return std::move(bytes).value();
+}
+
+ActionError replay_integrity_error_from_json(json::Error error) {
+  return integrity_error(error.message());
+}
+
+}  // namespace tavelu::engine::replay

@@ -1,0 +1,68 @@
+#include "engine/replay/journal_hashes.h"
+
+#include <array>
+#include <string>
+
+#include "common/sha256.h"
+#include "engine/forms/composition.h"
+
+namespace tavelu::engine::replay {
+namespace {
+
+template <typename Int>
+std::array<std::uint8_t, sizeof(Int)> little_endian(Int value) {
+  std::array<std::uint8_t, sizeof(Int)> bytes{};
+  for (std::size_t i = 0; i < sizeof(Int); ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return bytes;
+}
+
+template <typename Sample>
+void feed_digests(Sha256& hasher, const PlaneOf<Sample>& plane) {
+  hasher.update({reinterpret_cast<const std::uint8_t*>(plane.digests.data()), plane.digests.size() * sizeof(Digest)});
+}
+
+}  // namespace
+
+Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> payload) {
+  Sha256 hasher;
+  hasher.update(previous);
+  hasher.update(little_endian(static_cast<std::uint32_t>(payload.size())));
+  hasher.update(payload);
+  return hasher.finish();
+}
+
+Digest replay_state_hash(const ReplayState& state) {
+  Sha256 hasher;
+  // Metadata that reaches a journal has been validated; a path that is not
+  // UTF-8 cannot be written, and its hash takes the text up to it and the
+  // writer's fault instead.
+  std::string text;
+  if (auto written = write_text(state.metadata, text); !written.ok()) text += written.error().description;
+  hasher.update(text);
+  for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
+  feed_digests(hasher, *state.composite);
+  if (!state.masks.empty()) {
+    hasher.update(kMaskDomainTag);
+    hasher.update(little_endian(static_cast<std::uint32_t>(state.masks.size())));
+    for (const auto& [id, plane] : state.masks) {
+      hasher.update(little_endian(id));
+      hasher.update(little_endian(static_cast<std::uint32_t>(plane->size())));
+      feed_digests(hasher, *plane);
+    }
+  }
+  return hasher.finish();
+}
+
+Digest known_state_hash(const ReplayState& state) { return state.hash ? *state.hash : replay_state_hash(state); }
+
+Digest replay_surface_hash(const ReplayState& state) {
+  Sha256 hasher;
+  hasher.update(little_endian(static_cast<std::uint32_t>(state.metadata.width)));
+  hasher.update(little_endian(static_cast<std::uint32_t>(state.metadata.height)));
+  feed_digests(hasher, *state.composite);
+  return hasher.finish();
+}
+
+Result<json::Value, json::Error> metadata_to_value(const Metadata& metadata) { return write_value(metadata); }
+
+}  // namespace tavelu::engine::replay

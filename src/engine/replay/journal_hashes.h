@@ -1,0 +1,32 @@
+#pragma once
+// The hashes a journal is checked by: the chain value of each record, and
+// the state and surface hashes of a ReplayState; and the JSON object value
+// of Metadata that metadata deltas are taken and merged over.
+
+#include <cstdint>
+#include <span>
+
+#include "common/json/json.h"
+#include "common/result.h"
+#include "engine/replay/replay_state.h"
+
+namespace tavelu::engine::replay {
+
+// SHA-256 of the previous chain value, the payload length (u32 LE) and the
+// payload as stored.
+Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> payload);
+
+// SHA-256 of the metadata's compact text, the tile digests of every layer
+// plane and of the composite, then (only when masks are held) the mask tag,
+// the plane count and each plane's id, tile count and digests.
+Digest replay_state_hash(const ReplayState& state);
+// The hash the state's builder kept with it, else replay_state_hash.
+Digest known_state_hash(const ReplayState& state);
+// SHA-256 of the width and height (u32 LE each) and the composite's digests.
+Digest replay_surface_hash(const ReplayState& state);
+
+// Every Metadata key, the composition's left out at their defaults; fails
+// only on a path or string that is not UTF-8.
+Result<json::Value, json::Error> metadata_to_value(const Metadata& metadata);
+
+}  // namespace tavelu::engine::replay

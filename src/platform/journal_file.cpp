@@ -1,0 +1,109 @@
+#include "platform/journal_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
+
+#include "platform/user_folders.h"
+
+namespace tavelu::platform {
+
+namespace {
+
+auto os_failure(int number) { return fail(IoError::from_errno(number)); }
+
+bool offset_fits(std::uint64_t offset, std::size_t size) {
+  constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  return offset <= max && size <= max - offset;
+}
+
+}  // namespace
+
+Result<std::filesystem::path, IoError> private_journal_directory() {
+  auto base = private_runtime_directory("Journal folder");
+  if (!base.ok()) return fail(std::move(base).error());
+  const std::filesystem::path folder = *base / "TaVeLu-replay";
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return os_failure(errno);
+  return checked_private_folder(folder, "Journal folder");
+}
+
+JournalFile::JournalFile(JournalFile&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
+
+JournalFile& JournalFile::operator=(JournalFile&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = other.descriptor_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+JournalFile::~JournalFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Result<JournalFile, IoError> JournalFile::create_new(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) return os_failure(errno);
+  return JournalFile(descriptor);
+}
+
+Result<JournalFile, IoError> JournalFile::open_for_writing(const std::filesystem::path& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return os_failure(errno);
+  return JournalFile(descriptor);
+}
+
+Result<void, IoError> JournalFile::write_all_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+  if (!offset_fits(offset, bytes.size())) return os_failure(EFBIG);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t written = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                                     static_cast<off_t>(offset + done));
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return os_failure(errno);
+    }
+    if (written == 0) return fail(IoError{"failed to write whole buffer"});
+    done += static_cast<std::size_t>(written);
+  }
+  return {};
+}
+
+Result<void, IoError> JournalFile::read_exact_at(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
+  if (!offset_fits(offset, bytes.size())) return os_failure(EINVAL);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::pread(descriptor_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return os_failure(errno);
+    }
+    if (got == 0) return fail(IoError{"failed to fill whole buffer"});
+    done += static_cast<std::size_t>(got);
+  }
+  return {};
+}
+
+Result<void, IoError> JournalFile::set_length(std::uint64_t length) {
+  if (!offset_fits(length, 0)) return os_failure(EINVAL);
+  while (::ftruncate(descriptor_, static_cast<off_t>(length)) != 0) {
+    if (errno != EINTR) return os_failure(errno);
+  }
+  return {};
+}
+
+Result<void, IoError> JournalFile::sync() {
+  if (::fsync(descriptor_) != 0) return os_failure(errno);
+  return {};
+}
+
+Result<void, IoError> remove_file(const std::filesystem::path& path) {
+  if (::unlink(path.c_str()) != 0) return os_failure(errno);
+  return {};
+}
+
+}  // namespace tavelu::platform

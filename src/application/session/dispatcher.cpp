@@ -22,6 +22,7 @@ using RouteList = std::span<const Route> (*)();
 constexpr RouteList families[] = {
     creation_routes,
     document_routes,
+    files_routes,
     painting_routes,
     system_routes,
 };

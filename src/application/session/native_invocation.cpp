@@ -132,7 +132,8 @@ int32_t host_edit_pixels_reference(void* user_data, uint64_t reference_layer_id,
                                               reference_layer_id});
 }
 
-// The painting library's selection mix, when it is loaded with one.
+}  // namespace
+
 engine::SelectionMixFn selection_mix(const PaintingSession& session) {
   std::shared_ptr<NativePlugin> plugin =
       session.registry != nullptr ? session.registry->find_loaded_plugin(painting_plugin_id) : nullptr;
@@ -140,8 +141,6 @@ engine::SelectionMixFn selection_mix(const PaintingSession& session) {
   if (library == nullptr || !library->tables().selection) return nullptr;
   return library->tables().selection->mix_masked;
 }
-
-}  // namespace
 
 int32_t write_native_output(void* user_data, const TextSlice* text) noexcept {
   auto* output = static_cast<NativeOutput*>(user_data);

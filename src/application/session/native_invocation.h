@@ -55,6 +55,9 @@ PluginHostApi make_plugin_host_api(NativeCallContext& context);
 
 ActionError native_missing_error();
 
+// The painting library's selection mix, when it is loaded with one.
+engine::SelectionMixFn selection_mix(const PaintingSession& session);
+
 // A plugin instance: destroyed through the library's destroy slot before the
 // library reference it holds is let go.
 class LibraryInstance final : public NativeInstance {

@@ -11,6 +11,7 @@ namespace tavelu::application {
 
 std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
+std::span<const Route> files_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> system_routes();
 

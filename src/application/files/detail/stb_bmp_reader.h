@@ -1,0 +1,31 @@
+#pragma once
+// The BMP reader of Debian's stb_image, compiled here with only its BMP
+// decoder, the 4096-pixel limit and an allocation budget. Its own source is
+// not held to our warnings, so it lives alone in stb_bmp_reader.cpp.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tavelu::application::detail {
+
+struct StbBmpImage {
+  // width * height straight RGBA byte quadruples; released by the destructor.
+  std::uint8_t* rgba = nullptr;
+  int width = 0;
+  int height = 0;
+  // The reader's reason when rgba is null.
+  std::string failure;
+
+  StbBmpImage() = default;
+  StbBmpImage(const StbBmpImage&) = delete;
+  StbBmpImage& operator=(const StbBmpImage&) = delete;
+  ~StbBmpImage();
+};
+
+// Decodes a whole BMP file; the reader's allocations may total at most
+// `budget` bytes at any one time.
+void decode_bmp_with_stb(std::span<const std::uint8_t> file, std::size_t budget, StbBmpImage& out);
+
+}  // namespace tavelu::application::detail

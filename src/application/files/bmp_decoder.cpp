@@ -1,4 +1,6 @@
-#include <cstring>
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,48 +12,78 @@ namespace tavelu::application {
 
 namespace {
 
-constexpr std::size_t kInfoHeaderSize = 40;
+// The file and its header as the reader pulls them; the reader fills the
+// bytes past the end with zeros, so it asking for more than the file holds
+// marks the file as cut short.
+class ReaderInput final : public detail::StbInput {
+ public:
+  explicit ReaderInput(BufferedReader& reader) : reader_(reader) {}
 
-std::uint32_t little_endian(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t width) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < width && at + i < bytes.size(); ++i) value |= std::uint32_t{bytes[at + i]} << (8 * i);
-  return value;
-}
+  int read(char* data, int size) override {
+    if (io_failure_ || size <= 0) return 0;
+    auto got = reader_.read_some(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data),
+                                                         static_cast<std::size_t>(size)));
+    if (!got.ok()) {
+      io_failure_ = std::move(got).error();
+      return 0;
+    }
+    if (*got == 0) {
+      cut_short_ = true;
+      at_end_ = true;
+    }
+    const std::size_t keep = std::min(*got, header_.size() - std::min(header_.size(), seen_));
+    std::copy_n(reinterpret_cast<const std::uint8_t*>(data), keep, header_.begin() + static_cast<long>(seen_));
+    seen_ += *got;
+    return static_cast<int>(*got);
+  }
 
-// A 32-bit image without bit masks has an unused fourth byte, not alpha.
-bool has_unused_fourth_byte(const std::vector<std::uint8_t>& file) {
-  const std::uint32_t header_size = little_endian(file, 14, 4);
-  if (header_size < kInfoHeaderSize) return false;
-  return little_endian(file, 28, 2) == 32 && little_endian(file, 30, 4) == 0;
-}
+  void skip(int count) override {
+    std::array<std::uint8_t, 4096> scratch{};
+    while (count > 0 && !io_failure_ && !at_end_) {
+      const int step = std::min(count, static_cast<int>(scratch.size()));
+      if (read(reinterpret_cast<char*>(scratch.data()), step) == 0) return;
+      count -= step;
+    }
+  }
+
+  bool at_end() override { return at_end_ || io_failure_.has_value(); }
+
+  bool cut_short() const { return cut_short_; }
+  std::optional<IoError>& io_failure() { return io_failure_; }
+
+  // A 32-bit image without bit masks has an unused fourth byte, not alpha.
+  bool unused_fourth_byte() const {
+    const auto field = [&](std::size_t at, std::size_t width) {
+      std::uint32_t value = 0;
+      for (std::size_t i = 0; i < width; ++i) value |= std::uint32_t{header_[at + i]} << (8 * i);
+      return value;
+    };
+    return seen_ >= header_.size() && field(14, 4) >= 40 && field(28, 2) == 32 && field(30, 4) == 0;
+  }
+
+ private:
+  BufferedReader& reader_;
+  std::optional<IoError> io_failure_;
+  bool cut_short_ = false;
+  bool at_end_ = false;
+  std::array<std::uint8_t, 34> header_{};
+  std::size_t seen_ = 0;
+};
 
 }  // namespace
 
 Result<DecodedImage> decode_bmp_image(BufferedReader& reader) {
-  // The file is read whole (the decoder works from memory), within the
-  // decoder's budget.
-  std::vector<std::uint8_t> file;
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == file.size()) {
-      if (file.size() > kMaxDecoderBytes) return fail(image_limit_error());
-      file.resize(std::max<std::size_t>(64 * 1024, std::min<std::size_t>(file.size() * 2, kMaxDecoderBytes + 1)));
-    }
-    auto got = reader.read_some(std::span<std::uint8_t>(file).subspan(filled));
-    if (!got.ok()) return fail(action_error_from_io_error(std::move(got).error()));
-    if (*got == 0) break;
-    filled += *got;
-  }
-  file.resize(filled);
-
+  ReaderInput input(reader);
   detail::StbBmpImage decoded;
-  detail::decode_bmp_with_stb(file, kMaxDecoderBytes - file.size(), decoded);
+  detail::decode_bmp_with_stb(input, kMaxDecoderBytes, decoded);
+  if (input.io_failure()) return fail(action_error_from_io_error(std::move(*input.io_failure())));
   if (decoded.rgba == nullptr) {
     if (decoded.failure == "Very large image (corrupt?)") return fail(image_limit_error());
     return fail(image_error("BMP decoding failed: " + decoded.failure));
   }
+  if (input.cut_short()) return fail(image_error("BMP decoding failed: the file ends inside its pixels"));
   if (decoded.width <= 0 || decoded.height <= 0) return fail(image_error("BMP decoding failed: empty image"));
-  const bool opaque = has_unused_fourth_byte(file);
+  const bool opaque = input.unused_fourth_byte();
   DecodedImage image;
   image.width = static_cast<std::uint32_t>(decoded.width);
   image.height = static_cast<std::uint32_t>(decoded.height);

@@ -1,6 +1,5 @@
 #include "application/files/detail/stb_bmp_reader.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -66,15 +65,20 @@ StbBmpImage::~StbBmpImage() {
   if (rgba != nullptr) stbi_image_free(rgba);
 }
 
-void decode_bmp_with_stb(std::span<const std::uint8_t> file, std::size_t budget, StbBmpImage& out) {
-  if (file.size() > static_cast<std::size_t>(INT_MAX)) {
-    out.failure = "BMP file is too large";
-    return;
-  }
+namespace {
+
+int read_input(void* user, char* data, int size) { return static_cast<StbInput*>(user)->read(data, size); }
+void skip_input(void* user, int count) { static_cast<StbInput*>(user)->skip(count); }
+int input_at_end(void* user) { return static_cast<StbInput*>(user)->at_end() ? 1 : 0; }
+
+}  // namespace
+
+void decode_bmp_with_stb(StbInput& input, std::size_t budget, StbBmpImage& out) {
   live_bytes = 0;
   allowed_bytes = budget;
+  const stbi_io_callbacks callbacks{read_input, skip_input, input_at_end};
   int channels = 0;
-  out.rgba = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &out.width, &out.height, &channels, 4);
+  out.rgba = stbi_load_from_callbacks(&callbacks, &input, &out.width, &out.height, &channels, 4);
   if (out.rgba == nullptr) {
     const char* reason = stbi_failure_reason();
     out.failure = reason != nullptr ? reason : "unknown error";

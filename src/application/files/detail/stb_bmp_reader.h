@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace tavelu::application::detail {
@@ -24,8 +23,18 @@ struct StbBmpImage {
   ~StbBmpImage();
 };
 
-// Decodes a whole BMP file; the reader's allocations may total at most
-// `budget` bytes at any one time.
-void decode_bmp_with_stb(std::span<const std::uint8_t> file, std::size_t budget, StbBmpImage& out);
+// Where the reader takes the file's bytes from, in order.
+class StbInput {
+ public:
+  virtual ~StbInput() = default;
+  // Up to `size` bytes into `data`; 0 at the end.
+  virtual int read(char* data, int size) = 0;
+  virtual void skip(int count) = 0;
+  virtual bool at_end() = 0;
+};
+
+// Decodes one BMP file; the reader's allocations may total at most `budget`
+// bytes at any one time.
+void decode_bmp_with_stb(StbInput& input, std::size_t budget, StbBmpImage& out);
 
 }  // namespace tavelu::application::detail

@@ -72,29 +72,27 @@ class ReaderInput final : public detail::StbInput {
 
 }  // namespace
 
-Result<DecodedImage> decode_bmp_image(BufferedReader& reader) {
+Result<ImageSize> decode_bmp_image(BufferedReader& reader, const ImageTarget& target) {
   ReaderInput input(reader);
   detail::StbBmpImage decoded;
   detail::decode_bmp_with_stb(input, kMaxDecoderBytes, decoded);
   if (input.io_failure()) return fail(action_error_from_io_error(std::move(*input.io_failure())));
-  if (decoded.rgba == nullptr) {
+  if (decoded.pixels == nullptr) {
     if (decoded.failure == "Very large image (corrupt?)") return fail(image_limit_error());
     return fail(image_error("BMP decoding failed: " + decoded.failure));
   }
   if (input.cut_short()) return fail(image_error("BMP decoding failed: the file ends inside its pixels"));
   if (decoded.width <= 0 || decoded.height <= 0) return fail(image_error("BMP decoding failed: empty image"));
-  const bool opaque = input.unused_fourth_byte();
-  DecodedImage image;
-  image.width = static_cast<std::uint32_t>(decoded.width);
-  image.height = static_cast<std::uint32_t>(decoded.height);
-  image.pixels.resize(std::size_t{image.width} * image.height);
-  const std::uint8_t* rgba = decoded.rgba;
-  for (std::uint32_t& word : image.pixels) {
-    const std::uint32_t alpha = opaque ? 0xFFu : rgba[3];
-    word = alpha << 24 | std::uint32_t{rgba[0]} << 16 | std::uint32_t{rgba[1]} << 8 | rgba[2];
-    rgba += 4;
+  const ImageSize size{static_cast<std::uint32_t>(decoded.width), static_cast<std::uint32_t>(decoded.height)};
+  const bool alpha = decoded.channels == 4 && !input.unused_fourth_byte();
+  const auto channels = static_cast<std::size_t>(decoded.channels);
+  const std::uint8_t* pixel = decoded.pixels;
+  for (std::uint32_t& word : target(size)) {
+    const std::uint32_t a = alpha ? pixel[3] : 0xFFu;
+    word = a << 24 | std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2];
+    pixel += channels;
   }
-  return image;
+  return size;
 }
 
 }  // namespace tavelu::application

@@ -8,9 +8,9 @@
 // read of the source is code "io".
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "application/files/byte_source.h"
 #include "common/result.h"
@@ -22,16 +22,20 @@ enum class ImageFormat : std::uint8_t { png, jpeg, bmp };
 // Told from the first bytes of the file (fewer than 8 when it is shorter).
 std::optional<ImageFormat> recognize_image_format(std::span<const std::uint8_t> head);
 
-struct DecodedImage {
+struct ImageSize {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::vector<std::uint32_t> pixels;  // width * height, row by row from the top
 };
 
+// Called once, when the size is known and within the limits: where the
+// width * height words go, row by row from the top. The decoders write
+// straight into it, so a document's plane receives the image without a copy.
+using ImageTarget = std::function<std::span<std::uint32_t>(ImageSize size)>;
+
 // Each reads the whole image from the reader's position (the file's start).
-Result<DecodedImage> decode_png_image(BufferedReader& reader);
-Result<DecodedImage> decode_jpeg_image(BufferedReader& reader);
-Result<DecodedImage> decode_bmp_image(BufferedReader& reader);
+Result<ImageSize> decode_png_image(BufferedReader& reader, const ImageTarget& target);
+Result<ImageSize> decode_jpeg_image(BufferedReader& reader, const ImageTarget& target);
+Result<ImageSize> decode_bmp_image(BufferedReader& reader, const ImageTarget& target);
 
 // {"image", message}.
 ActionError image_error(std::string message);

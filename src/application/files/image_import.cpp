@@ -27,11 +27,11 @@ Result<std::size_t> read_head(BufferedReader& reader, std::span<std::uint8_t> he
   return filled;
 }
 
-Result<DecodedImage> decode(ImageFormat format, BufferedReader& reader) {
+Result<ImageSize> decode(ImageFormat format, BufferedReader& reader, const ImageTarget& target) {
   switch (format) {
-    case ImageFormat::png: return decode_png_image(reader);
-    case ImageFormat::jpeg: return decode_jpeg_image(reader);
-    case ImageFormat::bmp: return decode_bmp_image(reader);
+    case ImageFormat::png: return decode_png_image(reader, target);
+    case ImageFormat::jpeg: return decode_jpeg_image(reader, target);
+    case ImageFormat::bmp: return decode_bmp_image(reader, target);
   }
   return fail(image_error("Unsupported image format"));
 }
@@ -56,15 +56,19 @@ Result<engine::Document> import_image(ByteSource& source) {
   }
   if (!format) return fail(image_error("Unsupported image format: only PNG, JPEG and BMP images can be opened"));
 
-  auto decoded = decode(*format, reader);
+  // The decoder writes into the new document's layer once it knows the size.
+  std::optional<engine::Document> created;
+  const ImageTarget target = [&](ImageSize size) {
+    created = engine::create_blank_document(size.width, size.height);
+    return std::span<std::uint32_t>(created->layers.rasters[0].pixels);
+  };
+  auto decoded = decode(*format, reader, target);
   if (!decoded.ok()) return fail(std::move(decoded).error());
-  DecodedImage image = std::move(decoded).value();
-  TAVELU_TRY(check_image_dimensions(image.width, image.height));
-  if (png && (image.width != png->width || image.height != png->height))
+  TAVELU_TRY(check_image_dimensions(decoded->width, decoded->height));
+  if (png && (decoded->width != png->width || decoded->height != png->height))
     return fail(png_error("PNG dimensions changed while reading"));
 
-  engine::Document document = engine::create_blank_document(image.width, image.height);
-  document.layers.rasters[0].pixels = std::move(image.pixels);
+  engine::Document document = std::move(*created);
   if (png && png->density) {
     document.document_info = engine::document_info_from_png_density(document.document_info, *png->density);
     if (auto valid = engine::validate_document_info(document.document_info); !valid.ok())

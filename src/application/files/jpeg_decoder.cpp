@@ -95,8 +95,8 @@ enum class Outcome : std::uint8_t { decoded, failed, over_limit };
 
 // Leaves `info` for jpeg_destroy_decompress whatever happens (a struct
 // that was never created is left zeroed, which it accepts).
-Outcome read_jpeg(jpeg_decompress_struct& info, Source& source, ErrorManager& errors, DecodedImage& image,
-                  std::vector<JSAMPLE>& row) {
+Outcome read_jpeg(jpeg_decompress_struct& info, Source& source, ErrorManager& errors, const ImageTarget& target,
+                  ImageSize& size, std::vector<JSAMPLE>& row) {
   if (setjmp(errors.jump)) return Outcome::failed;
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes);
@@ -110,14 +110,13 @@ Outcome read_jpeg(jpeg_decompress_struct& info, Source& source, ErrorManager& er
   jpeg_start_decompress(&info);
   const JDIMENSION width = info.output_width;
   const JDIMENSION height = info.output_height;
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(std::size_t{width} * height);
+  size = ImageSize{width, height};
+  const std::span<std::uint32_t> pixels = target(size);
   if (cmyk) row.resize(std::size_t{width} * 4);
   while (info.output_scanline < height) {
-    std::uint32_t* out = image.pixels.data() + std::size_t{info.output_scanline} * width;
-    JSAMPROW target = cmyk ? row.data() : reinterpret_cast<JSAMPROW>(out);
-    if (jpeg_read_scanlines(&info, &target, 1) != 1) ERREXIT(&info, JERR_INPUT_EOF);
+    std::uint32_t* out = pixels.data() + std::size_t{info.output_scanline} * width;
+    JSAMPROW scanline = cmyk ? row.data() : reinterpret_cast<JSAMPROW>(out);
+    if (jpeg_read_scanlines(&info, &scanline, 1) != 1) ERREXIT(&info, JERR_INPUT_EOF);
     if (cmyk)
       for (JDIMENSION x = 0; x < width; ++x) out[x] = cmyk_word(row.data() + std::size_t{x} * 4, info.saw_Adobe_marker);
   }
@@ -127,7 +126,7 @@ Outcome read_jpeg(jpeg_decompress_struct& info, Source& source, ErrorManager& er
 
 }  // namespace
 
-Result<DecodedImage> decode_jpeg_image(BufferedReader& reader) {
+Result<ImageSize> decode_jpeg_image(BufferedReader& reader, const ImageTarget& target) {
   Source source;
   source.reader = &reader;
   source.manager.init_source = init_source;
@@ -136,16 +135,16 @@ Result<DecodedImage> decode_jpeg_image(BufferedReader& reader) {
   source.manager.resync_to_restart = jpeg_resync_to_restart;
   source.manager.term_source = term_source;
   ErrorManager errors;
-  DecodedImage image;
+  ImageSize size;
   std::vector<JSAMPLE> row;
   jpeg_decompress_struct info{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = exit_with_message;
   errors.manager.emit_message = drop_message;
 
-  const Outcome outcome = read_jpeg(info, source, errors, image, row);
+  const Outcome outcome = read_jpeg(info, source, errors, target, size, row);
   jpeg_destroy_decompress(&info);
-  if (outcome == Outcome::decoded) return image;
+  if (outcome == Outcome::decoded) return size;
   if (source.io_failure) return fail(action_error_from_io_error(std::move(*source.io_failure)));
   if (outcome == Outcome::over_limit) return fail(image_limit_error());
   return fail(image_error(std::string("JPEG decoding failed: ") + errors.message));

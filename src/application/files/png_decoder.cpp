@@ -44,11 +44,13 @@ void report_error(png_structp png, png_const_charp message) {
 
 void ignore_warning(png_structp, png_const_charp) {}
 
-// Fills `image`; false with the context's message or read failure set.
-bool read_png(png_structp png, png_infop info, ReadContext& context, DecodedImage& image,
+// Fills the target; false with the context's message or read failure set.
+bool read_png(png_structp png, png_infop info, ReadContext& context, const ImageTarget& target, ImageSize& size,
               std::vector<png_bytep>& rows, bool& over_limit) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &context, read_rows_from);
+  // The checksums were checked by the pre-validation that every import runs.
+  png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
   png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
   png_set_chunk_malloc_max(png, kMaxDecoderBytes);
   png_read_info(png, info);
@@ -74,12 +76,11 @@ bool read_png(png_structp png, png_infop info, ReadContext& context, DecodedImag
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != std::size_t{width} * 4) png_error(png, "unexpected row layout");
 
-  image.width = width;
-  image.height = height;
-  image.pixels.resize(std::size_t{width} * height);
+  size = ImageSize{width, height};
+  const std::span<std::uint32_t> pixels = target(size);
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y)
-    rows[y] = reinterpret_cast<png_bytep>(image.pixels.data() + std::size_t{y} * width);
+    rows[y] = reinterpret_cast<png_bytep>(pixels.data() + std::size_t{y} * width);
   png_read_image(png, rows.data());
   png_read_end(png, nullptr);
   return true;
@@ -87,11 +88,11 @@ bool read_png(png_structp png, png_infop info, ReadContext& context, DecodedImag
 
 }  // namespace
 
-Result<DecodedImage> decode_png_image(BufferedReader& reader) {
+Result<ImageSize> decode_png_image(BufferedReader& reader, const ImageTarget& target) {
   static_assert(std::endian::native == std::endian::little, "layer words are stored little-endian");
   ReadContext context;
   context.reader = &reader;
-  DecodedImage image;
+  ImageSize size;
   std::vector<png_bytep> rows;
   bool over_limit = false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, report_error, ignore_warning);
@@ -101,9 +102,9 @@ Result<DecodedImage> decode_png_image(BufferedReader& reader) {
     png_destroy_read_struct(&png, nullptr, nullptr);
     return fail(image_error("PNG decoder could not start"));
   }
-  const bool read = read_png(png, info, context, image, rows, over_limit);
+  const bool read = read_png(png, info, context, target, size, rows, over_limit);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (read) return image;
+  if (read) return size;
   if (context.io_failure) return fail(action_error_from_io_error(std::move(*context.io_failure)));
   if (over_limit) return fail(image_limit_error());
   return fail(image_error(std::string("PNG decoding failed: ") + context.message));

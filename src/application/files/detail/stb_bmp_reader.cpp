@@ -62,7 +62,7 @@ void* budget_realloc(void* pointer, std::size_t size) {
 namespace tavelu::application::detail {
 
 StbBmpImage::~StbBmpImage() {
-  if (rgba != nullptr) stbi_image_free(rgba);
+  if (pixels != nullptr) stbi_image_free(pixels);
 }
 
 namespace {
@@ -77,9 +77,13 @@ void decode_bmp_with_stb(StbInput& input, std::size_t budget, StbBmpImage& out) 
   live_bytes = 0;
   allowed_bytes = budget;
   const stbi_io_callbacks callbacks{read_input, skip_input, input_at_end};
-  int channels = 0;
-  out.rgba = stbi_load_from_callbacks(&callbacks, &input, &out.width, &out.height, &channels, 4);
-  if (out.rgba == nullptr) {
+  // The file's own channels (3, or 4 with alpha), not four for every file.
+  out.pixels = stbi_load_from_callbacks(&callbacks, &input, &out.width, &out.height, &out.channels, 0);
+  if (out.pixels != nullptr && out.channels != 3 && out.channels != 4) {
+    stbi_image_free(out.pixels);
+    out.pixels = nullptr;
+    out.failure = "unexpected channel count";
+  } else if (out.pixels == nullptr) {
     const char* reason = stbi_failure_reason();
     out.failure = reason != nullptr ? reason : "unknown error";
   }

@@ -10,10 +10,12 @@
 namespace tavelu::application::detail {
 
 struct StbBmpImage {
-  // width * height straight RGBA byte quadruples; released by the destructor.
-  std::uint8_t* rgba = nullptr;
+  // width * height pixels of `channels` bytes: RGB, or straight RGBA;
+  // released by the destructor.
+  std::uint8_t* pixels = nullptr;
   int width = 0;
   int height = 0;
+  int channels = 0;
   // The reader's reason when rgba is null.
   std::string failure;
 

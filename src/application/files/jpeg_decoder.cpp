@@ -101,10 +101,9 @@ Outcome read_jpeg(jpeg_decompress_struct& info, Source& source, ErrorManager& er
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = static_cast<long>(kMaxDecoderBytes);
   info.src = &source.manager;
-  jpeg_read_header(&info, TRUE);
-  if (info.image_width == 0 || info.image_height == 0 || info.image_width > kMaxImageSide ||
-      info.image_height > kMaxImageSide)
-    return Outcome::over_limit;
+  // A stream of tables alone has no image.
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) ERREXIT(&info, JERR_NO_IMAGE);
+  if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) return Outcome::over_limit;
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&info);

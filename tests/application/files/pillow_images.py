@@ -50,8 +50,9 @@ def decoded_words(data):
 
 def accepted(name, data):
     (width, height), words = decoded_words(data)
+    # JPEG and BMP keep the blank document's 72 ppi, whatever density they carry.
     print(json.dumps({"name": name, "file": base64.b64encode(data).decode(), "width": width, "height": height,
-                      "pixels": base64.b64encode(words).decode()}))
+                      "pixels": base64.b64encode(words).decode(), "ppi": 72, "density": None}))
 
 
 def refused(name, data, code="image"):
@@ -63,10 +64,10 @@ accepted("jpeg rgb 4:4:4", encoded(pattern("RGB", 40, 16), "JPEG", quality=75, s
 accepted("jpeg progressive", encoded(pattern("RGB", 33, 35), "JPEG", quality=85, progressive=True))
 accepted("jpeg gray", encoded(pattern("L", 19, 21), "JPEG", quality=95))
 accepted("jpeg cmyk", encoded(pattern("CMYK", 16, 9), "JPEG", quality=90))
-accepted("jpeg 640 x 480", encoded(pattern("RGB", 640, 480), "JPEG", quality=80))
+accepted("jpeg 640 x 480", encoded(pattern("RGB", 640, 480), "JPEG", quality=80, dpi=(300, 300)))
 for mode in ("1", "L", "P", "RGB", "RGBA"):
     accepted("bmp " + mode, encoded(pattern(mode, 21, 13), "BMP"))
-accepted("bmp 640 x 480", encoded(pattern("RGB", 640, 480), "BMP"))
+accepted("bmp 640 x 480", encoded(pattern("RGB", 640, 480), "BMP", dpi=(300, 300)))
 
 jpeg = encoded(pattern("RGB", 64, 64), "JPEG", quality=90)
 refused("jpeg cut short", jpeg[: len(jpeg) // 2])

@@ -12,29 +12,31 @@ namespace tavelu::application {
 
 namespace {
 
-// The file and its header as the reader pulls them; the reader fills the
-// bytes past the end with zeros, so it asking for more than the file holds
-// marks the file as cut short.
+// The file as the reader pulls it, its first bytes read ahead so the
+// headers can be checked before the reader runs. The reader fills bytes past
+// the end with zeros, so its asking for more than the file holds marks the
+// file as cut short.
 class ReaderInput final : public detail::StbInput {
  public:
   explicit ReaderInput(BufferedReader& reader) : reader_(reader) {}
 
+  // Reads the headers ahead (fewer bytes when the file is shorter).
+  void read_ahead() { ahead_ = fill(std::span<std::uint8_t>(header_)); }
+
+  // As much as asked for unless the file ends: the reader's rewind after
+  // its format test goes back only within its first fill.
   int read(char* data, int size) override {
     if (io_failure_ || size <= 0) return 0;
-    auto got = reader_.read_some(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(data),
-                                                         static_cast<std::size_t>(size)));
-    if (!got.ok()) {
-      io_failure_ = std::move(got).error();
-      return 0;
-    }
-    if (*got == 0) {
+    std::span<std::uint8_t> out(reinterpret_cast<std::uint8_t*>(data), static_cast<std::size_t>(size));
+    const std::size_t early = std::min(out.size(), ahead_ - served_);
+    std::copy_n(header_.begin() + static_cast<long>(served_), early, out.begin());
+    served_ += early;
+    const std::size_t filled = early + fill(out.subspan(early));
+    if (filled == 0) {
       cut_short_ = true;
       at_end_ = true;
     }
-    const std::size_t keep = std::min(*got, header_.size() - std::min(header_.size(), seen_));
-    std::copy_n(reinterpret_cast<const std::uint8_t*>(data), keep, header_.begin() + static_cast<long>(seen_));
-    seen_ += *got;
-    return static_cast<int>(*got);
+    return static_cast<int>(filled);
   }
 
   void skip(int count) override {
@@ -53,27 +55,57 @@ class ReaderInput final : public detail::StbInput {
 
   // A 32-bit image without bit masks has an unused fourth byte, not alpha.
   bool unused_fourth_byte() const {
-    const auto field = [&](std::size_t at, std::size_t width) {
-      std::uint32_t value = 0;
-      for (std::size_t i = 0; i < width; ++i) value |= std::uint32_t{header_[at + i]} << (8 * i);
-      return value;
-    };
-    return seen_ >= header_.size() && field(14, 4) >= 40 && field(28, 2) == 32 && field(30, 4) == 0;
+    return ahead_ >= 34 && field(14, 4) >= 40 && field(28, 2) == 32 && field(30, 4) == 0;
+  }
+
+  // An indexed image whose pixels start before the room its palette needs
+  // would be decoded with a palette the reader never sets.
+  bool palette_overlaps_header() const {
+    if (ahead_ < 30) return false;
+    const auto offset = static_cast<std::int64_t>(field(10, 4));
+    const auto header = static_cast<std::int64_t>(field(14, 4));
+    if (header == 12) return field(24, 2) < 24 && offset - 14 - 24 < 0;
+    return field(28, 2) < 16 && offset - 14 - header < 0;
   }
 
  private:
+  std::uint32_t field(std::size_t at, std::size_t width) const {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) value |= std::uint32_t{header_[at + i]} << (8 * i);
+    return value;
+  }
+
+  std::size_t fill(std::span<std::uint8_t> out) {
+    std::size_t filled = 0;
+    while (filled < out.size() && !io_failure_) {
+      auto got = reader_.read_some(out.subspan(filled));
+      if (!got.ok()) {
+        io_failure_ = std::move(got).error();
+        return 0;
+      }
+      if (*got == 0) break;
+      filled += *got;
+    }
+    return filled;
+  }
+
   BufferedReader& reader_;
   std::optional<IoError> io_failure_;
   bool cut_short_ = false;
   bool at_end_ = false;
-  std::array<std::uint8_t, 34> header_{};
-  std::size_t seen_ = 0;
+  std::array<std::uint8_t, 64> header_{};
+  std::size_t ahead_ = 0;
+  std::size_t served_ = 0;
 };
 
 }  // namespace
 
 Result<ImageSize> decode_bmp_image(BufferedReader& reader, const ImageTarget& target) {
   ReaderInput input(reader);
+  input.read_ahead();
+  if (input.io_failure()) return fail(action_error_from_io_error(std::move(*input.io_failure())));
+  if (input.palette_overlaps_header())
+    return fail(image_error("BMP decoding failed: the pixels start inside the headers, before the palette"));
   detail::StbBmpImage decoded;
   detail::decode_bmp_with_stb(input, kMaxDecoderBytes, decoded);
   if (input.io_failure()) return fail(action_error_from_io_error(std::move(*input.io_failure())));

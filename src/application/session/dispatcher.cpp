@@ -24,6 +24,7 @@ constexpr RouteList families[] = {
     creation_routes,
     document_routes,
     layers_routes,
+    files_routes,
     painting_routes,
     replay_routes,
     system_routes,

@@ -124,6 +124,14 @@ struct PaintingSession {
 PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height, std::string_view client_name,
                                       const SessionRegistry* registry);
 
+// The registry's compositing plugin and a backend over its library; both
+// none without one (a backend also needs the library's compositor table).
+struct CompositorBinding {
+  std::shared_ptr<NativePlugin> plugin;
+  std::shared_ptr<engine::NativeBackend> backend;
+};
+CompositorBinding find_session_compositor(const PaintingSession& session);
+
 // Binds the session and its document to the registry's compositing plugin:
 // the document renders and merges through it; without one it has no
 // compositor. Every new document of the session goes through here.

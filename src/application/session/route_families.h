@@ -13,6 +13,7 @@ std::span<const Route> brush_routes();
 std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
 std::span<const Route> layers_routes();
+std::span<const Route> files_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> replay_routes();
 std::span<const Route> system_routes();

@@ -29,15 +29,12 @@ DisplayDamage clipped_to_canvas(const DisplayDamage& list, uint64_t width, uint6
   return kept;
 }
 
-void render_directly(Document& document, const DisplayDamage& list) {
+void render_directly(const Document& document, const DisplayDamage& list, uint32_t* composite) {
   std::vector<DirectLayer> layers;
   for (const Raster& raster : document.layers.rasters) {
     if (raster.visible && raster.opacity != 0) layers.push_back({raster.pixels.data(), raster.opacity});
   }
-  for (const DamageRect& rect : list) {
-    add_display_damage_rect(document.display.upload, rect);
-    composite_direct(layers, document.width, rect, document.display.composite.data());
-  }
+  for (const DamageRect& rect : list) composite_direct(layers, document.width, rect, composite);
 }
 
 bool graph_needs_steps(const Document& document) {
@@ -49,7 +46,8 @@ bool graph_needs_steps(const Document& document) {
                      [](const Node& node) { return is_filter_like(node.kind.tag()); });
 }
 
-Result<void, std::string> render_through_compositor(Document& document, const DisplayDamage& list) {
+Result<void, std::string> render_through_compositor(Document& document, const DisplayDamage& list,
+                                                    uint32_t* composite) {
   const NativeBackend* backend = document.compositing.backend.get();
   if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
   std::vector<CompositeLayer> layers;
@@ -91,7 +89,7 @@ Result<void, std::string> render_through_compositor(Document& document, const Di
   for (const DamageRect& rect : list) {
     const uint64_t w = rect.x1 - rect.x0;
     const uint64_t h = rect.y1 - rect.y0;
-    const RasterView destination{document.display.composite.data() + rect.y0 * width + rect.x0,
+    const RasterView destination{composite + rect.y0 * width + rect.x0,
                                  (h - 1) * width + w,
                                  static_cast<uint32_t>(w),
                                  static_cast<uint32_t>(h),
@@ -120,10 +118,11 @@ void render_display_damage(Document& document) {
   list = clipped_to_canvas(list, document.width, document.height);
   if (!document_has_compositing_features(document)) {
     document.display.render_error.reset();
-    render_directly(document, list);
+    render_directly(document, list, document.display.composite.data());
+    for (const DamageRect& rect : list) add_display_damage_rect(document.display.upload, rect);
     return;
   }
-  auto rendered = render_through_compositor(document, list);
+  auto rendered = render_through_compositor(document, list, document.display.composite.data());
   if (!rendered.ok()) {
     document.display.render_error = std::move(rendered).error();
     return;
@@ -133,6 +132,16 @@ void render_display_damage(Document& document) {
     mark_tiles_damaged(document.replay.damage, rect);
     add_display_damage_rect(document.display.upload, rect);
   }
+}
+
+Result<void, std::string> render_canvas_into(Document& document, std::span<uint32_t> out) {
+  if (out.size() != document.width * document.height) return fail(std::string("Canvas buffer size differs"));
+  const DisplayDamage whole = DisplayDamage::single({0, 0, document.width, document.height});
+  if (!document_has_compositing_features(document)) {
+    render_directly(document, whole, out.data());
+    return {};
+  }
+  return render_through_compositor(document, whole, out.data());
 }
 
 }  // namespace tavelu::engine

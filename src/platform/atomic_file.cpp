@@ -120,9 +120,4 @@ Result<void, IoError> NewFile::write_all(std::span<const std::uint8_t> bytes) {
 
 Result<void, IoError> NewFile::finish() { return sync_and_close(std::exchange(descriptor_, -1)); }
 
-Result<void, IoError> remove_file(const fs::path& path) {
-  if (::unlink(path.c_str()) != 0) return os_failure(errno);
-  return {};
-}
-
 }  // namespace tavelu::platform

@@ -59,7 +59,4 @@ class NewFile {
   int descriptor_ = -1;
 };
 
-// Removes a file or link by name (never what a link points to).
-Result<void, IoError> remove_file(const std::filesystem::path& path);
-
 }  // namespace tavelu::platform

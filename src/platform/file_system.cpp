@@ -131,4 +131,9 @@ Result<void, IoError> copy_file_replacing(const fs::path& source, const fs::path
   return write_file_atomically(target, read->bytes, temp);
 }
 
+Result<void, IoError> remove_file(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0) return os_failure(errno);
+  return {};
+}
+
 }  // namespace tavelu::platform

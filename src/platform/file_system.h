@@ -49,4 +49,7 @@ Result<void, IoError> create_directories(const std::filesystem::path& folder);
 // Copies a file over `target`, replacing it whole.
 Result<void, IoError> copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
+// Removes a file or link by name (never what a link points to).
+Result<void, IoError> remove_file(const std::filesystem::path& path);
+
 }  // namespace tavelu::platform

@@ -10,6 +10,8 @@
 #include <span>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace tavelu::platform {
 namespace {
 

@@ -7,22 +7,24 @@
 namespace tavelu::native_paint::detail {
 namespace {
 
-// The reader's own message is "... parse error at line L, column C: what";
-// ours is "what at line L column C".
-std::string reader_message(std::string_view what) {
-  constexpr std::string_view line_mark = " at line ";
-  constexpr std::string_view column_mark = ", column ";
-  const std::size_t line_at = what.find(line_mark);
-  const std::size_t column_at = line_at == std::string_view::npos ? line_at : what.find(column_mark, line_at);
-  const std::size_t text_at = column_at == std::string_view::npos ? column_at : what.find(": ", column_at);
-  if (text_at == std::string_view::npos) return std::string(what);
-  const std::string_view line = what.substr(line_at + line_mark.size(), column_at - line_at - line_mark.size());
-  const std::string_view column = what.substr(column_at + column_mark.size(), text_at - column_at - column_mark.size());
-  std::string message(what.substr(text_at + 2));
+// The reader's own message is "[...] parse error at line L, column C: what";
+// ours is "what at line L column C", where the column counts the bytes of
+// that line read before the fault was found (the end of the text is no byte).
+std::string reader_message(std::string_view what, std::string_view text, std::size_t position) {
+  const std::size_t text_at = what.find(": ", what.find(", column "));
+  std::string message(text_at == std::string_view::npos ? what : what.substr(text_at + 2));
+  const std::size_t read = position < text.size() ? position : text.size();
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < read; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
   message += " at line ";
-  message += line;
+  message += std::to_string(line);
   message += " column ";
-  message += column;
+  message += std::to_string(read - line_start);
   return message;
 }
 
@@ -30,7 +32,7 @@ std::string reader_message(std::string_view what) {
 // keeps the message of the first fault.
 class TreeBuilder {
  public:
-  explicit TreeBuilder(Json& root) : builder_(root, false) {}
+  TreeBuilder(Json& root, std::string_view text) : builder_(root, false), text_(text) {}
 
   bool null() { return builder_.null(); }
   bool boolean(bool value) { return builder_.boolean(value); }
@@ -47,8 +49,8 @@ class TreeBuilder {
   bool start_array(std::size_t size) { return builder_.start_array(size); }
   bool end_array() { return builder_.end_array(); }
   template <typename Exception>
-  bool parse_error(std::size_t, const std::string&, const Exception& fault) {
-    error_ = reader_message(fault.what());
+  bool parse_error(std::size_t position, const std::string&, const Exception& fault) {
+    error_ = reader_message(fault.what(), text_, position);
     return false;
   }
 
@@ -56,6 +58,7 @@ class TreeBuilder {
 
  private:
   nlohmann::detail::json_sax_dom_parser<Json> builder_;
+  std::string_view text_;
   std::string error_;
 };
 
@@ -63,7 +66,7 @@ class TreeBuilder {
 
 Parsed parse_json(std::string_view text) {
   Parsed parsed;
-  TreeBuilder builder(parsed.value);
+  TreeBuilder builder(parsed.value, text);
   const char* begin = text.data();
   if (!Json::sax_parse(begin, begin + text.size(), &builder)) {
     parsed.error = builder.take_error();

@@ -2,11 +2,14 @@
 // checks, counter, dispatch and replies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "plugins/module_imports.h"
 #include "test_host.h"
 
 namespace tavelu::native_paint::testing {
@@ -26,6 +29,22 @@ TEST(Frame, TheTableHasItsHeaderAndFourSlots) {
   EXPECT_NE(table.destroy_instance, nullptr);
   EXPECT_NE(table.invoke, nullptr);
   table.destroy_instance(nullptr);  // ignored
+}
+
+// One export, and no maths call whose result may depend on the processor.
+TEST(NativePaintModule, ExportsOneTableAndImportsNoProcessorDependentMaths) {
+  FILE* pipe = popen("nm -D --defined-only " TAVELU_NATIVE_PAINT_MODULE, "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string text;
+  char buffer[4096];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+  ASSERT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(text.substr(text.find_last_of(' ') + 1), "tavelu_plugin_v1\n");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1);
+  const auto imports = plugins::testing::module_imports(TAVELU_NATIVE_PAINT_MODULE);
+  EXPECT_GT(imports.count, 0u);
+  EXPECT_EQ(imports.processor_dependent, std::vector<std::string>{});
 }
 
 TEST(Frame, TheDescriptorDeclaresTheSixteenActions) {

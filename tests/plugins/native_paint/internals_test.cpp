@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "detail/fill_operation.h"
+#include "detail/pixel.h"
 #include "detail/pixel_edit.h"
 #include "detail/pixel_kernels.h"
+#include "tavelu/support/instruction_set.h"
 
 namespace tavelu::native_paint::detail {
 namespace {
@@ -25,28 +27,38 @@ std::vector<std::uint32_t> random_pixels(std::mt19937& random, std::size_t count
   return pixels;
 }
 
+// Every wider build this processor runs against the baseline one.
 class InstructionSets : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no AVX2 here";
+    if (__builtin_cpu_supports("avx2")) wider_.push_back(&avx2::pixel_kernels());
+    if (support::has_avx512_vbmi()) wider_.push_back(&avx512::pixel_kernels());
+    if (wider_.empty()) GTEST_SKIP() << "no AVX2 here";
   }
-  // Runs one loop of both builds on copies of the same pixels.
+  // Runs one loop of each build on copies of the same pixels.
   template <typename Run>
   void same(const char* what, Run&& run) {
     std::mt19937 random(38);
-    for (std::size_t count : {1u, 7u, 8u, 9u, 31u, 1000u, 4099u}) {
-      std::vector<std::uint32_t> a = random_pixels(random, count);
-      std::vector<std::uint32_t> b = a;
-      run(baseline::pixel_kernels(), a);
-      run(avx2::pixel_kernels(), b);
-      ASSERT_EQ(a, b) << what << " over " << count;
+    for (std::size_t count : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 1000u, 4099u}) {
+      const std::vector<std::uint32_t> original = random_pixels(random, count);
+      std::vector<std::uint32_t> expected = original;
+      run(baseline::pixel_kernels(), expected);
+      for (const PixelKernels* kernels : wider_) {
+        std::vector<std::uint32_t> got = original;
+        run(*kernels, got);
+        ASSERT_EQ(got, expected) << what << " over " << count << (kernels == wider_.front() ? " (AVX2)" : " (AVX-512)");
+      }
     }
   }
+
+ private:
+  std::vector<const PixelKernels*> wider_;
 };
 
 TEST_F(InstructionSets, ColourLoops) {
   std::uint8_t table[256];
-  for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>((i * 7 + 3) & 0xFF);
+  std::mt19937 shuffle(256);
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(shuffle());
   same("invert", [](const PixelKernels& k, std::vector<std::uint32_t>& p) { k.invert(p.data(), p.size()); });
   same("grayscale", [](const PixelKernels& k, std::vector<std::uint32_t>& p) { k.grayscale(p.data(), p.size()); });
   for (float amount : {0.5f, 0.01f, 0.999f, 0.333333f})
@@ -66,6 +78,30 @@ TEST_F(InstructionSets, ColourLoops) {
       k.fill_alpha_locked(p.data(), p.size(), color, color >> 24);
     });
   }
+}
+
+// The loops replace the rules' integer divisions by exact equivalents:
+// every colour alpha over every pixel alpha, for edge channel values.
+TEST(PixelLoops, ColourFillsFollowTheRulesExactly) {
+  const std::uint32_t channels[] = {0, 1, 2, 127, 128, 200, 254, 255};
+  std::vector<std::uint32_t> backdrop;
+  for (std::uint32_t a = 0; a < 256; ++a)
+    for (std::uint32_t c : channels) backdrop.push_back((a << 24) | (c << 16) | ((255 - c) << 8) | (c ^ 0x55));
+  std::vector<const PixelKernels*> builds = {&baseline::pixel_kernels()};
+  if (__builtin_cpu_supports("avx2")) builds.push_back(&avx2::pixel_kernels());
+  if (support::has_avx512_vbmi()) builds.push_back(&avx512::pixel_kernels());
+  for (const PixelKernels* kernels : builds)
+    for (std::uint32_t k = 0; k < 256; ++k)
+      for (std::uint32_t c : channels) {
+        const std::uint32_t color = (k << 24) | (c << 16) | ((c * 7) & 0xFF) << 8 | (255 - c);
+        std::vector<std::uint32_t> normal = backdrop, locked = backdrop;
+        kernels->fill_normal(normal.data(), normal.size(), color, k);
+        kernels->fill_alpha_locked(locked.data(), locked.size(), color, k);
+        for (std::size_t i = 0; i < backdrop.size(); ++i) {
+          ASSERT_EQ(normal[i], lay_normal(backdrop[i], color, k)) << std::hex << backdrop[i] << " " << color;
+          ASSERT_EQ(locked[i], lay_alpha_locked(backdrop[i], color, k)) << std::hex << backdrop[i] << " " << color;
+        }
+      }
 }
 
 TEST_F(InstructionSets, GradientRows) {

@@ -12,33 +12,35 @@ namespace {
 
 std::uint64_t pixel_count(const Layer& layer) { return std::uint64_t{layer.width} * layer.height; }
 
-// Whether a pixel matches the seed colour, with the common exact cases
-// answered by one comparison.
-class Matcher {
- public:
-  Matcher(std::uint32_t seed, std::uint32_t tolerance)
-      : seed_(seed), color_(match_color(seed)), tolerance_(tolerance) {}
-
-  bool operator()(std::uint32_t p) const {
-    if (tolerance_ == 0) {
-      // Opaque seeds match only themselves; transparent ones every transparent pixel.
-      if (color_.a == 255) return p == seed_;
-      if (color_.a == 0) return alpha_of(p) == 0;
-    }
-    return p == seed_ || matches(p, color_, tolerance_);
-  }
-
- private:
-  std::uint32_t seed_;
-  MatchColor color_;
-  std::uint32_t tolerance_;
+// Whether a pixel matches the seed colour: the general rule, and the two
+// exact cases of tolerance 0 that one comparison answers.
+struct SameWord {
+  std::uint32_t seed;
+  bool operator()(std::uint32_t p) const { return p == seed; }
 };
+struct Transparent {
+  bool operator()(std::uint32_t p) const { return alpha_of(p) == 0; }
+};
+struct Within {
+  MatchColor seed;
+  std::uint32_t tolerance;
+  bool operator()(std::uint32_t p) const { return matches(p, seed, tolerance); }
+};
+
+// Runs `fill` with the matcher the seed and the tolerance call for.
+template <typename Fill>
+void with_matcher(std::uint32_t seed, std::uint32_t tolerance, Fill&& fill) {
+  // Opaque seeds match only themselves, transparent ones every transparent pixel.
+  if (tolerance == 0 && alpha_of(seed) == 255) return fill(SameWord{seed});
+  if (tolerance == 0 && alpha_of(seed) == 0) return fill(Transparent{});
+  fill(Within{match_color(seed), tolerance});
+}
 
 // The contiguous fill. Without `track_visited` a painted pixel must never
 // match again (checked by the caller), so the pixels themselves tell what
 // is filled.
-template <bool track_visited, typename Lay>
-void contiguous_fill(const Layer& layer, const FloodSpec& fill, const Matcher& candidate_color, Lay&& lay_on) {
+template <bool track_visited, typename Match, typename Lay>
+void contiguous_fill(const Layer& layer, const FloodSpec& fill, const Match& candidate_color, Lay&& lay_on) {
   const std::uint32_t width = layer.width;
   PixelBits visited(track_visited ? pixel_count(layer) : 0);
   const auto candidate = [&](std::uint32_t x, std::uint32_t y) {
@@ -99,21 +101,22 @@ void flood_fill(const Layer& layer, const FloodSpec& fill) {
   if (k == 0) return;
   const std::uint32_t seed = layer.pixels[std::uint64_t{fill.seed_y} * layer.width + fill.seed_x];
   if (k == 255 && fill.tolerance == 0 && fill.color == seed) return;
-  const Matcher candidate(seed, fill.tolerance);
   const auto lay_on = [&](std::uint32_t p) { return lay(fill.rule, p, fill.color, k); };
-  if (!fill.contiguous) {
-    const std::uint64_t count = pixel_count(layer);
-    for (std::uint64_t i = 0; i < count; ++i)
-      if (candidate(layer.pixels[i])) layer.pixels[i] = lay_on(layer.pixels[i]);
-    return;
-  }
-  // The usual bucket fill: an opaque colour laid normally becomes the pixel,
-  // and when that colour does not match the seed no painted pixel can.
-  if (fill.rule == LayRule::normal && k == 255 && !candidate(fill.color)) {
-    contiguous_fill<false>(layer, fill, candidate, [&](std::uint32_t) { return fill.color; });
-  } else {
-    contiguous_fill<true>(layer, fill, candidate, lay_on);
-  }
+  with_matcher(seed, fill.tolerance, [&](const auto& candidate) {
+    if (!fill.contiguous) {
+      const std::uint64_t count = pixel_count(layer);
+      for (std::uint64_t i = 0; i < count; ++i)
+        if (candidate(layer.pixels[i])) layer.pixels[i] = lay_on(layer.pixels[i]);
+      return;
+    }
+    // The usual bucket fill: an opaque colour laid normally becomes the
+    // pixel, and when that colour does not match the seed no painted pixel can.
+    if (fill.rule == LayRule::normal && k == 255 && !candidate(fill.color)) {
+      contiguous_fill<false>(layer, fill, candidate, [&](std::uint32_t) { return fill.color; });
+    } else {
+      contiguous_fill<true>(layer, fill, candidate, lay_on);
+    }
+  });
 }
 
 }  // namespace tavelu::native_paint::detail

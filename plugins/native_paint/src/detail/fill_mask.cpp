@@ -52,6 +52,7 @@ class MaskedFill {
  private:
   bool selected(std::uint64_t i) const {
     if (!has_selection_) return true;
+    if (spec_.selection.stride == width_) return spec_.selection.data[i] != 0;
     const std::uint64_t x = i % width_, y = i / width_;
     return spec_.selection.data[y * spec_.selection.stride + x] != 0;
   }

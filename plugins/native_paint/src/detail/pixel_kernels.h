@@ -1,6 +1,6 @@
 // The per-pixel loops of the pixel edits and the fills, built for the
-// baseline and for AVX2 and picked once per process; both builds give the
-// same bits (integer rules, IEEE single-precision operations in a fixed
+// baseline, for AVX2 and for AVX-512 and picked once per process; every
+// build gives the same bits (integer rules, IEEE single-precision operations in a fixed
 // order, no fused multiply-add), which the tests check.
 #pragma once
 
@@ -42,13 +42,16 @@ struct PixelKernels {
   void (*gradient_row)(const GradientRow& row, std::uint32_t* pixels, std::uint32_t width);
 };
 
-// The kernels for this processor (AVX2 when present).
+// The kernels for this processor (the widest it runs).
 const PixelKernels& pixel_kernels();
 
 namespace baseline {
 const PixelKernels& pixel_kernels();
 }
 namespace avx2 {
+const PixelKernels& pixel_kernels();
+}
+namespace avx512 {
 const PixelKernels& pixel_kernels();
 }
 

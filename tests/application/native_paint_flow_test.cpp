@@ -149,6 +149,23 @@ TEST_F(NativePaintFlow, TheNativeStepChecksAFillsReference) {
   EXPECT_EQ(layer_digest(session_), before);
 }
 
+// A macro's native steps are checked against their input schemas before the
+// first one runs.
+TEST_F(NativePaintFlow, AMacroWithABadLaterNativeStepRunsNothing) {
+  plugins::ActionDefinition macro;
+  macro.id = "test.fill_then_threshold";
+  macro.steps = {Action{"layer.fill_color", json::Value{{"color", "#FF0000"}}, {}},
+                 Action{"layer.threshold", json::Value{{"level", 128.5}}, {}}};
+  registry_.actions[macro.id] = macro;
+  const std::string blank = layer_digest(session_);
+  const auto refused = execute(macro.id, json::Value::object());
+  EXPECT_EQ(testing::error_of(refused).code, "invalid_arguments");
+  EXPECT_EQ(layer_digest(session_), blank);
+  registry_.actions[macro.id].steps[1].args = json::Value{{"level", 128}};
+  ASSERT_TRUE(execute(macro.id, json::Value::object()).ok());
+  EXPECT_EQ(layer()[0], 0xFF000000u);  // red's weighted sum 13,770 is below 128 x 256
+}
+
 TEST_F(NativePaintFlow, ColourAdjustmentsAnswerTheirOutputSchema) {
   ASSERT_TRUE(execute("layer.fill_color", json::Value{{"color", "#FF0000"}}).ok());
   auto gray = execute("layer.grayscale", json::Value::object());

@@ -24,6 +24,7 @@ constexpr RouteList families[] = {
     document_routes,
     painting_routes,
     system_routes,
+    pipelines_routes, describe_routes, workflows_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

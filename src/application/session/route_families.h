@@ -13,5 +13,8 @@ std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> system_routes();
+std::span<const Route> pipelines_routes();
+std::span<const Route> describe_routes();
+std::span<const Route> workflows_routes();
 
 }  // namespace tavelu::application

@@ -33,7 +33,8 @@ struct LibraryCopy {
 std::vector<LibraryCopy> library_copies(const fs::path& directory, const std::optional<fs::path>& program_plugins) {
   if (!program_plugins) return {};
   return {{builtin_painting_library(*program_plugins), builtin_painting_library(directory)},
-          {builtin_compositing_library(*program_plugins), builtin_compositing_library(directory)}};
+          {builtin_compositing_library(*program_plugins), builtin_compositing_library(directory)},
+          {builtin_assistant_library(*program_plugins), builtin_assistant_library(directory)}};
 }
 
 Result<void, ActionError> copy_library(const LibraryCopy& copy) {

@@ -71,23 +71,24 @@ Value result_reference(std::uint32_t from, std::string_view output) {
   return Value{{std::string(reference_key), std::move(text)}};
 }
 
-Status check_against(const Value& schema, const Value& value) {
-  auto valid = validate_json_value(schema, value, "args");
+Status check_against(const Value& schema, const Value& value, const std::string& path) {
+  auto valid = validate_json_value(schema, value, path);
   if (!valid.ok()) return fail(invalid_arguments_error(std::move(valid).error()));
   return {};
 }
 
 // Arguments that carry references are checked as far as they can be before
 // the references are resolved: a reference passes any schema, and a key
-// whose value holds one counts only as present.
-Status validate_node_arguments(const Value& schema, const Value& value) {
+// whose value holds one counts only as present. Messages name the path of
+// the failing member, as the schema checker's do.
+Status validate_node_arguments(const Value& schema, const Value& value, const std::string& path) {
   if (is_single_reference(value)) return {};
-  if (!value.is_object()) return check_against(schema, value);
+  if (!value.is_object()) return check_against(schema, value, path);
   const Value* properties = schema.is_object() && schema.contains("properties") ? &schema["properties"] : nullptr;
   Value complete = Value::object();
   for (const auto& [key, member] : value.items()) {
     if (properties != nullptr && properties->is_object() && properties->contains(key))
-      TAVELU_TRY(validate_node_arguments((*properties)[key], member));
+      TAVELU_TRY(validate_node_arguments((*properties)[key], member, path + "." + key));
     if (!contains_ref_key(member)) complete[key] = member;
   }
   Value relaxed = schema;
@@ -100,7 +101,7 @@ Status validate_node_arguments(const Value& schema, const Value& value) {
       relaxed.erase("required");
     }
   }
-  return check_against(relaxed, complete);
+  return check_against(relaxed, complete, path);
 }
 
 ActionError prefix_node_error(std::uint32_t node, const NodeTypeDescriptor& descriptor, ActionError error) {
@@ -123,7 +124,7 @@ Result<Value> step_arguments(const Planned& planned) {
   Value args = descriptor.defaults;
   for (const auto& [key, value] : planned.node->parameters.value().items()) args[key] = value;
   for (const engine::WorkflowEdge* edge : planned.data_inputs) args[edge->input] = result_reference(edge->from, edge->output);
-  if (auto valid = validate_node_arguments(descriptor.parameters_schema, args); !valid.ok())
+  if (auto valid = validate_node_arguments(descriptor.parameters_schema, args, "args"); !valid.ok())
     return fail(prefix_node_error(planned.node->id, descriptor, std::move(valid).error()));
   return args;
 }

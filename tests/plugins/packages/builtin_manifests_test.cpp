@@ -51,6 +51,7 @@ const std::vector<Row>& rows() {
       {"core/manifest.json", "core", "Canvas & document", {}, nullptr, 100, 1, 0, 0, 7, 0},
       {"painting/manifest.json", "painting", "Painting tools", {"core"}, "tavelu_painting_tools", 13, 14, 12, 0, 1, 0},
       {"workbench/manifest.json", "workbench", "Workbench panels", {"core"}, nullptr, 15, 20, 0, 0, 2, 0},
+      {"ai_assistant/manifest.json", "ai_assistant", "AI assistant", {"core"}, "tavelu_ai_assistant", 0, 0, 0, 0, 0, 0},
   };
   return table;
 }

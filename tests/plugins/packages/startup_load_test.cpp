@@ -27,6 +27,8 @@ fs::path install_program_plugins(const PluginFolder& folder) {
   fs::create_directories(builtin_compositing_library(program).parent_path());
   fs::copy_file(TAVELU_PAINTING_MODULE, builtin_painting_library(program));
   fs::copy_file(TAVELU_COMPOSITING_MODULE, builtin_compositing_library(program));
+  fs::create_directories(builtin_assistant_library(program).parent_path());
+  fs::copy_file(TAVELU_ASSISTANT_MODULE, builtin_assistant_library(program));
   return program;
 }
 
@@ -36,11 +38,11 @@ StartupOptions with_program(const fs::path& program) {
   return options;
 }
 
-// The order the dependency rule gives the 13: package order (sorted paths),
-// each as soon as what it requires has loaded.
-const std::vector<std::string> load_order = {"core",   "compositing", "painting", "replay",      "workbench",
-                                             "brush",  "canvas",      "color",    "layers",      "adjustments",
-                                             "navigator", "toolbox",  "workflows"};
+// The order the dependency rule gives the built-in packages: package order
+// (sorted paths), each as soon as what it requires has loaded.
+const std::vector<std::string> load_order = {"core",   "ai_assistant", "compositing", "painting", "replay",
+                                             "workbench", "brush",     "canvas",      "color",    "layers",
+                                             "adjustments", "navigator", "toolbox",   "workflows"};
 
 std::size_t declared_actions(const PluginRegistry& registry) {
   std::size_t count = 0;
@@ -62,16 +64,17 @@ TEST(StartupLoad, AFreshDirectoryGetsTheBuiltInPackagesAndLoadsThemAll) {
   EXPECT_EQ(registry.loaded, load_order);
   EXPECT_TRUE(registry.diagnostics.empty()) << registry.diagnostics.front().message;
   for (const PluginPackageStatus& status : registry.packages) EXPECT_EQ(status.status, PluginStatus::loaded) << status.name;
-  // 244 declared actions and 19 window commands for each of the 9 panels.
-  EXPECT_EQ(declared_actions(registry), 244u + 9 * 19);
-  EXPECT_EQ(registry.actions.size(), 244u + 9 * 19);
+  // 244 declared actions, the assistant library's 2, and 19 window commands
+  // for each of the 9 panels.
+  EXPECT_EQ(declared_actions(registry), 246u + 9 * 19);
+  EXPECT_EQ(registry.actions.size(), 246u + 9 * 19);
   EXPECT_EQ(registry.action_owners.size(), registry.actions.size());
   EXPECT_EQ(registry.command_index.size(), registry.actions.size());
   EXPECT_EQ(registry.panels.size(), 9u);
   EXPECT_EQ(registry.tools.size(), 12u);
-  EXPECT_EQ(registry.states.size(), 16u);
+  EXPECT_EQ(registry.states.size(), 17u);
   EXPECT_EQ(registry.node_types.size(), 11u);
-  EXPECT_EQ(registry.libraries.size(), 2u);
+  EXPECT_EQ(registry.libraries.size(), 3u);
   EXPECT_TRUE(find_compositing_plugin(registry));
   EXPECT_EQ(registry.native_tools.size(), 12u);
 }
@@ -96,8 +99,8 @@ TEST(StartupLoad, AnExistingDirectoryKeepsItsPackagesButStaleBuiltInFilesAreRefr
   EXPECT_EQ(contents(plugins / "replay" / "manifest.json"), find_builtin_manifest("replay")->text);
   EXPECT_EQ(contents(builtin_painting_library(plugins)), contents(TAVELU_PAINTING_MODULE));
   EXPECT_EQ(contents(plugins / "mine.json"), user);
-  EXPECT_EQ(loaded->packages.size(), 13u);
-  EXPECT_EQ(loaded->loaded.size(), 13u);
+  EXPECT_EQ(loaded->packages.size(), 14u);
+  EXPECT_EQ(loaded->loaded.size(), 14u);
   EXPECT_NE(std::find(loaded->loaded.begin(), loaded->loaded.end(), "mine"), loaded->loaded.end());
 }
 
@@ -107,9 +110,9 @@ TEST(StartupLoad, AnEmptyExistingDirectoryFallsBackToTheBuiltInRegistry) {
   folder.write("notes.txt", "no packages here");
   auto loaded = load_plugin_registry(folder.root(), {"replay"}, with_program(program));
   ASSERT_TRUE(loaded.ok());
-  EXPECT_EQ(loaded->packages.size(), 13u);
+  EXPECT_EQ(loaded->packages.size(), 14u);
   EXPECT_EQ(loaded->directory, program);
-  EXPECT_EQ(loaded->loaded.size(), 13u) << (loaded->diagnostics.empty() ? "" : loaded->diagnostics[0].message);
+  EXPECT_EQ(loaded->loaded.size(), 14u) << (loaded->diagnostics.empty() ? "" : loaded->diagnostics[0].message);
   EXPECT_FALSE(fs::exists(folder.root() / "core"));  // nothing written into it
 }
 
@@ -142,13 +145,13 @@ TEST(StartupLoad, AWholeLoadFailureStartsFromTheBuiltInRegistryWithANotice) {
   for (int i = 0; i < 129; ++i) folder.write(fs::path(testing::numbered("p", i)) / "manifest.json", "{}");
   const StartedRegistry started = start_plugin_registry(folder.root(), {"replay"}, with_program(program));
   EXPECT_EQ(started.notice, "Plugin Directory Unavailable; Using Built-in Manifests: At most 128 plugin packages can be loaded");
-  ASSERT_EQ(started.registry.packages.size(), 13u);
-  for (std::size_t i = 0; i < 13; ++i)
+  ASSERT_EQ(started.registry.packages.size(), builtin_manifests().size());
+  for (std::size_t i = 0; i < builtin_manifests().size(); ++i)
     EXPECT_EQ(started.registry.packages[i].manifest, program / builtin_manifests()[i].path);
   EXPECT_EQ(started.registry.directory, program);
   // The settings' disabled list does not reach the built-in registry.
   EXPECT_TRUE(started.registry.disabled.empty());
-  EXPECT_EQ(started.registry.loaded.size(), 13u);
+  EXPECT_EQ(started.registry.loaded.size(), 14u);
 }
 
 TEST(StartupLoad, AnUncreatableDirectoryFailsTheLoad) {

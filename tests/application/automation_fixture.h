@@ -29,7 +29,9 @@ inline void add_automation_actions(TestRegistry& registry) {
 }
 
 struct AutomationFixture : SessionFixture {
-  AutomationFixture() { add_automation_actions(registry); }
+  explicit AutomationFixture(std::uint64_t width = 64, std::uint64_t height = 64) : SessionFixture(width, height) {
+    add_automation_actions(registry);
+  }
 
   Result<json::Value> pipeline(json::Value args) { return run("pipeline.run", std::move(args)); }
 };

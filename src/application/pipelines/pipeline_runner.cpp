@@ -57,29 +57,34 @@ Result<CheckedStep> check_step(const PaintingSession& session, PipelineStep step
   TAVELU_TRY(check_plugin_query_definition(session, step.action, *definition));
 
   CheckedStep checked{std::move(step), definition, false, false};
-  checked.sets_aside_steps = sets_aside_steps(*definition, checked.step.args);
-  auto references = checked.sets_aside_steps
-                        ? check_reference_arguments(without_nested_steps(checked.step.args), known, 0)
-                        : check_reference_arguments(checked.step.args, known, 0);
+  const json::Value& args = checked.step.arguments();
+  checked.sets_aside_steps = sets_aside_steps(*definition, args);
+  auto references = checked.sets_aside_steps ? check_reference_arguments(without_nested_steps(args), known, 0)
+                                             : check_reference_arguments(args, known, 0);
   if (!references.ok()) return fail(std::move(references).error());
   checked.deferred = *references;
   if (!checked.deferred) {
-    // Arguments without references are complete: plan them now, macros and
-    // operation readers included; the plan itself is dropped.
-    std::vector<PlannedStep> plan;
-    TAVELU_TRY(plan_action(session, Action{checked.step.action, checked.step.args, std::nullopt}, 0, plan));
-    TAVELU_TRY(check_plugin_query_plan(session, plan));
+    // Arguments without references are complete: check them now as
+    // planning would, macros and operation readers included.
+    if (session.query_plugin) {
+      std::vector<PlannedStep> plan;
+      TAVELU_TRY(plan_action(session, Action{checked.step.action, args, std::nullopt}, 0, plan));
+      TAVELU_TRY(check_plugin_query_plan(session, plan));
+    } else {
+      TAVELU_TRY(check_action_call(session, *definition, args));
+    }
   }
   return checked;
 }
 
-Result<json::Value> resolved_arguments(CheckedStep& checked, const json::Value& results) {
-  if (!checked.deferred) return std::move(checked.step.args);
-  if (!checked.sets_aside_steps) return resolve_step_references(checked.step.args, results);
-  json::Value nested = std::move(checked.step.args[nested_steps_key]);
-  auto resolved = resolve_step_references(without_nested_steps(checked.step.args), results);
+Result<json::Value> resolved_arguments(const CheckedStep& checked, const json::Value& results) {
+  const json::Value& args = checked.step.arguments();
+  if (!checked.deferred) return args;
+  if (!checked.sets_aside_steps) return resolve_step_references(args, results);
+  auto resolved = resolve_step_references(without_nested_steps(args), results);
   if (!resolved.ok()) return resolved;
-  resolved.value()[nested_steps_key] = std::move(nested);
+  if (const auto nested = args.find(nested_steps_key); nested != args.end())
+    resolved.value()[nested_steps_key] = *nested;
   return resolved;
 }
 
@@ -159,8 +164,10 @@ class Run {
 
 Result<json::Value> run_pipeline(PaintingSession& session, const json::Value& args) {
   TAVELU_TRY(check_expected_revision(session, args));
+  static const json::Value absent = nullptr;
   const auto listed = args.is_object() ? args.find(nested_steps_key) : args.end();
-  auto read = read_pipeline_steps(listed != args.end() ? *listed : json::Value(nullptr));
+  // The steps borrow their values from the arguments.
+  auto read = read_pipeline_steps(listed != args.end() ? *listed : absent);
   if (!read.ok()) return fail(action_error_from_json_error(std::move(read).error()));
   std::vector<PipelineStep> steps = std::move(read).value();
   if (steps.empty() || steps.size() > max_pipeline_steps)

@@ -3,7 +3,6 @@
 // and the optional "args" and "output_schema", or an array of two to four
 // elements in that order. Unknown members are refused.
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,13 +11,17 @@
 
 namespace tavelu::application {
 
+// The values stay in the request they were read from, which must outlive
+// the step: a pipeline's arguments are not copied to be checked.
 struct PipelineStep {
   std::string id;
   std::string action;
-  // Absent: the empty object.
-  json::Value args = json::Value::object();
+  // Absent: none (the step runs with the empty object).
+  const json::Value* args = nullptr;
   // Absent or null: none.
-  std::optional<json::Value> output_schema;
+  const json::Value* output_schema = nullptr;
+
+  const json::Value& arguments() const;
 };
 
 // The "steps" value (null when absent) as a list of steps, with the reader's

@@ -247,8 +247,7 @@ Result<WorkflowPlan> plan_workflow(const PaintingSession& session, const engine:
     if (contains_ref_key(step["args"])) {
       plan.deferred_validation.push_back(step["id"].get<std::string>());
     } else {
-      std::vector<PlannedStep> checked;
-      TAVELU_TRY(plan_action(session, Action{step["action"].get<std::string>(), step["args"], std::nullopt}, 0, checked));
+      TAVELU_TRY(check_action_call(session, step["action"].get_ref<const std::string&>(), step["args"]));
     }
     step["output_schema"] = descriptor.output_schema;
     plan.steps.push_back(std::move(step));

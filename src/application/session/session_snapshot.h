@@ -37,7 +37,9 @@ struct SessionSnapshot {
 };
 
 // With the document, every pixel is copied; history sides are shared until
-// either copy changes them.
+// either copy changes them. Atomic groups (pipelines and workflow runs with
+// "atomic": true) restore through these two functions; they are the one
+// place to move onto the replay journal's committed state when it lands.
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document);
 // Puts a copy back: a step whose journal entry then fails restores it again.
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session);

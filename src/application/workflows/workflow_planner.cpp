@@ -178,6 +178,9 @@ bool port_types_compatible(const NodePort& output, const NodePort& input) {
 Result<WorkflowPlan> plan_workflow(const PaintingSession& session, const engine::WorkflowGraph& graph) {
   if (auto valid = engine::validate_workflow_graph(graph); !valid.ok())
     return fail(invalid_workflow(std::move(valid).error()));
+  // A graph without nodes plans to nothing; describing every node type for
+  // it would be wasted.
+  if (graph.nodes.empty()) return WorkflowPlan{};
   const NodeDescriptorMap descriptors =
       session.registry != nullptr ? collect_node_descriptors(*session.registry) : NodeDescriptorMap{};
 

@@ -1,8 +1,8 @@
 #pragma once
 // "app.describe": what an automated caller can do here: the entry actions,
 // every registered action with its schemas and flags, the readable state
-// resources with their output schemas, the limits and the rules of
-// execution. A plain function, so every server can answer it.
+// resources with their output schemas, the limits and how pipelines run.
+// A plain function, so every server can answer it.
 
 #include "common/json/json.h"
 #include "common/operation.h"

@@ -45,6 +45,11 @@ class TestRegistry : public SessionRegistry {
   // The plugin that contributed each tool ("painting" for add_tool).
   std::map<std::string, std::string, std::less<>> tool_owners;
   std::vector<std::string> disabled;
+  // Public states, declared node types and the loaded plugin ids, as a
+  // built registry lists them.
+  std::map<std::string, plugins::StateDefinition, std::less<>> states;
+  std::map<std::string, plugins::RegisteredNodeType, std::less<>> node_types;
+  std::vector<std::string> loaded_ids;
 
   void add_builtin(const std::string& id, Operation operation) {
     plugins::ActionDefinition definition;
@@ -115,6 +120,14 @@ class TestRegistry : public SessionRegistry {
                                                   : std::optional<std::string_view>("core"));
     }
   }
+  void visit_states(const std::function<void(const plugins::StateDefinition&)>& visit) const override {
+    for (const auto& [id, state] : states) visit(state);
+  }
+  void visit_node_types(
+      const std::function<void(std::string_view, const plugins::RegisteredNodeType&)>& visit) const override {
+    for (const auto& [id, node] : node_types) visit(id, node);
+  }
+  std::vector<std::string> loaded_plugin_ids() const override { return loaded_ids; }
   Result<json::Value> plugins_report() const override { return json::Value{{"loaded", loaded.size()}}; }
   std::vector<std::string> disabled_plugins() const override { return disabled; }
   Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> current, std::string_view id,

@@ -28,6 +28,7 @@ constexpr RouteList families[] = {
     painting_routes,
     replay_routes,
     system_routes,
+    pipelines_routes, describe_routes, workflows_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

@@ -106,6 +106,9 @@ struct PaintingSession {
   // Set while a native plugin's query runs an action: whether that plugin
   // may edit pixels. A native action reached through it may not do more.
   std::optional<bool> native_pixel_grant;
+  // Set while a native plugin's query runs an action: the plugin that asked,
+  // whose reach every step below is held to (plugin_query_admission.h).
+  std::optional<std::string> query_plugin;
   // The compositing plugin the document is bound to, if loaded.
   std::shared_ptr<NativePlugin> compositor;
   // Whether the desktop's system clipboard bridge is attached.

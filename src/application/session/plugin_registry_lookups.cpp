@@ -66,6 +66,17 @@ void PluginRegistryLookups::visit_actions(
   }
 }
 
+void PluginRegistryLookups::visit_states(const std::function<void(const plugins::StateDefinition&)>& visit) const {
+  for (const auto& [id, state] : registry_.states) visit(state);
+}
+
+void PluginRegistryLookups::visit_node_types(
+    const std::function<void(std::string_view id, const plugins::RegisteredNodeType&)>& visit) const {
+  for (const auto& [id, node] : registry_.node_types) visit(id, node);
+}
+
+std::vector<std::string> PluginRegistryLookups::loaded_plugin_ids() const { return registry_.loaded; }
+
 Result<json::Value> PluginRegistryLookups::plugins_report() const { return plugins::plugins_report_json(registry_); }
 
 std::vector<std::string> PluginRegistryLookups::disabled_plugins() const { return registry_.disabled; }

@@ -17,5 +17,8 @@ std::span<const Route> files_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> replay_routes();
 std::span<const Route> system_routes();
+std::span<const Route> pipelines_routes();
+std::span<const Route> describe_routes();
+std::span<const Route> workflows_routes();
 
 }  // namespace tavelu::application

@@ -18,6 +18,8 @@
 #include "common/result.h"
 #include "plugins/registry/action_definition.h"
 #include "plugins/registry/disable_planner.h"
+#include "plugins/registry/registry.h"
+#include "plugins/registry/state_definition.h"
 #include "plugins/registry/tool_definition.h"
 
 namespace tavelu::application {
@@ -57,6 +59,13 @@ class SessionRegistry {
   virtual void visit_actions(
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
       const = 0;
+
+  // Public states and declared node types, each in ascending id order, and
+  // the loaded plugins in registry order; a registry without them has none.
+  virtual void visit_states(const std::function<void(const plugins::StateDefinition&)>& visit) const;
+  virtual void visit_node_types(
+      const std::function<void(std::string_view id, const plugins::RegisteredNodeType&)>& visit) const;
+  virtual std::vector<std::string> loaded_plugin_ids() const;
 
   virtual Result<json::Value> plugins_report() const = 0;
   virtual std::vector<std::string> disabled_plugins() const = 0;

@@ -144,19 +144,19 @@ Status check_raster_masks(PaintingSession& session, Operation operation, const j
   return {};
 }
 
+bool step_runs_inside_atomic_group(std::optional<Operation> operation, const plugins::ActionDefinition& definition,
+                                   bool read_only) {
+  if (read_only) return operation != Op::replay_open && operation != Op::replay_load;
+  if (operation)
+    return plugins::operation_is_document_atomic(*operation) || operation == Op::pipeline_run ||
+           operation == Op::workflow_run;
+  return definition.document_atomic;
+}
+
 Status check_atomic_group(const PaintingSession& session, const PlannedStep& step,
                           const plugins::ActionDefinition& definition, bool read_only) {
   if (session.atomic_depth == 0) return {};
-  bool allowed = false;
-  if (read_only) {
-    allowed = step.operation != Op::replay_open && step.operation != Op::replay_load;
-  } else if (step.operation) {
-    allowed = plugins::operation_is_document_atomic(*step.operation) || step.operation == Op::pipeline_run ||
-              step.operation == Op::workflow_run;
-  } else {
-    allowed = definition.document_atomic;
-  }
-  if (allowed) return {};
+  if (step_runs_inside_atomic_group(step.operation, definition, read_only)) return {};
   return fail(make_action_error("non_atomic_action",
                                 step.action +
                                     " cannot run inside an atomic document group; file/UI/native action effects "

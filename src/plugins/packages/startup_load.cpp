@@ -34,7 +34,8 @@ std::vector<LibraryCopy> library_copies(const fs::path& directory, const std::op
   if (!program_plugins) return {};
   return {{builtin_painting_library(*program_plugins), builtin_painting_library(directory)},
           {builtin_compositing_library(*program_plugins), builtin_compositing_library(directory)},
-          {builtin_native_paint_library(*program_plugins), builtin_native_paint_library(directory)}};
+          {builtin_native_paint_library(*program_plugins), builtin_native_paint_library(directory)},
+          {builtin_assistant_library(*program_plugins), builtin_assistant_library(directory)}};
 }
 
 Result<void, ActionError> copy_library(const LibraryCopy& copy) {

@@ -53,6 +53,7 @@ const std::vector<Row>& rows() {
       {"workbench/manifest.json", "workbench", "Workbench panels", {"core"}, nullptr, 15, 20, 0, 0, 2, 0},
       // Its library declares all its contributions.
       {"native_paint/manifest.json", "native_paint", "Native paint", {"core"}, "tavelu_native_paint", 0, 0, 0, 0, 0, 0},
+      {"ai_assistant/manifest.json", "ai_assistant", "AI assistant", {"core"}, "tavelu_ai_assistant", 0, 0, 0, 0, 0, 0},
   };
   return table;
 }

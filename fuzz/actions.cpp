@@ -73,6 +73,7 @@ fs::path install_libraries() {
       {TAVELU_PAINTING_TOOLS_MODULE, plugins::builtin_painting_library(program)},
       {TAVELU_COMPOSITING_MODULE, plugins::builtin_compositing_library(program)},
       {TAVELU_NATIVE_PAINT_MODULE, plugins::builtin_native_paint_library(program)},
+      {TAVELU_AI_ASSISTANT_MODULE, plugins::builtin_assistant_library(program)},
   };
   for (const auto& [source, target] : copies) {
     fs::create_directories(target.parent_path());

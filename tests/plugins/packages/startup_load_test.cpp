@@ -75,7 +75,7 @@ TEST(StartupLoad, AFreshDirectoryGetsTheBuiltInPackagesAndLoadsThemAll) {
   EXPECT_EQ(registry.command_index.size(), registry.actions.size());
   EXPECT_EQ(registry.panels.size(), 10u);
   EXPECT_EQ(registry.tools.size(), 12u);
-  EXPECT_EQ(registry.states.size(), 17u);
+  EXPECT_EQ(registry.states.size(), 18u);
   EXPECT_EQ(registry.node_types.size(), 12u);
   EXPECT_EQ(registry.libraries.size(), 4u);
   EXPECT_TRUE(find_compositing_plugin(registry));

@@ -48,7 +48,7 @@ TEST(PluginReport, AFreshStartReportsTheSameBytesTwiceWithThePartsKeys) {
   EXPECT_EQ(keys(report), (std::set<std::string>{"directory", "loaded", "disabled", "packages", "contribution_owners",
                                                   "lifecycle", "native", "diagnostics", "tools", "actions", "states",
                                                   "nodes", "panels"}));
-  ASSERT_EQ(report["packages"].size(), 14u);
+  ASSERT_EQ(report["packages"].size(), 15u);
   for (const Value& package : report["packages"])
     EXPECT_EQ(keys(package), (std::set<std::string>{"id", "name", "version", "description", "author",
                                                      "min_host_version", "locales", "manifest", "manifest_enabled",

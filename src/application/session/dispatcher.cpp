@@ -24,6 +24,8 @@ constexpr RouteList families[] = {
     document_routes,
     painting_routes,
     system_routes,
+    selection_routes,
+    workbench_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

@@ -17,8 +17,13 @@ class PresentationQueue {
   // "presentation_queue_full" / "Wait for queued presentation commands
   // before retrying" when 128 requests wait.
   Status push(json::Value request);
+  // For events whose producer checked for room before it changed anything.
+  void push_unbounded(json::Value request);
   std::deque<json::Value> take_all();
   std::size_t size() const { return requests_.size(); }
+  const std::deque<json::Value>& requests() const { return requests_; }
+  // Drops the oldest requests while more than `limit` wait.
+  void keep_newest(std::size_t limit);
 
   bool operator==(const PresentationQueue&) const = default;
 

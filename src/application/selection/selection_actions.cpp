@@ -200,9 +200,14 @@ Result<json::Value> select_by_color(PaintingSession& session, Op operation, cons
 }
 
 Result<json::Value> read_selection(const PaintingSession& session) {
-  auto written = engine::write_value(session.document.selection);
-  if (!written.ok()) return fail(action_error_from_json_error(std::move(written).error()));
-  return std::move(written).value();
+  json::Value pair{{"current", nullptr}, {"previous", nullptr}};
+  const engine::SelectionState& selection = session.document.selection;
+  for (const auto& [key, plane] : {std::pair{"current", &selection.current}, std::pair{"previous", &selection.previous}}) {
+    auto written = engine::write_value(*plane);
+    if (!written.ok()) return fail(action_error_from_json_error(std::move(written).error()));
+    pair[key] = std::move(written).value();
+  }
+  return pair;
 }
 
 }  // namespace

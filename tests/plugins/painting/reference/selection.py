@@ -230,6 +230,32 @@ def grey_plane(w, h):
     return a
 
 
+def edges_expected(a, kind, r, zero, binary):
+    """The plane after expand (0), contract (1), feather (2) or smooth (3)."""
+    if kind in (0, 1) and binary:
+        if kind == 0:
+            d = ndimage.distance_transform_edt(a != 255)
+            return np.where(np.rint(d * d) <= r * r, 255, 0)
+        feature = a == 255
+        if zero:
+            feature = np.pad(feature, 1, constant_values=False)
+        d = ndimage.distance_transform_edt(feature)
+        if zero:
+            d = d[1:-1, 1:-1]
+        return np.where(np.rint(d * d) > r * r, 255, 0)
+    if kind in (0, 1):
+        fp = disk(r)
+        mode = "constant" if zero else "nearest"
+        if kind == 0:
+            return ndimage.grey_dilation(a, footprint=fp, mode=mode, cval=0)
+        return 255 - ndimage.grey_dilation(255 - a, footprint=fp, mode=mode, cval=255)
+    v = a * 256
+    for k in (r - 1, r - 1, r):
+        if k > 0:
+            v = box_pass(v, k, zero)
+    return np.where(v >= 32768, 255, 0) if kind == 3 else (v + 128) >> 8
+
+
 def edges_case(kind, binary):
     w, h = int(rng.integers(4, 64)), int(rng.integers(4, 64))
     r = int(rng.choice([1, 1, 2, 3, 5, 8, 17, 40]))
@@ -248,32 +274,7 @@ def edges_case(kind, binary):
         a = grey_plane(w, h)
     if np.all(a == a.flat[0]) or (not binary and np.all((a == 0) | (a == 255))):
         a[0, 0] = 255 - a[0, 0] if binary else (a[0, 0] + 1) % 256 or 1
-    zero = edge == 1
-    if kind in (0, 1) and binary:
-        if kind == 0:
-            d = ndimage.distance_transform_edt(a != 255)
-            result = np.where(np.rint(d * d) <= r * r, 255, 0)
-        else:
-            feature = a == 255
-            if zero:
-                feature = np.pad(feature, 1, constant_values=False)
-            d = ndimage.distance_transform_edt(feature)
-            if zero:
-                d = d[1:-1, 1:-1]
-            result = np.where(np.rint(d * d) > r * r, 255, 0)
-    elif kind in (0, 1):
-        fp = disk(r)
-        mode = "constant" if zero else "nearest"
-        if kind == 0:
-            result = ndimage.grey_dilation(a, footprint=fp, mode=mode, cval=0)
-        else:
-            result = 255 - ndimage.grey_dilation(255 - a, footprint=fp, mode=mode, cval=255)
-    else:
-        v = a * 256
-        for k in (r - 1, r - 1, r):
-            if k > 0:
-                v = box_pass(v, k, zero)
-        result = np.where(v >= 32768, 255, 0) if kind == 3 else (v + 128) >> 8
+    result = edges_expected(a, kind, r, edge == 1, binary)
     return {"kernel": "edges", "width": w, "height": h, "plane": hexbytes(a), "kind": kind, "radius": r,
             "edge": edge, "expected": hexbytes(result)}
 
@@ -329,19 +330,20 @@ def mix_case():
             "base": hexwords(base), "out": hexwords(out), "expected": hexwords(result)}
 
 
-cases = []
-for kind in (0, 1, 2, 2, 2, 3, 4):
-    for _ in range(6):
-        cases.append(shape_case(kind))
-for kind in (0, 0, 1, 2):
-    for _ in range(10):
-        cases.append(color_case(kind))
-for kind in range(4):
-    for binary in (True, False):
-        for _ in range(24 if kind < 2 and not binary else 8):
-            cases.append(edges_case(kind, binary))
-for _ in range(20):
-    cases.append(alpha_case())
-    cases.append(mix_case())
-for c in cases:
-    print(json.dumps(c, sort_keys=True))
+if __name__ == "__main__":
+    cases = []
+    for kind in (0, 1, 2, 2, 2, 3, 4):
+        for _ in range(6):
+            cases.append(shape_case(kind))
+    for kind in (0, 0, 1, 2):
+        for _ in range(10):
+            cases.append(color_case(kind))
+    for kind in range(4):
+        for binary in (True, False):
+            for _ in range(24 if kind < 2 and not binary else 8):
+                cases.append(edges_case(kind, binary))
+    for _ in range(20):
+        cases.append(alpha_case())
+        cases.append(mix_case())
+    for c in cases:
+        print(json.dumps(c, sort_keys=True))

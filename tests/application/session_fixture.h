@@ -50,6 +50,8 @@ class TestRegistry : public SessionRegistry {
   std::map<std::string, plugins::StateDefinition, std::less<>> states;
   std::map<std::string, plugins::RegisteredNodeType, std::less<>> node_types;
   std::vector<std::string> loaded_ids;
+  // Registered panels: id to its JSON object.
+  std::map<std::string, json::Value, std::less<>> panels;
 
   void add_builtin(const std::string& id, Operation operation) {
     plugins::ActionDefinition definition;
@@ -130,6 +132,12 @@ class TestRegistry : public SessionRegistry {
   std::vector<std::string> loaded_plugin_ids() const override { return loaded_ids; }
   Result<json::Value> plugins_report() const override { return json::Value{{"loaded", loaded.size()}}; }
   std::vector<std::string> disabled_plugins() const override { return disabled; }
+  bool has_panel(std::string_view id) const override { return panels.contains(id); }
+  json::Value panels_json() const override {
+    json::Value all = json::Value::array();
+    for (const auto& [id, panel] : panels) all.push_back(panel);
+    return all;
+  }
   Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> current, std::string_view id,
                                                 bool enabled) const override {
     if (id == "core") return fail(new_action_error("plugin_plan", "core cannot be disabled"));

@@ -9,6 +9,7 @@
 #include "application/session/canvas_state_sources.h"
 #include "application/session/json_numbers.h"
 #include "application/session/painting_session.h"
+#include "application/workbench/sampling_state.h"
 #include "engine/forms/brush_parameters.h"
 #include "engine/forms/layer_metadata.h"
 #include "engine/document/layer_links.h"

@@ -7,8 +7,6 @@ namespace tavelu::application {
 
 namespace {
 
-constexpr std::string_view selection_options_entry = "selection.options";
-
 json::Value mask_owner_json(const engine::MaskOwner& owner) {
   static constexpr std::string_view kinds[] = {"layer", "group", "adjustment"};
   return json::Value{{"kind", kinds[static_cast<std::size_t>(owner.kind)]}, {"id", owner.id}};
@@ -54,15 +52,6 @@ json::Value describe_transform_availability(const engine::Document& document) {
   out["denominator"] = json::Value::array({row[0], row[1], row[2]});
   out["available"] = true;
   return out;
-}
-
-configuration::SelectionSampling current_selection_options(const PaintingSession& session) {
-  const auto entry = session.state_entries.find(selection_options_entry);
-  if (entry != session.state_entries.end()) {
-    auto read = configuration::selection_sampling_from_value(entry->second);
-    if (read.ok()) return *read;
-  }
-  return session.selection_defaults;
 }
 
 }  // namespace tavelu::application

@@ -29,6 +29,8 @@ constexpr RouteList families[] = {
     replay_routes,
     system_routes,
     pipelines_routes, describe_routes, workflows_routes,
+    selection_routes,
+    workbench_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "application/session/brush_parameters.h"
+#include "application/session/capture_requests.h"
 #include "application/session/contact.h"
+#include "application/session/drawing_performance.h"
 #include "application/session/native_host.h"
 #include "application/session/presentation_queue.h"
 #include "application/session/preset_library_state.h"
@@ -89,6 +91,14 @@ struct PaintingSession {
   std::map<std::string, json::Value, std::less<>> state_entries;
   // What the user interface keeps of itself, shown in the canvas state.
   json::Value ui = json::Value::object();
+  // Screenshots the desktop takes for callers, and where drawing time goes.
+  CaptureRequests captures;
+  DrawingPerformance drawing_performance;
+  // The desktop frame's own diagnostics, once it has published them.
+  std::optional<json::Value> desktop_diagnostics;
+  // FIXME: stands in for the preset library's settings profile until it
+  // lands: the settings file whose presets the session holds.
+  std::optional<std::filesystem::path> active_settings_path;
 
   // The project the document was saved to or opened from, and the file last opened.
   std::optional<std::filesystem::path> file_path;

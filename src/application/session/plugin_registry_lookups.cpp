@@ -2,6 +2,7 @@
 
 #include "plugins/registry/lookups.h"
 #include "plugins/registry/plugin_report.h"
+#include "plugins/registry/registry_forms.h"
 
 namespace tavelu::application {
 
@@ -87,6 +88,12 @@ Result<plugins::PluginPlan> PluginRegistryLookups::plan_plugin_state(std::span<c
   auto plan = plugins::set_plugin_disabled(registry_.manifests, disabled, plugin_id, enabled);
   if (!plan.ok()) return fail(make_action_error("plugin_plan", std::move(plan).error()));
   return std::move(plan).value();
+}
+
+bool PluginRegistryLookups::has_panel(std::string_view panel_id) const { return registry_.panels.contains(panel_id); }
+
+json::Value PluginRegistryLookups::panels_json() const {
+  return plugins::write_panel_definitions_json(plugins::collect_registered_panels(registry_.panels));
 }
 
 }  // namespace tavelu::application

@@ -45,6 +45,8 @@ class PluginRegistryLookups final : public SessionRegistry {
   std::vector<std::string> disabled_plugins() const override;
   Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> disabled, std::string_view plugin_id,
                                                 bool enabled) const override;
+  bool has_panel(std::string_view panel_id) const override;
+  json::Value panels_json() const override;
 
  private:
   const plugins::PluginRegistry& registry_;

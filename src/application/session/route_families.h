@@ -20,5 +20,7 @@ std::span<const Route> system_routes();
 std::span<const Route> pipelines_routes();
 std::span<const Route> describe_routes();
 std::span<const Route> workflows_routes();
+std::span<const Route> selection_routes();
+std::span<const Route> workbench_routes();
 
 }  // namespace tavelu::application

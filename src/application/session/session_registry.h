@@ -74,6 +74,11 @@ class SessionRegistry {
   // What enabling or disabling one plugin would change; nothing is changed.
   virtual Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> disabled,
                                                         std::string_view plugin_id, bool enabled) const = 0;
+
+  // Registered panels: one by its exact id, and all of them as their JSON
+  // objects in ascending id order.
+  virtual bool has_panel(std::string_view) const { return false; }
+  virtual json::Value panels_json() const { return json::Value::array(); }
 };
 
 }  // namespace tavelu::application

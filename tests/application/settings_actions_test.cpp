@@ -76,7 +76,7 @@ TEST_F(SettingsActionsReference, UpdateKeepsWhatItDoesNotName) {
             (json::Value{{"id", "settings.reload"}, {"value", settings.string()}, {"selection_changed", true}}));
   EXPECT_EQ(f.session.selection_defaults.tolerance, 10);
   EXPECT_EQ(f.session.movement_defaults.step, 3u);
-  EXPECT_EQ(f.session.active_settings_path, settings);
+  EXPECT_EQ(f.session.presets.active_settings_path, settings);
   // Reading it back gives the file in the writer's form.
   const json::Value read = f.ok("settings.read", {{"path", settings.string()}});
   EXPECT_EQ(read["ui"]["theme"], "light");
@@ -104,8 +104,10 @@ TEST_F(SettingsActions, RefusedUpdatesLeaveTheFileAsItWas) {
        "Settings paths must not name a symbolic link"},
       {"a file that does not parse", "broken.json", "{\"ui\":", {{"ui", {{"theme", "light"}}}}, false, "settings",
        nullptr},
-      {"a contact on the session's file", "settings.json", original_settings, {{"ui", {{"theme", "light"}}}}, true,
-       "stroke_active", "Finish the current contact before changing the preset library"},
+      // A library that changes needs an idle session.
+      {"a contact on the session's file", "settings.json", original_settings,
+       {{"brush_presets", {{"version", 1}, {"next_id", 2}, {"items", json::Value::array()}}}}, true, "stroke_active",
+       "Finish the current contact before changing the preset library"},
       {"a section that is no object", "settings.json", original_settings,
        {{"document", {{"ui", 3}}}, {"ui", {{"theme", "light"}}}}, false, "invalid_arguments",
        "The settings section ui is not an object to merge into"},
@@ -136,13 +138,13 @@ TEST_F(SettingsActions, RefusedUpdatesLeaveTheFileAsItWas) {
     EXPECT_EQ(file_bytes(path("settings.json")), original_settings);
     EXPECT_FALSE(fs::exists(path("settings.json.tmp")));
     EXPECT_EQ(f.session.presentation.size(), 0u);
-    EXPECT_EQ(f.session.active_settings_path, std::nullopt);
+    EXPECT_EQ(f.session.presets.active_settings_path, std::nullopt);
   }
 }
 
 TEST_F(SettingsActions, OtherFilesAreWrittenButLeaveTheSessionAlone) {
   WorkbenchFixture f;
-  f.session.active_settings_path = path("settings.json");
+  f.session.presets.active_settings_path = path("settings.json");
   f.session.state_entries["movement.options"] = json::Value{{"step", 9}};
   f.session.state_entries["selection.options"] = json::Value{{"tolerance", 1}};
   const fs::path other = path("other.json");

@@ -8,8 +8,8 @@
 #include "application/session/native_invocation.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
-#include "application/session/sampling_arguments_seam.h"
 #include "application/session/step_guards.h"
+#include "application/workbench/sampling_state.h"
 #include "engine/composition/state_validation.h"
 #include "plugins/registry/lookups.h"
 

@@ -96,9 +96,6 @@ struct PaintingSession {
   DrawingPerformance drawing_performance;
   // The desktop frame's own diagnostics, once it has published them.
   std::optional<json::Value> desktop_diagnostics;
-  // FIXME: stands in for the preset library's settings profile until it
-  // lands: the settings file whose presets the session holds.
-  std::optional<std::filesystem::path> active_settings_path;
 
   // The project the document was saved to or opened from, and the file last opened.
   std::optional<std::filesystem::path> file_path;

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "application/brush/preset_library.h"
 #include "application/session/painting_session.h"
-#include "application/workbench/preset_library_seam.h"
 #include "application/workbench/presentation.h"
 #include "application/workbench/sampling_state.h"
 #include "application/workbench/workbench_actions.h"
@@ -109,7 +109,9 @@ Result<json::Value> update_settings_action(PaintingSession& session, const json:
 
   // Every refusal comes before the file is written, so a refused update
   // leaves the file and the session as they were.
-  const bool active = is_active_settings_file(session, path);
+  const auto& bound = session.presets.active_settings_path;
+  // Paths compared component by component, as the preset check compares them.
+  const bool active = !bound || *bound == path;
   if (active) TAVELU_TRY(check_preset_library_replacement(session, settings));
   TAVELU_TRY(check_settings_target(path));
   auto bytes = configuration::settings_to_json_text(settings);
@@ -119,7 +121,7 @@ Result<json::Value> update_settings_action(PaintingSession& session, const json:
 
   const bool selection_changed = settings.selection != session.selection_defaults;
   if (active) {
-    install_preset_library(session, settings);
+    TAVELU_TRY(replace_preset_library(session, settings));
     apply_selection_sampling_settings(session, settings.selection);
     store_movement_defaults(session, settings.movement);
   }

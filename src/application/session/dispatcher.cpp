@@ -24,6 +24,7 @@ constexpr RouteList families[] = {
     document_routes,
     painting_routes,
     system_routes,
+    transform_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

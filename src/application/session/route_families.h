@@ -13,5 +13,6 @@ std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> system_routes();
+std::span<const Route> transform_routes();
 
 }  // namespace tavelu::application

@@ -173,8 +173,11 @@ Result<bool> check_owner_transform_step(const PaintingSession& session, Operatio
   if (operation == Operation::transform_preview) parameters = args.is_object() ? args.value("parameters", json::Value()) : json::Value();
   auto request = parse_transform_target(operation == Operation::transform_preview ? parameters : args);
   if (!request.ok()) return false;
-  auto scope = engine::open_transform_for_target(session.document, *request, default_movement_target(session));
-  if (!scope.ok() || !*scope) return false;
+  auto scope = resolve_target(session, *request);
+  // The handler would refuse the same way; refusing here keeps the raster
+  // mask guard from hiding the reason.
+  if (!scope.ok()) return fail(std::move(scope).error());
+  if (!*scope) return false;
   if (operation == Operation::transform_pixels && !contact_idle(session)) return fail(owner_contact_error());
   if (request->parameters.quad) return fail(transform_error(engine::kOwnerAffineOnly));
   const engine::SourceBounds canvas{0, 0, session.document.width, session.document.height};

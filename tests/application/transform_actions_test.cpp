@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "application/session/presentation_queue.h"
+#include "application/transform/transform_request.h"
 #include "application/transform_session.h"
+#include "engine/transform/classic_transform.h"
 #include "common/hex_digest.h"
 #include "engine/selection/selection_wire.h"
 
@@ -225,6 +227,69 @@ TEST(TransformApply, ALoneMaskRevealsWhereItMovedAway) {
   EXPECT_EQ(samples[4], 0);
   EXPECT_EQ(fixture.document().layers.rasters[0].pixels[0], kRed);
   EXPECT_EQ(fixture.document().last_transform->owners->mask_owner_layer_id, 1u);
+}
+
+// The left half of the square is selected: the selected pixels move with
+// the selection, the rest stays; the outline alone moves even where masks
+// keep layer pixels from plain transforms; a copy takes selected pixels only.
+TEST(TransformApply, SelectedPixelsTheOutlineAndTheirCopy) {
+  TransformSession fixture(64, 64);
+  fixture.document().layers.rasters[0].pixels = square(64, 64);
+  std::vector<std::uint8_t> coverage(64 * 64, 0);
+  for (std::uint64_t y = 20; y < 40; ++y)
+    for (std::uint64_t x = 10; x < 20; ++x) coverage[y * 64 + x] = 255;
+  fixture.document().selection.current = engine::encode_selection_wire(64, 64, coverage).value();
+  const auto at = [&](std::uint64_t layer, std::uint64_t x, std::uint64_t y) {
+    return fixture.document().layers.rasters[layer].pixels[y * 64 + x];
+  };
+  const auto selected = [&](std::uint64_t x, std::uint64_t y) {
+    return fixture.document().selection.current->coverage[y * 64 + x];
+  };
+
+  result_of(fixture.run("canvas.transform", json::Value{{"translate_y", 20}, {"method", "nearest"}}));
+  EXPECT_EQ(fixture.document().last_transform->target, engine::StoredTransform::Target::kSelection);
+  EXPECT_EQ(at(0, 15, 45), kRed);
+  EXPECT_EQ(at(0, 15, 25), 0u);
+  EXPECT_EQ(at(0, 25, 25), kRed);
+  EXPECT_EQ(selected(15, 45), 255);
+  EXPECT_EQ(selected(15, 25), 0);
+
+  result_of(fixture.run("canvas.transform.repeat_copy"));
+  ASSERT_EQ(fixture.document().layers.rasters.size(), 2u);
+  EXPECT_EQ(at(1, 15, 61), kRed);
+  EXPECT_EQ(at(1, 15, 45), 0u);
+  EXPECT_EQ(at(1, 25, 30), 0u);
+  EXPECT_EQ(at(0, 15, 45), kRed);  // the source stays
+
+  // With raster masks the executor refuses plain transforms, though the
+  // commit would take an outline alone.
+  fixture.add_mask(1, engine::MaskPlane::Uniform{255});
+  const json::Value outline{{"target", "selection_mask"}, {"translate_x", -5}, {"method", "nearest"}};
+  EXPECT_EQ(error_of(fixture.run("canvas.transform", outline)).code, "mask_editing_pending");
+  const auto before = planes_of(fixture.document());
+  const PaintingKernelsHold painting = painting_kernels(fixture.session);
+  engine::TransformParameters parameters;
+  parameters.target = engine::MovementTarget::selection_mask;
+  parameters.translate_x = -5;
+  parameters.method = engine::ResampleMethod::kNearest;
+  auto plan = engine::plan_classic_transform(painting.kernels, fixture.document(), parameters,
+                                             engine::MovementTarget::auto_target);
+  ASSERT_TRUE(plan.ok()) << plan.error();
+  auto sample = engine::sample_classic_transform(painting.kernels, fixture.document(), plan->params, plan->row);
+  ASSERT_TRUE(sample.ok()) << sample.error();
+  EXPECT_FALSE(sample->pixels);
+  ASSERT_TRUE(engine::commit_classic_transform(fixture.document(), std::nullopt, sample->current, sample->previous,
+                                               engine::classic_recipe(*plan))
+                  .ok());
+  EXPECT_EQ(planes_of(fixture.document()), before);
+  EXPECT_EQ(selected(7, 45), 255);
+  EXPECT_EQ(selected(17, 45), 0);
+  std::vector<std::uint32_t> moved = fixture.document().layers.rasters[0].pixels;
+  moved[0] = kRed;
+  EXPECT_EQ(engine::commit_classic_transform(fixture.document(), moved, sample->current, sample->previous,
+                                             std::nullopt)
+                .error(),
+            "This operation requires mask-aware editing support; the document and raster masks are unchanged");
 }
 
 TEST(TransformRepeat, NeedsAStoredTransform) {

@@ -106,9 +106,13 @@ Result<MaskContent, std::string> sample_mask_affine_native(const PaintingKernels
                                                               static_cast<uint32_t>(document.height), &destination);
   if (status != 0) return fail("Native A8 affine sampling failed: " + std::to_string(status));
   const uint8_t first = samples.front();
-  if (std::all_of(samples.begin(), samples.end(), [&](uint8_t value) { return value == first; }))
-    return MaskContent(MaskPlane::Uniform{first});
-  return MaskContent(std::move(samples));
+  MaskContent content;
+  if (std::all_of(samples.begin(), samples.end(), [&](uint8_t value) { return value == first; })) {
+    content.emplace<MaskPlane::Uniform>(MaskPlane::Uniform{first});
+  } else {
+    content.emplace<MaskPlane::Explicit>(std::move(samples));
+  }
+  return content;
 }
 
 Result<std::vector<uint32_t>, std::string> sample_affine_pixels(const PaintingKernels& kernels,

@@ -197,6 +197,12 @@ inline void add_builtin_actions(TestRegistry& registry) {
   registry.add_builtin("selection.all", Operation::select_all);
   registry.add_builtin("tool.select", Operation::select_tool);
   registry.add_builtin("brush.set", Operation::parameters);
+  registry.add_builtin("canvas.transform", Operation::transform_pixels);
+  registry.add_builtin("canvas.transform.plan", Operation::transform_plan);
+  registry.add_builtin("canvas.transform.configure", Operation::transform_preview);
+  registry.add_builtin("canvas.transform.state", Operation::transform_state);
+  registry.add_builtin("canvas.transform.repeat", Operation::transform_repeat);
+  registry.add_builtin("canvas.transform.repeat_copy", Operation::transform_repeat_copy);
   registry.add_tool("brush", plugins::ToolKind::brush);
   registry.add_tool("eraser", plugins::ToolKind::eraser);
   registry.add_tool("picker", plugins::ToolKind::picker);

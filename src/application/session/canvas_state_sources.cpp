@@ -1,11 +1,12 @@
 #include "application/session/canvas_state_sources.h"
 
 #include "application/session/painting_session.h"
-#include "engine/forms/stored_transform.h"
 
 namespace tavelu::application {
 
 namespace {
+
+constexpr std::string_view movement_options_entry = "movement.options";
 
 json::Value mask_owner_json(const engine::MaskOwner& owner) {
   static constexpr std::string_view kinds[] = {"layer", "group", "adjustment"};
@@ -44,14 +45,8 @@ json::Value build_raster_mask_json(const engine::Document& document) {
                                             {"feather_radius_px", engine::kMaxMaskFeatherRadius}}}};
 }
 
-json::Value describe_transform_availability(const engine::Document& document) {
-  if (!document.last_transform) return json::Value{{"available", false}};
-  auto written = engine::write_value(*document.last_transform);
-  json::Value out = written.ok() ? std::move(written).value() : json::Value::object();
-  const auto& row = document.last_transform->denominator;
-  out["denominator"] = json::Value::array({row[0], row[1], row[2]});
-  out["available"] = true;
-  return out;
+constexpr std::string_view movement_options_entry = "movement.options";
+
 }
 
 }  // namespace tavelu::application

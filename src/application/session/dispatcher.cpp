@@ -31,6 +31,7 @@ constexpr RouteList families[] = {
     pipelines_routes, describe_routes, workflows_routes,
     selection_routes,
     workbench_routes,
+    transform_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

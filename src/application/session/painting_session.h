@@ -103,6 +103,8 @@ struct PaintingSession {
   std::optional<PendingSave> pending_save;
   // Attached to the journal entry of the running action.
   std::optional<json::Value> journal_context;
+  // What the last transform did, for the journal entry of its action.
+  std::optional<json::Value> transform_annotation;
   // Graphs of the workflows running now, outermost first.
   std::vector<engine::WorkflowGraph> running_workflows;
 

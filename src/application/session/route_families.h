@@ -22,5 +22,6 @@ std::span<const Route> describe_routes();
 std::span<const Route> workflows_routes();
 std::span<const Route> selection_routes();
 std::span<const Route> workbench_routes();
+std::span<const Route> transform_routes();
 
 }  // namespace tavelu::application

@@ -8,6 +8,8 @@
 #include "application/session/operation_sets.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/transform/transform_actions.h"
+#include "engine/transform/owner_affine.h"
 #include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
@@ -114,13 +116,19 @@ Result<bool> check_operation_guards(PaintingSession& session, Operation operatio
                                      "duplication"));
       if (!session.document.last_transform->owners)
         return fail(new_action_error("transform", "Owner recipe has no scope"));
+      if (auto matches = engine::prepare_owner_transform(session.document, *session.document.last_transform->owners);
+          !matches.ok())
+        return fail(make_action_error("transform", std::move(matches).error()));
       return true;
     case Op::transform_preview:
       if (session.client_name != desktop_client)
         return fail(new_action_error("ui_unavailable",
                                      "Free Transform controls require the desktop; use canvas.transform for "
                                      "headless editing"));
-      return false;
+      return check_owner_transform_step(session, operation, args);
+    case Op::transform_pixels:
+    case Op::transform_plan:
+      return check_owner_transform_step(session, operation, args);
     case Op::move_pixels:
     case Op::nudge:
       if (has_member(args, "layer_ids"))

@@ -45,8 +45,11 @@ json::Value build_raster_mask_json(const engine::Document& document) {
                                             {"feather_radius_px", engine::kMaxMaskFeatherRadius}}}};
 }
 
-constexpr std::string_view movement_options_entry = "movement.options";
-
+configuration::MovementPreferences current_movement_options(const PaintingSession& session) {
+  json::Value overrides = json::Value::object();
+  if (const auto entry = session.state_entries.find(movement_options_entry); entry != session.state_entries.end())
+    overrides[std::string(movement_options_entry)] = entry->second;
+  return configuration::resolve_movement_options(overrides, session.movement_defaults);
 }
 
 }  // namespace tavelu::application

@@ -6,7 +6,6 @@
 
 #include "application/session/painting_session.h"
 #include "application/workbench/capture_destination.h"
-#include "application/workbench/neighbour_seams.h"
 #include "application/workbench/presentation.h"
 #include "application/workbench/sampling_state.h"
 #include "common/action_error_json.h"
@@ -14,6 +13,9 @@
 #include "configuration/movement_preferences.h"
 #include "configuration/selection_sampling.h"
 #include "engine/document/host_pixel_edits.h"
+#include "engine/edits/layer_selection.h"
+#include "engine/forms/transform_parameters.h"
+#include "engine/transform/transform_parameters.h"
 
 namespace tavelu::application {
 
@@ -141,7 +143,7 @@ Result<json::Value> dispatch(PaintingSession& session, const json::Value& args) 
   }
   if (id == "group.inspect") {
     const std::uint32_t group = *group_id_of(value);
-    auto layers = collect_group_layer_ids(session, group);
+    auto layers = engine::collect_group_layer_ids(session.document, group);
     if (!layers.ok()) return fail(make_action_error("invalid_group", std::move(layers).error()));
     json::Value request = args;
     request["value"] = group;
@@ -226,7 +228,14 @@ Status check_dispatch_arguments(const PaintingSession& session, const json::Valu
   if (id == "transform.open") return desktop_only(session, transform_controls_unavailable);
   if (id == "transform.parameters") {
     TAVELU_TRY(desktop_only(session, transform_controls_unavailable));
-    return check_transform_parameters(value);
+    // The transform reader's own checks, then the bounds of the controls,
+    // as a request would meet them.
+    auto parameters = engine::read_value<engine::TransformParameters>(value);
+    if (!parameters.ok()) return fail(action_error_from_json_error(std::move(parameters).error()));
+    const engine::SourceBounds canvas{0, 0, session.document.width, session.document.height};
+    auto matrix = engine::transform_matrix_from_parameters(*parameters, canvas);
+    if (!matrix.ok()) return fail(invalid_arguments_error(std::move(matrix).error()));
+    return {};
   }
   if (id == "group.inspect") {
     if (!group_id_of(value)) return fail(new_action_error("invalid_group", "A valid group ID is required"));

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "application/creation/document_info_report.h"
-#include "application/files/output_size_seam.h"
 #include "application/files/png_encoder.h"
+#include "application/geometry/output_size.h"
 #include "application/files/png_export_file.h"
 #include "application/session/painting_session.h"
 #include "common/arguments.h"

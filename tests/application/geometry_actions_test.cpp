@@ -12,18 +12,23 @@
 #include "application/geometry/canvas_geometry_actions.h"
 #include "application/geometry/image_size_actions.h"
 #include "application/geometry/trim_actions.h"
+#include "common/base64.h"
 #include "common/schema_validation.h"
+#include "files/png_reading.h"
+#include "temp_folder.h"
+#include "transform_session.h"
 #include "geometry_fixture.h"
 
 namespace tavelu::application {
 namespace {
 
+namespace fs = std::filesystem;
 using testing::ContentBox;
 using testing::GeometrySession;
 
 // Where an old sample lands: placed at an offset in a new frame, or through
 // a quarter turn or flip (0 clockwise, 1 counterclockwise, 2 half, 3
-// horizontal, 4 vertical) of the whole canvas.
+// horizontal, 4 vertical) and then the offset.
 struct Mapping {
   bool turn = false;
   int op = 0;
@@ -44,8 +49,8 @@ std::vector<Sample> mapped(const std::vector<Sample>& old, std::uint64_t w, std:
         const std::int64_t W = static_cast<std::int64_t>(w), H = static_cast<std::int64_t>(h);
         const std::int64_t turned[5][2] = {{H - 1 - y, x}, {y, W - 1 - x}, {W - 1 - x, H - 1 - y}, {W - 1 - x, y},
                                            {x, H - 1 - y}};
-        nx = turned[m.op][0];
-        ny = turned[m.op][1];
+        nx = turned[m.op][0] + m.dx;
+        ny = turned[m.op][1] + m.dy;
       }
       if (nx < 0 || ny < 0 || nx >= static_cast<std::int64_t>(m.width) || ny >= static_cast<std::int64_t>(m.height))
         continue;
@@ -436,6 +441,160 @@ TEST(GeometryPlans, TheMemoryEstimateOfAResizeAndAFrameChange) {
   const json::Value flip = plain.ok("canvas.geometry.plan", {{"operation", "flip_horizontal"}});
   EXPECT_EQ(flip["requires_a8_sampler"], false);
   EXPECT_EQ(flip["raster_mask_count"], 0);
+}
+
+std::vector<std::uint32_t> distinct_pixels(std::uint64_t count) {
+  std::vector<std::uint32_t> pixels(count);
+  for (std::uint64_t i = 0; i < count; ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(0x010203u * (i + 1));
+  return pixels;
+}
+
+TEST(LayerRotation, TheActiveLayerTurnsAboutTheCanvasCentre) {
+  struct Case {
+    const char* action;
+    std::uint64_t width, height;
+    Mapping mapping;
+  };
+  // dx = (w - h) >> 1 and dy = (h - w) >> 1: on 5 x 2, 1 and -2.
+  const std::vector<Case> cases = {
+      {"layer.rotate_90_cw", 5, 2, {true, 0, 1, -2, 5, 2}},
+      {"layer.rotate_90_ccw", 5, 2, {true, 1, 1, -2, 5, 2}},
+      {"layer.rotate_90_cw", 4, 4, {true, 0, 0, 0, 4, 4}},
+      {"layer.rotate_90_ccw", 3, 6, {true, 1, -2, 1, 3, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+    GeometrySession fixture(c.width, c.height);
+    fixture.grow_to(2);
+    engine::Document& d = fixture.document();
+    d.layers.rasters[0].pixels = distinct_pixels(c.width * c.height);
+    d.layers.rasters[1].pixels = distinct_pixels(c.width * c.height);
+    const std::vector<std::uint32_t> old = d.layers.rasters[1].pixels;
+    const std::string before = fixture.geometry_digest();
+    fixture.ok(c.action);
+    EXPECT_EQ(d.layers.rasters[1].pixels, mapped<std::uint32_t>(old, c.width, c.height, c.mapping, 0u));
+    EXPECT_EQ(d.layers.rasters[0].pixels, old);  // not the active layer
+    EXPECT_EQ(d.width, c.width);
+    fixture.ok("history.undo");
+    EXPECT_EQ(fixture.geometry_digest(), before);
+  }
+}
+
+TEST(LayerRotation, ASelectionKeepsWhatItLeavesOut) {
+  GeometrySession fixture(4, 4);
+  engine::Document& d = fixture.document();
+  d.layers.rasters[0].pixels = distinct_pixels(16);
+  const std::vector<std::uint32_t> old = d.layers.rasters[0].pixels;
+  std::vector<std::uint8_t> left(16, 0);
+  for (std::uint64_t y = 0; y < 4; ++y) left[y * 4] = left[y * 4 + 1] = 255;
+  d.selection.current = engine::encode_selection_wire(4, 4, left).value();
+  fixture.ok("layer.rotate_90_cw");
+  const std::vector<std::uint32_t> turned = mapped<std::uint32_t>(old, 4, 4, {true, 0, 0, 0, 4, 4}, 0u);
+  for (std::uint64_t i = 0; i < 16; ++i) EXPECT_EQ(d.layers.rasters[0].pixels[i], left[i] ? turned[i] : old[i]) << i;
+}
+
+TEST(LayerRotation, Refusals) {
+  GeometrySession fixture(4, 4);
+  fixture.grow_to(3);
+  engine::Document& d = fixture.document();
+  const auto refused = [&](ActionError expected) {
+    const std::string before = fixture.geometry_digest();
+    EXPECT_EQ(fixture.refusal("layer.rotate_90_cw"), expected);
+    EXPECT_EQ(fixture.geometry_digest(), before);
+  };
+  d.layers.active = 0;
+  d.layers.rasters[0].visible = false;
+  refused({"geometry", "Make the active layer visible before rotating it"});
+  d.layers.rasters[0].visible = true;
+  fixture.group_layers(0, 1, false);
+  refused({"geometry", "Make the active layer visible before rotating it"});
+
+  d.layers.active = 2;
+  d.layers.records[2].alpha_locked = true;
+  // Transparent pixels of different colours: nothing visible moves, yet the lock holds.
+  for (std::uint64_t i = 0; i < 16; ++i) d.layers.rasters[2].pixels[i] = static_cast<std::uint32_t>(i);
+  refused({"geometry", "Rotation would change locked layer transparency"});
+  // All opaque: the colours turn and the alpha stays.
+  d.layers.rasters[2].pixels = distinct_pixels(16);
+  fixture.ok("layer.rotate_90_ccw");
+  d.layers.records[2].alpha_locked = false;
+  d.layers.records[2].pixel_locked = true;
+  refused({"pixel_locked", "Unlock layer pixels before editing them"});
+  d.layers.records[2].pixel_locked = false;
+  d.layers.records[2].position_locked = true;
+  refused({"position_locked", "Unlock layer position before transforming its pixels"});
+  d.layers.records[2].position_locked = false;
+  fixture.add_mask(d.layers.records[2].id, engine::MaskPlane::Uniform{255});
+  EXPECT_EQ(fixture.refusal("layer.rotate_90_cw").code, "mask_editing_pending");
+}
+
+TEST(ExportOutputSizeReference, ScaledSizedAndAtAResolutionOfItsOwn) {
+  GeometrySession fixture(4, 2);
+  fixture.document().layers.rasters[0].pixels = distinct_pixels(8);
+  engine::mark_document_fully_damaged(fixture.document());
+  const fs::path folder = make_temp_folder("tavelu-export-size");
+  ASSERT_FALSE(folder.empty());
+  const auto decoded = [&](const json::Value& result) {
+    const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), std::size_t{1} << 24);
+    EXPECT_TRUE(bytes);
+    return testing::read_png_bytes(bytes ? *bytes : std::vector<std::uint8_t>{}, folder / "preview.png");
+  };
+  // Nearest from 4 x 2 to 2 x 1 takes columns 1 and 3 of row 1.
+  const json::Value half = fixture.ok("canvas.export.preview", {{"scale", 50}, {"method", "nearest"}});
+  EXPECT_EQ(half["width"], 2);
+  EXPECT_EQ(half["height"], 1);
+  EXPECT_EQ(half["estimated_output_bytes"], 8);
+  const nlohmann::json read_half = decoded(half);
+  EXPECT_EQ(read_half["ihdr"]["width"], 2);
+  const std::vector<std::uint32_t> taken = {fixture.document().layers.rasters[0].pixels[5],
+                                            fixture.document().layers.rasters[0].pixels[7]};
+  EXPECT_TRUE(testing::decodes_to(read_half, taken));
+  EXPECT_EQ(read_half["phys"], nullptr);  // 72 ppi never set: no density
+
+  const json::Value dense = fixture.ok("canvas.snapshot", {{"resolution_ppi", 300}});
+  EXPECT_EQ(decoded(dense)["phys"], nlohmann::json::array({11811, 11811, 1}));
+  EXPECT_EQ(dense["document_info"]["resolution_explicit"], true);
+  const json::Value inches = fixture.ok("canvas.export.plan", {{"width", 2}, {"unit", "in"}, {"resolution_ppi", 1}});
+  EXPECT_EQ(inches["width"], 2);
+  EXPECT_EQ(inches["height"], 1);
+  EXPECT_EQ(inches["identity"], false);
+
+  const fs::path target = folder / "eight.png";
+  const json::Value written = fixture.ok("canvas.export", {{"path", target.string()}, {"width", 8}, {"method", "bilinear"}});
+  const nlohmann::json read_file = testing::read_png_file(target);
+  EXPECT_EQ(read_file["ihdr"]["width"], 8);
+  EXPECT_EQ(read_file["ihdr"]["height"], 4);
+  EXPECT_EQ(written["width"], 8);
+  EXPECT_EQ(written["method"], "bilinear");
+  fs::remove_all(folder);
+}
+
+// A macro or pipeline whose later step the planning reader refuses runs none of its steps.
+TEST(GeometryPlanning, ALaterBadStepRefusesTheWholeMacro) {
+  testing::TransformSession fixture(64, 48);
+  fixture.registry.add_builtin("canvas.resize", Operation::canvas_size);
+  fixture.registry.add_builtin("canvas.image_size", Operation::image_size);
+  fixture.registry.add_builtin("canvas.image_size.plan", Operation::image_size_plan);
+  fixture.registry.add_builtin("canvas.geometry.plan", Operation::canvas_geometry_plan);
+  struct Case {
+    Action step;
+    ActionError error;
+  };
+  const std::vector<Case> cases = {
+      {Action{"canvas.image_size", {{"width", 800}, {"height", 600}}, {}},
+       {"image_size", "With aspect lock supply exactly one dimension; otherwise supply both"}},
+      {Action{"canvas.image_size.plan", {{"width", 10.5}}, {}}, {"image_size", "Pixel dimensions must be integers"}},
+      {Action{"canvas.geometry.plan", {{"operation", "flip_vertical"}, {"x", 3}}, {}},
+       {"canvas_geometry", "Document rotations and flips take no frame parameters"}},
+      {Action{"canvas.new.plan", {{"width", 100.5}, {"height", 10}}, {}},
+       {"invalid_document_size", "Pixel dimensions must be integers"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step.action);
+    fixture.registry.add_macro("resize.then", {Action{"canvas.resize", {{"width", 32}, {"height", 32}}, {}}, c.step});
+    EXPECT_EQ(testing::error_of(fixture.run("resize.then")), c.error);
+    EXPECT_EQ(fixture.document().width, 64u);
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 rules of the nearest, bilinear and area methods: integer tap tables per
 axis, alpha-weighted colour for rasters, rounding by integer division.
 
-  image_resize.py METHOD SW SH DW DH KIND IN OUT
+  image_resize.py JOBS
 
-METHOD is nearest, bilinear or area; KIND rgba (little-endian 32-bit words,
-alpha in the top byte) or a8 (bytes). Reads SW x SH samples from IN and
-writes DW x DH samples to OUT. Prints one JSON line {"ok": true}.
+JOBS is a JSON file: a list of {"method", "sw", "sh", "dw", "dh", "kind",
+"in", "out"}, method nearest, bilinear or area, kind rgba (little-endian
+32-bit words, alpha in the top byte) or a8 (bytes). Each job reads sw x sh
+samples from "in" and writes dw x dh samples to "out". Prints one JSON line
+{"ok": true, "jobs": N}.
 """
 import json
 import sys
@@ -81,15 +83,15 @@ def resample(method, plane, dw, dh, rgba):
 
 
 def main():
-    method = sys.argv[1]
-    sw, sh, dw, dh = (int(v) for v in sys.argv[2:6])
-    kind, source, target = sys.argv[6], sys.argv[7], sys.argv[8]
-    rgba = kind == "rgba"
-    dtype = np.dtype("<u4") if rgba else np.uint8
-    plane = np.fromfile(source, dtype=dtype).astype(np.uint64 if rgba else np.int64).reshape(sh, sw)
-    out = resample(method, plane, dw, dh, rgba)
-    out.astype(np.dtype("<u4") if rgba else np.uint8).tofile(target)
-    print(json.dumps({"ok": True}))
+    jobs = json.load(open(sys.argv[1]))
+    for job in jobs:
+        rgba = job["kind"] == "rgba"
+        dtype = np.dtype("<u4") if rgba else np.uint8
+        plane = np.fromfile(job["in"], dtype=dtype).astype(np.uint64 if rgba else np.int64)
+        plane = plane.reshape(job["sh"], job["sw"])
+        out = resample(job["method"], plane, job["dw"], job["dh"], rgba)
+        out.astype(np.dtype("<u4") if rgba else np.uint8).tofile(job["out"])
+    print(json.dumps({"ok": True, "jobs": len(jobs)}))
 
 
 main()

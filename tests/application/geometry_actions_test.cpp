@@ -375,6 +375,12 @@ TEST(Trim, RefusalsBeforeAndAfterTheLibrary) {
   GeometrySession fixture(10, 10);
   EXPECT_EQ(handle_trim(fixture.session, Operation::trim_bounds, json::Value{{"tolerance", 256}}).error(),
             (ActionError{"trim", "Native trim analysis failed"}));
+  // A merged image that cannot be rendered cannot be analysed.
+  fixture.add_mask(fixture.layer_ids()[0], engine::MaskPlane::Uniform{255});
+  fixture.document().compositing.backend = nullptr;
+  engine::mark_document_fully_damaged(fixture.document());
+  EXPECT_EQ(fixture.refusal("canvas.trim_bounds"),
+            (ActionError{"trim", "Cannot analyze merged artwork: Compositor DLL is not loaded"}));
 }
 
 TEST(GeometryPlans, TheMemoryEstimateOfAResizeAndAFrameChange) {

@@ -22,6 +22,8 @@ using RouteList = std::span<const Route> (*)();
 constexpr RouteList families[] = {
     creation_routes,
     document_routes,
+    groups_routes,
+    layer_batch_routes,
     layers_routes,
     painting_routes,
     system_routes,

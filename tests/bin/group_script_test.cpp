@@ -100,7 +100,8 @@ TEST_F(CliTest, ABatchIsOneUndoStep) {
   EXPECT_EQ(hidden[0]["visible"], false);
   EXPECT_EQ(hidden[1]["visible"], true);
   EXPECT_EQ(hidden[2]["visible"], false);
-  for (const json::Value& row : result_of(got[4])["layers"]) EXPECT_EQ(row["visible"], true);
+  const json::Value undone = result_of(got[4])["layers"];
+  for (const json::Value& row : undone) EXPECT_EQ(row["visible"], true);
   // The next undo takes the last layer.add back, not half of the batch.
   EXPECT_EQ(result_of(got[6])["layers"].size(), 2u);
 }

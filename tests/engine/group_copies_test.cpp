@@ -10,6 +10,7 @@
 #include "engine/edits/candidate_layers.h"
 #include "engine/edits/group_copies.h"
 #include "engine/edits/layer_selection.h"
+#include "engine/graph/linked_graph.h"
 #include "engine/groups/group_walks.h"
 
 namespace tavelu::engine {
@@ -287,6 +288,24 @@ TEST(DuplicateGroup, MasksAndAdjustmentsAreCopiedAndThePaintTargetFollows) {
   EXPECT_EQ(copied.adjustments[1].body, fixtures::levels_body(30));
   EXPECT_EQ(copied.next_adjustment_id, 3u);
   EXPECT_EQ(find_group(copied.groups, 2).value()->children, (std::vector<GroupItem>{layer_item(3), adjustment_item(2)}));
+}
+
+TEST(DuplicateGroup, CopiesRepeatTheirSourcesFilters) {
+  Document document = fixtures::editable_document(1);
+  fixtures::put_layer_filter(document, NodeKind::Filter{FilterKind::invert, 1.0f});
+  GroupTree tree;
+  tree.version = 2;
+  tree.roots = {group_item(1)};
+  tree.groups = {make_group(1, {layer_item(1)})};
+  fixtures::put_tree(document, tree, 2);
+  fixtures::expect_round_trip(document, [](Document& d) { return fixtures::done(duplicate_group(d, 1)); });
+  auto entries = validate_linked_graph(document.compositing.graph, 2);
+  ASSERT_TRUE(entries.ok()) << entries.error();
+  ASSERT_EQ(entries->at(1).filter_nodes.size(), 1u);
+  const auto* filter = entries->at(1).filter_nodes[0].kind.get_if<NodeKind::Filter>();
+  ASSERT_NE(filter, nullptr);
+  EXPECT_EQ(*filter, (NodeKind::Filter{FilterKind::invert, 1.0f}));
+  EXPECT_NE(entries->at(1).filter_nodes[0].id, entries->at(0).filter_nodes.at(0).id);
 }
 
 }  // namespace

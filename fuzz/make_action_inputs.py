@@ -72,6 +72,19 @@ def main():
         "layers": [
             'layer.add {}', 'layer.add {"name":"Ink"}', 'layer.set {"opacity":0.5}', 'layer.merge_down {}',
             'layer.duplicate {}', 'layer.flatten {}', 'history.undo {}'],
+        "groups": [
+            'layer.add {}', 'layer.add {}',
+            'group.create {"members":[{"kind":"layer","id":3},{"kind":"layer","id":2}]}',
+            'group.set {"group_id":1,"compositing":"pass_through","opacity":0.5}', 'group.duplicate {"group_id":1}',
+            'group.move {"items":[{"kind":"group","id":2}],"parent_id":0,"index":0}', 'group.delete {"group_id":1}',
+            'group.query {"query":"group"}', 'history.undo {}', 'group.ungroup {"group_id":2}'],
+        "batches": [
+            'layer.add {}', 'layer.add {}',
+            'layer.batch {"action":"layer.set","layer_ids":[3,1],"args":{"visible":false}}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2]}',
+            'layer.batch {"action":"layer.move","layer_ids":[4,2],"args":{"to":0}}',
+            'layer.batch {"action":"layer.delete","layer_ids":[1,2,3,4,5]}',
+            'layer.batch {"action":"layer.clear","layer_ids":[2,2]}', 'history.undo {}'],
         "refusals": [
             'canvas.new {"width":100.5}', 'canvas.pointer {"phase":"move","x":1,"y":"2"}',
             'brush.set {"radius":-1}', 'history.redo {}'],

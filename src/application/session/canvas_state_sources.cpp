@@ -20,8 +20,6 @@ json::Value paint_target_json(const engine::PaintTarget& target) {
 
 }  // namespace
 
-json::Value build_group_tree_json(const engine::Document&) { return json::Value::object(); }
-
 json::Value build_raster_mask_json(const engine::Document& document) {
   const engine::MaskState& state = document.masks.state;
   json::Value items = json::Value::array();

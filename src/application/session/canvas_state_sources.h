@@ -1,6 +1,6 @@
 #pragma once
 // Values the canvas state embeds that other parts of the program describe:
-// the group tree, the raster masks, and the movement options in force.
+// the raster masks and the movement options in force.
 //
 // They stand in for those parts' own writers until they land; each gives
 // the least the canvas state needs, and where the form is simple it is
@@ -15,9 +15,6 @@
 namespace tavelu::application {
 
 struct PaintingSession;
-
-// The group tree's state object; empty until the group actions write it.
-json::Value build_group_tree_json(const engine::Document& document);
 
 // {version, items, target, width, height, next_id, capabilities, limits}.
 json::Value build_raster_mask_json(const engine::Document& document);

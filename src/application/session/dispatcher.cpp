@@ -23,6 +23,8 @@ constexpr RouteList families[] = {
     brush_routes,
     creation_routes,
     document_routes,
+    groups_routes,
+    layer_batch_routes,
     layers_routes,
     files_routes,
     painting_routes,

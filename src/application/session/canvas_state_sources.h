@@ -1,7 +1,6 @@
 #pragma once
 // Values the canvas state embeds that other parts of the program describe:
-// the group tree, the raster masks, the last transform and the selection
-// options in force.
+// the group tree, the last transform and the selection options in force.
 //
 // They stand in for those parts' own writers until they land; each gives
 // the least the canvas state needs, and where the form is simple it is
@@ -19,9 +18,6 @@ struct PaintingSession;
 
 // The group tree's state object; empty until the group actions write it.
 json::Value build_group_tree_json(const engine::Document& document);
-
-// {version, items, target, width, height, next_id, capabilities, limits}.
-json::Value build_raster_mask_json(const engine::Document& document);
 
 // {"available": false} without a stored transform, else its stored form
 // with "denominator" and "available": true.

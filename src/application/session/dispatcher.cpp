@@ -23,6 +23,8 @@ constexpr RouteList families[] = {
     creation_routes,
     document_routes,
     layers_routes,
+    masks_routes,
+    clipboard_routes,
     painting_routes,
     system_routes,
 };

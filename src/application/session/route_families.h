@@ -12,6 +12,8 @@ namespace tavelu::application {
 std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
 std::span<const Route> layers_routes();
+std::span<const Route> masks_routes();
+std::span<const Route> clipboard_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> system_routes();
 

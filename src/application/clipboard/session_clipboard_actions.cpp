@@ -81,9 +81,7 @@ Result<PastePosition, std::string> paste_position(const engine::Document& docume
 
 Result<void, std::string> check_pixels_as_new_layer(const engine::Document& document,
                                                     std::string_view unlinked_graph_message) {
-  const std::uint64_t count = document.layers.rasters.size();
-  if (count >= engine::kMaxRasterLayers || (count + 1) * document.pixel_count() > engine::kPixelBudget)
-    return fail(std::string("Layer count or document pixel limit reached"));
+  TAVELU_TRY(engine::check_layer_capacity(document.width, document.height, document.layers.rasters.size()));
   const engine::Graph& graph = document.compositing.graph;
   if (graph.enabled && !graph.linked) return fail(std::string(unlinked_graph_message));
   // The default placement above the active layer; the plan itself is dropped.

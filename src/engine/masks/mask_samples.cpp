@@ -28,9 +28,13 @@ MaskSource source_of(const MaskPlane& plane, uint64_t width) {
 
 // A uniform plane when every sample equals the first.
 MaskPlane::Samples compacted(std::vector<uint8_t> samples) {
-  if (!samples.empty() && std::all_of(samples.begin(), samples.end(), [&](uint8_t v) { return v == samples[0]; }))
-    return MaskPlane::Samples(MaskPlane::Uniform{samples[0]});
-  return samples;
+  MaskPlane::Samples out;
+  if (!samples.empty() && std::all_of(samples.begin(), samples.end(), [&](uint8_t v) { return v == samples[0]; })) {
+    out.emplace<MaskPlane::Uniform>(MaskPlane::Uniform{samples[0]});
+  } else {
+    out.emplace<MaskPlane::Explicit>(std::move(samples));
+  }
+  return out;
 }
 
 }  // namespace
@@ -53,11 +57,15 @@ Result<MaskPlane::Samples, std::string> effective_mask_samples(Document& documen
   auto coverage = effective_mask_coverage(document, index);
   if (!coverage.ok()) return fail(std::move(coverage).error());
   const MaskSource& source = coverage.value();
-  if (source.data == nullptr) return MaskPlane::Samples(MaskPlane::Uniform{static_cast<uint8_t>(source.fill)});
-  std::vector<uint8_t> samples(document.pixel_count());
+  MaskPlane::Samples out;
+  if (source.data == nullptr) {
+    out.emplace<MaskPlane::Uniform>(MaskPlane::Uniform{static_cast<uint8_t>(source.fill)});
+    return out;
+  }
+  auto& samples = out.emplace<MaskPlane::Explicit>(document.pixel_count());
   for (uint64_t row = 0; row < document.height; ++row)
     std::copy_n(source.data + row * source.stride, document.width, samples.data() + row * document.width);
-  return MaskPlane::Samples(std::move(samples));
+  return out;
 }
 
 Result<MaskPlane::Samples, std::string> inverted_mask_samples(const Document& document, uint64_t mask_id) {

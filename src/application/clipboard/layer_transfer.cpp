@@ -41,8 +41,8 @@ Result<json::Value> handle_layer_transfer(PaintingSession& session, Operation op
   }
   if (!document.selection.current) {
     if (cut) return fail(new_action_error("layer_transfer", "Layer via Cut requires an active selection"));
-    finish_active_contact_quietly(session);
-    TAVELU_TRY(with_transfer_code(engine::create_layer_from_copy(document, active, std::nullopt)));
+    TAVELU_TRY(with_transfer_code(
+        engine::create_layer_from_copy(document, active, std::nullopt, finish_contact_before_change(session))));
     return canvas_state_with(session);
   }
   auto box = engine::require_nonempty_selection(document);

@@ -96,6 +96,15 @@ def main():
             'clipboard.paste {"x":-63,"y":63}', 'clipboard.paste {"x":64,"y":0}', 'clipboard.paste_in_place {}',
             'layer.via_copy {}', 'layer.via_cut {}', 'clipboard.copy_merged {}', 'history.undo {}',
             'clipboard.system_paste {}', 'clipboard.state {}'],
+        "merge-during-contact": ['canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.merge_down {}'],
+        "edits-during-contact": [
+            'canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.move {"to":1}', 'layer.rename {"name":"a\\nb"}',
+            'layer.add {}', 'layer.add {}', 'layer.add {}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2,3,4]}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2,3,4,5,6,7,8]}',
+            'canvas.pointer {"phase":"down","x":10,"y":10}', 'canvas.pointer {"phase":"move","x":30,"y":12}',
+            'layer.via_copy {}', 'layer.stamp_visible {}', 'layer.merge_down {"index":0}',
+            'canvas.pointer {"phase":"up","x":30,"y":12}'],
         "refusals": [
             'canvas.new {"width":100.5}', 'canvas.pointer {"phase":"move","x":1,"y":"2"}',
             'brush.set {"radius":-1}', 'history.redo {}'],

@@ -113,16 +113,24 @@ TEST_F(CliTest, ImageSizePlanEstimatesAndRefusedRequests) {
       R"({"action":"layer.add"})",
       R"({"action":"layer.add"})",
       R"({"action":"selection.all"})",
+      R"({"action":"mask.create","args":{"owner":{"kind":"layer","id":1}}})",
+      R"({"action":"mask.create","args":{"owner":{"kind":"layer","id":2}}})",
+      R"({"action":"mask.set","args":{"mask_id":2,"feather_radius_px":4}})",
       R"({"action":"canvas.image_size.plan","args":{"width":800}})",
   }));
   ASSERT_EQ(plan.status, 0) << plan.err << plan.out;
   const auto lines = answers(plan);
-  ASSERT_EQ(lines.size(), 5u);
-  const json::Value& estimate = result(lines[4]);
+  ASSERT_EQ(lines.size(), 8u);
+  const json::Value& estimate = result(lines[7]);
+  EXPECT_EQ(estimate["layer_count"], 3);
+  EXPECT_EQ(estimate["raster_mask_count"], 2);
   EXPECT_EQ(estimate["estimated_layer_bytes"], 5760000);
   EXPECT_EQ(estimate["estimated_mask_bytes"], 480000);
+  EXPECT_EQ(estimate["estimated_raster_mask_bytes"], 960000);
+  EXPECT_EQ(estimate["estimated_effective_mask_bytes"], 480000);
   EXPECT_EQ(estimate["estimated_composite_bytes"], 1920000);
-  EXPECT_EQ(estimate["estimated_staged_bytes"], 6240000);
+  EXPECT_EQ(estimate["estimated_staged_bytes"], 7200000);
+  EXPECT_EQ(estimate["requires_a8_sampler"], true);
 
   struct Case {
     std::string line;

@@ -1,8 +1,7 @@
 #include "engine/liquify/liquify_request.h"
 
-#include <cmath>
-
 #include "engine/document/document.h"
+#include "tavelu/support/liquify_push.h"
 
 namespace tavelu::engine {
 namespace {
@@ -15,14 +14,6 @@ bool ids_admitted(std::span<const uint64_t> ids) {
       if (ids[j] == ids[i]) return false;
   }
   return true;
-}
-
-// Plain double operations (the squares are exact), rounded to the float the
-// comparison uses: the same bits on every processor.
-float length_of(float dx, float dy) {
-  const double x = dx;
-  const double y = dy;
-  return static_cast<float>(std::sqrt(x * x + y * y));
 }
 
 }  // namespace
@@ -39,11 +30,7 @@ bool operator==(const LiquifyStep& a, const LiquifyStep& b) {
 }
 
 Result<void, std::string> validate_liquify_push(const LiquifyPush& push, uint32_t spacing) {
-  const bool finite = std::isfinite(push.x) && std::isfinite(push.y) && std::isfinite(push.dx) &&
-                      std::isfinite(push.dy) && std::isfinite(push.radius) && std::isfinite(push.strength);
-  if (!finite || push.radius > 2048.0f || std::fabs(push.x) > 1048576.0f || std::fabs(push.y) > 1048576.0f ||
-      static_cast<float>(spacing) > push.radius || push.strength < 0.0f || push.strength > 1.0f ||
-      length_of(push.dx, push.dy) > push.radius)
+  if (!support::liquify_push_admitted(push, spacing))
     return fail(std::string("Invalid Liquify push geometry or strength"));
   return {};
 }

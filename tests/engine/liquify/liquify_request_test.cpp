@@ -151,6 +151,9 @@ TEST(LiquifyPushCheck, Limits) {
       EXPECT_EQ(checked.error(), "Invalid Liquify push geometry or strength");
     }
   }
+  // 0.6f and 0.8f are a little more than 0.6 and 0.8: the length is above
+  // 1, though it rounds to 1 as a float, and the library refuses the push.
+  EXPECT_FALSE(validate_liquify_push(LiquifyPush{0, 0, 0.6f, 0.8f, 1, 1}, 1).ok());
 }
 
 // A table the admission check may see; nothing in it is called.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavelu/support/liquify_push.h"
+
 namespace {
 
 struct GridRect {
@@ -10,16 +12,6 @@ struct GridRect {
   bool empty() const { return col0 >= col1 || row0 >= row1; }
   bool contains(int64_t c, int64_t r) const { return c >= col0 && c < col1 && r >= row0 && r < row1; }
 };
-
-bool sample_valid(const LiquifyPushSample& s, uint32_t cell) {
-  auto finite = [](float v) { return std::isfinite(v); };
-  if (!finite(s.x) || !finite(s.y) || !finite(s.dx) || !finite(s.dy) || !finite(s.radius)) return false;
-  if (std::fabs(s.x) > 1048576.0f || std::fabs(s.y) > 1048576.0f) return false;
-  if (!(s.radius >= static_cast<float>(cell) && s.radius <= 2048.0f)) return false;
-  if (!(s.strength >= 0.0f && s.strength <= 1.0f)) return false;
-  const double dx = s.dx, dy = s.dy, r = s.radius;
-  return dx * dx + dy * dy <= r * r;
-}
 
 bool same_sample(const LiquifyPushSample& a, const LiquifyPushSample& b) {
   return a.x == b.x && a.y == b.y && a.dx == b.dx && a.dy == b.dy && a.radius == b.radius && a.strength == b.strength;
@@ -51,7 +43,7 @@ namespace tavelu::painting {
 
 uint32_t push_field(LiquifyField& field, const LiquifyPushSample* samples, uint64_t count, LiquifyPushResult& result) {
   for (uint64_t i = 0; i < count; ++i)
-    if (!sample_valid(samples[i], field.cell)) return 1;
+    if (!tavelu::support::liquify_push_admitted(samples[i], field.cell)) return 1;
   const LiquifyPushSample* remaining[4];
   size_t n = 0;
   for (uint64_t i = 0; i < count; ++i) {

@@ -263,8 +263,6 @@ json::Value describe_movement_for_journal(const PaintingSession& session, Operat
 
 Result<json::Value> handle_move_layers(PaintingSession& session, Operation operation, const json::Value& args) {
   TAVELU_TRY(read_movement_target_arguments(args));
-  if (journal_takes_annotation(session))
-    session.journal_context = json::Value{{"movement", describe_movement_for_journal(session, operation, args)}};
   if (has_argument(args, "layer_ids")) return move_layer_list(session, operation, args);
   if (uses_owner_road(session, args)) return move_owner_target(session, operation, args);
   return move_plain(session, operation, args);

@@ -27,7 +27,8 @@ Result<std::vector<engine::OwnerLink>> check_layer_set_move_admission(const Pain
 // Whether the resolved target of a document with raster masks may move now.
 Status check_target_move_admission(const PaintingSession& session, const engine::ResolvedPaintTarget& target);
 
-// The journal's "movement" object of a move request; never fails.
+// The journal's "movement" object of a move request (the journal stores it
+// with every recorded move and nudge); never fails.
 json::Value describe_movement_for_journal(const PaintingSession& session, Operation operation,
                                           const json::Value& args);
 

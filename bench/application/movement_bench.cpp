@@ -1,6 +1,7 @@
 // canvas.move of sixteen layers through execute_action with the painting
 // library this build made, beside memcpy of the same planes into buffers of
-// their own, run interleaved. The staging limit (192 MiB) lets at most
+// their own (kept from one iteration to the next), and into buffers made
+// anew each time as a move's new planes are; run interleaved. The staging limit (192 MiB) lets at most
 // twelve 2048 x 2048 layers move in one request, so the sixteen move as two
 // listed groups of eight: each one undo step, with its undo tiles.
 
@@ -34,6 +35,7 @@ void BM_MoveSixteenLayersBesideMemcpy(benchmark::State& state) {
   const json::Value second{9, 10, 11, 12, 13, 14, 15, 16};
   double moves = 0;
   double copied = 0;
+  double copied_fresh = 0;
   int sign = 1;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -48,12 +50,23 @@ void BM_MoveSixteenLayersBesideMemcpy(benchmark::State& state) {
       std::memcpy(copies[k].data(), fixture.document().layers.rasters[k].pixels.data(), side * side * 4);
     copied += seconds_since(copy_start);
     benchmark::DoNotOptimize(copies.back().data());
+    const auto fresh_start = Clock::now();
+    {
+      std::vector<std::vector<std::uint32_t>> fresh;
+      for (std::size_t k = 0; k < 16; ++k) {
+        fresh.emplace_back(side * side);
+        std::memcpy(fresh.back().data(), fixture.document().layers.rasters[k].pixels.data(), side * side * 4);
+      }
+      benchmark::DoNotOptimize(fresh.back().data());
+    }
+    copied_fresh += seconds_since(fresh_start);
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["move_ms"] = 1e3 * moves / n;
   state.counters["memcpy_ms"] = 1e3 * copied / n;
   // Throughput of the move as a share of memcpy's.
   state.counters["memcpy_over_move"] = copied / moves;
+  state.counters["fresh_memcpy_ms"] = 1e3 * copied_fresh / n;
 }
 BENCHMARK(BM_MoveSixteenLayersBesideMemcpy)->Arg(256)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 

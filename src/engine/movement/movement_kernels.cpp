@@ -57,6 +57,8 @@ Result<std::vector<uint32_t>, std::string> move_pixels_native(const PaintingKern
     selection = selection_view(*document.selection.current);
   }
   const std::vector<uint32_t>& plane = document.layers.rasters[raster].pixels;
+  // The view below promises the kernel a whole canvas.
+  if (plane.size() != document.pixel_count()) return fail(std::string("Native pixel movement failed"));
   std::vector<uint32_t> out(document.pixel_count(), 0u);
   const RasterView source = pixel_view(plane.data(), document.width, document.height);
   RasterView destination = pixel_view(out.data(), document.width, document.height);
@@ -111,6 +113,7 @@ Result<std::vector<uint32_t>, std::string> run_painting_geometry(const PaintingK
                                                                  const GeometrySize& size) {
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply == nullptr)
     return fail(std::string("Painting DLL does not support exact geometry"));
+  if (source.size() != size.source_width * size.source_height) return fail(std::string("Native pixel geometry failed"));
   std::vector<uint32_t> out(size.width * size.height, 0u);
   const RasterView from = pixel_view(source.data(), size.source_width, size.source_height);
   RasterView to = pixel_view(out.data(), size.width, size.height);
@@ -140,6 +143,8 @@ Result<SharedSelectionWire, std::string> transform_selection_geometry_native(con
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply_a8 == nullptr)
     return fail(std::string("Painting DLL does not support selection geometry"));
   const MaskView source = selection_view(*selection);
+  if (selection->coverage.size() != selection->width * selection->height)
+    return fail(std::string("Native selection geometry failed"));
   std::vector<uint8_t> out(width * height, 0);
   if (kernels.geometry->geometry_apply_a8(&options, &source, out.data(), out.size(), static_cast<uint32_t>(width),
                                           static_cast<uint32_t>(height)) != 0)

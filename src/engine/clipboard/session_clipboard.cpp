@@ -1,9 +1,35 @@
 #include "engine/clipboard/session_clipboard.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <memory>
+#include <utility>
+
+#include "common/hex_digest.h"
 #include "common/json/emitter.h"
+#include "engine/clipboard/digest_prefix.h"
+#include "engine/detail/invariant.h"
 
 namespace tavelu::engine {
 namespace {
+
+constexpr uint64_t kMaxClipboardSide = 4096;
+
+void put_u32_le(uint8_t* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+bool placement_fits(const ClipboardPlacement& p) {
+  const auto side_ok = [](uint64_t side) { return side >= 1 && side <= kMaxClipboardSide; };
+  if (!side_ok(p.width) || !side_ok(p.height) || !side_ok(p.source_width) || !side_ok(p.source_height)) return false;
+  if (p.origin_x < 0 || p.origin_y < 0) return false;
+  // Sides are at most 4096, so the sums cannot overflow.
+  return static_cast<uint64_t>(p.origin_x) <= p.source_width - p.width &&
+         static_cast<uint64_t>(p.origin_y) <= p.source_height - p.height;
+}
 
 void emit_signed(json::TreeEmitter& out, int64_t value) {
   if (value < 0) {
@@ -14,6 +40,56 @@ void emit_signed(json::TreeEmitter& out, int64_t value) {
 }
 
 }  // namespace
+
+// OpenSSL's digest directly, fed in pieces so the pixels are never copied.
+std::string session_clipboard_digest(const std::vector<uint32_t>& pixels, const ClipboardPlacement& placement) {
+  std::array<uint8_t, 24> sizes{};
+  const uint64_t values[] = {placement.width,
+                             placement.height,
+                             static_cast<uint64_t>(placement.origin_x),
+                             static_cast<uint64_t>(placement.origin_y),
+                             placement.source_width,
+                             placement.source_height};
+  for (size_t i = 0; i < 6; ++i) put_u32_le(sizes.data() + 4 * i, static_cast<uint32_t>(values[i]));
+
+  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  std::array<uint8_t, 32> digest{};
+  unsigned int length = 0;
+  bool ok = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1 &&
+            EVP_DigestUpdate(context.get(), session_clipboard_digest_prefix.data(),
+                             session_clipboard_digest_prefix.size()) == 1 &&
+            EVP_DigestUpdate(context.get(), sizes.data(), sizes.size()) == 1;
+  if constexpr (std::endian::native == std::endian::little) {
+    ok = ok && EVP_DigestUpdate(context.get(), pixels.data(), pixels.size() * sizeof(uint32_t)) == 1;
+  } else {
+    std::array<uint8_t, 4096> chunk{};
+    for (size_t start = 0; ok && start < pixels.size(); start += chunk.size() / 4) {
+      const size_t count = std::min(chunk.size() / 4, pixels.size() - start);
+      for (size_t i = 0; i < count; ++i) put_u32_le(chunk.data() + 4 * i, pixels[start + i]);
+      ok = EVP_DigestUpdate(context.get(), chunk.data(), count * 4) == 1;
+    }
+  }
+  ok = ok && EVP_DigestFinal_ex(context.get(), digest.data(), &length) == 1 && length == digest.size();
+  // SHA-256 of memory we hold does not fail short of running out of memory.
+  detail::require(ok, "SHA-256 of the clipboard payload failed");
+  return hex_digest_string(digest);
+}
+
+Result<SharedSessionClipboard, std::string> build_session_clipboard_payload(std::vector<uint32_t> pixels,
+                                                                            const ClipboardPlacement& placement) {
+  if (!placement_fits(placement) || pixels.size() != placement.width * placement.height)
+    return fail(std::string("Invalid clipboard payload bounds"));
+  auto payload = std::make_shared<SessionClipboardPayload>();
+  payload->digest = session_clipboard_digest(pixels, placement);
+  payload->pixels = std::move(pixels);
+  payload->width = placement.width;
+  payload->height = placement.height;
+  payload->origin_x = static_cast<int32_t>(placement.origin_x);
+  payload->origin_y = static_cast<int32_t>(placement.origin_y);
+  payload->source_width = placement.source_width;
+  payload->source_height = placement.source_height;
+  return SharedSessionClipboard(std::move(payload));
+}
 
 json::Value write_session_clipboard_status_json(const SharedSessionClipboard& payload) {
   if (payload) return write_clipboard_content_json(*payload);

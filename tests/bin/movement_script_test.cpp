@@ -1,6 +1,6 @@
 // canvas.nudge, canvas.move and layer.arrange through `tavelu-cli run` on a
 // small canvas painted with the built-in native paint library, the layer
-// read back by the probe plugin after each step.
+// read back by the probe plugin and masks by their snapshot after each step.
 
 #include <string>
 #include <vector>
@@ -25,14 +25,14 @@ class MovementScript : public CliTest {
     write_file(package / "manifest.json",
                R"({"api_version":1,"id":"probe","name":"Probe","requires":["core"],"library":")" +
                    fs::path(TAVELU_PROBE_PLUGIN).filename().string() +
-                   R"(","actions":[{"id":"probe.layer","title":"Layer","native":"layer"}]})");
+                   R"(","actions":[{"id":"probe.layer","title":"Layer","native":"layer","pixel_access":"pixels"}]})");
   }
 
   std::vector<json::Value> run_lines(const std::vector<std::string>& lines) {
     std::string script;
     for (const std::string& line : lines) script += line + "\n";
     const CliRun run = run_script(script);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err << run.out;
     std::vector<json::Value> results;
     for (const std::string& line : lines_of(run.out)) results.push_back(json::parse(line).value());
     return results;
@@ -107,6 +107,48 @@ TEST_F(MovementScript, AlignToTheCanvasThenUndo) {
   EXPECT_EQ(results[kPainted.size() + 1]["data"]["result"]["changed"], true);
   expect_rectangle_at(results[kPainted.size() + 2], 0, 8);
   expect_rectangle_at(results.back(), 0, 0);
+}
+
+// A mask of 255 over the rectangle and 0 elsewhere, on layer 1.
+const std::vector<std::string> kMasked = {
+    kCanvas,
+    R"({"action":"selection.shape","args":{"kind":"rectangle","x":2,"y":3,"width":10,"height":5}})",
+    R"({"action":"layer.fill","args":{"x":5,"y":5,"color":"#3366CC"}})",
+    R"({"action":"mask.create","args":{"owner":{"kind":"layer","id":1}}})",
+    R"({"action":"mask.from_selection","args":{"mask_id":1}})",
+    R"({"action":"mask.target","args":{"target":{"kind":"layer_pixels"}}})",
+    R"({"action":"selection.deselect"})",
+};
+const std::string kMaskSamples = R"({"action":"mask.snapshot","args":{"mask_id":1,"width":24,"height":16}})";
+
+// The mask's samples after the rectangle moved by dx: 255 where it moved
+// to and where the move uncovered the mask, 0 elsewhere.
+void expect_mask_moved(const json::Value& snapshot, std::size_t dx) {
+  const json::Value& samples = snapshot["data"]["result"]["samples"];
+  ASSERT_EQ(samples.size(), kWidth * kHeight);
+  for (std::size_t y = 0; y < kHeight; ++y)
+    for (std::size_t x = 0; x < kWidth; ++x) {
+      const bool revealed = x < dx || (x >= 2 + dx && x < 12 + dx && y >= 3 && y < 8);
+      ASSERT_EQ(samples[y * kWidth + x], revealed ? 255 : 0) << x << "," << y;
+    }
+}
+
+TEST_F(MovementScript, AMaskMovesAloneAndItsLinkedMaskWithItsLayer) {
+  const auto alone = run_lines(with(kMasked, {R"({"action":"canvas.move","args":{"mask_id":1,"dx":5,"dy":0}})",
+                                              kMaskSamples, kProbe}));
+  ASSERT_EQ(alone.size(), kMasked.size() + 3);
+  expect_mask_moved(alone[kMasked.size() + 1], 5);
+  expect_rectangle_at(alone[kMasked.size() + 2], 0, 0);
+
+  const auto together = run_lines(with(kMasked, {R"({"action":"canvas.move","args":{"layer_ids":[1],"dx":3,"dy":0}})",
+                                                 kMaskSamples, kProbe, R"({"action":"history.undo"})", kMaskSamples,
+                                                 kProbe}));
+  ASSERT_EQ(together.size(), kMasked.size() + 6);
+  expect_mask_moved(together[kMasked.size() + 1], 3);
+  expect_rectangle_at(together[kMasked.size() + 2], 3, 0);
+  // One undo takes both back.
+  expect_mask_moved(together[kMasked.size() + 4], 0);
+  expect_rectangle_at(together[kMasked.size() + 5], 0, 0);
 }
 
 }  // namespace

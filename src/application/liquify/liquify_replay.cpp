@@ -3,6 +3,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -20,10 +21,16 @@ bool start_liquify_replay(const PaintingSession& session, engine::LiquifyDraft& 
   taken->job.cancel = cancel;
   std::promise<engine::LiquifyWorkerResult> promise;
   std::future<engine::LiquifyWorkerResult> result = promise.get_future();
-  std::thread thread([job = std::move(taken->job), promise = std::move(promise)]() mutable {
-    platform::name_current_thread(liquify_replay_thread_name);
-    promise.set_value(engine::run_liquify_worker(std::move(job)));
-  });
+  std::thread thread;
+  try {
+    thread = std::thread([job = std::move(taken->job), promise = std::move(promise)]() mutable {
+      platform::name_current_thread(liquify_replay_thread_name);
+      promise.set_value(engine::run_liquify_worker(std::move(job)));
+    });
+  } catch (const std::system_error&) {
+    // The field went with the job: the draft stays failed until it is closed.
+    return false;
+  }
   draft.history->replay.emplace(taken->entry, direction, std::move(cancel), std::move(result), std::move(thread));
   return true;
 }

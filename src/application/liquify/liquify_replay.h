@@ -16,7 +16,8 @@ struct PaintingSession;
 inline constexpr std::string_view liquify_replay_thread_name = "liquify-history";
 
 // Starts the replay of the stroke below the cursor (undo) or at it (redo);
-// false when none can start now.
+// false when none can start now, or when no thread could be started (the
+// field went with the job, so the draft is failed then).
 bool start_liquify_replay(const PaintingSession& session, engine::LiquifyDraft& draft,
                           engine::LiquifyReplayDirection direction);
 

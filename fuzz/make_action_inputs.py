@@ -111,6 +111,15 @@ def main():
             '"steps":[[{"x":30,"y":20,"dx":4,"dy":-3,"radius":12,"strength":1}]]}',
             'canvas.liquify.preview {"document_identity":1,"document_revision":1,"layer_ids":[1],"method":"nearest"}',
             'canvas.liquify.open {}', 'history.undo {}'],
+        "merge-during-contact": ['canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.merge_down {}'],
+        "edits-during-contact": [
+            'canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.move {"to":1}', 'layer.rename {"name":"a\\nb"}',
+            'layer.add {}', 'layer.add {}', 'layer.add {}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2,3,4]}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2,3,4,5,6,7,8]}',
+            'canvas.pointer {"phase":"down","x":10,"y":10}', 'canvas.pointer {"phase":"move","x":30,"y":12}',
+            'layer.via_copy {}', 'layer.stamp_visible {}', 'layer.merge_down {"index":0}',
+            'canvas.pointer {"phase":"up","x":30,"y":12}'],
         "refusals": [
             'canvas.new {"width":100.5}', 'canvas.pointer {"phase":"move","x":1,"y":"2"}',
             'brush.set {"radius":-1}', 'history.redo {}'],

@@ -3,16 +3,17 @@
 #include <utility>
 #include <vector>
 
-#include "application/clipboard/pixel_transfer_seam.h"
 #include "application/clipboard/session_clipboard_actions.h"
 #include "application/layers/layer_results.h"
 #include "application/session/native_invocation.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/transform/transform_request.h"
 #include "engine/contact/paint_admission.h"
 #include "engine/document/host_pixel_edits.h"
 #include "engine/edits/layer_creation.h"
 #include "engine/selection/selection_bounds.h"
+#include "engine/transform/painting_kernels.h"
 #include "tavelu/painting.h"
 
 namespace tavelu::application {
@@ -40,8 +41,8 @@ Result<json::Value> handle_layer_transfer(PaintingSession& session, Operation op
   }
   if (!document.selection.current) {
     if (cut) return fail(new_action_error("layer_transfer", "Layer via Cut requires an active selection"));
-    finish_active_contact_quietly(session);
-    TAVELU_TRY(with_transfer_code(engine::create_layer_from_copy(document, active, std::nullopt)));
+    TAVELU_TRY(with_transfer_code(
+        engine::create_layer_from_copy(document, active, std::nullopt, finish_contact_before_change(session))));
     return canvas_state_with(session);
   }
   auto box = engine::require_nonempty_selection(document);
@@ -53,16 +54,18 @@ Result<json::Value> handle_layer_transfer(PaintingSession& session, Operation op
   finish_active_contact_quietly(session);
 
   const engine::PixelRegion region{box->x0, box->y0, box->x1 - box->x0, box->y1 - box->y0};
+  const auto x = static_cast<std::int32_t>(region.x);
+  const auto y = static_cast<std::int32_t>(region.y);
+  const PaintingKernelsHold painting = painting_kernels(session);
   std::vector<std::uint32_t> selected(region.w * region.h, 0u);
-  TAVELU_TRY(with_transfer_code(transfer_pixels_native(
-      session, TAVELU_TRANSFER_EXTRACT, static_cast<std::int32_t>(region.x), static_cast<std::int32_t>(region.y),
-      {document.layers.rasters[active].pixels, document.width, document.height},
-      document.selection.current->coverage.data(), selected, region.w, region.h)));
+  TAVELU_TRY(with_transfer_code(engine::transfer_pixels_native(
+      painting.kernels, TransferOptions{TAVELU_TRANSFER_EXTRACT, x, y},
+      {document.layers.rasters[active].pixels.data(), document.width, document.height},
+      document.selection.current->coverage.data(), {selected.data(), region.w, region.h})));
   std::vector<std::uint32_t> canvas(document.pixel_count(), 0u);
-  TAVELU_TRY(with_transfer_code(transfer_pixels_native(session, TAVELU_TRANSFER_PLACE, static_cast<std::int32_t>(region.x),
-                                                       static_cast<std::int32_t>(region.y),
-                                                       {selected, region.w, region.h}, nullptr, canvas,
-                                                       document.width, document.height)));
+  TAVELU_TRY(with_transfer_code(engine::transfer_pixels_native(
+      painting.kernels, TransferOptions{TAVELU_TRANSFER_PLACE, x, y}, {selected.data(), region.w, region.h}, nullptr,
+      {canvas.data(), document.width, document.height})));
   std::optional<engine::SourceReplacement> replacement;
   if (cut) {
     // The layer's own pixels outside the selected coverage.

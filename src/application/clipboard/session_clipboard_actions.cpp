@@ -3,10 +3,10 @@
 #include <limits>
 #include <utility>
 
-#include "application/clipboard/pixel_transfer_seam.h"
 #include "application/session/native_invocation.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/transform/transform_request.h"
 #include "engine/contact/paint_admission.h"
 #include "engine/document/document_limits.h"
 #include "engine/document/host_pixel_edits.h"
@@ -15,6 +15,7 @@
 #include "engine/edits/new_layer.h"
 #include "engine/render/display_render.h"
 #include "engine/selection/selection_bounds.h"
+#include "engine/transform/painting_kernels.h"
 #include "tavelu/painting.h"
 
 namespace tavelu::application {
@@ -110,9 +111,11 @@ Result<engine::SharedSessionClipboard, std::string> copy_selection_to_session_cl
   const std::uint64_t height = box->y1 - box->y0;
   std::vector<std::uint32_t> pixels(width * height, 0u);
   const std::uint8_t* selection = document.selection.current ? document.selection.current->coverage.data() : nullptr;
-  TAVELU_TRY(transfer_pixels_native(session, TAVELU_TRANSFER_EXTRACT, static_cast<std::int32_t>(box->x0),
-                                    static_cast<std::int32_t>(box->y0), {*source, document.width, document.height},
-                                    selection, pixels, width, height));
+  const PaintingKernelsHold painting = painting_kernels(session);
+  TAVELU_TRY(engine::transfer_pixels_native(
+      painting.kernels,
+      TransferOptions{TAVELU_TRANSFER_EXTRACT, static_cast<std::int32_t>(box->x0), static_cast<std::int32_t>(box->y0)},
+      {source->data(), document.width, document.height}, selection, {pixels.data(), width, height}));
   return engine::build_session_clipboard_payload(
       std::move(pixels), {width, height, static_cast<std::int64_t>(box->x0), static_cast<std::int64_t>(box->y0),
                           document.width, document.height});
@@ -157,9 +160,11 @@ Result<json::Value, std::string> paste_clipboard_pixels(PaintingSession& session
   TAVELU_TRY(check_paste_as_new_layer(document));
   // Overlapping, the position lies within a side's length of the canvas, so it fits 32 bits.
   std::vector<std::uint32_t> canvas(document.pixel_count(), 0u);
-  TAVELU_TRY(transfer_pixels_native(session, TAVELU_TRANSFER_PLACE, static_cast<std::int32_t>(x),
-                                    static_cast<std::int32_t>(y), {payload.pixels, payload.width, payload.height},
-                                    nullptr, canvas, document.width, document.height));
+  const PaintingKernelsHold painting = painting_kernels(session);
+  const TransferOptions placement{TAVELU_TRANSFER_PLACE, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+  TAVELU_TRY(engine::transfer_pixels_native(painting.kernels, placement,
+                                            {payload.pixels.data(), payload.width, payload.height}, nullptr,
+                                            {canvas.data(), document.width, document.height}));
   finish_active_contact_quietly(session);
   TAVELU_TRY(engine::transfer_pixels_to_new_layer(document, std::move(canvas), nullptr));
   return json::Value{{"clipboard", engine::write_clipboard_content_json(payload)},

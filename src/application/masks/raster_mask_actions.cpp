@@ -10,7 +10,7 @@
 #include "application/layers/layer_arguments.h"
 #include "application/masks/mask_arguments.h"
 #include "application/masks/raster_mask_json.h"
-#include "application/masks/selection_seam.h"
+#include "application/selection/selection_commit.h"
 #include "application/session/edit_rollback.h"
 #include "application/session/painting_session.h"
 #include "engine/history/history.h"
@@ -160,7 +160,8 @@ Status replace_samples(engine::Document& document, std::uint64_t mask_id, const 
 
 // The mask's samples (raw, or the coverage it applies) become the current
 // selection; the old current one, else the old previous one, the previous.
-Status load_mask_as_selection(engine::Document& document, std::uint64_t mask_id, const json::Value& args) {
+Status load_mask_as_selection(PaintingSession& session, std::uint64_t mask_id, const json::Value& args) {
+  engine::Document& document = session.document;
   std::vector<std::uint8_t> samples;
   if (read_bool_member(args, "effective") == true) {
     auto effective = mask_result(engine::effective_mask_samples(document, mask_id));
@@ -179,7 +180,7 @@ Status load_mask_as_selection(engine::Document& document, std::uint64_t mask_id,
   if (!encoded.ok()) return fail(std::move(encoded).error());
   const engine::SelectionState& old = document.selection;
   engine::SharedSelectionWire previous = old.current ? old.current : old.previous;
-  return mask_status(install_selection_planes(document, std::move(encoded).value(), std::move(previous)));
+  return mask_status(check_selection_dimensions(session, std::move(encoded).value(), std::move(previous)));
 }
 
 struct MaskEdit {
@@ -258,7 +259,7 @@ Result<json::Value> handle_raster_mask_action(PaintingSession& session, Operatio
   }
   if (operation == Op::mask_to_selection) {
     if (!mask_id) return fail(missing_raster_mask_error());
-    TAVELU_TRY(load_mask_as_selection(document, *mask_id, args));
+    TAVELU_TRY(load_mask_as_selection(session, *mask_id, args));
     return build_mask_action_result(document, mask_id);
   }
 

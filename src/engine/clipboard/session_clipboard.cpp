@@ -1,17 +1,16 @@
 #include "engine/clipboard/session_clipboard.h"
 
-#include <openssl/evp.h>
-
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "common/hex_digest.h"
 #include "common/json/emitter.h"
+#include "common/sha256.h"
 #include "engine/clipboard/digest_prefix.h"
-#include "engine/detail/invariant.h"
 
 namespace tavelu::engine {
 namespace {
@@ -41,7 +40,7 @@ void emit_signed(json::TreeEmitter& out, int64_t value) {
 
 }  // namespace
 
-// OpenSSL's digest directly, fed in pieces so the pixels are never copied.
+// Fed in pieces, so the pixels are never copied.
 std::string session_clipboard_digest(const std::vector<uint32_t>& pixels, const ClipboardPlacement& placement) {
   std::array<uint8_t, 24> sizes{};
   const uint64_t values[] = {placement.width,
@@ -52,27 +51,21 @@ std::string session_clipboard_digest(const std::vector<uint32_t>& pixels, const 
                              placement.source_height};
   for (size_t i = 0; i < 6; ++i) put_u32_le(sizes.data() + 4 * i, static_cast<uint32_t>(values[i]));
 
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  std::array<uint8_t, 32> digest{};
-  unsigned int length = 0;
-  bool ok = context && EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) == 1 &&
-            EVP_DigestUpdate(context.get(), session_clipboard_digest_prefix.data(),
-                             session_clipboard_digest_prefix.size()) == 1 &&
-            EVP_DigestUpdate(context.get(), sizes.data(), sizes.size()) == 1;
+  Sha256 hash;
+  hash.update(session_clipboard_digest_prefix);
+  hash.update(sizes);
   if constexpr (std::endian::native == std::endian::little) {
-    ok = ok && EVP_DigestUpdate(context.get(), pixels.data(), pixels.size() * sizeof(uint32_t)) == 1;
+    hash.update(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(pixels.data()),
+                                         pixels.size() * sizeof(uint32_t)));
   } else {
     std::array<uint8_t, 4096> chunk{};
-    for (size_t start = 0; ok && start < pixels.size(); start += chunk.size() / 4) {
+    for (size_t start = 0; start < pixels.size(); start += chunk.size() / 4) {
       const size_t count = std::min(chunk.size() / 4, pixels.size() - start);
       for (size_t i = 0; i < count; ++i) put_u32_le(chunk.data() + 4 * i, pixels[start + i]);
-      ok = EVP_DigestUpdate(context.get(), chunk.data(), count * 4) == 1;
+      hash.update(std::span<const uint8_t>(chunk.data(), count * 4));
     }
   }
-  ok = ok && EVP_DigestFinal_ex(context.get(), digest.data(), &length) == 1 && length == digest.size();
-  // SHA-256 of memory we hold does not fail short of running out of memory.
-  detail::require(ok, "SHA-256 of the clipboard payload failed");
-  return hex_digest_string(digest);
+  return hex_digest_string(hash.finish());
 }
 
 Result<SharedSessionClipboard, std::string> build_session_clipboard_payload(std::vector<uint32_t> pixels,

@@ -134,6 +134,19 @@ Result<json::Value> move_owner_target(PaintingSession& session, Operation operat
   return build_canvas_state_json(session);
 }
 
+}  // namespace
+
+Result<void, std::string> move_active_target(PaintingSession& session, const MoveOptions& options) {
+  engine::Document& document = session.document;
+  if (auto checked = engine::check_plain_move(document, options.mode); !checked.ok()) return checked;
+  // The contact ends only once the checks pass, so a refusal leaves the stroke open.
+  (void)finish_active_contact(session, session.execution_depth <= 1);
+  const PaintingKernelsHold painting = painting_kernels(session);
+  return engine::apply_plain_move(painting.kernels, document, options);
+}
+
+namespace {
+
 Result<json::Value> move_plain(PaintingSession& session, Operation operation, const json::Value& args) {
   auto options = parse_movement_arguments(session, operation, args);
   if (!options.ok()) return fail(std::move(options).error());
@@ -143,10 +156,7 @@ Result<json::Value> move_plain(PaintingSession& session, Operation operation, co
         engine::check_layer_edit_admission(engine::EditKind::pixel_transform, document, document.layers.active);
     if (!admitted.ok()) return fail(std::move(admitted).error());
   }
-  TAVELU_TRY(as_movement(engine::check_plain_move(document, options->mode)));
-  (void)finish_active_contact(session, session.execution_depth <= 1);
-  const PaintingKernelsHold painting = painting_kernels(session);
-  TAVELU_TRY(as_movement(engine::apply_plain_move(painting.kernels, document, *options)));
+  TAVELU_TRY(as_movement(move_active_target(session, *options)));
   return build_canvas_state_json(session);
 }
 

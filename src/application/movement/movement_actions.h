@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "common/json/json.h"
@@ -14,6 +15,7 @@
 #include "common/result.h"
 #include "engine/contact/paint_admission.h"
 #include "engine/transform/owner_movement.h"
+#include "tavelu/painting.h"
 
 namespace tavelu::application {
 
@@ -26,6 +28,10 @@ Result<std::vector<engine::OwnerLink>> check_layer_set_move_admission(const Pain
                                                                       std::span<const std::uint64_t> layer_ids);
 // Whether the resolved target of a document with raster masks may move now.
 Status check_target_move_admission(const PaintingSession& session, const engine::ResolvedPaintTarget& target);
+
+// The plain road (no raster masks): checks, ends an open contact, moves and
+// commits one undo step (nothing when nothing changes).
+Result<void, std::string> move_active_target(PaintingSession& session, const MoveOptions& options);
 
 // The journal's "movement" object of a move request (the journal stores it
 // with every recorded move and nudge); never fails.

@@ -348,6 +348,22 @@ TEST(MovementRoads, MovesOfOwnersWaitForTheContact) {
   ASSERT_TRUE(f.run("canvas.pointer", json::Value{{"phase", "up"}, {"x", 2}, {"y", 2}}).ok());
 }
 
+TEST(MovementRoads, ThePlainRoadEndsTheContactOnlyOnceItsChecksPass) {
+  MovementSession f;
+  ASSERT_TRUE(f.run("canvas.pointer", json::Value{{"phase", "down"}, {"x", 2}, {"y", 2}}).ok());
+  f.document().layers.rasters[0].visible = 0;
+  const auto before = plane_digests(f.document());
+  EXPECT_EQ(error_of(f.run("canvas.nudge", json::Value{{"direction", "right"}})),
+            (ActionError{"movement", failed_first("Make the active layer visible before moving pixels")}));
+  EXPECT_TRUE(f.session.contact.active());
+  EXPECT_EQ(plane_digests(f.document()), before);
+  f.document().layers.rasters[0].visible = 1;
+  ASSERT_TRUE(f.run("canvas.nudge", json::Value{{"direction", "right"}}).ok());
+  EXPECT_TRUE(f.session.contact.idle());
+  EXPECT_EQ(pixel_at(f.document(), 0, 0, 3), 0u);
+  EXPECT_EQ(pixel_at(f.document(), 0, 15, 7), pattern_pixel(14, 7));
+}
+
 TEST(MovementRoads, AMacroWithABadLaterStepMovesNothing) {
   MovementSession f;
   f.registry.add_macro("test.nudge_then_arrange",

@@ -19,18 +19,23 @@ bool same_sample(const LiquifyPushSample& a, const LiquifyPushSample& b) {
 
 }  // namespace
 
+LiquifyField::Axis LiquifyField::axis_at(double v, uint32_t points, uint32_t extent) const {
+  const double c = cell;
+  const auto g = std::min<uint64_t>(static_cast<uint64_t>(std::floor(v / c)), points - 2);
+  const double v0 = std::min<double>(c * static_cast<double>(g), extent);
+  const double v1 = std::min<double>(c * static_cast<double>(g + 1), extent);
+  return Axis{g, (v - v0) / (v1 - v0)};
+}
+
 void LiquifyField::sample(double x, double y, double& dx, double& dy) const {
   dx = dy = 0.0;
   if (!std::isfinite(x) || !std::isfinite(y) || x < 0.0 || y < 0.0 || x > width || y > height) return;
-  const double c = cell;
-  const auto gx = std::min<uint64_t>(static_cast<uint64_t>(std::floor(x / c)), columns - 2);
-  const auto gy = std::min<uint64_t>(static_cast<uint64_t>(std::floor(y / c)), rows - 2);
-  const double x0 = std::min<double>(c * static_cast<double>(gx), width);
-  const double x1 = std::min<double>(c * static_cast<double>(gx + 1), width);
-  const double y0 = std::min<double>(c * static_cast<double>(gy), height);
-  const double y1 = std::min<double>(c * static_cast<double>(gy + 1), height);
-  const double fx = (x - x0) / (x1 - x0), fy = (y - y0) / (y1 - y0);
-  const float* p00 = grid.data() + 2 * (gy * columns + gx);
+  sample_at(column_at(x), row_at(y), dx, dy);
+}
+
+void LiquifyField::sample_at(const Axis& column, const Axis& row, double& dx, double& dy) const {
+  const double fx = column.fraction, fy = row.fraction;
+  const float* p00 = grid.data() + 2 * (row.index * columns + column.index);
   const float* p10 = p00 + 2;
   const float* p01 = p00 + 2 * uint64_t{columns};
   const float* p11 = p01 + 2;

@@ -15,6 +15,10 @@ if(TAVELU_SANITIZE)
   # made every test program half a gigabyte.
   add_compile_options(-g1)
 endif()
+if(TAVELU_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
 if(TAVELU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TAVELU_SANITIZE)
     message(FATAL_ERROR "TAVELU_FUZZ needs clang and TAVELU_SANITIZE (scripts/build fuzz)")
@@ -111,7 +115,8 @@ endfunction()
 # A GoogleTest executable registered with CTest; tests run from the build folder.
 # Each test is labelled when CTest reads the list: `reference` when its name
 # matches TAVELU_REFERENCE_TESTS, else `unit`, and also `slow` when it matches
-# TAVELU_SLOW_TESTS (both tables are in tests/CMakeLists.txt).
+# TAVELU_SLOW_TESTS, and `threaded` when it matches TAVELU_THREADED_TESTS (the
+# tables are in tests/CMakeLists.txt).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(tavelu_test name)
@@ -130,6 +135,7 @@ function(tavelu_test name)
   set(script "# Labels of the tests of ${name}; generated from tests/CMakeLists.txt.\n")
   string(APPEND script "set(reference_patterns [==[${TAVELU_REFERENCE_TESTS}]==])\n")
   string(APPEND script "set(slow_patterns [==[${TAVELU_SLOW_TESTS}]==])\n")
+  string(APPEND script "set(threaded_patterns [==[${TAVELU_THREADED_TESTS}]==])\n")
   string(APPEND script [=[
 foreach(test IN LISTS ]=] "${name}_TESTS" [=[)
   set(labels unit)
@@ -141,6 +147,12 @@ foreach(test IN LISTS ]=] "${name}_TESTS" [=[)
   foreach(pattern IN LISTS slow_patterns)
     if(test MATCHES "${pattern}")
       list(APPEND labels slow)
+      break()
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS threaded_patterns)
+    if(test MATCHES "${pattern}")
+      list(APPEND labels threaded)
       break()
     endif()
   endforeach()

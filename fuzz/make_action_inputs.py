@@ -96,6 +96,21 @@ def main():
             'clipboard.paste {"x":-63,"y":63}', 'clipboard.paste {"x":64,"y":0}', 'clipboard.paste_in_place {}',
             'layer.via_copy {}', 'layer.via_cut {}', 'clipboard.copy_merged {}', 'history.undo {}',
             'clipboard.system_paste {}', 'clipboard.state {}'],
+        "movement": [
+            'canvas.stroke {"points":[{"x":2,"y":2},{"x":60,"y":40}]}', 'layer.add {}',
+            'canvas.stroke {"points":[{"x":50,"y":5},{"x":30,"y":60}]}', 'canvas.nudge {"direction":"left","large":true}',
+            'canvas.move {"layer_ids":[1,2],"dx":-70,"dy":3}', 'mask.create {"owner":{"kind":"layer","id":2}}',
+            'canvas.move {"mask_id":1,"dx":5,"dy":-2}', 'canvas.nudge {"direction":"up","target":"selection"}',
+            'layer.arrange.plan {"layer_ids":[1,2],"mode":"distribute_vertical_gaps"}',
+            'layer.arrange {"layer_ids":[2,1],"mode":"horizontal_center"}',
+            'layer.arrange {"layer_ids":[1],"mode":"bottom","reference":"canvas"}', 'history.undo {}'],
+        "liquify": [
+            'canvas.stroke {"points":[{"x":2,"y":2},{"x":60,"y":40}]}',
+            'canvas.liquify.plan {"document_identity":1,"document_revision":1,"layer_ids":[1]}',
+            'canvas.liquify {"document_identity":1,"document_revision":1,"layer_ids":[1],"spacing":2,'
+            '"steps":[[{"x":30,"y":20,"dx":4,"dy":-3,"radius":12,"strength":1}]]}',
+            'canvas.liquify.preview {"document_identity":1,"document_revision":1,"layer_ids":[1],"method":"nearest"}',
+            'canvas.liquify.open {}', 'history.undo {}'],
         "merge-during-contact": ['canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.merge_down {}'],
         "edits-during-contact": [
             'canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.move {"to":1}', 'layer.rename {"name":"a\\nb"}',

@@ -203,6 +203,14 @@ inline void add_builtin_actions(TestRegistry& registry) {
   registry.add_builtin("canvas.transform.state", Operation::transform_state);
   registry.add_builtin("canvas.transform.repeat", Operation::transform_repeat);
   registry.add_builtin("canvas.transform.repeat_copy", Operation::transform_repeat_copy);
+  registry.add_builtin("canvas.move", Operation::move_pixels);
+  registry.add_builtin("canvas.nudge", Operation::nudge);
+  registry.add_builtin("layer.arrange", Operation::arrange_layers);
+  registry.add_builtin("layer.arrange.plan", Operation::arrange_layers_plan);
+  registry.add_builtin("canvas.liquify", Operation::liquify);
+  registry.add_builtin("canvas.liquify.plan", Operation::liquify_plan);
+  registry.add_builtin("canvas.liquify.preview", Operation::liquify_preview);
+  registry.add_builtin("canvas.liquify.open", Operation::liquify_dialog);
   registry.add_tool("brush", plugins::ToolKind::brush);
   registry.add_tool("eraser", plugins::ToolKind::eraser);
   registry.add_tool("picker", plugins::ToolKind::picker);

@@ -2,6 +2,7 @@
 // an RGBA8 layer or an A8 mask into a window.
 #include <algorithm>
 #include <new>
+#include <vector>
 
 #include "entries.h"
 #include "detail/sampling.h"
@@ -39,18 +40,27 @@ bool valid_window(const RasterView* target, const LiquifyField& f, uint64_t elem
 }
 
 // Calls out(column, row, px, py, dx, dy) for every target pixel with the
-// field's displacement at its centre.
+// field's displacement at its centre. Centres lie inside the field, and the
+// window's columns find their grid cells once for every row.
 template <class Out>
-void each_target_pixel(const LiquifyField& f, const RasterView& target, Out&& out) {
+bool each_target_pixel(const LiquifyField& f, const RasterView& target, Out&& out) {
+  std::vector<LiquifyField::Axis> columns;
+  try {
+    columns.resize(target.width);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (uint32_t column = 0; column < target.width; ++column) columns[column] = f.column_at(target.x + column + 0.5);
   for (uint32_t row = 0; row < target.height; ++row) {
     const uint32_t py = target.y + row;
+    const LiquifyField::Axis row_axis = f.row_at(py + 0.5);
     for (uint32_t column = 0; column < target.width; ++column) {
-      const uint32_t px = target.x + column;
       double dx = 0, dy = 0;
-      f.sample(px + 0.5, py + 0.5, dx, dy);
-      out(column, row, px, py, dx, dy);
+      f.sample_at(columns[column], row_axis, dx, dy);
+      out(column, row, target.x + column, py, dx, dy);
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -119,7 +129,8 @@ uint32_t liquify_apply_rgba8(const LiquifyField* field, uint32_t sampling, const
     return 1;
   const Grid<uint32_t> src{pixels(*source), source->width, source->height, source->stride};
   uint32_t* out = pixels(*target);
-  each_target_pixel(f, *target, [&](uint32_t column, uint32_t row, uint32_t px, uint32_t py, double dx, double dy) {
+  const bool done = each_target_pixel(f, *target, [&](uint32_t column, uint32_t row, uint32_t px, uint32_t py,
+                                                      double dx, double dy) {
     uint32_t& o = out[uint64_t{row} * target->stride + column];
     if (dx == 0.0 && dy == 0.0) {
       o = src.at(px, py);
@@ -128,7 +139,7 @@ uint32_t liquify_apply_rgba8(const LiquifyField* field, uint32_t sampling, const
     const double sx = px + 0.5 + dx, sy = py + 0.5 + dy;
     o = sampling == 1 ? bilinear_rgba(src, sx, sy, NoSelection{}) : nearest_rgba(src, sx, sy);
   });
-  return 0;
+  return done ? 0 : 1;
 }
 
 uint32_t liquify_apply_a8(const LiquifyField* field, uint32_t sampling, const LiquifyA8Source* source,
@@ -153,7 +164,8 @@ uint32_t liquify_apply_a8(const LiquifyField* field, uint32_t sampling, const Li
     return uniform ? source->fill : source->data[static_cast<uint64_t>(y) * source->stride + static_cast<uint64_t>(x)];
   };
   uint8_t* out = bytes(*target);
-  each_target_pixel(f, *target, [&](uint32_t column, uint32_t row, uint32_t px, uint32_t py, double dx, double dy) {
+  const bool done = each_target_pixel(f, *target, [&](uint32_t column, uint32_t row, uint32_t px, uint32_t py,
+                                                      double dx, double dy) {
     uint8_t& o = out[uint64_t{row} * target->stride + column];
     if (dx == 0.0 && dy == 0.0) {
       o = static_cast<uint8_t>(read(px, py));
@@ -163,7 +175,7 @@ uint32_t liquify_apply_a8(const LiquifyField* field, uint32_t sampling, const Li
       o = static_cast<uint8_t>(read(floor_index(px + 0.5 + dx), floor_index(py + 0.5 + dy)));
     }
   });
-  return 0;
+  return done ? 0 : 1;
 }
 
 }  // namespace tavelu::painting

@@ -5,7 +5,9 @@
 
 namespace tavelu::application {
 
-bool brush_session_idle(const PaintingSession& session) { return session.contact.idle(); }
+bool brush_session_idle(const PaintingSession& session) {
+  return session.contact.idle() && !session.document.history.open_group;
+}
 
 bool input_boundary_pending(const PaintingSession& session) {
   return !session.contact.active() && !session.contact.idle();

@@ -9,7 +9,8 @@ namespace tavelu::application {
 
 struct PaintingSession;
 
-// No open contact and no released contact waiting for the frame.
+// No open contact, no released contact waiting for the frame and no open
+// layer history group.
 bool brush_session_idle(const PaintingSession& session);
 // No contact is open, but the last one's end has not been handled yet.
 bool input_boundary_pending(const PaintingSession& session);

@@ -37,6 +37,7 @@ constexpr RouteList families[] = {
     workbench_routes,
     transform_routes,
     geometry_routes,
+    movement_routes, liquify_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

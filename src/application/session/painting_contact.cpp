@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "application/movement/movement_arguments.h"
 #include "application/session/brush_parameters.h"
 #include "application/session/painting_session.h"
 #include "application/session/replay_hooks.h"
@@ -391,13 +392,16 @@ Status pick_canvas_color(PaintingSession& session, float x, float y) {
   return {};
 }
 
-Status check_multi_layer_move_admission(bool recording_open, bool contact_active, const json::Value&) {
+Status check_multi_layer_move_admission(bool recording_open, bool contact_active, const json::Value& args) {
+  TAVELU_TRY(read_owner_scope_arguments(args));
   if (contact_active || recording_open)
     return fail(new_action_error("stroke_active", "Finish the current contact before moving multiple layers"));
   return {};
 }
 
-Status check_raster_move_admission(const PaintingSession& session, const json::Value&) {
+Status check_raster_move_admission(const PaintingSession& session, const json::Value& args) {
+  auto target = resolve_movement_paint_target(session, args);
+  if (!target.ok()) return fail(std::move(target).error());
   if (!session.contact.idle())
     return fail(new_action_error("stroke_active", "Finish the current contact before moving raster layers or masks"));
   return {};

@@ -53,7 +53,8 @@ Result<std::optional<std::uint32_t>> sample_composite_color(PaintingSession& ses
 // With a colour there it becomes the brush colour ("#RRGGBB").
 Status pick_canvas_color(PaintingSession& session, float x, float y);
 
-// Moves of several layers, and of rasters or masks, wait for an idle contact.
+// Moves of several layers (their owner scope read first), and of rasters or
+// masks (their target resolved first), wait for an idle contact.
 Status check_multi_layer_move_admission(bool recording_open, bool contact_active, const json::Value& args);
 Status check_raster_move_admission(const PaintingSession& session, const json::Value& args);
 

@@ -28,5 +28,7 @@ std::span<const Route> selection_routes();
 std::span<const Route> workbench_routes();
 std::span<const Route> transform_routes();
 std::span<const Route> geometry_routes();
+std::span<const Route> movement_routes();
+std::span<const Route> liquify_routes();
 
 }  // namespace tavelu::application

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/contact/paint_admission.h"
+#include "application/liquify/liquify_actions.h"
 #include "application/session/operation_sets.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
@@ -102,9 +103,15 @@ Result<bool> check_operation_guards(PaintingSession& session, Operation operatio
   const bool idle = session.contact.idle();
   switch (operation) {
     case Op::liquify_dialog:
+      if (!idle) return fail(owner_contact_refusal().error());
+      return false;
     case Op::liquify:
     case Op::liquify_preview:
       if (!idle) return fail(owner_contact_refusal().error());
+      TAVELU_TRY(check_liquify_request(session, args));
+      return false;
+    case Op::liquify_plan:
+      TAVELU_TRY(check_liquify_request(session, args));
       return false;
     case Op::transform_repeat:
     case Op::transform_repeat_copy:

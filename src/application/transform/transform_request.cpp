@@ -82,6 +82,10 @@ PaintingKernelsHold painting_kernels(const PaintingSession& session) {
   if (tables.projective) hold.kernels.projective = &*tables.projective;
   if (tables.a8_affine) hold.kernels.a8_affine = &*tables.a8_affine;
   if (tables.selection) hold.kernels.selection = &*tables.selection;
+  if (tables.move) hold.kernels.move = &*tables.move;
+  if (tables.geometry) hold.kernels.geometry = &*tables.geometry;
+  if (tables.a8_sampler) hold.kernels.a8_sampler = &*tables.a8_sampler;
+  if (tables.liquify) hold.kernels.liquify = &*tables.liquify;
   return hold;
 }
 

@@ -29,6 +29,10 @@ struct PaintingKernels {
   const ProjectiveTableV1* projective = nullptr;
   const A8AffineTableV1* a8_affine = nullptr;
   const SelectionTableV1* selection = nullptr;
+  const MoveTableV1* move = nullptr;
+  const GeometryTableV1* geometry = nullptr;
+  const A8SamplerTableV1* a8_sampler = nullptr;
+  const LiquifyTableV1* liquify = nullptr;
 };
 
 // Owner transforms need the RGBA tables when the scope has rasters and the

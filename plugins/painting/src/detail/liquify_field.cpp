@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavelu/support/liquify_push.h"
+
 namespace {
 
 struct GridRect {
@@ -11,34 +13,29 @@ struct GridRect {
   bool contains(int64_t c, int64_t r) const { return c >= col0 && c < col1 && r >= row0 && r < row1; }
 };
 
-bool sample_valid(const LiquifyPushSample& s, uint32_t cell) {
-  auto finite = [](float v) { return std::isfinite(v); };
-  if (!finite(s.x) || !finite(s.y) || !finite(s.dx) || !finite(s.dy) || !finite(s.radius)) return false;
-  if (std::fabs(s.x) > 1048576.0f || std::fabs(s.y) > 1048576.0f) return false;
-  if (!(s.radius >= static_cast<float>(cell) && s.radius <= 2048.0f)) return false;
-  if (!(s.strength >= 0.0f && s.strength <= 1.0f)) return false;
-  const double dx = s.dx, dy = s.dy, r = s.radius;
-  return dx * dx + dy * dy <= r * r;
-}
-
 bool same_sample(const LiquifyPushSample& a, const LiquifyPushSample& b) {
   return a.x == b.x && a.y == b.y && a.dx == b.dx && a.dy == b.dy && a.radius == b.radius && a.strength == b.strength;
 }
 
 }  // namespace
 
+LiquifyField::Axis LiquifyField::axis_at(double v, uint32_t points, uint32_t extent) const {
+  const double c = cell;
+  const auto g = std::min<uint64_t>(static_cast<uint64_t>(std::floor(v / c)), points - 2);
+  const double v0 = std::min<double>(c * static_cast<double>(g), extent);
+  const double v1 = std::min<double>(c * static_cast<double>(g + 1), extent);
+  return Axis{g, (v - v0) / (v1 - v0)};
+}
+
 void LiquifyField::sample(double x, double y, double& dx, double& dy) const {
   dx = dy = 0.0;
   if (!std::isfinite(x) || !std::isfinite(y) || x < 0.0 || y < 0.0 || x > width || y > height) return;
-  const double c = cell;
-  const auto gx = std::min<uint64_t>(static_cast<uint64_t>(std::floor(x / c)), columns - 2);
-  const auto gy = std::min<uint64_t>(static_cast<uint64_t>(std::floor(y / c)), rows - 2);
-  const double x0 = std::min<double>(c * static_cast<double>(gx), width);
-  const double x1 = std::min<double>(c * static_cast<double>(gx + 1), width);
-  const double y0 = std::min<double>(c * static_cast<double>(gy), height);
-  const double y1 = std::min<double>(c * static_cast<double>(gy + 1), height);
-  const double fx = (x - x0) / (x1 - x0), fy = (y - y0) / (y1 - y0);
-  const float* p00 = grid.data() + 2 * (gy * columns + gx);
+  sample_at(column_at(x), row_at(y), dx, dy);
+}
+
+void LiquifyField::sample_at(const Axis& column, const Axis& row, double& dx, double& dy) const {
+  const double fx = column.fraction, fy = row.fraction;
+  const float* p00 = grid.data() + 2 * (row.index * columns + column.index);
   const float* p10 = p00 + 2;
   const float* p01 = p00 + 2 * uint64_t{columns};
   const float* p11 = p01 + 2;
@@ -51,7 +48,7 @@ namespace tavelu::painting {
 
 uint32_t push_field(LiquifyField& field, const LiquifyPushSample* samples, uint64_t count, LiquifyPushResult& result) {
   for (uint64_t i = 0; i < count; ++i)
-    if (!sample_valid(samples[i], field.cell)) return 1;
+    if (!tavelu::support::liquify_push_admitted(samples[i], field.cell)) return 1;
   const LiquifyPushSample* remaining[4];
   size_t n = 0;
   for (uint64_t i = 0; i < count; ++i) {

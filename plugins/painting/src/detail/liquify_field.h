@@ -19,8 +19,23 @@ struct LiquifyField {
   };
   std::vector<Change> changes;  // reserved for every point at creation
 
+  // One axis of a lookup: the grid cell holding the position and the
+  // position's fraction across it.
+  struct Axis {
+    uint64_t index;
+    double fraction;
+  };
+  Axis column_at(double x) const { return axis_at(x, columns, width); }
+  Axis row_at(double y) const { return axis_at(y, rows, height); }
+
   // The displacement at (x, y) in pixels; (0, 0) off the field.
   void sample(double x, double y, double& dx, double& dy) const;
+  // The same at a position inside the field, from its two axes (which a
+  // window's rows and columns share).
+  void sample_at(const Axis& column, const Axis& row, double& dx, double& dy) const;
+
+ private:
+  Axis axis_at(double v, uint32_t points, uint32_t extent) const;
 };
 
 namespace tavelu::painting {

@@ -32,6 +32,7 @@ constexpr RouteList families[] = {
     selection_routes,
     workbench_routes,
     transform_routes,
+    adjustments_routes, compositing_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

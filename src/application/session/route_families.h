@@ -23,5 +23,7 @@ std::span<const Route> workflows_routes();
 std::span<const Route> selection_routes();
 std::span<const Route> workbench_routes();
 std::span<const Route> transform_routes();
+std::span<const Route> adjustments_routes();
+std::span<const Route> compositing_routes();
 
 }  // namespace tavelu::application

@@ -247,7 +247,7 @@ std::uint8_t read_adjustment_opacity_argument(const Value& args) {
   if (opacity == nullptr || !opacity->is_number()) return 255;
   const double scaled = std::round(opacity->get<double>() * 255.0);
   if (!(scaled > 0.0)) return 0;
-  return scaled >= 255.0 ? 255 : static_cast<std::uint8_t>(scaled);
+  return scaled >= 255.0 ? std::uint8_t{255} : static_cast<std::uint8_t>(scaled);
 }
 
 Result<std::optional<std::vector<std::uint64_t>>> read_adjustment_targets(const Value& args,

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "application/groups/group_tree_state.h"
 #include "application/session/canvas_state.h"
 #include "application/session/canvas_state_sources.h"
 #include "application/session/painting_contact.h"

@@ -37,6 +37,7 @@ constexpr RouteList families[] = {
     workbench_routes,
     transform_routes,
     adjustments_routes, compositing_routes,
+    geometry_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

@@ -29,5 +29,6 @@ std::span<const Route> workbench_routes();
 std::span<const Route> transform_routes();
 std::span<const Route> adjustments_routes();
 std::span<const Route> compositing_routes();
+std::span<const Route> geometry_routes();
 
 }  // namespace tavelu::application

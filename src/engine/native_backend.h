@@ -22,6 +22,13 @@ using LookupTables = std::span<const std::uint8_t>;
 struct NativeBackend {
   virtual ~NativeBackend() = default;
 
+  // A histogram plan entry or a histogram compute entry.
+  virtual bool has_histogram_sampling() const = 0;
+  virtual bool has_histogram_compute() const = 0;
+  // Counts one plane of pixel words (stride = request width) on the sample
+  // grid; failures are "histogram_sample: ..." or "histogram_result: ...".
+  virtual Result<HistogramCounts, std::string> compute_histogram(std::span<const std::uint32_t> pixels,
+                                                                 const HistogramRequest& request) const = 0;
   virtual bool has_histogram_plan() const = 0;
   virtual Result<HistogramCounts, std::string> sample_histogram_plan(std::span<const CompositeStep> steps,
                                                                      std::span<const CompositeLayer> layers,

@@ -185,6 +185,16 @@ bool NativeAdjustmentBackend::has_mask_effects() const {
   return table != nullptr && table->mask_effects_create != nullptr;
 }
 
+bool NativeAdjustmentBackend::has_histogram_sampling() const {
+  const auto& table = library_->tables().histogram;
+  return table && (table->histogram_plan || table->histogram_compute);
+}
+
+bool NativeAdjustmentBackend::has_histogram_compute() const {
+  const auto& table = library_->tables().histogram;
+  return table && table->histogram_compute;
+}
+
 bool NativeAdjustmentBackend::has_histogram_plan() const {
   const auto& tables = library_->tables();
   return (tables.histogram && tables.histogram->histogram_plan) || (tables.hsl && tables.hsl->hsl_render);
@@ -440,6 +450,27 @@ Result<HistogramCounts, std::string> NativeAdjustmentBackend::checked_counts(con
     return fail(coded("histogram_result", "Invalid native histogram counts"));
   }
   return counts;
+}
+
+Result<HistogramCounts, std::string> NativeAdjustmentBackend::compute_histogram(std::span<const std::uint32_t> pixels,
+                                                                                const HistogramRequest& request) const {
+  if (!support::valid_side(request.width) || !support::valid_side(request.height) || request.stride < request.width ||
+      request.max_samples < 1 || request.max_samples > TAVELU_HISTOGRAM_MAX_SAMPLES ||
+      pixels.size() < static_cast<std::uint64_t>(request.height - 1) * request.stride + request.width) {
+    return fail(coded("histogram_parameters", "Invalid histogram dimensions, stride or sample budget"));
+  }
+  if (!has_histogram_compute()) {
+    return fail(coded("histogram_unavailable", "Native histogram sampling is unavailable"));
+  }
+  const HistogramRequest stamped_request = stamped(request);
+  auto counts = std::make_unique<HistogramCounts>();
+  reset_counts(*counts);
+  const std::uint32_t status =
+      library_->tables().histogram->histogram_compute(&stamped_request, pixels.data(), pixels.size(), counts.get());
+  if (status != TAVELU_OK) {
+    return fail(coded("histogram_sample", "Native histogram sampling failed"));
+  }
+  return checked_counts(*counts, request);
 }
 
 Result<HistogramCounts, std::string> NativeAdjustmentBackend::sample_histogram_plan(

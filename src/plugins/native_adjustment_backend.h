@@ -24,6 +24,10 @@ class NativeAdjustmentBackend final : public engine::NativeBackend {
  public:
   explicit NativeAdjustmentBackend(std::shared_ptr<const PluginLibrary> library);
 
+  bool has_histogram_sampling() const override;
+  bool has_histogram_compute() const override;
+  Result<HistogramCounts, std::string> compute_histogram(std::span<const std::uint32_t> pixels,
+                                                         const HistogramRequest& request) const override;
   bool has_histogram_plan() const override;
   Result<HistogramCounts, std::string> sample_histogram_plan(std::span<const CompositeStep> steps,
                                                              std::span<const CompositeLayer> layers,

@@ -19,6 +19,12 @@ class FailingRenders final : public engine::NativeBackend {
   explicit FailingRenders(std::shared_ptr<engine::NativeBackend> inner) : inner_(std::move(inner)) {}
   mutable int passes_left = -1;  // -1: never fail
 
+  bool has_histogram_sampling() const override { return inner_->has_histogram_sampling(); }
+  bool has_histogram_compute() const override { return inner_->has_histogram_compute(); }
+  Result<HistogramCounts, std::string> compute_histogram(std::span<const std::uint32_t> a,
+                                                         const HistogramRequest& b) const override {
+    return inner_->compute_histogram(a, b);
+  }
   bool has_histogram_plan() const override { return inner_->has_histogram_plan(); }
   Result<HistogramCounts, std::string> sample_histogram_plan(std::span<const CompositeStep> a,
                                                              std::span<const CompositeLayer> b,

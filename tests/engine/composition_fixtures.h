@@ -36,6 +36,12 @@ struct TestBackend final : NativeBackend {
   Capabilities capabilities;
   mutable int preparations = 0;
 
+  bool has_histogram_sampling() const override { return true; }
+  bool has_histogram_compute() const override { return true; }
+  Result<HistogramCounts, std::string> compute_histogram(std::span<const std::uint32_t>,
+                                                         const HistogramRequest&) const override {
+    return HistogramCounts{};
+  }
   bool has_histogram_plan() const override { return true; }
   Result<HistogramCounts, std::string> sample_histogram_plan(std::span<const CompositeStep>,
                                                              std::span<const CompositeLayer>,

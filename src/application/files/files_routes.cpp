@@ -1,6 +1,5 @@
 #include "application/files/document_files.h"
 #include "application/files/png_output.h"
-#include "application/files/quantization_previews.h"
 #include "application/session/route_families.h"
 
 namespace tavelu::application {
@@ -15,8 +14,6 @@ constexpr Route routes[] = {
     {Operation::export_preview, handle_export_preview},
     {Operation::render, handle_export_preview},
     {Operation::export_dialog, handle_export_dialog},
-    {Operation::threshold_preview, handle_quantization_preview},
-    {Operation::posterize_preview, handle_quantization_preview},
 };
 
 }  // namespace

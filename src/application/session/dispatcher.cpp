@@ -36,6 +36,7 @@ constexpr RouteList families[] = {
     selection_routes,
     workbench_routes,
     transform_routes,
+    adjustments_routes, compositing_routes,
     geometry_routes,
     movement_routes, liquify_routes,
 };

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "application/movement/movement_arguments.h"
+#include "application/adjustments/adjustment_validation.h"
 #include "application/session/brush_parameters.h"
 #include "application/session/painting_session.h"
 #include "application/session/replay_hooks.h"
@@ -77,11 +78,6 @@ void count_composition_check(PaintAdmissionCounters& counters, bool reused, std:
   }
 }
 
-// The adjustment layers' parameters, validated again only when they changed.
-// Stands in for the adjustment service's cached validation, which is not
-// built: there is nothing to validate and nothing is cached.
-Result<bool> validate_adjustments_cached(const PaintingSession&) { return false; }
-
 // The instance cached for the plugin, else a new one from its library.
 Result<std::unique_ptr<ToolInstance>> take_tool_instance(PaintingSession& session, const std::string& plugin_id) {
   auto& cached = session.contact.tool_instances;
@@ -112,8 +108,11 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
 
   engine::Document& document = session.document;
   std::optional<bool> adjustments_reused;
-  if (paints && document_has_adjustment_items(document)) {
-    auto validated = validate_adjustments_cached(session);
+  if (!document_has_adjustment_items(document)) {
+    session.adjustment_validation.reset();
+  } else if (paints) {
+    // Validated again only when the adjustments or their node types changed.
+    auto validated = validate_adjustments_cached(session.adjustment_validation, session.registry, document);
     if (!validated.ok()) return fail(std::move(validated).error());
     adjustments_reused = *validated;
   }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "application/adjustments/adjustment_validation.h"
 #include "application/session/brush_parameters.h"
 #include "application/session/capture_requests.h"
 #include "application/session/contact.h"
@@ -73,6 +74,8 @@ struct PaintingSession {
   std::string client_name{headless_client};
 
   PaintingContact contact;
+  // The last successful check of the document's adjustment layers.
+  std::optional<AdjustmentValidationCache> adjustment_validation;
 
   std::string selected_tool = "brush";
   engine::ToolKind tool_kind = engine::ToolKind::brush;

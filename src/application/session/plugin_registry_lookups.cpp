@@ -78,6 +78,11 @@ void PluginRegistryLookups::visit_node_types(
 
 std::vector<std::string> PluginRegistryLookups::loaded_plugin_ids() const { return registry_.loaded; }
 
+const plugins::RegisteredNodeType* PluginRegistryLookups::find_node_type(std::string_view id) const {
+  const auto found = registry_.node_types.find(id);
+  return found == registry_.node_types.end() ? nullptr : &found->second;
+}
+
 Result<json::Value> PluginRegistryLookups::plugins_report() const { return plugins::plugins_report_json(registry_); }
 
 std::vector<std::string> PluginRegistryLookups::disabled_plugins() const { return registry_.disabled; }

@@ -41,6 +41,7 @@ class PluginRegistryLookups final : public SessionRegistry {
   void visit_node_types(
       const std::function<void(std::string_view id, const plugins::RegisteredNodeType&)>& visit) const override;
   std::vector<std::string> loaded_plugin_ids() const override;
+  const plugins::RegisteredNodeType* find_node_type(std::string_view id) const override;
   Result<json::Value> plugins_report() const override;
   std::vector<std::string> disabled_plugins() const override;
   Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> disabled, std::string_view plugin_id,

@@ -27,6 +27,8 @@ std::span<const Route> workflows_routes();
 std::span<const Route> selection_routes();
 std::span<const Route> workbench_routes();
 std::span<const Route> transform_routes();
+std::span<const Route> adjustments_routes();
+std::span<const Route> compositing_routes();
 std::span<const Route> geometry_routes();
 std::span<const Route> movement_routes();
 std::span<const Route> liquify_routes();

@@ -66,6 +66,8 @@ class SessionRegistry {
   virtual void visit_node_types(
       const std::function<void(std::string_view id, const plugins::RegisteredNodeType&)>& visit) const;
   virtual std::vector<std::string> loaded_plugin_ids() const;
+  // One declared node type by its exact id; nothing when none is declared.
+  virtual const plugins::RegisteredNodeType* find_node_type(std::string_view id) const;
 
   virtual Result<json::Value> plugins_report() const = 0;
   virtual std::vector<std::string> disabled_plugins() const = 0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "application/adjustments/adjustment_validation.h"
 #include "engine/contact/paint_admission.h"
 #include "application/liquify/liquify_actions.h"
 #include "application/session/operation_sets.h"
@@ -79,9 +80,11 @@ bool last_transform_is_owner_scoped(const engine::Document& document) {
 
 }  // namespace
 
-// The adjustment layers' own check; there is nothing to check until
-// adjustment layers can be made.
-Status validate_adjustment_parameters(const PaintingSession&) { return {}; }
+Status validate_adjustment_parameters(PaintingSession& session) {
+  auto checked = validate_adjustments_cached(session.adjustment_validation, session.registry, session.document);
+  if (!checked.ok()) return fail(std::move(checked).error());
+  return {};
+}
 
 Status check_native_action_admission(const PaintingSession& session, const plugins::ActionDefinition& definition) {
   if (definition.requires_idle && !session.contact.idle())

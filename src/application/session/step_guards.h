@@ -13,8 +13,9 @@ namespace tavelu::application {
 
 struct PaintingSession;
 
-// The parameters of the document's adjustment layers.
-Status validate_adjustment_parameters(const PaintingSession& session);
+// The parameters of the document's adjustment layers, through the session's
+// validation cache.
+Status validate_adjustment_parameters(PaintingSession& session);
 
 // A native action that requires an idle contact.
 Status check_native_action_admission(const PaintingSession& session, const plugins::ActionDefinition& definition);

@@ -20,13 +20,6 @@ namespace {
 
 constexpr uint64_t kAdjustmentIdLimit = 4294967296;
 
-Result<void, std::string> check_adjustment_guard(const Document& document) {
-  if (document.history.pending || document.contact.admitted.admitted || document.history.open_group) {
-    return fail(std::string("Finish the current contact before editing adjustments"));
-  }
-  return {};
-}
-
 Result<std::vector<GroupItem>*, std::string> destination_list(GroupTree& tree, uint64_t group_id) {
   return find_group_children(tree, group_id == 0 ? std::nullopt : std::optional<uint64_t>(group_id));
 }
@@ -101,6 +94,13 @@ void commit_tree_and_masks(Document& document, GroupTree tree, StagedMaskEdit ma
 }
 
 }  // namespace
+
+Result<void, std::string> check_adjustment_guard(const Document& document) {
+  if (document.history.pending || document.contact.admitted.admitted || document.history.open_group) {
+    return fail(std::string("Finish the current contact before editing adjustments"));
+  }
+  return {};
+}
 
 Result<const Adjustment*, std::string> find_adjustment(const Document& document, uint64_t adjustment_id) {
   if (!document.layers.groups) return fail(std::string("Adjustment does not exist"));

@@ -34,6 +34,9 @@ struct DeletedAdjustment {
   uint64_t mask_id = 0;
 };
 
+// No contact or edit is open on the document: "Finish the current contact
+// before editing adjustments".
+Result<void, std::string> check_adjustment_guard(const Document& document);
 Result<const Adjustment*, std::string> find_adjustment(const Document& document, uint64_t adjustment_id);
 Result<InsertedAdjustment, std::string> insert_adjustment_item(Document& document, const AdjustmentBody& body,
                                                                TreeDestination destination,

@@ -213,11 +213,11 @@ Message check_node_parameters(const Node& node, std::uint64_t layer_count, std::
   return {};
 }
 
+}  // namespace
+
 bool is_mask_coverage_port(NodeKindTag tag, std::uint32_t port) {
   return (tag == NodeKindTag::apply_mask && port == 1) || (tag == NodeKindTag::masked_mix && port == 2);
 }
-
-}  // namespace
 
 std::uint32_t count_color_tables_before(std::span<const Node> nodes, std::size_t node_index) {
   std::uint32_t tables = 0;

@@ -26,6 +26,10 @@ inline constexpr float max_node_coordinate = 1'000'000.0f;
 Result<std::vector<GraphStep>, std::string> validate_compositing_graph(
     const Graph& graph, std::uint64_t layer_count, std::span<const std::uint64_t> mask_ids);
 
+// Input 1 of an apply_mask node and input 2 of a masked mix take mask
+// coverage; every other input port takes an image.
+bool is_mask_coverage_port(NodeKindTag tag, std::uint32_t port);
+
 // Colour tables of the nodes before `node_index`: 3 per curves node, 1 or 3
 // per levels node.
 std::uint32_t count_color_tables_before(std::span<const Node> nodes, std::size_t node_index);

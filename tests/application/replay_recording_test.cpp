@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "application/replay/replay_recorder.h"
-#include "application/replay/synchronous_journal.h"
+#include "application/replay/live_journal.h"
 #include "application/session/painting_contact.h"
 #include "common/hex_digest.h"
 #include "engine/replay/journal_hashes.h"
@@ -40,7 +40,7 @@ Pointer sample(PointerPhase phase, float x, float y) {
 // A session recording into its own journal, with a few entries of each kind.
 struct RecordedSession {
   SessionFixture fixture{100, 70};
-  SynchronousReplayJournal journal;
+  LiveReplayJournal journal;
 
   RecordedSession() {
     fixture.registry.add_builtin("replay.status", Operation::replay_status);

@@ -32,6 +32,7 @@
 namespace tavelu::application {
 
 class ReplayJournal;
+struct ReplayRecorder;
 
 inline constexpr std::string_view desktop_client = "desktop";
 inline constexpr std::string_view headless_client = "headless";
@@ -112,6 +113,12 @@ struct PaintingSession {
   bool system_clipboard_bridge = false;
 
   ReplayState replay;
+  // A recording an opened project carried, adopted after the open action.
+  std::shared_ptr<ReplayRecorder> handed_over_recording;
+  // The archive replay.load read last, for inspection beside the live one.
+  std::shared_ptr<ReplayRecorder> loaded_replay;
+  // Requests for the desktop front end (open the replay panel), taken in order.
+  PresentationQueue ui_effects;
 
   // Not owned; set by whoever builds the session.
   const SessionRegistry* registry = nullptr;

@@ -57,6 +57,15 @@ Result<fs::path, IoError> canonical_path(const fs::path& path) {
   return resolved;
 }
 
+Result<PathKind, IoError> path_kind_without_following(const fs::path& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return PathKind::missing;
+    return os_failure(errno);
+  }
+  return S_ISREG(status.st_mode) ? PathKind::regular_file : PathKind::other;
+}
+
 Result<LimitedRead, IoError> read_file_limited(const fs::path& path, std::size_t max_bytes) {
   // Non-blocking, so a named pipe in place of a file fails instead of waiting.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

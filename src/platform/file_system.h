@@ -4,6 +4,7 @@
 // making folders and copies. Links are followed unless a function says not.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,6 +27,11 @@ Result<void, IoError> path_metadata(const std::filesystem::path& path);
 
 // Absolute, every link resolved; the path must exist.
 Result<std::filesystem::path, IoError> canonical_path(const std::filesystem::path& path);
+
+// What the name itself is, a symbolic link not followed: nothing there, a
+// regular file, or anything else (folder, link, device, pipe, socket).
+enum class PathKind : std::uint8_t { missing, regular_file, other };
+Result<PathKind, IoError> path_kind_without_following(const std::filesystem::path& path);
 
 // A file read whole unless it is longer than max_bytes: a file whose size is
 // over the limit is not read at all, and no more than max_bytes + 1 bytes are

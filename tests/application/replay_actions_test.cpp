@@ -234,6 +234,71 @@ TEST(ReplayActions, LoadingKeepsThePreviousReplayOnFailure) {
   }
 }
 
+TEST(ReplayActions, ExportWritesTheSealedArchiveOverNothingButAnArchive) {
+  RecordedSession recorded;
+  recorded.record_a_few();
+  testing::ScratchFolder folder;
+  const fs::path target = folder.root() / "art.tvreplay";
+  const Value exported = result_of(recorded, "replay.export", Value{{"path", target.string()}});
+  EXPECT_EQ(exported, (Value{{"path", target.string()}, {"head_hash", hex_digest_string(recorded.recorder().head_hash)}}));
+  EXPECT_EQ(testing::file_bytes(target), recorded.sealed());
+  const Value loaded = result_of(recorded, "replay.load", Value{{"path", target.string()}});
+  EXPECT_EQ(loaded["head_hash"], exported["head_hash"]);
+
+  // An archive or an empty file is replaced; nothing else is, and no link is followed.
+  ASSERT_TRUE(recorded.fixture.run("view.set", Value{{"zoom", 3.0}}).ok());
+  EXPECT_TRUE(recorded.fixture.run("replay.export", Value{{"path", target.string()}}).ok());
+  EXPECT_EQ(testing::file_bytes(target), recorded.sealed());
+  const fs::path empty = folder.root() / "empty.tvreplay";
+  testing::write_file_bytes(empty, {});
+  EXPECT_TRUE(recorded.fixture.run("replay.export", Value{{"path", empty.string()}}).ok());
+  const fs::path picture = folder.root() / "picture.png";
+  const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0};
+  testing::write_file_bytes(picture, png);
+  const fs::path link = folder.root() / "link.tvreplay";
+  fs::create_symlink(target, link);
+  const fs::path subfolder = folder.root() / "sub";
+  fs::create_directory(subfolder);
+  struct Case {
+    const char* name;
+    fs::path path;
+    ActionError expected;
+  };
+  const std::vector<Case> cases = {
+      {"a picture", picture, {"io", "Replay export replaces only an existing replay archive"}},
+      {"a link to an archive", link, {"io", "Replay export path is not a regular file"}},
+      {"a folder", subfolder, {"io", "Replay export path is not a regular file"}},
+      {"a missing folder", folder.root() / "none" / "a.tvreplay", {"io", "No such file or directory (os error 2)"}},
+  };
+  for (const Case& c : cases) {
+    auto run = handle_replay_action(recorded.session(), Operation::replay_export, Value{{"path", c.path.string()}});
+    ASSERT_FALSE(run.ok()) << c.name;
+    EXPECT_EQ(run.error(), c.expected) << c.name;
+  }
+  EXPECT_EQ(testing::file_bytes(picture), png);
+  EXPECT_TRUE(fs::is_symlink(link));
+  for (const auto& entry : fs::directory_iterator(folder.root()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " is left behind";
+}
+
+TEST(ReplayActions, SealingWaitsForTheContactToEnd) {
+  RecordedSession recorded;
+  recorded.record_a_few();
+  testing::ScratchFolder folder;
+  const fs::path target = folder.root() / "a.tvreplay";
+  testing::write_file_bytes(target, recorded.sealed());
+  ASSERT_TRUE(recorded.fixture.run("replay.load", Value{{"path", target.string()}}).ok());
+  recorded.session().contact.recording = capture_atomic_snapshot(recorded.session(), false);
+  EXPECT_EQ(error_of(recorded, "replay.export", Value{{"path", target.string()}}),
+            (ActionError{"stroke_active",
+                         testing::failed_first("Finish the current contact before sealing a replay archive")}));
+  EXPECT_TRUE(recorded.fixture.run("replay.export", Value{{"path", target.string()}, {"source", "loaded"}}).ok());
+  recorded.session().contact.recording.reset();
+  // A recording fault refuses verification only: the stored records export.
+  recorded.session().replay.journal_error = "io: gone";
+  EXPECT_TRUE(recorded.fixture.run("replay.export", Value{{"path", target.string()}}).ok());
+}
+
 TEST(ReplayActions, SeekingReadsTheStateAtAnEvent) {
   RecordedSession recorded;
   recorded.record_a_few();

@@ -16,6 +16,8 @@
 #include "common/hex_digest.h"
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/verification.h"
+#include "platform/atomic_file.h"
+#include "platform/file_read.h"
 #include "platform/file_system.h"
 
 namespace tavelu::application {
@@ -185,6 +187,38 @@ Result<Value> verify(PaintingSession& session, const Value& args) {
                {"stroke_in_progress", !loaded && session.contact.drawing()}};
 }
 
+// A replay archive replaces nothing but a replay archive (or an empty file),
+// never through a link.
+Status check_archive_target(const std::filesystem::path& target) {
+  auto kind = platform::path_kind_without_following(target);
+  if (!kind.ok()) return fail(action_error_from_io_error(std::move(kind).error()));
+  if (*kind == platform::PathKind::missing) return {};
+  if (*kind == platform::PathKind::other) return fail(make_action_error("io", "Replay export path is not a regular file"));
+  auto head = platform::read_file_prefix(target, replay::kJournalMagicBytes);
+  if (!head.ok()) return fail(action_error_from_io_error(std::move(head).error()));
+  if (head->empty() || *head == "TVRPLY02" || *head == "TVRPLY01") return {};
+  return fail(make_action_error("io", "Replay export replaces only an existing replay archive"));
+}
+
+Result<Value> export_archive(PaintingSession& session, const Value& args) {
+  const bool loaded = loaded_source(args);
+  if (!loaded) TAVELU_TRY(finish_contact_before_sealing(session, "Finish the current contact before sealing a replay archive"));
+  auto path = read_path_argument(args);
+  if (!path.ok()) return fail(std::move(path).error());
+  auto chosen = replay_status_message(session, loaded);
+  if (!chosen.ok()) return fail(std::move(chosen).error());
+  auto sealed = seal_journal_archive(**chosen);
+  if (!sealed.ok()) return fail(std::move(sealed).error());
+  TAVELU_TRY(check_archive_target(*path));
+  // Written to "<stem>.replay.tmp", created exclusively beside the target,
+  // on disk before it takes the target's name.
+  std::filesystem::path temporary = *path;
+  temporary.replace_extension("replay.tmp");
+  if (auto written = platform::write_file_atomically(*path, *sealed, temporary); !written.ok())
+    return fail(action_error_from_io_error(std::move(written).error()));
+  return Value{{"path", args["path"]}, {"head_hash", hex((*chosen)->head_hash)}};
+}
+
 Result<Value> load(PaintingSession& session, const Value& args) {
   auto path = read_path_argument(args);
   if (!path.ok()) return fail(std::move(path).error());
@@ -265,6 +299,8 @@ Result<Value> handle_replay_action(PaintingSession& session, Operation operation
       return events(session, args);
     case Op::replay_verify:
       return verify(session, args);
+    case Op::replay_export:
+      return export_archive(session, args);
     case Op::replay_load:
       return load(session, args);
     case Op::replay_seek:

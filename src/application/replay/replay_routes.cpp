@@ -10,6 +10,7 @@ constexpr Route routes[] = {
     {Operation::replay_open, handle_replay_action},
     {Operation::replay_events, handle_replay_action},
     {Operation::replay_verify, handle_replay_action},
+    {Operation::replay_export, handle_replay_action},
     {Operation::replay_load, handle_replay_action},
     {Operation::replay_seek, handle_replay_action},
 };

@@ -1,6 +1,6 @@
 // The whole catalog after the request line: lines "<action id> <arguments>"
 // run one after another through execute_action on a small document of the
-// built-in registry with both built libraries bound. Every answer is a result
+// built-in registry with the built libraries bound. Every answer is a result
 // or an error; an action that plans to one step and fails leaves the
 // document and the session's brush, tool and revision as they were. An id
 // the registry lacks stands for one of its actions (chosen by the id's
@@ -72,6 +72,8 @@ fs::path install_libraries() {
   const std::pair<fs::path, fs::path> copies[] = {
       {TAVELU_PAINTING_TOOLS_MODULE, plugins::builtin_painting_library(program)},
       {TAVELU_COMPOSITING_MODULE, plugins::builtin_compositing_library(program)},
+      {TAVELU_NATIVE_PAINT_MODULE, plugins::builtin_native_paint_library(program)},
+      {TAVELU_AI_ASSISTANT_MODULE, plugins::builtin_assistant_library(program)},
   };
   for (const auto& [source, target] : copies) {
     fs::create_directories(target.parent_path());

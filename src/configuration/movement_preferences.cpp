@@ -8,7 +8,7 @@
 namespace tavelu::configuration {
 namespace {
 
-constexpr std::array<std::string_view, 4> kTargetNames = {"auto", "layer", "selection", "selection_mask"};
+constexpr auto& kTargetNames = engine::movement_target_names;
 constexpr std::string_view kFields[] = {"target", "step", "large_step"};
 constexpr json::FieldRule kRules[] = {json::FieldRule::defaulted, json::FieldRule::defaulted,
                                       json::FieldRule::defaulted};

@@ -8,10 +8,11 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
+#include "engine/transform/movement_target.h"
 
 namespace tavelu::configuration {
 
-enum class MovementTarget : std::uint8_t { auto_target, layer, selection, selection_mask };
+using MovementTarget = engine::MovementTarget;
 
 struct MovementPreferences {
   MovementTarget target = MovementTarget::auto_target;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace tavelu::platform {
 
@@ -55,6 +56,7 @@ Result<void, IoError> write_all(int descriptor, std::span<const std::uint8_t> by
       if (errno == EINTR) continue;
       return os_failure(errno);
     }
+    if (written == 0) return fail(IoError{"failed to write whole buffer"});
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
   return {};
@@ -90,5 +92,32 @@ Result<void, IoError> write_file_atomically(const fs::path& target, std::string_
   return write_file_atomically(
       target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), temp_path);
 }
+
+Result<std::optional<NewFile>, IoError> NewFile::create(const fs::path& path) {
+  const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor >= 0) return std::optional<NewFile>(NewFile(descriptor));
+  if (errno == EEXIST) return std::optional<NewFile>();
+  return os_failure(errno);
+}
+
+NewFile::NewFile(NewFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+  if (this != &other) {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = std::exchange(other.descriptor_, -1);
+  }
+  return *this;
+}
+
+NewFile::~NewFile() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+Result<void, IoError> NewFile::write_all(std::span<const std::uint8_t> bytes) {
+  return platform::write_all(descriptor_, bytes);
+}
+
+Result<void, IoError> NewFile::finish() { return sync_and_close(std::exchange(descriptor_, -1)); }
 
 }  // namespace tavelu::platform

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -32,5 +33,30 @@ Result<void, IoError> write_file_atomically(const std::filesystem::path& target,
 Result<void, IoError> write_file_atomically(const std::filesystem::path& target,
                                             std::string_view text,
                                             const std::filesystem::path& temp_path);
+
+// A file made new for writing: created exclusively (an existing name, a
+// symbolic link included, is never opened or followed) with mode 0644 before
+// the umask. Closed unflushed when dropped; `finish` makes it durable.
+class NewFile {
+ public:
+  // None when something already has that name.
+  static Result<std::optional<NewFile>, IoError> create(const std::filesystem::path& path);
+
+  NewFile(NewFile&& other) noexcept;
+  NewFile& operator=(NewFile&& other) noexcept;
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+  ~NewFile();
+
+  // Every byte, retrying interrupted writes; a write that takes nothing
+  // fails with "failed to write whole buffer".
+  Result<void, IoError> write_all(std::span<const std::uint8_t> bytes);
+  // Flushes the data to disk and closes the file.
+  Result<void, IoError> finish();
+
+ private:
+  explicit NewFile(int descriptor) : descriptor_(descriptor) {}
+  int descriptor_ = -1;
+};
 
 }  // namespace tavelu::platform

@@ -57,6 +57,14 @@ Result<fs::path, IoError> canonical_path(const fs::path& path) {
   return resolved;
 }
 
+Result<fs::path, IoError> absolute_path(const fs::path& path) {
+  if (path.is_absolute()) return path;
+  std::error_code code;
+  fs::path current = fs::current_path(code);
+  if (code) return code_failure(code);
+  return current / path;
+}
+
 Result<PathKind, IoError> path_kind_without_following(const fs::path& path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
@@ -121,6 +129,11 @@ Result<void, IoError> copy_file_replacing(const fs::path& source, const fs::path
   fs::path temp = target;
   temp += ".tmp";
   return write_file_atomically(target, read->bytes, temp);
+}
+
+Result<void, IoError> remove_file(const fs::path& path) {
+  if (::unlink(path.c_str()) != 0) return os_failure(errno);
+  return {};
 }
 
 }  // namespace tavelu::platform

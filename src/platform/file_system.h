@@ -27,6 +27,8 @@ Result<void, IoError> path_metadata(const std::filesystem::path& path);
 
 // Absolute, every link resolved; the path must exist.
 Result<std::filesystem::path, IoError> canonical_path(const std::filesystem::path& path);
+// Absolute: unchanged when it is, else under the current folder.
+Result<std::filesystem::path, IoError> absolute_path(const std::filesystem::path& path);
 
 // What the name itself is, a symbolic link not followed: nothing there, a
 // regular file, or anything else (folder, link, device, pipe, socket).
@@ -46,5 +48,8 @@ Result<LimitedRead, IoError> read_file_limited(const std::filesystem::path& path
 Result<void, IoError> create_directories(const std::filesystem::path& folder);
 // Copies a file over `target`, replacing it whole.
 Result<void, IoError> copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& target);
+
+// Removes a file or link by name (never what a link points to).
+Result<void, IoError> remove_file(const std::filesystem::path& path);
 
 }  // namespace tavelu::platform

@@ -101,9 +101,4 @@ Result<void, IoError> JournalFile::sync() {
   return {};
 }
 
-Result<void, IoError> remove_file(const std::filesystem::path& path) {
-  if (::unlink(path.c_str()) != 0) return os_failure(errno);
-  return {};
-}
-
 }  // namespace tavelu::platform

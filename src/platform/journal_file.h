@@ -49,7 +49,4 @@ class JournalFile {
   int descriptor_ = -1;
 };
 
-// Removes a file (never what a link points to).
-Result<void, IoError> remove_file(const std::filesystem::path& path);
-
 }  // namespace tavelu::platform

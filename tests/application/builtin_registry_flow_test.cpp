@@ -1,5 +1,5 @@
-// A script's road through the built-in registry: the 13 built-in manifests
-// with both built-in libraries bound, a new document, the brush, a stroke of
+// A script's road through the built-in registry: the 14 built-in manifests
+// with the built-in libraries bound, a new document, the brush, a stroke of
 // 50 samples through the painting library's tools, the state, undo and redo.
 
 #include <gtest/gtest.h>
@@ -29,8 +29,10 @@ class BuiltinRegistryFlow : public ::testing::Test {
     const fs::path program = folder_ / "plugins";
     fs::create_directories(plugins::builtin_painting_library(program).parent_path());
     fs::create_directories(plugins::builtin_compositing_library(program).parent_path());
+    fs::create_directories(plugins::builtin_native_paint_library(program).parent_path());
     fs::copy_file(TAVELU_PAINTING_MODULE, plugins::builtin_painting_library(program));
     fs::copy_file(TAVELU_COMPOSITING_MODULE, plugins::builtin_compositing_library(program));
+    fs::copy_file(TAVELU_NATIVE_PAINT_MODULE, plugins::builtin_native_paint_library(program));
     plugins::StartupOptions options;
     options.program_plugins = program;
     registry_ = plugins::load_builtin_plugin_registry(options);
@@ -42,7 +44,7 @@ class BuiltinRegistryFlow : public ::testing::Test {
 };
 
 TEST_F(BuiltinRegistryFlow, NewBrushStrokeStateUndoRedo) {
-  ASSERT_EQ(registry_.loaded.size(), 13u);
+  ASSERT_EQ(registry_.loaded.size(), 14u);
   const PluginRegistryLookups lookups(registry_);
   PaintingSession session = make_painting_session(1200, 900, headless_client, &lookups);
   EXPECT_NE(session.compositor, nullptr);

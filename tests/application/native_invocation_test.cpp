@@ -133,6 +133,9 @@ TEST(NativeInvocation, Query) {
       {"action of the same plugin", "paint.run", "{}", 1,
        R"({"error":{"code":"native_reentrancy","message":")" +
            testing::failed_first("Plugin call forms a cycle or reenters the same instance") + "\"}}"},
+      {"a file writer", "document.save", R"({"path":"x.tvl"})", 1,
+       R"({"error":{"code":"plugin_permission","message":"document.save cannot be run through the host by plugin )"
+       R"(paint; plugins run read-only actions, their own native actions and document edits"}})"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -300,14 +303,17 @@ TEST(NativeInvocation, PixelEditsNeedARenderableDocument) {
 }
 
 // A plugin that may not edit pixels cannot edit them through another
-// plugin's action either.
+// plugin's action either. (The other plugin's action is a document edit,
+// which a plugin's query may run at all.)
 TEST(NativeInvocation, NestedQueryKeepsThePermission) {
   ScriptedPlugin plugin;
   SessionFixture fixture;
   LibraryNativeHost host;
   fixture.registry.loaded["paint"] = std::make_shared<testing::LibraryPlugin>(plugin.library());
   fixture.registry.loaded["viewer"] = std::make_shared<testing::LibraryPlugin>(plugin.library());
-  fixture.registry.add_native("paint.run", "paint").pixel_access = plugins::PixelAccess::pixels;
+  plugins::ActionDefinition& paint = fixture.registry.add_native("paint.run", "paint");
+  paint.pixel_access = plugins::PixelAccess::pixels;
+  paint.document_atomic = true;
   fixture.registry.add_native("viewer.run", "viewer").pixel_access = plugins::PixelAccess::none;
   fixture.session.native_host = &host;
 

@@ -45,6 +45,13 @@ class TestRegistry : public SessionRegistry {
   // The plugin that contributed each tool ("painting" for add_tool).
   std::map<std::string, std::string, std::less<>> tool_owners;
   std::vector<std::string> disabled;
+  // Public states, declared node types and the loaded plugin ids, as a
+  // built registry lists them.
+  std::map<std::string, plugins::StateDefinition, std::less<>> states;
+  std::map<std::string, plugins::RegisteredNodeType, std::less<>> node_types;
+  std::vector<std::string> loaded_ids;
+  // Registered panels: id to its JSON object.
+  std::map<std::string, json::Value, std::less<>> panels;
 
   void add_builtin(const std::string& id, Operation operation) {
     plugins::ActionDefinition definition;
@@ -115,8 +122,22 @@ class TestRegistry : public SessionRegistry {
                                                   : std::optional<std::string_view>("core"));
     }
   }
+  void visit_states(const std::function<void(const plugins::StateDefinition&)>& visit) const override {
+    for (const auto& [id, state] : states) visit(state);
+  }
+  void visit_node_types(
+      const std::function<void(std::string_view, const plugins::RegisteredNodeType&)>& visit) const override {
+    for (const auto& [id, node] : node_types) visit(id, node);
+  }
+  std::vector<std::string> loaded_plugin_ids() const override { return loaded_ids; }
   Result<json::Value> plugins_report() const override { return json::Value{{"loaded", loaded.size()}}; }
   std::vector<std::string> disabled_plugins() const override { return disabled; }
+  bool has_panel(std::string_view id) const override { return panels.contains(id); }
+  json::Value panels_json() const override {
+    json::Value all = json::Value::array();
+    for (const auto& [id, panel] : panels) all.push_back(panel);
+    return all;
+  }
   Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> current, std::string_view id,
                                                 bool enabled) const override {
     if (id == "core") return fail(new_action_error("plugin_plan", "core cannot be disabled"));
@@ -176,6 +197,12 @@ inline void add_builtin_actions(TestRegistry& registry) {
   registry.add_builtin("selection.all", Operation::select_all);
   registry.add_builtin("tool.select", Operation::select_tool);
   registry.add_builtin("brush.set", Operation::parameters);
+  registry.add_builtin("canvas.transform", Operation::transform_pixels);
+  registry.add_builtin("canvas.transform.plan", Operation::transform_plan);
+  registry.add_builtin("canvas.transform.configure", Operation::transform_preview);
+  registry.add_builtin("canvas.transform.state", Operation::transform_state);
+  registry.add_builtin("canvas.transform.repeat", Operation::transform_repeat);
+  registry.add_builtin("canvas.transform.repeat_copy", Operation::transform_repeat_copy);
   registry.add_tool("brush", plugins::ToolKind::brush);
   registry.add_tool("eraser", plugins::ToolKind::eraser);
   registry.add_tool("picker", plugins::ToolKind::picker);

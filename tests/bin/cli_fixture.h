@@ -54,7 +54,7 @@ class CliTest : public ::testing::Test {
     const fs::path built_plugins = cli_program.parent_path() / "plugins";
     fs::create_directories(folder);
     fs::copy_file(cli_program, folder / cli_program.filename());
-    for (const char* package : {"painting", "compositing"})
+    for (const char* package : {"painting", "compositing", "native_paint", "ai_assistant"})
       for (const auto& entry : fs::directory_iterator(built_plugins / package))
         if (entry.path().extension() == ".so") {
           fs::create_directories(folder / "plugins" / package);

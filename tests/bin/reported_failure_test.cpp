@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli_fixture.h"
+#include "echo_plugin.h"
 #include "common/json/json.h"
 
 namespace tavelu::cli::testing {
@@ -12,15 +13,7 @@ namespace {
 
 class ReportedFailureTest : public CliTest {
  protected:
-  void SetUp() override {
-    const fs::path package = plugins() / "echo";
-    fs::create_directories(package);
-    fs::copy_file(TAVELU_ECHO_PLUGIN, package / fs::path(TAVELU_ECHO_PLUGIN).filename());
-    write_file(package / "manifest.json",
-               R"({"api_version":1,"id":"echo","name":"Echo","library":")" +
-                   fs::path(TAVELU_ECHO_PLUGIN).filename().string() +
-                   R"(","actions":[{"id":"echo.answer","title":"Answer","native":"answer"}]})");
-  }
+  void SetUp() override { install_echo_plugin(plugins()); }
 };
 
 constexpr const char* pipeline_failed = "pipeline_failed: inspect the structured result for completed steps\n";

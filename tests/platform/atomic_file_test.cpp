@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace tavelu::platform {
 namespace {
@@ -119,6 +122,33 @@ TEST_F(AtomicFile, UncreatableTempKeepsTarget) {
   ASSERT_FALSE(written.ok());
   EXPECT_EQ(written.error().text, "No such file or directory (os error 2)");
   EXPECT_EQ(contents(at("a.json")), "old");
+}
+
+TEST_F(AtomicFile, NewFileIsExclusiveAndNeverFollowsALink) {
+  auto created = NewFile::create(at("a.tmp"));
+  ASSERT_TRUE(created.ok() && created->has_value());
+  const std::string text = "written";
+  ASSERT_TRUE((*created)->write_all(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).ok());
+  ASSERT_TRUE((*created)->finish().ok());
+  EXPECT_EQ(contents(at("a.tmp")), "written");
+
+  // A taken name, a link to a file and a dangling link are all "taken".
+  put(at("target"), "kept");
+  fs::create_symlink(at("target"), at("link.tmp"));
+  fs::create_symlink(at("nowhere"), at("dangling.tmp"));
+  for (const char* name : {"a.tmp", "link.tmp", "dangling.tmp"}) {
+    SCOPED_TRACE(name);
+    auto again = NewFile::create(at(name));
+    ASSERT_TRUE(again.ok());
+    EXPECT_FALSE(again->has_value());
+  }
+  EXPECT_EQ(contents(at("target")), "kept");
+  EXPECT_FALSE(fs::exists(at("nowhere")));
+  EXPECT_EQ(NewFile::create(at("no-folder/a.tmp")).error().text, "No such file or directory (os error 2)");
+
+  ASSERT_TRUE(remove_file(at("link.tmp")).ok());
+  EXPECT_EQ(contents(at("target")), "kept");
+  EXPECT_FALSE(remove_file(at("link.tmp")).ok());
 }
 
 }  // namespace

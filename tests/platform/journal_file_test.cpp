@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace tavelu::platform {
 namespace {
 

@@ -16,15 +16,17 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tavelu::plugins;
 
-// A program folder with both libraries and a plugin directory a first start
+// A program folder with the built-in libraries and a plugin directory a first start
 // has filled; removed at exit.
 class Installation {
  public:
   Installation() {
     fs::create_directories(builtin_painting_library(program()).parent_path());
     fs::create_directories(builtin_compositing_library(program()).parent_path());
+    fs::create_directories(builtin_native_paint_library(program()).parent_path());
     fs::copy_file(TAVELU_PAINTING_MODULE, builtin_painting_library(program()));
     fs::copy_file(TAVELU_COMPOSITING_MODULE, builtin_compositing_library(program()));
+    fs::copy_file(TAVELU_NATIVE_PAINT_MODULE, builtin_native_paint_library(program()));
     options_.program_plugins = program();
     if (!load_plugin_registry(directory(), {}, options_).ok()) std::abort();
   }

@@ -24,7 +24,23 @@
 #define TAVELU_END_AVX512 _Pragma("GCC pop_options")
 #endif
 
+// AVX-512 with byte permutes (F, BW and VBMI), the same way.
+#if defined(__clang__)
+#define TAVELU_BEGIN_AVX512_VBMI \
+  _Pragma("clang attribute push(__attribute__((target(\"avx512f,avx512bw,avx512vbmi\"))), apply_to = function)")
+#define TAVELU_END_AVX512_VBMI _Pragma("clang attribute pop")
+#else
+#define TAVELU_BEGIN_AVX512_VBMI _Pragma("GCC push_options") _Pragma("GCC target(\"avx512f,avx512bw,avx512vbmi\")")
+#define TAVELU_END_AVX512_VBMI _Pragma("GCC pop_options")
+#endif
+
 namespace tavelu::support {
+
+// Whether the processor runs the AVX-512 builds with byte permutes.
+inline bool has_avx512_vbmi() {
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi");
+}
 
 // The AVX2 build of a kernel table when the processor has AVX2.
 template <typename Kernels>

@@ -9,6 +9,7 @@
 #include "entries.h"
 #include "tavelu/support/adjustments.h"
 #include "tavelu/support/checks.h"
+#include "tavelu/support/color_adjustments.h"
 
 namespace tavelu::compositing {
 namespace {
@@ -66,7 +67,7 @@ bool build_quantization(const CompositeStep* steps, std::uint32_t step_count, Qu
       const std::uint32_t n = step.c;
       if (n < 2 || n > 256) return false;
       for (std::uint32_t v = 0; v < 256; ++v) {
-        entry.table[v] = static_cast<std::uint8_t>((255 * ((v * (n - 1) + 127) / 255) + (n - 1) / 2) / (n - 1));
+        entry.table[v] = support::posterize_entry(v, n);
       }
     }
   }

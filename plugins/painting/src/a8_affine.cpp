@@ -1,6 +1,7 @@
 // A8 planes through an affine matrix, with a value for positions outside the
 // source, and the rectangle in which a plane differs from a background.
 #include "detail/a8_source.h"
+#include "detail/content_box.h"
 #include "entries.h"
 #include "detail/matrix.h"
 #include "detail/sampling.h"
@@ -43,17 +44,11 @@ uint32_t a8_content_bounds(const A8Source* source, uint32_t width, uint32_t heig
     *out = source->value == background ? TrimRect{0, 0, 0, 0} : TrimRect{0, 0, width, height};
     return 0;
   }
-  uint32_t top = height, left = width, bottom = 0, right = 0;
-  for (uint32_t y = 0; y < height; ++y) {
-    const uint8_t* row = source->data + uint64_t{y} * source->stride;
-    for (uint32_t x = 0; x < width; ++x) {
-      if (row[x] == background) continue;
-      top = std::min(top, y);
-      bottom = y;
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-  }
+  detail::ContentBox box(width, height);
+  const auto content = [&](uint8_t sample) { return sample != background; };
+  for (uint32_t y = 0; y < height; ++y)
+    detail::grow_content_box(box, source->data + uint64_t{y} * source->stride, width, y, content);
+  const uint32_t top = box.top, left = box.left, bottom = box.bottom, right = box.right;
   *out = top == height ? TrimRect{0, 0, 0, 0} : TrimRect{left, top, right + 1 - left, bottom + 1 - top};
   return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "entries.h"
 #include "detail/pixel_rules.h"
+#include "detail/content_box.h"
 #include "detail/kernel_args.h"
 
 namespace tavelu::painting {
@@ -33,22 +34,13 @@ uint32_t trim_bounds(const TrimOptions* options, const RasterView* source, TrimR
     }
     return most > threshold;
   };
-  uint32_t top = h, left = w, bottom = 0, right = 0;
-  for (uint32_t y = 0; y < h; ++y) {
-    const uint32_t* row = px + uint64_t{y} * source->stride;
-    for (uint32_t x = 0; x < w; ++x) {
-      if (!content(row[x])) continue;
-      top = std::min(top, y);
-      bottom = y;
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-    if (top == 0 && left == 0 && right == w - 1 && bottom == h - 1) break;
-  }
-  if (top == h) {
+  detail::ContentBox box(w, h);
+  for (uint32_t y = 0; y < h; ++y) detail::grow_content_box(box, px + uint64_t{y} * source->stride, w, y, content);
+  if (box.empty(h)) {
     *out = TrimRect{0, 0, 0, 0};
     return 0;
   }
+  const uint32_t top = box.top, left = box.left, bottom = box.bottom, right = box.right;
   const uint32_t sides = options->sides;
   const uint32_t x = (sides & 8) ? left : 0, y = (sides & 1) ? top : 0;
   *out = TrimRect{x, y, ((sides & 2) ? right + 1 : w) - x, ((sides & 4) ? bottom + 1 : h) - y};

@@ -6,13 +6,12 @@
 #include "application/creation/new_document_parameters.h"
 #include "application/session/canvas_state.h"
 #include "application/session/painting_session.h"
+#include "application/workbench/sampling_state.h"
 
 namespace tavelu::application {
 
 namespace {
 
-constexpr std::string_view painting_reference_entry = "painting.reference";
-constexpr std::string_view selection_display_entry = "selection.display";
 constexpr std::uint64_t initial_bytes_per_pixel = 8;
 
 }  // namespace
@@ -30,8 +29,8 @@ Result<json::Value> handle_new_document(PaintingSession& session, Operation, con
   auto parameters = read_new_document_parameters(args);
   if (!parameters.ok()) return fail(std::move(parameters).error());
   session.document = engine::create_blank_document(parameters->width, parameters->height);
-  session.state_entries.erase(std::string(painting_reference_entry));
-  session.state_entries.erase(std::string(selection_display_entry));
+  clear_painting_reference_state(session);
+  clear_selection_display_state(session);
   engine::apply_initial_background(session.document, parameters->info);
   session.file_path.reset();
   session.source_file_path.reset();

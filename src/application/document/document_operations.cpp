@@ -6,10 +6,8 @@
 #include "application/creation/document_info_report.h"
 #include "application/creation/new_document.h"
 #include "application/session/canvas_state.h"
-#include "application/session/not_built.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
-#include "common/arguments.h"
 #include "engine/document/record_checks.h"
 #include "engine/history/history.h"
 #include "engine/history/undo.h"
@@ -54,18 +52,6 @@ Result<json::Value> handle_document_resolution(PaintingSession& session, Operati
     engine::push_metadata_history(session.document, edit);
   }
   return document_info_json(session.document);
-}
-
-Result<json::Value> handle_open(PaintingSession&, Operation operation, const json::Value& args) {
-  auto path = read_path_argument(args);
-  if (!path.ok()) return fail(std::move(path).error());
-  return fail(operation_not_built(operation));
-}
-
-Result<json::Value> handle_save(PaintingSession&, Operation operation, const json::Value& args) {
-  auto path = read_path_argument(args);
-  if (!path.ok()) return fail(std::move(path).error());
-  return fail(operation_not_built(operation));
 }
 
 Result<json::Value> handle_undo_redo(PaintingSession& session, Operation operation, const json::Value&) {

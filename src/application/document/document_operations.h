@@ -1,6 +1,6 @@
 #pragma once
 // The operations on the session's one document: its info and resolution,
-// opening and saving it, and stepping through its history.
+// and stepping through its history (opening and saving are files/).
 
 #include "common/json/json.h"
 #include "common/operation.h"
@@ -14,8 +14,6 @@ Result<json::Value> handle_document_info(PaintingSession& session, Operation ope
 // {"resolution_ppi": number}; an undoable edit when something changes.
 Result<json::Value> handle_document_resolution(PaintingSession& session, Operation operation,
                                                const json::Value& args);
-Result<json::Value> handle_open(PaintingSession& session, Operation operation, const json::Value& args);
-Result<json::Value> handle_save(PaintingSession& session, Operation operation, const json::Value& args);
 // Ends a contact first (committing its stroke), then undoes or redoes one step.
 Result<json::Value> handle_undo_redo(PaintingSession& session, Operation operation, const json::Value& args);
 

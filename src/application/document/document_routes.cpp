@@ -8,8 +8,6 @@ namespace {
 constexpr Route routes[] = {
     {Operation::document_info, handle_document_info},
     {Operation::document_resolution, handle_document_resolution},
-    {Operation::open, handle_open},
-    {Operation::save, handle_save},
     {Operation::undo, handle_undo_redo},
     {Operation::redo, handle_undo_redo},
 };

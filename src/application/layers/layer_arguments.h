@@ -51,10 +51,6 @@ Status read_layer_placement_arguments(std::string_view host_name, const json::Va
 // The ids of the raster masks the layer owns, in mask list order.
 std::vector<std::uint64_t> collect_layer_mask_ids(const engine::Document& document, std::uint64_t layer_id);
 
-// The session state "painting.reference": the raster that Fill and Magic
-// Wand sample while it is pinned.
-void set_painting_reference_state(PaintingSession& session, std::uint64_t layer_id);
-
 // Whether the session may change layer structure now: no pen contact, no
 // pending desktop operation.
 bool session_is_idle(const PaintingSession& session);

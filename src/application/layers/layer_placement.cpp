@@ -9,6 +9,7 @@
 #include "application/layers/layer_results.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/workbench/sampling_state.h"
 #include "engine/composition/capabilities.h"
 #include "engine/document/document.h"
 #include "engine/edits/candidate_layers.h"
@@ -20,15 +21,9 @@ namespace tavelu::application {
 
 namespace {
 
-constexpr std::string_view painting_reference_entry = "painting.reference";
-
 bool has_member(const json::Value& args, std::string_view key) { return args.is_object() && args.contains(key); }
 
 }  // namespace
-
-void set_painting_reference_state(PaintingSession& session, std::uint64_t layer_id) {
-  session.state_entries[std::string(painting_reference_entry)] = layer_id;
-}
 
 Result<json::Value> add_layer(PaintingSession& session, const json::Value& args) {
   engine::Document& document = session.document;

@@ -12,6 +12,7 @@
 #include "engine/replay/journal_entry.h"
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
+#include "platform/file_system.h"
 #include "plugins/catalog/brush_parameter_arguments.h"
 
 namespace tavelu::application {

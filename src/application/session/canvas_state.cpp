@@ -9,6 +9,8 @@
 #include "application/session/canvas_state_sources.h"
 #include "application/session/json_numbers.h"
 #include "application/session/painting_session.h"
+#include "application/transform/transform_state.h"
+#include "application/workbench/sampling_state.h"
 #include "engine/forms/brush_parameters.h"
 #include "engine/forms/layer_metadata.h"
 #include "engine/document/layer_links.h"
@@ -21,7 +23,6 @@ namespace tavelu::application {
 
 namespace {
 
-constexpr std::string_view movement_options_entry = "movement.options";
 
 // The ids of the layer's link set, itself included; empty below two members
 // or when the lookup fails.
@@ -41,11 +42,7 @@ json::Value layer_links_json(const engine::Document& document) {
 }
 
 json::Value movement_options_json(const PaintingSession& session) {
-  json::Value overrides = json::Value::object();
-  if (const auto entry = session.state_entries.find(movement_options_entry); entry != session.state_entries.end())
-    overrides[std::string(movement_options_entry)] = entry->second;
-  return configuration::movement_preferences_to_json(
-      configuration::resolve_movement_options(overrides, session.movement_defaults));
+  return configuration::movement_preferences_to_json(current_movement_options(session));
 }
 
 json::Value parent_group_id(const engine::Document& document, std::uint64_t layer_id) {

@@ -1,13 +1,12 @@
 #include "application/session/canvas_state_sources.h"
 
 #include "application/session/painting_session.h"
-#include "engine/forms/stored_transform.h"
 
 namespace tavelu::application {
 
 namespace {
 
-constexpr std::string_view selection_options_entry = "selection.options";
+constexpr std::string_view movement_options_entry = "movement.options";
 
 json::Value mask_owner_json(const engine::MaskOwner& owner) {
   static constexpr std::string_view kinds[] = {"layer", "group", "adjustment"};
@@ -46,23 +45,11 @@ json::Value build_raster_mask_json(const engine::Document& document) {
                                             {"feather_radius_px", engine::kMaxMaskFeatherRadius}}}};
 }
 
-json::Value describe_transform_availability(const engine::Document& document) {
-  if (!document.last_transform) return json::Value{{"available", false}};
-  auto written = engine::write_value(*document.last_transform);
-  json::Value out = written.ok() ? std::move(written).value() : json::Value::object();
-  const auto& row = document.last_transform->denominator;
-  out["denominator"] = json::Value::array({row[0], row[1], row[2]});
-  out["available"] = true;
-  return out;
-}
-
-configuration::SelectionSampling current_selection_options(const PaintingSession& session) {
-  const auto entry = session.state_entries.find(selection_options_entry);
-  if (entry != session.state_entries.end()) {
-    auto read = configuration::selection_sampling_from_value(entry->second);
-    if (read.ok()) return *read;
-  }
-  return session.selection_defaults;
+configuration::MovementPreferences current_movement_options(const PaintingSession& session) {
+  json::Value overrides = json::Value::object();
+  if (const auto entry = session.state_entries.find(movement_options_entry); entry != session.state_entries.end())
+    overrides[std::string(movement_options_entry)] = entry->second;
+  return configuration::resolve_movement_options(overrides, session.movement_defaults);
 }
 
 }  // namespace tavelu::application

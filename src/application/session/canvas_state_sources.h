@@ -1,7 +1,6 @@
 #pragma once
 // Values the canvas state embeds that other parts of the program describe:
-// the group tree, the raster masks, the last transform and the selection
-// options in force.
+// the group tree, the raster masks, and the movement options in force.
 //
 // They stand in for those parts' own writers until they land; each gives
 // the least the canvas state needs, and where the form is simple it is
@@ -10,7 +9,7 @@
 #include <cstdint>
 
 #include "common/json/json.h"
-#include "configuration/selection_sampling.h"
+#include "configuration/movement_preferences.h"
 #include "engine/document/document.h"
 
 namespace tavelu::application {
@@ -23,11 +22,8 @@ json::Value build_group_tree_json(const engine::Document& document);
 // {version, items, target, width, height, next_id, capabilities, limits}.
 json::Value build_raster_mask_json(const engine::Document& document);
 
-// {"available": false} without a stored transform, else its stored form
-// with "denominator" and "available": true.
-json::Value describe_transform_availability(const engine::Document& document);
-
-// The session's "selection.options" state when it reads, else its defaults.
-configuration::SelectionSampling current_selection_options(const PaintingSession& session);
+// The movement options in force: the session's "movement.options" state
+// when it reads with valid steps, else the settings' defaults.
+configuration::MovementPreferences current_movement_options(const PaintingSession& session);
 
 }  // namespace tavelu::application

@@ -24,9 +24,14 @@ constexpr RouteList families[] = {
     creation_routes,
     document_routes,
     layers_routes,
+    files_routes,
     painting_routes,
     replay_routes,
     system_routes,
+    pipelines_routes, describe_routes, workflows_routes,
+    selection_routes,
+    workbench_routes,
+    transform_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

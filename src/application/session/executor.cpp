@@ -12,6 +12,7 @@
 #include "application/session/operation_sets.h"
 #include "application/session/painting_session.h"
 #include "application/session/planner.h"
+#include "application/session/plugin_query_admission.h"
 #include "application/session/replay_hooks.h"
 #include "application/session/session_snapshot.h"
 #include "application/session/step_guards.h"
@@ -148,6 +149,7 @@ class PlanRun {
         if (!plugins::action_is_read_only(definition_of(step)) || changes_session_when_read(step.operation))
           return fail(new_action_error("read_only", "Read-only queries cannot execute mutations"));
     }
+    TAVELU_TRY(check_plugin_query_plan(session_, plan));
     json::Value running = json::Value::object();
     for (std::size_t completed = 0; completed < plan.size(); ++completed) {
       auto more = run_step(plan[completed], completed, running);

@@ -46,15 +46,19 @@ Result<Action> read_query_request(const TextSlice* action, const TextSlice* args
   return Action{std::string(id), std::move(parsed).value(), std::nullopt};
 }
 
-// Runs the action as any other caller would. An action reached this way may
-// edit pixels only as far as the calling action may: a plugin without pixel
-// access cannot borrow another plugin's.
+// Runs the action as any other caller would, within the calling plugin's
+// reach. An action reached this way may edit pixels only as far as the
+// calling action may: a plugin without pixel access cannot borrow another
+// plugin's.
 Result<json::Value> run_query(NativeCallContext& context, Action action) {
   PaintingSession& session = *context.session;
   const std::optional<bool> outer = session.native_pixel_grant;
+  std::optional<std::string> outer_plugin = std::move(session.query_plugin);
   session.native_pixel_grant = context.edit.pixel_access != engine::PixelAccess::none;
+  session.query_plugin = context.plugin_id;
   Result<json::Value> outcome = execute_action(session, std::move(action), false);
   session.native_pixel_grant = outer;
+  session.query_plugin = std::move(outer_plugin);
   return outcome;
 }
 
@@ -188,6 +192,7 @@ Result<json::Value> invoke_native_handler(const plugins::PluginLibrary& library,
 
   NativeCallContext context;
   context.session = &session;
+  if (!session.native_call_stack.empty()) context.plugin_id = session.native_call_stack.back();
   context.selection = session.document.selection.current;
   engine::HostEditContext& edit = context.edit;
   edit.document = &session.document;

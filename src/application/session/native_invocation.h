@@ -36,6 +36,8 @@ struct NativeCallContext {
   // callbacks are answered one at a time.
   engine::HostEditContext edit;
   PaintingSession* session = nullptr;
+  // The plugin whose handler runs; its queries are held to its reach.
+  std::string plugin_id;
   // The selection as it was when the call began.
   engine::SharedSelectionWire selection;
 };

@@ -9,6 +9,7 @@
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/session/step_guards.h"
+#include "application/workbench/sampling_state.h"
 #include "engine/composition/state_validation.h"
 #include "plugins/registry/lookups.h"
 
@@ -43,9 +44,14 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
   TAVELU_TRY(check_native_action_admission(session, definition));
   engine::Document& document = session.document;
   const std::uint64_t active = document.layers.active;
-  if (step.action == fill_action && fills_behind(step.args) && active < document.layers.records.size() &&
-      document.layers.records[active].alpha_locked)
-    return fail(new_action_error("alpha_locked", "Unlock layer transparency before filling behind existing paint."));
+  if (step.action == fill_action) {
+    // The reference a fill names must exist and not be the layer it paints.
+    auto reference = read_sampling_arguments(session, step.args, true);
+    if (!reference.ok()) return fail(std::move(reference).error());
+    if (fills_behind(step.args) && active < document.layers.records.size() &&
+        document.layers.records[active].alpha_locked)
+      return fail(new_action_error("alpha_locked", "Unlock layer transparency before filling behind existing paint."));
+  }
   // Reached through another plugin's query, the action may edit pixels only
   // as far as that plugin may.
   const plugins::PixelAccess access = session.native_pixel_grant.value_or(true)

@@ -17,15 +17,20 @@ PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height,
   return session;
 }
 
-void bind_session_compositor(PaintingSession& session) {
-  session.compositor = session.registry != nullptr ? session.registry->find_compositing_plugin() : nullptr;
+CompositorBinding find_session_compositor(const PaintingSession& session) {
+  CompositorBinding binding;
+  binding.plugin = session.registry != nullptr ? session.registry->find_compositing_plugin() : nullptr;
   std::shared_ptr<const plugins::PluginLibrary> library =
-      session.compositor != nullptr ? session.compositor->bound_library() : nullptr;
-  if (library != nullptr && library->tables().compositor) {
-    session.document.compositing.backend = std::make_shared<plugins::NativeAdjustmentBackend>(std::move(library));
-  } else {
-    session.document.compositing.backend = nullptr;
-  }
+      binding.plugin != nullptr ? binding.plugin->bound_library() : nullptr;
+  if (library != nullptr && library->tables().compositor)
+    binding.backend = std::make_shared<plugins::NativeAdjustmentBackend>(std::move(library));
+  return binding;
+}
+
+void bind_session_compositor(PaintingSession& session) {
+  CompositorBinding binding = find_session_compositor(session);
+  session.compositor = std::move(binding.plugin);
+  session.document.compositing.backend = std::move(binding.backend);
 }
 
 void record_session_event(PaintingSession& session, ActionEvent event) {

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "application/session/brush_parameters.h"
+#include "application/session/capture_requests.h"
 #include "application/session/contact.h"
+#include "application/session/drawing_performance.h"
 #include "application/session/native_host.h"
 #include "application/session/presentation_queue.h"
 #include "application/session/preset_library_state.h"
@@ -90,6 +92,11 @@ struct PaintingSession {
   std::map<std::string, json::Value, std::less<>> state_entries;
   // What the user interface keeps of itself, shown in the canvas state.
   json::Value ui = json::Value::object();
+  // Screenshots the desktop takes for callers, and where drawing time goes.
+  CaptureRequests captures;
+  DrawingPerformance drawing_performance;
+  // The desktop frame's own diagnostics, once it has published them.
+  std::optional<json::Value> desktop_diagnostics;
 
   // The project the document was saved to or opened from, and the file last opened.
   std::optional<std::filesystem::path> file_path;
@@ -97,6 +104,8 @@ struct PaintingSession {
   std::optional<PendingSave> pending_save;
   // Attached to the journal entry of the running action.
   std::optional<json::Value> journal_context;
+  // What the last transform did, for the journal entry of its action.
+  std::optional<json::Value> transform_annotation;
   // Graphs of the workflows running now, outermost first.
   std::vector<engine::WorkflowGraph> running_workflows;
 
@@ -107,6 +116,9 @@ struct PaintingSession {
   // Set while a native plugin's query runs an action: whether that plugin
   // may edit pixels. A native action reached through it may not do more.
   std::optional<bool> native_pixel_grant;
+  // Set while a native plugin's query runs an action: the plugin that asked,
+  // whose reach every step below is held to (plugin_query_admission.h).
+  std::optional<std::string> query_plugin;
   // The compositing plugin the document is bound to, if loaded.
   std::shared_ptr<NativePlugin> compositor;
   // Whether the desktop's system clipboard bridge is attached.
@@ -130,6 +142,14 @@ struct PaintingSession {
 // bound to the registry's compositing plugin.
 PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height, std::string_view client_name,
                                       const SessionRegistry* registry);
+
+// The registry's compositing plugin and a backend over its library; both
+// none without one (a backend also needs the library's compositor table).
+struct CompositorBinding {
+  std::shared_ptr<NativePlugin> plugin;
+  std::shared_ptr<engine::NativeBackend> backend;
+};
+CompositorBinding find_session_compositor(const PaintingSession& session);
 
 // Binds the session and its document to the registry's compositing plugin:
 // the document renders and merges through it; without one it has no

@@ -41,6 +41,23 @@ Status check_schema(const json::Value& schema, const json::Value& args) {
   return {};
 }
 
+// The checks of one call that runs as a single step (a built-in operation
+// or a native action): its input schema, an operation's catalog schema and
+// its own reading, whose result is dropped (the handler reads again).
+Status check_step_call(const PaintingSession& session, const plugins::ActionDefinition& definition,
+                       const json::Value& args) {
+  TAVELU_TRY(check_schema(input_schema_of(definition), args));
+  if (!definition.operation) return {};
+  const Operation operation = *definition.operation;
+  // Without a declared schema the first check was against this one already.
+  if (definition.input_schema) TAVELU_TRY(check_schema(catalog_schema(operation), args));
+  if (const ArgumentReader reader = operation_argument_reader(operation); reader != nullptr)
+    TAVELU_TRY(reader(session, operation, args));
+  return {};
+}
+
+bool is_macro(const plugins::ActionDefinition& definition) { return !definition.operation && !definition.native; }
+
 // Takes the action by value: a macro step's filled-in arguments move into
 // the plan.
 Status plan_steps(const PaintingSession& session, Action action, std::uint64_t depth, std::vector<PlannedStep>& plan) {
@@ -49,34 +66,37 @@ Status plan_steps(const PaintingSession& session, Action action, std::uint64_t d
   const plugins::ActionDefinition* definition =
       session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
   if (definition == nullptr) return fail(new_action_error("unknown_action", action.action));
-  TAVELU_TRY(check_schema(input_schema_of(*definition), action.args));
-
-  if (!definition->operation) {
-    if (definition->native) {
-      plan.push_back(PlannedStep{std::move(action.action), std::nullopt, std::move(action.args), definition});
-      return {};
-    }
-    for (const Action& step : definition->steps) {
-      auto args = substitute_macro_arguments(step.args, action.args);
-      if (!args.ok()) return fail(std::move(args).error());
-      TAVELU_TRY(plan_steps(session, Action{step.action, std::move(args).value(), step.expected_revision},
-                            depth + 1, plan));
-    }
+  if (!is_macro(*definition)) {
+    TAVELU_TRY(check_step_call(session, *definition, action.args));
+    plan.push_back(PlannedStep{std::move(action.action), definition->operation, std::move(action.args), definition});
     return {};
   }
-
-  const Operation operation = *definition->operation;
-  // Without a declared schema the first check was against this one already.
-  if (definition->input_schema) TAVELU_TRY(check_schema(catalog_schema(operation), action.args));
-  // The operation's own reading, where it has one; what it reads is dropped
-  // (the handler reads again).
-  if (const ArgumentReader reader = operation_argument_reader(operation); reader != nullptr)
-    TAVELU_TRY(reader(session, operation, action.args));
-  plan.push_back(PlannedStep{std::move(action.action), operation, std::move(action.args), definition});
+  TAVELU_TRY(check_schema(input_schema_of(*definition), action.args));
+  for (const Action& step : definition->steps) {
+    auto args = substitute_macro_arguments(step.args, action.args);
+    if (!args.ok()) return fail(std::move(args).error());
+    TAVELU_TRY(plan_steps(session, Action{step.action, std::move(args).value(), step.expected_revision}, depth + 1,
+                          plan));
+  }
   return {};
 }
 
 }  // namespace
+
+Status check_action_call(const PaintingSession& session, std::string_view action, const json::Value& args) {
+  const plugins::ActionDefinition* definition =
+      session.registry != nullptr ? session.registry->find_action(action) : nullptr;
+  if (definition != nullptr) return check_action_call(session, *definition, args);
+  return fail(new_action_error("unknown_action", action));
+}
+
+Status check_action_call(const PaintingSession& session, const plugins::ActionDefinition& definition,
+                         const json::Value& args) {
+  if (!is_macro(definition)) return check_step_call(session, definition, args);
+  // A macro's steps: as planning expands them.
+  std::vector<PlannedStep> plan;
+  return plan_steps(session, Action{definition.id, args, std::nullopt}, 0, plan);
+}
 
 Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
                    std::vector<PlannedStep>& plan) {

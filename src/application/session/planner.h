@@ -39,4 +39,11 @@ inline constexpr std::uint64_t max_macro_depth = 8;
 Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
                    std::vector<PlannedStep>& plan);
 
+// What planning the call at depth 0 would report, without keeping a plan
+// (pipelines and workflows check their steps this way before any runs).
+Status check_action_call(const PaintingSession& session, std::string_view action, const json::Value& args);
+// The same for a definition already looked up.
+Status check_action_call(const PaintingSession& session, const plugins::ActionDefinition& definition,
+                         const json::Value& args);
+
 }  // namespace tavelu::application

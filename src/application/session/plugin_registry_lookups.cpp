@@ -2,6 +2,7 @@
 
 #include "plugins/registry/lookups.h"
 #include "plugins/registry/plugin_report.h"
+#include "plugins/registry/registry_forms.h"
 
 namespace tavelu::application {
 
@@ -66,6 +67,17 @@ void PluginRegistryLookups::visit_actions(
   }
 }
 
+void PluginRegistryLookups::visit_states(const std::function<void(const plugins::StateDefinition&)>& visit) const {
+  for (const auto& [id, state] : registry_.states) visit(state);
+}
+
+void PluginRegistryLookups::visit_node_types(
+    const std::function<void(std::string_view id, const plugins::RegisteredNodeType&)>& visit) const {
+  for (const auto& [id, node] : registry_.node_types) visit(id, node);
+}
+
+std::vector<std::string> PluginRegistryLookups::loaded_plugin_ids() const { return registry_.loaded; }
+
 Result<json::Value> PluginRegistryLookups::plugins_report() const { return plugins::plugins_report_json(registry_); }
 
 std::vector<std::string> PluginRegistryLookups::disabled_plugins() const { return registry_.disabled; }
@@ -76,6 +88,12 @@ Result<plugins::PluginPlan> PluginRegistryLookups::plan_plugin_state(std::span<c
   auto plan = plugins::set_plugin_disabled(registry_.manifests, disabled, plugin_id, enabled);
   if (!plan.ok()) return fail(make_action_error("plugin_plan", std::move(plan).error()));
   return std::move(plan).value();
+}
+
+bool PluginRegistryLookups::has_panel(std::string_view panel_id) const { return registry_.panels.contains(panel_id); }
+
+json::Value PluginRegistryLookups::panels_json() const {
+  return plugins::write_panel_definitions_json(plugins::collect_registered_panels(registry_.panels));
 }
 
 }  // namespace tavelu::application

@@ -37,10 +37,16 @@ class PluginRegistryLookups final : public SessionRegistry {
   void visit_actions(
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
       const override;
+  void visit_states(const std::function<void(const plugins::StateDefinition&)>& visit) const override;
+  void visit_node_types(
+      const std::function<void(std::string_view id, const plugins::RegisteredNodeType&)>& visit) const override;
+  std::vector<std::string> loaded_plugin_ids() const override;
   Result<json::Value> plugins_report() const override;
   std::vector<std::string> disabled_plugins() const override;
   Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> disabled, std::string_view plugin_id,
                                                 bool enabled) const override;
+  bool has_panel(std::string_view panel_id) const override;
+  json::Value panels_json() const override;
 
  private:
   const plugins::PluginRegistry& registry_;

@@ -4,6 +4,10 @@
 
 namespace tavelu::application {
 
+void PresentationQueue::keep_newest(std::size_t limit) {
+  while (requests_.size() > limit) requests_.pop_front();
+}
+
 Status PresentationQueue::push(json::Value request) {
   if (requests_.size() >= presentation_queue_capacity)
     return fail(new_action_error("presentation_queue_full", "Wait for queued presentation commands before retrying"));

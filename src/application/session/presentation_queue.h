@@ -21,6 +21,9 @@ class PresentationQueue {
   void push_unbounded(json::Value request);
   std::deque<json::Value> take_all();
   std::size_t size() const { return requests_.size(); }
+  const std::deque<json::Value>& requests() const { return requests_; }
+  // Drops the oldest requests while more than `limit` wait.
+  void keep_newest(std::size_t limit);
 
   bool operator==(const PresentationQueue&) const = default;
 

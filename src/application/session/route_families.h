@@ -13,8 +13,15 @@ std::span<const Route> brush_routes();
 std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
 std::span<const Route> layers_routes();
+std::span<const Route> files_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> replay_routes();
 std::span<const Route> system_routes();
+std::span<const Route> pipelines_routes();
+std::span<const Route> describe_routes();
+std::span<const Route> workflows_routes();
+std::span<const Route> selection_routes();
+std::span<const Route> workbench_routes();
+std::span<const Route> transform_routes();
 
 }  // namespace tavelu::application

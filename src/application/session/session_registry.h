@@ -18,6 +18,8 @@
 #include "common/result.h"
 #include "plugins/registry/action_definition.h"
 #include "plugins/registry/disable_planner.h"
+#include "plugins/registry/registry.h"
+#include "plugins/registry/state_definition.h"
 #include "plugins/registry/tool_definition.h"
 
 namespace tavelu::application {
@@ -58,6 +60,13 @@ class SessionRegistry {
       const std::function<void(const plugins::ActionDefinition&, std::optional<std::string_view> owner)>& visit)
       const = 0;
 
+  // Public states and declared node types, each in ascending id order, and
+  // the loaded plugins in registry order; a registry without them has none.
+  virtual void visit_states(const std::function<void(const plugins::StateDefinition&)>& visit) const;
+  virtual void visit_node_types(
+      const std::function<void(std::string_view id, const plugins::RegisteredNodeType&)>& visit) const;
+  virtual std::vector<std::string> loaded_plugin_ids() const;
+
   virtual Result<json::Value> plugins_report() const = 0;
   virtual std::vector<std::string> disabled_plugins() const = 0;
   // Refuses ("plugin_plan") an invalid plugin id, a core plugin that cannot
@@ -65,6 +74,11 @@ class SessionRegistry {
   // What enabling or disabling one plugin would change; nothing is changed.
   virtual Result<plugins::PluginPlan> plan_plugin_state(std::span<const std::string> disabled,
                                                         std::string_view plugin_id, bool enabled) const = 0;
+
+  // Registered panels: one by its exact id, and all of them as their JSON
+  // objects in ascending id order.
+  virtual bool has_panel(std::string_view) const { return false; }
+  virtual json::Value panels_json() const { return json::Value::array(); }
 };
 
 }  // namespace tavelu::application

@@ -58,7 +58,9 @@ struct SessionSnapshot {
 };
 
 // With the document, every pixel is copied; history sides are shared until
-// either copy changes them.
+// either copy changes them. Atomic groups (pipelines and workflow runs with
+// "atomic": true) restore through these two functions; they are the one
+// place to move onto the replay journal's committed state when it lands.
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document);
 // The document without its planes, which come back from `committed`: the
 // live planes must equal its planes now (the journal has just recorded

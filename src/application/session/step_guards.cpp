@@ -8,6 +8,8 @@
 #include "application/session/operation_sets.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/transform/transform_actions.h"
+#include "engine/transform/owner_affine.h"
 #include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
@@ -114,13 +116,19 @@ Result<bool> check_operation_guards(PaintingSession& session, Operation operatio
                                      "duplication"));
       if (!session.document.last_transform->owners)
         return fail(new_action_error("transform", "Owner recipe has no scope"));
+      if (auto matches = engine::prepare_owner_transform(session.document, *session.document.last_transform->owners);
+          !matches.ok())
+        return fail(make_action_error("transform", std::move(matches).error()));
       return true;
     case Op::transform_preview:
       if (session.client_name != desktop_client)
         return fail(new_action_error("ui_unavailable",
                                      "Free Transform controls require the desktop; use canvas.transform for "
                                      "headless editing"));
-      return false;
+      return check_owner_transform_step(session, operation, args);
+    case Op::transform_pixels:
+    case Op::transform_plan:
+      return check_owner_transform_step(session, operation, args);
     case Op::move_pixels:
     case Op::nudge:
       if (has_member(args, "layer_ids"))
@@ -144,19 +152,19 @@ Status check_raster_masks(PaintingSession& session, Operation operation, const j
   return {};
 }
 
+bool step_runs_inside_atomic_group(std::optional<Operation> operation, const plugins::ActionDefinition& definition,
+                                   bool read_only) {
+  if (read_only) return operation != Op::replay_open && operation != Op::replay_load;
+  if (operation)
+    return plugins::operation_is_document_atomic(*operation) || operation == Op::pipeline_run ||
+           operation == Op::workflow_run;
+  return definition.document_atomic;
+}
+
 Status check_atomic_group(const PaintingSession& session, const PlannedStep& step,
                           const plugins::ActionDefinition& definition, bool read_only) {
   if (session.atomic_depth == 0) return {};
-  bool allowed = false;
-  if (read_only) {
-    allowed = step.operation != Op::replay_open && step.operation != Op::replay_load;
-  } else if (step.operation) {
-    allowed = plugins::operation_is_document_atomic(*step.operation) || step.operation == Op::pipeline_run ||
-              step.operation == Op::workflow_run;
-  } else {
-    allowed = definition.document_atomic;
-  }
-  if (allowed) return {};
+  if (step_runs_inside_atomic_group(step.operation, definition, read_only)) return {};
   return fail(make_action_error("non_atomic_action",
                                 step.action +
                                     " cannot run inside an atomic document group; file/UI/native action effects "

@@ -3,6 +3,8 @@
 // executor's step procedure. Each passes or returns the error that ends the
 // action, before anything of the step has run.
 
+#include <optional>
+
 #include "application/session/planner.h"
 #include "common/result.h"
 #include "plugins/registry/action_definition.h"
@@ -28,6 +30,11 @@ Result<bool> check_operation_guards(PaintingSession& session, Operation operatio
 // Operations that cannot edit documents with raster masks yet.
 Status check_raster_masks(PaintingSession& session, Operation operation, const json::Value& args,
                           bool owner_prepared);
+
+// Whether a step may run inside an atomic group: a read-only one (but the
+// replay file openers), a document-atomic one, or a pipeline or workflow run.
+bool step_runs_inside_atomic_group(std::optional<Operation> operation, const plugins::ActionDefinition& definition,
+                                   bool read_only);
 
 // Inside an atomic group only document-atomic steps (and read-only ones)
 // may run.

@@ -7,6 +7,7 @@
 #include "engine/document/document.h"
 #include "engine/history/history.h"
 #include "engine/render/mask_render_storage.h"
+#include "engine/transform/owner_lookup.h"
 
 namespace tavelu::engine {
 namespace {
@@ -105,9 +106,7 @@ Result<ResolvedPaintTarget, ActionError> resolve_paint_target(const Document& do
     return ResolvedPaintTarget{ResolvedPaintTarget::Kind::selection_mask, layer_id, 0, std::nullopt};
   }
   ResolvedPaintTarget pixels{ResolvedPaintTarget::Kind::layer_pixels, layer_id, 0, std::nullopt};
-  for (const MaskMetadata& mask : document.masks.state.items) {
-    if (mask.owner == MaskOwner{MaskOwnerKind::kLayer, layer_id} && mask.linked) pixels.linked_mask_id = mask.id;
-  }
+  if (const std::optional<MaskPosition> linked = linked_mask_of(document, layer_id)) pixels.linked_mask_id = linked->id;
   return pixels;
 }
 

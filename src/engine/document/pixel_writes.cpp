@@ -92,6 +92,31 @@ bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& r
   return changed;
 }
 
+bool replace_layer_plane(Document& document, uint64_t layer, std::vector<uint32_t>& plane) {
+  require_pending_layer(document, layer);
+  detail::require(plane.size() == document.pixel_count(), "assertion failed: a whole plane of the canvas");
+  const uint64_t width = document.width;
+  bool changed = false;
+  for (uint64_t ty = 0; ty < tiles_per_column(document.height); ++ty) {
+    for (uint64_t tx = 0; tx < tiles_per_row(width); ++tx) {
+      const TileExtent extent = tile_extent(document, tx, ty);
+      const size_t row_bytes = (extent.x1 - extent.x0) * sizeof(uint32_t);
+      const uint32_t* current = document.layers.rasters[layer].pixels.data();
+      bool differs = false;
+      for (uint64_t y = extent.y0; y < extent.y1 && !differs; ++y) {
+        const uint64_t offset = y * width + extent.x0;
+        differs = std::memcmp(current + offset, plane.data() + offset, row_bytes) != 0;
+      }
+      if (!differs) continue;
+      capture_undo_tile(document, layer, tx, ty);
+      mark_region_damaged(document, DamageRect{extent.x0, extent.y0, extent.x1, extent.y1});
+      changed = true;
+    }
+  }
+  if (changed) document.layers.rasters[layer].pixels.swap(plane);
+  return changed;
+}
+
 bool alpha_differs_in_region(const Document& document, uint64_t layer, const PixelRegion& region,
                              std::span<const uint32_t> source) {
   const uint32_t* plane = document.layers.rasters[layer].pixels.data();

@@ -31,6 +31,11 @@ void capture_undo_tile(Document& document, uint64_t layer, uint64_t tx, uint64_t
 bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& region,
                         std::span<const uint32_t> source);
 
+// The same for a whole new plane of width x height pixels, taken over
+// instead of copied: the changed tiles are captured and damaged, then the
+// planes trade places, so `plane` comes back holding the old pixels.
+bool replace_layer_plane(Document& document, uint64_t layer, std::vector<uint32_t>& plane);
+
 // A self-contained replacement as one history step. False when refused
 // (missing layer, empty or outside region, wrong pixel count, pixel lock, a
 // broken alpha lock) or when nothing changed; then nothing is recorded.

@@ -26,9 +26,14 @@ bool affine_denominator(const std::array<double, 3>& row) { return row[0] == 0.0
 
 }  // namespace
 
-Result<void, std::string> validate_document_info(const DocumentInfo& info) {
-  if (info.png_density && (info.png_density->xppu > 2147483647u || info.png_density->yppu > 2147483647u))
+Result<void, std::string> validate_png_density(const StoredDensity& density) {
+  if (density.xppu > 2147483647u || density.yppu > 2147483647u)
     return fail(std::string("PNG density axes must be between 0 and 2147483647"));
+  return {};
+}
+
+Result<void, std::string> validate_document_info(const DocumentInfo& info) {
+  if (info.png_density) TAVELU_TRY(validate_png_density(*info.png_density));
   if (info.resolution_ppi == 0 || info.resolution_ppi > 2400)
     return fail(std::string("Resolution must be between 1 and 2400 pixels per inch"));
   if (info.initial_background != 0 && (info.initial_background >> 24) != 0xFFu)

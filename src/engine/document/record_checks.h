@@ -11,6 +11,9 @@
 
 namespace tavelu::engine {
 
+// Each axis at most 2147483647 (a signed 32-bit value in a PNG file).
+Result<void, std::string> validate_png_density(const StoredDensity& density);
+
 // Density axes at most 2147483647, resolution 1..2400 ppi, background
 // transparent or opaque; in that order.
 Result<void, std::string> validate_document_info(const DocumentInfo& info);

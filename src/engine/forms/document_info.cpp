@@ -51,9 +51,7 @@ struct Form<StoredDensity> {
       field("xppu", &StoredDensity::xppu, codec::u32), field("yppu", &StoredDensity::yppu, codec::u32),
       field("unit", &StoredDensity::unit, codec::enumeration<StoredDensity::Unit>(engine::unit_names))};
   static Result<void, std::string> check(const StoredDensity& density) {
-    if (density.xppu > 2147483647u || density.yppu > 2147483647u)
-      return fail(std::string("PNG density axes must be between 0 and 2147483647"));
-    return {};
+    return engine::validate_png_density(density);
   }
 };
 

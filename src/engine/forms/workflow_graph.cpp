@@ -55,5 +55,7 @@ struct Form<WorkflowGraph> {
 namespace tavelu::engine {
 
 TAVELU_FORM_DEFINITIONS(WorkflowGraph, json::codec::nested<WorkflowGraph>)
+TAVELU_FORM_DEFINITIONS(WorkflowNode, json::codec::nested<WorkflowNode>)
+TAVELU_FORM_DEFINITIONS(WorkflowEdge, json::codec::nested<WorkflowEdge>)
 
 }  // namespace tavelu::engine

@@ -8,5 +8,7 @@
 namespace tavelu::engine {
 
 TAVELU_FORM_OPERATIONS(WorkflowGraph);
+TAVELU_FORM_OPERATIONS(WorkflowNode);
+TAVELU_FORM_OPERATIONS(WorkflowEdge);
 
 }  // namespace tavelu::engine

@@ -36,11 +36,16 @@ const DirectKernels& direct_kernels() {
 
 void composite_direct(std::span<const DirectLayer> layers, uint64_t canvas_width, const DamageRect& rect,
                       uint32_t* composite) {
+  composite_direct_into(layers, canvas_width, rect, composite + rect.y0 * canvas_width + rect.x0, canvas_width);
+}
+
+void composite_direct_into(std::span<const DirectLayer> layers, uint64_t canvas_width, const DamageRect& rect,
+                           uint32_t* out_first, uint64_t out_stride) {
   const detail::DirectKernels& kernels = detail::direct_kernels();
   const auto count = static_cast<uint32_t>(rect.x1 - rect.x0);
   for (uint64_t y = rect.y0; y < rect.y1; ++y) {
     const uint64_t offset = y * canvas_width + rect.x0;
-    uint32_t* out = composite + offset;
+    uint32_t* out = out_first + (y - rect.y0) * out_stride;
     if (layers.empty()) {
       std::fill(out, out + count, 0u);
     } else if (layers.size() == 1 && layers[0].opacity == 255) {

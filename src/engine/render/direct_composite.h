@@ -42,5 +42,8 @@ constexpr uint32_t direct_over(uint32_t m, uint32_t source, uint32_t opacity) {
 // alpha 0 becomes 0, which is what the rule gives.
 void composite_direct(std::span<const DirectLayer> layers, uint64_t canvas_width, const DamageRect& rect,
                       uint32_t* composite);
+// The same into `out`, the rectangle's first pixel, rows `out_stride` apart.
+void composite_direct_into(std::span<const DirectLayer> layers, uint64_t canvas_width, const DamageRect& rect,
+                           uint32_t* out, uint64_t out_stride);
 
 }  // namespace tavelu::engine

@@ -5,10 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/composition/adjustment_plans.h"
 #include "engine/document/document.h"
 #include "engine/native_backend.h"
-#include "engine/render/composite_layer.h"
+#include "engine/render/compositor_program.h"
 #include "engine/render/direct_composite.h"
 #include "engine/render/mask_render_storage.h"
 
@@ -29,35 +28,21 @@ DisplayDamage clipped_to_canvas(const DisplayDamage& list, uint64_t width, uint6
   return kept;
 }
 
-void render_directly(Document& document, const DisplayDamage& list) {
+void render_directly(const Document& document, const DisplayDamage& list, uint32_t* composite) {
   std::vector<DirectLayer> layers;
   for (const Raster& raster : document.layers.rasters) {
     if (raster.visible && raster.opacity != 0) layers.push_back({raster.pixels.data(), raster.opacity});
   }
-  for (const DamageRect& rect : list) {
-    add_display_damage_rect(document.display.upload, rect);
-    composite_direct(layers, document.width, rect, document.display.composite.data());
-  }
+  for (const DamageRect& rect : list) composite_direct(layers, document.width, rect, composite);
 }
 
-bool graph_needs_steps(const Document& document) {
-  if (document.layers.groups) return true;
-  const Graph& graph = document.compositing.graph;
-  if (!graph.enabled) return false;
-  if (!graph.linked) return true;
-  return std::any_of(graph.nodes.begin(), graph.nodes.end(),
-                     [](const Node& node) { return is_filter_like(node.kind.tag()); });
-}
-
-Result<void, std::string> render_through_compositor(Document& document, const DisplayDamage& list) {
+Result<void, std::string> render_through_compositor(Document& document, const DisplayDamage& list,
+                                                    uint32_t* composite) {
   const NativeBackend* backend = document.compositing.backend.get();
   if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
-  std::vector<CompositeLayer> layers;
-  layers.reserve(document.layers.rasters.size());
-  for (const Raster& raster : document.layers.rasters) layers.push_back(composite_layer_of(raster));
-  std::vector<MaskSource> masks;
-  std::span<const GraphStep> steps;
   const CompositionState& installed = document.compositing.installed;
+  std::vector<CompositeLayer> layers = compositor_layers(document, installed.layer_has_mask);
+  std::vector<MaskSource> masks;
   if (!document.masks.state.items.empty()) {
     if (!backend->has_mask_coverage()) {
       return fail(std::string("Raster masks require a compositor DLL with mask coverage support"));
@@ -73,34 +58,12 @@ Result<void, std::string> render_through_compositor(Document& document, const Di
       if (!coverage.ok()) return fail(std::move(coverage).error());
       masks.push_back(coverage.value());
     }
-    for (uint64_t i = 0; i < layers.size() && i < installed.layer_has_mask.size(); ++i) {
-      if (installed.layer_has_mask[i] != 0) layers[i].opacity = 255;
-    }
-    steps = installed.compiled_graph;
-  } else if (graph_needs_steps(document)) {
-    steps = installed.compiled_graph;
   }
-  const auto* plan_tables = installed.adjustment_plans.get();
-  const LookupTables tables = plan_tables ? LookupTables(plan_tables->tables) : LookupTables{};
-  const std::span<const HslAdjustment> hsl =
-      plan_tables ? std::span<const HslAdjustment>(plan_tables->hsl) : std::span<const HslAdjustment>{};
-  std::vector<CompositeStep> program;
-  program.reserve(steps.size());
-  for (const GraphStep& step : steps) program.push_back(to_composite_step(step));
+  const CompositorProgram program = compositor_program(installed, document_renders_steps(document));
   const uint64_t width = document.width;
   for (const DamageRect& rect : list) {
-    const uint64_t w = rect.x1 - rect.x0;
-    const uint64_t h = rect.y1 - rect.y0;
-    const RasterView destination{document.display.composite.data() + rect.y0 * width + rect.x0,
-                                 (h - 1) * width + w,
-                                 static_cast<uint32_t>(w),
-                                 static_cast<uint32_t>(h),
-                                 static_cast<uint32_t>(width),
-                                 static_cast<uint32_t>(rect.x0),
-                                 static_cast<uint32_t>(rect.y0),
-                                 0};
-    TAVELU_TRY(backend->render_adjustments(program, layers, masks, tables, hsl, static_cast<uint32_t>(width),
-                                           static_cast<uint32_t>(document.height), destination));
+    TAVELU_TRY(render_compositor_region(*backend, program, layers, masks, width, document.height, rect,
+                                        composite + rect.y0 * width + rect.x0, width));
   }
   return {};
 }
@@ -120,10 +83,11 @@ void render_display_damage(Document& document) {
   list = clipped_to_canvas(list, document.width, document.height);
   if (!document_has_compositing_features(document)) {
     document.display.render_error.reset();
-    render_directly(document, list);
+    render_directly(document, list, document.display.composite.data());
+    for (const DamageRect& rect : list) add_display_damage_rect(document.display.upload, rect);
     return;
   }
-  auto rendered = render_through_compositor(document, list);
+  auto rendered = render_through_compositor(document, list, document.display.composite.data());
   if (!rendered.ok()) {
     document.display.render_error = std::move(rendered).error();
     return;
@@ -133,6 +97,16 @@ void render_display_damage(Document& document) {
     mark_tiles_damaged(document.replay.damage, rect);
     add_display_damage_rect(document.display.upload, rect);
   }
+}
+
+Result<void, std::string> render_canvas_into(Document& document, std::span<uint32_t> out) {
+  if (out.size() != document.width * document.height) return fail(std::string("Canvas buffer size differs"));
+  const DisplayDamage whole = DisplayDamage::single({0, 0, document.width, document.height});
+  if (!document_has_compositing_features(document)) {
+    render_directly(document, whole, out.data());
+    return {};
+  }
+  return render_through_compositor(document, whole, out.data());
 }
 
 }  // namespace tavelu::engine

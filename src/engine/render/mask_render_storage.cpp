@@ -27,15 +27,6 @@ bool holds_plane_of(const Coverage& coverage, uint64_t pixels) {
   return plane != nullptr && plane->size() == pixels;
 }
 
-// The mask's own samples as the compositor reads them.
-MaskSource raw_source(const MaskPlane& plane, uint64_t width) {
-  if (const auto* uniform = std::get_if<MaskPlane::Uniform>(&plane.samples)) {
-    return MaskSource{nullptr, 0, 0, uniform->value};
-  }
-  const auto& samples = std::get<MaskPlane::Explicit>(plane.samples);
-  return MaskSource{samples.data(), samples.size(), static_cast<uint32_t>(width), 0};
-}
-
 bool entries_up_to_date(const Document& document) {
   const auto& masks = document.masks;
   if (masks.render_entries.size() != masks.planes.size()) return false;
@@ -143,6 +134,14 @@ DamageRect grown_in_canvas(const DamageRect& rect, uint64_t radius, uint64_t wid
 
 }  // namespace
 
+MaskSource raw_mask_source(const MaskPlane& plane, uint64_t width) {
+  if (const auto* uniform = std::get_if<MaskPlane::Uniform>(&plane.samples)) {
+    return MaskSource{nullptr, 0, 0, uniform->value};
+  }
+  const auto& samples = std::get<MaskPlane::Explicit>(plane.samples);
+  return MaskSource{samples.data(), samples.size(), static_cast<uint32_t>(width), 0};
+}
+
 Result<void, std::string> prepare_mask_render_storage(Document& document) {
   auto& masks = document.masks;
   if (masks.planes.size() != masks.state.items.size()) return fail(std::string(kIdentitiesDiffer));
@@ -178,7 +177,7 @@ Result<void, std::string> prepare_mask_render_storage(Document& document) {
     MaskRenderEntry& entry = masks.render_entries[i];
     if (entry.effect_refresh.count == 0 || !coverage_available(entry.prepared->coverage)) continue;
     const MaskMetadata& item = masks.state.items[i];
-    TAVELU_TRY(apply_mask_effects_region(*backend, raw_source(masks.planes[i], document.width),
+    TAVELU_TRY(apply_mask_effects_region(*backend, raw_mask_source(masks.planes[i], document.width),
                                          item.feather_radius_px, item.density, document.width, document.height,
                                          *entry.prepared, entry.effect_refresh));
     entry.prepared->revision = masks.planes[i].revision;
@@ -194,7 +193,7 @@ Result<MaskSource, std::string> effective_mask_coverage(const Document& document
   const MaskMetadata& item = masks.state.items[mask_index];
   if (!item.enabled) return MaskSource{nullptr, 0, 0, 255};
   const MaskPlane& plane = masks.planes[mask_index];
-  if (!mask_has_effects(item)) return raw_source(plane, document.width);
+  if (!mask_has_effects(item)) return raw_mask_source(plane, document.width);
   const MaskRenderEntry* entry =
       mask_index < masks.render_entries.size() ? &masks.render_entries[mask_index] : nullptr;
   if (entry == nullptr || entry->mask_id != plane.id || !entry->prepared || entry->effect_refresh.count != 0) {

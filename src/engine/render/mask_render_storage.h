@@ -37,6 +37,9 @@ struct PreparedMaskEffects {
 // Density below 255 or a feather radius.
 inline bool mask_has_effects(const MaskMetadata& mask) { return mask.density != 255 || mask.feather_radius_px != 0; }
 
+// The mask's own samples as the compositor reads them (stride = canvas width).
+MaskSource raw_mask_source(const MaskPlane& plane, uint64_t width);
+
 // Brings every render entry up to date with its mask, rebuilding the list
 // when masks were added, removed or reordered; recomputes coverage only
 // where needed. Refuses to rebuild or reallocate while an edit is open.

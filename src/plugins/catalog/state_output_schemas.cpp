@@ -19,6 +19,18 @@ constexpr std::array<std::string_view, 8> resources = {
     "painting.tool",     "input.pointer",   "plugins.registry", "workspace.ui",
 };
 
+// In the order of `resources`.
+constexpr std::array<std::string_view, 8> titles = {
+    "Document plugin workflow graph",
+    "Non-destructive image graph, default layer graph and compositor state",
+    "Active canvas, layers, source file and save location",
+    "Open documents; this version supports one document per session",
+    "Selected tool, pressure, stabilizer parameters and view",
+    "Latest input and pen support information",
+    "Plugins, tools, actions and loading diagnostics",
+    "UI state and runtime mode",
+};
+
 // An object schema that is open: these describe results, not arguments.
 Value open_object(Value properties, std::initializer_list<std::string_view> required) {
   Value result = schema::any_object();
@@ -84,6 +96,11 @@ std::span<const std::string_view> builtin_state_resources() { return resources; 
 
 bool is_builtin_state_resource(std::string_view resource) {
   return std::find(resources.begin(), resources.end(), resource) != resources.end();
+}
+
+std::string_view builtin_state_resource_title(std::string_view resource) {
+  const auto found = std::find(resources.begin(), resources.end(), resource);
+  return found != resources.end() ? titles[static_cast<std::size_t>(found - resources.begin())] : std::string_view();
 }
 
 Value build_state_output_schemas(std::string_view resource) {

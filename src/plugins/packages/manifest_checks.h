@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/program_version.h"
 #include "common/result.h"
 #include "plugins/registry/manifest.h"
 
@@ -21,7 +22,7 @@ struct PluginVersion {
 };
 
 // This program's version, which "min_host_version" is compared with.
-inline constexpr std::string_view host_version = "0.21.0";
+inline constexpr std::string_view host_version = program_version;
 
 // Exactly major.minor.patch: decimal digits, no leading zeros, each at most
 // 4294967295.

@@ -33,7 +33,9 @@ struct LibraryCopy {
 std::vector<LibraryCopy> library_copies(const fs::path& directory, const std::optional<fs::path>& program_plugins) {
   if (!program_plugins) return {};
   return {{builtin_painting_library(*program_plugins), builtin_painting_library(directory)},
-          {builtin_compositing_library(*program_plugins), builtin_compositing_library(directory)}};
+          {builtin_compositing_library(*program_plugins), builtin_compositing_library(directory)},
+          {builtin_native_paint_library(*program_plugins), builtin_native_paint_library(directory)},
+          {builtin_assistant_library(*program_plugins), builtin_assistant_library(directory)}};
 }
 
 Result<void, ActionError> copy_library(const LibraryCopy& copy) {
@@ -42,8 +44,8 @@ Result<void, ActionError> copy_library(const LibraryCopy& copy) {
   return {};
 }
 
-// A new directory: every built-in manifest and both libraries, when the
-// program has them.
+// A new directory: every built-in manifest and the built-in libraries the
+// program has.
 Result<void, ActionError> populate(const fs::path& directory, const std::optional<fs::path>& program_plugins) {
   if (auto made = platform::create_directories(directory); !made.ok()) return fail(io_error(std::move(made).error()));
   for (const BuiltinManifest& entry : builtin_manifests()) {

@@ -29,7 +29,7 @@ Result<PluginRegistry, ActionError> load_plugin_registry(const std::filesystem::
                                                          std::vector<std::string> disabled,
                                                          const StartupOptions& options = {});
 
-// The registry of the 13 built-in manifests alone, their libraries found in
+// The registry of the built-in manifests alone, their libraries found in
 // the program's plugin folder, with the given disabled plugins; no
 // directory is read or written.
 PluginRegistry load_builtin_plugin_registry(const StartupOptions& options = {}, std::vector<std::string> disabled = {});

@@ -17,6 +17,7 @@
 #include "engine/forms/document_info.h"
 #include "engine/forms/layer_metadata.h"
 #include "engine/forms/stored_transform.h"
+#include "engine/forms/transform_parameters.h"
 #include "engine/forms/view.h"
 #include "forms_test_helpers.h"
 
@@ -58,6 +59,7 @@ std::string decoded(const std::string& answer) {
 TEST(StateForms, AgreeWithTheReferenceTable) {
   const std::map<std::string, Mode> modes = {
       {"document-info", mode_of<DocumentInfo>()},   {"stored-transform", mode_of<OptionalStoredTransform>()},
+      {"transform-parameters", mode_of<TransformParameters>()},
       {"parameters", mode_of<Parameters>()},         {"variation", mode_of<BrushVariation>()},
       {"view", mode_of<View>()},                     {"tool", mode_of<ToolKind>()},
       {"layer-metadata", mode_of<LayerMetadataList>()},  {"workflow", mode_of<WorkflowGraph>()},

@@ -25,7 +25,7 @@ std::vector<Manifest> read_all() {
   return manifests;
 }
 
-// The table of the 13 packages: path, id, name, requires, library stem,
+// The table of the 14 packages: path, id, name, requires, library stem,
 // actions by operation and by macro, tools, panels, states, node types.
 struct Row {
   const char* path;
@@ -51,11 +51,14 @@ const std::vector<Row>& rows() {
       {"core/manifest.json", "core", "Canvas & document", {}, nullptr, 100, 1, 0, 0, 7, 0},
       {"painting/manifest.json", "painting", "Painting tools", {"core"}, "tavelu_painting_tools", 13, 14, 12, 0, 1, 0},
       {"workbench/manifest.json", "workbench", "Workbench panels", {"core"}, nullptr, 15, 20, 0, 0, 2, 0},
+      // Its library declares all its contributions.
+      {"native_paint/manifest.json", "native_paint", "Native paint", {"core"}, "tavelu_native_paint", 0, 0, 0, 0, 0, 0},
+      {"ai_assistant/manifest.json", "ai_assistant", "AI assistant", {"core"}, "tavelu_ai_assistant", 0, 0, 0, 0, 0, 0},
   };
   return table;
 }
 
-TEST(BuiltinManifests, TheThirteenTextsDeclareWhatTheTableSays) {
+TEST(BuiltinManifests, TheTextsDeclareWhatTheTableSays) {
   const auto manifests = read_all();
   ASSERT_EQ(manifests.size(), rows().size());
   std::size_t actions = 0, operations = 0, macros = 0, tools = 0, panels = 0, states = 0, nodes = 0;
@@ -106,7 +109,7 @@ TEST(BuiltinManifests, TheThirteenTextsDeclareWhatTheTableSays) {
   EXPECT_EQ(nodes, 11u);
 }
 
-TEST(BuiltinManifests, ReferencesResolveWithinTheThirteen) {
+TEST(BuiltinManifests, ReferencesResolveWithinTheBuiltInTexts) {
   const auto manifests = read_all();
   std::map<std::string, std::string> owner;
   for (const Manifest& manifest : manifests)

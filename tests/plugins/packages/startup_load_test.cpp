@@ -25,8 +25,12 @@ fs::path install_program_plugins(const PluginFolder& folder) {
   const fs::path program = folder.outside() / "program" / "plugins";
   fs::create_directories(builtin_painting_library(program).parent_path());
   fs::create_directories(builtin_compositing_library(program).parent_path());
+  fs::create_directories(builtin_native_paint_library(program).parent_path());
   fs::copy_file(TAVELU_PAINTING_MODULE, builtin_painting_library(program));
   fs::copy_file(TAVELU_COMPOSITING_MODULE, builtin_compositing_library(program));
+  fs::copy_file(TAVELU_NATIVE_PAINT_MODULE, builtin_native_paint_library(program));
+  fs::create_directories(builtin_assistant_library(program).parent_path());
+  fs::copy_file(TAVELU_ASSISTANT_MODULE, builtin_assistant_library(program));
   return program;
 }
 
@@ -36,11 +40,11 @@ StartupOptions with_program(const fs::path& program) {
   return options;
 }
 
-// The order the dependency rule gives the 13: package order (sorted paths),
-// each as soon as what it requires has loaded.
-const std::vector<std::string> load_order = {"core",   "compositing", "painting", "replay",      "workbench",
-                                             "brush",  "canvas",      "color",    "layers",      "adjustments",
-                                             "navigator", "toolbox",  "workflows"};
+// The order the dependency rule gives the built-in packages: package order
+// (sorted paths), each as soon as what it requires has loaded.
+const std::vector<std::string> load_order = {"core",      "ai_assistant", "compositing", "native_paint", "painting",
+                                             "replay",    "workbench",    "brush",       "canvas",       "color",
+                                             "layers",    "adjustments",  "navigator",   "toolbox",      "workflows"};
 
 std::size_t declared_actions(const PluginRegistry& registry) {
   std::size_t count = 0;
@@ -58,20 +62,22 @@ TEST(StartupLoad, AFreshDirectoryGetsTheBuiltInPackagesAndLoadsThemAll) {
   for (const BuiltinManifest& entry : builtin_manifests()) EXPECT_EQ(contents(directory / entry.path), entry.text);
   EXPECT_EQ(contents(builtin_painting_library(directory)), contents(TAVELU_PAINTING_MODULE));
   EXPECT_EQ(contents(builtin_compositing_library(directory)), contents(TAVELU_COMPOSITING_MODULE));
+  EXPECT_EQ(contents(builtin_native_paint_library(directory)), contents(TAVELU_NATIVE_PAINT_MODULE));
 
   EXPECT_EQ(registry.loaded, load_order);
   EXPECT_TRUE(registry.diagnostics.empty()) << registry.diagnostics.front().message;
   for (const PluginPackageStatus& status : registry.packages) EXPECT_EQ(status.status, PluginStatus::loaded) << status.name;
-  // 244 declared actions and 19 window commands for each of the 9 panels.
-  EXPECT_EQ(declared_actions(registry), 244u + 9 * 19);
-  EXPECT_EQ(registry.actions.size(), 244u + 9 * 19);
+  // 244 declared actions, the native paint library's 16, the assistant
+  // library's 2, and 19 window commands for each of the 10 panels.
+  EXPECT_EQ(declared_actions(registry), 244u + 16 + 2 + 10 * 19);
+  EXPECT_EQ(registry.actions.size(), 244u + 16 + 2 + 10 * 19);
   EXPECT_EQ(registry.action_owners.size(), registry.actions.size());
   EXPECT_EQ(registry.command_index.size(), registry.actions.size());
-  EXPECT_EQ(registry.panels.size(), 9u);
+  EXPECT_EQ(registry.panels.size(), 10u);
   EXPECT_EQ(registry.tools.size(), 12u);
-  EXPECT_EQ(registry.states.size(), 16u);
-  EXPECT_EQ(registry.node_types.size(), 11u);
-  EXPECT_EQ(registry.libraries.size(), 2u);
+  EXPECT_EQ(registry.states.size(), 18u);
+  EXPECT_EQ(registry.node_types.size(), 12u);
+  EXPECT_EQ(registry.libraries.size(), 4u);
   EXPECT_TRUE(find_compositing_plugin(registry));
   EXPECT_EQ(registry.native_tools.size(), 12u);
 }
@@ -101,7 +107,7 @@ TEST(StartupLoad, AnExistingDirectoryKeepsItsManifestsButStaleLibrariesAreRefres
   EXPECT_EQ(contents(builtin_painting_library(plugins)), contents(TAVELU_PAINTING_MODULE));
   EXPECT_EQ(contents(plugins / "mine.json"), user);
   EXPECT_TRUE(loaded->diagnostics.empty()) << loaded->diagnostics.front().message;
-  EXPECT_EQ(loaded->packages.size(), 13u);
+  EXPECT_EQ(loaded->packages.size(), 15u);
   EXPECT_EQ(std::find(loaded->loaded.begin(), loaded->loaded.end(), "replay"), loaded->loaded.end());
   EXPECT_NE(std::find(loaded->loaded.begin(), loaded->loaded.end(), "mine"), loaded->loaded.end());
 }
@@ -137,11 +143,11 @@ TEST(StartupLoad, AnEmptyExistingDirectoryFallsBackToTheBuiltInRegistry) {
   folder.write("notes.txt", "no packages here");
   auto loaded = load_plugin_registry(folder.root(), {"replay"}, with_program(program));
   ASSERT_TRUE(loaded.ok());
-  EXPECT_EQ(loaded->packages.size(), 13u);
+  EXPECT_EQ(loaded->packages.size(), 15u);
   EXPECT_EQ(loaded->directory, program);
   // The settings' disabled plugins apply to the built-in registry too.
   EXPECT_EQ(loaded->disabled, std::vector<std::string>{"replay"});
-  EXPECT_EQ(loaded->loaded.size(), 12u) << (loaded->diagnostics.empty() ? "" : loaded->diagnostics[0].message);
+  EXPECT_EQ(loaded->loaded.size(), 14u) << (loaded->diagnostics.empty() ? "" : loaded->diagnostics[0].message);
   EXPECT_EQ(std::find(loaded->loaded.begin(), loaded->loaded.end(), "replay"), loaded->loaded.end());
   EXPECT_FALSE(fs::exists(folder.root() / "core"));  // nothing written into it
 }
@@ -159,6 +165,7 @@ TEST(StartupLoad, WithoutTheProgramsLibrariesTheirPackagesFailAtTheirLibrary) {
     outcome[*status.id] = std::string(plugin_status_names[static_cast<std::size_t>(status.status)]);
   EXPECT_EQ(outcome["painting"], "failed");
   EXPECT_EQ(outcome["compositing"], "failed");
+  EXPECT_EQ(outcome["native_paint"], "failed");
   EXPECT_EQ(outcome["brush"], "blocked");
   EXPECT_EQ(outcome["adjustments"], "blocked");
   EXPECT_EQ(outcome["core"], "loaded");
@@ -175,13 +182,13 @@ TEST(StartupLoad, AWholeLoadFailureStartsFromTheBuiltInRegistryWithANotice) {
   for (int i = 0; i < 129; ++i) folder.write(fs::path(testing::numbered("p", i)) / "manifest.json", "{}");
   const StartedRegistry started = start_plugin_registry(folder.root(), {"replay"}, with_program(program));
   EXPECT_EQ(started.notice, "Plugin Directory Unavailable; Using Built-in Manifests: At most 128 plugin packages can be loaded");
-  ASSERT_EQ(started.registry.packages.size(), 13u);
-  for (std::size_t i = 0; i < 13; ++i)
+  ASSERT_EQ(started.registry.packages.size(), builtin_manifests().size());
+  for (std::size_t i = 0; i < builtin_manifests().size(); ++i)
     EXPECT_EQ(started.registry.packages[i].manifest, program / builtin_manifests()[i].path);
   EXPECT_EQ(started.registry.directory, program);
   // The settings' disabled list does not reach the built-in registry.
   EXPECT_TRUE(started.registry.disabled.empty());
-  EXPECT_EQ(started.registry.loaded.size(), 13u);
+  EXPECT_EQ(started.registry.loaded.size(), 15u);
 }
 
 TEST(StartupLoad, AnUncreatableDirectoryFailsTheLoad) {

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "plugins/export_index.h"
+#include "plugins/module_imports.h"
 #include "tavelu/painting.h"
 #include "tavelu/plugin.h"
 
@@ -87,38 +87,11 @@ TEST_F(Module, KernelSlotsReachTheirKernels) {
 }
 
 // No maths call whose result may depend on the processor: the module
-// imports none of the C library's inexact elementary functions (their FMA
-// and non-FMA paths differ in the last bits).
+// imports none of the C library's inexact elementary functions.
 TEST(ModuleImports, NoProcessorDependentMaths) {
-  static const std::set<std::string> inexact = [] {
-    std::set<std::string> names;
-    for (const char* base : {"sin", "cos", "tan", "sincos", "asin", "acos", "atan", "atan2", "sinh", "cosh", "tanh",
-                             "asinh", "acosh", "atanh", "exp", "exp2", "exp10", "expm1", "log", "log2", "log10",
-                             "log1p", "logb", "pow", "cbrt", "hypot", "erf", "erfc", "lgamma", "tgamma", "j0",
-                             "j1", "jn", "y0", "y1", "yn"})
-      for (const char* suffix : {"", "f", "l", "f32", "f64", "f32x", "f64x"}) {
-        names.insert(std::string(base) + suffix);
-        names.insert("__" + std::string(base) + suffix + "_finite");
-      }
-    return names;
-  }();
-  FILE* pipe = popen("nm -D --undefined-only " TAVELU_PAINTING_MODULE, "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[4096];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-  ASSERT_EQ(pclose(pipe), 0);
-  std::istringstream lines(text);
-  std::string line;
-  size_t imports = 0;
-  while (std::getline(lines, line)) {
-    const std::string symbol = line.substr(line.find_last_of(' ') + 1);
-    const std::string name = symbol.substr(0, symbol.find('@'));
-    ++imports;
-    EXPECT_EQ(inexact.count(name), 0u) << symbol;
-  }
-  EXPECT_GT(imports, 0u);
+  const auto imports = tavelu::plugins::testing::module_imports(TAVELU_PAINTING_MODULE);
+  EXPECT_GT(imports.count, 0u);
+  EXPECT_EQ(imports.processor_dependent, std::vector<std::string>{});
 }
 
 TEST_F(Module, ToolStateLifecycle) {

@@ -23,13 +23,15 @@ std::set<std::string> keys(const Value& object) {
 
 std::string text(const Value& value) { return json::to_text(value).value(); }
 
-// A fresh start with both built-in libraries in place.
+// A fresh start with the built-in libraries in place.
 PluginRegistry fresh_start(const PluginFolder& folder) {
   const fs::path program = folder.outside() / "program" / "plugins";
   fs::create_directories(builtin_painting_library(program).parent_path());
   fs::create_directories(builtin_compositing_library(program).parent_path());
+  fs::create_directories(builtin_native_paint_library(program).parent_path());
   fs::copy_file(TAVELU_PAINTING_MODULE, builtin_painting_library(program));
   fs::copy_file(TAVELU_COMPOSITING_MODULE, builtin_compositing_library(program));
+  fs::copy_file(TAVELU_NATIVE_PAINT_MODULE, builtin_native_paint_library(program));
   StartupOptions options;
   options.program_plugins = program;
   auto loaded = load_plugin_registry(folder.root() / "fresh", {}, options);
@@ -46,7 +48,7 @@ TEST(PluginReport, AFreshStartReportsTheSameBytesTwiceWithThePartsKeys) {
   EXPECT_EQ(keys(report), (std::set<std::string>{"directory", "loaded", "disabled", "packages", "contribution_owners",
                                                   "lifecycle", "native", "diagnostics", "tools", "actions", "states",
                                                   "nodes", "panels"}));
-  ASSERT_EQ(report["packages"].size(), 13u);
+  ASSERT_EQ(report["packages"].size(), 15u);
   for (const Value& package : report["packages"])
     EXPECT_EQ(keys(package), (std::set<std::string>{"id", "name", "version", "description", "author",
                                                      "min_host_version", "locales", "manifest", "manifest_enabled",
@@ -55,7 +57,7 @@ TEST(PluginReport, AFreshStartReportsTheSameBytesTwiceWithThePartsKeys) {
   EXPECT_EQ(keys(report["contribution_owners"]), (std::set<std::string>{"actions", "tools", "states", "nodes", "panels"}));
   EXPECT_EQ(text(report["lifecycle"]),
             R"({"contributions":"restart_required","locales":"hot_reload","native_library":"restart_required"})");
-  ASSERT_EQ(report["native"].size(), 2u);
+  ASSERT_EQ(report["native"].size(), 3u);
   for (const Value& native : report["native"]) {
     EXPECT_EQ(keys(native), (std::set<std::string>{"id", "library", "abi_version", "filters", "analysis", "samplers",
                                                     "tool_options"}));
@@ -65,12 +67,14 @@ TEST(PluginReport, AFreshStartReportsTheSameBytesTwiceWithThePartsKeys) {
     EXPECT_EQ(keys(native["tool_options"]).size(), 9u);
   }
   EXPECT_EQ(report["native"][0]["id"], "compositing");
-  EXPECT_EQ(report["native"][1]["library"], fs::canonical(folder.root() / "fresh" / "painting" /
+  EXPECT_EQ(report["native"][1]["id"], "native_paint");
+  EXPECT_EQ(report["native"][2]["library"], fs::canonical(folder.root() / "fresh" / "painting" /
                                                           fs::path(TAVELU_PAINTING_MODULE).filename()).string());
   EXPECT_EQ(report["tools"].size(), 12u);
   for (const Value& tool : report["tools"])
     EXPECT_EQ(keys(tool), (std::set<std::string>{"id", "title", "kind", "preset", "icon", "native", "parameters"}));
-  EXPECT_EQ(report["actions"].size(), 244u + 9 * 19);
+  // The native paint library adds 16 actions and one panel.
+  EXPECT_EQ(report["actions"].size(), 244u + 16 + 10 * 19);
   const std::set<std::string> action_keys = {"id", "title", "operation", "native", "steps", "input_schema",
                                              "read_only", "document_atomic", "requires_idle", "output_schema"};
   for (const Value& action : report["actions"]) {
@@ -82,7 +86,7 @@ TEST(PluginReport, AFreshStartReportsTheSameBytesTwiceWithThePartsKeys) {
     EXPECT_EQ(keys(state), (std::set<std::string>{"id", "title", "action", "args", "output_schema"}));
   for (const Value& node : report["nodes"])
     EXPECT_EQ(keys(node), (std::set<std::string>{"id", "title", "category", "binding", "defaults", "parameters_schema"}));
-  EXPECT_EQ(report["panels"].size(), 9u);
+  EXPECT_EQ(report["panels"].size(), 10u);
   EXPECT_EQ(report["contribution_owners"]["actions"].size(), report["actions"].size());
   EXPECT_EQ(report["contribution_owners"]["panels"]["compositing.nodes"], "compositing");
   EXPECT_EQ(report["contribution_owners"]["nodes"]["compositing.layer"], "compositing");

@@ -19,12 +19,14 @@ inline uint32_t normalized(uint32_t p) { return alpha_of(p) == 0 ? 0 : p; }
 // Channel shifts in split order: red, green, blue, alpha.
 constexpr std::array<int, 4> kShifts{16, 8, 0, 24};
 
+// Without early exits, so a pass over a row vectorises.
 inline bool matches(uint32_t p, uint32_t q, uint32_t tolerance) {
+  uint32_t widest = 0;
   for (int shift : kShifts) {
     const uint32_t a = channel_of(p, shift), b = channel_of(q, shift);
-    if ((a > b ? a - b : b - a) > tolerance) return false;
+    widest = std::max(widest, a > b ? a - b : b - a);
   }
-  return true;
+  return widest <= tolerance;
 }
 
 // The distinct colours of the selected pixels and the test whether a colour
@@ -127,12 +129,12 @@ struct Run {
   uint32_t row, left, right;
 };
 
-// 4-connected scanline fill of the unset pixels that pass `accept`, from
-// (x, y); filled pixels become 255 in out.
+// 4-connected scanline fill of the pixels not yet 255 that pass `accept`,
+// from (x, y); filled pixels become 255 in out.
 template <class Accept>
 void flood_fill(uint32_t x, uint32_t y, uint32_t width, uint32_t height, uint8_t* out, Accept&& accept,
                 std::vector<Run>& stack) {
-  auto open = [&](uint32_t c, uint32_t r) { return out[uint64_t{r} * width + c] == 0 && accept(c, r); };
+  auto open = [&](uint32_t c, uint32_t r) { return out[uint64_t{r} * width + c] != 255 && accept(c, r); };
   auto fill_run = [&](uint32_t c, uint32_t r) {
     uint32_t left = c, right = c;
     while (left > 0 && open(left - 1, r)) --left;
@@ -180,15 +182,22 @@ uint32_t select_color(const ColorSelectionOptions* options, const RasterView* so
   if (options->kind == TAVELU_COLOR_SELECT_SEED) {
     if (options->x >= width || options->y >= height) return 1;
     const uint32_t seed = pixel(options->x, options->y);
-    std::fill(out, out + out_len, uint8_t{0});
-    auto accept = [&](uint32_t c, uint32_t r) { return matches(pixel(c, r), seed, tolerance); };
-    if (options->contiguous != 0) {
-      flood_fill(options->x, options->y, width, height, out, accept, stack);
-    } else {
-      for (uint32_t r = 0; r < height; ++r)
-        for (uint32_t c = 0; c < width; ++c)
-          if (accept(c, r)) out[uint64_t{r} * width + c] = 255;
+    // Every matching pixel is marked first, in one pass the compiler can
+    // vectorise; the contiguous fill then only follows the marks (1) and
+    // turns the reached ones to 255.
+    const uint8_t mark = options->contiguous != 0 ? 1 : 255;
+    for (uint32_t r = 0; r < height; ++r) {
+      const uint32_t* line = src + uint64_t{r} * source->stride;
+      uint8_t* o = out + uint64_t{r} * width;
+      for (uint32_t c = 0; c < width; ++c) o[c] = matches(normalized(line[c]), seed, tolerance) ? mark : 0;
     }
+    if (options->contiguous != 0) {
+      auto marked = [&](uint32_t c, uint32_t r) { return out[uint64_t{r} * width + c] == 1; };
+      flood_fill(options->x, options->y, width, height, out, marked, stack);
+      for (uint64_t i = 0; i < out_len; ++i) out[i] = out[i] == 255 ? 255 : 0;
+    }
+    // Replacing keeps the new coverage as it is.
+    if (options->mode == TAVELU_SELECTION_REPLACE) return 0;
     for (uint32_t r = 0; r < height; ++r)
       for (uint32_t c = 0; c < width; ++c) {
         uint8_t& o = out[uint64_t{r} * width + c];

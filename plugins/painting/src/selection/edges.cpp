@@ -2,10 +2,10 @@
 // feather and smooth (three box blurs, kept soft or thresholded).
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "entries.h"
+#include "detail/disk_maximum.h"
 #include "detail/kernel_args.h"
 
 namespace tavelu::painting {
@@ -91,62 +91,30 @@ void binary_morphology(const Plane& plane, bool expand, bool zero_edge, uint32_t
     }
 }
 
-uint32_t integer_sqrt(uint32_t n) {
-  uint32_t s = 0;
-  while ((s + 1) * (s + 1) <= n) ++s;
-  return s;
-}
-
-// Grey dilation by the disk of radius r; contract is the complement of the
-// dilation of the complement. Outside samples repeat the edge, or under
-// "zero" count as unselected.
+// Grey expand is the disk maximum; contract is the disk maximum of the
+// complement, complemented. Outside samples repeat the edge, which a maximum
+// over the samples inside the plane already does; under "zero" they are
+// unselected, so a contracted sample whose disk leaves the plane is 0.
 void grey_morphology(const Plane& plane, bool expand, bool zero_edge, uint32_t r, uint8_t* out) {
   const uint32_t w = plane.width, h = plane.height;
-  std::vector<uint8_t> src(uint64_t{w} * h);
-  for (uint32_t y = 0; y < h; ++y) {
-    const uint8_t* in = plane.row(y);
-    for (uint32_t x = 0; x < w; ++x) src[uint64_t{y} * w + x] = expand ? in[x] : static_cast<uint8_t>(255 - in[x]);
-  }
-  // Outside value of the dilated plane under "zero": 0 for expand, 255 (the
-  // complement of unselected) for contract.
-  const bool outside_full = zero_edge && !expand;
-  std::vector<uint32_t> half(2 * uint64_t{r} + 1);
-  for (uint32_t i = 0; i <= 2 * r; ++i) {
-    const int64_t dy = int64_t{i} - r;
-    half[i] = integer_sqrt(static_cast<uint32_t>(int64_t{r} * r - dy * dy));
-  }
-  std::vector<uint8_t> acc(w);
-  std::deque<uint32_t> queue;
-  for (uint32_t y = 0; y < h; ++y) {
-    std::fill(acc.begin(), acc.end(), uint8_t{0});
-    for (uint32_t i = 0; i <= 2 * r; ++i) {
-      int64_t yy = int64_t{y} + i - r;
-      if (yy < 0 || yy >= h) {
-        if (!zero_edge) {
-          yy = std::clamp<int64_t>(yy, 0, h - 1);
-        } else {
-          if (outside_full) std::fill(acc.begin(), acc.end(), uint8_t{255});
-          continue;
-        }
-      }
-      const uint8_t* row = src.data() + static_cast<uint64_t>(yy) * w;
-      const uint32_t k = half[i];
-      queue.clear();
-      for (uint64_t e = 0; e < uint64_t{w} + k; ++e) {
-        if (e < w) {
-          while (!queue.empty() && row[queue.back()] <= row[e]) queue.pop_back();
-          queue.push_back(static_cast<uint32_t>(e));
-        }
-        if (e < k) continue;
-        const uint64_t x = e - k;
-        while (queue.front() + uint64_t{k} < x) queue.pop_front();
-        uint8_t m = row[queue.front()];
-        if (outside_full && (x < k || x + k >= w)) m = 255;
-        acc[x] = std::max(acc[x], m);
-      }
+  std::vector<uint8_t> src;
+  const uint8_t* dense = plane.data;
+  if (!expand || plane.stride != w) {
+    src.resize(uint64_t{w} * h);
+    for (uint32_t y = 0; y < h; ++y) {
+      const uint8_t* in = plane.row(y);
+      uint8_t* to = src.data() + uint64_t{y} * w;
+      for (uint32_t x = 0; x < w; ++x) to[x] = expand ? in[x] : static_cast<uint8_t>(255 - in[x]);
     }
+    dense = src.data();
+  }
+  disk_maximum(dense, w, h, r, out);
+  if (expand) return;
+  for (uint32_t y = 0; y < h; ++y) {
     uint8_t* o = out + uint64_t{y} * w;
-    for (uint32_t x = 0; x < w; ++x) o[x] = expand ? acc[x] : static_cast<uint8_t>(255 - acc[x]);
+    const bool cut = zero_edge && (y < r || uint64_t{y} + r >= h);
+    for (uint32_t x = 0; x < w; ++x)
+      o[x] = cut || (zero_edge && (x < r || uint64_t{x} + r >= w)) ? 0 : static_cast<uint8_t>(255 - o[x]);
   }
 }
 

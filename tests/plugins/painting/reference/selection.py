@@ -204,9 +204,65 @@ def box_pass(v, k, zero):
     return v
 
 
+def grey_plane(w, h):
+    """A grey plane of one of the kinds whose disk maxima differ most: noise,
+    smoothed noise, feathered shapes, ramps with cliffs, sparse peaks."""
+    family = int(rng.integers(0, 5))
+    if family == 0:
+        return rng.integers(0, 256, (h, w)).astype(np.int64)
+    if family == 1:
+        return ndimage.uniform_filter(rng.integers(0, 256, (h, w)).astype(np.int64), 3)
+    if family == 2:
+        a = np.zeros((h, w), np.int64)
+        for _ in range(int(rng.integers(1, 5))):
+            r0, c0 = int(rng.integers(0, h)), int(rng.integers(0, w))
+            a[r0:r0 + int(rng.integers(1, h)), c0:c0 + int(rng.integers(1, w))] = 255
+        for _ in range(int(rng.integers(1, 3))):
+            a = ndimage.uniform_filter(a, int(rng.integers(3, 12)), mode="nearest")
+        return a
+    if family == 3:
+        rows, cols = np.mgrid[0:h, 0:w]
+        slope_x, slope_y = rng.uniform(-9, 9), rng.uniform(-9, 9)
+        return np.floor(rows * slope_y + cols * slope_x + rng.uniform(0, 256)).astype(np.int64) % 256
+    a = np.zeros((h, w), np.int64)
+    peaks = rng.random((h, w)) < 0.02
+    a[peaks] = rng.integers(1, 256, int(peaks.sum()))
+    return a
+
+
+def edges_expected(a, kind, r, zero, binary):
+    """The plane after expand (0), contract (1), feather (2) or smooth (3)."""
+    if kind in (0, 1) and binary:
+        if kind == 0:
+            d = ndimage.distance_transform_edt(a != 255)
+            return np.where(np.rint(d * d) <= r * r, 255, 0)
+        feature = a == 255
+        if zero:
+            feature = np.pad(feature, 1, constant_values=False)
+        d = ndimage.distance_transform_edt(feature)
+        if zero:
+            d = d[1:-1, 1:-1]
+        return np.where(np.rint(d * d) > r * r, 255, 0)
+    if kind in (0, 1):
+        fp = disk(r)
+        mode = "constant" if zero else "nearest"
+        if kind == 0:
+            return ndimage.grey_dilation(a, footprint=fp, mode=mode, cval=0)
+        return 255 - ndimage.grey_dilation(255 - a, footprint=fp, mode=mode, cval=255)
+    v = a * 256
+    for k in (r - 1, r - 1, r):
+        if k > 0:
+            v = box_pass(v, k, zero)
+    return np.where(v >= 32768, 255, 0) if kind == 3 else (v + 128) >> 8
+
+
 def edges_case(kind, binary):
     w, h = int(rng.integers(4, 64)), int(rng.integers(4, 64))
     r = int(rng.choice([1, 1, 2, 3, 5, 8, 17, 40]))
+    if not binary and kind in (0, 1) and rng.random() < 0.3:
+        # Radii up to the limit, on planes small enough for the footprint.
+        w, h = int(rng.integers(1, 24)), int(rng.integers(1, 24))
+        r = int(rng.choice([23, 60, 100, 256]))
     edge = int(rng.integers(0, 2))
     if binary:
         a = np.zeros((h, w), np.int64)
@@ -215,36 +271,10 @@ def edges_case(kind, binary):
             a[r0:r0 + int(rng.integers(1, h)), c0:c0 + int(rng.integers(1, w))] = 255
         a[rng.random((h, w)) < 0.03] ^= 255
     else:
-        a = rng.integers(0, 256, (h, w)).astype(np.int64)
-        a = ndimage.uniform_filter(a, 3)
-    if np.all(a == a.flat[0]):
-        a[0, 0] = 255 - a[0, 0] if binary else (a[0, 0] + 1) % 256
-    zero = edge == 1
-    if kind in (0, 1) and binary:
-        if kind == 0:
-            d = ndimage.distance_transform_edt(a != 255)
-            result = np.where(np.rint(d * d) <= r * r, 255, 0)
-        else:
-            feature = a == 255
-            if zero:
-                feature = np.pad(feature, 1, constant_values=False)
-            d = ndimage.distance_transform_edt(feature)
-            if zero:
-                d = d[1:-1, 1:-1]
-            result = np.where(np.rint(d * d) > r * r, 255, 0)
-    elif kind in (0, 1):
-        fp = disk(r)
-        mode = "constant" if zero else "nearest"
-        if kind == 0:
-            result = ndimage.grey_dilation(a, footprint=fp, mode=mode, cval=0)
-        else:
-            result = 255 - ndimage.grey_dilation(255 - a, footprint=fp, mode=mode, cval=255)
-    else:
-        v = a * 256
-        for k in (r - 1, r - 1, r):
-            if k > 0:
-                v = box_pass(v, k, zero)
-        result = np.where(v >= 32768, 255, 0) if kind == 3 else (v + 128) >> 8
+        a = grey_plane(w, h)
+    if np.all(a == a.flat[0]) or (not binary and np.all((a == 0) | (a == 255))):
+        a[0, 0] = 255 - a[0, 0] if binary else (a[0, 0] + 1) % 256 or 1
+    result = edges_expected(a, kind, r, edge == 1, binary)
     return {"kernel": "edges", "width": w, "height": h, "plane": hexbytes(a), "kind": kind, "radius": r,
             "edge": edge, "expected": hexbytes(result)}
 
@@ -300,19 +330,20 @@ def mix_case():
             "base": hexwords(base), "out": hexwords(out), "expected": hexwords(result)}
 
 
-cases = []
-for kind in (0, 1, 2, 2, 2, 3, 4):
-    for _ in range(6):
-        cases.append(shape_case(kind))
-for kind in (0, 0, 1, 2):
-    for _ in range(10):
-        cases.append(color_case(kind))
-for kind in range(4):
-    for binary in (True, False):
-        for _ in range(8):
-            cases.append(edges_case(kind, binary))
-for _ in range(20):
-    cases.append(alpha_case())
-    cases.append(mix_case())
-for c in cases:
-    print(json.dumps(c, sort_keys=True))
+if __name__ == "__main__":
+    cases = []
+    for kind in (0, 1, 2, 2, 2, 3, 4):
+        for _ in range(6):
+            cases.append(shape_case(kind))
+    for kind in (0, 0, 1, 2):
+        for _ in range(10):
+            cases.append(color_case(kind))
+    for kind in range(4):
+        for binary in (True, False):
+            for _ in range(24 if kind < 2 and not binary else 8):
+                cases.append(edges_case(kind, binary))
+    for _ in range(20):
+        cases.append(alpha_case())
+        cases.append(mix_case())
+    for c in cases:
+        print(json.dumps(c, sort_keys=True))

@@ -1,0 +1,12 @@
+#include <cmath>
+#include <cstdint>
+
+#include "detail/pixel.h"
+#include "detail/pixel_kernels.h"
+#include "tavelu/support/instruction_set.h"
+
+TAVELU_BEGIN_AVX2
+#define TAVELU_KERNEL_NAMESPACE avx2
+#include "detail/pixel_kernels.inc"
+#undef TAVELU_KERNEL_NAMESPACE
+TAVELU_END_AVX2

@@ -1,0 +1,80 @@
+#include "application/files/document_files.h"
+
+#include <string>
+#include <utility>
+
+#include "application/creation/new_document.h"
+#include "application/files/open_file.h"
+#include "application/files/project_detection.h"
+#include "application/files/project_file_seam.h"
+#include "application/session/canvas_state.h"
+#include "application/session/painting_contact.h"
+#include "application/session/painting_session.h"
+#include "common/arguments.h"
+#include "engine/composition/derivation.h"
+#include "engine/composition/state_validation.h"
+
+namespace tavelu::application {
+
+namespace {
+
+constexpr std::string_view painting_reference_entry = "painting.reference";
+constexpr std::string_view selection_display_entry = "selection.display";
+
+}  // namespace
+
+Result<json::Value> handle_open(PaintingSession& session, Operation, const json::Value& args) {
+  auto path = read_path_argument(args);
+  if (!path.ok()) return fail(std::move(path).error());
+  auto project = is_native_project_path(*path);
+  if (!project.ok()) return fail(std::move(project).error());
+  auto opened = open_image_or_project_file(*path, *project);
+  if (!opened.ok()) return fail(std::move(opened).error());
+  engine::Document document = std::move(opened).value();
+  TAVELU_TRY(verify_saved_replay_head(document));
+
+  CompositorBinding compositor = find_session_compositor(session);
+  if (compositor.backend == nullptr && engine::document_has_compositing_features(document))
+    return fail(new_action_error("renderer_missing", "Project requires the compositing DLL"));
+  document.compositing.backend = compositor.backend;
+  if (auto derived = engine::refresh_composition_state(document); !derived.ok())
+    return fail(make_action_error("renderer_plan", std::move(derived).error()));
+  if (auto renders = engine::check_render_prerequisites(document); !renders.ok())
+    return fail(make_action_error("renderer_missing", std::move(renders).error()));
+  if (!session.running_workflows.empty() && !(document.workflow == session.running_workflows.front())) {
+    document.workflow = session.running_workflows.front();
+    document.modified = true;
+  }
+
+  finish_active_contact_quietly(session);
+  session.document = std::move(document);
+  session.compositor = std::move(compositor.plugin);
+  session.state_entries.erase(std::string(painting_reference_entry));
+  session.state_entries.erase(std::string(selection_display_entry));
+  session.source_file_path = *path;
+  if (*project) {
+    session.file_path = *path;
+  } else {
+    session.file_path.reset();
+  }
+  reset_view(session);
+  return build_canvas_state_json(session);
+}
+
+Result<json::Value> handle_save(PaintingSession& session, Operation operation, const json::Value& args) {
+  auto path = read_path_argument(args);
+  if (!path.ok()) return fail(std::move(path).error());
+  if (document_has_adjustment_items(session.document)) {
+    if (auto renders = engine::check_render_prerequisites(session.document); !renders.ok())
+      return fail(make_action_error("adjustment_renderer", std::move(renders).error()));
+  }
+  TAVELU_TRY(check_project_writer_available(operation));
+
+  finish_active_contact_quietly(session);
+  session.pending_save = PendingSave{*path, session.file_path, session.document.modified, session.revision};
+  session.file_path = *path;
+  session.document.modified = false;
+  return json::Value{{"path", args["path"].get<std::string>()}};
+}
+
+}  // namespace tavelu::application

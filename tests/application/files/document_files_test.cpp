@@ -1,0 +1,107 @@
+// Opening a file in place of the session's document, and the save that
+// waits for the project writer.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "application/session_fixture.h"
+#include "engine/document/document_limits.h"
+#include "temp_folder.h"
+
+namespace tavelu::application {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::error_of;
+using testing::SessionFixture;
+
+// A 2 x 1 RGBA PNG at 11811 pixels per metre, packed by Python's struct and
+// zlib: RGBA 11 22 33 44 and FF 00 AA 80.
+const unsigned char two_pixels[] = {
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0xf4, 0x22, 0x7f, 0x8a, 0x00, 0x00, 0x00,
+    0x09, 0x70, 0x48, 0x59, 0x73, 0x00, 0x00, 0x2e, 0x23, 0x00, 0x00, 0x2e, 0x23, 0x01, 0x78, 0xa5, 0x3f, 0x76,
+    0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0x10, 0x54, 0x32, 0x76, 0xf9, 0xcf, 0xb0,
+    0xaa, 0x01, 0x00, 0x09, 0xd5, 0x02, 0xd4, 0xcc, 0x3b, 0x0f, 0x50, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
+    0x44, 0xae, 0x42, 0x60, 0x82,
+};
+
+class DocumentFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = make_temp_folder("tavelu-open");
+    ASSERT_FALSE(folder_.empty());
+    std::ofstream(folder_ / "two.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(two_pixels), sizeof two_pixels);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  SessionFixture fixture_;
+  fs::path folder_;
+};
+
+TEST_F(DocumentFiles, AnImageReplacesTheDocument) {
+  PaintingSession& session = fixture_.session;
+  ASSERT_TRUE(fixture_.run("view.set", json::Value{{"zoom", 4}, {"pan_x", 10}}).ok());
+  session.state_entries["painting.reference"] = 1;
+  session.state_entries["selection.display"] = 2;
+  session.file_path = folder_ / "earlier.tvl";
+  const std::uint64_t earlier = session.document.identity;
+
+  const auto opened = fixture_.run("document.open", json::Value{{"path", (folder_ / "two.png").string()}});
+  ASSERT_TRUE(opened.ok()) << error_of(opened).message;
+  const json::Value& state = opened.value()["result"];
+  EXPECT_EQ(state["width"], 2);
+  EXPECT_EQ(state["height"], 1);
+  EXPECT_EQ(state["dirty"], true);
+  EXPECT_NE(session.document.identity, earlier);
+  EXPECT_EQ(session.document.layers.rasters[0].pixels, (std::vector<std::uint32_t>{0x44112233u, 0x80FF00AAu}));
+  EXPECT_EQ(session.document.document_info.resolution_ppi, 300u);
+  EXPECT_EQ(session.source_file_path, folder_ / "two.png");
+  EXPECT_FALSE(session.file_path.has_value());
+  EXPECT_EQ(session.view, engine::View{});
+  EXPECT_TRUE(session.state_entries.empty());
+  EXPECT_EQ(session.document.history.undo.count, 0u);
+}
+
+TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
+  PaintingSession& session = fixture_.session;
+  session.file_path = folder_ / "earlier.tvl";
+  const std::uint64_t earlier = session.document.identity;
+  std::ofstream(folder_ / "notes.txt") << "hello";
+  std::ofstream(folder_ / "project.tvl") << "anything";
+  struct Case {
+    std::string path;
+    const char* code;
+  };
+  const std::vector<Case> cases = {
+      {(folder_ / "missing.png").string(), "io"},
+      {(folder_ / "notes.txt").string(), "image"},
+      {(folder_ / "project.tvl").string(), "not_implemented"},
+      {folder_.string(), "io"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.path);
+    EXPECT_EQ(error_of(fixture_.run("document.open", json::Value{{"path", test.path}})).code, test.code);
+    EXPECT_EQ(session.document.identity, earlier);
+    EXPECT_EQ(session.file_path, folder_ / "earlier.tvl");
+    EXPECT_FALSE(session.source_file_path.has_value());
+  }
+}
+
+TEST_F(DocumentFiles, SavingWaitsForTheProjectWriterAndChangesNothing) {
+  PaintingSession& session = fixture_.session;
+  session.document.modified = true;
+  EXPECT_EQ(error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "a.tvl").string()}})).code,
+            "not_implemented");
+  EXPECT_FALSE(session.file_path.has_value());
+  EXPECT_FALSE(session.pending_save.has_value());
+  EXPECT_TRUE(session.document.modified);
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl"));
+}
+
+}  // namespace
+}  // namespace tavelu::application

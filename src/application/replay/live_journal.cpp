@@ -87,6 +87,10 @@ std::optional<json::Value> action_context(PaintingSession& session, const Comple
   if (operation_between(op, Op::system_clipboard_copy, Op::system_clipboard_paste_in_place))
     return take_slot(session.journal_context);
   switch (op) {
+    case Op::transform_pixels:
+    case Op::transform_repeat:
+    case Op::transform_repeat_copy:
+      return take_slot(session.transform_annotation);
     case Op::clipboard_copy:
     case Op::clipboard_copy_merged:
     case Op::clipboard_cut:
@@ -311,7 +315,7 @@ Result<bool> LiveReplayJournal::poll(PaintingSession& session, bool blocking) {
   const Clock::time_point start = Clock::now();
   Receipt receipt = receive_writer_acknowledgement(*recorder, blocking);
   if (receipt.kind == Receipt::Kind::nothing) return false;
-  InputTimings& timing = session.contact.timing;
+  DrawingPerformance& timing = session.drawing_performance;
   if (blocking) timing.replay_wait.add(elapsed_us(Clock::now() - start));
   timing.replay_worker.add(elapsed_us(receipt.elapsed));
   if (receipt.kind == Receipt::Kind::failed) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "application/replay/replay_archive.h"
+#include "application/replay/replay_images.h"
 #include "application/replay/replay_recorder.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
@@ -305,6 +306,12 @@ Result<Value> handle_replay_action(PaintingSession& session, Operation operation
       return load(session, args);
     case Op::replay_seek:
       return seek(session, args);
+    case Op::replay_snapshot:
+      return replay_snapshot(session, args);
+    case Op::replay_frames:
+      return replay_frames(session, args);
+    case Op::replay_recover:
+      return replay_recover(session, args);
     default:
       return fail(make_action_error("internal", "Invalid replay operation"));
   }

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "application/replay/recording_request.h"
+#include "common/program_version.h"
 #include "engine/replay/journal_entry.h"
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
 #include "engine/replay/verification.h"
-#include "plugins/packages/manifest_checks.h"
 
 namespace tavelu::application {
 
@@ -68,7 +68,7 @@ Result<std::unique_ptr<ReplayRecorder>> create_replay_recorder(PaintingSession& 
   // From here a failure drops the recorder, and its file with it.
   if (auto magic = recorder->journal_file.write_all_at(0, replay::kJournalMagic); !magic.ok())
     return fail(action_error_from_io_error(std::move(magic).error()));
-  replay::GenesisSource genesis{std::string(plugins::host_version), std::move(environment)};
+  replay::GenesisSource genesis{std::string(program_version), std::move(environment)};
   auto request = prepare_recording_request(*recorder, session, std::move(metadata), std::move(genesis), true,
                                            std::nullopt, RecordingMode::synchronous);
   if (!request.ok()) return fail(std::move(request).error());

@@ -12,6 +12,7 @@
 #include "engine/replay/journal_entry.h"
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
+#include "engine/workflow/workflow_limits.h"
 #include "platform/file_system.h"
 #include "plugins/catalog/brush_parameter_arguments.h"
 
@@ -43,9 +44,12 @@ Status check_brush(const engine::Parameters& parameters) {
   return {};
 }
 
-// The workflow graph's own check belongs to the workflows, which are not
-// built yet; until they are, every graph the forms read passes.
-Status check_workflow(const engine::WorkflowGraph&) { return {}; }
+// The workflow graph's own limits and references, as the workflow actions check them.
+Status check_workflow(const engine::WorkflowGraph& graph) {
+  if (auto valid = engine::validate_workflow_graph(graph); !valid.ok())
+    return fail(make_action_error("invalid_workflow", std::move(valid).error()));
+  return {};
+}
 
 }  // namespace
 

@@ -13,6 +13,9 @@ constexpr Route routes[] = {
     {Operation::replay_export, handle_replay_action},
     {Operation::replay_load, handle_replay_action},
     {Operation::replay_seek, handle_replay_action},
+    {Operation::replay_snapshot, handle_replay_action},
+    {Operation::replay_frames, handle_replay_action},
+    {Operation::replay_recover, handle_replay_action},
 };
 
 }  // namespace

@@ -39,10 +39,6 @@ struct InputTimings {
   InputTiming tool_down;
   // Handing samples and tool changes to the journal.
   InputTiming replay_flush;
-  // The background writer's work on each record it answered.
-  InputTiming replay_worker;
-  // Waiting for the writer's answer.
-  InputTiming replay_wait;
 };
 
 // How often a contact start found the composition (and the adjustment

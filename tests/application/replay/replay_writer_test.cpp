@@ -153,7 +153,7 @@ TEST(ReplayWriter, SubmissionsAreSentOneAtATimeAgainstTheCommittedPosition) {
   EXPECT_EQ(s.recorder().events.size(), before);
 
   s.gate.let_pass(3);
-  const InputTimings& timing = s.session().contact.timing;
+  const DrawingPerformance& timing = s.session().drawing_performance;
   const std::uint64_t waits = timing.replay_wait.count;
   int answers = 0;
   for (;;) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "application/files/png_encoder.h"
 #include "application/replay/replay_actions.h"
 #include "application/session/replay_hooks.h"
 #include "application/session/session_snapshot.h"
@@ -147,6 +148,27 @@ TEST(ReplayHooks, AReplacedDocumentStartsAJournalOfItsOwn) {
   EXPECT_FALSE(fs::exists(old));
   EXPECT_EQ(labels(recorded.recorder()), (std::vector<std::string>{"Initial snapshot", "view.set"}));
   EXPECT_EQ(recorded.recorder().committed_state->metadata.width, 30u);
+}
+
+// An opened image replaces the document, also while a fault stops the
+// recording: its journal starts with it.
+TEST(ReplayHooks, AnOpenedImageStartsAJournalEvenAfterAFault) {
+  RecordedSession recorded;
+  ASSERT_TRUE(recorded.fixture.run("view.set", json::Value{{"zoom", 2.0}}).ok());
+  testing::ScratchFolder folder;
+  const fs::path picture = folder.root() / "small.png";
+  auto png = encode_png_with_density(30, 20, std::vector<std::uint32_t>(600, 0xFF336699u), std::nullopt);
+  ASSERT_TRUE(png.ok());
+  testing::write_file_bytes(picture, *png);
+  recorded.session().replay.journal_error = "io: gone";
+  ASSERT_FALSE(recorded.fixture.run("view.set", json::Value{{"zoom", 3.0}}).ok());
+  auto opened = recorded.fixture.run("document.open", json::Value{{"path", picture.string()}});
+  ASSERT_TRUE(opened.ok()) << opened.error().message;
+  EXPECT_FALSE(recorded.session().replay.journal_error.has_value());
+  EXPECT_EQ(labels(recorded.recorder()), (std::vector<std::string>{"Initial snapshot", "document.open"}));
+  const engine::Metadata& head = recorded.recorder().committed_state->metadata;
+  EXPECT_EQ(head.width, 30u);
+  EXPECT_EQ(head.source_file, picture);
 }
 
 TEST(ReplayHooks, AHandedOverRecordingIsAdoptedAfterTheAction) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,29 @@ TEST(ReplayHooks, ARolledBackStepComesBackFromTheCommittedState) {
   EXPECT_EQ(recorder.events.back().label, "paint.then.fail");
   EXPECT_FALSE(recorder.events.back().success);
   EXPECT_EQ(event(recorder, recorder.events.size() - 1).changes.size(), 0u) << "the entry finds the pixels unchanged";
+}
+
+// An atomic pipeline whose last step fails goes back to the state the
+// journal committed before it, and its one entry says it failed.
+TEST(ReplayHooks, AFailedAtomicPipelineComesBackFromTheCommittedState) {
+  RecordedSession recorded;
+  recorded.fixture.registry.add_builtin("pipeline.run", Operation::pipeline_run);
+  recorded.stroke(20);
+  PaintingSession& session = recorded.session();
+  const auto pixels = session.document.layers.rasters.at(0).pixels;
+  const json::Value steps = json::Value::array(
+      {json::Value{{"id", "a"}, {"action", "layer.add"}},
+       json::Value{{"id", "b"}, {"action", "layer.rename"}, {"args", json::Value{{"layer_id", 99}, {"name", "x"}}}}});
+  auto run = recorded.fixture.run("pipeline.run", json::Value{{"atomic", true}, {"steps", steps}});
+  ASSERT_TRUE(run.ok()) << run.error().message;
+  EXPECT_EQ((*run)["result"]["rolled_back"], true);
+  EXPECT_EQ(session.document.layers.rasters.size(), 1u);
+  EXPECT_TRUE(session.document.layers.rasters[0].pixels == pixels);
+  const ReplayRecorder& recorder = recorded.recorder();
+  EXPECT_EQ(recorder.events.back().label, "pipeline.run");
+  EXPECT_FALSE(recorder.events.back().success);
+  const std::vector<std::string> all = labels(recorder);
+  EXPECT_EQ(std::count(all.begin(), all.end(), "layer.add"), 0) << "the inner steps are not journalled";
 }
 
 // ---- Restore and rollback --------------------------------------------------------

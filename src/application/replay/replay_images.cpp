@@ -69,7 +69,8 @@ std::vector<std::uint64_t> choose_frames(const ReplayRecorder& recorder, std::ui
   for (const EventIndexEntry& entry : recorder.events)
     if (entry.visual) candidates.push_back(entry.sequence);
   const std::uint64_t n = candidates.size();
-  const std::uint64_t step = std::max<std::uint64_t>(1, (n + max - 1) / max);
+  // ceil(n / max) without overflow, at least 1.
+  const std::uint64_t step = n == 0 ? 1 : (n - 1) / max + 1;
   std::vector<std::uint64_t> frames;
   for (std::uint64_t i = 0; i < n; i += step) frames.push_back(candidates[i]);
   const std::uint64_t head = recorder.events.size() - 1;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -122,6 +123,7 @@ TEST(ReplayImages, WhichEventsBecomeFrames) {
       {"0 counts as 1", 0, {head}},
       {"every second candidate, the last replaced by the head", 2, {visual[0], head}},
       {"more room than candidates", 5000, every},
+      {"the largest count there is", Value(std::numeric_limits<std::uint64_t>::max()), every},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -96,7 +96,7 @@ std::optional<json::Value> action_context(PaintingSession& session, const Comple
     case Op::clipboard_cut:
     case Op::clipboard_paste:
     case Op::clipboard_paste_in_place:
-      return json::Value{{"clipboard", engine::write_session_clipboard_status_json(nullptr)}};
+      return json::Value{{"clipboard", engine::write_session_clipboard_status_json(session.clipboard)}};
     case Op::liquify:
       if (result == nullptr) return std::nullopt;
       return json::Value{{"liquify", *result}};

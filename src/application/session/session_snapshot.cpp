@@ -113,6 +113,7 @@ SessionSnapshot session_fields(const PaintingSession& session) {
   snapshot.view = session.view;
   snapshot.ui = session.ui;
   snapshot.presentation = session.presentation;
+  snapshot.clipboard = session.clipboard;
   snapshot.state_entries = session.state_entries;
   snapshot.file_path = session.file_path;
   snapshot.source_file_path = session.source_file_path;
@@ -173,6 +174,7 @@ void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSe
   session.view = snapshot.view;
   session.ui = snapshot.ui;
   session.presentation = snapshot.presentation;
+  session.clipboard = snapshot.clipboard;
   session.state_entries = snapshot.state_entries;
   session.file_path = snapshot.file_path;
   session.source_file_path = snapshot.source_file_path;

@@ -1,8 +1,8 @@
 #pragma once
 // A snapshot of the session taken before work that must be undone as a
 // whole when it fails: the session's own state (tool, brush, view, queue,
-// files, state entries, the last sample) and, as far as the work can touch
-// it, the document with its history and revision. The document is held
+// files, state entries, the session clipboard, the last sample) and, as far
+// as the work can touch it, the document with its history and revision. The document is held
 // whole (every pixel copied), or without its planes (layer pixels, mask
 // samples, display composite), which then come back from the replay
 // journal's committed state, or stay as they are when a failed contact has
@@ -25,6 +25,7 @@
 #include "application/session/presentation_queue.h"
 #include "common/json/json.h"
 #include "engine/brush/brush_parameters.h"
+#include "engine/clipboard/session_clipboard.h"
 #include "engine/document/document.h"
 #include "engine/view/view.h"
 
@@ -50,6 +51,7 @@ struct SessionSnapshot {
   engine::View view;
   json::Value ui;
   PresentationQueue presentation;
+  engine::SharedSessionClipboard clipboard;
   std::map<std::string, json::Value, std::less<>> state_entries;
   std::optional<std::filesystem::path> file_path;
   std::optional<std::filesystem::path> source_file_path;

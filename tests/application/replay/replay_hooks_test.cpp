@@ -2,7 +2,8 @@
 // operation only when something changed, failed actions journalled, a
 // journal that cannot be written restoring the document and stopping the
 // recording until a new document, recordings of replaced documents,
-// handed-over recordings, atomic groups journalled whole, the restore from
+// handed-over recordings, atomic groups journalled whole, the session
+// clipboard in its entry and back after a failed group, the restore from
 // the committed state and the rollback after a writer failure.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "application/session/replay_hooks.h"
 #include "application/session/session_snapshot.h"
 #include "common/hex_digest.h"
+#include "engine/clipboard/session_clipboard.h"
 #include "engine/replay/journal_hashes.h"
 #include "application/replay/replay_session.h"
 
@@ -269,6 +271,40 @@ TEST(ReplayHooks, AFailedAtomicPipelineComesBackFromTheCommittedState) {
   EXPECT_FALSE(recorder.events.back().success);
   const std::vector<std::string> all = labels(recorder);
   EXPECT_EQ(std::count(all.begin(), all.end(), "layer.add"), 0) << "the inner steps are not journalled";
+}
+
+// A session clipboard copy carries the clipboard it left in its entry; an
+// atomic group that changed the clipboard and then failed gives it back.
+TEST(ReplayHooks, TheSessionClipboardIsJournalledAndComesBackWithAFailedGroup) {
+  RecordedSession recorded;
+  PaintingSession& session = recorded.session();
+  auto built = engine::build_session_clipboard_payload({0xFF0000FFu, 0xFF00FF00u}, {2, 1, 3, 4, 100, 70});
+  ASSERT_TRUE(built.ok());
+  const engine::SharedSessionClipboard copied = std::move(built).value();
+  session.clipboard = copied;
+  const json::Value result = json::Value::object();
+  ASSERT_TRUE(journal_completed_action(session, "clipboard.copy", json::Value::object(), Operation::clipboard_copy,
+                                       true, std::nullopt, &result)
+                  .ok());
+  const ReplayRecorder& recorder = recorded.recorder();
+  const replay::Event entry = event(recorder, recorder.events.size() - 1);
+  const auto* source = std::get_if<replay::ActionSource>(&entry.source);
+  ASSERT_NE(source, nullptr);
+  ASSERT_TRUE(source->context.has_value());
+  const json::Value& status = (*source->context)["clipboard"];
+  EXPECT_EQ(status["available"], true);
+  EXPECT_EQ(status["scope"], "session");
+  EXPECT_EQ(status["width"], 2);
+  EXPECT_EQ(status["height"], 1);
+  EXPECT_EQ(status["sha256"], copied->digest);
+
+  recorded.fixture.registry.add_native("copy.then.fail", "copier").document_atomic = true;
+  recorded.fixture.host.handlers["copy.then.fail"] = [&](PaintingSession& s, const json::Value&) -> Result<json::Value> {
+    s.clipboard.reset();
+    return fail(new_action_error("copy_failed", "gave up"));
+  };
+  ASSERT_FALSE(recorded.fixture.run("copy.then.fail").ok());
+  EXPECT_EQ(session.clipboard, copied);
 }
 
 // ---- Restore and rollback --------------------------------------------------------

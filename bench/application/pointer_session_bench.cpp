@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "application/replay/synchronous_journal.h"
+#include "application/replay/live_journal.h"
 #include "application/session/painting_contact.h"
 #include "application/session_fixture.h"
 #include "engine/render/display_render.h"
@@ -108,7 +108,7 @@ void BM_FirstSampleOfAStroke(benchmark::State& state) {
     state.PauseTiming();
     testing::SessionFixture fixture(side, side);
     fixture.registry.loaded["painting"] = std::make_shared<testing::LibraryPlugin>(*painting);
-    SynchronousReplayJournal journal;
+    LiveReplayJournal journal;
     if (recorded) fixture.session.journal = &journal;
     fixture.session.parameters.radius = 16.0f;
     engine::render_display_damage(fixture.session.document);

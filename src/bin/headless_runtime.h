@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "application/replay/synchronous_journal.h"
+#include "application/replay/live_journal.h"
 #include "application/session/native_invocation.h"
 #include "application/session/painting_session.h"
 #include "application/session/plugin_registry_lookups.h"
@@ -43,7 +43,7 @@ struct HeadlessRuntime {
   application::PluginRegistryLookups lookups;
   application::LibraryNativeHost native_host;
   // Records every change of the session's document as it happens.
-  application::SynchronousReplayJournal journal;
+  application::LiveReplayJournal journal;
   application::PaintingSession session;
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Hand-over between threads: a bounded queue with many senders and one
-// receiver, and a one-shot slot that carries a single answer back. Each side
-// sees when the other has gone, so nobody waits for a party that left.
+// receiver (a sender may wait for room or not), and a one-shot slot that
+// carries a single answer back. Each side sees when the other has gone, so
+// nobody waits for a party that left.
 
 #include <chrono>
 #include <condition_variable>
@@ -26,6 +27,8 @@ struct ChannelState {
   std::mutex mutex;
   // Told of every item sent and of every sender that goes.
   std::condition_variable changed;
+  // Told of every item taken and of the receiver going.
+  std::condition_variable taken;
   std::deque<T> items;
   std::size_t capacity;
   std::size_t senders = 1;
@@ -80,6 +83,19 @@ class Sender {
     return SendStatus::sent;
   }
 
+  // Queues `item`, waiting while the queue is full and the receiver remains;
+  // the item is moved from only when it was sent.
+  SendStatus send(T&& item) {
+    {
+      std::unique_lock lock(state_->mutex);
+      state_->taken.wait(lock, [&] { return !state_->receiver_alive || state_->items.size() < state_->capacity; });
+      if (!state_->receiver_alive) return SendStatus::disconnected;
+      state_->items.push_back(std::move(item));
+    }
+    state_->changed.notify_all();
+    return SendStatus::sent;
+  }
+
  private:
   std::shared_ptr<detail::ChannelState<T>> state_;
 };
@@ -104,24 +120,31 @@ class Receiver {
       state_->receiver_alive = false;
       left.swap(state_->items);
     }
+    state_->taken.notify_all();
   }
 
   // Never blocks. Items still queued are received after every sender has gone.
   ReceiveStatus try_receive(std::optional<T>& out) {
-    std::lock_guard lock(state_->mutex);
-    if (state_->items.empty()) return state_->senders == 0 ? ReceiveStatus::disconnected : ReceiveStatus::empty;
-    out.emplace(std::move(state_->items.front()));
-    state_->items.pop_front();
+    {
+      std::lock_guard lock(state_->mutex);
+      if (state_->items.empty()) return state_->senders == 0 ? ReceiveStatus::disconnected : ReceiveStatus::empty;
+      out.emplace(std::move(state_->items.front()));
+      state_->items.pop_front();
+    }
+    state_->taken.notify_all();
     return ReceiveStatus::received;
   }
 
   // Waits while the queue is empty and a sender remains; never empty.
   ReceiveStatus receive(std::optional<T>& out) {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [&] { return !state_->items.empty() || state_->senders == 0; });
-    if (state_->items.empty()) return ReceiveStatus::disconnected;
-    out.emplace(std::move(state_->items.front()));
-    state_->items.pop_front();
+    {
+      std::unique_lock lock(state_->mutex);
+      state_->changed.wait(lock, [&] { return !state_->items.empty() || state_->senders == 0; });
+      if (state_->items.empty()) return ReceiveStatus::disconnected;
+      out.emplace(std::move(state_->items.front()));
+      state_->items.pop_front();
+    }
+    state_->taken.notify_all();
     return ReceiveStatus::received;
   }
 

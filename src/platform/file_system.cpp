@@ -74,6 +74,11 @@ Result<PathKind, IoError> path_kind_without_following(const fs::path& path) {
   return S_ISREG(status.st_mode) ? PathKind::regular_file : PathKind::other;
 }
 
+bool is_directory_without_following(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 Result<LimitedRead, IoError> read_file_limited(const fs::path& path, std::size_t max_bytes) {
   // Non-blocking, so a named pipe in place of a file fails instead of waiting.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

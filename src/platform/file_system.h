@@ -34,6 +34,8 @@ Result<std::filesystem::path, IoError> absolute_path(const std::filesystem::path
 // regular file, or anything else (folder, link, device, pipe, socket).
 enum class PathKind : std::uint8_t { missing, regular_file, other };
 Result<PathKind, IoError> path_kind_without_following(const std::filesystem::path& path);
+// Whether the name itself is a folder, a symbolic link not followed.
+bool is_directory_without_following(const std::filesystem::path& path);
 
 // A file read whole unless it is longer than max_bytes: a file whose size is
 // over the limit is not read at all, and no more than max_bytes + 1 bytes are

@@ -51,9 +51,7 @@ class RecordingJournal final : public ReplayJournal {
     return {};
   }
   Status pump(PaintingSession&) override { return {}; }
-  Status check_writer(PaintingSession&) override { return {}; }
-  bool contact_complete(const SessionSnapshot&) const override { return true; }
-  void take_contact(SessionSnapshot) override {}
+  bool contact_complete(const PaintingSession&) const override { return true; }
 };
 
 }  // namespace tavelu::application::testing

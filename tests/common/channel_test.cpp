@@ -34,6 +34,25 @@ TEST(Channel, BoundedAndAwareOfBothEnds) {
   EXPECT_EQ(lone.try_send(1), SendStatus::disconnected);
 }
 
+// A waiting send goes on once the item ahead is taken, and gives up when the
+// receiver goes.
+TEST(Channel, WaitingSendResumesWhenRoomComesOrTheReceiverGoes) {
+  auto [sender, receiver] = make_channel<int>(1);
+  ASSERT_EQ(sender.send(1), SendStatus::sent);
+  std::thread second([&sender] { EXPECT_EQ(sender.send(2), SendStatus::sent); });
+  std::optional<int> item;
+  ASSERT_EQ(receiver.receive(item), ReceiveStatus::received);
+  EXPECT_EQ(*item, 1);
+  second.join();
+  ASSERT_EQ(receiver.receive(item), ReceiveStatus::received);
+  EXPECT_EQ(*item, 2);
+
+  ASSERT_EQ(sender.send(3), SendStatus::sent);
+  std::thread blocked([&sender] { EXPECT_EQ(sender.send(4), SendStatus::disconnected); });
+  { auto gone = std::move(receiver); }
+  blocked.join();
+}
+
 // Whoever waits for an answer learns at once when the answer can no longer
 // come: its sender dropped, also by a receiver that goes with it queued.
 TEST(OneShot, WaitEndsWhenTheSenderGoes) {

@@ -12,6 +12,7 @@
 #include "engine/replay/journal_entry.h"
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
+#include "engine/workflow/workflow_limits.h"
 #include "platform/file_system.h"
 #include "plugins/catalog/brush_parameter_arguments.h"
 
@@ -43,13 +44,18 @@ Status check_brush(const engine::Parameters& parameters) {
   return {};
 }
 
-// The workflow graph's own check belongs to the workflows, which are not
-// built yet; until they are, every graph the forms read passes.
-Status check_workflow(const engine::WorkflowGraph&) { return {}; }
+// The workflow graph's own limits and references, as the workflow actions check them.
+Status check_workflow(const engine::WorkflowGraph& graph) {
+  if (auto valid = engine::validate_workflow_graph(graph); !valid.ok())
+    return fail(make_action_error("invalid_workflow", std::move(valid).error()));
+  return {};
+}
 
 }  // namespace
 
 ReplayRecorder::~ReplayRecorder() {
+  // The thread finishes what it holds before the file goes.
+  writer.reset();
   if (!journal_path.empty()) (void)platform::remove_file(journal_path);
 }
 
@@ -100,24 +106,15 @@ JournalBase take_journal_base(const ReplayRecorder& recorder) {
   return JournalBase{recorder.committed_state, recorder.committed_offset, recorder.head_hash, recorder.events.size()};
 }
 
-Result<std::unique_ptr<ReplayRecorder>> create_recorder_with_genesis(const engine::Metadata& metadata,
-                                                                     replay::EntryRequest genesis) {
-  auto created = create_journal_file();
-  if (!created.ok()) return fail(std::move(created).error());
-  auto recorder = std::make_unique<ReplayRecorder>();
-  recorder->journal_path = std::move(created->path);
-  recorder->journal_file = std::move(created->file);
-  auto initial = std::make_shared<replay::ReplayState>();
-  initial->metadata = replay::clone_metadata(metadata);
-  recorder->committed_state = std::move(initial);
-  // On any failure below the recorder goes, and its file with it.
-  if (auto magic = recorder->journal_file.write_all_at(0, replay::kJournalMagic); !magic.ok())
-    return fail(action_error_from_io_error(std::move(magic).error()));
-  auto prepared = replay::record_replay_entry(std::move(genesis), *recorder->committed_state, recorder->head_hash,
-                                              recorder->committed_offset);
-  if (!prepared.ok()) return fail(std::move(prepared).error());
-  TAVELU_TRY(append_record_synchronously(*recorder, std::move(prepared).value()));
-  return recorder;
+Status rewind_recorder_to_journal_base(ReplayRecorder& recorder, const JournalBase& base) {
+  recorder.committed_offset = base.offset;
+  recorder.head_hash = base.head_hash;
+  recorder.committed_state = base.state;
+  if (recorder.events.size() >= base.events) recorder.events.resize(base.events);
+  recorder.state_cache.reset();
+  if (auto cut = recorder.journal_file.set_length(base.offset); !cut.ok())
+    return fail(action_error_from_io_error(std::move(cut).error()));
+  return {};
 }
 
 Result<replay::Event> read_verified_journal_entry(const ReplayRecorder& recorder, std::uint64_t index) {

@@ -1,9 +1,10 @@
 #pragma once
 // A replay journal held open: the live journal file records are appended
 // to, the index of the records committed so far and the committed position
-// (state, head hash, offset) the next record is built from. A record becomes
-// part of the journal only once written and committed; a failed write
-// leaves every committed field as it was. Dropping the recorder deletes its
+// (state, head hash, offset) the next record is built from, and its
+// background writer once it has one. A record becomes part of the journal
+// only once written and committed; a failed write leaves every committed
+// field as it was. Dropping the recorder stops its writer, then deletes its
 // file.
 //
 // Everything here runs on the thread that owns the session.
@@ -18,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "application/replay/journal_base.h"
+#include "application/replay/replay_writer.h"
 #include "common/json/json.h"
 #include "common/result.h"
 #include "engine/replay/journal_recorder.h"
@@ -40,21 +43,18 @@ struct EventIndexEntry {
   bool visual = false;  // the record changes the image
 };
 
-// The committed position of a recorder at one moment.
-struct JournalBase {
-  engine::replay::SharedReplayState state;
-  std::uint64_t offset = 0;
-  Digest head_hash{};
-  std::uint64_t events = 0;
-};
-
 struct ReplayRecorder {
   ReplayRecorder() = default;
   ReplayRecorder(const ReplayRecorder&) = delete;
   ReplayRecorder& operator=(const ReplayRecorder&) = delete;
-  // Deletes the journal file (a failure is ignored), then closes it.
+  // Stops the writer, deletes the journal file (a failure is ignored),
+  // then closes it.
   ~ReplayRecorder();
 
+  // Absent until the first background submission.
+  std::unique_ptr<ReplayWriterHandle> writer;
+  // What the writer's thread is started with.
+  WriterHooks writer_hooks;
   std::filesystem::path journal_path;
   std::vector<EventIndexEntry> events;
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
@@ -92,11 +92,10 @@ void commit_prepared_record(ReplayRecorder& recorder, engine::replay::PreparedEn
 Status append_record_synchronously(ReplayRecorder& recorder, engine::replay::PreparedEntry record);
 
 JournalBase take_journal_base(const ReplayRecorder& recorder);
-
-// A recorder holding the magic and the genesis record, prepared from
-// `genesis` against an empty state of `metadata`.
-Result<std::unique_ptr<ReplayRecorder>> create_recorder_with_genesis(const engine::Metadata& metadata,
-                                                                     engine::replay::EntryRequest genesis);
+// Puts the recorder back to the base: its committed position and index,
+// the state cache emptied, the file cut to the base's offset ("io" when
+// the cut fails; the rest stays done).
+Status rewind_recorder_to_journal_base(ReplayRecorder& recorder, const JournalBase& base);
 
 // Event `index` read back through its index entry, its chain value checked
 // before it is inflated.

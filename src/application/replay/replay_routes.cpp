@@ -1,4 +1,4 @@
-#include "application/replay/replay_status.h"
+#include "application/replay/replay_actions.h"
 #include "application/session/route_families.h"
 
 namespace tavelu::application {
@@ -6,7 +6,16 @@ namespace tavelu::application {
 namespace {
 
 constexpr Route routes[] = {
-    {Operation::replay_status, handle_replay_status, nullptr},
+    {Operation::replay_status, handle_replay_action},
+    {Operation::replay_open, handle_replay_action},
+    {Operation::replay_events, handle_replay_action},
+    {Operation::replay_verify, handle_replay_action},
+    {Operation::replay_export, handle_replay_action},
+    {Operation::replay_load, handle_replay_action},
+    {Operation::replay_seek, handle_replay_action},
+    {Operation::replay_snapshot, handle_replay_action},
+    {Operation::replay_frames, handle_replay_action},
+    {Operation::replay_recover, handle_replay_action},
 };
 
 }  // namespace

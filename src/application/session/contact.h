@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@ struct InputTiming {
 struct InputTimings {
   InputTiming tool_input;
   InputTiming tool_down;
+  // Handing samples and tool changes to the journal.
   InputTiming replay_flush;
 };
 
@@ -54,8 +56,13 @@ struct PaintingContact {
   // One instance per plugin id, reused by the next contact of its plugin.
   std::map<std::string, std::unique_ptr<ToolInstance>, std::less<>> tool_instances;
 
-  // The journal's copy of the state at the start of a journalled contact.
+  // The journal's copy of the state at the start of a journalled contact
+  // (or of a desktop tool change) with its journal base: the desktop
+  // operation whose records are not all written yet.
   std::optional<SessionSnapshot> recording;
+  // Finished desktop operations whose last records are still with the
+  // writer, oldest first.
+  std::deque<SessionSnapshot> released;
   // A contact began while journalling.
   bool recorded = false;
   // The desktop handed the end of a recorded contact to the frame loop.

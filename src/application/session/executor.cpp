@@ -101,7 +101,8 @@ bool is_desktop_preference_change(const PaintingSession& session, const Action& 
 }
 
 // Takes over the pending desktop contact; true when the action became a
-// desktop operation.
+// desktop operation: the contact joins the released operations and the
+// tool change becomes the current one, recorded in the background.
 Result<bool> begin_desktop_operation(PaintingSession& session) {
   for (;;) {
     auto took = poll_replay_writer(session, false);
@@ -110,12 +111,27 @@ Result<bool> begin_desktop_operation(PaintingSession& session) {
   }
   TAVELU_TRY(snapshot_session_if_recording(session));
   TAVELU_TRY(wait_replay_acknowledgement(session));
-  if (!session.replay.pending_contact_operation) return false;
+  if (!session.contact.recording || session.contact.active()) return false;
   take_pending_desktop_operation(session);
-  (void)capture_atomic_snapshot(session, false);
   discard_contact_recording(session);
+  session.contact.recording = make_desktop_operation(session);
   session.contact.recorded = false;
   return true;
+}
+
+// Operations that put another document in place. A stopped recording does
+// not refuse them: the document they bring starts a recording of its own.
+bool replaces_document(std::optional<Op> operation) { return operation == Op::new_ || operation == Op::open; }
+
+bool synchronizes_before(const PaintingSession& session, std::optional<Op> operation) {
+  return !(session.replay.journal_error && replaces_document(operation));
+}
+
+// Read-only by the catalog, yet they change the session: a loaded replay
+// (up to 1 GiB read) and a request for the desktop. A read-only query runs
+// neither.
+bool changes_session_when_read(std::optional<Op> operation) {
+  return operation == Op::replay_load || operation == Op::replay_open;
 }
 
 class PlanRun {
@@ -130,7 +146,7 @@ class PlanRun {
     TAVELU_TRY(plan_action(session_, action, 0, plan));
     if (session_.read_only_depth > 0) {
       for (const PlannedStep& step : plan)
-        if (!plugins::action_is_read_only(definition_of(step)))
+        if (!plugins::action_is_read_only(definition_of(step)) || changes_session_when_read(step.operation))
           return fail(new_action_error("read_only", "Read-only queries cannot execute mutations"));
     }
     TAVELU_TRY(check_plugin_query_plan(session_, plan));
@@ -170,13 +186,21 @@ class PlanRun {
     TAVELU_TRY(check_nested_atomic_contact(session_, nested_atomic));
     if (step.operation) TAVELU_TRY(prepare_system_clipboard(session_, *step.operation));
 
-    if (journalled) TAVELU_TRY(synchronize_replay_before_action(session_));
+    if (journalled && synchronizes_before(session_, step.operation))
+      TAVELU_TRY(synchronize_replay_before_action(session_));
     const bool document_atomic = plugins::action_is_document_atomic(definition);
+    // `snapshot` undoes a failed or rolled-back step; `recorded`, the
+    // journal's committed state, undoes a step whose entry cannot be written.
     std::optional<SessionSnapshot> snapshot;
-    if (session_.atomic_depth == 0 && !session_.contact.active() &&
-        (nested_atomic || document_atomic ||
-         (step.operation && (is_system_clipboard_edit(*step.operation) || step.operation == Op::new_))))
-      snapshot = capture_atomic_snapshot(session_, !step.operation || nested_atomic);
+    std::optional<SessionSnapshot> recorded;
+    if (session_.atomic_depth == 0 && !session_.contact.active()) {
+      if (journalled) recorded = capture_recorded_snapshot(session_);
+      if (nested_atomic || document_atomic ||
+          (step.operation && (is_system_clipboard_edit(*step.operation) || step.operation == Op::new_))) {
+        snapshot = recorded ? std::move(recorded) : capture_atomic_snapshot(session_, !step.operation || nested_atomic);
+        recorded.reset();
+      }
+    }
 
     const bool opens_group = nested_atomic || (!step.operation && snapshot);
     if (read_only) ++session_.read_only_depth;
@@ -202,9 +226,9 @@ class PlanRun {
     std::optional<std::string> rollback_error;
     if (rolled_back) rollback_error = error_member_text(result);
     if (journalled && !(rolled_back && session_.replay.journal_error)) {
-      auto recorded = journal_completed_action(session_, step.action, step.args, step.operation, !rolled_back,
-                                               rollback_error, &result);
-      if (!recorded.ok()) return fail_recording(step, snapshot, result, std::move(recorded).error());
+      auto entry = journal_completed_action(session_, step.action, step.args, step.operation, !rolled_back,
+                                            rollback_error, &result);
+      if (!entry.ok()) return fail_recording(step, snapshot ? snapshot : recorded, result, std::move(entry).error());
     }
     if (!read_only)
       record_session_event(session_, ActionEvent{std::move(step.action), std::move(step.args), !rolled_back,
@@ -285,7 +309,8 @@ Result<json::Value> execute_action(PaintingSession& session, Action action, bool
     if (!begun.ok()) return fail(std::move(begun).error());
     desktop_operation = *begun;
   }
-  if (!desktop_operation && !pointer_action && journal_eligible && session.read_only_depth == 0)
+  if (!desktop_operation && !pointer_action && journal_eligible && session.read_only_depth == 0 &&
+      synchronizes_before(session, operation))
     TAVELU_TRY(synchronize_replay_before_action(session));
   const std::uint64_t entries_before = session.replay.has_recorder ? session.replay.journal_entries : 0;
 

@@ -198,7 +198,7 @@ Status prepare_journal(PaintingSession& session, const Pointer& sample, bool def
   if (down) {
     if (!contact.active() && !consumed) {
       TAVELU_TRY(synchronize_replay_before_action(session));
-      contact.recording = capture_contact_snapshot(session);
+      contact.recording = make_desktop_operation(session);
     }
     contact.recorded = true;
   }
@@ -213,11 +213,15 @@ Status recover_after_failure(PaintingSession& session, ActionError error) {
   auto drained = drain_writer(session, true);
   if (!drained.ok()) error = std::move(drained).error();
   if (session.contact.active()) return fail(std::move(error));
-  // Restoring leaves the contact alone, so the recording is read in place.
+  // Restoring leaves the recording contact in its slot, so it is read in
+  // place; the failed stroke's samples are journalled after it.
   if (const std::optional<SessionSnapshot>& recording = session.contact.recording) {
-    std::vector<Pointer> batch = std::move(session.contact.batch);
+    PaintingContact& contact = session.contact;
+    std::vector<Pointer> batch = std::move(contact.batch);
+    const bool recorded = contact.recorded;
     restore_committed_session_state(*recording, session);
-    session.contact.batch = std::move(batch);
+    contact.batch = std::move(batch);
+    contact.recorded = recorded;
   }
   return fail(std::move(error));
 }
@@ -335,8 +339,7 @@ Status flush_pointer_sample_batch(PaintingSession& session, bool end_contact,
   const bool deferred = contact.deferred_end;
   auto journalled = journal_pointer_stroke(session, std::move(samples), end_contact || deferred, !failure, failure);
   contact.timing.replay_flush.add(elapsed_us(start));
-  TAVELU_TRY(journalled);
-  TAVELU_TRY(roll_back_after_writer_failure(session));
+  TAVELU_TRY(roll_back_after_writer_failure(session, std::move(journalled)));
   if (deferred) clear_pending_desktop_operation(session);
   return {};
 }

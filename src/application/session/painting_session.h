@@ -37,6 +37,7 @@
 namespace tavelu::application {
 
 class ReplayJournal;
+struct ReplayRecorder;
 
 inline constexpr std::string_view desktop_client = "desktop";
 inline constexpr std::string_view headless_client = "headless";
@@ -131,6 +132,12 @@ struct PaintingSession {
   engine::SharedSessionClipboard clipboard;
 
   ReplayState replay;
+  // A recording an opened project carried, adopted after the open action.
+  std::shared_ptr<ReplayRecorder> handed_over_recording;
+  // The archive replay.load read last, for inspection beside the live one.
+  std::shared_ptr<ReplayRecorder> loaded_replay;
+  // Requests for the desktop front end (open the replay panel), taken in order.
+  PresentationQueue ui_effects;
 
   // Not owned; set by whoever builds the session.
   const SessionRegistry* registry = nullptr;

@@ -3,8 +3,9 @@
 // reach the session's journal (replay_journal.h) when it has one; without
 // one each succeeds as a session that does not record, except that the
 // journal hook of a completed action consumes what the action left for it
-// (the journal context and a pending save) and a submitted pointer batch is
-// dropped.
+// (the journal contexts and a pending save) and a submitted pointer batch
+// is dropped. While an atomic group runs (its request is journalled as a
+// whole) the synchronising and journalling hooks journal nothing.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@
 namespace tavelu::application {
 
 struct PaintingSession;
+struct SessionSnapshot;
 
 // One action as a recording source.
 struct RecordingRequest {
@@ -32,6 +34,7 @@ Status synchronize_replay_before_action(PaintingSession& session);
 // Whether an acknowledgement of the background writer was taken.
 Result<bool> poll_replay_writer(PaintingSession& session, bool blocking);
 Status wait_replay_acknowledgement(PaintingSession& session);
+// Moves the current desktop operation to the back of the released ones.
 void take_pending_desktop_operation(PaintingSession& session);
 Status submit_background_recording(PaintingSession& session, const RecordingRequest& request,
                                    const std::optional<std::string>& outcome);
@@ -43,6 +46,14 @@ Status journal_observed_action(PaintingSession& session, const RecordingRequest&
 Status snapshot_session_if_recording(PaintingSession& session);
 void discard_contact_recording(PaintingSession& session);
 
+// The state a desktop operation starting now goes back to, with the journal
+// base its recording continues from: the journal's committed state when it
+// records (the live planes must be recorded), else a copy without planes.
+SessionSnapshot make_desktop_operation(PaintingSession& session);
+// The journal's committed state when the session records it, for a
+// snapshot taken right after the journal caught up with the live session.
+std::optional<SessionSnapshot> capture_recorded_snapshot(PaintingSession& session);
+
 // The pointer path's hooks.
 Status start_replay_recording(PaintingSession& session);
 // One stroke record of samples; `final` when it ends the recorded contact.
@@ -53,8 +64,11 @@ Status journal_rejected_input(PaintingSession& session, std::string text, std::s
 // Hands the session's pointer batch to the writer; the session keeps an empty one.
 Status submit_pointer_samples_blocking(PaintingSession& session, bool end);
 Status pump_replay_recording(PaintingSession& session);
-Status roll_back_after_writer_failure(PaintingSession& session);
-// Whether the recording contact's capture is complete; true without a journal.
+// Passes a journalling step's result on; a writer failure first rolls the
+// session back to the last state the journal holds for certain.
+Status roll_back_after_writer_failure(PaintingSession& session, Status result);
+// Whether the writer still holds records of the recording contact; true
+// without a journal.
 bool recording_contact_complete(const PaintingSession& session);
 // Clears the contact-recorded and deferred-end flags and drops the recording contact.
 void clear_pending_desktop_operation(PaintingSession& session);

@@ -111,10 +111,26 @@ constexpr Base64Rules mask_rules{5464, "Invalid A8 replay byte block", "Invalid 
 // Groups of four, each examined left to right; the first fault decides.
 Result<std::vector<std::uint8_t>, std::string> decode_block(std::string_view text, const Base64Rules& rules) {
   if (text.empty() || text.size() > rules.max_length || text.size() % 4 != 0) return fail(std::string(rules.length));
-  std::vector<std::uint8_t> bytes;
-  bytes.reserve(text.size() / 4 * 3);
+  std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
+  std::uint8_t* out = bytes.data();
+  // Groups of four valid characters (all but the last group), decoded
+  // without a second look; the first group with anything else goes to the
+  // careful loop below, which names its fault.
+  std::size_t g = 0;
+  for (; g + 4 < text.size(); g += 4) {
+    const int a = value_of(text[g]);
+    const int b = value_of(text[g + 1]);
+    const int c = value_of(text[g + 2]);
+    const int d = value_of(text[g + 3]);
+    if ((a | b | c | d) < 0) break;
+    const auto word = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+    *out++ = static_cast<std::uint8_t>(word >> 16);
+    *out++ = static_cast<std::uint8_t>(word >> 8);
+    *out++ = static_cast<std::uint8_t>(word);
+  }
+  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   bool padded = false;
-  for (std::size_t g = 0; g < text.size(); g += 4) {
+  for (; g < text.size(); g += 4) {
     const std::string_view group = text.substr(g, 4);
     if (padded) return fail(std::string(value_of(group[0]) >= 0 || group[0] == '=' ? rules.padding : rules.data));
     std::array<int, 4> values{};

@@ -4,9 +4,18 @@
     journal_reference.py inflate FILE...      {"text": ...} per raw-deflate payload file
     journal_reference.py chain START FILE     {"index", "length", "stored", "computed"} per record
 
+    journal_reference.py archive START FILE   one line per record, then {"footer": ...}
+
 chain: FILE is a journal (8-byte magic, then records of u32 LE length, the
 32-byte chain value and the payload); each value is recomputed as
 sha256(previous + u32le(length) + payload), START (hex) for the first.
+
+archive: FILE is a sealed archive ("TVRPLY01" or "TVRPLY02", the records,
+then a zero length, the u64 LE record count and the final chain value,
+nothing after). Every chain value is recomputed, every payload inflated and
+read as JSON (a repeated key is refused); each record prints {"index",
+"sequence", "elapsed_ms", "kind", "action", "success", "error", "hash"}, the
+footer {"count", "final", "ends_at_file_end"}. Any fault prints {"fault"}.
 """
 import hashlib
 import json
@@ -37,8 +46,54 @@ def chain(start, path):
         index += 1
 
 
+def unique_keys(pairs):
+    keys = [key for key, _ in pairs]
+    if len(keys) != len(set(keys)):
+        raise ValueError("repeated key")
+    return dict(pairs)
+
+
+def archive(start, path):
+    data = open(path, "rb").read()
+    if data[:8] not in (b"TVRPLY01", b"TVRPLY02"):
+        print(json.dumps({"fault": "magic"}))
+        return
+    previous = bytes.fromhex(start)
+    position = 8
+    index = 0
+    while True:
+        if position + 4 > len(data):
+            print(json.dumps({"fault": "truncated"}))
+            return
+        (length,) = struct.unpack_from("<I", data, position)
+        if length == 0:
+            break
+        if position + 36 + length > len(data):
+            print(json.dumps({"fault": "record past the end"}))
+            return
+        stored = data[position + 4:position + 36]
+        payload = data[position + 36:position + 36 + length]
+        if hashlib.sha256(previous + struct.pack("<I", length) + payload).digest() != stored:
+            print(json.dumps({"fault": "chain", "index": index}))
+            return
+        entry = json.loads(zlib.decompress(payload, -15).decode("utf-8"), object_pairs_hook=unique_keys)
+        source = entry["source"]
+        print(json.dumps({"index": index, "sequence": entry["sequence"], "elapsed_ms": entry["elapsed_ms"],
+                          "kind": source["kind"], "action": source.get("action"), "success": entry["success"],
+                          "error": entry.get("error"), "hash": stored.hex()}))
+        previous = stored
+        position += 36 + length
+        index += 1
+    (count,) = struct.unpack_from("<Q", data, position + 4)
+    final = data[position + 12:position + 44]
+    print(json.dumps({"footer": {"count": count, "final": final.hex(), "matches_chain": final == previous,
+                                 "ends_at_file_end": position + 44 == len(data)}}))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "inflate":
         inflate(sys.argv[2:])
+    elif sys.argv[1] == "archive":
+        archive(sys.argv[2], sys.argv[3])
     else:
         chain(sys.argv[2], sys.argv[3])

@@ -23,6 +23,27 @@ struct StringStopTable {
 };
 constexpr StringStopTable kStop;
 
+// The first byte from `at` that a string stops at ('"', '\\' or a control
+// character), or `size`: eight bytes at a time, then one by one. Long
+// strings (Base64 blocks of journal entries) are most of some texts.
+inline size_t find_string_stop(const unsigned char* data, size_t at, size_t size) {
+  constexpr uint64_t ones = 0x0101010101010101u;
+  constexpr uint64_t highs = 0x8080808080808080u;
+  while (size - at >= 8) {
+    uint64_t word;
+    std::memcpy(&word, data + at, 8);
+    const uint64_t quote = word ^ (ones * uint64_t{'"'});
+    const uint64_t backslash = word ^ (ones * uint64_t{'\\'});
+    // Any zero byte (any byte below 0x20 in the third term) leaves a high
+    // bit set; a word without one holds no stop.
+    const uint64_t stops = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((word - ones * 0x20) & ~word);
+    if ((stops & highs) != 0) break;
+    at += 8;
+  }
+  while (at < size && !kStop.stop[data[at]]) ++at;
+  return at;
+}
+
 inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -313,7 +334,7 @@ bool Scanner::parse_string(std::string_view& out) {
   size_t run = index_;
   bool copied = false;
   for (;;) {
-    while (index_ < size_ && !kStop.stop[data_[index_]]) ++index_;
+    index_ = find_string_stop(data_, index_, size_);
     if (index_ >= size_) return fail_here(fault::eof_string);
     unsigned char c = data_[index_];
     if (c == '"') {

@@ -15,65 +15,22 @@
 #include <vector>
 
 #include "application/replay/replay_recorder.h"
-#include "application/replay/synchronous_journal.h"
-#include "application/session/painting_contact.h"
 #include "common/hex_digest.h"
 #include "engine/replay/journal_hashes.h"
 #include "reference_script.h"
-#include "session_fixture.h"
+#include "application/replay/replay_session.h"
 
 namespace tavelu::application {
 namespace {
 
 namespace fs = std::filesystem;
 namespace replay = engine::replay;
-using testing::SessionFixture;
 
-Pointer sample(PointerPhase phase, float x, float y) {
-  Pointer pointer;
-  pointer.phase = phase;
-  pointer.x = x;
-  pointer.y = y;
-  return pointer;
-}
+using testing::file_bytes;
+using testing::RecordedSession;
+using testing::sample;
 
-// A session recording into its own journal, with a few entries of each kind.
-struct RecordedSession {
-  SessionFixture fixture{100, 70};
-  SynchronousReplayJournal journal;
-
-  RecordedSession() {
-    fixture.registry.add_builtin("replay.status", Operation::replay_status);
-    fixture.session.journal = &journal;
-  }
-
-  void stroke(float y) {
-    ASSERT_TRUE(handle_pointer_event(fixture.session, sample(PointerPhase::down, 5, y), true, false).ok());
-    for (float x = 10; x < 95; x += 7)
-      ASSERT_TRUE(handle_pointer_event(fixture.session, sample(PointerPhase::move, x, y), true, false).ok());
-    ASSERT_TRUE(handle_pointer_event(fixture.session, sample(PointerPhase::up, 95, y), true, false).ok());
-  }
-
-  void record_a_few() {
-    stroke(10);
-    ASSERT_TRUE(fixture.run("view.set", json::Value{{"zoom", 2.0}}).ok());
-    stroke(40);
-    ASSERT_TRUE(fixture.run("brush.set", json::Value{{"radius", 9.0}}).ok());
-    stroke(65);
-  }
-
-  ReplayRecorder& recorder() { return *journal.live_recording(); }
-};
-
-std::vector<std::uint8_t> file_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) { testing::write_file_bytes(path, bytes); }
 
 TEST(ReplayRecording, JournalFilesAreNamedApartAndGoWithTheirRecorder) {
   auto first = create_journal_file();
@@ -220,25 +177,7 @@ TEST(ReplayRecording, StepsThroughRecordedStatesWithOneCachedState) {
   EXPECT_EQ(hash_at(count), "Replay event index is out of range");
 }
 
-// A file whose writes stop at `limit` bytes for the time of a scope.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t limit) {
-    previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit lowered = previous_;
-    lowered.rlim_cur = limit;
-    ::setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, previous_handler_);
-  }
-
- private:
-  rlimit previous_{};
-  sighandler_t previous_handler_ = SIG_DFL;
-};
+using testing::FileSizeLimit;
 
 TEST(ReplayRecording, FailedWritesCommitNothing) {
   RecordedSession recorded;

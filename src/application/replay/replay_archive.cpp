@@ -1,0 +1,180 @@
+#include "application/replay/replay_archive.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "application/replay/recording_request.h"
+#include "common/program_version.h"
+#include "engine/replay/journal_entry.h"
+#include "engine/replay/journal_hashes.h"
+#include "engine/replay/journal_source.h"
+#include "engine/replay/verification.h"
+
+namespace tavelu::application {
+
+namespace replay = engine::replay;
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> version_1_magic = {'T', 'V', 'R', 'P', 'L', 'Y', '0', '1'};
+
+ActionError integrity(const char* message) { return replay::replay_integrity_error(message); }
+
+std::uint64_t read_le(std::span<const std::uint8_t> bytes, std::uint64_t at, unsigned width) {
+  std::uint64_t value = 0;
+  for (unsigned k = 0; k < width; ++k) value |= std::uint64_t{bytes[at + k]} << (8 * k);
+  return value;
+}
+
+void append_le(std::vector<std::uint8_t>& out, std::uint64_t value, unsigned width) {
+  for (unsigned k = 0; k < width; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+}
+
+bool matches(std::span<const std::uint8_t> bytes, const std::array<std::uint8_t, 8>& magic) {
+  return std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+// Only the metadata snapshot and literal tiles, without masks.
+bool fits_version_1(const replay::Event& entry) {
+  if (!entry.metadata || entry.metadata_delta || entry.mask_version || !entry.mask_changes.empty()) return false;
+  return std::all_of(entry.changes.begin(), entry.changes.end(), [](const replay::Change& change) {
+    return change.block != nullptr && !change.reuse && !change.xored;
+  });
+}
+
+// The entry replaces the image or changes the composite plane.
+bool changes_image(const replay::Event& entry, const replay::ReplayState* previous) {
+  if (previous == nullptr || entry.replace) return true;
+  const std::uint64_t composite = previous->layers.size();
+  return std::any_of(entry.changes.begin(), entry.changes.end(),
+                     [composite](const replay::Change& change) { return change.layer == composite; });
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ReplayRecorder>> create_replay_recorder(PaintingSession& session, engine::Metadata metadata,
+                                                               json::Value environment) {
+  TAVELU_TRY(replay::validate_replay_metadata(metadata, replay_checks()));
+  auto created = create_journal_file();
+  if (!created.ok()) return fail(std::move(created).error());
+  auto recorder = std::make_unique<ReplayRecorder>();
+  recorder->journal_path = std::move(created->path);
+  recorder->journal_file = std::move(created->file);
+  auto initial = std::make_shared<replay::ReplayState>();
+  initial->metadata = replay::clone_metadata(metadata);
+  recorder->committed_state = std::move(initial);
+  // From here a failure drops the recorder, and its file with it.
+  if (auto magic = recorder->journal_file.write_all_at(0, replay::kJournalMagic); !magic.ok())
+    return fail(action_error_from_io_error(std::move(magic).error()));
+  replay::GenesisSource genesis{std::string(program_version), std::move(environment)};
+  auto request = prepare_recording_request(*recorder, session, std::move(metadata), std::move(genesis), true,
+                                           std::nullopt, RecordingMode::synchronous);
+  if (!request.ok()) return fail(std::move(request).error());
+  auto prepared = replay::record_replay_entry(std::move(request).value(), *recorder->committed_state,
+                                              recorder->head_hash, recorder->committed_offset);
+  if (!prepared.ok()) return fail(std::move(prepared).error());
+  TAVELU_TRY(append_record_synchronously(*recorder, std::move(prepared).value()));
+  return recorder;
+}
+
+Result<std::vector<std::uint8_t>> seal_journal_archive(const ReplayRecorder& recorder,
+                                                       const replay::PreparedEntry* extra) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(recorder.committed_offset + replay::kArchiveFooterBytes);
+  bytes.resize(recorder.committed_offset);
+  if (auto read = recorder.journal_file.read_exact_at(0, bytes); !read.ok())
+    return fail(action_error_from_io_error(std::move(read).error()));
+  std::uint64_t records = recorder.events.size();
+  replay::Digest last = recorder.head_hash;
+  if (extra != nullptr) {
+    append_le(bytes, extra->payload.size(), 4);
+    bytes.insert(bytes.end(), extra->chain.begin(), extra->chain.end());
+    bytes.insert(bytes.end(), extra->payload.begin(), extra->payload.end());
+    ++records;
+    last = extra->chain;
+  }
+  append_le(bytes, 0, 4);
+  append_le(bytes, records, 8);
+  bytes.insert(bytes.end(), last.begin(), last.end());
+  return bytes;
+}
+
+Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes) {
+  const std::uint64_t size = bytes.size();
+  if (size < replay::kJournalMagicBytes || size > kMaxArchiveBytes ||
+      !(matches(bytes, replay::kJournalMagic) || matches(bytes, version_1_magic)))
+    return fail(integrity("Invalid or oversized replay archive"));
+  const bool version_1 = matches(bytes, version_1_magic);
+
+  CheckedArchive checked;
+  replay::Digest chain = replay::kChainInitialValue;
+  std::optional<replay::ReplayState> state;
+  std::uint64_t previous_elapsed = 0;
+  std::uint64_t p = replay::kJournalMagicBytes;
+  for (;;) {
+    if (size - p < 4) return fail(integrity("Truncated replay record or missing footer"));
+    const std::uint64_t length = read_le(bytes, p, 4);
+    if (length == 0) break;
+    if (length > replay::kMaxPayloadBytes || length + 32 > size - (p + 4) ||
+        checked.events.size() >= kMaxArchiveRecords)
+      return fail(integrity("Invalid replay record length"));
+    replay::Digest stored;
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(p + 4), stored.size(), stored.begin());
+    const auto payload = bytes.subspan(p + replay::kRecordHeaderBytes, length);
+    if (replay::journal_chain_hash(chain, payload) != stored) return fail(integrity("Replay hash chain mismatch"));
+    auto entry = replay::read_replay_entry(payload);
+    if (!entry.ok()) return fail(std::move(entry).error());
+    if (version_1 && !fits_version_1(*entry)) return fail(integrity("Version 1 archive contains version 2 encoding"));
+    const std::uint64_t index = checked.events.size();
+    if (entry->sequence != index || entry->elapsed_ms < previous_elapsed ||
+        (index == 0 && !std::holds_alternative<replay::GenesisSource>(entry->source)))
+      return fail(integrity("Replay order, timestamp or genesis mismatch"));
+    const bool visual = changes_image(*entry, state ? &*state : nullptr);
+    auto next = replay::verify_replay_entry(*entry, state ? &*state : nullptr, replay_checks());
+    if (!next.ok()) return fail(std::move(next).error());
+    state = std::move(next).value();
+    checked.events.push_back(EventIndexEntry{replay::event_label(entry->source), index, entry->elapsed_ms, stored, p,
+                                             length, entry->success, visual});
+    chain = stored;
+    previous_elapsed = entry->elapsed_ms;
+    p += replay::kRecordHeaderBytes + length;
+  }
+  const std::uint64_t footer = p;
+  if (size - (footer + 4) < 8 || size - (footer + 12) < 32)
+    return fail(make_action_error("io", "failed to fill whole buffer"));
+  replay::Digest last;
+  std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(footer + 12), last.size(), last.begin());
+  if (read_le(bytes, footer + 4, 8) != checked.events.size() || checked.events.empty() ||
+      footer + replay::kArchiveFooterBytes != size || last != chain)
+    return fail(integrity("Replay footer, count or final hash mismatch"));
+  checked.state = std::make_shared<const replay::ReplayState>(std::move(*state));
+  checked.footer_offset = footer;
+  return checked;
+}
+
+Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
+  auto checked = check_replay_archive(bytes);
+  if (!checked.ok()) return fail(std::move(checked).error());
+  auto created = create_journal_file();
+  if (!created.ok()) return fail(std::move(created).error());
+  auto recorder = std::make_unique<ReplayRecorder>();
+  recorder->journal_path = std::move(created->path);
+  recorder->journal_file = std::move(created->file);
+  recorder->events = std::move(checked->events);
+  recorder->committed_state = std::move(checked->state);
+  recorder->head_hash = recorder->events.back().hash;
+  recorder->committed_offset = checked->footer_offset;
+  recorder->elapsed_base_ms = recorder->events.back().elapsed_ms;
+  // The records keep their offsets; a version 1 archive becomes a version 2 journal.
+  auto written = recorder->journal_file.write_all_at(0, replay::kJournalMagic);
+  if (written.ok())
+    written = recorder->journal_file.write_all_at(
+        replay::kJournalMagicBytes,
+        bytes.subspan(replay::kJournalMagicBytes, checked->footer_offset - replay::kJournalMagicBytes));
+  if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));
+  return recorder;
+}
+
+}  // namespace tavelu::application

@@ -6,7 +6,8 @@
 #include "application/creation/new_document.h"
 #include "application/files/open_file.h"
 #include "application/files/project_detection.h"
-#include "application/files/project_file_seam.h"
+#include "application/files/project_replay_head.h"
+#include "application/files/project_writer.h"
 #include "application/session/canvas_state.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
@@ -30,8 +31,9 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   if (!project.ok()) return fail(std::move(project).error());
   auto opened = open_image_or_project_file(*path, *project);
   if (!opened.ok()) return fail(std::move(opened).error());
-  engine::Document document = std::move(opened).value();
-  TAVELU_TRY(verify_saved_replay_head(document));
+  auto recorder = verify_saved_replay_head(*opened);
+  if (!recorder.ok()) return fail(std::move(recorder).error());
+  engine::Document document = std::move(opened->document);
 
   CompositorBinding compositor = find_session_compositor(session);
   if (compositor.backend == nullptr && engine::document_has_compositing_features(document))
@@ -61,14 +63,15 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   return build_canvas_state_json(session);
 }
 
-Result<json::Value> handle_save(PaintingSession& session, Operation operation, const json::Value& args) {
+Result<json::Value> handle_save(PaintingSession& session, Operation, const json::Value& args) {
   auto path = read_path_argument(args);
   if (!path.ok()) return fail(std::move(path).error());
   if (document_has_adjustment_items(session.document)) {
     if (auto renders = engine::check_render_prerequisites(session.document); !renders.ok())
       return fail(make_action_error("adjustment_renderer", std::move(renders).error()));
   }
-  TAVELU_TRY(check_project_writer_available(operation));
+  if (auto target = check_project_save_target(*path); !target.ok())
+    return fail(action_error_from_io_error(std::move(target).error()));
 
   finish_active_contact_quietly(session);
   session.pending_save = PendingSave{*path, session.file_path, session.document.modified, session.revision};

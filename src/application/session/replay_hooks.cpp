@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "application/files/project_save.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/session/replay_journal.h"
@@ -34,12 +35,23 @@ Status journal_completed_action(PaintingSession& session, std::string_view actio
                                 std::optional<Operation>, bool success, const std::optional<std::string>& error,
                                 const json::Value*) {
   session.journal_context.reset();
-  session.pending_save.reset();
-  if (session.journal == nullptr) return {};
+  // Until saves seal their journal, the project carries no replay and the
+  // save is journalled as any action, with the write's outcome.
+  Status saved;
+  std::optional<std::string> outcome = error;
+  if (std::optional<PendingSave> save = std::exchange(session.pending_save, std::nullopt)) {
+    saved = write_pending_project_save(session, *save, {});
+    if (!saved.ok()) {
+      success = false;
+      outcome = saved.error().message;
+    }
+  }
+  if (session.journal == nullptr) return saved;
   // The executor's nesting level once the request has finished.
   const std::uint64_t depth = session.execution_depth > 0 ? session.execution_depth - 1 : 0;
-  return session.journal->append_observed(session, RecordingRequest{std::string(action_id), args, depth}, success,
-                                          error);
+  TAVELU_TRY(session.journal->append_observed(session, RecordingRequest{std::string(action_id), args, depth},
+                                              success, outcome));
+  return saved;
 }
 
 Status journal_observed_action(PaintingSession& session, const RecordingRequest& request, bool success,

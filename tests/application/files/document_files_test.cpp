@@ -1,5 +1,5 @@
-// Opening a file in place of the session's document, and the save that
-// waits for the project writer.
+// Opening a file in place of the session's document, and saving it as a
+// native project.
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
   const std::vector<Case> cases = {
       {(folder_ / "missing.png").string(), "io"},
       {(folder_ / "notes.txt").string(), "image"},
-      {(folder_ / "project.tvl").string(), "not_implemented"},
+      {(folder_ / "project.tvl").string(), "io"},
       {folder_.string(), "io"},
   };
   for (const Case& test : cases) {
@@ -92,15 +92,66 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
   }
 }
 
-TEST_F(DocumentFiles, SavingWaitsForTheProjectWriterAndChangesNothing) {
+TEST_F(DocumentFiles, ASavedProjectOpensAsTheSameDocument) {
   PaintingSession& session = fixture_.session;
-  session.document.modified = true;
-  EXPECT_EQ(error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "a.tvl").string()}})).code,
-            "not_implemented");
-  EXPECT_FALSE(session.file_path.has_value());
+  ASSERT_TRUE(fixture_.run("layer.add").ok());
+  ASSERT_TRUE(fixture_.run("layer.rename", json::Value{{"index", 1}, {"name", "Ink"}}).ok());
+  json::Value points = json::Value::array();
+  for (int i = 0; i < 5; ++i) points.push_back(json::Value{{"x", 8 + 6 * i}, {"y", 20}});
+  const auto stroke = fixture_.run("canvas.stroke", json::Value{{"points", std::move(points)}});
+  ASSERT_TRUE(stroke.ok()) << error_of(stroke).message;
+  const std::vector<engine::Raster> painted = session.document.layers.rasters;
+  const std::vector<engine::LayerRecord> records = session.document.layers.records;
+  ASSERT_TRUE(session.document.modified);
+
+  const fs::path target = folder_ / "a.tvl";
+  const auto saved = fixture_.run("document.save", json::Value{{"path", target.string()}});
+  ASSERT_TRUE(saved.ok()) << error_of(saved).message;
+  EXPECT_EQ(saved.value()["result"], (json::Value{{"path", target.string()}}));
+  EXPECT_EQ(session.file_path, target);
+  EXPECT_FALSE(session.document.modified);
   EXPECT_FALSE(session.pending_save.has_value());
-  EXPECT_TRUE(session.document.modified);
-  EXPECT_FALSE(fs::exists(folder_ / "a.tvl"));
+
+  ASSERT_TRUE(fixture_.run("canvas.new", json::Value{{"width", 8}, {"height", 8}}).ok());
+  const auto opened = fixture_.run("document.open", json::Value{{"path", target.string()}});
+  ASSERT_TRUE(opened.ok()) << error_of(opened).message;
+  EXPECT_EQ(session.document.layers.rasters, painted);
+  EXPECT_EQ(session.document.layers.records, records);
+  EXPECT_EQ(session.file_path, target);
+  EXPECT_EQ(session.source_file_path, target);
+  EXPECT_FALSE(session.document.modified);
+  EXPECT_EQ(opened.value()["result"]["dirty"], false);
+}
+
+TEST_F(DocumentFiles, AFailedSaveLeavesThePathDirtyFlagAndRevision) {
+  PaintingSession& session = fixture_.session;
+  std::ofstream(folder_ / "photo.png", std::ios::binary).write(reinterpret_cast<const char*>(two_pixels), 8);
+  session.file_path = folder_ / "earlier.tvl";
+  session.document.modified = true;
+  struct Case {
+    fs::path path;
+    std::string message;  // empty: the system's text
+  };
+  const std::vector<Case> cases = {
+      {folder_ / "photo.png", testing::failed_first("A project save replaces only an existing project file")},
+      {folder_, testing::failed_first("Project path is not a regular file")},
+      {folder_ / "missing" / "a.tvl", ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.path.string());
+    const std::uint64_t revision = session.revision;
+    const ActionError error = error_of(fixture_.run("document.save", json::Value{{"path", test.path.string()}}));
+    EXPECT_EQ(error.code, "io");
+    if (!test.message.empty()) {
+      EXPECT_EQ(error.message, test.message);
+    }
+    EXPECT_EQ(session.file_path, folder_ / "earlier.tvl");
+    EXPECT_TRUE(session.document.modified);
+    EXPECT_EQ(session.revision, revision);
+    EXPECT_FALSE(session.pending_save.has_value());
+  }
+  EXPECT_EQ(fs::file_size(folder_ / "photo.png"), 8u);
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
 }
 
 }  // namespace

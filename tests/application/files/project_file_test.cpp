@@ -130,7 +130,7 @@ TEST_F(ProjectFiles, ReferenceFilesOpenOrRefuseWithTheirMessage) {
   }
 }
 
-TEST_F(ProjectFiles, AVersionOneFileHasTheBlankDefaults) {
+TEST_F(ProjectFiles, AVersionOneReferenceFileHasTheBlankDefaults) {
   const auto cases = testing::reference_json_lines("tests/application/files/project_files.py cases " +
                                                    (folder_ / "cases").string());
   ASSERT_FALSE(cases.empty());

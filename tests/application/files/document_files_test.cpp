@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "application/files/project_writer.h"
 #include "application/session_fixture.h"
 #include "engine/document/document_limits.h"
 #include "temp_folder.h"
@@ -73,6 +74,12 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
   const std::uint64_t earlier = session.document.identity;
   std::ofstream(folder_ / "notes.txt") << "hello";
   std::ofstream(folder_ / "project.tvl") << "anything";
+  // Masks without the compositing library.
+  engine::Document masked = engine::create_blank_document(4, 4);
+  masked.masks.state.items.push_back(engine::MaskMetadata{{engine::MaskOwnerKind::kLayer, 1}, 1});
+  masked.masks.state.next_id = 2;
+  masked.masks.planes.push_back(engine::MaskPlane{engine::MaskPlane::Uniform{255}, 1, 0});
+  ASSERT_TRUE(write_native_project(masked, folder_ / "masked.tvl", {}).ok());
   struct Case {
     std::string path;
     const char* code;
@@ -82,6 +89,7 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
       {(folder_ / "notes.txt").string(), "image"},
       {(folder_ / "project.tvl").string(), "io"},
       {folder_.string(), "io"},
+      {(folder_ / "masked.tvl").string(), "renderer_missing"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.path);

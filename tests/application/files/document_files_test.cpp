@@ -9,7 +9,9 @@
 
 #include "application/files/project_writer.h"
 #include "application/session_fixture.h"
+#include "engine/render/display_render.h"
 #include "engine/document/document_limits.h"
+#include "reference_script.h"
 #include "temp_folder.h"
 
 namespace tavelu::application {
@@ -129,6 +131,22 @@ TEST_F(DocumentFiles, ASavedProjectOpensAsTheSameDocument) {
   EXPECT_EQ(session.source_file_path, target);
   EXPECT_FALSE(session.document.modified);
   EXPECT_EQ(opened.value()["result"]["dirty"], false);
+}
+
+// Versions 1 and 2 carry no replay; version 1 not even a graph.
+TEST_F(DocumentFiles, OlderReferenceProjectsOpenInTheSession) {
+  ASSERT_FALSE(tavelu::testing::reference_json_lines("tests/application/files/project_files.py cases " +
+                                                     (folder_ / "cases").string())
+                   .empty());
+  for (const char* name : {"v1.tvl", "v2.tvl", "v3-replay-0.tvl"}) {
+    SCOPED_TRACE(name);
+    const auto opened = fixture_.run("document.open", json::Value{{"path", (folder_ / "cases" / name).string()}});
+    ASSERT_TRUE(opened.ok()) << error_of(opened).message;
+    EXPECT_EQ(opened.value()["result"]["width"], 3);
+    EXPECT_EQ(fixture_.session.file_path, folder_ / "cases" / name);
+    engine::render_display_damage(fixture_.session.document);
+    EXPECT_FALSE(fixture_.session.document.display.render_error.has_value());
+  }
 }
 
 TEST_F(DocumentFiles, AFailedSaveLeavesThePathDirtyFlagAndRevision) {

@@ -27,6 +27,8 @@ constexpr RouteList families[] = {
     layer_batch_routes,
     layers_routes,
     files_routes,
+    masks_routes,
+    clipboard_routes,
     painting_routes,
     replay_routes,
     system_routes,

@@ -28,7 +28,9 @@ Digest plane_tile_digest(const std::vector<Sample>& plane, std::uint64_t width, 
 }
 
 bool mask_tiles_match(const Document& document, const replay::ReplayState& head) {
-  for (const auto& [id, recorded] : head.masks) {
+  for (const auto& entry : head.masks) {
+    const std::uint64_t id = entry.first;
+    const replay::SharedMaskTilePlane& recorded = entry.second;
     const auto plane = std::find_if(document.masks.planes.begin(), document.masks.planes.end(),
                                     [&](const MaskPlane& candidate) { return candidate.id == id; });
     if (plane == document.masks.planes.end() || recorded == nullptr) return false;

@@ -11,6 +11,7 @@
 #include "application/session/canvas_state.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/workflows/node_descriptors.h"
 #include "common/arguments.h"
 #include "engine/composition/derivation.h"
 #include "engine/composition/state_validation.h"
@@ -39,6 +40,11 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   if (compositor.backend == nullptr && engine::document_has_compositing_features(document))
     return fail(new_action_error("renderer_missing", "Project requires the compositing DLL"));
   document.compositing.backend = compositor.backend;
+  // A project may name node types of plugins this session lacks. Without
+  // the compositor the graph is at most its default chain, whose node types
+  // only the compositor declares.
+  if (compositor.backend != nullptr && session.registry != nullptr)
+    TAVELU_TRY(check_image_node_type(*session.registry, document.compositing.graph.nodes));
   if (auto derived = engine::refresh_composition_state(document); !derived.ok())
     return fail(make_action_error("renderer_plan", std::move(derived).error()));
   if (auto renders = engine::check_render_prerequisites(document); !renders.ok())

@@ -11,6 +11,7 @@
 #include "application/session_fixture.h"
 #include "engine/render/display_render.h"
 #include "engine/document/document_limits.h"
+#include "plugins/built_library.h"
 #include "reference_script.h"
 #include "temp_folder.h"
 
@@ -100,6 +101,23 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
     EXPECT_EQ(session.file_path, folder_ / "earlier.tvl");
     EXPECT_FALSE(session.source_file_path.has_value());
   }
+}
+
+// With the compositor bound, every typed graph node needs a descriptor; this
+// registry declares none, not even the compositor's own.
+TEST_F(DocumentFiles, AProjectGraphOfUndeclaredNodeTypesDoesNotOpen) {
+  PaintingSession& session = fixture_.session;
+  fixture_.registry.loaded["compositing"] = std::make_shared<testing::LibraryPlugin>(
+      plugins::testing::built_library("tavelu_compositing.so", "compositing"));
+  engine::Document blank = engine::create_blank_document(4, 4);
+  ASSERT_TRUE(write_native_project(blank, folder_ / "typed.tvl", {}).ok());
+  const std::uint64_t earlier = session.document.identity;
+  const ActionError error =
+      error_of(fixture_.run("document.open", json::Value{{"path", (folder_ / "typed.tvl").string()}}));
+  EXPECT_EQ(error.code, "missing_node_type");
+  EXPECT_EQ(error.message, testing::failed_first("compositing.layer"));
+  EXPECT_EQ(session.document.identity, earlier);
+  EXPECT_FALSE(session.file_path.has_value());
 }
 
 TEST_F(DocumentFiles, ASavedProjectOpensAsTheSameDocument) {

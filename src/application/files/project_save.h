@@ -20,4 +20,8 @@ struct PendingSave;
 Status write_pending_project_save(PaintingSession& session, const PendingSave& save,
                                   std::span<const std::uint8_t> replay);
 
+// The project path, unsaved-changes flag and revision as they were before
+// the save operation ran.
+void restore_session_before_save(PaintingSession& session, const PendingSave& save);
+
 }  // namespace tavelu::application

@@ -40,6 +40,11 @@ Status journal_completed_action(PaintingSession& session, std::string_view actio
   Status saved;
   std::optional<std::string> outcome = error;
   if (std::optional<PendingSave> save = std::exchange(session.pending_save, std::nullopt)) {
+    // A recording that cannot take the save stops it before the file is written.
+    if (Status started = start_replay_recording(session); !started.ok()) {
+      restore_session_before_save(session, *save);
+      return started;
+    }
     saved = write_pending_project_save(session, *save, {});
     if (!saved.ok()) {
       success = false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "application/files/project_writer.h"
+#include "application/replay/synchronous_journal.h"
 #include "application/session_fixture.h"
 #include "engine/render/display_render.h"
 #include "engine/document/document_limits.h"
@@ -196,6 +197,55 @@ TEST_F(DocumentFiles, AFailedSaveLeavesThePathDirtyFlagAndRevision) {
   }
   EXPECT_EQ(fs::file_size(folder_ / "photo.png"), 8u);
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+// The journal takes the save once its file is written or has failed, as
+// one entry with that outcome.
+TEST_F(DocumentFiles, TheJournalTakesTheSaveWithItsOutcome) {
+  PaintingSession& session = fixture_.session;
+  SynchronousReplayJournal journal;
+  session.journal = &journal;
+  const fs::path target = folder_ / "a.tvl";
+  ASSERT_TRUE(fixture_.run("document.save", json::Value{{"path", target.string()}}).ok());
+  ASSERT_NE(journal.live_recording(), nullptr);
+  const std::vector<EventIndexEntry>& events = journal.live_recording()->events;
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().label, "document.save");
+  EXPECT_TRUE(events.back().success);
+  EXPECT_TRUE(fs::exists(target));
+
+  const std::size_t before = events.size();
+  const ActionError error =
+      error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "missing" / "b.tvl").string()}}));
+  EXPECT_EQ(error.code, "io");
+  ASSERT_EQ(events.size(), before + 1);
+  EXPECT_EQ(events.back().label, "document.save");
+  EXPECT_FALSE(events.back().success);
+  EXPECT_EQ(session.file_path, target);
+  session.journal = nullptr;
+}
+
+TEST_F(DocumentFiles, ASaveUnderARecordingFaultWritesNothing) {
+  PaintingSession& session = fixture_.session;
+  SynchronousReplayJournal journal;
+  session.journal = &journal;
+  // A recording of this document whose journal has failed.
+  ASSERT_TRUE(fixture_.run("layer.add").ok());
+  ASSERT_NE(journal.live_recording(), nullptr);
+  session.replay.journal_error = "io: disk full";
+  session.file_path = folder_ / "earlier.tvl";
+  session.document.modified = true;
+  const std::uint64_t revision = session.revision;
+  const ActionError error =
+      error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "a.tvl").string()}}));
+  EXPECT_EQ(error.code, "replay_storage");
+  EXPECT_EQ(error.message, "Recording stopped after a journal error: io: disk full");
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl"));
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+  EXPECT_EQ(session.file_path, folder_ / "earlier.tvl");
+  EXPECT_TRUE(session.document.modified);
+  EXPECT_EQ(session.revision, revision);
+  session.journal = nullptr;
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(DocumentLifecycle, DocumentResolution) {
   EXPECT_EQ(session.document.document_info.resolution_ppi, 300u);
 }
 
-TEST(DocumentLifecycle, OpenAndSaveNeedAPathAndSavingIsNotBuiltYet) {
+TEST(DocumentLifecycle, OpenAndSaveNeedAPathThatCanBeUsed) {
   SessionFixture fixture;
   for (const char* id : {"document.open", "document.save"}) {
     SCOPED_TRACE(id);
@@ -188,9 +188,7 @@ TEST(DocumentLifecycle, OpenAndSaveNeedAPathAndSavingIsNotBuiltYet) {
               (ActionError{"invalid_arguments", "Missing path"}));
   }
   EXPECT_EQ(error_of(fixture.run("document.open", json::Value{{"path", "no-such-folder/a.png"}})).code, "io");
-  EXPECT_EQ(error_of(fixture.run("document.save", json::Value{{"path", "a.tvl"}})),
-            (ActionError{"not_implemented", "Operation save is not implemented yet (0 steps completed; sequential "
-                                            "actions do not roll back previous steps)"}));
+  EXPECT_EQ(error_of(fixture.run("document.save", json::Value{{"path", "no-such-folder/a.tvl"}})).code, "io");
   EXPECT_FALSE(fixture.session.file_path.has_value());
 }
 

@@ -6,10 +6,12 @@
 #include "application/creation/new_document.h"
 #include "application/files/open_file.h"
 #include "application/files/project_detection.h"
-#include "application/files/project_file_seam.h"
+#include "application/files/project_replay_head.h"
+#include "application/files/project_writer.h"
 #include "application/session/canvas_state.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
+#include "application/workflows/node_descriptors.h"
 #include "common/arguments.h"
 #include "engine/composition/derivation.h"
 #include "engine/composition/state_validation.h"
@@ -30,13 +32,19 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   if (!project.ok()) return fail(std::move(project).error());
   auto opened = open_image_or_project_file(*path, *project);
   if (!opened.ok()) return fail(std::move(opened).error());
-  engine::Document document = std::move(opened).value();
-  TAVELU_TRY(verify_saved_replay_head(document));
+  auto recorder = verify_saved_replay_head(*opened);
+  if (!recorder.ok()) return fail(std::move(recorder).error());
+  engine::Document document = std::move(opened->document);
 
   CompositorBinding compositor = find_session_compositor(session);
   if (compositor.backend == nullptr && engine::document_has_compositing_features(document))
     return fail(new_action_error("renderer_missing", "Project requires the compositing DLL"));
   document.compositing.backend = compositor.backend;
+  // A project may name node types of plugins this session lacks. Without
+  // the compositor the graph is at most its default chain, whose node types
+  // only the compositor declares.
+  if (compositor.backend != nullptr && session.registry != nullptr)
+    TAVELU_TRY(check_image_node_type(*session.registry, document.compositing.graph.nodes));
   if (auto derived = engine::refresh_composition_state(document); !derived.ok())
     return fail(make_action_error("renderer_plan", std::move(derived).error()));
   if (auto renders = engine::check_render_prerequisites(document); !renders.ok())
@@ -61,14 +69,15 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   return build_canvas_state_json(session);
 }
 
-Result<json::Value> handle_save(PaintingSession& session, Operation operation, const json::Value& args) {
+Result<json::Value> handle_save(PaintingSession& session, Operation, const json::Value& args) {
   auto path = read_path_argument(args);
   if (!path.ok()) return fail(std::move(path).error());
   if (document_has_adjustment_items(session.document)) {
     if (auto renders = engine::check_render_prerequisites(session.document); !renders.ok())
       return fail(make_action_error("adjustment_renderer", std::move(renders).error()));
   }
-  TAVELU_TRY(check_project_writer_available(operation));
+  if (auto target = check_project_save_target(*path); !target.ok())
+    return fail(action_error_from_io_error(std::move(target).error()));
 
   finish_active_contact_quietly(session);
   session.pending_save = PendingSave{*path, session.file_path, session.document.modified, session.revision};

@@ -4,14 +4,14 @@
 
 #include <filesystem>
 
+#include "application/files/project_reader.h"
 #include "common/result.h"
-#include "engine/document/document.h"
 
 namespace tavelu::application {
 
 // Asks is_native_project_path itself; its error is the result.
-Result<engine::Document> open_image_or_project_file(const std::filesystem::path& path);
+Result<OpenedDocument> open_image_or_project_file(const std::filesystem::path& path);
 // The same with that answer already known.
-Result<engine::Document> open_image_or_project_file(const std::filesystem::path& path, bool project);
+Result<OpenedDocument> open_image_or_project_file(const std::filesystem::path& path, bool project);
 
 }  // namespace tavelu::application

@@ -298,9 +298,7 @@ Status LiveReplayJournal::complete_action(PaintingSession& session, CompletedAct
   if (action.operation == Op::new_ && action.success) {
     outcome = record_new_document(session, std::move(source));
   } else {
-    // The project file itself is the project issue's: until it writes one,
-    // the save is journalled as any action.
-    session.pending_save.reset();
+    // A save's file was written before its entry: it is journalled as any action.
     outcome = journal(session, std::move(source), action.success, std::move(action.error));
   }
   publish(session);

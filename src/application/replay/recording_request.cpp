@@ -153,7 +153,10 @@ Result<replay::EntryRequest> prepare_recording_request(const ReplayRecorder& rec
     if (!recorded || !same_size || !committed.masks.contains(item.id))
       for (std::uint64_t t = 0; t < n; ++t) mask_tiles.emplace(item.id, t);
   }
-  for (const auto& [m, t] : mask_tiles) {
+  for (const auto& pair : mask_tiles) {
+    // Plain names: clang 14 cannot capture a structured binding in a lambda.
+    const std::uint64_t m = pair.first;
+    const std::uint64_t t = pair.second;
     if (t >= n || std::none_of(items.begin(), items.end(), [&](const engine::MaskMetadata& i) { return i.id == m; }))
       continue;
     const auto plane = std::find_if(document.masks.planes.begin(), document.masks.planes.end(),

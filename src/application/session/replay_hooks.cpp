@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "application/files/project_save.h"
 #include "application/replay/replay_recorder.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
@@ -53,16 +54,34 @@ Status submit_background_recording(PaintingSession& session, const RecordingRequ
 Status journal_completed_action(PaintingSession& session, std::string_view action_id, const json::Value& args,
                                 std::optional<Operation> operation, bool success,
                                 const std::optional<std::string>& error, const json::Value* result) {
-  if (suppressed(session)) return {};
+  // A save's file is written once its action has run, journalled or not.
+  // Until saves seal their journal, the project carries no replay.
+  Status saved;
+  std::optional<std::string> outcome = error;
+  if (std::optional<PendingSave> save = std::exchange(session.pending_save, std::nullopt)) {
+    // A recording that cannot take the save stops it before the file is written.
+    if (!suppressed(session)) {
+      if (Status started = start_replay_recording(session); !started.ok()) {
+        restore_session_before_save(session, *save);
+        return started;
+      }
+    }
+    saved = write_pending_project_save(session, *save, {});
+    if (!saved.ok()) {
+      success = false;
+      outcome = saved.error().message;
+    }
+  }
+  if (suppressed(session)) return saved;
   if (session.journal == nullptr) {
     session.journal_context.reset();
-    session.pending_save.reset();
-    return {};
+    return saved;
   }
   // The executor's nesting level once the request has finished.
   const std::uint64_t depth = session.execution_depth > 0 ? session.execution_depth - 1 : 0;
-  return session.journal->complete_action(session,
-                                          CompletedAction{action_id, args, operation, success, error, result, depth});
+  TAVELU_TRY(session.journal->complete_action(
+      session, CompletedAction{action_id, args, operation, success, std::move(outcome), result, depth}));
+  return saved;
 }
 
 Status journal_observed_action(PaintingSession& session, const RecordingRequest& request, bool success,

@@ -36,6 +36,12 @@ bool layer_lists_equal(const std::vector<LayerRecord>& a, const std::vector<Laye
   return a == b;
 }
 
+std::vector<LayerRecord> fresh_layer_records(uint64_t count) {
+  std::vector<LayerRecord> records(count);
+  for (uint64_t k = 0; k < count; ++k) records[k].id = k + 1;
+  return records;
+}
+
 std::vector<uint64_t> layer_ids_of(const std::vector<LayerRecord>& records) {
   std::vector<uint64_t> ids;
   ids.reserve(records.size());

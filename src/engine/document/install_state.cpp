@@ -42,8 +42,7 @@ void install_document_state(Document& document, Composition state) {
   if (!state.layer_metadata.empty()) {
     layers.records = std::move(state.layer_metadata);
   } else {
-    layers.records.clear();
-    for (uint64_t k = 0; k < layers.rasters.size(); ++k) layers.records.push_back(LayerRecord{"", std::nullopt, k + 1});
+    layers.records = fresh_layer_records(layers.rasters.size());
   }
   uint64_t largest_id = 0;
   for (const LayerRecord& record : layers.records) largest_id = std::max(largest_id, record.id);

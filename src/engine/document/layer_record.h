@@ -32,4 +32,8 @@ struct LayerRecord {
 // Same length and, position by position, the same id, locks, name, label and links.
 bool layer_lists_equal(const std::vector<LayerRecord>& a, const std::vector<LayerRecord>& b);
 
+// `count` records with ids 1 to count, empty names, no locks, no label and
+// no links: what a layer list without metadata stands for.
+std::vector<LayerRecord> fresh_layer_records(uint64_t count);
+
 }  // namespace tavelu::engine

@@ -21,6 +21,8 @@ bool mask_state_equal(const MaskState& a, const MaskState& b) {
          a.items == b.items;
 }
 
+bool is_empty_mask_state(const MaskState& state) { return mask_state_equal(state, MaskState{}); }
+
 uint64_t take_mask_storage_stamp() {
   return mask_storage_counter.fetch_add(1, std::memory_order_seq_cst);
 }

@@ -58,6 +58,10 @@ MaskMetadata allocate_mask_metadata(MaskState& state, MaskOwner owner);
 // Same version, next_id, target and, item by item, the same fields.
 bool mask_state_equal(const MaskState& a, const MaskState& b);
 
+// Version 1, no items, no allocator, painting on layer pixels: the state of
+// a document that never had a mask.
+bool is_empty_mask_state(const MaskState& state);
+
 // A fresh stamp from the process-wide counter (the value before the increment).
 uint64_t take_mask_storage_stamp();
 

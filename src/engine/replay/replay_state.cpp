@@ -97,7 +97,7 @@ const ReplayTile& transparent_tile() {
   return tile;
 }
 
-bool masks_in_use(const Metadata& metadata) { return !(metadata.composition.raster_masks == MaskState{}); }
+bool masks_in_use(const Metadata& metadata) { return !is_empty_mask_state(metadata.composition.raster_masks); }
 
 void rebuild_mask_planes(const ReplayState* previous, ReplayState& state) {
   const Metadata& metadata = state.metadata;

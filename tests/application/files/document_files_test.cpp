@@ -1,5 +1,5 @@
-// Opening a file in place of the session's document, and the save that
-// waits for the project writer.
+// Opening a file in place of the session's document, and saving it as a
+// native project.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "application/files/project_writer.h"
+#include "application/replay/synchronous_journal.h"
 #include "application/session_fixture.h"
+#include "engine/render/display_render.h"
 #include "engine/document/document_limits.h"
+#include "plugins/built_library.h"
+#include "reference_script.h"
 #include "temp_folder.h"
 
 namespace tavelu::application {
@@ -73,6 +78,12 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
   const std::uint64_t earlier = session.document.identity;
   std::ofstream(folder_ / "notes.txt") << "hello";
   std::ofstream(folder_ / "project.tvl") << "anything";
+  // Masks without the compositing library.
+  engine::Document masked = engine::create_blank_document(4, 4);
+  masked.masks.state.items.push_back(engine::MaskMetadata{{engine::MaskOwnerKind::kLayer, 1}, 1});
+  masked.masks.state.next_id = 2;
+  masked.masks.planes.push_back(engine::MaskPlane{engine::MaskPlane::Uniform{255}, 1, 0});
+  ASSERT_TRUE(write_native_project(masked, folder_ / "masked.tvl", {}).ok());
   struct Case {
     std::string path;
     const char* code;
@@ -80,8 +91,9 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
   const std::vector<Case> cases = {
       {(folder_ / "missing.png").string(), "io"},
       {(folder_ / "notes.txt").string(), "image"},
-      {(folder_ / "project.tvl").string(), "not_implemented"},
+      {(folder_ / "project.tvl").string(), "io"},
       {folder_.string(), "io"},
+      {(folder_ / "masked.tvl").string(), "renderer_missing"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.path);
@@ -92,15 +104,148 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
   }
 }
 
-TEST_F(DocumentFiles, SavingWaitsForTheProjectWriterAndChangesNothing) {
+// With the compositor bound, every typed graph node needs a descriptor; this
+// registry declares none, not even the compositor's own.
+TEST_F(DocumentFiles, AProjectGraphOfUndeclaredNodeTypesDoesNotOpen) {
   PaintingSession& session = fixture_.session;
-  session.document.modified = true;
-  EXPECT_EQ(error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "a.tvl").string()}})).code,
-            "not_implemented");
+  fixture_.registry.loaded["compositing"] = std::make_shared<testing::LibraryPlugin>(
+      plugins::testing::built_library("tavelu_compositing.so", "compositing"));
+  engine::Document blank = engine::create_blank_document(4, 4);
+  ASSERT_TRUE(write_native_project(blank, folder_ / "typed.tvl", {}).ok());
+  const std::uint64_t earlier = session.document.identity;
+  const ActionError error =
+      error_of(fixture_.run("document.open", json::Value{{"path", (folder_ / "typed.tvl").string()}}));
+  EXPECT_EQ(error.code, "missing_node_type");
+  EXPECT_EQ(error.message, testing::failed_first("compositing.layer"));
+  EXPECT_EQ(session.document.identity, earlier);
   EXPECT_FALSE(session.file_path.has_value());
+}
+
+TEST_F(DocumentFiles, ASavedProjectOpensAsTheSameDocument) {
+  PaintingSession& session = fixture_.session;
+  ASSERT_TRUE(fixture_.run("layer.add").ok());
+  ASSERT_TRUE(fixture_.run("layer.rename", json::Value{{"index", 1}, {"name", "Ink"}}).ok());
+  json::Value points = json::Value::array();
+  for (int i = 0; i < 5; ++i) points.push_back(json::Value{{"x", 8 + 6 * i}, {"y", 20}});
+  const auto stroke = fixture_.run("canvas.stroke", json::Value{{"points", std::move(points)}});
+  ASSERT_TRUE(stroke.ok()) << error_of(stroke).message;
+  const std::vector<engine::Raster> painted = session.document.layers.rasters;
+  const std::vector<engine::LayerRecord> records = session.document.layers.records;
+  ASSERT_TRUE(session.document.modified);
+
+  const fs::path target = folder_ / "a.tvl";
+  const auto saved = fixture_.run("document.save", json::Value{{"path", target.string()}});
+  ASSERT_TRUE(saved.ok()) << error_of(saved).message;
+  EXPECT_EQ(saved.value()["result"], (json::Value{{"path", target.string()}}));
+  EXPECT_EQ(session.file_path, target);
+  EXPECT_FALSE(session.document.modified);
   EXPECT_FALSE(session.pending_save.has_value());
-  EXPECT_TRUE(session.document.modified);
+
+  ASSERT_TRUE(fixture_.run("canvas.new", json::Value{{"width", 8}, {"height", 8}}).ok());
+  const auto opened = fixture_.run("document.open", json::Value{{"path", target.string()}});
+  ASSERT_TRUE(opened.ok()) << error_of(opened).message;
+  EXPECT_EQ(session.document.layers.rasters, painted);
+  EXPECT_EQ(session.document.layers.records, records);
+  EXPECT_EQ(session.file_path, target);
+  EXPECT_EQ(session.source_file_path, target);
+  EXPECT_FALSE(session.document.modified);
+  EXPECT_EQ(opened.value()["result"]["dirty"], false);
+}
+
+// Versions 1 and 2 carry no replay; version 1 not even a graph.
+TEST_F(DocumentFiles, OlderReferenceProjectsOpenInTheSession) {
+  ASSERT_FALSE(tavelu::testing::reference_json_lines("tests/application/files/project_files.py cases " +
+                                                     (folder_ / "cases").string())
+                   .empty());
+  for (const char* name : {"v1.tvl", "v2.tvl", "v3-replay-0.tvl"}) {
+    SCOPED_TRACE(name);
+    const auto opened = fixture_.run("document.open", json::Value{{"path", (folder_ / "cases" / name).string()}});
+    ASSERT_TRUE(opened.ok()) << error_of(opened).message;
+    EXPECT_EQ(opened.value()["result"]["width"], 3);
+    EXPECT_EQ(fixture_.session.file_path, folder_ / "cases" / name);
+    engine::render_display_damage(fixture_.session.document);
+    EXPECT_FALSE(fixture_.session.document.display.render_error.has_value());
+  }
+}
+
+TEST_F(DocumentFiles, AFailedSaveLeavesThePathDirtyFlagAndRevision) {
+  PaintingSession& session = fixture_.session;
+  std::ofstream(folder_ / "photo.png", std::ios::binary).write(reinterpret_cast<const char*>(two_pixels), 8);
+  session.file_path = folder_ / "earlier.tvl";
+  session.document.modified = true;
+  struct Case {
+    fs::path path;
+    std::string message;  // empty: the system's text
+  };
+  const std::vector<Case> cases = {
+      {folder_ / "photo.png", testing::failed_first("A project save replaces only an existing project file")},
+      {folder_, testing::failed_first("Project path is not a regular file")},
+      {folder_ / "missing" / "a.tvl", ""},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.path.string());
+    const std::uint64_t revision = session.revision;
+    const ActionError error = error_of(fixture_.run("document.save", json::Value{{"path", test.path.string()}}));
+    EXPECT_EQ(error.code, "io");
+    if (!test.message.empty()) {
+      EXPECT_EQ(error.message, test.message);
+    }
+    EXPECT_EQ(session.file_path, folder_ / "earlier.tvl");
+    EXPECT_TRUE(session.document.modified);
+    EXPECT_EQ(session.revision, revision);
+    EXPECT_FALSE(session.pending_save.has_value());
+  }
+  EXPECT_EQ(fs::file_size(folder_ / "photo.png"), 8u);
+  EXPECT_FALSE(fs::exists(folder_ / "missing"));
+}
+
+// The journal takes the save once its file is written or has failed, as
+// one entry with that outcome.
+TEST_F(DocumentFiles, TheJournalTakesTheSaveWithItsOutcome) {
+  PaintingSession& session = fixture_.session;
+  SynchronousReplayJournal journal;
+  session.journal = &journal;
+  const fs::path target = folder_ / "a.tvl";
+  ASSERT_TRUE(fixture_.run("document.save", json::Value{{"path", target.string()}}).ok());
+  ASSERT_NE(journal.live_recording(), nullptr);
+  const std::vector<EventIndexEntry>& events = journal.live_recording()->events;
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back().label, "document.save");
+  EXPECT_TRUE(events.back().success);
+  EXPECT_TRUE(fs::exists(target));
+
+  const std::size_t before = events.size();
+  const ActionError error =
+      error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "missing" / "b.tvl").string()}}));
+  EXPECT_EQ(error.code, "io");
+  ASSERT_EQ(events.size(), before + 1);
+  EXPECT_EQ(events.back().label, "document.save");
+  EXPECT_FALSE(events.back().success);
+  EXPECT_EQ(session.file_path, target);
+  session.journal = nullptr;
+}
+
+TEST_F(DocumentFiles, ASaveUnderARecordingFaultWritesNothing) {
+  PaintingSession& session = fixture_.session;
+  SynchronousReplayJournal journal;
+  session.journal = &journal;
+  // A recording of this document whose journal has failed.
+  ASSERT_TRUE(fixture_.run("layer.add").ok());
+  ASSERT_NE(journal.live_recording(), nullptr);
+  session.replay.journal_error = "io: disk full";
+  session.file_path = folder_ / "earlier.tvl";
+  session.document.modified = true;
+  const std::uint64_t revision = session.revision;
+  const ActionError error =
+      error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "a.tvl").string()}}));
+  EXPECT_EQ(error.code, "replay_storage");
+  EXPECT_EQ(error.message, "Recording stopped after a journal error: io: disk full");
   EXPECT_FALSE(fs::exists(folder_ / "a.tvl"));
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+  EXPECT_EQ(session.file_path, folder_ / "earlier.tvl");
+  EXPECT_TRUE(session.document.modified);
+  EXPECT_EQ(session.revision, revision);
+  session.journal = nullptr;
 }
 
 }  // namespace

@@ -146,11 +146,11 @@ TEST_F(ProjectDetection, MagicFirstThenTheName) {
   EXPECT_EQ(is_native_project_path(folder_).error().code, "io");
 }
 
-TEST_F(ProjectDetection, ProjectsWaitForTheirReaderAndImagesOpen) {
-  // A project by name refuses as a project, whatever it holds.
-  const auto project = open_image_or_project_file(write("picture.tvl", std::string("\x89PNG\r\n\x1a\n", 8)));
+TEST_F(ProjectDetection, AProjectByNameIsReadAsOneAndImagesOpen) {
+  // A project by name is read as a project, whatever it holds.
+  const auto project = open_image_or_project_file(write("picture.TVL", std::string("\x89PNG\r\n\x1a\n", 8)));
   ASSERT_FALSE(project.ok());
-  EXPECT_EQ(project.error().code, "not_implemented");
+  EXPECT_EQ(project.error(), (ActionError{"io", "Invalid or oversized Tavelu project"}));
   const auto image = open_image_or_project_file(write("five.png", "12345"));
   ASSERT_FALSE(image.ok());
   EXPECT_EQ(image.error().code, "image");

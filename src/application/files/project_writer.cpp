@@ -1,0 +1,166 @@
+#include "application/files/project_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "application/files/project_detection.h"
+#include "application/files/project_format.h"
+#include "engine/composition/state_validation.h"
+#include "engine/forms/composition.h"
+#include "engine/history/history.h"
+#include "platform/atomic_file.h"
+#include "platform/file_system.h"
+#include "platform/input_file.h"
+
+namespace tavelu::application {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Layer words are written as they lie in memory.
+static_assert(std::endian::native == std::endian::little);
+
+using Bytes = std::vector<std::uint8_t>;
+
+template <typename Word>
+void put(Bytes& out, Word value) {
+  for (std::size_t k = 0; k < sizeof(Word); ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+}
+
+std::span<const std::uint8_t> bytes_of(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The one value of a mask plane whose samples are all equal.
+std::optional<std::uint8_t> uniform_value(const engine::MaskPlane& plane) {
+  if (const auto* uniform = std::get_if<engine::MaskPlane::Uniform>(&plane.samples)) return uniform->value;
+  const auto& samples = std::get<engine::MaskPlane::Explicit>(plane.samples);
+  if (samples.empty() ||
+      !std::all_of(samples.begin() + 1, samples.end(), [&](std::uint8_t s) { return s == samples[0]; }))
+    return std::nullopt;
+  return samples[0];
+}
+
+Result<void, IoError> write_project_mask_section(const std::vector<engine::MaskPlane>& planes, platform::NewFile& out,
+                                                 std::span<const std::uint8_t> replay) {
+  Bytes head;
+  put<std::uint32_t>(head, static_cast<std::uint32_t>(planes.size()));
+  for (const engine::MaskPlane& plane : planes) {
+    put<std::uint64_t>(head, plane.id);
+    if (const auto value = uniform_value(plane)) {
+      head.push_back(kUniformMaskRecord);
+      put<std::uint32_t>(head, 1);
+      head.push_back(*value);
+      continue;
+    }
+    const auto& samples = std::get<engine::MaskPlane::Explicit>(plane.samples);
+    head.push_back(kRawMaskRecord);
+    put<std::uint32_t>(head, static_cast<std::uint32_t>(samples.size()));
+    TAVELU_TRY(out.write_all(head));
+    head.clear();
+    TAVELU_TRY(out.write_all(samples));
+  }
+  put<std::uint64_t>(head, replay.size());
+  TAVELU_TRY(out.write_all(head));
+  return out.write_all(replay);
+}
+
+Result<void, IoError> write_project_bytes(const engine::Document& document, const std::string& metadata,
+                                          std::span<const std::uint8_t> replay, platform::NewFile& out) {
+  const bool masks = !engine::is_empty_mask_state(document.masks.state);
+  const std::span<const std::uint8_t> magic = bytes_of(project_magic(masks ? 4 : 3));
+  Bytes head(magic.begin(), magic.end());
+  put<std::uint32_t>(head, static_cast<std::uint32_t>(document.width));
+  put<std::uint32_t>(head, static_cast<std::uint32_t>(document.height));
+  put<std::uint32_t>(head, static_cast<std::uint32_t>(document.layers.rasters.size()));
+  put<std::uint32_t>(head, static_cast<std::uint32_t>(document.layers.active));
+  TAVELU_TRY(out.write_all(head));
+  for (const engine::Raster& raster : document.layers.rasters) {
+    const std::array<std::uint8_t, 2> flags = {raster.visible, raster.opacity};
+    TAVELU_TRY(out.write_all(flags));
+    TAVELU_TRY(out.write_all({reinterpret_cast<const std::uint8_t*>(raster.pixels.data()), raster.pixels.size() * 4}));
+  }
+  head.clear();
+  put<std::uint32_t>(head, static_cast<std::uint32_t>(metadata.size()));
+  TAVELU_TRY(out.write_all(head));
+  TAVELU_TRY(out.write_all(bytes_of(metadata)));
+  if (masks) return write_project_mask_section(document.masks.planes, out, replay);
+  head.clear();
+  put<std::uint64_t>(head, replay.size());
+  TAVELU_TRY(out.write_all(head));
+  return out.write_all(replay);
+}
+
+// A stale temporary file (or a link of that name) goes; the new one is
+// made exclusively, so nothing else is ever written through.
+Result<platform::NewFile, IoError> create_temporary(const fs::path& temporary) {
+  if (auto kind = platform::path_kind_without_following(temporary); !kind.ok()) {
+    return fail(std::move(kind).error());
+  } else if (*kind != platform::PathKind::missing) {
+    TAVELU_TRY(platform::remove_file(temporary));
+  }
+  auto created = platform::NewFile::create(temporary);
+  if (!created.ok()) return fail(std::move(created).error());
+  if (!created->has_value()) return fail(IoError::from_errno(EEXIST));
+  return std::move(**created);
+}
+
+}  // namespace
+
+Result<void, IoError> check_project_save_target(const fs::path& target) {
+  auto kind = platform::path_kind_without_following(target);
+  if (!kind.ok()) return fail(std::move(kind).error());
+  if (*kind == platform::PathKind::missing) return {};
+  if (*kind != platform::PathKind::regular_file) return fail(IoError{"Project path is not a regular file"});
+  auto file = platform::InputFile::open(target, false);
+  if (!file.ok()) return fail(std::move(file).error());
+  std::array<std::uint8_t, 8> head{};
+  std::size_t length = 0;
+  while (length < head.size()) {
+    auto got = file->read(std::span<std::uint8_t>(head).subspan(length));
+    if (!got.ok()) return fail(std::move(got).error());
+    if (*got == 0) break;
+    length += *got;
+  }
+  if (length == 0 || starts_with_project_magic(std::span<const std::uint8_t>(head.data(), length))) return {};
+  return fail(IoError{"A project save replaces only an existing project file"});
+}
+
+Result<void, IoError> write_native_project(engine::Document& document, const fs::path& target,
+                                           std::span<const std::uint8_t> replay) {
+  engine::commit_pending_history_entry(document);
+  if (auto owners = engine::check_mask_owners_and_budget(document, document.masks.state); !owners.ok())
+    return fail(IoError{std::move(owners).error()});
+  if (auto planes = engine::check_mask_planes_match_metadata(document); !planes.ok())
+    return fail(IoError{std::move(planes).error()});
+  if (replay.size() > kMaxProjectReplayBytes) return fail(IoError{std::string(kProjectReplayLimitMessage)});
+  std::string metadata;
+  metadata.reserve(128);
+  if (auto written = engine::write_text(engine::snapshot_document_state(document), metadata); !written.ok())
+    return fail(IoError{std::move(written).error().message()});
+  if (metadata.size() > kMaxProjectMetadataBytes) return fail(IoError{std::string(kProjectMetadataLimitMessage)});
+
+  const fs::path temporary = project_temporary_path(target);
+  auto file = create_temporary(temporary);
+  if (!file.ok()) return fail(std::move(file).error());
+  Result<void, IoError> outcome = write_project_bytes(document, metadata, replay, *file);
+  if (outcome.ok()) outcome = file->finish();
+  // What is at the target may have changed since the save was asked for.
+  if (outcome.ok()) outcome = check_project_save_target(target);
+  if (outcome.ok()) outcome = platform::replace_file_atomically(temporary, target);
+  if (!outcome.ok()) {
+    // The name is ours until the move; after a failed move it still is.
+    (void)platform::remove_file(temporary);
+    return outcome;
+  }
+  document.modified = false;
+  return {};
+}
+
+}  // namespace tavelu::application

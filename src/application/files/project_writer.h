@@ -1,0 +1,31 @@
+#pragma once
+// Saving a document as a native project file (version 3, or 4 when it has
+// masks in use) with the replay archive the save sealed for it. The file is
+// written through "<stem>.tvl.tmp" beside the target, created exclusively
+// (a stale one is removed first, a link at that name never followed),
+// flushed to disk, and renamed over the target, whose folder is flushed
+// too: a crash leaves the old project or the new one, never a torn file.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+
+#include "common/action_error.h"
+#include "common/result.h"
+#include "engine/document/document.h"
+
+namespace tavelu::application {
+
+// What a save may replace: nothing, an empty file or a native project (by
+// its magic). A link, folder, device or pipe is "Project path is not a
+// regular file"; any other file "A project save replaces only an existing
+// project file".
+Result<void, IoError> check_project_save_target(const std::filesystem::path& target);
+
+// Commits the pending edit first, checks the masks and the limits, writes
+// the file and, on success, marks the document saved. A failure leaves the
+// target as it was and removes the temporary file.
+Result<void, IoError> write_native_project(engine::Document& document, const std::filesystem::path& target,
+                                           std::span<const std::uint8_t> replay);
+
+}  // namespace tavelu::application

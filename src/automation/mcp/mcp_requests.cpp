@@ -39,7 +39,7 @@ bool is_valid_request(const Value& request) {
          method != nullptr && method->is_string() && !method->get_ref<const std::string&>().empty();
 }
 
-Value error_text_response(const Value& id, const ActionError& error) {
+std::string error_text_response(const Value& id, const ActionError& error) {
   return mcp_error_response(id, McpErrorCode::internal_error, error.code + ": " + error.message);
 }
 
@@ -54,25 +54,25 @@ Value initialize_result(std::string_view asked) {
                {"instructions", std::string(mcp_instructions)}};
 }
 
-Value call_tool(McpBackend& backend, const McpMessage& message, const Value& params, const Value& id) {
+std::string call_tool(McpBackend& backend, const McpMessage& message, const Value& params, const Value& id) {
   const std::string* name = text_param(params, "name");
   if (name == nullptr) return mcp_error_response(id, McpErrorCode::invalid_params, "Missing tool name");
   const Value* arguments = member(params, "arguments");
   if (message.repeats_keys) {
     if (auto unique = check_tool_arguments_keys(message.text); !unique.ok())
-      return mcp_success_response(id, tool_call_result(fail(action_error_from_json_error(std::move(unique).error()))));
+      return mcp_success_response_text(id, tool_call_result(fail(action_error_from_json_error(std::move(unique).error()))));
   }
   Action action{*name, arguments != nullptr ? *arguments : Value::object(), std::nullopt};
-  return mcp_success_response(id, tool_call_result(backend.execute(std::move(action))));
+  return mcp_success_response_text(id, tool_call_result(backend.execute(std::move(action))));
 }
 
-Value list_resources(McpBackend& backend, const Value& id) {
+std::string list_resources(McpBackend& backend, const Value& id) {
   auto described = backend.execute(Action{"app.describe", Value::object(), std::nullopt});
   if (!described.ok()) return error_text_response(id, described.error());
   return mcp_success_response(id, resources_list_result(described.value()));
 }
 
-Value read_resource(McpBackend& backend, const Value& params, const Value& id) {
+std::string read_resource(McpBackend& backend, const Value& params, const Value& id) {
   const std::string* uri = text_param(params, "uri");
   if (uri == nullptr) return mcp_error_response(id, McpErrorCode::invalid_params, "Missing resource URI");
   if (uri->rfind(application::state_resource_scheme, 0) != 0)
@@ -96,7 +96,7 @@ Result<McpMessage, json::Error> read_mcp_message(std::string_view line) {
   return McpMessage{std::move(value).value(), line, true};
 }
 
-std::optional<json::Value> handle_mcp_request(McpSessionState& state, McpBackend& backend, const McpMessage& message) {
+std::optional<std::string> handle_mcp_request(McpSessionState& state, McpBackend& backend, const McpMessage& message) {
   const Value& request = message.value;
   const Value* given_id = member(request, "id");
   const Value id = given_id != nullptr ? *given_id : Value(nullptr);
@@ -133,7 +133,7 @@ std::optional<json::Value> handle_mcp_request(McpSessionState& state, McpBackend
   return mcp_error_response(id, McpErrorCode::method_not_found, "Method not found");
 }
 
-std::optional<json::Value> answer_mcp_line(McpSessionState& state, McpBackend& backend, std::string_view line) {
+std::optional<std::string> answer_mcp_line(McpSessionState& state, McpBackend& backend, std::string_view line) {
   auto message = read_mcp_message(line);
   if (!message.ok()) return mcp_error_response(Value(nullptr), McpErrorCode::parse_error, "Parse error");
   return handle_mcp_request(state, backend, message.value());

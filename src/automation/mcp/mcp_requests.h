@@ -4,6 +4,7 @@
 // variants share it; only the backend differs.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "automation/mcp/mcp_backend.h"
@@ -40,11 +41,11 @@ struct McpMessage {
 // fault otherwise.
 Result<McpMessage, json::Error> read_mcp_message(std::string_view line);
 
-// The response, or nothing for a notification.
-std::optional<json::Value> handle_mcp_request(McpSessionState& state, McpBackend& backend, const McpMessage& message);
+// The response as compact text (no line feed), or nothing for a notification.
+std::optional<std::string> handle_mcp_request(McpSessionState& state, McpBackend& backend, const McpMessage& message);
 
 // The response to one line: the parse error (id null) when it is no JSON
 // value, else what handle_mcp_request answers.
-std::optional<json::Value> answer_mcp_line(McpSessionState& state, McpBackend& backend, std::string_view line);
+std::optional<std::string> answer_mcp_line(McpSessionState& state, McpBackend& backend, std::string_view line);
 
 }  // namespace tavelu::automation

@@ -5,11 +5,14 @@
 
 #include "automation/result_check.h"
 #include "common/action_error_json.h"
+#include "common/json/emitter.h"
 
 namespace tavelu::automation {
 
 namespace {
 
+using json::StringSink;
+using json::TextEmitter;
 using json::Value;
 
 constexpr std::string_view json_mime_type = "application/json";
@@ -53,6 +56,18 @@ bool is_object_schema(const Value& schema) {
 
 Value text_content(std::string text) { return Value{{"type", "text"}, {"text", std::move(text)}}; }
 
+Value error_call_result(const ActionError& error);
+
+// A result that cannot be written reports why instead; that always writes.
+std::string text_of(const Value& result) {
+  std::string text;
+  if (auto written = json::write(result, text); !written.ok()) {
+    text.clear();
+    (void)json::write(error_call_result(action_error_from_json_error(std::move(written).error())), text);
+  }
+  return text;
+}
+
 Value error_call_result(const ActionError& error) {
   return Value{{"content", Value::array({text_content(error.code + ": " + error.message)})},
                {"structuredContent", Value{{"error", action_error_to_json(error)}}},
@@ -61,14 +76,32 @@ Value error_call_result(const ActionError& error) {
 
 }  // namespace
 
-json::Value mcp_success_response(const json::Value& id, json::Value result) {
-  return Value{{"id", id}, {"jsonrpc", "2.0"}, {"result", std::move(result)}};
+std::string mcp_success_response(const json::Value& id, const json::Value& result) {
+  std::string text;
+  if (auto written = json::write(result, text); !written.ok()) {
+    const ActionError error = action_error_from_json_error(std::move(written).error());
+    return mcp_error_response(id, McpErrorCode::internal_error, error.code + ": " + error.message);
+  }
+  return mcp_success_response_text(id, text);
 }
 
-json::Value mcp_error_response(const json::Value& id, McpErrorCode code, std::string_view message) {
-  return Value{{"error", Value{{"code", static_cast<int>(code)}, {"message", std::string(message)}}},
-               {"id", id},
-               {"jsonrpc", "2.0"}};
+std::string mcp_success_response_text(const json::Value& id, std::string_view result) {
+  std::string text = "{\"id\":";
+  // An id comes from the message, which was read as UTF-8, so it writes.
+  (void)json::write(id, text);
+  text += ",\"jsonrpc\":\"2.0\",\"result\":";
+  text += result;
+  text += '}';
+  return text;
+}
+
+std::string mcp_error_response(const json::Value& id, McpErrorCode code, std::string_view message) {
+  std::string text;
+  (void)json::write(Value{{"error", Value{{"code", static_cast<int>(code)}, {"message", std::string(message)}}},
+                          {"id", id},
+                          {"jsonrpc", "2.0"}},
+                    text);
+  return text;
 }
 
 json::Value tool_input_schema(const json::Value* schema) {
@@ -98,24 +131,35 @@ json::Value tools_list_result(const json::Value& listing) {
   return Value{{"tools", std::move(tools)}};
 }
 
-json::Value tool_call_result(const Result<json::Value>& outcome) {
-  if (!outcome.ok()) return error_call_result(outcome.error());
-  const Value& value = outcome.value();
-  Value content;
+std::string tool_call_result(Result<json::Value> outcome) {
+  if (!outcome.ok()) return text_of(error_call_result(outcome.error()));
+  Value value = std::move(outcome).value();
+  const bool failed = result_reports_failure(value);
   const Value* mime_type = path(value, "result", "mimeType");
   const Value* data = path(value, "result", "data");
   if (is_text(mime_type, png_mime_type) && data != nullptr && data->is_string()) {
-    content = Value{{"type", "image"}, {"mimeType", std::string(png_mime_type)}, {"data", *data}};
-  } else {
-    std::string text;
-    // A string that is not UTF-8 cannot be sent; the call reports why.
-    if (auto written = json::write(value, text); !written.ok())
-      return error_call_result(action_error_from_json_error(std::move(written).error()));
-    content = text_content(std::move(text));
+    Value image{{"type", "image"}, {"mimeType", std::string(png_mime_type)}, {"data", *data}};
+    Value result{{"content", Value::array({std::move(image)})}, {"isError", failed}};
+    result["structuredContent"] = std::move(value);
+    return text_of(result);
   }
-  Value result{{"content", Value::array({std::move(content)})}, {"isError", result_reports_failure(value)}};
-  if (value.is_object()) result["structuredContent"] = value;
-  return result;
+  // The value is written once and goes out both as the text element and as
+  // the structured content.
+  std::string written;
+  if (auto wrote = json::write(value, written); !wrote.ok())
+    return text_of(error_call_result(action_error_from_json_error(std::move(wrote).error())));
+  std::string text = "{\"content\":[{\"text\":";
+  StringSink sink{text};
+  TextEmitter<StringSink> emitter(sink);
+  (void)emitter.string(written);
+  text += ",\"type\":\"text\"}],\"isError\":";
+  text += failed ? "true" : "false";
+  if (value.is_object()) {
+    text += ",\"structuredContent\":";
+    text += written;
+  }
+  text += '}';
+  return text;
 }
 
 json::Value resources_list_result(const json::Value& described) {

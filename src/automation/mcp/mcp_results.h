@@ -7,6 +7,7 @@
 // nothing is sent that a client's schema check of the protocol refuses: a
 // tool's input schema is an object schema, an image carries string data.
 
+#include <string>
 #include <string_view>
 
 #include "common/json/json.h"
@@ -23,9 +24,15 @@ enum class McpErrorCode : int {
   not_initialized = -32002,
 };
 
-json::Value mcp_success_response(const json::Value& id, json::Value result);
+// Responses as compact text, without the line feed.
+// With the request's id; a result that cannot be written (a text that is
+// not UTF-8, which only an action's value can carry) is answered as an
+// internal error instead.
+std::string mcp_success_response(const json::Value& id, const json::Value& result);
+// `result` already written as compact JSON text.
+std::string mcp_success_response_text(const json::Value& id, std::string_view result);
 // With the request's id, or null for a request that has none (or none could be read).
-json::Value mcp_error_response(const json::Value& id, McpErrorCode code, std::string_view message);
+std::string mcp_error_response(const json::Value& id, McpErrorCode code, std::string_view message);
 
 // The schema as given when it is an object schema a client accepts ("type"
 // "object", "properties" an object of objects, "required" a list of
@@ -37,10 +44,12 @@ json::Value tool_input_schema(const json::Value* schema);
 // schema and annotations (read-only hint, no open world).
 json::Value tools_list_result(const json::Value& listing);
 
-// A tool call's result: the action's value as its text (or its PNG image)
-// and as structured content, "isError" when the value reports a failure;
-// an action's error as its text and {"error": {code, message}}, "isError" true.
-json::Value tool_call_result(const Result<json::Value>& outcome);
+// A tool call's result as compact text: the action's value as its text
+// (or its PNG image) and as structured content (an object only), "isError"
+// when the value reports a failure; an action's error as its text and
+// {"error": {code, message}}, "isError" true. A value that cannot be
+// written is reported as the writer's error.
+std::string tool_call_result(Result<json::Value> outcome);
 
 // {"resources": [...]} from app.describe's value: uri, name, title, JSON.
 json::Value resources_list_result(const json::Value& described);

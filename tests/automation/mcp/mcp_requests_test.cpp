@@ -41,10 +41,7 @@ class McpRequests : public ::testing::Test {
     answer(R"({"jsonrpc":"2.0","method":"notifications/initialized"})");
   }
   std::string answer(std::string_view line) {
-    const std::optional<Value> response = answer_mcp_line(state_, backend_, line);
-    if (!response) return "";
-    auto text = json::to_text(*response);
-    return text.ok() ? std::move(text).value() : text.error().message();
+    return answer_mcp_line(state_, backend_, line).value_or("");
   }
   McpSessionState state_;
   TableBackend backend_;

@@ -98,13 +98,25 @@ TEST(McpResults, ToolCallResults) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(text_of(tool_call_result(parsed(c.value))), c.result);
+    EXPECT_EQ(tool_call_result(parsed(c.value)), c.result);
   }
-  EXPECT_EQ(text_of(tool_call_result(fail(ActionError{"unknown_action", "no.such"}))),
+  EXPECT_EQ(tool_call_result(fail(ActionError{"unknown_action", "no.such"})),
             R"({"content":[{"text":"unknown_action: no.such","type":"text"}],"isError":true,"structuredContent":{"error":{"code":"unknown_action","message":"no.such"}}})");
-  // A value that cannot be sent reports why instead.
-  EXPECT_EQ(text_of(tool_call_result(Value{{"result", std::string("\xff")}})),
+  // A value that cannot be sent reports why instead, an image's too.
+  EXPECT_EQ(tool_call_result(Value{{"result", std::string("\xff")}}),
             R"({"content":[{"text":"invalid_arguments: string contains invalid UTF-8 characters","type":"text"}],"isError":true,"structuredContent":{"error":{"code":"invalid_arguments","message":"string contains invalid UTF-8 characters"}}})");
+  EXPECT_EQ(tool_call_result(Value{{"result", Value{{"mimeType", "image/png"}, {"data", "AA"}, {"name", "\xc0"}}}}),
+            R"({"content":[{"text":"invalid_arguments: string contains invalid UTF-8 characters","type":"text"}],"isError":true,"structuredContent":{"error":{"code":"invalid_arguments","message":"string contains invalid UTF-8 characters"}}})");
+}
+
+TEST(McpResults, ResponsesCarryTheRequestsId) {
+  EXPECT_EQ(mcp_success_response(Value{{"k", Value::array({1, "2"})}}, Value::object()),
+            R"({"id":{"k":[1,"2"]},"jsonrpc":"2.0","result":{}})");
+  EXPECT_EQ(mcp_error_response(Value(nullptr), McpErrorCode::parse_error, "Parse error"),
+            R"({"error":{"code":-32700,"message":"Parse error"},"id":null,"jsonrpc":"2.0"})");
+  // A result that will not write is an internal error of that request.
+  EXPECT_EQ(mcp_success_response(7, Value{{"title", "\xff"}}),
+            R"({"error":{"code":-32603,"message":"invalid_arguments: string contains invalid UTF-8 characters"},"id":7,"jsonrpc":"2.0"})");
 }
 
 TEST(McpResults, ResourcesFromTheDescription) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "application/describe/state_resources.h"
+#include "automation/mcp/json_members.h"
 #include "automation/mcp/mcp_results.h"
 #include "automation/mcp/tool_arguments.h"
 #include "common/action_error_json.h"
@@ -15,28 +16,17 @@ namespace tavelu::automation {
 namespace {
 
 using json::Value;
+using mcp_detail::member;
+using mcp_detail::text_member;
 
 constexpr std::array<std::string_view, 3> versions_answered_as_asked{"2024-11-05", "2025-03-26", "2025-06-18"};
 constexpr std::string_view newest_version = "2025-11-25";
 
-const Value* member(const Value& value, std::string_view key) {
-  if (!value.is_object()) return nullptr;
-  const auto found = value.find(key);
-  return found == value.end() ? nullptr : &*found;
-}
-
-// A string member of params, when params is an object that has one.
-const std::string* text_param(const Value& params, std::string_view key) {
-  const Value* found = member(params, key);
-  return found != nullptr && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
-}
-
 bool is_valid_request(const Value& request) {
   if (!request.is_object() || request.empty()) return false;
-  const Value* version = member(request, "jsonrpc");
-  const Value* method = member(request, "method");
-  return version != nullptr && version->is_string() && version->get_ref<const std::string&>() == "2.0" &&
-         method != nullptr && method->is_string() && !method->get_ref<const std::string&>().empty();
+  const std::string* version = text_member(request, "jsonrpc");
+  const std::string* method = text_member(request, "method");
+  return version != nullptr && *version == "2.0" && method != nullptr && !method->empty();
 }
 
 std::string error_text_response(const Value& id, const ActionError& error) {
@@ -55,7 +45,7 @@ Value initialize_result(std::string_view asked) {
 }
 
 std::string call_tool(McpBackend& backend, const McpMessage& message, const Value& params, const Value& id) {
-  const std::string* name = text_param(params, "name");
+  const std::string* name = text_member(params, "name");
   if (name == nullptr) return mcp_error_response(id, McpErrorCode::invalid_params, "Missing tool name");
   const Value* arguments = member(params, "arguments");
   if (message.repeats_keys) {
@@ -73,7 +63,7 @@ std::string list_resources(McpBackend& backend, const Value& id) {
 }
 
 std::string read_resource(McpBackend& backend, const Value& params, const Value& id) {
-  const std::string* uri = text_param(params, "uri");
+  const std::string* uri = text_member(params, "uri");
   if (uri == nullptr) return mcp_error_response(id, McpErrorCode::invalid_params, "Missing resource URI");
   if (uri->rfind(application::state_resource_scheme, 0) != 0)
     return mcp_error_response(id, McpErrorCode::invalid_params, "Unknown resource URI");
@@ -115,7 +105,7 @@ std::optional<std::string> handle_mcp_request(McpSessionState& state, McpBackend
   if (method == "initialize") {
     if (state.initialize_received)
       return mcp_error_response(id, McpErrorCode::invalid_request, "Already initialized");
-    const std::string* version = text_param(params, "protocolVersion");
+    const std::string* version = text_member(params, "protocolVersion");
     if (version == nullptr) return mcp_error_response(id, McpErrorCode::invalid_params, "Missing protocolVersion");
     state.initialize_received = true;
     return mcp_success_response(id, initialize_result(*version));

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "automation/mcp/json_members.h"
 #include "automation/result_check.h"
 #include "common/action_error_json.h"
 #include "common/json/emitter.h"
@@ -14,17 +15,11 @@ namespace {
 using json::StringSink;
 using json::TextEmitter;
 using json::Value;
+using mcp_detail::member;
 
 constexpr std::string_view json_mime_type = "application/json";
 constexpr std::string_view png_mime_type = "image/png";
 constexpr std::string_view tool_description_prefix = "TaVeLu action ";
-
-// The member, or nothing when `value` is no object or lacks it.
-const Value* member(const Value& value, std::string_view key) {
-  if (!value.is_object()) return nullptr;
-  const auto found = value.find(key);
-  return found == value.end() ? nullptr : &*found;
-}
 
 const Value* path(const Value& value, std::string_view first, std::string_view second) {
   const Value* outer = member(value, first);
@@ -56,7 +51,11 @@ bool is_object_schema(const Value& schema) {
 
 Value text_content(std::string text) { return Value{{"type", "text"}, {"text", std::move(text)}}; }
 
-Value error_call_result(const ActionError& error);
+Value error_call_result(const ActionError& error) {
+  return Value{{"content", Value::array({text_content(error.code + ": " + error.message)})},
+               {"structuredContent", Value{{"error", action_error_to_json(error)}}},
+               {"isError", true}};
+}
 
 // A result that cannot be written reports why instead; that always writes.
 std::string text_of(const Value& result) {
@@ -66,12 +65,6 @@ std::string text_of(const Value& result) {
     (void)json::write(error_call_result(action_error_from_json_error(std::move(written).error())), text);
   }
   return text;
-}
-
-Value error_call_result(const ActionError& error) {
-  return Value{{"content", Value::array({text_content(error.code + ": " + error.message)})},
-               {"structuredContent", Value{{"error", action_error_to_json(error)}}},
-               {"isError", true}};
 }
 
 }  // namespace

@@ -103,16 +103,21 @@ class McpClientReference : public CliTest {
               json::Value::array({json::Value{{"type", "image"}, {"mimeType", "image/png"}, {"data_is_text", true}}}));
 
     // Every resource is a state URI that reads as JSON text, but for the
-    // states whose operations this build does not route yet.
+    // states whose operations this build does not route yet and the system
+    // clipboard, which needs a desktop session the tests need not have.
     ASSERT_FALSE(report["resources"].empty());
     for (const json::Value& resource : report["resources"]) {
       SCOPED_TRACE(resource.dump());
+      const std::string name = resource["name"].get<std::string>();
       const std::string uri = resource["uri"].get<std::string>();
-      EXPECT_EQ(uri, "tavelu://state/" + resource["name"].get<std::string>());
+      EXPECT_EQ(uri, "tavelu://state/" + name);
       EXPECT_EQ(resource["mimeType"], "application/json");
       if (resource.contains("error")) {
-        EXPECT_NE(resource["error"].get<std::string>().find(R"(resource_error: {"code":"not_implemented")"),
-                  std::string::npos);
+        const std::string error = resource["error"].get<std::string>();
+        const bool unrouted = error.find(R"(resource_error: {"code":"not_implemented")") != std::string::npos;
+        const bool no_desktop = name == "core.system_clipboard" &&
+                                error.find(R"(resource_error: {"code":"ui_unavailable")") != std::string::npos;
+        EXPECT_TRUE(unrouted || no_desktop);
         continue;
       }
       EXPECT_EQ(resource["contents"],

@@ -132,7 +132,7 @@ TEST(DocumentLifecycle, DocumentInfoReport) {
   ASSERT_TRUE(info.ok());
   EXPECT_EQ(json::to_text((*info)["result"]).value(),
             R"({"height":36,"height_mm":12.7,"initial_background":"transparent","physical_size_known":true,)"
-            R"("resolution_ppi":72,"resolution_ppi_x":72,"resolution_ppi_y":72,"resolution_source":"document",)"
+            R"("resolution_ppi":72,"resolution_ppi_x":72.0,"resolution_ppi_y":72.0,"resolution_source":"document",)"
             R"("width":72,"width_mm":25.4})");
   // A density in pixels per metre: 2835 px/m is 72.009 ppi.
   fixture.session.document.document_info.png_density = engine::StoredDensity{2835, 2835, engine::StoredDensity::Unit::kMeter};

@@ -3,13 +3,11 @@
 #include <cmath>
 
 #include "engine/forms/document_info.h"
+#include "engine/geometry/length_units.h"
 
 namespace tavelu::application {
 
 namespace {
-
-constexpr double metres_per_inch = 0.0254;
-constexpr double millimetres_per_inch = 25.4;
 
 json::Value finite_or_null(double value) { return std::isfinite(value) ? json::Value(value) : json::Value(nullptr); }
 
@@ -20,25 +18,14 @@ json::Value build_document_info_json(const engine::DocumentInfo& info, std::uint
   json::Value out = engine::write_value(info).value();
   out["width"] = width;
   out["height"] = height;
-  const auto& density = info.png_density;
-  out["resolution_source"] = density ? "png" : "document";
-  const bool known = !density || (density->unit == engine::StoredDensity::Unit::kMeter && density->xppu != 0 &&
-                                  density->yppu != 0);
-  out["physical_size_known"] = known;
-  if (!known) return out;
-  double x = info.resolution_ppi;
-  double y = info.resolution_ppi;
-  if (density) {
-    x = density->xppu * metres_per_inch;
-    y = density->yppu * metres_per_inch;
-    out["resolution_ppi_x"] = x;
-    out["resolution_ppi_y"] = y;
-  } else {
-    out["resolution_ppi_x"] = info.resolution_ppi;
-    out["resolution_ppi_y"] = info.resolution_ppi;
-  }
-  out["width_mm"] = finite_or_null(static_cast<double>(width) * millimetres_per_inch / x);
-  out["height_mm"] = finite_or_null(static_cast<double>(height) * millimetres_per_inch / y);
+  out["resolution_source"] = info.png_density ? "png" : "document";
+  const std::optional<engine::AxisDensity> density = engine::physical_density(info);
+  out["physical_size_known"] = density.has_value();
+  if (!density) return out;
+  out["resolution_ppi_x"] = density->x;
+  out["resolution_ppi_y"] = density->y;
+  out["width_mm"] = finite_or_null(static_cast<double>(width) * engine::kMillimetresPerInch / density->x);
+  out["height_mm"] = finite_or_null(static_cast<double>(height) * engine::kMillimetresPerInch / density->y);
   return out;
 }
 

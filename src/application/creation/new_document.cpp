@@ -4,6 +4,7 @@
 
 #include "application/creation/document_info_report.h"
 #include "application/creation/new_document_parameters.h"
+#include "application/geometry/geometry_session.h"
 #include "application/session/canvas_state.h"
 #include "application/session/painting_session.h"
 #include "application/workbench/sampling_state.h"
@@ -17,9 +18,7 @@ constexpr std::uint64_t initial_bytes_per_pixel = 8;
 }  // namespace
 
 Status check_document_setup_contact(const PaintingSession& session) {
-  if (!session.contact.idle())
-    return fail(new_action_error("stroke_active", "Finish the current contact before changing document setup"));
-  return {};
+  return refuse_during_contact(session, "changing document setup");
 }
 
 void reset_view(PaintingSession& session) { session.view = engine::View{}; }

@@ -15,7 +15,8 @@ Result<json::Value> handle_new_document(PaintingSession& session, Operation oper
 Result<json::Value> handle_new_document_plan(PaintingSession& session, Operation operation, const json::Value& args);
 
 // "stroke_active" / "Finish the current contact before changing document
-// setup" during a contact or while its recording is pending.
+// setup" during a contact, while its recording is pending, or while the
+// document holds one unfinished.
 Status check_document_setup_contact(const PaintingSession& session);
 
 // Zoom 1, no pan, fit, no mirroring.

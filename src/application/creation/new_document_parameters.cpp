@@ -7,9 +7,10 @@
 
 #include "common/json/record.h"
 #include "common/json/tree_reader.h"
-#include "engine/document/document_limits.h"
 #include "engine/document/record_checks.h"
 #include "engine/forms/document_info.h"
+#include "engine/geometry/geometry_readers.h"
+#include "engine/geometry/length_units.h"
 
 namespace tavelu::application {
 
@@ -17,10 +18,8 @@ namespace {
 
 namespace tree = json::tree;
 using json::FieldRule;
+using engine::LengthUnit;
 
-enum class LengthUnit : std::uint8_t { px = 0, mm = 1, in = 2 };
-
-constexpr std::array<std::string_view, 3> unit_names = {"px", "mm", "in"};
 constexpr std::array<std::string_view, 5> fields = {"width", "height", "unit", "resolution_ppi", "background"};
 constexpr std::array<FieldRule, 5> rules = {FieldRule::required, FieldRule::required, FieldRule::defaulted,
                                             FieldRule::defaulted, FieldRule::defaulted};
@@ -28,7 +27,6 @@ constexpr json::RecordShape shape{"NewDocumentParameters", fields, rules, json::
 
 constexpr double default_resolution = 72.0;
 constexpr double max_resolution = 2400.0;
-constexpr double millimetres_per_inch = 25.4;
 
 struct RawParameters {
   double width = 0.0;
@@ -40,23 +38,6 @@ struct RawParameters {
 };
 
 ActionError size_error(std::string message) { return make_action_error("invalid_document_size", std::move(message)); }
-
-Result<std::uint64_t, std::string> convert_dimension(LengthUnit unit, double value, double resolution) {
-  if (!std::isfinite(value) || value <= 0.0) return fail(std::string("Dimensions must be finite and positive"));
-  double pixels = value;
-  switch (unit) {
-    case LengthUnit::px:
-      if (std::trunc(value) != value) return fail(std::string("Pixel dimensions must be integers"));
-      break;
-    case LengthUnit::mm: pixels = value / millimetres_per_inch * resolution; break;
-    case LengthUnit::in: pixels = value * resolution; break;
-  }
-  if (!std::isfinite(pixels) || pixels == 0.0) return fail(std::string("Dimensions must be finite and positive"));
-  const double rounded = std::round(pixels);
-  if (rounded < 1.0 || rounded > static_cast<double>(engine::kMaxSide))
-    return fail(std::string("Derived dimensions must be between 1 and 4096 pixels"));
-  return static_cast<std::uint64_t>(rounded);
-}
 
 }  // namespace
 
@@ -71,12 +52,7 @@ Result<NewDocumentParameters> read_new_document_parameters(const json::Value& ar
     switch (field) {
       case 0: return tree::read_f64(value, raw.width, error);
       case 1: return tree::read_f64(value, raw.height, error);
-      case 2: {
-        std::size_t index = 0;
-        if (!tree::read_variant(value, index, unit_names, error)) return false;
-        raw.unit = static_cast<LengthUnit>(index);
-        return true;
-      }
+      case 2: return engine::read_length_unit(value, raw.unit, error);
       case 3: raw.resolution_given = true; return tree::read_f64(value, raw.resolution, error);
       default: return tree::read_string(value, raw.background, error);
     }
@@ -96,9 +72,10 @@ Result<NewDocumentParameters> read_new_document_parameters(const json::Value& ar
   auto valid = engine::validate_document_info(parameters.info);
   if (!valid.ok()) return fail(size_error(std::move(valid).error()));
 
-  auto width = convert_dimension(raw.unit, raw.width, raw.resolution);
+  // The resolution is known and positive here, so it converts either axis.
+  auto width = engine::convert_length_to_pixels(raw.unit, raw.resolution, raw.width);
   if (!width.ok()) return fail(size_error(std::move(width).error()));
-  auto height = convert_dimension(raw.unit, raw.height, raw.resolution);
+  auto height = engine::convert_length_to_pixels(raw.unit, raw.resolution, raw.height);
   if (!height.ok()) return fail(size_error(std::move(height).error()));
   parameters.width = *width;
   parameters.height = *height;

@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "application/creation/document_info_report.h"
-#include "application/files/output_size_seam.h"
 #include "application/files/png_encoder.h"
+#include "application/geometry/geometry_session.h"
+#include "application/geometry/output_size.h"
 #include "application/files/png_export_file.h"
 #include "application/session/painting_session.h"
 #include "common/arguments.h"
@@ -25,11 +26,7 @@ Result<ExportOutputSize> read_plan(const PaintingSession& session, const json::V
   return read_export_output_size(document.width, document.height, document.document_info, args);
 }
 
-Status check_export_contact(const PaintingSession& session) {
-  if (!session.contact.idle())
-    return fail(new_action_error("stroke_active", "Finish the current contact before exporting"));
-  return {};
-}
+Status check_export_contact(const PaintingSession& session) { return refuse_during_contact(session, "exporting"); }
 
 // The composite at the plan's size, encoded with the plan's density.
 Result<std::vector<std::uint8_t>> render_png(PaintingSession& session, const ExportOutputSize& plan) {

@@ -36,6 +36,7 @@ constexpr RouteList families[] = {
     selection_routes,
     workbench_routes,
     transform_routes,
+    geometry_routes,
 };
 
 const std::array<Route, operation_count>& route_table() {

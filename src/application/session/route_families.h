@@ -27,5 +27,6 @@ std::span<const Route> workflows_routes();
 std::span<const Route> selection_routes();
 std::span<const Route> workbench_routes();
 std::span<const Route> transform_routes();
+std::span<const Route> geometry_routes();
 
 }  // namespace tavelu::application

@@ -11,18 +11,22 @@
 #include "automation/desktop_client.h"
 #include "automation/endpoint_file.h"
 #include "automation/jsonl_runner.h"
+#include "automation/mcp/attached_backend.h"
+#include "automation/mcp/headless_backend.h"
+#include "automation/mcp/mcp_server.h"
 #include "automation/request_answering.h"
 #include "automation/result_check.h"
 #include "bin/console_errors.h"
 #include "bin/headless_runtime.h"
 #include "common/json/indented_writer.h"
+#include "platform/standard_streams.h"
 
 namespace tavelu::cli {
 
 namespace {
 
 constexpr std::string_view pipeline_failed_text = "pipeline_failed: inspect the structured result for completed steps";
-constexpr std::string_view mcp_not_built_text = "The MCP server is not built yet";
+constexpr std::string_view mcp_command = "mcp";
 
 ConsoleStatus write_compact_line(const json::Value& value) {
   std::string text;
@@ -51,12 +55,24 @@ Action call_action(const CommandLine& command_line, json::Value arguments) {
   return Action{std::string(*command_line.positional(1)), std::move(arguments), std::nullopt};
 }
 
-ConsoleStatus run_attached(const CommandLine& command_line, std::string_view session_file) {
+// Messages from standard input as they arrive, responses to `protocol`.
+ConsoleStatus run_mcp(automation::McpBackend& backend, std::FILE* protocol) {
+  automation::FramedReader input(
+      [](std::span<std::uint8_t> buffer) { return platform::read_standard_input(buffer); });
+  auto served = automation::serve_mcp(backend, input, protocol);
+  if (!served.ok()) return fail(error_line_text(served.error()));
+  return {};
+}
+
+ConsoleStatus run_attached(const CommandLine& command_line, std::string_view session_file, std::FILE* protocol) {
   auto endpoint = automation::read_endpoint_file(std::filesystem::path(session_file));
   if (!endpoint.ok()) return fail(error_line_text(endpoint.error()));
   const std::filesystem::path pipe(endpoint->pipe);
   const std::string_view command = command_line.positional(0).value_or("");
-  if (command == "mcp") return fail(std::string(mcp_not_built_text));
+  if (command == mcp_command) {
+    automation::AttachedMcpBackend backend(pipe);
+    return run_mcp(backend, protocol);
+  }
   if (command == "actions") {
     auto listing = automation::call_desktop_service(pipe, automation::Request{});
     if (!listing.ok()) return fail(error_line_text(listing.error()));
@@ -94,11 +110,14 @@ ConsoleStatus run_script(HeadlessRuntime& runtime, std::string_view file) {
   return {};
 }
 
-ConsoleStatus run_headless(const CommandLine& command_line) {
+ConsoleStatus run_headless(const CommandLine& command_line, std::FILE* protocol) {
   auto runtime = start_headless_runtime(headless_paths(command_line), stderr);
   if (!runtime.ok()) return fail(std::move(runtime).error());
   const std::string_view command = command_line.positional(0).value_or("");
-  if (command == "mcp") return fail(std::string(mcp_not_built_text));
+  if (command == mcp_command) {
+    automation::HeadlessMcpBackend backend((*runtime)->session);
+    return run_mcp(backend, protocol);
+  }
   if (command == "run") {
     if (command_line.size() == 1) return fail(std::string("Missing JSONL script"));
     return run_script(**runtime, *command_line.positional(1));
@@ -122,6 +141,21 @@ ConsoleStatus run_headless(const CommandLine& command_line) {
   return fail(std::string("Unknown command. Use --help"));
 }
 
+ConsoleStatus run_command(const CommandLine& command_line) {
+  std::FILE* protocol = stdout;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> apart(nullptr, std::fclose);
+  // The server's standard output carries its messages and nothing else,
+  // from before any plugin is loaded.
+  if (command_line.positional(0) == mcp_command) {
+    auto stream = platform::set_standard_output_apart();
+    if (!stream.ok()) return fail(std::move(stream).error().text);
+    apart.reset(stream.value());
+    protocol = stream.value();
+  }
+  const auto session_file = command_line.option_value(attach_option);
+  return session_file ? run_attached(command_line, *session_file, protocol) : run_headless(command_line, protocol);
+}
+
 }  // namespace
 
 int console_main(const CommandLine& command_line) {
@@ -129,8 +163,9 @@ int console_main(const CommandLine& command_line) {
     (void)write_stream(stdout, usage_text);
     return 0;
   }
-  const auto session_file = command_line.option_value(attach_option);
-  ConsoleStatus outcome = session_file ? run_attached(command_line, *session_file) : run_headless(command_line);
+  // A reader that goes away makes the next write fail, reported as any error.
+  platform::ignore_broken_pipe_signal();
+  ConsoleStatus outcome = run_command(command_line);
   if (outcome.ok()) return 0;
   (void)write_stream(stderr, outcome.error() + "\n");
   return 1;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "service_host_process.h"
 #include "common/json/json.h"
 #include "platform/local_socket.h"
 
@@ -55,7 +56,6 @@ TEST_F(AttachTest, SessionFileAndCommandFaults) {
       {"not JSON", "{\"version\":1,", {"actions"}, "invalid_arguments: EOF while parsing a value at line 1 column 13\n"},
       {"run", valid, {"run", "script.jsonl"}, "Attach mode supports mcp/actions/call\n"},
       {"unknown command", valid, {"frobnicate"}, "Attach mode supports mcp/actions/call\n"},
-      {"mcp", valid, {"mcp"}, "The MCP server is not built yet\n"},
       // The third argument is "--attach" itself, which is no JSON.
       {"arguments missing", valid, {"call", "layer.add"}, "invalid number at line 1 column 2\n"},
   };
@@ -229,30 +229,6 @@ TEST_F(AttachTest, NoServiceBehindTheSessionFile) {
     EXPECT_EQ(run.err, c.err);
   }
 }
-
-// The service of a runtime in another process, as a desktop program runs it.
-class ServiceHost {
- public:
-  ServiceHost(const fs::path& plugins, const fs::path& config, const fs::path& config_home) {
-    child_ = start_child(TAVELU_SERVICE_HOST,
-                         {"--plugins", plugins.string(), "--config-dir", config.string()}, config_home);
-    std::string line;
-    char byte = 0;
-    while (child_.pid > 0 && ::read(child_.out, &byte, 1) == 1 && byte != '\n') line += byte;
-    ready_ = line == "ready";
-  }
-  ~ServiceHost() {
-    ::close(child_.in);
-    if (child_.pid > 0) wait_child(child_.pid);
-    ::close(child_.out);
-    ::close(child_.err);
-  }
-  bool ready() const { return ready_; }
-
- private:
-  Child child_;
-  bool ready_ = false;
-};
 
 TEST_F(AttachTest, CallsEditTheDocumentOfTheRunningProgram) {
   ServiceHost host(plugins(), config(), config_home());

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "temp_folder.h"
@@ -92,20 +94,38 @@ inline int wait_child(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Standard input is closed at once; both outputs are read to their end,
-// then the exit is waited for.
-inline CliRun run_program(const fs::path& program, std::vector<std::string> arguments, const fs::path& config_home,
-                          const fs::path& directory = {}) {
+// `input` goes to standard input while both outputs are read (all of it,
+// unless the program stops reading), then standard input is closed; both
+// outputs are read to their end, then the exit is waited for.
+inline CliRun run_program_with_input(const fs::path& program, std::vector<std::string> arguments,
+                                     const fs::path& config_home, std::string_view input,
+                                     const fs::path& directory = {}) {
+  // A program that ends before it read everything must not end the test too.
+  ::signal(SIGPIPE, SIG_IGN);
   Child child = start_child(program, std::move(arguments), config_home, directory);
   CliRun run;
   if (child.pid < 0) return run;
-  ::close(child.in);
-  std::array<pollfd, 2> polls{};
+  if (input.empty()) {
+    ::close(child.in);
+    child.in = -1;
+  } else {
+    ::fcntl(child.in, F_SETFL, O_NONBLOCK);
+  }
+  std::array<pollfd, 3> polls{};
   std::array<char, 65536> buffer{};
   while (child.out >= 0 || child.err >= 0) {
     polls[0] = {child.out, POLLIN, 0};
     polls[1] = {child.err, POLLIN, 0};
+    polls[2] = {child.in, POLLOUT, 0};
     if (::poll(polls.data(), polls.size(), -1) < 0 && errno != EINTR) break;
+    if (child.in >= 0 && polls[2].revents != 0) {
+      const ssize_t count = ::write(child.in, input.data(), input.size());
+      if (count > 0) input.remove_prefix(static_cast<std::size_t>(count));
+      if (input.empty() || (count < 0 && errno != EAGAIN && errno != EINTR)) {
+        ::close(child.in);
+        child.in = -1;
+      }
+    }
     for (std::size_t i = 0; i < 2; ++i) {
       int& fd = i == 0 ? child.out : child.err;
       if (fd < 0 || polls[i].revents == 0) continue;
@@ -118,8 +138,15 @@ inline CliRun run_program(const fs::path& program, std::vector<std::string> argu
       }
     }
   }
+  if (child.in >= 0) ::close(child.in);
   run.status = wait_child(child.pid);
   return run;
+}
+
+// Standard input is closed at once.
+inline CliRun run_program(const fs::path& program, std::vector<std::string> arguments, const fs::path& config_home,
+                          const fs::path& directory = {}) {
+  return run_program_with_input(program, std::move(arguments), config_home, {}, directory);
 }
 
 // A folder of its own for one test, removed at the end.

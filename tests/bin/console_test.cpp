@@ -45,7 +45,6 @@ TEST_F(CliTest, HeadlessFailuresEndWithOneErrorLine) {
   };
   const std::vector<Case> cases = {
       {{"frobnicate"}, "Unknown command. Use --help\n"},
-      {{"mcp"}, "The MCP server is not built yet\n"},
       // The script is whatever comes second, an option too.
       {{"run", missing}, "No such file or directory (os error 2)\n"},
       {{"run", plugins().string()}, "Is a directory (os error 21)\n"},

@@ -94,6 +94,10 @@ class TextReader {
   // After the top-level value: only whitespace may follow.
   bool finish();
 
+  // Bytes of the text consumed so far, for callers that cut a member's
+  // text out of a message to read it on its own.
+  size_t offset() const { return scanner_.index(); }
+
   // Reads one record by its shape. read_field(index) reads the value of the
   // field at that index (its key and colon already consumed) and returns false
   // on failure. Absent fields: `required` fails, others keep whatever the

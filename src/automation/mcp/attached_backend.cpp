@@ -1,0 +1,15 @@
+#include "automation/mcp/attached_backend.h"
+
+#include <utility>
+
+#include "automation/desktop_client.h"
+
+namespace tavelu::automation {
+
+Result<json::Value> AttachedMcpBackend::list_actions() { return call_desktop_service(pipe_, Request{}); }
+
+Result<json::Value> AttachedMcpBackend::execute(Action action) {
+  return call_desktop_service(pipe_, Request{RequestMethod::dispatch, std::move(action)});
+}
+
+}  // namespace tavelu::automation

@@ -11,6 +11,9 @@ if(TAVELU_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Line tables are all a sanitizer report needs; full debug information
+  # made every test program half a gigabyte.
+  add_compile_options(-g1)
 endif()
 if(TAVELU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TAVELU_SANITIZE)

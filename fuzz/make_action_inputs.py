@@ -72,6 +72,39 @@ def main():
         "layers": [
             'layer.add {}', 'layer.add {"name":"Ink"}', 'layer.set {"opacity":0.5}', 'layer.merge_down {}',
             'layer.duplicate {}', 'layer.flatten {}', 'history.undo {}'],
+        "groups": [
+            'layer.add {}', 'layer.add {}',
+            'group.create {"members":[{"kind":"layer","id":3},{"kind":"layer","id":2}]}',
+            'group.set {"group_id":1,"compositing":"pass_through","opacity":0.5}', 'group.duplicate {"group_id":1}',
+            'group.move {"items":[{"kind":"group","id":2}],"parent_id":0,"index":0}', 'group.delete {"group_id":1}',
+            'group.query {"query":"group"}', 'history.undo {}', 'group.ungroup {"group_id":2}'],
+        "batches": [
+            'layer.add {}', 'layer.add {}',
+            'layer.batch {"action":"layer.set","layer_ids":[3,1],"args":{"visible":false}}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2]}',
+            'layer.batch {"action":"layer.move","layer_ids":[4,2],"args":{"to":0}}',
+            'layer.batch {"action":"layer.delete","layer_ids":[1,2,3,4,5]}',
+            'layer.batch {"action":"layer.clear","layer_ids":[2,2]}', 'history.undo {}'],
+        "masks": [
+            'mask.create {"owner":{"kind":"layer","id":1},"source":"hide_all"}', 'mask.invert {"mask_id":1}',
+            'mask.set {"mask_id":1,"density":100,"feather_radius_px":3}', 'mask.to_selection {"mask_id":1,"effective":true}',
+            'mask.create {"owner":{"kind":"layer","id":1}}', 'mask.target {"target":{"kind":"layer_pixels","id":1}}',
+            'mask.snapshot {"mask_id":1,"x":60,"width":10}', 'mask.apply {"mask_id":1}', 'history.undo {}',
+            'mask.from_selection {"mask_id":1}', 'mask.delete {"mask_id":1}'],
+        "clipboard": [
+            'canvas.stroke {"points":[{"x":2,"y":2},{"x":60,"y":40}]}', 'clipboard.copy {}', 'clipboard.cut {}',
+            'clipboard.paste {"x":-63,"y":63}', 'clipboard.paste {"x":64,"y":0}', 'clipboard.paste_in_place {}',
+            'layer.via_copy {}', 'layer.via_cut {}', 'clipboard.copy_merged {}', 'history.undo {}',
+            'clipboard.system_paste {}', 'clipboard.state {}'],
+        "merge-during-contact": ['canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.merge_down {}'],
+        "edits-during-contact": [
+            'canvas.pointer {"phase":"down","x":10,"y":10}', 'layer.move {"to":1}', 'layer.rename {"name":"a\\nb"}',
+            'layer.add {}', 'layer.add {}', 'layer.add {}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2,3,4]}',
+            'layer.batch {"action":"layer.duplicate","layer_ids":[1,2,3,4,5,6,7,8]}',
+            'canvas.pointer {"phase":"down","x":10,"y":10}', 'canvas.pointer {"phase":"move","x":30,"y":12}',
+            'layer.via_copy {}', 'layer.stamp_visible {}', 'layer.merge_down {"index":0}',
+            'canvas.pointer {"phase":"up","x":30,"y":12}'],
         "refusals": [
             'canvas.new {"width":100.5}', 'canvas.pointer {"phase":"move","x":1,"y":"2"}',
             'brush.set {"radius":-1}', 'history.redo {}'],

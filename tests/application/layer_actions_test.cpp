@@ -385,5 +385,90 @@ TEST(LayersPanelRequests, DesktopOnly) {
   EXPECT_EQ(s.refusal("layer.find"), (ActionError{"stroke_active", "Lift the pen before focusing the Layers panel."}));
 }
 
+// A pen pressed and dragged on the active layer; the contact stays open
+// until an up or an edit ends it.
+void press_pen(BuiltinSession& s) {
+  ASSERT_TRUE(s.run("canvas.pointer", {{"phase", "down"}, {"x", 5}, {"y", 5}}).ok());
+  ASSERT_TRUE(s.run("canvas.pointer", {{"phase", "move"}, {"x", 30}, {"y", 9}}).ok());
+  ASSERT_TRUE(s.session.contact.active());
+}
+
+void lift_pen(BuiltinSession& s) {
+  ASSERT_TRUE(s.run("canvas.pointer", {{"phase", "up"}, {"x", 30}, {"y", 9}}).ok());
+}
+
+// Edits that end a pen contact rather than wait for it end it only once
+// they are admitted: a refusal keeps the stroke open and the document as it
+// was.
+TEST(LayerEditsDuringAContact, RefusalsLeaveTheContactOpen) {
+  struct Case {
+    const char* name;
+    void (*setup)(BuiltinSession&);
+    const char* action;
+    json::Value args;
+    ActionError error;
+  };
+  const Case cases[] = {
+      {"rename to a blank name", [](BuiltinSession&) {}, "layer.rename", {{"name", " "}},
+       {"layer_edit", "Layer name must be nonempty, single-line and at most 512 UTF-8 bytes"}},
+      {"move past the top", [](BuiltinSession& s) { s.grow_to(2); }, "layer.move", {{"to", 2}},
+       {"layer_edit", "Layer does not exist"}},
+      {"multiply without a compositor", [](BuiltinSession& s) { s.document().compositing.backend.reset(); },
+       "layer.set", {{"blend_mode", "multiply"}}, {"layer_properties", "Layer compositor DLL is not loaded"}},
+      {"layer via copy of the whole layer at the layer limit", [](BuiltinSession& s) { s.grow_to(16); },
+       "layer.via_copy", json::Value::object(), {"layer_transfer", "Layer count or document pixel limit reached"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuiltinSession s;
+    c.setup(s);
+    press_pen(s);
+    const std::string before = s.document_digest();
+    const auto undo = s.document().history.undo.count;
+    EXPECT_EQ(s.refusal(c.action, c.args), c.error);
+    EXPECT_TRUE(s.session.contact.active());
+    EXPECT_EQ(s.document_digest(), before);
+    EXPECT_EQ(s.document().history.undo.count, undo);
+  }
+}
+
+// An admitted edit during a contact does what lifting the pen first and
+// then running the edit does: the stroke is its own undo step, and the edit
+// works from the finished stroke.
+TEST(LayerEditsDuringAContact, AnAdmittedEditEndsTheStrokeFirst) {
+  struct Case {
+    const char* action;
+    json::Value args;
+  };
+  const Case cases[] = {
+      {"layer.rename", {{"name", "Ink"}}},
+      {"layer.move", {{"to", 0}}},
+      {"layer.set", {{"opacity", 0.5}, {"blend_mode", "screen"}}},
+      {"layer.via_copy", json::Value::object()},
+      {"layer.merge_down", json::Value::object()},
+      {"layer.merge_visible", json::Value::object()},
+      {"layer.flatten", json::Value::object()},
+      {"layer.stamp_visible", json::Value::object()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.action);
+    BuiltinSession during;
+    BuiltinSession lifted;
+    for (BuiltinSession* s : {&during, &lifted}) {
+      s->grow_to(3);
+      press_pen(*s);
+    }
+    lift_pen(lifted);
+    during.ok(c.action, c.args);
+    lifted.ok(c.action, c.args);
+    EXPECT_FALSE(during.session.contact.active());
+    EXPECT_EQ(during.document_digest(), lifted.document_digest());
+    EXPECT_EQ(during.document().history.undo.count, lifted.document().history.undo.count);
+    during.ok("history.undo");
+    lifted.ok("history.undo");
+    EXPECT_EQ(during.document_digest(), lifted.document_digest());
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::application

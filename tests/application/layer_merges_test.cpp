@@ -2,7 +2,7 @@
 // modes, opacity, hidden layers, a group), the display after merge down,
 // merge visible and flatten is the display before, byte for byte, stamp
 // visible adds a layer holding that display, and one undo restores every
-// plane. Then the refusals, as a table.
+// plane. Then the refusals, as a table, each also during a pen contact.
 
 #include <gtest/gtest.h>
 
@@ -190,16 +190,24 @@ TEST(LayerMerges, Refusals) {
        "layer.flatten", json::Value::object(),
        {"layer_merge", "Groups require a compositor DLL with transparent-source support"}},
   };
+  // Each also with a pen contact open: the merge refuses before it ends the
+  // contact, so the stroke stays open and uncommitted.
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    BuiltinSession s;
-    name_and_fill(s);
-    c.setup(s);
-    const std::string before = s.document_digest();
-    const auto undo = s.document().history.undo.count;
-    EXPECT_EQ(s.refusal(c.action, c.args), c.error);
-    EXPECT_EQ(s.document_digest(), before);
-    EXPECT_EQ(s.document().history.undo.count, undo);
+    for (const bool drawing : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (drawing ? ", during a contact" : ""));
+      BuiltinSession s;
+      name_and_fill(s);
+      c.setup(s);
+      if (drawing) {
+        ASSERT_TRUE(s.run("canvas.pointer", {{"phase", "down"}, {"x", 5}, {"y", 5}}).ok());
+      }
+      const std::string before = s.document_digest();
+      const auto undo = s.document().history.undo.count;
+      EXPECT_EQ(s.refusal(c.action, c.args), c.error);
+      EXPECT_EQ(s.document_digest(), before);
+      EXPECT_EQ(s.document().history.undo.count, undo);
+      EXPECT_EQ(s.session.contact.active(), drawing);
+    }
   }
 }
 

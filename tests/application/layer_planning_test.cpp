@@ -1,5 +1,5 @@
-// A macro whose later layer step has arguments its reader refuses is
-// refused whole before its first step runs.
+// A macro whose later layer, group or batch step has arguments its reader
+// refuses is refused whole before its first step runs.
 
 #include <gtest/gtest.h>
 
@@ -25,6 +25,15 @@ TEST(LayerPlanning, ABadLaterStepStopsTheWholeMacro) {
       {"layer.merge_selected.open", Operation::open_selected_merge, {{"layer_ids", {2, 2}}}, "selected_merge"},
       {"layer.add", Operation::add_layer, {{"below_active", true}, {"parent_id", 0}}, "invalid_arguments"},
       {"layer.add", Operation::add_layer, {{"below_active", true}, {"pin_line_art", true}}, "ui_unavailable"},
+      {"group.create", Operation::group_create, {{"members", json::Value::array()}, {"name", "a\tb"}}, "group_edit"},
+      {"group.create", Operation::group_create, {{"members", {{{"kind", "layer"}, {"id", 2}}, {{"kind", "layer"}, {"id", 2}}}}},
+       "group_edit"},
+      {"group.move", Operation::group_move,
+       {{"items", {{{"kind", "group"}, {"id", 1}}, {{"kind", "group"}, {"id", 1}}}}, {"parent_id", 0}, {"index", 0}},
+       "group_edit"},
+      {"group.query", Operation::group_query, {{"query", "a\nb"}}, "invalid_layer_query"},
+      {"layer.batch", Operation::layer_batch, {{"action", "layer.set"}, {"layer_ids", {2, 2}}}, "invalid_layer_batch"},
+      {"layer.batch", Operation::layer_batch, {{"action", "layer.move"}, {"layer_ids", {2}}}, "invalid_arguments"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.action) + " " + json::to_text(c.args).value());

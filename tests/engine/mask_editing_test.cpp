@@ -219,5 +219,97 @@ TEST(MaskEditing, ApplyingBakesIntoTheOwnerAndUndoRestoresThatLayer) {
   EXPECT_TRUE(m.document.masks.planes.empty());
 }
 
+// What a refused creation must leave alone.
+std::string mask_model_text(const Document& document) {
+  const MaskState& state = document.masks.state;
+  std::string text = std::to_string(state.version) + " " + std::to_string(state.next_id) + " " +
+                     std::to_string(static_cast<int>(state.target.kind)) + " " + std::to_string(state.target.mask_id);
+  for (const MaskMetadata& item : state.items) text += " " + std::to_string(item.id);
+  for (const MaskPlane& plane : document.masks.planes) text += " p" + std::to_string(plane.id);
+  return text + " undo " + std::to_string(document.history.undo.count);
+}
+
+TEST(MaskCreation, TheNewMaskTakesTheAllocatorDefaultsAndTarget) {
+  Masked m;
+  m.document.masks.state.next_id = 0;
+  m.document.masks.state.items.clear();
+  m.document.masks.planes.clear();
+  auto created = create_raster_mask(m.document, {MaskOwnerKind::kLayer, 2}, MaskPlane::Uniform{0}, true);
+  ASSERT_TRUE(created.ok()) << created.error();
+  EXPECT_EQ(created.value(), 1u);
+  const MaskState& state = m.document.masks.state;
+  EXPECT_EQ(state.next_id, 2u);
+  EXPECT_EQ(state.items.back(), (MaskMetadata{{MaskOwnerKind::kLayer, 2}, 1, 0, true, true, 255}));
+  EXPECT_EQ(state.target, PaintTarget::mask(1));
+  EXPECT_EQ(m.document.masks.planes.back().samples, MaskPlane::Samples(MaskPlane::Uniform{0}));
+  EXPECT_EQ(m.document.history.undo.count, 1u);
+  EXPECT_EQ(m.document.replay.mask_tiles.size(), 4u);
+
+  // Without selecting it, the target stays where it was.
+  auto second = create_raster_mask(m.document, {MaskOwnerKind::kLayer, 1}, MaskPlane::Uniform{255}, false);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(second.value(), 2u);
+  EXPECT_EQ(m.document.masks.state.target, PaintTarget::mask(1));
+}
+
+TEST(MaskCreation, AnAdjustmentOwnerRaisesTheVersion) {
+  auto [document, group_mask, adjustment_mask] = fixtures::group_and_adjustment_masks(8, 8);
+  ASSERT_TRUE(delete_raster_mask(document, adjustment_mask).ok());
+  document.masks.state.version = 1;
+  auto created = create_raster_mask(document, {MaskOwnerKind::kAdjustment, 1}, MaskPlane::Uniform{255}, true);
+  ASSERT_TRUE(created.ok()) << created.error();
+  EXPECT_EQ(document.masks.state.version, 2u);
+}
+
+TEST(MaskCreation, RefusalsLeaveMasksAllocatorAndHistoryAlone) {
+  struct Case {
+    const char* name;
+    MaskOwner owner;
+    MaskPlane::Samples samples;
+    void (*change)(Document&);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a second mask for the owner", {MaskOwnerKind::kLayer, 3}, MaskPlane::Uniform{255}, [](Document&) {},
+       "Invalid or duplicate raster mask identity, owner or properties"},
+      {"an owner that does not exist", {MaskOwnerKind::kLayer, 9}, MaskPlane::Uniform{255}, [](Document&) {},
+       "Raster mask owner does not exist"},
+      {"the allocator at its ceiling", {MaskOwnerKind::kLayer, 1}, MaskPlane::Uniform{255},
+       [](Document& d) { d.masks.state.next_id = kMaskIdLimit; }, "Raster mask identity limit reached"},
+      {"a sample count that is not the canvas", {MaskOwnerKind::kLayer, 1}, MaskPlane::Explicit(12, 0),
+       [](Document&) {}, "Invalid raster mask sample count"},
+      {"an open contact", {MaskOwnerKind::kLayer, 1}, MaskPlane::Uniform{255},
+       [](Document& d) { begin_pending_edit(d, 0); }, "Finish the current contact before changing raster masks"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Masked m;
+    c.change(m.document);
+    const std::string before = mask_model_text(m.document);
+    const auto created = create_raster_mask(m.document, c.owner, c.samples, true);
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.error(), c.message);
+    EXPECT_EQ(mask_model_text(m.document), before);
+  }
+}
+
+TEST(MaskCreation, UndoTakesTheMaskAwayAndRedoBringsItWithItsSamples) {
+  Masked m;
+  ASSERT_TRUE(delete_raster_mask(m.document, m.mask_id).ok());
+  MaskPlane::Explicit ramp(4900);
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<uint8_t>(i * 7);
+  auto created = create_raster_mask(m.document, {MaskOwnerKind::kLayer, 3}, ramp, true);
+  ASSERT_TRUE(created.ok()) << created.error();
+  const std::string after = mask_model_text(m.document);
+  undo_document_edit(m.document);
+  // The allocator stays past the id handed out, so it is never handed out twice.
+  EXPECT_TRUE(m.document.masks.planes.empty());
+  EXPECT_TRUE(m.document.masks.state.items.empty());
+  EXPECT_EQ(m.document.masks.state.next_id, created.value() + 1);
+  redo_document_edit(m.document);
+  EXPECT_EQ(mask_model_text(m.document), after);
+  EXPECT_EQ(m.document.masks.planes.back().samples, MaskPlane::Samples(ramp));
+}
+
 }  // namespace
 }  // namespace tavelu::engine

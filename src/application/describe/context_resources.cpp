@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "application/groups/group_tree_state.h"
 #include "application/session/canvas_state.h"
-#include "application/session/canvas_state_sources.h"
 #include "application/session/executor.h"
 #include "application/session/painting_session.h"
 #include "common/action_error_json.h"

@@ -78,8 +78,7 @@ Result<json::Value> merge_layer_stack_action(PaintingSession& session, Operation
     if (document.layers.records[index].alpha_locked)
       return fail(new_action_error("alpha_locked", "Unlock layer transparency before merging these layers"));
   }
-  finish_active_contact_quietly(session);
-  auto merged = engine::merge_layer_stack(document, kind, target);
+  auto merged = engine::merge_layer_stack(document, kind, target, finish_contact_before_change(session));
   if (!merged.ok()) return fail(layer_merge_error(std::move(merged).error()));
   return canvas_state_with(session);
 }

@@ -76,7 +76,6 @@ Result<json::Value> set_layer_properties_action(PaintingSession& session, const 
   if ((has_member(args, "pixel_locked") || has_member(args, "position_locked") || has_member(args, "color_label")) &&
       !session_is_idle(session))
     return fail(stroke_active_error("Finish the current contact before changing layer organization"));
-  finish_active_contact_quietly(session);
 
   engine::LayerProperties values = engine::current_layer_properties(document, index);
   values.visible = read_bool_member(args, "visible").value_or(values.visible);
@@ -93,7 +92,8 @@ Result<json::Value> set_layer_properties_action(PaintingSession& session, const 
     if (!label.ok()) return fail(std::move(label).error());
     values.color_label = *label;
   }
-  auto applied = engine::set_layer_properties(document, index, values);
+  // A contact ends once the edit's checks have passed.
+  auto applied = engine::set_layer_properties(document, index, values, finish_contact_before_change(session));
   if (!applied.ok()) return fail(layer_properties_error(std::move(applied).error()));
   return canvas_state_with(session);
 }

@@ -53,27 +53,6 @@ ActionError invalid_query(std::string message) { return make_action_error("inval
 ActionError invalid_links(std::string_view message) { return new_action_error("invalid_layer_links", message); }
 ActionError links_error(std::string message) { return make_action_error("layer_links", std::move(message)); }
 
-// Full Unicode lower-casing (final sigma, dotted capital I and the like),
-// not ASCII folding.
-std::string lower_case(std::string_view text) {
-  static const auto map = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    return std::unique_ptr<UCaseMap, void (*)(UCaseMap*)>(ucasemap_open("", 0, &status), ucasemap_close);
-  }();
-  std::string out(text.size() + 16, '\0');
-  for (;;) {
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
-                                                static_cast<int32_t>(text.size()), &status);
-    if (status == U_BUFFER_OVERFLOW_ERROR) {
-      out.assign(static_cast<std::size_t>(length), '\0');
-      continue;
-    }
-    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
-    return out;
-  }
-}
-
 bool condition_holds(const std::optional<bool>& condition, bool value) { return !condition || *condition == value; }
 
 bool layer_matches(const engine::Document& document, std::uint64_t index, const LayerQuery& query,
@@ -137,6 +116,25 @@ std::vector<engine::LayerRecord> relinked_records(const std::vector<engine::Laye
 }
 
 }  // namespace
+
+std::string lower_case(std::string_view text) {
+  static const auto map = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    return std::unique_ptr<UCaseMap, void (*)(UCaseMap*)>(ucasemap_open("", 0, &status), ucasemap_close);
+  }();
+  std::string out(text.size() + 16, '\0');
+  for (;;) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucasemap_utf8ToLower(map.get(), out.data(), static_cast<int32_t>(out.size()), text.data(),
+                                                static_cast<int32_t>(text.size()), &status);
+    if (status == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<std::size_t>(length), '\0');
+      continue;
+    }
+    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    return out;
+  }
+}
 
 Result<LayerQuery> read_layer_query_fields(const json::Value& args) {
   const bool has_null =

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/json/json.h"
 #include "common/result.h"
@@ -27,6 +28,10 @@ struct LayerQuery {
 };
 
 inline constexpr std::size_t max_layer_search_bytes = 512;
+
+// Full Unicode lower-casing (final sigma, dotted capital I and the like),
+// not ASCII folding: how searches compare names.
+std::string lower_case(std::string_view text);
 
 // Code "invalid_layer_query" for anything that is not such a query.
 Result<LayerQuery> read_layer_query_fields(const json::Value& args);

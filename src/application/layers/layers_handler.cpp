@@ -49,23 +49,22 @@ Result<json::Value> edit_layer_list(PaintingSession& session, Op operation, cons
   const std::uint64_t index = *target;
   const std::uint64_t layer_id = session.document.layers.records[index].id;
   const std::vector<std::uint64_t> mask_ids = collect_layer_mask_ids(session.document, layer_id);
-  if (operation == Op::duplicate_layer || operation == Op::delete_layer) {
-    if (!session_is_idle(session))
-      return fail(stroke_active_error("Finish the current contact before changing layer structure"));
-  } else {
-    finish_active_contact_quietly(session);
-  }
+  // Rename and move end a contact once the edit's checks have passed.
+  if ((operation == Op::duplicate_layer || operation == Op::delete_layer) && !session_is_idle(session))
+    return fail(stroke_active_error("Finish the current contact before changing layer structure"));
   engine::Document& document = session.document;
   Result<void, std::string> edited;
   switch (operation) {
     case Op::rename_layer:
-      edited = engine::rename_document_layer(document, index, string_member(args, "name"));
+      edited = engine::rename_document_layer(document, index, string_member(args, "name"),
+                                             finish_contact_before_change(session));
       break;
     case Op::duplicate_layer:
       edited = engine::create_layer_from_copy(document, index, std::nullopt);
       break;
     case Op::move_layer:
-      edited = engine::reorder_document_layer(document, index, read_u32_member(args, "to").value_or(0));
+      edited = engine::reorder_document_layer(document, index, read_u32_member(args, "to").value_or(0),
+                                              finish_contact_before_change(session));
       break;
     default:
       edited = engine::delete_document_layer(document, index);

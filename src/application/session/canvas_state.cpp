@@ -6,6 +6,8 @@
 #include <string>
 
 #include "application/creation/document_info_report.h"
+#include "application/groups/group_tree_state.h"
+#include "application/masks/raster_mask_json.h"
 #include "application/session/canvas_state_sources.h"
 #include "application/session/json_numbers.h"
 #include "application/session/painting_session.h"

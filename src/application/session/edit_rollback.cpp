@@ -11,8 +11,15 @@ namespace tavelu::application {
 
 EditRollbackPoint mark_edit_rollback(const engine::Document& document) {
   const engine::DocumentHistory& history = document.history;
-  return EditRollbackPoint{history.undo, history.redo, engine::newest_history_entry(history.undo),
-                           history.open_group ? history.open_group->entries.size() : 0, document.modified};
+  return EditRollbackPoint{history.undo,
+                           history.redo,
+                           engine::newest_history_entry(history.undo),
+                           history.open_group ? history.open_group->entries.size() : 0,
+                           document.modified,
+                           document.layers.next_layer_id,
+                           document.layers.next_group_id,
+                           document.layers.next_adjustment_id,
+                           document.masks.state.next_id};
 }
 
 void roll_back_edit(engine::Document& document, const EditRollbackPoint& mark) {
@@ -36,6 +43,15 @@ void roll_back_edit(engine::Document& document, const EditRollbackPoint& mark) {
   }
   history.redo = mark.redo;
   document.modified = mark.modified;
+  document.layers.next_layer_id = mark.next_layer_id;
+  document.layers.next_group_id = mark.next_group_id;
+  // A tree that undo made to hold an adjustment allocator keeps it.
+  auto& tree = document.layers.groups;
+  if (mark.next_adjustment_id != 0 || !tree || tree->version != 3) {
+    document.layers.next_adjustment_id = mark.next_adjustment_id;
+    if (tree) tree->next_adjustment_id = mark.next_adjustment_id;
+  }
+  document.masks.state.next_id = mark.next_mask_id;
   engine::mark_document_fully_damaged(document);
 }
 

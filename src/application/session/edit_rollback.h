@@ -7,6 +7,7 @@
 // (nested calls and pipeline steps have none).
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ struct EditRollbackPoint {
   // Entries of the open layer history group, when one is open.
   std::size_t group_entries = 0;
   bool modified = false;
+  // Undo keeps allocators past the ids it takes back; an edit that is
+  // dropped handed its ids to no one, so they return.
+  std::uint64_t next_layer_id = 0;
+  std::uint64_t next_group_id = 0;
+  std::uint64_t next_adjustment_id = 0;
+  std::uint64_t next_mask_id = 0;
 };
 
 // Taken after anything that must stay (a finished contact) and before the edit.

@@ -146,6 +146,12 @@ engine::SelectionMixFn selection_mix(const PaintingSession& session) {
   return library->tables().selection->mix_masked;
 }
 
+std::shared_ptr<const plugins::PluginLibrary> painting_library(const PaintingSession& session) {
+  std::shared_ptr<NativePlugin> plugin =
+      session.registry != nullptr ? session.registry->find_loaded_plugin(painting_plugin_id) : nullptr;
+  return plugin != nullptr ? plugin->bound_library() : nullptr;
+}
+
 int32_t write_native_output(void* user_data, const TextSlice* text) noexcept {
   auto* output = static_cast<NativeOutput*>(user_data);
   if (output == nullptr) return 1;

@@ -59,6 +59,8 @@ ActionError native_missing_error();
 
 // The painting library's selection mix, when it is loaded with one.
 engine::SelectionMixFn selection_mix(const PaintingSession& session);
+// The painting library when it is loaded and bound; held while its tables are called.
+std::shared_ptr<const plugins::PluginLibrary> painting_library(const PaintingSession& session);
 
 // A plugin instance: destroyed through the library's destroy slot before the
 // library reference it holds is let go.

@@ -357,6 +357,10 @@ void finish_active_contact_quietly(PaintingSession& session) {
   (void)finish_active_contact(session, contact_end_is_journalled(session));
 }
 
+engine::BeforeChange finish_contact_before_change(PaintingSession& session) {
+  return [&session] { finish_active_contact_quietly(session); };
+}
+
 Status mirror_canvas_view(const PaintingSession& session) {
   if (!is_desktop(session))
     return fail(new_action_error("ui_unavailable",

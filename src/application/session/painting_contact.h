@@ -14,6 +14,7 @@
 #include "application/session/pointer.h"
 #include "common/json/json.h"
 #include "common/result.h"
+#include "engine/edits/before_change.h"
 
 namespace tavelu::application {
 
@@ -40,6 +41,8 @@ std::vector<Pointer> take_pointer_batch(PaintingSession& session);
 Result<std::optional<Pointer>> finish_active_contact(PaintingSession& session, bool journal);
 // The same, journalled by the usual rule, failures dropped.
 void finish_active_contact_quietly(PaintingSession& session);
+// That, for an edit to run once its checks have passed.
+engine::BeforeChange finish_contact_before_change(PaintingSession& session);
 
 // Mirroring is the desktop view's and waits for an idle contact.
 Status mirror_canvas_view(const PaintingSession& session);

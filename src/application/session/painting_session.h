@@ -27,9 +27,11 @@
 #include "configuration/movement_preferences.h"
 #include "configuration/selection_sampling.h"
 #include "engine/brush/brush_parameters.h"
+#include "engine/clipboard/session_clipboard.h"
 #include "engine/document/document.h"
 #include "engine/view/view.h"
 #include "engine/workflow/workflow_graph.h"
+#include "platform/system_clipboard.h"
 
 namespace tavelu::application {
 
@@ -120,8 +122,10 @@ struct PaintingSession {
   std::optional<std::string> query_plugin;
   // The compositing plugin the document is bound to, if loaded.
   std::shared_ptr<NativePlugin> compositor;
-  // Whether the desktop's system clipboard bridge is attached.
-  bool system_clipboard_bridge = false;
+  // The desktop's system clipboard; absent in the console program. Not owned.
+  platform::SystemClipboardService* system_clipboard = nullptr;
+  // The pixels last copied or cut in this session; no history covers it.
+  engine::SharedSessionClipboard clipboard;
 
   ReplayState replay;
 

@@ -12,8 +12,12 @@ namespace tavelu::application {
 std::span<const Route> brush_routes();
 std::span<const Route> creation_routes();
 std::span<const Route> document_routes();
+std::span<const Route> groups_routes();
+std::span<const Route> layer_batch_routes();
 std::span<const Route> layers_routes();
 std::span<const Route> files_routes();
+std::span<const Route> masks_routes();
+std::span<const Route> clipboard_routes();
 std::span<const Route> painting_routes();
 std::span<const Route> replay_routes();
 std::span<const Route> system_routes();

@@ -179,7 +179,7 @@ Status check_nested_atomic_contact(const PaintingSession& session, bool nested_a
 
 Status prepare_system_clipboard(PaintingSession& session, Operation operation) {
   if (!operation_between(operation, Op::system_clipboard_copy, Op::system_clipboard_paste_in_place)) return {};
-  if (session.client_name != desktop_client || !session.system_clipboard_bridge) return {};
+  if (session.client_name != desktop_client || session.system_clipboard == nullptr) return {};
   if (operation == Op::system_clipboard_cut)
     TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, session.document, session.document.layers.active));
   (void)finish_active_contact(session, session.execution_depth <= 1);

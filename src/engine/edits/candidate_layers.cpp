@@ -52,6 +52,12 @@ std::vector<uint8_t> opacities_for_layer_list(const Document& document, std::spa
 
 Result<Graph, std::string> relink_graph_for_layers(const Document& document, std::span<const LayerRecord> layers,
                                                    std::optional<LinkedFilterSource> filter_source) {
+  if (!filter_source) return relink_graph_for_copies(document, layers, {});
+  return relink_graph_for_copies(document, layers, std::span<const LinkedFilterSource>(&*filter_source, 1));
+}
+
+Result<Graph, std::string> relink_graph_for_copies(const Document& document, std::span<const LayerRecord> layers,
+                                                   std::span<const LinkedFilterSource> copies) {
   const Graph& graph = document.compositing.graph;
   const std::vector<uint64_t> new_ids = layer_ids_of({layers.begin(), layers.end()});
   if (graph.linked) {
@@ -59,12 +65,14 @@ Result<Graph, std::string> relink_graph_for_layers(const Document& document, std
     std::vector<uint32_t> modes;
     modes.reserve(layers.size());
     for (const LayerRecord& layer : layers) {
-      const uint64_t id = filter_source && layer.id == filter_source->target_layer_id ? filter_source->source_layer_id
-                                                                                      : layer.id;
+      uint64_t id = layer.id;
+      for (const LinkedFilterSource& copy : copies) {
+        if (copy.target_layer_id == layer.id) id = copy.source_layer_id;
+      }
       const std::optional<uint64_t> index = layer_index_of(document, id);
       modes.push_back(index ? document.layers.rasters[*index].blend_mode : 0u);
     }
-    return build_linked_graph(graph, {modes, old_ids, new_ids, filter_source, std::nullopt});
+    return build_linked_graph(graph, {modes, old_ids, new_ids, std::nullopt, std::nullopt, copies});
   }
   Graph relinked = clone_graph(graph);
   for (Node& node : relinked.nodes) {

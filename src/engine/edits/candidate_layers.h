@@ -41,5 +41,9 @@ std::vector<uint8_t> opacities_for_layer_list(const Document& document, std::spa
 // the list's length.
 Result<Graph, std::string> relink_graph_for_layers(const Document& document, std::span<const LayerRecord> layers,
                                                    std::optional<LinkedFilterSource> filter_source);
+// The same for a list holding several copies at once, each taking its
+// source's blend mode and, in a linked graph, copies of its filters.
+Result<Graph, std::string> relink_graph_for_copies(const Document& document, std::span<const LayerRecord> layers,
+                                                   std::span<const LinkedFilterSource> copies);
 
 }  // namespace tavelu::engine

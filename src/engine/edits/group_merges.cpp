@@ -169,7 +169,7 @@ Result<uint64_t, std::string> merge_group(Document& document, uint64_t group_id)
   return new_id;
 }
 
-Result<void, std::string> merge_visible_layers(Document& document) {
+Result<void, std::string> merge_visible_layers(Document& document, const BeforeChange& before_change) {
   TAVELU_TRY(check_group_compositing_supported(document.compositing.backend.get()));
   std::vector<uint64_t> indices;
   for (uint64_t index = 0; index < document.layers.rasters.size(); ++index) {
@@ -196,6 +196,7 @@ Result<void, std::string> merge_visible_layers(Document& document) {
   auto composition = derive_composition_for_layer_list(document, graph.value(), tree, records.value(), modes,
                                                        document.layers.next_group_id, true);
   if (!composition.ok()) return fail(std::move(composition).error());
+  run_before_change(before_change);
   auto pixels = render_merge_subtree(document, clone_effective_graph(document));
   if (!pixels.ok()) return fail(std::move(pixels).error());
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "engine/edits/before_change.h"
 
 namespace tavelu::engine {
 
@@ -18,7 +19,8 @@ Result<void, std::string> check_group_merge_allowed(const Document& document, ui
 // The merged layer takes the group's name, visibility, opacity and blend mode
 // and a new id, which is returned.
 Result<uint64_t, std::string> merge_group(Document& document, uint64_t group_id);
-// The merged layer keeps the topmost merged layer's id and goes to the top.
-Result<void, std::string> merge_visible_layers(Document& document);
+// The merged layer keeps the topmost merged layer's id and goes to the top;
+// `before_change` runs after every check, before the layers are read.
+Result<void, std::string> merge_visible_layers(Document& document, const BeforeChange& before_change = {});
 
 }  // namespace tavelu::engine

@@ -77,7 +77,8 @@ void commit_reordered(Document& document, Reordered reordered, std::optional<std
 
 }  // namespace
 
-Result<void, std::string> apply_group_tree_edit(Document& document, GroupTree tree, uint64_t next_group_id) {
+Result<void, std::string> apply_group_tree_edit(Document& document, GroupTree tree, uint64_t next_group_id,
+                                                const BeforeChange& before_change) {
   if (!tree.groups.empty() || !tree.adjustments.empty()) {
     TAVELU_TRY(check_group_compositing_supported(document.compositing.backend.get()));
   }
@@ -91,6 +92,7 @@ Result<void, std::string> apply_group_tree_edit(Document& document, GroupTree tr
   if (!tree.groups.empty() || tree.version > 2) stored = std::move(tree);
   auto reordered = reorder_candidate(document, order.value(), stored, next_group_id);
   if (!reordered.ok()) return fail(std::move(reordered).error());
+  run_before_change(before_change);
   const auto& current = document.layers.groups;
   const bool same_tree = current.has_value() == stored.has_value() && (!current || group_tree_eq(*current, *stored));
   if (same_tree && is_identity(reordered->permutation)) return {};
@@ -98,7 +100,8 @@ Result<void, std::string> apply_group_tree_edit(Document& document, GroupTree tr
   return {};
 }
 
-Result<void, std::string> reorder_rasters(Document& document, std::span<const uint64_t> layer_ids) {
+Result<void, std::string> reorder_rasters(Document& document, std::span<const uint64_t> layer_ids,
+                                          const BeforeChange& before_change) {
   const uint64_t count = document.layers.rasters.size();
   std::vector<uint64_t> seen;
   for (uint64_t id : layer_ids) {
@@ -111,10 +114,11 @@ Result<void, std::string> reorder_rasters(Document& document, std::span<const ui
   auto moved = move_rasters_in_tree(effective_group_tree(document), layer_ids);
   if (!moved.ok()) return fail(std::move(moved).error());
   if (document.layers.groups) {
-    return apply_group_tree_edit(document, std::move(moved).value(), document.layers.next_group_id);
+    return apply_group_tree_edit(document, std::move(moved).value(), document.layers.next_group_id, before_change);
   }
   auto reordered = reorder_candidate(document, layer_ids, std::nullopt, document.layers.next_group_id);
   if (!reordered.ok()) return fail(std::move(reordered).error());
+  run_before_change(before_change);
   if (is_identity(reordered->permutation)) return {};
   commit_reordered(document, std::move(reordered).value(), std::nullopt, document.layers.next_group_id);
   return {};

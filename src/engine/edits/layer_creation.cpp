@@ -62,7 +62,8 @@ void install_layer_above(Document& document, uint64_t below, Raster raster, Laye
 }  // namespace
 
 Result<void, std::string> create_layer_from_copy(Document& document, uint64_t source_index,
-                                                 std::optional<CopiedPixels> copied) {
+                                                 std::optional<CopiedPixels> copied,
+                                                 const BeforeChange& before_change) {
   if (copied) {
     if (has_adjustment_items(document)) return fail(std::string(kAdjustmentsUnsupportedMessage));
     if (has_raster_masks(document)) return fail(std::string(kMasksUnsupportedMessage));
@@ -91,6 +92,8 @@ Result<void, std::string> create_layer_from_copy(Document& document, uint64_t so
   if (!candidate.ok()) return fail(std::move(candidate).error());
   const std::vector<uint32_t> modes = source_blend_modes_for_layer_list(document, candidate->records, source_index);
   const std::vector<uint8_t> opacities = source_opacities_for_layer_list(document, candidate->records, source_index);
+  // Staging the masks wants no open stroke, so a contact ends before it.
+  run_before_change(before_change);
   auto staged = stage_layer_mask_copy(document, source_index, new_id);
   if (!staged.ok()) return fail(std::move(staged).error());
   auto state = derive_composition_state(document, {candidate->graph, candidate->tree, candidate->records, modes,

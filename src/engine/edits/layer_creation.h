@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "engine/edits/before_change.h"
 #include "engine/selection/selection_wire.h"
 
 namespace tavelu::engine {
@@ -33,9 +34,12 @@ struct SourceReplacement {
   std::vector<uint32_t> pixels;  // width x height, row-major
 };
 
-// The copy is made active and the only selected layer.
+// The copy is made active and the only selected layer; `before_change`
+// runs after the layer checks, before the source is read and before the
+// masks are staged (which refuses while a stroke is open).
 Result<void, std::string> create_layer_from_copy(Document& document, uint64_t source_index,
-                                                 std::optional<CopiedPixels> copied);
+                                                 std::optional<CopiedPixels> copied,
+                                                 const BeforeChange& before_change = {});
 
 // The new layer is made active and the only selected layer; a current
 // selection becomes the previous one.

@@ -67,9 +67,11 @@ Result<void, std::string> delete_document_layer(Document& document, uint64_t ind
   return {};
 }
 
-Result<void, std::string> rename_document_layer(Document& document, uint64_t index, std::string name) {
+Result<void, std::string> rename_document_layer(Document& document, uint64_t index, std::string name,
+                                                const BeforeChange& before_change) {
   if (index >= document.layers.rasters.size()) return fail(std::string(kLayerDoesNotExistMessage));
   if (!is_valid_item_name(name)) return fail(std::string(kLayerNameRuleMessage));
+  run_before_change(before_change);
   if (document.layers.records[index].name == name) return {};
   LayerRecord record = document.layers.records[index];
   record.name = std::move(name);
@@ -78,16 +80,20 @@ Result<void, std::string> rename_document_layer(Document& document, uint64_t ind
   return {};
 }
 
-Result<void, std::string> reorder_document_layer(Document& document, uint64_t from, uint64_t to) {
+Result<void, std::string> reorder_document_layer(Document& document, uint64_t from, uint64_t to,
+                                                 const BeforeChange& before_change) {
   const uint64_t count = document.layers.rasters.size();
   if (from >= count || to >= count) return fail(std::string(kLayerDoesNotExistMessage));
-  if (from == to) return {};
+  if (from == to) {
+    run_before_change(before_change);
+    return {};
+  }
   if (document.layers.groups) {
     std::vector<uint64_t> order = layer_ids_of(document.layers.records);
     const uint64_t moved = order[from];
     order.erase(order.begin() + static_cast<ptrdiff_t>(from));
     order.insert(order.begin() + static_cast<ptrdiff_t>(to), moved);
-    return reorder_rasters(document, order);
+    return reorder_rasters(document, order, before_change);
   }
   std::vector<LayerRecord> records = document.layers.records;
   LayerRecord moved = std::move(records[from]);
@@ -102,6 +108,7 @@ Result<void, std::string> reorder_document_layer(Document& document, uint64_t fr
   auto state = derive_composition_state(document, {graph.value(), std::nullopt, records, modes, opacities,
                                                    document.layers.next_group_id, document.masks.state, check});
   if (!state.ok()) return fail(std::move(state).error());
+  run_before_change(before_change);
 
   commit_structural_edit(document, std::move(state).value(), [&](Document& d) {
     const uint64_t active = d.layers.active;

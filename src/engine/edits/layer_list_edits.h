@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "engine/edits/before_change.h"
 
 namespace tavelu::engine {
 
@@ -18,8 +19,10 @@ inline constexpr const char* kLayerNameRuleMessage =
 
 Result<void, std::string> delete_document_layer(Document& document, uint64_t index);
 // The name is stored as given, spaces included.
-Result<void, std::string> rename_document_layer(Document& document, uint64_t index, std::string name);
+Result<void, std::string> rename_document_layer(Document& document, uint64_t index, std::string name,
+                                                const BeforeChange& before_change = {});
 // The moved layer's group placement follows from the tree, when there is one.
-Result<void, std::string> reorder_document_layer(Document& document, uint64_t from, uint64_t to);
+Result<void, std::string> reorder_document_layer(Document& document, uint64_t from, uint64_t to,
+                                                 const BeforeChange& before_change = {});
 
 }  // namespace tavelu::engine

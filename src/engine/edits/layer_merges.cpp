@@ -101,11 +101,16 @@ void sort_projected_groups(std::vector<Group>& groups, const GroupTree& tree) {
 
 }  // namespace
 
+Result<void, std::string> check_merge_compositor(const Document& document) {
+  if (document.compositing.backend == nullptr) return fail(std::string("Compositor DLL is required to merge layers"));
+  return {};
+}
+
 Result<std::vector<uint32_t>, std::string> merge_document_layers(const Document& document,
                                                                  std::span<const uint64_t> indices,
                                                                  bool use_effective_graph) {
+  TAVELU_TRY(check_merge_compositor(document));
   const NativeBackend* backend = document.compositing.backend.get();
-  if (backend == nullptr) return fail(std::string("Compositor DLL is required to merge layers"));
   const Graph& own = document.compositing.graph;
   Graph graph;
   graph.enabled = false;

@@ -20,6 +20,10 @@ namespace tavelu::engine {
 
 struct Document;
 
+// Merges of listed layers render through the compositor library: "Compositor
+// DLL is required to merge layers" without one.
+Result<void, std::string> check_merge_compositor(const Document& document);
+
 // Renders the listed layers (bottom first) into a new canvas-sized plane:
 // through the effective graph with the flag, else through the linked graph
 // rebuilt for the list, else as a plain stack. Changes nothing.

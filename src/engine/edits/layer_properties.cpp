@@ -31,7 +31,8 @@ LayerProperties current_layer_properties(const Document& document, uint64_t inde
           record.pixel_locked,         record.position_locked, record.color_label};
 }
 
-Result<void, std::string> set_layer_properties(Document& document, uint64_t index, const LayerProperties& values) {
+Result<void, std::string> set_layer_properties(Document& document, uint64_t index, const LayerProperties& values,
+                                               const BeforeChange& before_change) {
   if (index >= document.layers.rasters.size()) return fail(std::string(kLayerDoesNotExistMessage));
   if (values.blend_mode != 0 && !document.compositing.backend) {
     return fail(std::string("Layer compositor DLL is not loaded"));
@@ -42,8 +43,12 @@ Result<void, std::string> set_layer_properties(Document& document, uint64_t inde
   const bool composited_same = (raster.visible != 0) == values.visible && raster.opacity == values.opacity &&
                                raster.blend_mode == values.blend_mode;
   if (composited_same) {
-    if (edited == record) return {};
+    if (edited == record) {
+      run_before_change(before_change);
+      return {};
+    }
     TAVELU_TRY(check_render_prerequisites(document));
+    run_before_change(before_change);
     MetadataEdit edit = LayerRecordEdit{index, std::move(edited)};
     push_metadata_history(document, edit);
     return {};
@@ -68,6 +73,7 @@ Result<void, std::string> set_layer_properties(Document& document, uint64_t inde
   auto state = derive_composition_state(document, {graph, document.layers.groups, records, modes, opacities,
                                                    document.layers.next_group_id, document.masks.state, true});
   if (!state.ok()) return fail(std::move(state).error());
+  run_before_change(before_change);
 
   commit_structural_edit(document, std::move(state).value(), [&](Document& d) {
     Raster& target = d.layers.rasters[index];

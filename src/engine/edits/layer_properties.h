@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "engine/edits/before_change.h"
 #include "engine/document/layer_record.h"
 
 namespace tavelu::engine {
@@ -26,6 +27,7 @@ struct LayerProperties {
 // The layer's current values.
 LayerProperties current_layer_properties(const Document& document, uint64_t index);
 
-Result<void, std::string> set_layer_properties(Document& document, uint64_t index, const LayerProperties& values);
+Result<void, std::string> set_layer_properties(Document& document, uint64_t index, const LayerProperties& values,
+                                               const BeforeChange& before_change = {});
 
 }  // namespace tavelu::engine

@@ -90,4 +90,29 @@ std::optional<MaskChange> publish_mask_owner_change(Document& document, StagedMa
   return change;
 }
 
+std::optional<MaskChange> publish_mask_batch_change(Document& document, StagedMaskBatch batch) {
+  auto& planes = document.masks.planes;
+  const bool changed = !batch.removed_positions.empty() || !batch.added_planes.empty();
+  auto record = std::make_shared<MaskBatchRecord>();
+  for (auto position = batch.removed_positions.rbegin(); position != batch.removed_positions.rend(); ++position) {
+    detail::require(*position < planes.size(), "A removed mask plane lies inside the plane list");
+    MaskPlane removed = take_mask_plane_at(planes, *position);
+    remove_mask_render_entry(document, removed.id);
+    remove_changed_tiles_of_plane(document.replay.mask_tiles, removed.id);
+    record->saved_planes.emplace_back(*position, std::make_shared<MaskPlane>(std::move(removed)));
+  }
+  std::reverse(record->saved_planes.begin(), record->saved_planes.end());
+  const uint64_t tiles = tiles_per_row(document.width) * tiles_per_column(document.height);
+  for (MaskPlane& plane : batch.added_planes) {
+    const uint64_t id = plane.id;
+    record->removal_positions.push_back(planes.size());
+    planes.push_back(std::move(plane));
+    for (uint64_t tile = 0; tile < tiles; ++tile) document.replay.mask_tiles.emplace(id, tile);
+  }
+  document.masks.state = std::move(batch.masks);
+  if (!changed) return std::nullopt;
+  document.masks.storage_stamp = take_mask_storage_stamp();
+  return MaskChange{MaskBatch{std::move(record)}};
+}
+
 }  // namespace tavelu::engine

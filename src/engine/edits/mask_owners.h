@@ -43,6 +43,20 @@ StagedMaskEdit stage_owner_mask_removal(const MaskState& masks, MaskOwner owner)
 // The plane of the copied mask under its new id; none unless a mask is added.
 std::optional<MaskPlane> copy_staged_mask_plane(const std::vector<MaskPlane>& planes, const StagedMaskEdit& edit);
 
+// A candidate mask state that takes several masks out or puts several in at
+// once (the subtree of a deleted or duplicated group).
+struct StagedMaskBatch {
+  MaskState masks;
+  std::vector<uint64_t> removed_positions;  // ascending, in the current plane list
+  std::vector<MaskPlane> added_planes;      // appended in this order, ids set
+};
+
+// Takes the removed planes out with their render entries and replay tiles,
+// appends the added ones with every tile recorded, installs the mask state
+// and a new storage stamp; gives the mask part of the history entry (none
+// when no plane came or went).
+std::optional<MaskChange> publish_mask_batch_change(Document& document, StagedMaskBatch batch);
+
 // Appends the staged plane (added) or takes the removed mask's plane out
 // with its render entry and replay tiles, installs the staged mask state and
 // a new storage stamp; gives the mask part of the history entry.

@@ -53,7 +53,8 @@ struct MergeSelection {
 
 }  // namespace
 
-Result<void, std::string> merge_layer_stack(Document& document, StackMerge kind, uint64_t target) {
+Result<void, std::string> merge_layer_stack(Document& document, StackMerge kind, uint64_t target,
+                                            const BeforeChange& before_change) {
   if (has_adjustment_items(document)) return fail(std::string(kAdjustmentsUnsupportedMessage));
   if (has_raster_masks(document)) return fail(std::string(kMasksUnsupportedMessage));
   const uint64_t count = document.layers.rasters.size();
@@ -63,7 +64,7 @@ Result<void, std::string> merge_layer_stack(Document& document, StackMerge kind,
   const std::vector<Raster>& rasters = document.layers.rasters;
   if (has_groups(document)) {
     TAVELU_TRY(check_group_compositing_supported(document.compositing.backend.get()));
-    if (kind == StackMerge::merge_visible) return merge_visible_layers(document);
+    if (kind == StackMerge::merge_visible) return merge_visible_layers(document, before_change);
     if (kind == StackMerge::merge_down && target > 0) {
       TAVELU_TRY(check_adjacent_siblings(*document.layers.groups, records[target - 1].id, records[target].id));
     }
@@ -93,7 +94,10 @@ Result<void, std::string> merge_layer_stack(Document& document, StackMerge kind,
       break;
     case StackMerge::merge_visible:
       if (visible.empty()) return fail(std::string("There are no visible layers to merge"));
-      if (visible.size() == 1) return {};
+      if (visible.size() == 1) {
+        run_before_change(before_change);
+        return {};
+      }
       selection = {visible, visible.back()};
       break;
     case StackMerge::flatten:
@@ -162,6 +166,8 @@ Result<void, std::string> merge_layer_stack(Document& document, StackMerge kind,
   auto composition = derive_composition_state(document, {merged_graph, tree, merged_records, modes, opacities,
                                                          document.layers.next_group_id, document.masks.state, true});
   if (!composition.ok()) return fail(std::move(composition).error());
+  TAVELU_TRY(check_merge_compositor(document));
+  run_before_change(before_change);
 
   std::vector<uint64_t> sources;
   if (kind == StackMerge::merge_down) {

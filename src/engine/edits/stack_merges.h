@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/result.h"
+#include "engine/edits/before_change.h"
 
 namespace tavelu::engine {
 
@@ -17,7 +18,9 @@ enum class StackMerge : uint8_t { merge_down, merge_visible, flatten, stamp_visi
 
 // `target` is the layer merge down merges into the one below it; the other
 // merges refer to the active layer. A merge visible of one visible layer
-// changes nothing.
-Result<void, std::string> merge_layer_stack(Document& document, StackMerge kind, uint64_t target);
+// changes nothing. `before_change` runs after every check, before the
+// layers are read.
+Result<void, std::string> merge_layer_stack(Document& document, StackMerge kind, uint64_t target,
+                                            const BeforeChange& before_change = {});
 
 }  // namespace tavelu::engine

@@ -103,5 +103,6 @@ TAVELU_FORM_DEFINITIONS(OptionalGroupTree, json::codec::optional(json::codec::ne
 TAVELU_FORM_DEFINITIONS(GroupItem, json::codec::nested<GroupItem>)
 TAVELU_FORM_DEFINITIONS(GroupItems, json::codec::list(json::codec::nested<GroupItem>))
 TAVELU_FORM_DEFINITIONS(Adjustments, json::codec::list(json::codec::nested<Adjustment>))
+TAVELU_FORM_DEFINITIONS(GroupCompositing, json::codec::enumeration<GroupCompositing>(compositing_names))
 
 }  // namespace tavelu::engine

@@ -1,6 +1,7 @@
 #pragma once
-// JSON forms of the group tree: groups, their items, the adjustment layers
-// and the tree itself (null for a document without one).
+// JSON forms of the group tree: groups, their items, the adjustment layers,
+// a group's compositing mode and the tree itself (null for a document
+// without one).
 
 #include <optional>
 #include <vector>
@@ -20,5 +21,7 @@ TAVELU_FORM_OPERATIONS(OptionalGroupTree);
 TAVELU_FORM_OPERATIONS(GroupItem);
 TAVELU_FORM_OPERATIONS(GroupItems);
 TAVELU_FORM_OPERATIONS(Adjustments);
+// "isolated" or "pass_through".
+TAVELU_FORM_OPERATIONS(GroupCompositing);
 
 }  // namespace tavelu::engine

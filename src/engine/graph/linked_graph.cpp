@@ -143,6 +143,13 @@ Result<Graph, std::string> build_linked_graph(const Graph& current, const Linked
     }
     return nullptr;
   };
+  auto copy_of = [&](std::uint64_t layer_id) -> const LinkedFilterSource* {
+    if (rebuild.filter_source && rebuild.filter_source->target_layer_id == layer_id) return &*rebuild.filter_source;
+    for (const LinkedFilterSource& copy : rebuild.copied_layers) {
+      if (copy.target_layer_id == layer_id) return &copy;
+    }
+    return nullptr;
+  };
   if (rebuild.reset_filters_layer_id) {
     if (LinkedStackEntry* entry = old_entry(*rebuild.reset_filters_layer_id)) entry->filter_nodes.clear();
   }
@@ -180,9 +187,9 @@ Result<Graph, std::string> build_linked_graph(const Graph& current, const Linked
     std::vector<Node> filters;
     std::optional<Node> blend_node;
     LinkedStackEntry* kept = old_entry(layer_id);
-    if (rebuild.filter_source && rebuild.filter_source->target_layer_id == layer_id) {
+    if (const LinkedFilterSource* copy = copy_of(layer_id)) {
       layer_node = new_layer_node();
-      if (const LinkedStackEntry* source = old_entry(rebuild.filter_source->source_layer_id)) {
+      if (const LinkedStackEntry* source = old_entry(copy->source_layer_id)) {
         for (const Node& filter : source->filter_nodes) {
           filters.push_back(Node{"compositing.filter", next_id(), filter.position, filter.kind});
         }

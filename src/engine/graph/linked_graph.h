@@ -49,6 +49,9 @@ struct LinkedGraphRebuild {
   std::optional<LinkedFilterSource> filter_source;
   // The layer whose filters are dropped (baked into its pixels).
   std::optional<std::uint64_t> reset_filters_layer_id;
+  // More copies made in the same step (a duplicated group), each like
+  // `filter_source`.
+  std::span<const LinkedFilterSource> copied_layers = {};
 };
 
 // Rebuilds a linked graph for a changed layer list. The current graph is not

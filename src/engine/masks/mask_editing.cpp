@@ -104,6 +104,38 @@ void record_all_mask_tiles(Document& document, uint64_t mask_id) {
   for (uint64_t tile = 0; tile < tiles; ++tile) document.replay.mask_tiles.emplace(mask_id, tile);
 }
 
+Result<uint64_t, std::string> create_raster_mask(Document& document, MaskOwner owner,
+                                                 const std::variant<MaskPlane::Uniform, MaskPlane::Explicit>& samples,
+                                                 bool select) {
+  TAVELU_TRY(contact_guard(document, kFinishContactBeforeMaskChange));
+  TAVELU_TRY(check_masks(document));
+  if (document.masks.state.next_id >= kMaskIdLimit) return fail(std::string("Raster mask identity limit reached"));
+  if (const auto* plane = std::get_if<MaskPlane::Explicit>(&samples); plane && plane->size() != document.pixel_count()) {
+    return fail(std::string("Invalid raster mask sample count"));
+  }
+  MaskState copy = document.masks.state;
+  const MaskMetadata item = allocate_mask_metadata(copy, owner);
+  copy.items.push_back(item);
+  if (owner.kind == MaskOwnerKind::kAdjustment) copy.version = 2;
+  if (select) copy.target = PaintTarget::mask(item.id);
+  TAVELU_TRY(check_mask_owners_and_budget(document, copy));
+  auto derived = derive_current_composition(document, copy);
+  if (!derived.ok()) return fail(std::move(derived).error());
+
+  Composition before = snapshot_document_state(document);
+  MaskPlane plane;
+  plane.id = item.id;
+  plane.samples = std::visit([](const auto& value) { return MaskPlane::Samples(value); }, samples);
+  const uint64_t position = document.masks.planes.size();
+  document.masks.planes.push_back(std::move(plane));
+  document.masks.state = std::move(copy);
+  document.masks.storage_stamp = take_mask_storage_stamp();
+  record_all_mask_tiles(document, item.id);
+  install_composition_state(document, std::move(derived).value());
+  commit_document_state(document, std::move(before), std::nullopt, MaskPlaneToggle{position, nullptr});
+  return item.id;
+}
+
 Result<void, std::string> set_mask_paint_target(Document& document, const PaintTarget& target) {
   TAVELU_TRY(contact_guard(document, kFinishContactBeforeMaskChange));
   MaskState copy = document.masks.state;

@@ -19,6 +19,14 @@ namespace tavelu::engine {
 
 struct Document;
 
+// Adds a mask for `owner` with the given samples as one undoable step:
+// enabled, linked, full density, no feather; unless `select` is false it
+// becomes the paint target. Returns its id. Every check runs first, so a
+// refusal leaves the document, its allocator and its history as they were.
+Result<uint64_t, std::string> create_raster_mask(Document& document, MaskOwner owner,
+                                                 const std::variant<MaskPlane::Uniform, MaskPlane::Explicit>& samples,
+                                                 bool select);
+
 // No history entry, no damage: the target is document metadata.
 Result<void, std::string> set_mask_paint_target(Document& document, const PaintTarget& target);
 

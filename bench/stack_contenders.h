@@ -78,10 +78,13 @@ class PixmanStack {
 
   // The bottom layer copied in, as the stack path fetches it, then each
   // upper layer over the whole image with `op`.
-  void composite(pixman_op_t op) {
-    pixman_image_composite32(PIXMAN_OP_SRC, sources_[0], nullptr, target_, 0, 0, 0, 0, 0, 0, side_, side_);
+  void composite(pixman_op_t op) { composite(op, 0, 0, side_, side_); }
+
+  // The same over the rectangle of `width` x `height` pixels at (x, y).
+  void composite(pixman_op_t op, int x, int y, int width, int height) {
+    pixman_image_composite32(PIXMAN_OP_SRC, sources_[0], nullptr, target_, x, y, 0, 0, x, y, width, height);
     for (std::size_t index = 1; index < sources_.size(); ++index) {
-      pixman_image_composite32(op, sources_[index], nullptr, target_, 0, 0, 0, 0, 0, 0, side_, side_);
+      pixman_image_composite32(op, sources_[index], nullptr, target_, x, y, 0, 0, x, y, width, height);
     }
     benchmark::DoNotOptimize(destination_.data());
     benchmark::ClobberMemory();

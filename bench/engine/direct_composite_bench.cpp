@@ -1,26 +1,25 @@
-// Whole-canvas display renders of plain normal stacks at the document pixel
-// budget: the engine's direct composite (render_display_damage of a fully
-// damaged document) beside the compositing library's stack path on the same
-// straight layers, pixman's OVER on premultiplied copies of them, and a
-// memcpy of every layer's bytes into the destination as the floor.
-// One layer at full opacity takes the engine's copy path, which should
-// run at the floor.
+// Display renders of plain normal stacks, of the whole canvas and of damage
+// rectangles inside it: the engine's direct composite (render_display_damage
+// of a document with that damage) beside the compositing library's stack
+// path on the same straight layers, pixman's OVER on premultiplied copies of
+// them, and a memcpy of every layer's rows into the destination as the
+// floor. On a processor with AVX-512 the engine's AVX2 build is timed too,
+// against the library's, which is AVX2. One layer at full opacity takes the
+// engine's copy path, which should run at the floor.
 //
 // Layers are painted runs: runs of 1 to 32 pixels, 70 % opaque, 15 % partial
 // alpha, 15 % clear, random colours, the bottom layer too. Each round times
-// every contender in turn; the best of 9 rounds is kept. Counters:
-// vs_pixman = pixman time / engine time, vs_memcpy = memcpy time / engine
-// time, vs_library = library time / engine time (above 1: the engine is
-// faster), Mpx/s of canvas pixels, and /proc/loadavg before and after.
+// every contender in turn, each over as many calls as make about 4 million
+// layer pixels; the median of 15 rounds is kept. Counters: *_us per call;
+// vs_library = library time / engine time, vs_pixman, vs_memcpy likewise
+// (above 1: the engine is faster); avx2_vs_library the same for the AVX2
+// build; Mpx/s of rendered pixels; /proc/loadavg before and after.
 #include <pixman.h>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -30,6 +29,7 @@
 
 #include "engine/document/document.h"
 #include "engine/graph/default_graph.h"
+#include "engine/render/detail/direct_kernels.h"
 #include "engine/render/display_render.h"
 #include "stack_contenders.h"
 #include "tavelu/compositing.h"
@@ -40,6 +40,7 @@ using tavelu::bench::compositor;
 using tavelu::bench::elapsed_ms;
 using tavelu::bench::fill_runs;
 using tavelu::bench::premultiply;
+using tavelu::engine::DamageRect;
 using tavelu::engine::Document;
 
 double load_average() {
@@ -49,11 +50,14 @@ double load_average() {
   return one;
 }
 
-// One stack, held by a document, with the other contenders' copies.
+bool has_avx512() { return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"); }
+
+// One stack, held by a document, with the other contenders' copies, and the
+// rectangle they all render.
 class Contenders {
  public:
-  Contenders(std::uint32_t side, std::uint32_t count)
-      : side_(side), document_(tavelu::engine::create_blank_document(side, side)) {
+  Contenders(std::uint32_t side, std::uint32_t count, const DamageRect& rect)
+      : side_(side), rect_(rect), document_(tavelu::engine::create_blank_document(side, side)) {
     std::mt19937 random(side * 31 + count);
     const std::size_t pixels = std::size_t{side} * side;
     document_.layers.rasters.clear();
@@ -71,6 +75,7 @@ class Contenders {
     document_.compositing.graph = tavelu::engine::default_linked_graph(std::vector<std::uint32_t>(count, 0));
     for (const auto& raster : document_.layers.rasters) {
       layers_.push_back(CompositeLayer{raster.pixels.data(), raster.pixels.size(), 255, 1, TAVELU_BLEND_NORMAL, 0});
+      direct_.push_back({raster.pixels.data(), 255});
     }
     destination_.assign(pixels, 0);
     pixman_ = std::make_unique<tavelu::bench::PixmanStack>(premultiplied_, destination_, side);
@@ -78,15 +83,39 @@ class Contenders {
   Contenders(const Contenders&) = delete;
   Contenders& operator=(const Contenders&) = delete;
 
+  std::uint64_t pixels() const { return (rect_.x1 - rect_.x0) * (rect_.y1 - rect_.y0); }
+  std::uint64_t layer_pixels() const { return pixels() * layers_.size(); }
+
   void engine() {
-    tavelu::engine::mark_document_fully_damaged(document_);
+    tavelu::engine::mark_region_damaged(document_, rect_);
     tavelu::engine::render_display_damage(document_);
     benchmark::DoNotOptimize(document_.display.composite.data());
     benchmark::ClobberMemory();
   }
 
+  // The AVX2 build of the engine's kernel on the same rectangle.
+  void engine_avx2() {
+    std::uint32_t* out = destination_.data() + rect_.y0 * side_ + rect_.x0;
+    if (direct_.size() == 1) {
+      tavelu::engine::detail::avx2_direct_kernels.copy(direct_[0].pixels, side_, rect_, out, side_);
+    } else {
+      tavelu::engine::detail::avx2_direct_kernels.composite(direct_.data(), direct_.size(), side_, rect_, out, side_);
+    }
+    benchmark::DoNotOptimize(destination_.data());
+    benchmark::ClobberMemory();
+  }
+
   bool library() {
-    const RasterView view{destination_.data(), destination_.size(), side_, side_, side_, 0, 0, 0};
+    const auto width = static_cast<std::uint32_t>(rect_.x1 - rect_.x0);
+    const auto height = static_cast<std::uint32_t>(rect_.y1 - rect_.y0);
+    const RasterView view{destination_.data() + rect_.y0 * side_ + rect_.x0,
+                          std::uint64_t{height - 1} * side_ + width,
+                          width,
+                          height,
+                          side_,
+                          static_cast<std::uint32_t>(rect_.x0),
+                          static_cast<std::uint32_t>(rect_.y0),
+                          0};
     const bool ok = compositor().render(nullptr, 0, layers_.data(), static_cast<std::uint32_t>(layers_.size()), side_,
                                         side_, &view) == TAVELU_OK;
     benchmark::DoNotOptimize(destination_.data());
@@ -94,74 +123,129 @@ class Contenders {
     return ok;
   }
 
-  // The bottom layer copied in, then each upper layer over the whole image.
-  void pixman() { pixman_->composite(PIXMAN_OP_OVER); }
+  // The bottom layer copied in, then each upper layer over the rectangle.
+  void pixman() {
+    pixman_->composite(PIXMAN_OP_OVER, static_cast<int>(rect_.x0), static_cast<int>(rect_.y0),
+                       static_cast<int>(rect_.x1 - rect_.x0), static_cast<int>(rect_.y1 - rect_.y0));
+  }
 
   void copy() {
+    const std::size_t row_bytes = (rect_.x1 - rect_.x0) * 4;
     for (const auto& raster : document_.layers.rasters) {
-      std::memcpy(destination_.data(), raster.pixels.data(), destination_.size() * 4);
+      for (std::uint64_t y = rect_.y0; y < rect_.y1; ++y) {
+        std::memcpy(destination_.data() + y * side_ + rect_.x0, raster.pixels.data() + y * side_ + rect_.x0,
+                    row_bytes);
+      }
       benchmark::DoNotOptimize(destination_.data());
       benchmark::ClobberMemory();
     }
   }
 
-  // The library applies the same rule to normal layers: its words must match.
+  // The library and the AVX2 build apply the same rule: their words must
+  // match the engine's over the rectangle.
   bool same_words() {
     engine();
-    if (!library()) return false;
-    return document_.display.composite == destination_;
+    const auto matches = [&] {
+      for (std::uint64_t y = rect_.y0; y < rect_.y1; ++y) {
+        const std::uint64_t at = y * side_ + rect_.x0;
+        if (!std::equal(destination_.begin() + static_cast<std::ptrdiff_t>(at),
+                        destination_.begin() + static_cast<std::ptrdiff_t>(at + rect_.x1 - rect_.x0),
+                        document_.display.composite.begin() + static_cast<std::ptrdiff_t>(at))) {
+          return false;
+        }
+      }
+      return true;
+    };
+    if (!library() || !matches()) return false;
+    std::fill(destination_.begin(), destination_.end(), 0u);
+    engine_avx2();
+    return !__builtin_cpu_supports("avx2") || matches();
   }
 
  private:
   std::uint32_t side_;
+  DamageRect rect_;
   Document document_;
   std::vector<std::vector<std::uint32_t>> premultiplied_;
   std::vector<CompositeLayer> layers_;
+  std::vector<tavelu::engine::DirectLayer> direct_;
   std::vector<std::uint32_t> destination_;
   std::unique_ptr<tavelu::bench::PixmanStack> pixman_;
 };
 
-void ratios(benchmark::State& state, std::uint32_t side, std::uint32_t count) {
-  Contenders contenders(side, count);
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void ratios(benchmark::State& state, std::uint32_t side, std::uint32_t count, DamageRect rect) {
+  Contenders contenders(side, count, rect);
+  const std::uint64_t calls = std::max<std::uint64_t>(1, (std::uint64_t{1} << 22) / contenders.layer_pixels());
+  const bool avx2 = has_avx512();
   for (auto _ : state) {
     state.counters["load_before"] = load_average();
     state.counters["same_words"] = contenders.same_words() ? 1 : 0;
-    double engine = 1e300;
-    double library = 1e300;
-    double pixman = 1e300;
-    double copy = 1e300;
-    for (int round = 0; round < 9; ++round) {
-      engine = std::min(engine, elapsed_ms([&] { contenders.engine(); }));
+    std::vector<double> engine, engine_avx2, library, pixman, copy;
+    // Microseconds per call of `run`, over `calls` calls.
+    const auto per_call = [&](auto&& run) {
+      return elapsed_ms([&] {
+               for (std::uint64_t call = 0; call < calls; ++call) run();
+             }) * 1e3 / static_cast<double>(calls);
+    };
+    for (int round = 0; round < 15; ++round) {
+      engine.push_back(per_call([&] { contenders.engine(); }));
+      if (avx2) engine_avx2.push_back(per_call([&] { contenders.engine_avx2(); }));
       bool ok = true;
-      library = std::min(library, elapsed_ms([&] { ok = contenders.library(); }));
+      library.push_back(per_call([&] { ok = contenders.library() && ok; }));
       if (!ok) {
         state.SkipWithError("library render failed");
         return;
       }
-      pixman = std::min(pixman, elapsed_ms([&] { contenders.pixman(); }));
-      copy = std::min(copy, elapsed_ms([&] { contenders.copy(); }));
+      pixman.push_back(per_call([&] { contenders.pixman(); }));
+      copy.push_back(per_call([&] { contenders.copy(); }));
     }
-    const double pixels = static_cast<double>(side) * side;
-    state.counters["engine_ms"] = engine;
-    state.counters["library_ms"] = library;
-    state.counters["pixman_ms"] = pixman;
-    state.counters["memcpy_ms"] = copy;
-    state.counters["engine_Mpx_s"] = pixels / engine / 1e3;
-    state.counters["library_Mpx_s"] = pixels / library / 1e3;
-    state.counters["pixman_Mpx_s"] = pixels / pixman / 1e3;
-    state.counters["vs_pixman"] = pixman / engine;
-    state.counters["vs_memcpy"] = copy / engine;
-    state.counters["vs_library"] = library / engine;
+    const double e = median(engine);
+    const double l = median(library);
+    const double p = median(pixman);
+    const double c = median(copy);
+    state.counters["engine_us"] = e;
+    state.counters["library_us"] = l;
+    state.counters["pixman_us"] = p;
+    state.counters["memcpy_us"] = c;
+    state.counters["engine_Mpx_s"] = static_cast<double>(contenders.pixels()) / e;
+    state.counters["vs_library"] = l / e;
+    state.counters["vs_pixman"] = p / e;
+    state.counters["vs_memcpy"] = c / e;
+    if (avx2) {
+      state.counters["avx2_us"] = median(engine_avx2);
+      state.counters["avx2_vs_library"] = l / median(engine_avx2);
+    }
     state.counters["load_after"] = load_average();
   }
 }
 
 int register_all() {
-  // The smallest size first: the tests run that one once.
-  const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{256, 2}, {4096, 1}, {4096, 2}, {4096, 4}, {2048, 16}};
-  for (const auto& [side, count] : sizes) {
-    const std::string size = std::to_string(side) + "x" + std::to_string(side) + "x" + std::to_string(count);
-    benchmark::RegisterBenchmark(("direct/runs/" + size).c_str(), ratios, side, count)
+  struct Case {
+    std::uint32_t side, count;
+    DamageRect rect;  // empty: the whole canvas
+    const char* region;
+  };
+  // The smallest first: the tests run that one once.
+  const Case cases[] = {{64, 2, {}, "whole"},
+                        {256, 2, {}, "whole"},
+                        {1024, 4, {}, "whole"},
+                        {4096, 1, {}, "whole"},
+                        {4096, 2, {}, "whole"},
+                        {4096, 4, {}, "whole"},
+                        {2048, 16, {}, "whole"},
+                        {4096, 4, {1003, 517, 1003 + 64, 517 + 64}, "damage64"},
+                        {4096, 4, {2001, 1999, 2001 + 256, 1999 + 256}, "damage256"},
+                        {2048, 16, {1001, 999, 1001 + 128, 999 + 128}, "damage128"}};
+  for (const Case& c : cases) {
+    const DamageRect rect = c.rect.empty() ? DamageRect{0, 0, c.side, c.side} : c.rect;
+    const std::string name = "direct/runs/" + std::to_string(c.side) + "x" + std::to_string(c.side) + "x" +
+                             std::to_string(c.count) + "/" + c.region;
+    benchmark::RegisterBenchmark(name.c_str(), ratios, c.side, c.count, rect)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
   }

@@ -31,6 +31,13 @@ double tavelu_hypot(double x, double y);
    NaN. */
 float tavelu_powf(float x, float y);
 
+/* x^y for x >= 0 in double: exp(y log x) carried in double-double
+   arithmetic (about 100 correct bits) and rounded once, so the result is
+   the nearest double unless x^y lies within 2^-100 of a midpoint, and a
+   power that is a double comes out exactly. Results below 2^-1022 may be
+   one unit off. Negative x gives NaN. */
+double tavelu_pow(double x, double y);
+
 #ifdef __cplusplus
 }
 #endif

@@ -33,6 +33,15 @@ TEST(JsonParse, AgreesWithTheReferenceTable) {
     EXPECT_EQ(outcome(line.input), line.answer) << "fixture line " << line.line_number;
 }
 
+// Strings whose plain run ends at every offset across the reader's wide
+// steps: by a control character, an escape, the quote or the text's end.
+TEST(JsonParse, StringRunsEndWhereTheReferenceEndsThem) {
+  auto lines = testing::read_fixture("string_run_cases.txt");
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines)
+    EXPECT_EQ(outcome(line.input), line.answer) << "fixture line " << line.line_number;
+}
+
 TEST(JsonParse, NamedFaults) {
   struct Case {
     const char* name;

@@ -88,20 +88,51 @@ TEST(ContactLeases, CaptureRefusals) {
   }
 }
 
-TEST(ContactLeases, CaptureTakesEveryTouchedTileOnceAndDamages) {
+TEST(ContactLeases, CaptureTakesTheLeasedPartOfEveryTouchedTileOnceAndDamages) {
   Document document = contact_document();
   document.display.pending_render.clear();
   ASSERT_TRUE(capture_active_layer_tiles(document, {60, 55, 10, 5}));
   const auto& tiles = document.history.pending->layer_tiles;
   ASSERT_EQ(tiles.size(), 2u);  // columns 0 and 1 of row 0; row 1 is not reached
   EXPECT_TRUE(tiles.contains(0) && tiles.contains(1));
-  EXPECT_EQ(tiles.at(1)->pixels.size(), 64u * 64);
+  EXPECT_EQ(tiles.at(1)->pixels.size(), 64u * 64);  // laid out as the whole tile
   EXPECT_EQ(document.display.pending_render.rects[0], (DamageRect{60, 55, 70, 60}));
-  document.layers.rasters[0].pixels[0] = 7;
+  EXPECT_TRUE(region_tiles_captured(document, {60, 55, 10, 5}));
+  EXPECT_FALSE(region_tiles_captured(document, {60, 54, 10, 5}));  // one row above the lease
+  document.layers.rasters[0].pixels[55 * 130 + 60] = 7;
+  ASSERT_TRUE(capture_active_layer_tiles(document, {60, 55, 1, 1}));
+  EXPECT_EQ(tiles.at(0)->pixels[55 * 64 + 60], 0xFF000000u | (55 * 130 + 60));  // from before the write
+  // A later lease reaching further takes what the tile did not hold yet.
   ASSERT_TRUE(capture_active_layer_tiles(document, {0, 0, 1, 1}));
-  EXPECT_EQ(tiles.at(0)->pixels[0], 0xFF000000u);  // the copy from before the first write
-  EXPECT_TRUE(region_tiles_captured(document, {0, 0, 128, 64}));
-  EXPECT_FALSE(region_tiles_captured(document, {0, 0, 129, 64}));
+  EXPECT_EQ(tiles.at(0)->pixels[0], 0xFF000000u);
+  EXPECT_EQ(tiles.at(0)->pixels[55 * 64 + 60], 0xFF000000u | (55 * 130 + 60));
+  EXPECT_TRUE(region_tiles_captured(document, {0, 0, 64, 60}));  // the box holding both leases
+  EXPECT_FALSE(region_tiles_captured(document, {0, 0, 64, 61}));
+  EXPECT_FALSE(region_tiles_captured(document, {0, 0, 128, 64}));
+}
+
+// Undo restores every pixel that leases of overlapping and distant regions
+// changed, across tiles and the clipped edge tiles, and redo repaints them.
+TEST(ContactLeases, UndoOfPartlyCapturedTiles) {
+  Document document = contact_document();
+  const std::vector<uint32_t> before = document.layers.rasters[0].pixels;
+  const PixelRegion leases[] = {{10, 10, 5, 5}, {12, 12, 8, 3}, {40, 2, 3, 30}, {60, 60, 10, 10},
+                                {127, 65, 3, 5}, {0, 0, 1, 1},  {11, 11, 2, 2}};
+  uint32_t value = 1;
+  for (const PixelRegion& lease : leases) {
+    ASSERT_TRUE(capture_active_layer_tiles(document, lease));
+    for (uint64_t y = lease.y; y < lease.y + lease.h; ++y)
+      for (uint64_t x = lease.x; x < lease.x + lease.w; ++x) document.layers.rasters[0].pixels[y * 130 + x] = value;
+    ++value;
+  }
+  const std::vector<uint32_t> painted = document.layers.rasters[0].pixels;
+  commit_pending_history_entry(document);
+  undo_document_edit(document);
+  EXPECT_EQ(document.layers.rasters[0].pixels, before);
+  redo_document_edit(document);
+  EXPECT_EQ(document.layers.rasters[0].pixels, painted);
+  undo_document_edit(document);
+  EXPECT_EQ(document.layers.rasters[0].pixels, before);
 }
 
 TEST(ContactLeases, OriginTiles) {
@@ -115,6 +146,8 @@ TEST(ContactLeases, OriginTiles) {
   EXPECT_EQ(failure_of(lease_raster_origin_tile(document, {129, 0, 2, 1})),
             "An origin region must lie inside one captured undo tile");
   EXPECT_EQ(failure_of(lease_raster_origin_tile(document, {0, 64, 1, 1})), "Raster origin tile was not captured");
+  // Tile 0 holds only the rows the capture reached.
+  EXPECT_EQ(failure_of(lease_raster_origin_tile(document, {3, 12, 1, 1})), "Raster origin tile was not captured");
   // The right-edge tile is 2 pixels wide: its stride and sample count say so.
   auto edge = lease_raster_origin_tile(document, {129, 1, 1, 3});
   ASSERT_TRUE(edge.ok());

@@ -1,10 +1,12 @@
 // The direct composite against references written apart from it: random
 // stacks composited by a NumPy transcription of the rule
-// (reference/direct_composite.py), and a sweep of the rule's per-channel
-// inputs against a plain transcription here. Every build of the row kernel
-// this processor runs is checked, as well as the document's render.
+// (reference/direct_composite.py), whole and in rectangles, and a sweep of
+// the rule's per-channel inputs against a plain transcription here. Every
+// build of the rectangle kernel this processor runs is checked, as well as
+// the document's render.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,25 @@ std::vector<uint32_t> words_of(const std::string& hex) {
   return words;
 }
 
+// Rectangles of a width x height canvas the kernels are run on: the whole
+// canvas, whose rows follow each other in the output, and rectangles whose
+// rows do not (`padding` words after each row, which must stay untouched).
+struct Region {
+  const char* name;
+  DamageRect rect;
+  uint64_t padding;
+};
+
+std::vector<Region> regions(uint64_t width, uint64_t height) {
+  const uint64_t x0 = width / 3;
+  const uint64_t x1 = std::max(x0 + 1, width - width / 5);
+  return {{"whole canvas", {0, 0, width, height}, 0},
+          {"whole rows into wider rows", {0, 0, width, height}, 3},
+          {"inner rectangle", {x0, height / 4, x1, height}, 0},
+          {"inner rectangle into wider rows", {x0, height / 4, x1, height}, 5},
+          {"one column", {width / 2, 0, width / 2 + 1, height}, 0}};
+}
+
 TEST(DirectCompositeReference, MatchesTheNumpyTranscriptionOnRandomStacks) {
   const std::vector<nlohmann::json> stacks = reference_stacks();
   ASSERT_EQ(stacks.size(), 48u) << "the reference script did not run";
@@ -81,16 +102,25 @@ TEST(DirectCompositeReference, MatchesTheNumpyTranscriptionOnRandomStacks) {
     EXPECT_EQ(document.display.composite, expected) << "stack " << c << ", " << width << " x " << height;
     for (const Build& build : builds()) {
       if (!build.available || visible.empty()) continue;
-      std::vector<uint32_t> row(width * height, 0xDEADBEEFu);
-      for (uint64_t y = 0; y < height; ++y) {
+      for (const Region& region : regions(width, height)) {
+        const DamageRect& rect = region.rect;
+        const uint64_t columns = rect.x1 - rect.x0;
+        const uint64_t stride = columns + region.padding;
+        std::vector<uint32_t> got(stride * (rect.y1 - rect.y0), 0xDEADBEEFu);
         if (visible.size() == 1 && visible[0].opacity == 255) {
-          build.kernels->copy_row(visible[0].pixels + y * width, static_cast<uint32_t>(width), row.data() + y * width);
+          build.kernels->copy(visible[0].pixels, width, rect, got.data(), stride);
         } else {
-          build.kernels->composite_row(visible.data(), visible.size(), y * width, static_cast<uint32_t>(width),
-                                       row.data() + y * width);
+          build.kernels->composite(visible.data(), visible.size(), width, rect, got.data(), stride);
+        }
+        for (uint64_t y = rect.y0; y < rect.y1; ++y) {
+          const uint32_t* row = got.data() + (y - rect.y0) * stride;
+          ASSERT_TRUE(std::equal(row, row + columns, expected.begin() + static_cast<std::ptrdiff_t>(y * width + rect.x0)))
+              << build.name << ", stack " << c << ", " << region.name << ", row " << y;
+          // Nothing is written past the rectangle's rows.
+          ASSERT_TRUE(std::all_of(row + columns, row + stride, [](uint32_t word) { return word == 0xDEADBEEFu; }))
+              << build.name << ", stack " << c << ", " << region.name << ", row " << y;
         }
       }
-      EXPECT_EQ(row, expected) << build.name << ", stack " << c;
     }
   }
 }
@@ -111,6 +141,81 @@ uint32_t rule(uint32_t m, uint32_t s, uint32_t opacity) {
     out |= static_cast<uint32_t>(c) << shift;
   }
   return out;
+}
+
+// Rectangles of a larger canvas, whose strips gather many short rows, split
+// long ones and run across whole rows, against the rule composited pixel by
+// pixel: five layers of painted runs at several opacities.
+TEST(DirectCompositeReference, RectanglesOfALargerCanvas) {
+  constexpr uint64_t kWidth = 1500;
+  constexpr uint64_t kHeight = 90;
+  std::mt19937 random(11);
+  std::vector<std::vector<uint32_t>> planes(5, std::vector<uint32_t>(kWidth * kHeight));
+  for (std::vector<uint32_t>& plane : planes) {
+    for (size_t i = 0; i < plane.size();) {
+      const size_t end = std::min(plane.size(), i + 1 + random() % 40);
+      const uint32_t kind = random() % 4;
+      for (; i < end; ++i) {
+        const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : random() % 256;
+        plane[i] = alpha << 24 | (random() & 0xFFFFFFu);
+      }
+    }
+  }
+  const DirectLayer layers[] = {{planes[0].data(), 255}, {planes[1].data(), 200}, {planes[2].data(), 255},
+                                {planes[3].data(), 37}, {planes[4].data(), 255}};
+  std::vector<uint32_t> expected(kWidth * kHeight);
+  for (size_t i = 0; i < expected.size(); ++i) {
+    uint32_t m = 0;
+    for (const DirectLayer& layer : layers) m = rule(m, layer.pixels[i], layer.opacity);
+    expected[i] = m;
+  }
+  const struct {
+    const char* name;
+    DamageRect rect;
+  } cases[] = {{"whole canvas", {0, 0, kWidth, kHeight}},
+               {"narrow column of many rows", {701, 0, 706, kHeight}},
+               {"rows of a few blocks", {33, 5, 77, 88}},
+               {"rows just past a strip", {3, 1, 1031, 9}},
+               {"long rows", {17, 20, 1499, 31}},
+               {"whole rows, not the whole canvas", {0, 40, kWidth, 47}}};
+  for (const Build& build : builds()) {
+    if (!build.available) continue;
+    for (const auto& [name, rect] : cases) {
+      const uint64_t columns = rect.x1 - rect.x0;
+      std::vector<uint32_t> got(columns * (rect.y1 - rect.y0), 0xDEADBEEFu);
+      build.kernels->composite(layers, 5, kWidth, rect, got.data(), columns);
+      for (uint64_t y = rect.y0; y < rect.y1; ++y) {
+        for (uint64_t x = rect.x0; x < rect.x1; ++x) {
+          ASSERT_EQ(got[(y - rect.y0) * columns + x - rect.x0], expected[y * kWidth + x])
+              << build.name << ", " << name << ", pixel (" << x << ", " << y << ")";
+        }
+      }
+    }
+  }
+}
+
+// One full-opacity layer is a copy in which every pixel of alpha 0 becomes
+// 0; a copy this large bypasses the caches. Rows a few words wider than the
+// canvas start at every alignment.
+TEST(DirectCompositeReference, LargeCopy) {
+  constexpr uint64_t kSide = 2048;
+  constexpr uint64_t kStride = kSide + 3;
+  std::mt19937 random(5);
+  std::vector<uint32_t> plane(kSide * kSide);
+  for (uint32_t& pixel : plane) pixel = (random() % 3 == 0 ? 0u : static_cast<uint32_t>(random() % 256) << 24) | (random() & 0xFFFFFFu);
+  const DirectLayer layer{plane.data(), 255};
+  for (const Build& build : builds()) {
+    if (!build.available) continue;
+    std::vector<uint32_t> got(kStride * kSide, 0xDEADBEEFu);
+    build.kernels->copy(layer.pixels, kSide, DamageRect{0, 0, kSide, kSide}, got.data(), kStride);
+    for (uint64_t y = 0; y < kSide; ++y) {
+      for (uint64_t x = 0; x < kStride; ++x) {
+        const uint32_t source = x < kSide ? plane[y * kSide + x] : 0xDEADBEEFu;
+        const uint32_t expected = x < kSide && (source >> 24) == 0 ? 0u : source;
+        ASSERT_EQ(got[y * kStride + x], expected) << build.name << ", pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
 }
 
 // Every pair of source and backdrop alphas, each with 256 random colour
@@ -137,7 +242,7 @@ TEST(DirectCompositeReference, SweepOfTheRulesChannelInputs) {
       const DirectLayer layers[] = {{backdrop.data(), 255}, {source.data(), opacity}};
       for (const Build& build : builds()) {
         if (!build.available) continue;
-        build.kernels->composite_row(layers, 2, 0, static_cast<uint32_t>(got.size()), got.data());
+        build.kernels->composite(layers, 2, got.size(), DamageRect{0, 0, got.size(), 1}, got.data(), got.size());
         if (got != expected) {
           for (size_t i = 0; i < got.size(); ++i) {
             ASSERT_EQ(got[i], expected[i]) << build.name << ": backdrop " << std::hex << backdrop[i] << " source "

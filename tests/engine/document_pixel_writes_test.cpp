@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_tiles.h"
 #include "engine/document/document.h"
 #include "engine/document/pixel_writes.h"
 #include "engine/history/history.h"
@@ -89,7 +90,7 @@ TEST(WriteLayerPixels, TwoWritesCaptureTheTileOnceWithTheFirstPixels) {
   EXPECT_TRUE(write_layer_pixels(document, 0, {10, 10, 2, 1}, first));
   EXPECT_TRUE(write_layer_pixels(document, 0, {10, 10, 2, 1}, second));
   ASSERT_EQ(document.history.pending->layer_tiles.size(), 1u);
-  EXPECT_EQ(document.history.pending->layer_tiles.at(0)->pixels, before);
+  EXPECT_EQ(pixels_of(*document.history.pending->layer_tiles.at(0)), before);
   commit_pending_history_entry(document);
   EXPECT_EQ(document.history.undo.count, 1u);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "captured_tiles.h"
 #include "engine/document/composition.h"
 #include "engine/document/document.h"
 #include "engine/document/pixel_writes.h"
@@ -320,7 +321,7 @@ class Script {
         ASSERT_EQ(actual.layer_tiles.size(), expected.tiles.size());
         for (const auto& [index, pixels] : expected.tiles) {
           ASSERT_TRUE(actual.layer_tiles.contains(index)) << "tile " << index;
-          EXPECT_EQ(actual.layer_tiles.at(index)->pixels, pixels) << "tile " << index;
+          EXPECT_EQ(pixels_of(*actual.layer_tiles.at(index)), pixels) << "tile " << index;
         }
         break;
       }

@@ -93,7 +93,7 @@ TEST(HistoryStack, ACopyKeepsItsEntriesWhileTheOriginalGoesOn) {
 TEST(HistoryStack, PoppingASharedEntryGivesADeepCopy) {
   HistoryStack side;
   DocumentState entry = entry_of_cost(0);
-  entry.layer_tiles[3] = std::make_shared<CapturedTile>(CapturedTile{{1, 2, 3}});
+  entry.layer_tiles[3] = std::make_shared<CapturedTile>(CapturedTile(std::vector<uint32_t>{1, 2, 3}, 3));
   append_history_entry(side, std::move(entry));
   const HistoryStack copy = side;
   auto popped = pop_history_entry(side);
@@ -200,8 +200,8 @@ INSTANTIATE_TEST_SUITE_P(
         CostCase{"layer_and_mask_tiles",
                  [] {
                    DocumentState e;
-                   e.layer_tiles[0] = std::make_shared<CapturedTile>(CapturedTile{std::vector<uint32_t>(4096)});
-                   e.layer_tiles[1] = std::make_shared<CapturedTile>(CapturedTile{std::vector<uint32_t>(36 * 64)});
+                   e.layer_tiles[0] = std::make_shared<CapturedTile>(CapturedTile(std::vector<uint32_t>(4096), 64));
+                   e.layer_tiles[1] = std::make_shared<CapturedTile>(CapturedTile(std::vector<uint32_t>(36 * 64), 36));
                    e.mask_tiles[{1, 0}] = std::make_shared<CapturedMaskTile>(CapturedMaskTile{std::vector<uint8_t>(100)});
                    return e;
                  },
@@ -277,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                    e.group_part->selected_layer_ids = {1, 2, 3};
                    e.group_part->entries.push_back(entry_of_cost(100));
                    DocumentState inner;
-                   inner.layer_tiles[0] = std::make_shared<CapturedTile>(CapturedTile{std::vector<uint32_t>(10)});
+                   inner.layer_tiles[0] = std::make_shared<CapturedTile>(CapturedTile(std::vector<uint32_t>(10), 10));
                    e.group_part->entries.push_back(std::move(inner));
                    return e;
                  },

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "captured_tiles.h"
 #include "engine/document/document.h"
 #include "engine/document/pixel_writes.h"
 #include "engine/history/history.h"
@@ -51,7 +52,7 @@ TEST(TileExchange, RestoresTwoTilesAndTheInverseRestoresThePaint) {
 TEST(TileExchange, EqualTileChangesNothing) {
   Document document = create_blank_document(64, 64);
   DocumentState entry;
-  entry.layer_tiles[0] = std::make_shared<CapturedTile>(CapturedTile{std::vector<uint32_t>(4096, 0u)});
+  entry.layer_tiles[0] = std::make_shared<CapturedTile>(CapturedTile(std::vector<uint32_t>(4096, 0u), 64));
   clear_damage(document);
   exchange_captured_tiles(document, entry);
   EXPECT_TRUE(document.replay.layer_tiles.empty());
@@ -64,7 +65,7 @@ TEST(TileExchange, ClippedEdgeTileStaysInsideTheCanvas) {
   DocumentState entry;
   entry.active_layer = 0;
   // Tile 3 of a 100 x 70 canvas: columns 64..99, rows 64..69.
-  entry.layer_tiles[3] = std::make_shared<CapturedTile>(CapturedTile{std::vector<uint32_t>(36 * 6, 7u)});
+  entry.layer_tiles[3] = std::make_shared<CapturedTile>(CapturedTile(std::vector<uint32_t>(36 * 6, 7u), 36));
   clear_damage(document);
   exchange_captured_tiles(document, entry);
   for (uint64_t y = 0; y < 70; ++y)
@@ -76,12 +77,12 @@ TEST(TileExchange, ClippedEdgeTileStaysInsideTheCanvas) {
 
 TEST(TileExchange, SharedTilesAreCopiedBeforeTheExchange) {
   Document document = create_blank_document(64, 64);
-  auto shared = std::make_shared<CapturedTile>(CapturedTile{std::vector<uint32_t>(4096, 5u)});
+  auto shared = std::make_shared<CapturedTile>(CapturedTile(std::vector<uint32_t>(4096, 5u), 64));
   DocumentState entry;
   entry.layer_tiles[0] = shared;
   exchange_captured_tiles(document, entry);
-  EXPECT_EQ(shared->pixels, std::vector<uint32_t>(4096, 5u));  // the other holder keeps its copy
-  EXPECT_EQ(entry.layer_tiles[0]->pixels, std::vector<uint32_t>(4096, 0u));
+  EXPECT_EQ(pixels_of(*shared), std::vector<uint32_t>(4096, 5u));  // the other holder keeps its copy
+  EXPECT_EQ(pixels_of(*entry.layer_tiles[0]), std::vector<uint32_t>(4096, 0u));
 }
 
 struct MaskCase {

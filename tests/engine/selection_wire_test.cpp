@@ -55,6 +55,9 @@ TEST_P(SelectionWireRoundTrip, InflatesBackToThePlane) {
   EXPECT_EQ((*wire)->height, c.height);
   EXPECT_LE((*wire)->deflate_hex.size(), 262144u);
   EXPECT_TRUE(python_inflates_to((*wire)->deflate_hex, c.plane, c.name));
+  auto read = decode_selection_wire(c.width, c.height, (*wire)->deflate_hex);
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(**read, **wire);
 }
 
 std::vector<uint8_t> gradient_plane(uint64_t width, uint64_t height) {
@@ -104,6 +107,57 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"random_just_above_limit", 4096, 32, 4096 * 32, kLimit},
                     RefusalCase{"random_full_size", 4096, 4096, 4096 * 4096, kLimit}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A packed text of a 48 x 4 plane, changed one way, read as width x height.
+struct DecodeFaultCase {
+  const char* name;
+  uint64_t width;
+  uint64_t height;
+  std::string (*change)(std::string hex);
+  std::string message;
+};
+
+class SelectionWireDecodeFault : public testing::TestWithParam<DecodeFaultCase> {};
+void PrintTo(const DecodeFaultCase& c, std::ostream* os) { *os << c.name; }
+
+std::string packed_text() { return encode_selection_wire(48, 4, gradient_plane(48, 4)).value()->deflate_hex; }
+
+TEST_P(SelectionWireDecodeFault, FailsWithItsMessage) {
+  const DecodeFaultCase& c = GetParam();
+  auto read = decode_selection_wire(c.width, c.height, c.change(packed_text()));
+  ASSERT_FALSE(read.ok());
+  EXPECT_EQ(read.error(), c.message);
+}
+
+constexpr const char* kPayload = "Invalid selection payload length";
+constexpr const char* kInflate = "deflate decompression error";
+std::string unchanged(std::string hex) { return hex; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionWireDecodeFault,
+    testing::Values(
+        DecodeFaultCase{"plane_longer_than_the_sides", 48, 3, unchanged, kPayload},
+        DecodeFaultCase{"plane_shorter_than_the_sides", 48, 5, unchanged, kPayload},
+        DecodeFaultCase{"a_byte_after_the_stream", 48, 4, [](std::string h) { return h + "00"; }, kPayload},
+        DecodeFaultCase{"stream_cut_short", 48, 4, [](std::string h) { return h.substr(0, h.size() - 4); }, kInflate},
+        DecodeFaultCase{"empty_stream", 48, 4, [](std::string) { return std::string(); }, kInflate},
+        // A block type that does not exist (binary 11).
+        DecodeFaultCase{"reserved_block_type", 48, 4, [](std::string) { return std::string("07"); }, kInflate}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Only lower-case hex digits are read: a wrong one first, among the first
+// sixteen, and in the last pair.
+TEST(SelectionWireDecode, RefusesAnUpperCaseDigit) {
+  const std::string good = packed_text();
+  ASSERT_TRUE(decode_selection_wire(48, 4, good).ok());
+  for (const size_t at : {size_t{0}, size_t{9}, good.size() - 1}) {
+    std::string text = good;
+    text[at] = 'F';
+    auto read = decode_selection_wire(48, 4, text);
+    ASSERT_FALSE(read.ok()) << at;
+    EXPECT_EQ(read.error(), "Invalid selection encoding") << at;
+  }
+}
 
 }  // namespace
 }  // namespace tavelu::engine

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "captured_tiles.h"
 #include "composition_fixtures.h"
 #include "engine/document/pixel_writes.h"
 #include "engine/graph/linked_graph.h"
@@ -187,7 +188,7 @@ TEST(ApplyHistoryEntry, LayerHistoryGroupsUndoLastFirst) {
   ASSERT_NE(redo, nullptr);
   ASSERT_NE(redo->group_part, nullptr);
   // The inverses run from the old last entry to the old first.
-  EXPECT_EQ(redo->group_part->entries.front().layer_tiles.at(0)->pixels, (std::vector<uint32_t>{0, 1, 2, 3}));
+  EXPECT_EQ(pixels_of(*redo->group_part->entries.front().layer_tiles.at(0)), (std::vector<uint32_t>{0, 1, 2, 3}));
   redo_document_edit(document);
   EXPECT_EQ(document.layers.rasters[0].pixels, (std::vector<uint32_t>{0, 1, 2, 3}));
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Inputs and exact values (60 significant digits, Python decimal) of the
-repeatable sine, cosine, hypot and powf: random arguments over the ranges
+repeatable sine, cosine, hypot, powf and pow: random arguments over the ranges
 the painting library uses and beyond, and edge cases (quarter turns, tiny
 and huge values, exponents near 1).
 
@@ -79,3 +79,15 @@ for x, y in powers:
     if x == 0:
         continue
     out("powf", [x, y], Decimal(x) ** Decimal(y))
+
+# pow over the levels tables' inputs (t in [0, 1] against 1 / gamma for gamma
+# in [0.1, 10]) and beyond, and powers that are doubles.
+doubles = [(0.5, 2.0), (0.25, 0.5), (0.0625, 0.25), (0.125, 1 / 3), (2.0, -3.0), (1 / 255, 10.0), (1 / 255, 0.1),
+           (0.999999999, 7.0), (1e-300, 0.5), (1e300, 1.01), (3.0, 200.0), (0.9, -700.0)]
+doubles += [(v / 255, 1 / (g / 1000)) for v, g in ((random.randrange(1, 255), random.randrange(100, 10001))
+                                                    for _ in range(4000))]
+doubles += [(random.uniform(0, 1), random.uniform(0.1, 10)) for _ in range(2000)]
+doubles += [(1 - random.uniform(0, 1e-9), random.uniform(0.1, 10)) for _ in range(300)]
+doubles += [(random.uniform(0, 1) * 10.0 ** random.randint(-300, 300), random.uniform(-4, 4)) for _ in range(500)]
+for x, y in doubles:
+    out("pow", [x, y], (Decimal(x).ln() * Decimal(y)).exp())

@@ -1,4 +1,4 @@
-// The repeatable sine, cosine, hypot and powf against 60-digit values from
+// The repeatable sine, cosine, hypot, powf and pow against 60-digit values from
 // Python's decimal module (repeatable_math_reference.py, run at test time),
 // and their special values.
 #include "tavelu/repeatable_math.h"
@@ -73,6 +73,13 @@ TEST(RepeatableMath, AgainstSixtyDigitValues) {
       const double err = ulps(ours, exact, ulp);
       worst_powf = std::max(worst_powf, err);
       EXPECT_LE(err, 0.5 + 1e-9) << "not the nearest float: " << line;
+    } else if (name == "pow") {
+      fields >> e;
+      const double x = std::strtod(a.c_str(), nullptr);
+      const double y = std::strtod(b.c_str(), nullptr);
+      // The nearest double: the one the exact value rounds to.
+      const double nearest = std::strtod(e.c_str(), nullptr);
+      EXPECT_EQ(tavelu_pow(x, y), nearest) << "not the nearest double: " << line;
     } else {
       FAIL() << line;
     }
@@ -102,6 +109,18 @@ TEST(RepeatableMath, SpecialValues) {
   EXPECT_TRUE(std::isnan(tavelu_powf(-0.5f, 2.0f)));
   EXPECT_EQ(tavelu_powf(0.5f, 2.0f), 0.25f);
   EXPECT_EQ(tavelu_powf(0.25f, 0.5f), 0.5f);
+  EXPECT_EQ(tavelu_pow(0.0, 2.2), 0.0);
+  EXPECT_EQ(tavelu_pow(0.0, -1.0), inf);
+  EXPECT_EQ(tavelu_pow(1.0, nan), 1.0);
+  EXPECT_EQ(tavelu_pow(nan, 0.0), 1.0);
+  EXPECT_TRUE(std::isnan(tavelu_pow(-0.5, 2.0)));
+  EXPECT_TRUE(std::isnan(tavelu_pow(0.5, nan)));
+  EXPECT_EQ(tavelu_pow(inf, 0.5), inf);
+  EXPECT_EQ(tavelu_pow(inf, -0.5), 0.0);
+  EXPECT_EQ(tavelu_pow(0.5, inf), 0.0);
+  EXPECT_EQ(tavelu_pow(2.0, inf), inf);
+  EXPECT_EQ(tavelu_pow(2.0, 1024.0), inf);
+  EXPECT_EQ(tavelu_pow(0.5, 1075.0), 0.0);
 }
 
 }  // namespace

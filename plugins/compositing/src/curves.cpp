@@ -7,6 +7,7 @@
 #include "detail/engine.h"
 #include "detail/pixel.h"
 #include "entries.h"
+#include "tavelu/repeatable_math.h"
 #include "tavelu/support/adjustments.h"
 #include "tavelu/support/checks.h"
 
@@ -89,7 +90,9 @@ bool build_levels(const LevelsSpec& levels, Table& out) {
     double t = (static_cast<double>(v) - black) / range;
     t = std::fmin(std::fmax(t, 0.0), 1.0);
     if (levels.gamma != 1.0) {
-      t = std::pow(t, 1.0 / levels.gamma);
+      // The C library's pow differs in the last bit between processors,
+      // which would change a table byte and break a replay elsewhere.
+      t = tavelu_pow(t, 1.0 / levels.gamma);
     }
     out[v] = static_cast<std::uint8_t>(detail::round_to_byte(t * out_range + out_black));
   }

@@ -124,10 +124,7 @@ bool capture_active_layer_tiles(Document& document, const PixelRegion& region) {
   if (document.layers.records[active].pixel_locked || region.w == 0 || region.h == 0) return false;
   if (!document.history.pending || document.history.pending->active_layer != active) return false;
   if (!inside_canvas(document, region) || !layer_effectively_visible(document, active)) return false;
-  for_each_tile(region, [&](uint64_t tx, uint64_t ty) {
-    capture_undo_tile(document, active, tx, ty);
-    return true;
-  });
+  capture_undo_region(document, active, region);
   mark_region_damaged(document, DamageRect{region.x, region.y, region.x + region.w, region.y + region.h});
   return true;
 }
@@ -135,13 +132,7 @@ bool capture_active_layer_tiles(Document& document, const PixelRegion& region) {
 bool region_tiles_captured(const Document& document, const PixelRegion& region) {
   const auto& pending = document.history.pending;
   if (!pending || pending->active_layer != document.layers.active || !inside_canvas(document, region)) return false;
-  bool captured = true;
-  const uint64_t per_row = tiles_per_row(document.width);
-  for_each_tile(region, [&](uint64_t tx, uint64_t ty) {
-    captured = pending->layer_tiles.contains(ty * per_row + tx);
-    return captured;
-  });
-  return captured;
+  return region_captured(document, region);
 }
 
 Result<RasterView, std::string> lease_raster_origin_tile(Document& document, const PixelRegion& region) {
@@ -164,6 +155,10 @@ Result<RasterView, std::string> lease_raster_origin_tile(Document& document, con
   if (tile == pending->layer_tiles.end()) return fail(std::string("Raster origin tile was not captured"));
   if (tile->second->pixels.size() != expected) return fail(std::string("Raster origin tile has an invalid sample count"));
   const PixelRegion inside{region.x - tx * kTileSize, region.y - ty * kTileSize, region.w, region.h};
+  // Only the part the contact's leases reached holds pre-contact pixels.
+  if (!tile->second->covers(inside.x, inside.y, inside.x + inside.w, inside.y + inside.h)) {
+    return fail(std::string("Raster origin tile was not captured"));
+  }
   RasterView view = plane_view(tile->second->pixels.data(), stride, inside);
   view.x = static_cast<uint32_t>(region.x);
   view.y = static_cast<uint32_t>(region.y);
@@ -227,7 +222,7 @@ Result<RasterView, std::string> validate_mask_region_lease(Document& document, c
   const uint64_t per_row = tiles_per_row(document.width);
   for_each_tile(area, [&](uint64_t tx, uint64_t ty) {
     const uint64_t tile = ty * per_row + tx;
-    document.replay.mask_tiles.emplace(mask_id, tile);
+    document.replay.mask_tiles.insert({mask_id, tile});
     if (captured.contains({mask_id, tile})) return true;
     const uint64_t columns = tile_width(document, tx);
     const uint64_t rows = tile_height(document, ty);

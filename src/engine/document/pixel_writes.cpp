@@ -38,24 +38,101 @@ void require_pending_layer(const Document& document, uint64_t layer) {
 
 }  // namespace
 
-void capture_undo_tile(Document& document, uint64_t layer, uint64_t tx, uint64_t ty) {
+namespace {
+
+// Copies the pixels of tile-local columns x0..x1, rows y0..y1 from the plane
+// into the tile's buffer (empty ranges copy nothing).
+void copy_into_tile(const uint32_t* plane, uint64_t plane_width, const TileExtent& extent, CapturedTile& tile,
+                    uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
+  if (x0 >= x1) return;
+  for (uint64_t y = y0; y < y1; ++y) {
+    std::memcpy(tile.pixels.data() + y * tile.width + x0, plane + (extent.y0 + y) * plane_width + extent.x0 + x0,
+                (x1 - x0) * sizeof(uint32_t));
+  }
+}
+
+// Captures the tile-local box bx0..bx1, by0..by1 of tile (tx, ty) of the
+// layer: a new tile copies the box; one captured before grows to the box
+// that holds both, copying only the pixels it did not hold, which nothing
+// has changed yet.
+void capture_tile_box(Document& document, uint64_t layer, uint64_t tx, uint64_t ty, uint64_t bx0, uint64_t by0,
+                      uint64_t bx1, uint64_t by1) {
   require_pending_layer(document, layer);
   detail::require(tx < tiles_per_row(document.width) && ty < tiles_per_column(document.height),
                   "assertion failed: the tile lies in the canvas");
   const uint64_t tile = ty * tiles_per_row(document.width) + tx;
-  document.replay.layer_tiles.emplace(layer, tile);
+  // insert looks the pair up before it allocates a node; emplace would not.
+  document.replay.layer_tiles.insert({layer, tile});
   auto& tiles = document.history.pending->layer_tiles;
-  if (tiles.contains(tile)) return;
-  const TileExtent extent = tile_extent(document, tx, ty);
-  const uint64_t row_width = extent.x1 - extent.x0;
-  auto captured = std::make_shared<CapturedTile>();
-  captured->pixels.resize(row_width * (extent.y1 - extent.y0));
   const uint32_t* plane = document.layers.rasters[layer].pixels.data();
-  uint32_t* out = captured->pixels.data();
-  for (uint64_t y = extent.y0; y < extent.y1; ++y, out += row_width) {
-    std::memcpy(out, plane + y * document.width + extent.x0, row_width * sizeof(uint32_t));
+  const TileExtent extent = tile_extent(document, tx, ty);
+  auto found = tiles.find(tile);
+  if (found == tiles.end()) {
+    auto captured = std::make_shared<CapturedTile>();
+    captured->width = static_cast<uint32_t>(extent.x1 - extent.x0);
+    captured->pixels.resize(captured->width * (extent.y1 - extent.y0));
+    copy_into_tile(plane, document.width, extent, *captured, bx0, by0, bx1, by1);
+    captured->x0 = static_cast<uint32_t>(bx0);
+    captured->y0 = static_cast<uint32_t>(by0);
+    captured->x1 = static_cast<uint32_t>(bx1);
+    captured->y1 = static_cast<uint32_t>(by1);
+    tiles.emplace(tile, std::move(captured));
+    return;
   }
-  tiles.emplace(tile, std::move(captured));
+  CapturedTile& captured = *found->second;
+  if (captured.covers(bx0, by0, bx1, by1)) return;
+  const uint64_t nx0 = std::min<uint64_t>(captured.x0, bx0), ny0 = std::min<uint64_t>(captured.y0, by0);
+  const uint64_t nx1 = std::max<uint64_t>(captured.x1, bx1), ny1 = std::max<uint64_t>(captured.y1, by1);
+  copy_into_tile(plane, document.width, extent, captured, nx0, ny0, nx1, captured.y0);
+  copy_into_tile(plane, document.width, extent, captured, nx0, captured.y1, nx1, ny1);
+  copy_into_tile(plane, document.width, extent, captured, nx0, captured.y0, captured.x0, captured.y1);
+  copy_into_tile(plane, document.width, extent, captured, captured.x1, captured.y0, nx1, captured.y1);
+  captured.x0 = static_cast<uint32_t>(nx0);
+  captured.y0 = static_cast<uint32_t>(ny0);
+  captured.x1 = static_cast<uint32_t>(nx1);
+  captured.y1 = static_cast<uint32_t>(ny1);
+}
+
+}  // namespace
+
+void capture_undo_tile(Document& document, uint64_t layer, uint64_t tx, uint64_t ty) {
+  require_pending_layer(document, layer);
+  detail::require(tx < tiles_per_row(document.width) && ty < tiles_per_column(document.height),
+                  "assertion failed: the tile lies in the canvas");
+  const TileExtent extent = tile_extent(document, tx, ty);
+  capture_tile_box(document, layer, tx, ty, 0, 0, extent.x1 - extent.x0, extent.y1 - extent.y0);
+}
+
+void capture_undo_region(Document& document, uint64_t layer, const PixelRegion& region) {
+  detail::require(region.w > 0 && region.h > 0 && region_in_canvas(document, region),
+                  "assertion failed: a non-empty region inside the canvas");
+  for (uint64_t ty = region.y / kTileSize; ty <= (region.y + region.h - 1) / kTileSize; ++ty) {
+    for (uint64_t tx = region.x / kTileSize; tx <= (region.x + region.w - 1) / kTileSize; ++tx) {
+      const uint64_t x0 = std::max(region.x, tx * kTileSize) - tx * kTileSize;
+      const uint64_t y0 = std::max(region.y, ty * kTileSize) - ty * kTileSize;
+      const uint64_t x1 = std::min(region.x + region.w, tx * kTileSize + kTileSize) - tx * kTileSize;
+      const uint64_t y1 = std::min(region.y + region.h, ty * kTileSize + kTileSize) - ty * kTileSize;
+      capture_tile_box(document, layer, tx, ty, x0, y0, x1, y1);
+    }
+  }
+}
+
+bool region_captured(const Document& document, const PixelRegion& region) {
+  const auto& pending = document.history.pending;
+  if (!pending || region.w == 0 || region.h == 0 || !region_in_canvas(document, region)) return false;
+  const uint64_t per_row = tiles_per_row(document.width);
+  for (uint64_t ty = region.y / kTileSize; ty <= (region.y + region.h - 1) / kTileSize; ++ty) {
+    for (uint64_t tx = region.x / kTileSize; tx <= (region.x + region.w - 1) / kTileSize; ++tx) {
+      const auto found = pending->layer_tiles.find(ty * per_row + tx);
+      if (found == pending->layer_tiles.end()) return false;
+      const uint64_t x0 = std::max(region.x, tx * kTileSize) - tx * kTileSize;
+      const uint64_t y0 = std::max(region.y, ty * kTileSize) - ty * kTileSize;
+      const uint64_t x1 = std::min(region.x + region.w, tx * kTileSize + kTileSize) - tx * kTileSize;
+      const uint64_t y1 = std::min(region.y + region.h, ty * kTileSize + kTileSize) - ty * kTileSize;
+      if (!found->second->covers(x0, y0, x1, y1)) return false;
+    }
+  }
+  return true;
 }
 
 bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& region,
@@ -180,22 +257,15 @@ bool alpha_lock_kept_in_region(const Document& document, const PixelRegion& regi
   if (!document.history.pending) return false;
   if (region.w == 0 || region.h == 0) return true;
   if (!region_in_canvas(document, region)) return false;
+  if (!region_captured(document, region)) return false;
   const uint64_t per_row = tiles_per_row(document.width);
   const auto& tiles = document.history.pending->layer_tiles;
-  const uint64_t tx0 = region.x / kTileSize, tx1 = (region.x + region.w - 1) / kTileSize;
-  const uint64_t ty0 = region.y / kTileSize, ty1 = (region.y + region.h - 1) / kTileSize;
-  for (uint64_t ty = ty0; ty <= ty1; ++ty) {
-    for (uint64_t tx = tx0; tx <= tx1; ++tx) {
-      if (!tiles.contains(ty * per_row + tx)) return false;
-    }
-  }
   const uint32_t* plane = document.layers.rasters[active].pixels.data();
   for (uint64_t y = region.y; y < region.y + region.h; ++y) {
     for (uint64_t x = region.x; x < region.x + region.w; ++x) {
       const uint64_t tx = x / kTileSize, ty = y / kTileSize;
       const CapturedTile& tile = *tiles.at(ty * per_row + tx);
-      const uint64_t row_width = std::min(kTileSize, document.width - tx * kTileSize);
-      const uint32_t captured = tile.pixels[(y - ty * kTileSize) * row_width + (x - tx * kTileSize)];
+      const uint32_t captured = tile.pixels[(y - ty * kTileSize) * tile.width + (x - tx * kTileSize)];
       if (!alpha_lock_allows(captured, plane[y * document.width + x])) return false;
     }
   }

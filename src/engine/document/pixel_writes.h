@@ -26,6 +26,14 @@ inline bool alpha_lock_allows(uint32_t old_pixel, uint32_t new_pixel) {
 // Needs a pending before-state; records the tile for the replay and for undo.
 void capture_undo_tile(Document& document, uint64_t layer, uint64_t tx, uint64_t ty);
 
+// The same for the part of each touched tile that a non-empty region inside
+// the canvas covers: what a contact's lease may change. A tile captured
+// before grows by the pixels it did not hold yet.
+void capture_undo_region(Document& document, uint64_t layer, const PixelRegion& region);
+
+// Every pixel of the region is held by a tile of the pending before-state.
+bool region_captured(const Document& document, const PixelRegion& region);
+
 // Needs a pending before-state, a non-empty region inside the canvas and
 // w * h source pixels. True when at least one tile changed.
 bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& region,

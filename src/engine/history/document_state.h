@@ -2,10 +2,12 @@
 // One history entry: the before-state that undo restores. Applying an entry
 // exchanges its parts with the document, so it becomes the inverse step.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -18,10 +20,61 @@
 
 namespace tavelu::engine {
 
-// The pixels of one tile clipped to the canvas, row after row, each row as
-// wide as the clipped tile.
+// Allocates without clearing: captured pixels are copied in before they are
+// read, and clearing 16 KiB first costs as much as the copy.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T> {
+  using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = UninitializedAllocator<U>;
+  };
+  UninitializedAllocator() = default;
+  template <typename U>
+  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
+// The pixels of one tile clipped to the canvas from before the entry's first
+// change of them, laid out as the clipped tile: row after row, each row
+// `width` pixels. Only the box (columns x0 to x1, rows y0 to y1 of the tile,
+// ends excluded) holds them: what the entry may have changed. The rest of the
+// buffer is never read, so a contact copies only what its dabs reach.
 struct CapturedTile {
-  std::vector<uint32_t> pixels;
+  std::vector<uint32_t, UninitializedAllocator<uint32_t>> pixels;
+  uint32_t width = 0;
+  uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  CapturedTile() = default;
+  // A whole tile `tile_width` pixels wide, from its pixels.
+  CapturedTile(std::span<const uint32_t> whole, uint32_t tile_width)
+      : pixels(whole.begin(), whole.end()),
+        width(tile_width),
+        x1(tile_width),
+        y1(tile_width == 0 ? 0 : static_cast<uint32_t>(whole.size() / tile_width)) {}
+  // The box is what is copied.
+  CapturedTile(const CapturedTile& other)
+      : pixels(other.pixels.size()), width(other.width), x0(other.x0), y0(other.y0), x1(other.x1), y1(other.y1) {
+    for (uint32_t y = y0; y < y1; ++y) {
+      std::copy(other.pixels.begin() + y * width + x0, other.pixels.begin() + y * width + x1,
+                pixels.begin() + y * width + x0);
+    }
+  }
+  CapturedTile(CapturedTile&&) noexcept = default;
+  CapturedTile& operator=(const CapturedTile&) = delete;
+  CapturedTile& operator=(CapturedTile&&) noexcept = default;
+
+  // Whether the box holds the tile's pixels bx0..bx1, by0..by1.
+  bool covers(uint64_t bx0, uint64_t by0, uint64_t bx1, uint64_t by1) const {
+    return x0 <= bx0 && y0 <= by0 && bx1 <= x1 && by1 <= y1;
+  }
 };
 struct CapturedMaskTile {
   std::vector<uint8_t> samples;

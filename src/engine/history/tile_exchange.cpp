@@ -9,31 +9,30 @@
 namespace tavelu::engine {
 namespace {
 
-// Exchanges the rows of one captured tile with the plane; returns the span of
-// the differing pixels, or nothing when every row was equal.
+// Exchanges the box columns x0..x1, rows y0..y1 of a captured tile (rows
+// `stride` samples apart) with the plane; returns the span of the differing
+// samples, or nothing when every row was equal.
 template <typename Sample>
 std::optional<DamageRect> exchange_rows(Sample* plane, uint64_t width, uint64_t tile, uint64_t per_row,
-                                        std::vector<Sample>& captured) {
-  const uint64_t tx = tile % per_row;
-  const uint64_t ty = tile / per_row;
-  const uint64_t x0 = tx * kTileSize;
-  const uint64_t columns = std::min(kTileSize, width - x0);
-  const uint64_t rows = captured.size() / columns;
+                                        Sample* captured, uint64_t stride, uint64_t x0, uint64_t y0, uint64_t x1,
+                                        uint64_t y1) {
+  const uint64_t left = tile % per_row * kTileSize;
+  const uint64_t top = tile / per_row * kTileSize;
   std::optional<DamageRect> changed;
-  for (uint64_t row = 0; row < rows; ++row) {
-    Sample* live = plane + (ty * kTileSize + row) * width + x0;
-    Sample* saved = captured.data() + row * columns;
-    uint64_t first = columns;
+  for (uint64_t row = y0; row < y1; ++row) {
+    Sample* live = plane + (top + row) * width + left;
+    Sample* saved = captured + row * stride;
+    uint64_t first = x1;
     uint64_t last = 0;
-    for (uint64_t c = 0; c < columns; ++c) {
+    for (uint64_t c = x0; c < x1; ++c) {
       if (live[c] != saved[c]) {
         first = std::min(first, c);
         last = c;
       }
     }
-    if (first == columns) continue;
-    std::swap_ranges(live, live + columns, saved);
-    const DamageRect span{x0 + first, ty * kTileSize + row, x0 + last + 1, ty * kTileSize + row + 1};
+    if (first == x1) continue;
+    std::swap_ranges(live + x0, live + x1, saved + x0);
+    const DamageRect span{left + first, top + row, left + last + 1, top + row + 1};
     changed = changed ? union_of(*changed, span) : span;
   }
   return changed;
@@ -59,7 +58,9 @@ void exchange_captured_tiles(Document& document, DocumentState& entry) {
     uint32_t* plane = document.layers.rasters[entry.active_layer].pixels.data();
     for (auto& [tile, captured] : entry.layer_tiles) {
       make_exclusive(captured);
-      if (auto changed = exchange_rows(plane, document.width, tile, per_row, captured->pixels)) {
+      CapturedTile& saved = *captured;
+      if (auto changed = exchange_rows(plane, document.width, tile, per_row, saved.pixels.data(), saved.width,
+                                       saved.x0, saved.y0, saved.x1, saved.y1)) {
         document.replay.layer_tiles.emplace(entry.active_layer, tile);
         mark_region_damaged(document, *changed);
       }
@@ -76,7 +77,9 @@ void exchange_captured_tiles(Document& document, DocumentState& entry) {
     }
     make_exclusive(captured);
     auto& samples = std::get<MaskPlane::Explicit>(found->samples);
-    auto changed = exchange_rows(samples.data(), document.width, tile, per_row, captured->samples);
+    const uint64_t columns = std::min(kTileSize, document.width - tile % per_row * kTileSize);
+    auto changed = exchange_rows(samples.data(), document.width, tile, per_row, captured->samples.data(), columns, 0,
+                                 0, columns, captured->samples.size() / columns);
     if (!changed) continue;
     ++found->revision;
     document.replay.mask_tiles.emplace(mask_id, tile);

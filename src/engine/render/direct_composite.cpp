@@ -9,22 +9,32 @@ namespace tavelu::engine {
 namespace detail {
 namespace {
 
-void baseline_composite_row(const DirectLayer* layers, std::size_t layer_count, uint64_t offset, uint32_t count,
-                            uint32_t* out) {
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t m = 0;
-    for (std::size_t l = 0; l < layer_count; ++l) m = direct_over(m, layers[l].pixels[offset + i], layers[l].opacity);
-    out[i] = m;
+void baseline_composite(const DirectLayer* layers, std::size_t layer_count, uint64_t canvas_width,
+                        const DamageRect& rect, uint32_t* out, uint64_t out_stride) {
+  for (uint64_t y = rect.y0; y < rect.y1; ++y) {
+    uint32_t* row = out + (y - rect.y0) * out_stride;
+    for (uint64_t x = rect.x0; x < rect.x1; ++x) {
+      uint32_t m = 0;
+      for (std::size_t l = 0; l < layer_count; ++l) {
+        m = direct_over(m, layers[l].pixels[y * canvas_width + x], layers[l].opacity);
+      }
+      row[x - rect.x0] = m;
+    }
   }
 }
 
-void baseline_copy_row(const uint32_t* source, uint32_t count, uint32_t* out) {
-  for (uint32_t i = 0; i < count; ++i) out[i] = (source[i] >> 24) == 0 ? 0u : source[i];
+void baseline_copy(const uint32_t* source, uint64_t canvas_width, const DamageRect& rect, uint32_t* out,
+                   uint64_t out_stride) {
+  for (uint64_t y = rect.y0; y < rect.y1; ++y) {
+    const uint32_t* from = source + y * canvas_width;
+    uint32_t* row = out + (y - rect.y0) * out_stride;
+    for (uint64_t x = rect.x0; x < rect.x1; ++x) row[x - rect.x0] = (from[x] >> 24) == 0 ? 0u : from[x];
+  }
 }
 
 }  // namespace
 
-const DirectKernels baseline_direct_kernels{baseline_composite_row, baseline_copy_row};
+const DirectKernels baseline_direct_kernels{baseline_composite, baseline_copy};
 
 const DirectKernels& direct_kernels() {
   static const DirectKernels& kernels =
@@ -40,19 +50,17 @@ void composite_direct(std::span<const DirectLayer> layers, uint64_t canvas_width
 }
 
 void composite_direct_into(std::span<const DirectLayer> layers, uint64_t canvas_width, const DamageRect& rect,
-                           uint32_t* out_first, uint64_t out_stride) {
+                           uint32_t* out, uint64_t out_stride) {
   const detail::DirectKernels& kernels = detail::direct_kernels();
-  const auto count = static_cast<uint32_t>(rect.x1 - rect.x0);
-  for (uint64_t y = rect.y0; y < rect.y1; ++y) {
-    const uint64_t offset = y * canvas_width + rect.x0;
-    uint32_t* out = out_first + (y - rect.y0) * out_stride;
-    if (layers.empty()) {
-      std::fill(out, out + count, 0u);
-    } else if (layers.size() == 1 && layers[0].opacity == 255) {
-      kernels.copy_row(layers[0].pixels + offset, count, out);
-    } else {
-      kernels.composite_row(layers.data(), layers.size(), offset, count, out);
+  if (layers.empty()) {
+    for (uint64_t y = rect.y0; y < rect.y1; ++y) {
+      uint32_t* row = out + (y - rect.y0) * out_stride;
+      std::fill(row, row + (rect.x1 - rect.x0), 0u);
     }
+  } else if (layers.size() == 1 && layers[0].opacity == 255) {
+    kernels.copy(layers[0].pixels, canvas_width, rect, out, out_stride);
+  } else {
+    kernels.composite(layers.data(), layers.size(), canvas_width, rect, out, out_stride);
   }
 }
 

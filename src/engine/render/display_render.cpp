@@ -29,11 +29,22 @@ DisplayDamage clipped_to_canvas(const DisplayDamage& list, uint64_t width, uint6
 }
 
 void render_directly(const Document& document, const DisplayDamage& list, uint32_t* composite) {
-  std::vector<DirectLayer> layers;
-  for (const Raster& raster : document.layers.rasters) {
-    if (raster.visible && raster.opacity != 0) layers.push_back({raster.pixels.data(), raster.opacity});
+  // A damage rectangle takes microseconds, so the list of a usual stack is
+  // kept off the heap.
+  constexpr size_t kOnStack = 32;
+  DirectLayer on_stack[kOnStack];
+  std::vector<DirectLayer> on_heap;
+  const std::vector<Raster>& rasters = document.layers.rasters;
+  DirectLayer* layers = on_stack;
+  if (rasters.size() > kOnStack) {
+    on_heap.resize(rasters.size());
+    layers = on_heap.data();
   }
-  for (const DamageRect& rect : list) composite_direct(layers, document.width, rect, composite);
+  size_t count = 0;
+  for (const Raster& raster : rasters) {
+    if (raster.visible && raster.opacity != 0) layers[count++] = {raster.pixels.data(), raster.opacity};
+  }
+  for (const DamageRect& rect : list) composite_direct({layers, count}, document.width, rect, composite);
 }
 
 Result<void, std::string> render_through_compositor(Document& document, const DisplayDamage& list,

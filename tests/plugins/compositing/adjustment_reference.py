@@ -9,6 +9,7 @@ Prints one case per line:
     hsl HUE SATURATION LIGHTNESS PIXEL EXPECTED   (pixels as hex words)
     posterize N : 256 entries
 """
+import decimal
 import math
 import random
 
@@ -54,12 +55,23 @@ def curve_table(interpolation, points):
     return out
 
 
+def nearest_power(t, y):
+    """t ** y as the double nearest to it, worked out in 60 digits: the C
+    library's pow, which ** calls, misses it by one unit now and then, and
+    when depends on the processor."""
+    if t == 0.0 or t == 1.0:
+        return t
+    with decimal.localcontext() as context:
+        context.prec = 60
+        return float((decimal.Decimal(t).ln() * decimal.Decimal(y)).exp())
+
+
 def levels_table(ib, iw, ob, ow, gamma):
     out = []
     for v in range(256):
         t = min(max((v - ib) / (iw - ib), 0.0), 1.0)
         if gamma != 1:
-            t = t ** (1 / gamma)
+            t = nearest_power(t, 1 / gamma)
         out.append(to_byte(t * (ow - ob) + ob))
     return out
 

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/hex_digest.h"
 #include "common/utf8.h"
 
@@ -23,25 +27,23 @@ struct StringStopTable {
 };
 constexpr StringStopTable kStop;
 
-// The first byte from `at` that a string stops at ('"', '\\' or a control
-// character), or `size`: eight bytes at a time, then one by one. Long
-// strings (Base64 blocks of journal entries) are most of some texts.
-inline size_t find_string_stop(const unsigned char* data, size_t at, size_t size) {
-  constexpr uint64_t ones = 0x0101010101010101u;
-  constexpr uint64_t highs = 0x8080808080808080u;
-  while (size - at >= 8) {
-    uint64_t word;
-    std::memcpy(&word, data + at, 8);
-    const uint64_t quote = word ^ (ones * uint64_t{'"'});
-    const uint64_t backslash = word ^ (ones * uint64_t{'\\'});
-    // Any zero byte (any byte below 0x20 in the third term) leaves a high
-    // bit set; a word without one holds no stop.
-    const uint64_t stops = ((quote - ones) & ~quote) | ((backslash - ones) & ~backslash) | ((word - ones * 0x20) & ~word);
-    if ((stops & highs) != 0) break;
-    at += 8;
+// The index of the first byte from i on that ends a plain run, or size.
+std::size_t end_of_plain_run(const unsigned char* data, std::size_t i, std::size_t size) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: packed planes and long names are plain runs.
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i control_bits = _mm_set1_epi8(static_cast<char>(0xE0));
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i stops =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                     _mm_cmpeq_epi8(_mm_and_si128(bytes, control_bits), _mm_setzero_si128()));
+    if (const int mask = _mm_movemask_epi8(stops)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
-  while (at < size && !kStop.stop[data[at]]) ++at;
-  return at;
+#endif
+  while (i < size && !kStop.stop[data[i]]) ++i;
+  return i;
 }
 
 inline bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -334,7 +336,7 @@ bool Scanner::parse_string(std::string_view& out) {
   size_t run = index_;
   bool copied = false;
   for (;;) {
-    index_ = find_string_stop(data_, index_, size_);
+    index_ = end_of_plain_run(data_, index_, size_);
     if (index_ >= size_) return fail_here(fault::eof_string);
     unsigned char c = data_[index_];
     if (c == '"') {

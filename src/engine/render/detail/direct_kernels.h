@@ -10,12 +10,14 @@
 namespace tavelu::engine::detail {
 
 struct DirectKernels {
-  // `count` pixels of one row, starting at element `offset` of every plane;
-  // at least one layer.
-  void (*composite_row)(const DirectLayer* layers, std::size_t layer_count, uint64_t offset, uint32_t count,
-                        uint32_t* out);
+  // The non-empty rectangle `rect` of planes `canvas_width` pixels wide into
+  // `out`, the rectangle's first pixel, rows `out_stride` apart; at least
+  // one layer.
+  void (*composite)(const DirectLayer* layers, std::size_t layer_count, uint64_t canvas_width,
+                    const DamageRect& rect, uint32_t* out, uint64_t out_stride);
   // The single full-opacity layer: the pixel, or 0 where its alpha is 0.
-  void (*copy_row)(const uint32_t* source, uint32_t count, uint32_t* out);
+  void (*copy)(const uint32_t* source, uint64_t canvas_width, const DamageRect& rect, uint32_t* out,
+               uint64_t out_stride);
 };
 
 extern const DirectKernels baseline_direct_kernels;

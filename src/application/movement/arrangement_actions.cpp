@@ -90,7 +90,7 @@ Status validate_arrangement_arguments(const json::Value& args) {
   return {};
 }
 
-Result<LayerArrangementPlan> prepare_layer_arrangement(const PaintingSession& session, const json::Value& args,
+Result<LayerArrangementPlan> prepare_layer_arrangement(PaintingSession& session, const json::Value& args,
                                                        bool apply) {
   auto arguments = read_arrangement_arguments(args);
   if (!arguments.ok()) return fail(std::move(arguments).error());

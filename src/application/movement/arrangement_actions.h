@@ -47,8 +47,9 @@ Result<ArrangementArguments> read_arrangement_arguments(const json::Value& args)
 // Planning's reader: the arguments read and dropped.
 Status validate_arrangement_arguments(const json::Value& args);
 
-// `apply`: refused during a contact or an open layer history group.
-Result<LayerArrangementPlan> prepare_layer_arrangement(const PaintingSession& session, const json::Value& args,
+// `apply`: refused during a contact or an open layer history group. Not
+// const: the adjustment check goes through the session's cache.
+Result<LayerArrangementPlan> prepare_layer_arrangement(PaintingSession& session, const json::Value& args,
                                                        bool apply);
 json::Value layer_arrangement_plan_json(const LayerArrangementPlan& plan);
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "application/files/project_writer.h"
-#include "application/replay/synchronous_journal.h"
+#include "application/replay/live_journal.h"
 #include "application/session_fixture.h"
 #include "engine/render/display_render.h"
 #include "engine/document/document_limits.h"
@@ -203,7 +203,7 @@ TEST_F(DocumentFiles, AFailedSaveLeavesThePathDirtyFlagAndRevision) {
 // one entry with that outcome.
 TEST_F(DocumentFiles, TheJournalTakesTheSaveWithItsOutcome) {
   PaintingSession& session = fixture_.session;
-  SynchronousReplayJournal journal;
+  LiveReplayJournal journal;
   session.journal = &journal;
   const fs::path target = folder_ / "a.tvl";
   ASSERT_TRUE(fixture_.run("document.save", json::Value{{"path", target.string()}}).ok());
@@ -227,7 +227,7 @@ TEST_F(DocumentFiles, TheJournalTakesTheSaveWithItsOutcome) {
 
 TEST_F(DocumentFiles, ASaveUnderARecordingFaultWritesNothing) {
   PaintingSession& session = fixture_.session;
-  SynchronousReplayJournal journal;
+  LiveReplayJournal journal;
   session.journal = &journal;
   // A recording of this document whose journal has failed.
   ASSERT_TRUE(fixture_.run("layer.add").ok());

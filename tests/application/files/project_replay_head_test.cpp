@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "application/replay/synchronous_journal.h"
+#include "application/replay/live_journal.h"
 #include "application/session/painting_contact.h"
 #include "application/session_fixture.h"
 #include "engine/project/saved_replay_head.h"
@@ -31,7 +31,7 @@ Pointer sample(PointerPhase phase, float x, float y) {
 // the top row. With a compositor, so that masks render.
 struct RecordedSession {
   SessionFixture fixture{150, 90};
-  SynchronousReplayJournal journal;
+  LiveReplayJournal journal;
 
   RecordedSession() {
     fixture.registry.add_builtin("mask.create", Operation::mask_create);

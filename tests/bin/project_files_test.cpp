@@ -37,10 +37,11 @@ TEST_F(CliTest, AProjectSavedInOneRunOpensInTheNextReference) {
 
   const CliRun opened = run_script(
       R"({"action":"document.open","args":{"path":")" + project + R"("}})" "\n"
-      R"({"action":"canvas.export","args":{"path":")" + path("after.png").string() + R"("}})" "\n");
+      R"({"action":"canvas.export","args":{"path":")" + path("after.png").string() + R"("}})" "\n"
+      R"({"action":"replay.events","args":{"start":0,"limit":64}})" "\n");
   ASSERT_EQ(opened.status, 0) << opened.err << opened.out;
   const auto opened_lines = lines_of(opened.out);
-  ASSERT_EQ(opened_lines.size(), 2u);
+  ASSERT_EQ(opened_lines.size(), 3u);
   const json::Value state = data_of(opened_lines[0])["result"];
   EXPECT_EQ(state["width"], 120);
   EXPECT_EQ(state["dirty"], false);
@@ -61,6 +62,29 @@ TEST_F(CliTest, AProjectSavedInOneRunOpensInTheNextReference) {
   EXPECT_TRUE(file["size_ok"].get<bool>());
   EXPECT_EQ(file["metadata"]["layers"].size(), 2u);
   EXPECT_EQ(file["metadata"]["document_info"]["initial_background"], "#F0E0D0");
+
+  // The embedded replay ends with the save, its chain and footer whole.
+  const nlohmann::json& replay = file["replay"];
+  ASSERT_TRUE(replay.is_object()) << file.dump();
+  EXPECT_EQ(replay["magic"], "TVRPLY02");
+  EXPECT_TRUE(replay["chain_ok"].get<bool>());
+  EXPECT_TRUE(replay["final_is_last_chain"].get<bool>());
+  EXPECT_TRUE(replay["ends_after_footer"].get<bool>());
+  const nlohmann::json& records = replay["records"];
+  ASSERT_GE(records.size(), 2u);
+  EXPECT_EQ(replay["footer_count"], records.size());
+  EXPECT_EQ(records.back()["action"], "document.save");
+  EXPECT_EQ(records.back()["success"], true);
+
+  // The next run records on after the saved records: the open and the
+  // export follow the save in sequence.
+  const json::Value events = data_of(opened_lines[2])["result"];
+  const std::uint64_t saved_count = records.size();
+  ASSERT_EQ(events["total"].get<std::uint64_t>(), saved_count + 2) << events.dump();
+  EXPECT_EQ(events["events"][saved_count - 1]["source"]["action"], "document.save");
+  EXPECT_EQ(events["events"][saved_count]["sequence"], saved_count);
+  EXPECT_EQ(events["events"][saved_count]["source"]["action"], "document.open");
+  EXPECT_EQ(events["events"][saved_count + 1]["source"]["action"], "canvas.export");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "application/files/project_format.h"
-#include "application/files/project_replay_seam.h"
+#include "application/replay/replay_archive.h"
 #include "engine/project/saved_replay_head.h"
 
 namespace tavelu::application {
@@ -15,7 +15,7 @@ Result<std::unique_ptr<ReplayRecorder>> verify_saved_replay_head(OpenedDocument&
   if (!bytes) return std::unique_ptr<ReplayRecorder>();
   if (bytes->size() > kMaxProjectReplayBytes)
     return fail(new_action_error("replay_limit", "Oversized project replay"));
-  auto recorder = load_project_replay(*bytes);
+  auto recorder = load_replay_archive(*bytes);
   if (!recorder.ok()) return fail(std::move(recorder).error());
   if (!engine::document_matches_replay_head(opened.document, *(*recorder)->committed_state))
     return fail(new_action_error("replay_integrity", "Saved document does not match its replay head"));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <utility>
 
+#include "application/files/project_save.h"
 #include "application/replay/recording_request.h"
 #include "application/replay/replay_archive.h"
 #include "application/session/painting_contact.h"
@@ -10,6 +11,7 @@
 #include "application/session/painting_session.h"
 #include "application/session/session_snapshot.h"
 #include "engine/clipboard/session_clipboard.h"
+#include "engine/document/document.h"
 #include "engine/replay/state_equality.h"
 
 namespace tavelu::application {
@@ -279,6 +281,51 @@ Status LiveReplayJournal::record_new_document(PaintingSession& session, replay::
   return {};
 }
 
+Status LiveReplayJournal::save_project(PaintingSession& session, const PendingSave& save,
+                                       replay::ActionSource source) {
+  std::string action = source.action;
+  json::Value args = source.args;
+  const std::uint64_t depth = source.depth;
+  // Until the entry is in the journal, a failure stops the recording and
+  // leaves the session as it was before the save.
+  auto refuse = [&](ActionError error) -> Status {
+    restore_session_before_save(session, save);
+    set_fault(session, error);
+    publish(session);
+    return fail(std::move(error));
+  };
+  engine::mark_document_for_rerecord(session.document);
+  if (Status started = start(session); !started.ok()) return refuse(std::move(started).error());
+  auto request = prepare_recording_request(*recorder_, session, capture_recording_snapshot(session),
+                                           std::move(source), true, std::nullopt, RecordingMode::synchronous);
+  if (!request.ok()) return refuse(std::move(request).error());
+  auto prepared = replay::record_replay_entry(std::move(request).value(), *recorder_->committed_state,
+                                              recorder_->head_hash, recorder_->committed_offset);
+  if (!prepared.ok()) return refuse(std::move(prepared).error());
+  // Sealed before it is appended: the project's replay and the journal end
+  // with the same record.
+  auto archive = seal_journal_archive(*recorder_, &*prepared);
+  if (!archive.ok()) return refuse(std::move(archive).error());
+  const JournalBase base = take_journal_base(*recorder_);
+  if (Status appended = append_record_synchronously(*recorder_, std::move(prepared).value()); !appended.ok())
+    return refuse(std::move(appended).error());
+
+  Status written = write_pending_project_save(session, save, *archive);
+  if (written.ok()) {
+    publish(session);
+    return written;
+  }
+  // The session is back as it was before the save; so is the journal.
+  if (Status rewound = rewind_recorder_to_journal_base(*recorder_, base); !rewound.ok()) {
+    set_fault(session, rewound.error());
+    publish(session);
+    return rewound;
+  }
+  TAVELU_TRY(journal(session, replay::ActionSource{std::move(action), std::move(args), depth, std::nullopt}, false,
+                     written.error().message));
+  return written;
+}
+
 Status LiveReplayJournal::complete_action(PaintingSession& session, CompletedAction action) {
   if (std::shared_ptr<ReplayRecorder> handed = std::move(session.handed_over_recording)) {
     session.handed_over_recording.reset();
@@ -297,8 +344,9 @@ Status LiveReplayJournal::complete_action(PaintingSession& session, CompletedAct
   Status outcome;
   if (action.operation == Op::new_ && action.success) {
     outcome = record_new_document(session, std::move(source));
+  } else if (std::optional<PendingSave> save = std::exchange(session.pending_save, std::nullopt)) {
+    outcome = save_project(session, *save, std::move(source));
   } else {
-    // A save's file was written before its entry: it is journalled as any action.
     outcome = journal(session, std::move(source), action.success, std::move(action.error));
   }
   publish(session);

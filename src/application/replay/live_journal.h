@@ -21,6 +21,8 @@
 
 namespace tavelu::application {
 
+struct PendingSave;
+
 class LiveReplayJournal final : public ReplayJournal {
  public:
   Status synchronize(PaintingSession& session) override;
@@ -51,6 +53,10 @@ class LiveReplayJournal final : public ReplayJournal {
   Status submit(PaintingSession& session, engine::replay::Source source, std::optional<std::string> error);
   // The fresh recording of a successful `new`.
   Status record_new_document(PaintingSession& session, engine::replay::Source source);
+  // A save's entry (the whole document re-recorded), sealed into the
+  // project's replay before it is appended; a project that cannot be
+  // written takes the entry out again and is journalled as a failed save.
+  Status save_project(PaintingSession& session, const PendingSave& save, engine::replay::ActionSource source);
   void drop_recording();
   void publish(PaintingSession& session) const;
 

@@ -51,37 +51,36 @@ Status submit_background_recording(PaintingSession& session, const RecordingRequ
   return session.journal->submit_background(session, request, outcome);
 }
 
+Status ReplayJournal::complete_action(PaintingSession& session, CompletedAction action) {
+  Status saved;
+  if (std::optional<PendingSave> save = std::exchange(session.pending_save, std::nullopt)) {
+    saved = write_pending_project_save(session, *save, {});
+    if (!saved.ok()) {
+      action.success = false;
+      action.error = saved.error().message;
+    }
+  }
+  TAVELU_TRY(append_observed(session, RecordingRequest{std::string(action.action), action.args, action.depth},
+                             action.success, action.error));
+  return saved;
+}
+
 Status journal_completed_action(PaintingSession& session, std::string_view action_id, const json::Value& args,
                                 std::optional<Operation> operation, bool success,
                                 const std::optional<std::string>& error, const json::Value* result) {
-  // A save's file is written once its action has run, journalled or not.
-  // Until saves seal their journal, the project carries no replay.
-  Status saved;
-  std::optional<std::string> outcome = error;
-  if (std::optional<PendingSave> save = std::exchange(session.pending_save, std::nullopt)) {
-    // A recording that cannot take the save stops it before the file is written.
-    if (!suppressed(session)) {
-      if (Status started = start_replay_recording(session); !started.ok()) {
-        restore_session_before_save(session, *save);
-        return started;
-      }
-    }
-    saved = write_pending_project_save(session, *save, {});
-    if (!saved.ok()) {
-      success = false;
-      outcome = saved.error().message;
-    }
-  }
-  if (suppressed(session)) return saved;
-  if (session.journal == nullptr) {
-    session.journal_context.reset();
+  if (session.journal == nullptr || suppressed(session)) {
+    // No recording takes the save here (none, or the outer request is
+    // journalled as a whole): its file is written now, with no replay.
+    Status saved;
+    if (std::optional<PendingSave> save = std::exchange(session.pending_save, std::nullopt))
+      saved = write_pending_project_save(session, *save, {});
+    if (session.journal == nullptr) session.journal_context.reset();
     return saved;
   }
   // The executor's nesting level once the request has finished.
   const std::uint64_t depth = session.execution_depth > 0 ? session.execution_depth - 1 : 0;
-  TAVELU_TRY(session.journal->complete_action(
-      session, CompletedAction{action_id, args, operation, success, std::move(outcome), result, depth}));
-  return saved;
+  return session.journal->complete_action(session,
+                                          CompletedAction{action_id, args, operation, success, error, result, depth});
 }
 
 Status journal_observed_action(PaintingSession& session, const RecordingRequest& request, bool success,

@@ -72,11 +72,9 @@ class ReplayJournal {
   // Whether the writer still holds records of the recording contact.
   virtual bool contact_complete(const PaintingSession& session) const = 0;
   // After an action ran: its entry, the recording it handed over adopted,
-  // the recording of a replaced document dropped.
-  virtual Status complete_action(PaintingSession& session, CompletedAction action) {
-    return append_observed(session, RecordingRequest{std::string(action.action), action.args, action.depth},
-                           action.success, action.error);
-  }
+  // the recording of a replaced document dropped, a pending save written.
+  // This one writes the save with no replay, then journals the action.
+  virtual Status complete_action(PaintingSession& session, CompletedAction action);
   // A tool change of the desktop recorded in the background.
   virtual Status submit_background(PaintingSession&, RecordingRequest, std::optional<std::string>) { return {}; }
   // Waits until the writer can take another submission.

@@ -148,6 +148,15 @@ void mark_all_layer_tiles_changed(Document& document) {
   }
 }
 
+void mark_document_for_rerecord(Document& document) {
+  mark_document_fully_damaged(document);
+  mark_all_layer_tiles_changed(document);
+  const uint64_t tiles = tiles_per_row(document.width) * tiles_per_column(document.height);
+  for (const MaskMetadata& item : document.masks.state.items) {
+    for (uint64_t tile = 0; tile < tiles; ++tile) document.replay.mask_tiles.emplace(item.id, tile);
+  }
+}
+
 void reset_mask_caches(Document& document) {
   document.contact.admitted.admitted = false;
   document.masks.storage_stamp = take_mask_storage_stamp();

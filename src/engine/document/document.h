@@ -69,6 +69,9 @@ void remove_changed_tiles_of_plane(ChangedTileSet& set, uint64_t plane);
 
 // Every (layer index, tile index) pair of every raster, for the replay journal.
 void mark_all_layer_tiles_changed(Document& document);
+// The whole document offered to the next journal entry: full damage, every
+// tile of every raster and of every mask item.
+void mark_document_for_rerecord(Document& document);
 
 // After the mask planes were exchanged whole: earlier leases go stale, every
 // prepared mask effect and every mask tile is redone.

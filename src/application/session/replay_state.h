@@ -1,6 +1,6 @@
 #pragma once
-// What the executor reads of the session's replay recording. Recording is off
-// until the replay journal is built; the hooks in replay_hooks.h do nothing.
+// What the executor reads of the session's replay recording, as the live
+// journal last published it.
 
 #include <cstdint>
 #include <optional>

@@ -57,6 +57,8 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   finish_active_contact_quietly(session);
   session.document = std::move(document);
   session.compositor = std::move(compositor.plugin);
+  // The journal hook adopts the project's own replay after this action.
+  session.handed_over_recording = std::move(recorder).value();
   session.state_entries.erase(std::string(painting_reference_entry));
   session.state_entries.erase(std::string(selection_display_entry));
   session.source_file_path = *path;

@@ -61,8 +61,8 @@ struct SessionSnapshot {
 
 // With the document, every pixel is copied; history sides are shared until
 // either copy changes them. Atomic groups (pipelines and workflow runs with
-// "atomic": true) restore through these two functions; they are the one
-// place to move onto the replay journal's committed state when it lands.
+// "atomic": true) take this one when nothing records their steps (or the
+// writer still holds work); otherwise the committed snapshot below.
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document);
 // The document without its planes, which come back from `committed`: the
 // live planes must equal its planes now (the journal has just recorded

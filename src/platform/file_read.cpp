@@ -9,8 +9,16 @@
 namespace tavelu::platform {
 
 Result<std::string, IoError> read_file_prefix(const std::filesystem::path& path, std::size_t max_bytes) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting, so a named pipe without a writer reads as
+  // empty instead of holding the caller; reads then wait as usual.
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) return fail(IoError::from_errno(errno));
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    const int number = errno;
+    ::close(descriptor);
+    return fail(IoError::from_errno(number));
+  }
   std::string bytes;
   // Grows with what arrives, so a large limit costs nothing for a small file.
   constexpr std::size_t chunk = 64 * 1024;

@@ -12,7 +12,8 @@
 namespace tavelu::platform {
 
 // The first `max_bytes` bytes of the file (fewer when it is shorter). A caller
-// that must refuse files above a limit asks for limit + 1 bytes.
+// that must refuse files above a limit asks for limit + 1 bytes. A named pipe
+// without a writer reads as empty at once.
 Result<std::string, IoError> read_file_prefix(const std::filesystem::path& path, std::size_t max_bytes);
 
 }  // namespace tavelu::platform

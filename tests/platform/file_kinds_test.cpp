@@ -1,5 +1,5 @@
-// What a path is without following it, files read in pieces, and the case
-// folding of names.
+// What a path is without following it, files read in pieces or by prefix, and
+// the case folding of names.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_read.h"
 #include "platform/file_system.h"
 #include "platform/input_file.h"
 #include "platform/text_case.h"
@@ -81,6 +82,17 @@ TEST_F(FileKinds, InputFileReadsRewindsAndNeverWaitsForAPipe) {
   EXPECT_TRUE(InputFile::open(folder_ / "link").ok());
   EXPECT_EQ(InputFile::open(folder_ / "link", false).error().text, "Too many levels of symbolic links (os error 40)");
   EXPECT_EQ(InputFile::open(folder_ / "missing").error().text, "No such file or directory (os error 2)");
+}
+
+TEST_F(FileKinds, AFilePrefixReadNeverWaitsForAPipe) {
+  std::ofstream(folder_ / "file") << "abcdef";
+  EXPECT_EQ(*read_file_prefix(folder_ / "file", 4), "abcd");
+  EXPECT_EQ(*read_file_prefix(folder_ / "file", 100), "abcdef");
+  ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+  auto pipe = read_file_prefix(folder_ / "pipe", 100);
+  ASSERT_TRUE(pipe.ok()) << pipe.error().text;
+  EXPECT_EQ(*pipe, "");
+  EXPECT_EQ(read_file_prefix(folder_ / "missing", 4).error().text, "No such file or directory (os error 2)");
 }
 
 TEST(TextCase, LowerCaseOfNames) {

@@ -245,6 +245,11 @@ TEST(BrushPresetBundles, SameSettingsFile) {
       {fixture.folder / "sub" / "settings.json", false},
   };
   for (const auto& [path, same] : cases) EXPECT_EQ(same_settings_file(path, settings), same) << path;
+  // Case is folded beyond ASCII: "ÄRT.json" names "ärt.json".
+  const fs::path accented = fixture.folder / "\xC3\xA4rt.json";
+  write_file(accented, "{}");
+  EXPECT_TRUE(same_settings_file(fixture.folder / "\xC3\x84RT.json", accented));
+  EXPECT_FALSE(same_settings_file(fixture.folder / "\xC3\x84RX.json", accented));
 }
 
 }  // namespace

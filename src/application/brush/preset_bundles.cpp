@@ -1,7 +1,5 @@
 #include "application/brush/preset_bundles.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "common/utf8.h"
 #include "configuration/brush_preset_bundle.h"
 #include "platform/file_read.h"
+#include "platform/text_case.h"
 
 namespace tavelu::application {
 
@@ -26,13 +25,9 @@ constexpr std::size_t max_path_bytes = 32768;
 
 ActionError presets_error(std::string message) { return make_action_error("brush_presets", std::move(message)); }
 
-// Letter case folded, as a case-insensitive file system compares names.
-std::string folded(const fs::path& path) {
-  std::string text = lossy_utf8(path.string());
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+// Letter case folded in full Unicode, as a case-insensitive file system
+// compares names.
+std::string folded(const fs::path& path) { return platform::lower_case_text(lossy_utf8(path.string())); }
 
 // The resolved path, or the resolved folder with the file's name.
 std::optional<fs::path> normal_form(const fs::path& path) {

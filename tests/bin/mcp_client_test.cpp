@@ -103,8 +103,7 @@ class McpClientReference : public CliTest {
               json::Value::array({json::Value{{"type", "image"}, {"mimeType", "image/png"}, {"data_is_text", true}}}));
 
     // Every resource is a state URI that reads as JSON text, but for the
-    // states whose operations this build does not route yet and the system
-    // clipboard, which needs a desktop session the tests need not have.
+    // system clipboard, which needs a desktop session the tests need not have.
     ASSERT_FALSE(report["resources"].empty());
     for (const json::Value& resource : report["resources"]) {
       SCOPED_TRACE(resource.dump());
@@ -114,10 +113,8 @@ class McpClientReference : public CliTest {
       EXPECT_EQ(resource["mimeType"], "application/json");
       if (resource.contains("error")) {
         const std::string error = resource["error"].get<std::string>();
-        const bool unrouted = error.find(R"(resource_error: {"code":"not_implemented")") != std::string::npos;
-        const bool no_desktop = name == "core.system_clipboard" &&
-                                error.find(R"(resource_error: {"code":"ui_unavailable")") != std::string::npos;
-        EXPECT_TRUE(unrouted || no_desktop);
+        EXPECT_EQ(name, "core.system_clipboard");
+        EXPECT_NE(error.find(R"(resource_error: {"code":"ui_unavailable")"), std::string::npos);
         continue;
       }
       EXPECT_EQ(resource["contents"],

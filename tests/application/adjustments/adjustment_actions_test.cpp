@@ -229,8 +229,8 @@ TEST(AdjustmentGates, ReadsAnswerWhileTheProviderIsGoneAndEditsStop) {
             (Value{{"items", Value::array()}, {"limits", {{"count", 16}}}, {"revision", fixture.session.revision}}));
   fixture.ok("adjustment.create", levels_args());
   fixture.drop_compositing();
-  for (const Value& item : fixture.ok("adjustment.catalog")["items"])
-    EXPECT_EQ(item["owner"], "test") << item["node_type"];
+  const Value catalog = fixture.ok("adjustment.catalog");
+  for (const Value& item : catalog["items"]) EXPECT_EQ(item["owner"], "test") << item["node_type"];
   EXPECT_EQ(fixture.ok("adjustment.query")["items"][0]["provider_available"], false);
   EXPECT_EQ(fixture.ok("adjustment.get", {{"adjustment_id", 1}})["provider_available"], false);
   EXPECT_TRUE(fixture.run("adjustment.inspect", {{"adjustment_id", 1}}).ok());

@@ -74,15 +74,6 @@ TEST_F(NativePaintScript, AFillOfTheBlankCanvasAndItsUndo) {
 }
 
 TEST_F(NativePaintScript, WithASelectionTheFillStaysInside) {
-  const auto results =
-      run_lines({kCanvas, kProbe,
-                 R"({"action":"selection.shape","args":{"kind":"rectangle","x":2,"y":3,"width":10,"height":5}})"},
-                false);
-  ASSERT_EQ(results.size(), 3u);
-  if (!results[2].value("ok", false)) {
-    ASSERT_EQ(results[2]["error"]["code"], "not_implemented");
-    GTEST_SKIP() << "selection.shape is not routed yet";
-  }
   const auto filled = run_lines({kCanvas, kProbe,
                                  R"({"action":"selection.shape","args":{"kind":"rectangle","x":2,"y":3,"width":10,"height":5}})",
                                  R"({"action":"layer.fill","args":{"x":5,"y":5,"color":"#3366CC"}})", kProbe,

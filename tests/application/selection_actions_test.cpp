@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "application/selection/selection_arguments.h"
 #include "engine/history/history.h"
 #include "engine/selection/selection_wire.h"
 #include "reference_script.h"
@@ -109,6 +110,60 @@ TEST(SelectionActions, RefusalsNameTheirCause) {
     EXPECT_EQ(error.message, c.message);
     EXPECT_EQ(f.session.document.selection, before);
     EXPECT_EQ(f.session.document.history.undo.count, history);
+  }
+}
+
+template <typename T>
+Status status_of(Result<T> read) {
+  if (read.ok()) return {};
+  return fail(std::move(read).error());
+}
+
+// Values past the 32-bit range are refused, not cut down to a small one
+// (4294967300 would otherwise read as 4).
+TEST(SelectionArguments, NumbersOutOfRangeAreRefusedWhole) {
+  constexpr const char* radius = "Selection radius must be an integer from 1 to 256";
+  constexpr const char* tolerance = "Selection tolerance must be an integer from 0 to 255";
+  constexpr const char* seed = "Color selection seed is outside the canvas";
+  struct Case {
+    const char* name;
+    std::function<Status()> read;
+    const char* message;  // none: read
+  };
+  const auto edge = [](json::Value args) {
+    return [args] { return status_of(read_edge_request(Operation::expand_selection, args)); };
+  };
+  const auto tolerance_of = [](json::Value args) { return [args] { return status_of(read_tolerance_argument(args)); }; };
+  const auto seed_of = [](json::Value args) { return [args] { return status_of(read_seed_argument(args)); }; };
+  const std::vector<Case> cases = {
+      {"radius 1", edge({{"radius", 1}}), nullptr},
+      {"radius 256", edge({{"radius", 256}}), nullptr},
+      {"radius 0", edge({{"radius", 0}}), radius},
+      {"radius 257", edge({{"radius", 257}}), radius},
+      {"radius 2^32 + 4", edge({{"radius", 4294967300LL}}), radius},
+      {"radius 2.5", edge({{"radius", 2.5}}), radius},
+      {"no radius", edge(json::Value::object()), radius},
+      {"tolerance 0", tolerance_of({{"tolerance", 0}}), nullptr},
+      {"tolerance 255", tolerance_of({{"tolerance", 255}}), nullptr},
+      {"tolerance -1", tolerance_of({{"tolerance", -1}}), tolerance},
+      {"tolerance 256", tolerance_of({{"tolerance", 256}}), tolerance},
+      {"tolerance 2^32", tolerance_of({{"tolerance", 4294967296LL}}), tolerance},
+      {"tolerance 1.5", tolerance_of({{"tolerance", 1.5}}), tolerance},
+      {"seed 4095", seed_of({{"x", 4095}, {"y", 0}}), nullptr},
+      {"seed 4096", seed_of({{"x", 4096}, {"y", 0}}), seed},
+      {"seed -1", seed_of({{"x", 0}, {"y", -1}}), seed},
+      {"seed 2^32 + 1", seed_of({{"x", 4294967297LL}, {"y", 0}}), seed},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Status read = test.read();
+    if (test.message == nullptr) {
+      EXPECT_TRUE(read.ok()) << read.error().message;
+      continue;
+    }
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.error().code, "invalid_arguments");
+    EXPECT_EQ(read.error().message, test.message);
   }
 }
 

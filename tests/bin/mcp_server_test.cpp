@@ -1,6 +1,6 @@
 // The MCP server as a client meets it: lines on standard input, one
 // response line each on standard output (notifications get none), the
-// initialisation gate, the JSON-RPC 2.0 specification's own examples, tool
+// initialisation gate, the error cases JSON-RPC 2.0 publishes as its examples, tool
 // calls and resources, and the input and output faults that end it.
 
 #include <unistd.h>
@@ -79,7 +79,7 @@ std::string input_of(const std::vector<Step>& steps) {
 TEST_F(McpServerTest, MessagesBeforeAndThroughInitialisation) {
   const std::string deep(1'000'000, '[');
   const std::vector<Step> steps = {
-      // The JSON-RPC 2.0 specification's examples.
+      // The error cases JSON-RPC 2.0 publishes as its examples.
       {"invalid JSON", R"({"jsonrpc": "2.0", "method": "foobar, "params": "bar", "baz])",
        error_response("null", -32700, "Parse error")},
       {"invalid request object", R"({"jsonrpc": "2.0", "method": 1, "params": "bar"})",

@@ -5,6 +5,7 @@
 
 #include "engine/document/document.h"
 #include "engine/geometry/canvas_geometry_plan.h"
+#include "engine/transform/kernel_views.h"
 
 namespace tavelu::engine {
 
@@ -13,28 +14,6 @@ namespace {
 constexpr const char* kUnavailable = "Painting DLL is unavailable";
 constexpr const char* kNoRawMaskGeometry = "Painting DLL does not support raw raster-mask geometry";
 constexpr const char* kNoResampling = "Painting DLL does not support image resampling";
-
-RasterView pixel_view(const uint32_t* pixels, uint64_t width, uint64_t height) {
-  return RasterView{const_cast<uint32_t*>(pixels), width * height, static_cast<uint32_t>(width),
-                    static_cast<uint32_t>(height), static_cast<uint32_t>(width), 0, 0, 0};
-}
-
-RasterView byte_view(uint8_t* bytes, uint64_t width, uint64_t height) {
-  return RasterView{bytes, width * height, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                    static_cast<uint32_t>(width), 0, 0, 0};
-}
-
-MaskView selection_view(const SelectionWire& selection) {
-  return MaskView{selection.coverage.data(), selection.coverage.size(), static_cast<uint32_t>(selection.width),
-                  static_cast<uint32_t>(selection.height), static_cast<uint32_t>(selection.width), 0};
-}
-
-A8Source mask_source(const MaskPlane& plane, uint64_t width) {
-  if (const auto* uniform = std::get_if<MaskPlane::Uniform>(&plane.samples))
-    return A8Source{nullptr, 0, 0, uniform->value};
-  const auto& samples = std::get<MaskPlane::Explicit>(plane.samples);
-  return A8Source{samples.data(), samples.size(), static_cast<uint32_t>(width), 0};
-}
 
 // One value everywhere is kept as that value, the plane released.
 MaskPlane::Samples settle_samples(MaskPlane::Explicit samples) {

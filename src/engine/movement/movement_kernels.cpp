@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/transform/kernel_views.h"
 #include "engine/transform/owner_lookup.h"
 
 namespace tavelu::engine {
@@ -10,21 +11,6 @@ namespace {
 
 constexpr const char* kNoIntegerMovement = "Painting DLL does not support integer movement";
 constexpr const char* kNoSelectionMovement = "Painting DLL does not support selection movement";
-
-RasterView pixel_view(const uint32_t* pixels, uint64_t width, uint64_t height) {
-  return RasterView{const_cast<uint32_t*>(pixels), width * height, static_cast<uint32_t>(width),
-                    static_cast<uint32_t>(height), static_cast<uint32_t>(width), 0, 0, 0};
-}
-
-RasterView byte_view(uint8_t* samples, uint64_t width, uint64_t height) {
-  return RasterView{samples, width * height, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                    static_cast<uint32_t>(width), 0, 0, 0};
-}
-
-MaskView selection_view(const SelectionWire& selection) {
-  return MaskView{selection.coverage.data(), selection.coverage.size(), static_cast<uint32_t>(selection.width),
-                  static_cast<uint32_t>(selection.height), static_cast<uint32_t>(selection.width), 0};
-}
 
 bool has_rgba_move(const PaintingKernels& kernels) {
   return kernels.loaded && kernels.move != nullptr && kernels.move->move_pixels != nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/transform/kernel_views.h"
 #include "engine/transform/owner_lookup.h"
 
 namespace tavelu::engine {
@@ -10,23 +11,6 @@ namespace {
 
 constexpr const char* kUnavailable = "Painting DLL is unavailable";
 constexpr const char* kInvalidBounds = "Native transform returned invalid content bounds";
-
-RasterView plane_view(const uint32_t* pixels, uint64_t width, uint64_t height) {
-  return RasterView{const_cast<uint32_t*>(pixels), width * height, static_cast<uint32_t>(width),
-                    static_cast<uint32_t>(height), static_cast<uint32_t>(width), 0, 0, 0};
-}
-
-MaskView mask_view(const uint8_t* samples, uint64_t width, uint64_t height) {
-  if (samples == nullptr) return MaskView{};
-  return MaskView{samples, width * height, static_cast<uint32_t>(width), static_cast<uint32_t>(height),
-                  static_cast<uint32_t>(width), 0};
-}
-
-A8Source mask_source(const MaskPlane& plane, uint64_t width) {
-  if (const auto* uniform = std::get_if<MaskPlane::Uniform>(&plane.samples)) return A8Source{nullptr, 0, 0, uniform->value};
-  const auto& samples = std::get<MaskPlane::Explicit>(plane.samples);
-  return A8Source{samples.data(), samples.size(), static_cast<uint32_t>(width), 0};
-}
 
 // The kernels' rectangle: all zero is no content; otherwise it must be a
 // non-empty box inside the canvas.
@@ -64,7 +48,7 @@ Result<std::optional<SourceBounds>, std::string> native_affine_content_bounds(co
   if (!kernels.loaded || kernels.affine == nullptr || kernels.affine->affine_bounds == nullptr)
     return fail(std::string("Painting DLL does not support affine content bounds"));
   if (plane.size() != document.pixel_count()) return fail(std::string("Invalid affine source dimensions"));
-  const RasterView view = plane_view(plane.data(), document.width, document.height);
+  const RasterView view = pixel_view(plane.data(), document.width, document.height);
   TrimRect rect{};
   if (kernels.affine->affine_bounds(&view, &rect) != 0) return fail(std::string("Native transform bounds failed"));
   return bounds_of(rect, document);
@@ -125,8 +109,8 @@ Result<std::vector<uint32_t>, std::string> sample_affine_pixels(const PaintingKe
   auto selection = selection_view_for(document, params.mode);
   if (!selection.ok()) return fail(std::move(selection).error());
   std::vector<uint32_t> out(document.pixel_count(), 0u);
-  const RasterView from = plane_view(source.data(), document.width, document.height);
-  RasterView to = plane_view(out.data(), document.width, document.height);
+  const RasterView from = pixel_view(source.data(), document.width, document.height);
+  RasterView to = pixel_view(out.data(), document.width, document.height);
   if (kernels.affine->affine_render(&params, &from, &*selection, &to) != 0)
     return fail(std::string("Native affine pixel sampling failed"));
   return out;
@@ -147,8 +131,8 @@ Result<std::vector<uint32_t>, std::string> sample_transform_pixels(const Paintin
                                        {params.a, params.b, params.c, params.d, params.e, params.f, row[0], row[1],
                                         row[2]}};
   std::vector<uint32_t> out(document.pixel_count(), 0u);
-  const RasterView from = plane_view(source.data(), document.width, document.height);
-  RasterView to = plane_view(out.data(), document.width, document.height);
+  const RasterView from = pixel_view(source.data(), document.width, document.height);
+  RasterView to = pixel_view(out.data(), document.width, document.height);
   if (kernels.projective->projective_render(&projective, &from, &*selection, &to) != 0)
     return fail(std::string("Native projective pixel sampling failed"));
   return out;
@@ -183,9 +167,9 @@ Result<void, std::string> transfer_pixels_native(const PaintingKernels& kernels,
                                                  PixelPlane destination) {
   if (!kernels.loaded || kernels.selection == nullptr || kernels.selection->transfer_pixels == nullptr)
     return fail(std::string("Painting DLL does not support pixel transfer"));
-  const RasterView from = plane_view(source.pixels, source.width, source.height);
+  const RasterView from = pixel_view(source.pixels, source.width, source.height);
   const MaskView mask = mask_view(selection, source.width, source.height);
-  RasterView to = plane_view(destination.pixels, destination.width, destination.height);
+  RasterView to = pixel_view(destination.pixels, destination.width, destination.height);
   if (kernels.selection->transfer_pixels(&options, &from, &mask, &to) != 0)
     return fail(std::string("Native pixel transfer failed"));
   return {};

@@ -4,6 +4,8 @@
 // "painting") that paints one square dab per sample, so strokes change pixels
 // without the painting library.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -244,6 +246,21 @@ inline std::string failed_first(std::string message) {
 
 inline ActionError error_of(const Result<json::Value>& result) {
   return result.ok() ? ActionError{"(none)", json::to_text(result.value()).value()} : result.error();
+}
+
+// The step's result; a failure fails the test.
+inline json::Value result_or_fail(const std::string& id, Result<json::Value> answer) {
+  EXPECT_TRUE(answer.ok()) << id << ": " << error_of(answer).code << ": " << error_of(answer).message;
+  return answer.ok() ? std::move(answer).value()["result"] : json::Value();
+}
+
+// The error without the executor's "(0 steps completed ...)" tail.
+inline ActionError refusal_of(const Result<json::Value>& answer) {
+  ActionError error = error_of(answer);
+  const std::string tail = failed_first("");
+  if (error.message.size() >= tail.size() && error.message.ends_with(tail))
+    error.message.resize(error.message.size() - tail.size());
+  return error;
 }
 
 }  // namespace tavelu::application::testing

@@ -6,29 +6,14 @@
 
 #include "cli_fixture.h"
 #include "common/json/json.h"
+#include "script_answers.h"
 
 namespace tavelu::cli::testing {
 namespace {
 
-std::string line(const std::string& action, const std::string& args = "{}") {
-  return R"({"action":")" + action + R"(","args":)" + args + "}\n";
-}
-
 std::string lines(const std::string& action, int count) {
   std::string out;
   for (int k = 0; k < count; ++k) out += line(action);
-  return out;
-}
-
-std::vector<json::Value> answers(const CliRun& run, std::size_t count) {
-  std::vector<json::Value> out;
-  for (const std::string& text : lines_of(run.out)) {
-    auto value = json::parse(text);
-    EXPECT_TRUE(value.ok()) << text;
-    out.push_back(value.ok() ? std::move(value).value() : json::Value());
-  }
-  EXPECT_EQ(out.size(), count) << run.out << run.err;
-  out.resize(count);
   return out;
 }
 

@@ -9,13 +9,10 @@
 #include "cli_fixture.h"
 #include "common/json/json.h"
 #include "reference_script.h"
+#include "script_answers.h"
 
 namespace tavelu::cli::testing {
 namespace {
-
-std::string line(const std::string& action, const std::string& args = "{}") {
-  return R"({"action":")" + action + R"(","args":)" + args + "}\n";
-}
 
 std::vector<json::Value> answers(const CliRun& run) {
   std::vector<json::Value> out;

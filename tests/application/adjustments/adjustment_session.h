@@ -99,18 +99,12 @@ class AdjustmentSession {
                           std::optional<std::uint64_t> expected_revision = std::nullopt) {
     return execute_action(session, Action{std::move(id), std::move(args), expected_revision}, false);
   }
+  // The step's result; a failure fails the test.
   json::Value ok(std::string id, json::Value args = json::Value::object()) {
-    auto answer = run(id, std::move(args));
-    EXPECT_TRUE(answer.ok()) << id << ": " << error_of(answer).code << ": " << error_of(answer).message;
-    return answer.ok() ? std::move(answer).value()["result"] : json::Value();
+    return result_or_fail(id, run(id, std::move(args)));
   }
-  // The error without the executor's "(0 steps completed ...)" tail.
   ActionError refusal(std::string id, json::Value args = json::Value::object()) {
-    ActionError error = error_of(run(std::move(id), std::move(args)));
-    const std::string tail = failed_first("");
-    if (error.message.size() >= tail.size() && error.message.ends_with(tail))
-      error.message.resize(error.message.size() - tail.size());
-    return error;
+    return refusal_of(run(std::move(id), std::move(args)));
   }
 
   engine::Document& document() { return session.document; }

@@ -5,22 +5,14 @@
 // own pow here.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
+
+#include "plugins/probe_output.h"
 
 namespace {
 
-std::string output_of(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string text;
-  char buffer[256];
-  size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
-  return pclose(pipe) == 0 ? text : std::string{};
-}
-
-const std::string kWithoutFma = "env GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA,-FMA4 ";
+using tavelu::plugins::testing::kWithoutFma;
+using tavelu::plugins::testing::output_of;
 
 TEST(Determinism, LevelsTablesIgnoreTheProcessorsMathPaths) {
   const std::string probe = TAVELU_LEVELS_PROBE;

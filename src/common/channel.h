@@ -148,6 +148,20 @@ class Receiver {
     return ReceiveStatus::received;
   }
 
+  // Waits while the queue is empty and a sender remains, until the deadline;
+  // `empty` when the deadline passed first.
+  ReceiveStatus receive_until(std::chrono::steady_clock::time_point deadline, std::optional<T>& out) {
+    {
+      std::unique_lock lock(state_->mutex);
+      state_->changed.wait_until(lock, deadline, [&] { return !state_->items.empty() || state_->senders == 0; });
+      if (state_->items.empty()) return state_->senders == 0 ? ReceiveStatus::disconnected : ReceiveStatus::empty;
+      out.emplace(std::move(state_->items.front()));
+      state_->items.pop_front();
+    }
+    state_->taken.notify_all();
+    return ReceiveStatus::received;
+  }
+
  private:
   std::shared_ptr<detail::ChannelState<T>> state_;
 };

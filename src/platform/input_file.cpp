@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace tavelu::platform {
@@ -55,6 +57,14 @@ Result<std::uint64_t, IoError> InputFile::size() const {
   struct stat status {};
   if (::fstat(descriptor_, &status) != 0) return fail(IoError::from_errno(errno));
   return static_cast<std::uint64_t>(status.st_size);
+}
+
+Result<std::filesystem::path, IoError> InputFile::opened_path() const {
+  std::error_code code;
+  std::filesystem::path path =
+      std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor_), code);
+  if (code) return fail(IoError::from_error_code(code));
+  return path;
 }
 
 }  // namespace tavelu::platform

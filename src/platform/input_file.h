@@ -34,6 +34,10 @@ class InputFile {
   Result<std::uint64_t, IoError> size() const;
   // Whether the open file is a regular file (not a folder, device or pipe).
   bool is_regular() const { return regular_; }
+  // Where the open file is now, every link resolved, as the system names the
+  // descriptor: a check made on a path before opening it is made again on
+  // what was opened.
+  Result<std::filesystem::path, IoError> opened_path() const;
 
  private:
   explicit InputFile(int descriptor, bool regular) : descriptor_(descriptor), regular_(regular) {}

@@ -53,6 +53,22 @@ TEST(Channel, WaitingSendResumesWhenRoomComesOrTheReceiverGoes) {
   blocked.join();
 }
 
+// A bounded wait takes what comes before its deadline, reports the deadline
+// as empty, and learns at once when every sender has gone.
+TEST(Channel, ReceiveUntilADeadline) {
+  auto [sender, receiver] = make_channel<int>(1);
+  std::optional<int> item;
+  EXPECT_EQ(receiver.receive_until(Clock::now() + std::chrono::milliseconds(5), item), ReceiveStatus::empty);
+  EXPECT_FALSE(item);
+  std::thread late([&sender] { EXPECT_EQ(sender.send(7), SendStatus::sent); });
+  ASSERT_EQ(receiver.receive_until(Clock::now() + std::chrono::minutes(10), item), ReceiveStatus::received);
+  EXPECT_EQ(*item, 7);
+  late.join();
+  std::thread leaving([gone = std::move(sender)] {});
+  EXPECT_EQ(receiver.receive_until(Clock::now() + std::chrono::minutes(10), item), ReceiveStatus::disconnected);
+  leaving.join();
+}
+
 // Whoever waits for an answer learns at once when the answer can no longer
 // come: its sender dropped, also by a receiver that goes with it queued.
 TEST(OneShot, WaitEndsWhenTheSenderGoes) {

@@ -84,6 +84,23 @@ TEST_F(FileKinds, InputFileReadsRewindsAndNeverWaitsForAPipe) {
   EXPECT_EQ(InputFile::open(folder_ / "missing").error().text, "No such file or directory (os error 2)");
 }
 
+// What was opened is named where it is, links on the way resolved, even when
+// a link on the way has been pointed elsewhere since.
+TEST_F(FileKinds, AnOpenFileKnowsWhereItIs) {
+  fs::create_directories(folder_ / "a");
+  fs::create_directories(folder_ / "b");
+  std::ofstream(folder_ / "a" / "file") << "a";
+  std::ofstream(folder_ / "b" / "file") << "b";
+  fs::create_directory_symlink(folder_ / "a", folder_ / "via");
+  auto file = InputFile::open(folder_ / "via" / "file", false);
+  ASSERT_TRUE(file.ok());
+  fs::remove(folder_ / "via");
+  fs::create_directory_symlink(folder_ / "b", folder_ / "via");
+  const auto opened = file->opened_path();
+  ASSERT_TRUE(opened.ok()) << opened.error().text;
+  EXPECT_EQ(*opened, fs::canonical(folder_ / "a" / "file"));
+}
+
 TEST_F(FileKinds, AFilePrefixReadNeverWaitsForAPipe) {
   std::ofstream(folder_ / "file") << "abcdef";
   EXPECT_EQ(*read_file_prefix(folder_ / "file", 4), "abcd");

@@ -1,0 +1,78 @@
+#include "i18n/locale_files/language_watcher.h"
+
+#include <system_error>
+#include <utility>
+
+#include "i18n/thread_translation.h"
+#include "platform/process.h"
+
+namespace tavelu::i18n {
+
+void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapshot> pending,
+                          Sender<CatalogSnapshot> snapshots, Receiver<WatcherStop> stop) {
+  for (;;) {
+    if (pending) {
+      switch (snapshots.try_send(std::move(*pending))) {
+        case SendStatus::sent: pending.reset(); break;
+        case SendStatus::full: break;
+        case SendStatus::disconnected: return;
+      }
+    }
+    std::optional<WatcherStop> message;
+    if (stop.receive_until(std::chrono::steady_clock::now() + kLanguageRescanInterval, message) !=
+        ReceiveStatus::empty)
+      return;
+    if (auto snapshot = load_external_catalogs(sources)) pending = std::move(snapshot);
+  }
+}
+
+Result<LanguageWatcher, std::string> LanguageWatcher::start(CatalogSourceList sources) {
+  std::optional<CatalogSnapshot> first = load_external_catalogs(sources);
+  SharedCatalog catalog = first ? first->catalog : english_only_catalog();
+  install_thread_translation_catalog(catalog);
+  auto [snapshot_sender, snapshot_receiver] = make_channel<CatalogSnapshot>(1);
+  auto [stop_sender, stop_receiver] = make_channel<WatcherStop>(1);
+  std::thread thread;
+  try {
+    thread = std::thread([sources = std::move(sources), first = std::move(first),
+                          sender = std::move(snapshot_sender), receiver = std::move(stop_receiver)]() mutable {
+      platform::name_current_thread(kLanguageWatcherThreadName);
+      run_language_watcher(std::move(sources), std::move(first), std::move(sender), std::move(receiver));
+    });
+  } catch (const std::system_error& error) {
+    return fail(IoError::from_error_code(error.code()).text);
+  }
+  return LanguageWatcher(std::move(snapshot_receiver), std::move(stop_sender), std::move(thread), std::move(catalog));
+}
+
+LanguageWatcher& LanguageWatcher::operator=(LanguageWatcher&& other) noexcept {
+  if (this != &other) {
+    finish();
+    snapshots_ = std::move(other.snapshots_);
+    stop_ = std::move(other.stop_);
+    thread_ = std::move(other.thread_);
+    initial_ = std::move(other.initial_);
+  }
+  return *this;
+}
+
+LanguageWatcher::~LanguageWatcher() { finish(); }
+
+void LanguageWatcher::finish() {
+  stop_.reset();
+  if (thread_.joinable()) thread_.join();
+  snapshots_.reset();
+}
+
+std::optional<CatalogSnapshot> LanguageWatcher::take_newest_snapshot() {
+  std::optional<CatalogSnapshot> newest;
+  if (!snapshots_) return newest;
+  for (;;) {
+    std::optional<CatalogSnapshot> item;
+    if (snapshots_->try_receive(item) != ReceiveStatus::received) break;
+    newest = std::move(item);
+  }
+  return newest;
+}
+
+}  // namespace tavelu::i18n

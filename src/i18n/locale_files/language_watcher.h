@@ -1,0 +1,61 @@
+#pragma once
+// The language watcher: a thread named "tavelu-locales" that rescans the
+// language files every 500 ms and hands each changed result to the GUI
+// thread over a channel that holds one snapshot; while the GUI thread has
+// not taken it, the newest result waits in the watcher. The GUI thread only
+// ever takes snapshots without blocking.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "common/channel.h"
+#include "common/result.h"
+#include "i18n/locale_files/catalog_source.h"
+#include "i18n/locale_files/external_catalogs.h"
+
+namespace tavelu::i18n {
+
+inline constexpr std::chrono::milliseconds kLanguageRescanInterval{500};
+inline constexpr const char* kLanguageWatcherThreadName = "tavelu-locales";
+
+struct WatcherStop {};
+
+// The thread's body: offers the pending snapshot, waits up to 500 ms for a
+// stop, rescans. Ends on a stop message, when the stop sender or the
+// snapshot receiver is gone.
+void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapshot> pending,
+                          Sender<CatalogSnapshot> snapshots, Receiver<WatcherStop> stop);
+
+// Start-up on the GUI thread: loads the sources once, installs the catalog
+// as the calling thread's, and starts the watcher with that first snapshot
+// pending (so its error lines reach the first frame). Dropping the watcher
+// stops the thread and joins it (at once: the stop wakes its wait).
+class LanguageWatcher {
+ public:
+  static Result<LanguageWatcher, std::string> start(CatalogSourceList sources);
+
+  LanguageWatcher(LanguageWatcher&&) noexcept = default;
+  LanguageWatcher& operator=(LanguageWatcher&&) noexcept;
+  ~LanguageWatcher();
+
+  // The newest snapshot waiting, if any, without blocking; older ones taken
+  // in the same call are dropped.
+  std::optional<CatalogSnapshot> take_newest_snapshot();
+  // The catalog the start installed (also the first snapshot's).
+  const SharedCatalog& initial_catalog() const { return initial_; }
+
+ private:
+  LanguageWatcher(Receiver<CatalogSnapshot> snapshots, Sender<WatcherStop> stop, std::thread thread,
+                  SharedCatalog initial)
+      : snapshots_(std::move(snapshots)), stop_(std::move(stop)), thread_(std::move(thread)), initial_(std::move(initial)) {}
+  void finish();
+
+  std::optional<Receiver<CatalogSnapshot>> snapshots_;
+  std::optional<Sender<WatcherStop>> stop_;
+  std::thread thread_;
+  SharedCatalog initial_;
+};
+
+}  // namespace tavelu::i18n

@@ -17,6 +17,8 @@
 
 namespace tavelu::i18n {
 
+// One value; a text is viewed, not copied, so arguments live within the
+// call that uses them (tr_format("Open {}", {name})).
 class TextArgument {
  public:
   using Value = std::variant<std::int64_t, std::uint64_t, double, std::string_view>;

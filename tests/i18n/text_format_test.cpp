@@ -16,6 +16,8 @@ TEST(TextFormat, PlaceholdersTakeTheirValues) {
     std::vector<TextArgument> arguments;
     const char* expected;
   };
+  // Arguments view their texts, so a text kept in a table of cases outlives it.
+  const std::string message = "Missing path";
   const std::vector<Case> cases = {
       {"Layer {}", {7}, "Layer 7"},
       {"Layer {:02}", {7}, "Layer 07"},
@@ -27,7 +29,7 @@ TEST(TextFormat, PlaceholdersTakeTheirValues) {
       {"{:.0}%", {99.5f}, "100%"},
       {"{} × {} px", {1200, 900}, "1200 × 900 px"},
       {"{}", {0.1}, "0.1"},
-      {"{}: {}", {"invalid_arguments", std::string("Missing path")}, "invalid_arguments: Missing path"},
+      {"{}: {}", {"invalid_arguments", message}, "invalid_arguments: Missing path"},
       {"Result: {width} × {height} px", {arg("height", 900), arg("width", 1200)}, "Result: 1200 × 900 px"},
       {"{count} of {}", {arg("count", 3), "five"}, "3 of five"},
       {"{name} stays {}", {}, "{name} stays {}"},

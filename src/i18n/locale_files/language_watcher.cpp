@@ -1,5 +1,7 @@
 #include "i18n/locale_files/language_watcher.h"
 
+#include <cstddef>
+#include <limits>
 #include <system_error>
 #include <utility>
 
@@ -26,23 +28,26 @@ void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapsh
   }
 }
 
-Result<LanguageWatcher, std::string> LanguageWatcher::start(CatalogSourceList sources) {
+LanguageWatcher LanguageWatcher::start(CatalogSourceList sources) {
   std::optional<CatalogSnapshot> first = load_external_catalogs(sources);
   SharedCatalog catalog = first ? first->catalog : english_only_catalog();
   install_thread_translation_catalog(catalog);
   auto [snapshot_sender, snapshot_receiver] = make_channel<CatalogSnapshot>(1);
-  auto [stop_sender, stop_receiver] = make_channel<WatcherStop>(1);
-  std::thread thread;
+  auto [stop_sender, stop_receiver] = make_channel<WatcherStop>(std::numeric_limits<std::size_t>::max());
+  // The first snapshot waits in the channel for the first frame, whether or
+  // not a thread comes to watch the files.
+  if (first) (void)snapshot_sender.try_send(std::move(*first));
+  LanguageWatcher watcher(std::move(snapshot_receiver), std::move(stop_sender), std::move(catalog));
   try {
-    thread = std::thread([sources = std::move(sources), first = std::move(first),
-                          sender = std::move(snapshot_sender), receiver = std::move(stop_receiver)]() mutable {
+    watcher.thread_ = std::thread([sources = std::move(sources), sender = std::move(snapshot_sender),
+                                   receiver = std::move(stop_receiver)]() mutable {
       platform::name_current_thread(kLanguageWatcherThreadName);
-      run_language_watcher(std::move(sources), std::move(first), std::move(sender), std::move(receiver));
+      run_language_watcher(std::move(sources), std::nullopt, std::move(sender), std::move(receiver));
     });
   } catch (const std::system_error& error) {
-    return fail(IoError::from_error_code(error.code()).text);
+    watcher.start_error_ = IoError::from_error_code(error.code()).text;
   }
-  return LanguageWatcher(std::move(snapshot_receiver), std::move(stop_sender), std::move(thread), std::move(catalog));
+  return watcher;
 }
 
 LanguageWatcher& LanguageWatcher::operator=(LanguageWatcher&& other) noexcept {
@@ -52,6 +57,7 @@ LanguageWatcher& LanguageWatcher::operator=(LanguageWatcher&& other) noexcept {
     stop_ = std::move(other.stop_);
     thread_ = std::move(other.thread_);
     initial_ = std::move(other.initial_);
+    start_error_ = std::move(other.start_error_);
   }
   return *this;
 }

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "common/channel.h"
-#include "common/result.h"
 #include "i18n/locale_files/catalog_source.h"
 #include "i18n/locale_files/external_catalogs.h"
 
@@ -29,12 +28,12 @@ void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapsh
                           Sender<CatalogSnapshot> snapshots, Receiver<WatcherStop> stop);
 
 // Start-up on the GUI thread: loads the sources once, installs the catalog
-// as the calling thread's, and starts the watcher with that first snapshot
-// pending (so its error lines reach the first frame). Dropping the watcher
-// stops the thread and joins it (at once: the stop wakes its wait).
+// as the calling thread's, hands that first snapshot to the channel (so its
+// error lines reach the first frame) and starts the watcher. Dropping the
+// watcher stops the thread and joins it (at once: the stop wakes its wait).
 class LanguageWatcher {
  public:
-  static Result<LanguageWatcher, std::string> start(CatalogSourceList sources);
+  static LanguageWatcher start(CatalogSourceList sources);
 
   LanguageWatcher(LanguageWatcher&&) noexcept = default;
   LanguageWatcher& operator=(LanguageWatcher&&) noexcept;
@@ -45,17 +44,20 @@ class LanguageWatcher {
   std::optional<CatalogSnapshot> take_newest_snapshot();
   // The catalog the start installed (also the first snapshot's).
   const SharedCatalog& initial_catalog() const { return initial_; }
+  // Why no thread watches the files, when it could not be started: the
+  // first snapshot still arrives, the files are not read again.
+  const std::optional<std::string>& start_error() const { return start_error_; }
 
  private:
-  LanguageWatcher(Receiver<CatalogSnapshot> snapshots, Sender<WatcherStop> stop, std::thread thread,
-                  SharedCatalog initial)
-      : snapshots_(std::move(snapshots)), stop_(std::move(stop)), thread_(std::move(thread)), initial_(std::move(initial)) {}
+  LanguageWatcher(Receiver<CatalogSnapshot> snapshots, Sender<WatcherStop> stop, SharedCatalog initial)
+      : snapshots_(std::move(snapshots)), stop_(std::move(stop)), initial_(std::move(initial)) {}
   void finish();
 
   std::optional<Receiver<CatalogSnapshot>> snapshots_;
   std::optional<Sender<WatcherStop>> stop_;
   std::thread thread_;
   SharedCatalog initial_;
+  std::optional<std::string> start_error_;
 };
 
 }  // namespace tavelu::i18n

@@ -56,9 +56,8 @@ class LanguageWatcherTest : public ::testing::Test {
 TEST_F(LanguageWatcherTest, PicksUpEditsAndDeletions) {
   write("ja.json", R"({"Layers": "レイヤー"})");
   write("ko.json", R"({"Layers": "레이어",})");
-  auto started = LanguageWatcher::start(build_catalog_sources({root}, {}));
-  ASSERT_TRUE(started.ok()) << started.error();
-  LanguageWatcher watcher = std::move(started).value();
+  LanguageWatcher watcher = LanguageWatcher::start(build_catalog_sources({root}, {}));
+  ASSERT_FALSE(watcher.start_error());
   // Installed on the starting thread at once.
   EXPECT_EQ(translate_text(Language::ja, "Layers"), "レイヤー");
 
@@ -120,8 +119,8 @@ TEST_F(LanguageWatcherTest, ASlowReceiverSeesTheNewestSnapshot) {
 
 TEST_F(LanguageWatcherTest, EndsWhenEitherPartyGoes) {
   {
-    auto started = LanguageWatcher::start(build_catalog_sources({root}, {}));
-    ASSERT_TRUE(started.ok());
+    LanguageWatcher watcher = LanguageWatcher::start(build_catalog_sources({root}, {}));
+    ASSERT_FALSE(watcher.start_error());
     // Dropping the watcher stops and joins its thread.
   }
   auto [sender, receiver] = make_channel<CatalogSnapshot>(1);

@@ -1,21 +1,25 @@
 // Japanese lookups of interface texts, half found and half not, through our
 // catalog and through GNU gettext's dgettext over the same entries (a .mo
 // built from locales/ja.json with msgfmt). Both take the text as the
-// program holds it and give back the text to draw.
+// program holds it and give back the text to draw. And how long the
+// language watcher takes to hand an edited file's texts to the GUI thread.
 
 #include <benchmark/benchmark.h>
 #include <libintl.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "i18n/locale_files/catalog_source.h"
 #include "i18n/locale_files/external_catalogs.h"
+#include "i18n/locale_files/language_watcher.h"
 #include "i18n/thread_translation.h"
 #include "temporary_folder.h"
 
@@ -116,9 +120,37 @@ void BM_GettextDgettext(benchmark::State& state) {
   run(state, [](const std::string& text) { return std::char_traits<char>::length(::dgettext(kDomain, text.c_str())); });
 }
 
+// From saving a language file to its text arriving on the receiving thread
+// (a rescan every 500 ms: about 250 ms on average, at most 500).
+void BM_WatcherPicksUpAnEdit(benchmark::State& state) {
+  bench::TemporaryFolder folder("tavelu-watcher-bench");
+  const fs::path ja = folder.path() / "ja.json";
+  std::ofstream(ja) << R"({"Layers": "0"})";
+  LanguageWatcher watcher = LanguageWatcher::start(build_catalog_sources({folder.path()}, {}));
+  if (watcher.start_error()) return state.SkipWithError(watcher.start_error()->c_str());
+  int edit = 0;
+  for (auto _ : state) {
+    const std::string text = std::to_string(++edit);
+    // Saves fall anywhere between two rescans.
+    std::this_thread::sleep_for(std::chrono::milliseconds(edit * 131 % 500));
+    const auto start = std::chrono::steady_clock::now();
+    std::ofstream(ja) << R"({"Layers": ")" << text << R"("})";
+    fs::last_write_time(ja, fs::file_time_type::clock::now() + std::chrono::seconds(edit));
+    for (;;) {
+      auto snapshot = watcher.take_newest_snapshot();
+      if (snapshot && lookup_catalog_text(*snapshot->catalog, Language::ja, "Layers") == text) break;
+      if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+        return state.SkipWithError("the edit did not arrive within 10 s");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
 BENCHMARK(BM_TranslateText)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExactLookup)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GettextDgettext)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatcherPicksUpAnEdit)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavelu::i18n

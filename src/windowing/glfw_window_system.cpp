@@ -549,6 +549,8 @@ class GlfwWindow final : public NativeWindow {
       readbacks_.push_back(std::move(image));
     }
     readback_tokens_.clear();
+    // The owner takes them in the next frame, which must come.
+    repaints_.request_repaint();
   }
 
   ScreenRect system_work_area() const;

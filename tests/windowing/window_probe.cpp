@@ -1,0 +1,126 @@
+// A small program on the real window system, for the tests under Xvfb and
+// the idle benchmark: a main window (and, asked, a second one) that draws a
+// coloured block and a texture uploaded once by the main window, reads both
+// back after a few frames and writes them as PNG files, then waits.
+//
+//   tavelu_window_probe OUT_FOLDER [--second] [--quit-after-capture]
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/rgba_image.h"
+#include "windowing/glfw_window_system.h"
+
+namespace {
+
+using namespace tavelu;
+using namespace tavelu::windowing;
+
+constexpr std::uint32_t pattern_size = 64;
+// Where each window draws the shared texture, and the block beside it.
+const ImVec2 texture_place{40, 60};
+const ImVec2 block_place{160, 60};
+constexpr ImU32 block_colour = IM_COL32(230, 60, 40, 255);
+
+std::vector<std::uint8_t> pattern() {
+  std::vector<std::uint8_t> pixels(pattern_size * pattern_size * 4);
+  for (std::uint32_t y = 0; y < pattern_size; ++y) {
+    for (std::uint32_t x = 0; x < pattern_size; ++x) {
+      std::uint8_t* p = &pixels[(y * pattern_size + x) * 4];
+      p[0] = static_cast<std::uint8_t>(x * 4);
+      p[1] = static_cast<std::uint8_t>(y * 4);
+      p[2] = ((x / 8 + y / 8) % 2) != 0 ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  return pixels;
+}
+
+void draw(NativeWindow& window, ui::TextureRegistry& textures) {
+  ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->Pos);
+  ImGui::SetNextWindowSize(viewport->Size);
+  ImGui::Begin("probe", nullptr,
+               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                   ImGuiWindowFlags_NoBringToFrontOnFocus);
+  ImGui::TextUnformatted(window.title().c_str());
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  if (const auto texture = textures.find("shared")) {
+    list->AddImage(ui::imgui_texture(texture->id), texture_place,
+                   ImVec2(texture_place.x + pattern_size, texture_place.y + pattern_size));
+  }
+  list->AddRectFilled(block_place, ImVec2(block_place.x + 80, block_place.y + 40), block_colour);
+  const ScreenRect frame = window.frame();
+  ImGui::SetCursorPos(ImVec2(40, 140));
+  ImGui::Text("%d x %d", frame.width, frame.height);
+  ImGui::End();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: tavelu_window_probe OUT_FOLDER [--second] [--quit-after-capture]\n");
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  bool second = false;
+  bool quit_after_capture = false;
+  for (int i = 2; i < argc; ++i) {
+    second = second || std::strcmp(argv[i], "--second") == 0;
+    quit_after_capture = quit_after_capture || std::strcmp(argv[i], "--quit-after-capture") == 0;
+  }
+  auto system = GlfwWindowSystem::create();
+  if (!system) {
+    std::fprintf(stderr, "%s\n", system.error().c_str());
+    return 1;
+  }
+  GlfwWindowSystem& windows = **system;
+  NativeWindow* main_window = windows.open_window({.title = "TaVeLu probe", .position = ScreenPoint{40, 40}, .owner = std::nullopt});
+  if (main_window == nullptr) return 1;
+  NativeWindow* second_window = nullptr;
+  if (second) {
+    second_window = windows.open_window({.title = "TaVeLu probe 2",
+                                         .inner_size = {400, 300},
+                                         .minimum_size = {200, 150},
+                                         .position = ScreenPoint{1440, 60},
+                                         .owner = main_window->handle()});
+  }
+  std::uint64_t frames = 0;
+  bool captured = false;
+  std::size_t saved = 0;
+  const std::size_t wanted = second_window != nullptr ? 2 : 1;
+  windows.run([&](NativeWindow& window, const ui::FrameInput&) {
+    if (window.close_requested()) {
+      window.close();
+      return;
+    }
+    if (&window == main_window && !windows.textures().find("shared")) {
+      const auto pixels = pattern();
+      if (!windows.textures().upload("shared", pattern_size, pattern_size, pixels, 0)) std::exit(1);
+    }
+    draw(window, windows.textures());
+    for (Readback& image : window.take_readbacks()) {
+      const std::string name = &window == main_window ? "main.png" : "second.png";
+      test::RgbaImage picture{image.width, image.height, std::move(image.rgba)};
+      if (!test::write_png(out / name, picture)) std::exit(1);
+      ++saved;
+    }
+    if (&window == main_window && ++frames == 2 && !captured) {
+      captured = true;
+      main_window->request_readback(1);
+      if (second_window != nullptr) second_window->request_readback(2);
+    }
+    if (saved == wanted) {
+      ++saved;
+      std::ofstream(out / "captured") << "ok\n";
+      if (quit_after_capture) windows.stop();
+    }
+  });
+  return 0;
+}

@@ -41,7 +41,8 @@ Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::strin
   // The wrapper only tells us the display xvfb-run chose, then becomes the
   // program; everything it is given arrives as separate arguments.
   std::vector<std::string> command{"xvfb-run", "-a", "-f", (folder / "xauthority").string(), "-s", server,
-                                   "/bin/sh", "-c", "printf '%s' \"$DISPLAY\" > \"$0\" && exec \"$@\"",
+                                   "/bin/sh", "-c",
+                                   "printf '%s' $$ > \"$0.pid\" && printf '%s' \"$DISPLAY\" > \"$0\" && exec \"$@\"",
                                    display_file.string()};
   command.insert(command.end(), argv.begin(), argv.end());
   auto child = platform::ChildProcess::start(
@@ -57,7 +58,8 @@ Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::strin
     }
   }
   if (display.empty()) return fail(std::string("the virtual display did not come up"));
-  return XvfbSession(std::move(*child), folder, display);
+  const std::string pid = read_text(folder / "display.pid");
+  return XvfbSession(std::move(*child), folder, display, static_cast<pid_t>(std::stol(pid)));
 }
 
 XvfbSession::~XvfbSession() {

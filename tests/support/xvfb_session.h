@@ -42,6 +42,8 @@ class XvfbSession {
   ~XvfbSession();
 
   const std::string& display() const { return display_; }
+  // The program's own process (the one xvfb-run started).
+  pid_t program_id() const { return program_; }
   // Whether the program (and the server) still run.
   bool running();
 
@@ -66,12 +68,13 @@ class XvfbSession {
   Result<RgbaImage, std::string> screenshot() const;
 
  private:
-  XvfbSession(platform::ChildProcess child, std::filesystem::path folder, std::string display)
-      : child_(std::move(child)), folder_(std::move(folder)), display_(std::move(display)) {}
+  XvfbSession(platform::ChildProcess child, std::filesystem::path folder, std::string display, pid_t program)
+      : child_(std::move(child)), folder_(std::move(folder)), display_(std::move(display)), program_(program) {}
 
   platform::ChildProcess child_;
   std::filesystem::path folder_;
   std::string display_;
+  pid_t program_ = -1;
 };
 
 // A folder for one test's files, kept under the build folder so that the

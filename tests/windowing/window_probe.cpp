@@ -3,15 +3,25 @@
 // coloured block and a texture uploaded once by the main window, reads both
 // back after a few frames and writes them as PNG files, then waits.
 //
-//   tavelu_window_probe OUT_FOLDER [--second] [--quit-after-capture]
+//   tavelu_window_probe OUT_FOLDER [--second] [--quit-after-capture] [--wake]
+//                       [--repaint-after MS]
+//
+// A press in the top 30 pixels of a window starts a move of it (as a caption
+// strip would); M maximises, R restores. What happens is appended to
+// OUT_FOLDER/events, one line each: "drop X Y", "frame X Y W H" after a
+// maximise or restore, "woken" for the first frame after another thread's
+// wake (--wake), "repaint" for the first frame at or after a deadline set
+// once the capture is written (--repaint-after).
 
 #include <imgui.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "support/rgba_image.h"
 #include "windowing/glfw_window_system.h"
@@ -61,6 +71,41 @@ void draw(NativeWindow& window, ui::TextureRegistry& textures) {
   ImGui::End();
 }
 
+class EventLog {
+ public:
+  explicit EventLog(const std::filesystem::path& path) : out_(path, std::ios::app) {}
+  void line(const std::string& text) { out_ << text << std::endl; }
+
+ private:
+  std::ofstream out_;
+};
+
+std::string frame_text(const ScreenRect& frame) {
+  return std::to_string(frame.x) + " " + std::to_string(frame.y) + " " + std::to_string(frame.width) + " " +
+         std::to_string(frame.height);
+}
+
+// The probe's stand-in for a caption strip, and its two window keys.
+void handle_window_input(NativeWindow& window, const ui::FrameInput& input, EventLog& log) {
+  for (const ui::InputEvent& event : input.events) {
+    const auto* button = std::get_if<ui::PointerButtonEvent>(&event);
+    if (button != nullptr && button->pressed && button->button == ui::PointerButton::primary && button->y < 30) {
+      window.begin_move(button->x, button->y);
+    }
+  }
+  if (input.key_pressed(ui::Key::M)) {
+    window.maximise();
+    log.line("frame " + frame_text(window.frame()));
+  }
+  if (input.key_pressed(ui::Key::R)) {
+    window.restore();
+    log.line("frame " + frame_text(window.frame()));
+  }
+  if (const auto drop = window.take_drop_point()) {
+    log.line("drop " + std::to_string(drop->x) + " " + std::to_string(drop->y));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,10 +116,15 @@ int main(int argc, char** argv) {
   const std::filesystem::path out = argv[1];
   bool second = false;
   bool quit_after_capture = false;
+  bool wake = false;
+  std::optional<int> repaint_after;
   for (int i = 2; i < argc; ++i) {
     second = second || std::strcmp(argv[i], "--second") == 0;
     quit_after_capture = quit_after_capture || std::strcmp(argv[i], "--quit-after-capture") == 0;
+    wake = wake || std::strcmp(argv[i], "--wake") == 0;
+    if (std::strcmp(argv[i], "--repaint-after") == 0 && i + 1 < argc) repaint_after = std::atoi(argv[++i]);
   }
+  EventLog log(out / "events");
   auto system = GlfwWindowSystem::create();
   if (!system) {
     std::fprintf(stderr, "%s\n", system.error().c_str());
@@ -95,10 +145,23 @@ int main(int argc, char** argv) {
   bool captured = false;
   std::size_t saved = 0;
   const std::size_t wanted = second_window != nullptr ? 2 : 1;
-  windows.run([&](NativeWindow& window, const ui::FrameInput&) {
+  std::atomic<bool> wake_sent{false};
+  bool wake_seen = false;
+  std::optional<ui::Instant> repaint_deadline;
+  std::thread waker;
+  windows.run([&](NativeWindow& window, const ui::FrameInput& input) {
     if (window.close_requested()) {
       window.close();
       return;
+    }
+    handle_window_input(window, input, log);
+    if (wake_sent.load() && !wake_seen) {
+      wake_seen = true;
+      log.line("woken");
+    }
+    if (repaint_deadline && windows.clock().now() >= *repaint_deadline) {
+      repaint_deadline.reset();
+      log.line("repaint");
     }
     if (&window == main_window && !windows.textures().find("shared")) {
       const auto pixels = pattern();
@@ -120,7 +183,20 @@ int main(int argc, char** argv) {
       ++saved;
       std::ofstream(out / "captured") << "ok\n";
       if (quit_after_capture) windows.stop();
+      if (repaint_after) {
+        repaint_deadline = windows.clock().now() + ui::Milliseconds(*repaint_after);
+        main_window->repaints().request_repaint_after(ui::Milliseconds(*repaint_after));
+      }
+      if (wake) {
+        // Once the loop sleeps, another thread wakes it.
+        waker = std::thread([&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          wake_sent.store(true);
+          windows.waker().wake();
+        });
+      }
     }
   });
+  if (waker.joinable()) waker.join();
   return 0;
 }

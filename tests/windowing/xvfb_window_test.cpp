@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "support/rgba_image.h"
@@ -36,6 +38,24 @@ bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds 
     std::this_thread::sleep_for(50ms);
   }
   return true;
+}
+
+std::vector<std::string> event_lines(const std::filesystem::path& folder) {
+  std::ifstream in(folder / "events");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Waits until the probe's event log holds `line`.
+bool wait_for_event(const std::filesystem::path& folder, const std::string& line, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    const auto lines = event_lines(folder);
+    if (std::find(lines.begin(), lines.end(), line) != lines.end()) return true;
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
 }
 
 TEST(XvfbWindow, AnUndecoratedWindowResizesByItsEdgesDownToItsMinimum) {
@@ -102,6 +122,66 @@ TEST(XvfbWindow, TwoWindowsShareATextureAndReadBackTheSamePixels) {
     for (std::uint32_t x = 0; x < 64; ++x) ASSERT_EQ(second.pixel(x, y), pattern_pixel(x, y)) << x << "," << y;
   }
   EXPECT_EQ(second_image->pixel(160 + 20, 60 + 20), 0xE63C28FFu);
+  // The second window is kept above its owner.
+  const auto owner = session->property(*session->wait_for_window("TaVeLu probe 2", 1s), "WM_TRANSIENT_FOR");
+  const auto main_window = session->wait_for_window("TaVeLu probe", 1s);
+  ASSERT_TRUE(owner.ok() && main_window.has_value());
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(*main_window));
+  EXPECT_NE(owner->find(hex), std::string::npos) << *owner;
+}
+
+TEST(XvfbWindow, ACaptionDragMovesTheWindowAndDropsOnceAndEscapeCancelsIt) {
+  const auto folder = desktop_test_folder(folders, "move-loop");
+  auto session = XvfbSession::start({probe.string(), folder.string()}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("TaVeLu probe", 20s);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(wait_for_file(folder / "captured", 20s));
+
+  ASSERT_TRUE(session->drag({main_x + 300, main_y + 10}, {main_x + 500, main_y + 110}).ok());
+  const auto moved = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.x == main_x + 200; }, 5s);
+  EXPECT_EQ(moved, (XWindowGeometry{main_x + 200, main_y + 100, 1360, 920, true}));
+  EXPECT_TRUE(wait_for_event(folder, "drop 540 150", 5s));
+
+  // Escape before the release: back where it was, and no drop point.
+  ASSERT_TRUE(session
+                  ->xdotool({"mousemove", "600", "150", "sleep", "0.2", "mousedown", "1", "sleep", "0.2", "mousemove",
+                             "700", "250", "sleep", "0.2", "mousemove", "720", "260", "sleep", "0.3", "key", "Escape",
+                             "sleep", "0.2", "mousemove", "800", "300", "sleep", "0.2", "mouseup", "1", "sleep", "0.3"})
+                  .ok());
+  const auto back = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.x == main_x + 200; }, 5s);
+  EXPECT_EQ(back, (XWindowGeometry{main_x + 200, main_y + 100, 1360, 920, true}));
+  const auto lines = event_lines(folder);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("drop"); }), 1);
+}
+
+TEST(XvfbWindow, MaximiseFillsTheWorkAreaAndRestoreGivesThePlaceBack) {
+  const auto folder = desktop_test_folder(folders, "maximise");
+  auto session = XvfbSession::start({probe.string(), folder.string()}, folder, {1600, 1000});
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("TaVeLu probe", 20s);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(wait_for_file(folder / "captured", 20s));
+  ASSERT_TRUE(session->xdotool({"mousemove", "400", "400", "sleep", "0.2", "key", "m"}).ok());
+  const auto full = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.width == 1600; }, 5s);
+  EXPECT_EQ(full, (XWindowGeometry{0, 0, 1600, 1000, true}));
+  // A maximised window has no edges: a press on its border does not resize it.
+  ASSERT_TRUE(session->drag({1598, 500}, {1400, 500}).ok());
+  EXPECT_EQ(session->geometry(*window), (XWindowGeometry{0, 0, 1600, 1000, true}));
+  ASSERT_TRUE(session->xdotool({"mousemove", "400", "400", "sleep", "0.2", "key", "r"}).ok());
+  const auto restored = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.width == 1360; }, 5s);
+  EXPECT_EQ(restored, (XWindowGeometry{main_x, main_y, 1360, 920, true}));
+}
+
+TEST(XvfbWindow, AWakeFromAnotherThreadAndARepaintDeadlineEachBringAFrame) {
+  const auto folder = desktop_test_folder(folders, "wake");
+  auto session =
+      XvfbSession::start({probe.string(), folder.string(), "--wake", "--repaint-after", "400"}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  ASSERT_TRUE(wait_for_file(folder / "captured", 20s));
+  EXPECT_TRUE(wait_for_event(folder, "woken", 10s));
+  EXPECT_TRUE(wait_for_event(folder, "repaint", 10s));
 }
 
 }  // namespace

@@ -7,11 +7,12 @@
 //                       [--repaint-after MS]
 //
 // A press in the top 30 pixels of a window starts a move of it (as a caption
-// strip would); M maximises, R restores. What happens is appended to
+// strip would); M maximises, R restores, Q asks to discard changes. What happens is appended to
 // OUT_FOLDER/events, one line each: "drop X Y", "frame X Y W H" after a
 // maximise or restore, "woken" for the first frame after another thread's
 // wake (--wake), "repaint" for the first frame at or after a deadline set
-// once the capture is written (--repaint-after).
+// once the capture is written (--repaint-after), "confirm yes", "confirm no"
+// or "confirm unavailable: TEXT" for the answer to Q.
 
 #include <imgui.h>
 
@@ -25,6 +26,7 @@
 
 #include "support/rgba_image.h"
 #include "windowing/glfw_window_system.h"
+#include "windowing/scripted_dialogs.h"
 
 namespace {
 
@@ -86,7 +88,7 @@ std::string frame_text(const ScreenRect& frame) {
 }
 
 // The probe's stand-in for a caption strip, and its two window keys.
-void handle_window_input(NativeWindow& window, const ui::FrameInput& input, EventLog& log) {
+void handle_window_input(NativeWindow& window, const ui::FrameInput& input, EventLog& log, DialogService& dialogs) {
   for (const ui::InputEvent& event : input.events) {
     const auto* button = std::get_if<ui::PointerButtonEvent>(&event);
     if (button != nullptr && button->pressed && button->button == ui::PointerButton::primary && button->y < 30) {
@@ -100,6 +102,11 @@ void handle_window_input(NativeWindow& window, const ui::FrameInput& input, Even
   if (input.key_pressed(ui::Key::R)) {
     window.restore();
     log.line("frame " + frame_text(window.frame()));
+  }
+  if (input.key_pressed(ui::Key::Q)) {
+    const ConfirmationReply reply = dialogs.confirm_discard_changes(window.handle());
+    log.line(!reply.unavailable.empty() ? "confirm unavailable: " + reply.unavailable
+                                        : std::string(reply.yes ? "confirm yes" : "confirm no"));
   }
   if (const auto drop = window.take_drop_point()) {
     log.line("drop " + std::to_string(drop->x) + " " + std::to_string(drop->y));
@@ -141,6 +148,8 @@ int main(int argc, char** argv) {
                                          .position = ScreenPoint{1440, 60},
                                          .owner = main_window->handle()});
   }
+  ScriptedDialogs no_script;
+  const auto dialogs = windows.make_dialogs(&no_script);
   std::uint64_t frames = 0;
   bool captured = false;
   std::size_t saved = 0;
@@ -154,7 +163,7 @@ int main(int argc, char** argv) {
       window.close();
       return;
     }
-    handle_window_input(window, input, log);
+    handle_window_input(window, input, log, *dialogs);
     if (wake_sent.load() && !wake_seen) {
       wake_seen = true;
       log.line("woken");
@@ -166,6 +175,10 @@ int main(int argc, char** argv) {
     if (&window == main_window && !windows.textures().find("shared")) {
       const auto pixels = pattern();
       if (!windows.textures().upload("shared", pattern_size, pattern_size, pixels, 0)) std::exit(1);
+      // Then one rectangle of it: a white 8 x 8 square at (8, 8), taken from
+      // a plane twice as wide as the square.
+      const std::vector<std::uint8_t> white(16 * 8 * 4, 255);
+      if (!windows.textures().update("shared", {8, 8, 8, 8}, white, 16 * 4)) std::exit(1);
     }
     draw(window, windows.textures());
     for (Readback& image : window.take_readbacks()) {

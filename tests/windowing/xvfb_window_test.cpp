@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/rgba_image.h"
+#include "platform/child_process.h"
 #include "support/xvfb_session.h"
 
 namespace tavelu::test {
@@ -25,6 +26,8 @@ constexpr std::int32_t main_x = 40;
 constexpr std::int32_t main_y = 40;
 
 std::uint32_t pattern_pixel(std::uint32_t x, std::uint32_t y) {
+  // The probe's rectangle update: white at (8..15, 8..15).
+  if (x >= 8 && x < 16 && y >= 8 && y < 16) return 0xFFFFFFFFu;
   const std::uint32_t r = x * 4;
   const std::uint32_t g = y * 4;
   const std::uint32_t b = ((x / 8 + y / 8) % 2) != 0 ? 255 : 0;
@@ -172,6 +175,33 @@ TEST(XvfbWindow, MaximiseFillsTheWorkAreaAndRestoreGivesThePlaceBack) {
   ASSERT_TRUE(session->xdotool({"mousemove", "400", "400", "sleep", "0.2", "key", "r"}).ok());
   const auto restored = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.width == 1360; }, 5s);
   EXPECT_EQ(restored, (XWindowGeometry{main_x, main_y, 1360, 920, true}));
+}
+
+TEST(XvfbWindow, EnterOnTheZenityConfirmationAnswersNo) {
+  if (!platform::find_program_on_path("zenity")) GTEST_SKIP() << "zenity is not installed";
+  const auto folder = desktop_test_folder(folders, "confirmation");
+  auto session = XvfbSession::start({probe.string(), folder.string()}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("TaVeLu probe", 20s);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(wait_for_file(folder / "captured", 20s));
+  ASSERT_TRUE(session->xdotool({"mousemove", "400", "400", "sleep", "0.2", "key", "q"}).ok());
+  // The question, captioned "TaVeLu", asks before anything else happens.
+  const auto question = session->wait_for_window("TaVeLu", 20s);
+  ASSERT_TRUE(question.has_value());
+  const auto shape = session->wait_for_geometry(*question, [](const XWindowGeometry& g) { return g.width > 50; }, 5s);
+  ASSERT_TRUE(shape.has_value());
+  std::this_thread::sleep_for(500ms);
+  const auto screen = session->screenshot();
+  if (screen.ok()) (void)write_png(folder / "question.png", *screen);
+  EXPECT_TRUE(event_lines(folder).empty());
+  // There is no window manager to give the question the keyboard: give it ourselves.
+  ASSERT_TRUE(session
+                  ->xdotool({"mousemove", std::to_string(shape->x + shape->width / 2),
+                             std::to_string(shape->y + shape->height / 2), "windowfocus", "--sync",
+                             std::to_string(*question), "sleep", "0.3", "key", "Return"})
+                  .ok());
+  EXPECT_TRUE(wait_for_event(folder, "confirm no", 10s));
 }
 
 TEST(XvfbWindow, AWakeFromAnotherThreadAndARepaintDeadlineEachBringAFrame) {

@@ -4,6 +4,7 @@
 // release with its repeat flag, and both the key the layout gives (logical)
 // and the key at that position on a US keyboard (physical).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -360,12 +360,16 @@ class GlfwWindow final : public NativeWindow {
     });
   }
 
+  // Escape ends the loop where it started, with no drop point.
+  void cancel_drag() {
+    move_loop_.cancel();
+    place(drag_start_frame_);
+    end_drag(true);
+  }
+
   void on_key(int key, int scancode, int action, int mods) {
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS && drag_ != Drag::none) {
-      // Escape ends the loop where it started, with no drop point.
-      move_loop_.cancel();
-      place(drag_start_frame_);
-      end_drag(true);
+      cancel_drag();
       return;
     }
     const auto physical = key_from_glfw(key);

@@ -52,8 +52,8 @@ class GlfwWindowSystem final : public WindowSystem {
   void stop();
   const LoopStatistics& statistics() const;
 
-  // The font atlas all windows share; after changing it, `fonts_changed`
-  // uploads it again.
+  // The font atlas all windows share. Change it between frames only (the
+  // toolkit locks it during a frame); `fonts_changed` then uploads it again.
   ImFontAtlas& fonts();
   void fonts_changed();
 

@@ -16,6 +16,7 @@
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
 #include "ui/texture_registry.h"
+#include "windowing/cursor_shape.h"
 #include "windowing/frame_style.h"
 #include "windowing/move_loop.h"
 #include "windowing/screen_geometry.h"
@@ -24,22 +25,6 @@
 struct ImGuiContext;
 
 namespace tavelu::windowing {
-
-enum class CursorShape : std::uint8_t {
-  arrow,
-  text_input,
-  hand,
-  not_allowed,
-  resize_horizontal,
-  resize_vertical,
-  resize_nwse,  // top-left to bottom-right
-  resize_nesw,  // top-right to bottom-left
-  grab,
-  zoom_in,
-  move,
-  crosshair,
-  hidden,
-};
 
 // One back-buffer image of a window: rows top down, RGBA8, as drawn at the
 // end of the frame after the request.

@@ -1,7 +1,9 @@
 #include "support/xvfb_session.h"
 
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -40,7 +42,12 @@ Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::strin
                              "x24 -nolisten tcp";
   // The wrapper only tells us the display xvfb-run chose, then becomes the
   // program; everything it is given arrives as separate arguments.
-  std::vector<std::string> command{"xvfb-run", "-a", "-f", (folder / "xauthority").string(), "-s", server,
+  // Sessions started side by side (parallel tests) look for a free display
+  // from different numbers, so that two rarely race for the same one.
+  static std::atomic<unsigned> started{0};
+  const unsigned first = 100 + (static_cast<unsigned>(::getpid()) * 37u + started++ * 11u) % 800u;
+  std::vector<std::string> command{"xvfb-run", "-a", "-n", std::to_string(first), "-f", (folder / "xauthority").string(),
+                                   "-s", server,
                                    "/bin/sh", "-c",
                                    "printf '%s' $$ > \"$0.pid\" && printf '%s' \"$DISPLAY\" > \"$0\" && exec \"$@\"",
                                    display_file.string()};

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "windowing/window_system.h"
+#include "windowing/cursor_shape.h"
 
 namespace tavelu::windowing::detail {
 

@@ -170,9 +170,6 @@ void ChildProcess::release() {
   if (running()) {
     send_signal(SIGKILL);
     reap(true);
-  } else if (group_ && pid_ > 0) {
-    // The leader is gone; what it started may still run in its group.
-    ::kill(-pid_, SIGKILL);
   }
   if (output_fd_ >= 0) ::close(output_fd_);
   output_fd_ = -1;
@@ -211,11 +208,22 @@ void ChildProcess::read_available(bool block) {
 
 void ChildProcess::reap(bool block) {
   while (pid_ > 0 && !status_) {
+    // Looked at first without reaping: while the leader is a zombie its
+    // process group id cannot be taken by anyone else, so what it left
+    // running in its group can still be ended safely.
+    siginfo_t info{};
+    const int flags = WEXITED | WNOWAIT | (block ? 0 : WNOHANG);
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, flags) != 0) {
+      if (errno == EINTR) continue;
+      status_ = ExitStatus{false, 0};
+      return;
+    }
+    if (info.si_pid == 0) return;  // still running
+    if (group_) ::kill(-pid_, SIGKILL);
     int raw = 0;
-    const pid_t done = ::waitpid(pid_, &raw, block ? 0 : WNOHANG);
-    if (done < 0 && errno == EINTR) continue;
-    if (done == pid_) status_ = decode(raw);
-    if (done < 0) status_ = ExitStatus{false, 0};
+    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+    status_ = decode(raw);
     return;
   }
 }

@@ -29,7 +29,8 @@ struct ChildOptions {
   bool capture_output = false;
   // Standard output and error appended to this file instead (when not captured).
   std::optional<std::filesystem::path> log_file;
-  // A process group of its own, so that ending it ends what it started.
+  // A process group of its own, so that ending it ends what it started:
+  // whatever is left in the group when the child ends is killed.
   bool own_process_group = false;
 };
 

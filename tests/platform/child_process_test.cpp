@@ -4,11 +4,21 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "temp_folder.h"
 
 namespace tavelu::platform {
 namespace {
+
+// Whether the process exists and has not ended (a zombie has ended).
+bool running_process(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::size_t close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
 
 TEST(ChildProcess, ArgumentsReachTheProgramAsWrittenNeverThroughAShell) {
   const std::filesystem::path folder = make_temp_folder("tavelu-child");
@@ -45,6 +55,25 @@ TEST(ChildProcess, ExitCodesSignalsAndMissingPrograms) {
   EXPECT_EQ(find_program_on_path("sh/x"), std::nullopt);
   ASSERT_TRUE(find_program_on_path("sh").has_value());
   EXPECT_TRUE(find_program_on_path("sh")->is_absolute());
+}
+
+TEST(ChildProcess, WhatALeaderLeavesInItsGroupEndsWithIt) {
+  // The leader starts a sleeper in the background, names it and exits.
+  auto child = ChildProcess::start({"sh", "-c", "sleep 30 & printf %s $!"},
+                                   {.environment = {}, .capture_output = true, .log_file = std::nullopt,
+                                    .own_process_group = true});
+  ASSERT_TRUE(child.ok());
+  std::string named;
+  // The sleeper holds the pipe open: wait for the leader alone.
+  const auto status = child->wait_for(std::chrono::seconds(10));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->success());
+  named = child->output();
+  ASSERT_FALSE(named.empty());
+  const pid_t sleeper = static_cast<pid_t>(std::stol(named));
+  // Killed with the leader's end (not our child: it may linger unreaped, as a zombie).
+  for (int i = 0; i < 200 && running_process(sleeper); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(running_process(sleeper));
 }
 
 TEST(ChildProcess, AGroupEndsWithItsLeaderAndEnvironmentIsAdded) {

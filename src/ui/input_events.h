@@ -47,7 +47,7 @@ struct Modifiers {
 
 struct KeyEvent {
   Key logical = Key::Escape;
-  std::optional<Key> physical;  // absent when the platform cannot tell
+  std::optional<Key> physical = std::nullopt;  // absent when the platform cannot tell
   bool pressed = true;          // false: released
   bool repeat = false;          // an automatic repeat of a held key
   Modifiers modifiers;

@@ -41,7 +41,7 @@ inline constexpr const char* file_dialog_unavailable_text = "File dialog unavail
 inline constexpr const char* confirmation_unavailable_text = "Confirmation dialog unavailable";
 
 struct FileDialogReply {
-  std::optional<std::filesystem::path> path;  // absent: cancelled or unavailable
+  std::optional<std::filesystem::path> path = std::nullopt;  // absent: cancelled or unavailable
   std::string unavailable;                    // why no dialog could be shown, else empty
   bool operator==(const FileDialogReply&) const = default;
 };

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   GlfwWindowSystem& windows = **system;
-  NativeWindow* main_window = windows.open_window({.title = "TaVeLu probe", .position = ScreenPoint{40, 40}, .owner = std::nullopt});
+  NativeWindow* main_window = windows.open_window({.title = "TaVeLu probe", .position = ScreenPoint{40, 40}});
   if (main_window == nullptr) return 1;
   NativeWindow* second_window = nullptr;
   if (second) {

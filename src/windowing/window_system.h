@@ -39,7 +39,7 @@ struct WindowOptions {
   std::string title;
   ScreenSize inner_size{1360, 920};  // logical points
   ScreenSize minimum_size{960, 680};  // logical points
-  std::optional<ScreenPoint> position = std::nullopt;
+  std::optional<ScreenPoint> position = std::nullopt;  // screen pixels
   bool visible = true;
   // The window that owns this one (kept above it by the window manager).
   std::optional<WindowHandle> owner = std::nullopt;

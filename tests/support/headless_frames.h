@@ -60,7 +60,7 @@ class HeadlessUi {
   ui::TimedRepaints& repaints() { return repaints_; }
   ImGuiContext* context() const { return context_; }
   std::uint64_t frame_count() const { return frames_; }
-  // The window under the pointer, as the last frame saw it.
+  // Where the pointer is, as the frames so far left it.
   ImVec2 pointer() const { return pointer_; }
 
  private:

@@ -77,8 +77,8 @@ class NativeWindow {
   virtual ScreenSize minimum_size() const = 0;
 
   // Starts a move of the window by the pointer, held `grab_x`, `grab_y`
-  // physical pixels from its top-left corner; the move follows the pointer
-  // until the button is released (or Escape cancels it).
+  // physical pixels from its top-left corner (the grab offset); the move
+  // follows the pointer until the button is released (or Escape cancels it).
   virtual void begin_move(float grab_x, float grab_y) = 0;
   virtual const MoveLoop& move_loop() const = 0;
   virtual std::optional<ScreenPoint> take_drop_point() = 0;
@@ -96,6 +96,21 @@ class NativeWindow {
   virtual FrameStyle& frame_style() = 0;
   virtual WindowStyleBits style_bits() const = 0;
 };
+
+// The move loop as the docking code reads it each frame.
+// Whether the window's move or resize loop runs.
+inline bool bridged_window_flag(const NativeWindow& window) { return window.move_loop().in_loop(); }
+// Where the cursor is while the window moves (absent unless it moved and was not cancelled).
+inline std::optional<ScreenPoint> window_drag_position(const NativeWindow& window) {
+  return window.move_loop().drag_position();
+}
+// The screen point where the last uncancelled move ended, once.
+inline std::optional<ScreenPoint> take_window_drop_point(NativeWindow& window) { return window.take_drop_point(); }
+// The window's dots per inch: 96 at scale 1.
+inline std::uint32_t window_dpi(const NativeWindow& window) {
+  const std::int32_t dpi = round_to_pixels(96.0 * static_cast<double>(window.content_scale()));
+  return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 96u;
+}
 
 class WindowSystem {
  public:

@@ -46,6 +46,21 @@ TEST(FakeWindowSystem, WindowsKeepTheirStateAndStackAsOpened) {
   EXPECT_EQ(images[0].rgba.size(), std::size_t{1360} * 920 * 4);
   EXPECT_TRUE(main->take_readbacks().empty());
 
+  // The loop as the docking code reads it.
+  auto* fake = system.fake(main->handle());
+  EXPECT_EQ(window_dpi(*main), 96u);
+  fake->set_content_scale(1.5f);
+  EXPECT_EQ(window_dpi(*main), 144u);
+  main->begin_move(10.4f, 5.5f);
+  EXPECT_TRUE(bridged_window_flag(*main));
+  EXPECT_EQ(main->move_loop().grab_offset(), (ScreenPoint{10, 6}));
+  fake->move_loop_mutable().moved(ScreenPoint{300, 200}, {290, 194});
+  EXPECT_EQ(window_drag_position(*main), (ScreenPoint{300, 200}));
+  fake->move_loop_mutable().exit(ScreenPoint{310, 210}, false);
+  EXPECT_FALSE(bridged_window_flag(*main));
+  EXPECT_EQ(take_window_drop_point(*main), (ScreenPoint{310, 210}));
+  EXPECT_EQ(take_window_drop_point(*main), std::nullopt);
+
   system.waker().wake();
   EXPECT_EQ(system.counting_waker().wakes(), 1);
   system.refuse_new_windows(true);

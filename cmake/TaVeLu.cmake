@@ -118,8 +118,9 @@ endfunction()
 # A GoogleTest executable registered with CTest; tests run from the build folder.
 # Each test is labelled when CTest reads the list: `reference` when its name
 # matches TAVELU_REFERENCE_TESTS, else `unit`, and also `slow` when it matches
-# TAVELU_SLOW_TESTS, and `threaded` when it matches TAVELU_THREADED_TESTS (the
-# tables are in tests/CMakeLists.txt).
+# TAVELU_SLOW_TESTS, and `threaded` when it matches TAVELU_THREADED_TESTS;
+# a test matching TAVELU_DESKTOP_TESTS is `desktop` instead of unit or
+# reference (the tables are in tests/CMakeLists.txt).
 find_package(GTest REQUIRED)
 include(GoogleTest)
 function(tavelu_test name)
@@ -139,12 +140,18 @@ function(tavelu_test name)
   string(APPEND script "set(reference_patterns [==[${TAVELU_REFERENCE_TESTS}]==])\n")
   string(APPEND script "set(slow_patterns [==[${TAVELU_SLOW_TESTS}]==])\n")
   string(APPEND script "set(threaded_patterns [==[${TAVELU_THREADED_TESTS}]==])\n")
+  string(APPEND script "set(desktop_patterns [==[${TAVELU_DESKTOP_TESTS}]==])\n")
   string(APPEND script [=[
 foreach(test IN LISTS ]=] "${name}_TESTS" [=[)
   set(labels unit)
   foreach(pattern IN LISTS reference_patterns)
     if(test MATCHES "${pattern}")
       set(labels reference)
+    endif()
+  endforeach()
+  foreach(pattern IN LISTS desktop_patterns)
+    if(test MATCHES "${pattern}")
+      set(labels desktop)
     endif()
   endforeach()
   foreach(pattern IN LISTS slow_patterns)

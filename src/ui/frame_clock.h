@@ -1,0 +1,74 @@
+#pragma once
+// Time and repaints as the toolkit sees them. Frames are drawn only when
+// something changed or a repaint was asked for, so every wait that spans
+// frames ("ask for a frame after 150 ms") is a repaint request with a
+// deadline; the window system sleeps until the earliest one. The clock is an
+// interface so that tests move time by hand.
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace tavelu::ui {
+
+using Instant = std::chrono::steady_clock::time_point;
+using Milliseconds = std::chrono::milliseconds;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Instant now() const = 0;
+};
+
+class SteadyClock final : public Clock {
+ public:
+  Instant now() const override { return std::chrono::steady_clock::now(); }
+};
+
+// Repaint requests of one window, on the GUI thread.
+class RepaintRequests {
+ public:
+  virtual ~RepaintRequests() = default;
+  // Another frame as soon as the current one is done.
+  virtual void request_repaint() = 0;
+  // A frame once `delay` has passed (sooner when something else wakes it).
+  virtual void request_repaint_after(Milliseconds delay) = 0;
+};
+
+// Wakes the GUI thread's event wait; callable from any thread.
+class Waker {
+ public:
+  virtual ~Waker() = default;
+  virtual void wake() = 0;
+};
+
+// The pending deadlines of one window: pure bookkeeping, shared by the real
+// loop and the tests.
+class RepaintTimers {
+ public:
+  void request_at(Instant when);
+  // True when a deadline at or before `now` is pending; those are removed.
+  bool take_due(Instant now);
+  bool due(Instant now) const;
+  std::optional<Instant> next() const;
+  bool empty() const { return deadlines_.empty(); }
+
+ private:
+  std::vector<Instant> deadlines_;  // ascending
+};
+
+// RepaintRequests over a RepaintTimers and a clock.
+class TimedRepaints final : public RepaintRequests {
+ public:
+  explicit TimedRepaints(const Clock& clock) : clock_(clock) {}
+  void request_repaint() override { timers_.request_at(clock_.now()); }
+  void request_repaint_after(Milliseconds delay) override { timers_.request_at(clock_.now() + delay); }
+  RepaintTimers& timers() { return timers_; }
+  const RepaintTimers& timers() const { return timers_; }
+
+ private:
+  const Clock& clock_;
+  RepaintTimers timers_;
+};
+
+}  // namespace tavelu::ui

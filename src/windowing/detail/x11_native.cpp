@@ -1,0 +1,34 @@
+#include "windowing/detail/x11_native.h"
+
+#include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+
+namespace tavelu::windowing::detail {
+
+std::optional<ScreenPoint> root_pointer(GLFWwindow* window) {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr) return std::nullopt;
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display, glfwGetX11Window(window), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
+    return std::nullopt;
+  }
+  return ScreenPoint{root_x, root_y};
+}
+
+void set_owner(GLFWwindow* window, GLFWwindow* owner) {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr || owner == nullptr) return;
+  XSetTransientForHint(display, glfwGetX11Window(window), glfwGetX11Window(owner));
+  XFlush(display);
+}
+
+std::uint64_t x11_window_id(GLFWwindow* window) { return glfwGetX11Window(window); }
+
+}  // namespace tavelu::windowing::detail

@@ -1,0 +1,21 @@
+#pragma once
+// The few X11 calls GLFW does not make for us, kept in one file so that
+// Xlib's macros (None, Status, Bool, ...) reach no other source.
+
+#include <cstdint>
+#include <optional>
+
+#include "windowing/screen_geometry.h"
+
+struct GLFWwindow;
+
+namespace tavelu::windowing::detail {
+
+// The pointer on the root window: where the system's cursor is, in screen
+// pixels; absent when it cannot be read (another screen).
+std::optional<ScreenPoint> root_pointer(GLFWwindow* window);
+// Keeps `window` above `owner` (WM_TRANSIENT_FOR).
+void set_owner(GLFWwindow* window, GLFWwindow* owner);
+std::uint64_t x11_window_id(GLFWwindow* window);
+
+}  // namespace tavelu::windowing::detail

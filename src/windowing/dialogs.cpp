@@ -1,0 +1,59 @@
+#include "windowing/dialogs.h"
+
+namespace tavelu::windowing {
+
+FileDialogRequest open_image_or_project_dialog() {
+  return {.save = false,
+          .default_name = {},
+          .filters = {{"TaVeLu / Images", "*.tvl;*.png;*.jpg;*.jpeg;*.bmp"},
+                      {"TaVeLu project", "*.tvl"},
+                      {"PNG image", "*.png"},
+                      {"All files", "*.*"}},
+          .default_extension = "tvl"};
+}
+
+FileDialogRequest export_png_dialog() {
+  return {.save = true, .default_name = "Untitled.png", .filters = {{"PNG image", "*.png"}}, .default_extension = "png"};
+}
+
+FileDialogRequest save_project_dialog() {
+  return {.save = true,
+          .default_name = "Untitled.tvl",
+          .filters = {{"TaVeLu project", "*.tvl"}},
+          .default_extension = "tvl"};
+}
+
+FileDialogRequest save_replay_dialog() {
+  return {.save = true,
+          .default_name = "Untitled.tvreplay",
+          .filters = {{"TaVeLu replay", "*.tvreplay"}, {"All files", "*.*"}},
+          .default_extension = "tvreplay"};
+}
+
+FileDialogRequest open_replay_dialog() {
+  return {.save = false,
+          .default_name = {},
+          .filters = {{"TaVeLu replay", "*.tvreplay"}, {"All files", "*.*"}},
+          .default_extension = "tvreplay"};
+}
+
+FileDialogRequest export_frames_dialog() {
+  return {.save = true, .default_name = "timelapse", .filters = {{"PNG frame folder", "*.*"}}, .default_extension = {}};
+}
+
+FileDialogRequest brush_presets_dialog(bool save) {
+  return {.save = save,
+          .default_name = "My Brushes.json",
+          .filters = {{"TaVeLu brush presets", "*.json"}, {"All files", "*.*"}},
+          .default_extension = "json"};
+}
+
+const char* confirmation_text(Confirmation which) {
+  switch (which) {
+    case Confirmation::discard_changes: return "Discard Unsaved Changes to This Artwork?";
+    case Confirmation::clear_layer: return "Clear the Current Layer? This Can Be Undone.";
+  }
+  return "";
+}
+
+}  // namespace tavelu::windowing

@@ -1,0 +1,136 @@
+#pragma once
+// The window system as the App and the docking code see it: our windows
+// without system frames (title, minimise, maximise to the work area,
+// restore, close requests, the move loop), their content scale and cursors,
+// back-buffer readback for captures, repaint requests, the textures every
+// window shares, and which of our windows lies under a screen point. The
+// GLFW implementation and the test double both stand behind it; nothing
+// here names GLFW, GL or X11.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/frame_clock.h"
+#include "ui/input_events.h"
+#include "ui/texture_registry.h"
+#include "windowing/cursor_shape.h"
+#include "windowing/frame_style.h"
+#include "windowing/move_loop.h"
+#include "windowing/screen_geometry.h"
+#include "windowing/window_stack.h"
+
+struct ImGuiContext;
+
+namespace tavelu::windowing {
+
+// One back-buffer image of a window: rows top down, RGBA8, as drawn at the
+// end of the frame after the request.
+struct Readback {
+  std::uint64_t token = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+struct WindowOptions {
+  std::string title;
+  ScreenSize inner_size{1360, 920};  // logical points
+  ScreenSize minimum_size{960, 680};  // logical points
+  std::optional<ScreenPoint> position = std::nullopt;  // screen pixels
+  bool visible = true;
+  // The window that owns this one (kept above it by the window manager).
+  std::optional<WindowHandle> owner = std::nullopt;
+};
+
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+
+  virtual WindowHandle handle() const = 0;
+  // The X11 window id, for dialogs that attach to it; absent in doubles.
+  virtual std::optional<std::uint64_t> native_id() const = 0;
+
+  virtual void set_title(std::string_view title) = 0;
+  virtual std::string title() const = 0;
+  virtual void minimise() = 0;
+  // Fills the work area of the window's monitor; restore gives the old place back.
+  virtual void maximise() = 0;
+  virtual void restore() = 0;
+  virtual bool maximised() const = 0;
+  virtual bool minimised() const = 0;
+
+  // Close requests: the user's (the window manager's close) or ours. The App
+  // answers them each frame: `cancel_close` keeps the window, `close` ends it.
+  virtual bool close_requested() const = 0;
+  virtual void request_close() = 0;
+  virtual void cancel_close() = 0;
+  virtual void close() = 0;
+
+  // Outer rectangle on the screen, physical pixels (there is no frame, so
+  // it is the content's too).
+  virtual ScreenRect frame() const = 0;
+  virtual void set_frame(ScreenRect frame) = 0;
+  virtual float content_scale() const = 0;
+  virtual ScreenSize minimum_size() const = 0;
+
+  // Starts a move of the window by the pointer, held `grab_x`, `grab_y`
+  // physical pixels from its top-left corner (the grab offset); the move
+  // follows the pointer until the button is released (or Escape cancels it).
+  virtual void begin_move(float grab_x, float grab_y) = 0;
+  virtual const MoveLoop& move_loop() const = 0;
+  virtual std::optional<ScreenPoint> take_drop_point() = 0;
+
+  virtual void set_cursor(CursorShape shape) = 0;
+
+  // The back buffer of the next frame drawn, delivered by `take_readbacks`.
+  virtual void request_readback(std::uint64_t token) = 0;
+  virtual std::vector<Readback> take_readbacks() = 0;
+
+  virtual ui::RepaintRequests& repaints() = 0;
+  // The window's own Dear ImGui context (one per window, one font atlas).
+  virtual ImGuiContext* imgui_context() const = 0;
+
+  virtual FrameStyle& frame_style() = 0;
+  virtual WindowStyleBits style_bits() const = 0;
+};
+
+// The move loop as the docking code reads it each frame.
+// Whether the window's move or resize loop runs.
+inline bool bridged_window_flag(const NativeWindow& window) { return window.move_loop().in_loop(); }
+// Where the cursor is while the window moves (absent unless it moved and was not cancelled).
+inline std::optional<ScreenPoint> window_drag_position(const NativeWindow& window) {
+  return window.move_loop().drag_position();
+}
+// The screen point where the last uncancelled move ended, once.
+inline std::optional<ScreenPoint> take_window_drop_point(NativeWindow& window) { return window.take_drop_point(); }
+// The window's dots per inch: 96 at scale 1.
+inline std::uint32_t window_dpi(const NativeWindow& window) {
+  const std::int32_t dpi = round_to_pixels(96.0 * static_cast<double>(window.content_scale()));
+  return dpi > 0 ? static_cast<std::uint32_t>(dpi) : 96u;
+}
+
+class WindowSystem {
+ public:
+  virtual ~WindowSystem() = default;
+
+  // Null when the window could not be made (the caller falls back to
+  // showing its content inside the main window).
+  virtual NativeWindow* open_window(const WindowOptions& options) = 0;
+  virtual NativeWindow* find_window(WindowHandle handle) = 0;
+  virtual std::vector<NativeWindow*> windows() = 0;
+
+  // Our topmost window at the point other than `exclude`, or the first one
+  // below `exclude` that holds the point.
+  virtual std::optional<WindowHandle> window_under_point(ScreenPoint point, std::optional<WindowHandle> exclude) = 0;
+  // The work area of the monitor that holds most of the window.
+  virtual ScreenRect work_area(WindowHandle handle) = 0;
+
+  virtual ui::TextureRegistry& textures() = 0;
+  virtual ui::Waker& waker() = 0;
+  virtual const ui::Clock& clock() const = 0;
+};
+
+}  // namespace tavelu::windowing

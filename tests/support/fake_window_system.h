@@ -1,0 +1,117 @@
+#pragma once
+// The window system double: windows that keep what was asked of them
+// (title, maximise, close, cursor, readbacks), a fake clock, the fake
+// texture registry and a waker that counts.
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/fake_clock.h"
+#include "support/fake_textures.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::test {
+
+class FakeWindow final : public windowing::NativeWindow {
+ public:
+  FakeWindow(windowing::WindowHandle handle, const windowing::WindowOptions& options, const ui::Clock& clock);
+
+  windowing::WindowHandle handle() const override { return handle_; }
+  std::optional<std::uint64_t> native_id() const override { return std::nullopt; }
+  void set_title(std::string_view title) override { title_ = std::string(title); }
+  std::string title() const override { return title_; }
+  void minimise() override { minimised_ = true; }
+  void maximise() override;
+  void restore() override;
+  bool maximised() const override { return maximised_; }
+  bool minimised() const override { return minimised_; }
+  bool close_requested() const override { return close_requested_; }
+  void request_close() override { close_requested_ = true; }
+  void cancel_close() override { close_requested_ = false; }
+  void close() override { closed_ = true; }
+  windowing::ScreenRect frame() const override { return frame_; }
+  void set_frame(windowing::ScreenRect frame) override { frame_ = frame; }
+  float content_scale() const override { return scale_; }
+  windowing::ScreenSize minimum_size() const override;
+  void begin_move(float grab_x, float grab_y) override;
+  const windowing::MoveLoop& move_loop() const override { return move_loop_; }
+  std::optional<windowing::ScreenPoint> take_drop_point() override { return move_loop_.take_drop_point(); }
+  void set_cursor(windowing::CursorShape shape) override { cursor_ = shape; }
+  void request_readback(std::uint64_t token) override { readback_tokens_.push_back(token); }
+  std::vector<windowing::Readback> take_readbacks() override;
+  ui::RepaintRequests& repaints() override { return repaints_; }
+  ImGuiContext* imgui_context() const override { return nullptr; }
+  windowing::FrameStyle& frame_style() override { return style_; }
+  windowing::WindowStyleBits style_bits() const override { return {.resize_frame = true}; }
+
+  // What the test looks at, or drives.
+  bool closed() const { return closed_; }
+  std::optional<windowing::CursorShape> cursor() const { return cursor_; }
+  windowing::MoveLoop& move_loop_mutable() { return move_loop_; }
+  void set_content_scale(float scale) { scale_ = scale; }
+  void set_work_area(windowing::ScreenRect area) { work_area_ = area; }
+  // Readbacks delivered as a blank image of the window's size.
+  const std::vector<std::uint64_t>& readback_tokens() const { return readback_tokens_; }
+  ui::TimedRepaints& timed_repaints() { return repaints_; }
+
+ private:
+  windowing::WindowHandle handle_;
+  std::string title_;
+  windowing::ScreenRect frame_;
+  windowing::ScreenRect restore_frame_;
+  windowing::ScreenRect work_area_{0, 0, 1920, 1080};
+  windowing::ScreenSize minimum_points_;
+  float scale_ = 1.0f;
+  bool maximised_ = false;
+  bool minimised_ = false;
+  bool close_requested_ = false;
+  bool closed_ = false;
+  std::optional<windowing::CursorShape> cursor_;
+  windowing::MoveLoop move_loop_;
+  std::vector<std::uint64_t> readback_tokens_;
+  ui::TimedRepaints repaints_;
+  windowing::FrameStyle style_;
+};
+
+class CountingWaker final : public ui::Waker {
+ public:
+  void wake() override { wakes_.fetch_add(1); }
+  int wakes() const { return wakes_.load(); }
+
+ private:
+  std::atomic<int> wakes_{0};
+};
+
+class FakeWindowSystem final : public windowing::WindowSystem {
+ public:
+  windowing::NativeWindow* open_window(const windowing::WindowOptions& options) override;
+  windowing::NativeWindow* find_window(windowing::WindowHandle handle) override;
+  std::vector<windowing::NativeWindow*> windows() override;
+  std::optional<windowing::WindowHandle> window_under_point(windowing::ScreenPoint point,
+                                                            std::optional<windowing::WindowHandle> exclude) override;
+  windowing::ScreenRect work_area(windowing::WindowHandle handle) override;
+  ui::TextureRegistry& textures() override { return textures_; }
+  ui::Waker& waker() override { return waker_; }
+  const ui::Clock& clock() const override { return clock_; }
+
+  FakeClock& fake_clock() { return clock_; }
+  FakeTextureRegistry& fake_textures() { return textures_; }
+  CountingWaker& counting_waker() { return waker_; }
+  FakeWindow* fake(windowing::WindowHandle handle);
+  // Refuse to make new windows (the embedded fallback then applies).
+  void refuse_new_windows(bool refuse) { refuse_ = refuse; }
+
+ private:
+  FakeClock clock_;
+  FakeTextureRegistry textures_;
+  CountingWaker waker_;
+  std::map<windowing::WindowHandle, std::unique_ptr<FakeWindow>> windows_;
+  windowing::WindowStack stack_;
+  windowing::WindowHandle next_ = 1;
+  bool refuse_ = false;
+};
+
+}  // namespace tavelu::test

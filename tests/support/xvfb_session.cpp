@@ -1,0 +1,182 @@
+#include "support/xvfb_session.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace tavelu::test {
+
+namespace {
+
+constexpr auto poll_interval = std::chrono::milliseconds(50);
+constexpr auto start_limit = std::chrono::seconds(30);
+
+std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The number after `label` on its line of xwininfo's report.
+std::optional<std::int32_t> field(const std::string& report, std::string_view label) {
+  const std::size_t at = report.find(label);
+  if (at == std::string::npos) return std::nullopt;
+  std::istringstream rest(report.substr(at + label.size()));
+  std::int32_t value = 0;
+  if (!(rest >> value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::string>& argv,
+                                                    const std::filesystem::path& folder,
+                                                    windowing::ScreenSize screen) {
+  const std::filesystem::path display_file = folder / "display";
+  std::filesystem::remove(display_file);
+  const std::string server = "-screen 0 " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                             "x24 -nolisten tcp";
+  // The wrapper only tells us the display xvfb-run chose, then becomes the
+  // program; everything it is given arrives as separate arguments.
+  // Sessions started side by side (parallel tests) look for a free display
+  // from different numbers, so that two rarely race for the same one.
+  static std::atomic<unsigned> started{0};
+  const unsigned first = 100 + (static_cast<unsigned>(::getpid()) * 37u + started++ * 11u) % 800u;
+  std::vector<std::string> command{"xvfb-run", "-a", "-n", std::to_string(first), "-f", (folder / "xauthority").string(),
+                                   "-s", server,
+                                   "/bin/sh", "-c",
+                                   "printf '%s' $$ > \"$0.pid\" && printf '%s' \"$DISPLAY\" > \"$0\" && exec \"$@\"",
+                                   display_file.string()};
+  command.insert(command.end(), argv.begin(), argv.end());
+  auto child = platform::ChildProcess::start(
+      command, {.environment = {}, .capture_output = false, .log_file = folder / "session.log", .own_process_group = true});
+  if (!child) return fail("xvfb-run did not start: " + child.error().text);
+  const auto deadline = std::chrono::steady_clock::now() + start_limit;
+  std::string display;
+  while (std::chrono::steady_clock::now() < deadline) {
+    display = read_text(display_file);
+    if (!display.empty()) break;
+    if (child->wait_for(poll_interval)) {
+      return fail("xvfb-run ended before the program started: " + read_text(folder / "session.log"));
+    }
+  }
+  if (display.empty()) return fail(std::string("the virtual display did not come up"));
+  const std::string pid = read_text(folder / "display.pid");
+  return XvfbSession(std::move(*child), folder, display, static_cast<pid_t>(std::stol(pid)));
+}
+
+XvfbSession::~XvfbSession() {
+  if (child_.id() > 0 && child_.running()) {
+    child_.send_signal(SIGTERM);
+    if (!child_.wait_for(std::chrono::seconds(5))) child_.send_signal(SIGKILL);
+  }
+}
+
+bool XvfbSession::running() { return child_.running() && !child_.wait_for(std::chrono::milliseconds(0)); }
+
+Result<std::string, std::string> XvfbSession::run(const std::vector<std::string>& argv) const {
+  auto ran = platform::run_program(
+      argv, {.environment = {{"DISPLAY", display_}, {"XAUTHORITY", (folder_ / "xauthority").string()}},
+             .capture_output = true,
+             .log_file = folder_ / "tools.log",
+             .own_process_group = false});
+  if (!ran) return fail(argv.front() + " did not run: " + ran.error().text);
+  if (!ran->status.success()) return fail(argv.front() + " failed with status " + std::to_string(ran->status.code));
+  return std::move(ran->output);
+}
+
+std::optional<std::uint64_t> XvfbSession::wait_for_window(std::string_view title,
+                                                          std::chrono::milliseconds limit) const {
+  // Built piece by piece: GCC 12 misreads the one-line concatenation.
+  std::string quoted(1, '"');
+  quoted.append(title);
+  quoted.append("\":");
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    const auto tree = run({"xwininfo", "-root", "-tree"});
+    if (tree) {
+      std::istringstream lines(*tree);
+      std::string line;
+      while (std::getline(lines, line)) {
+        // "     0x400007 "TaVeLu probe": ()  1360x920+0+0  +0+0"
+        const std::size_t name = line.find(quoted);
+        if (name == std::string::npos) continue;
+        const std::uint64_t id = std::stoull(line.substr(0, name), nullptr, 16);
+        const auto shape = geometry(id);
+        if (shape && shape->viewable) return id;
+      }
+    }
+    std::this_thread::sleep_for(poll_interval);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return std::nullopt;
+}
+
+std::optional<XWindowGeometry> XvfbSession::geometry(std::uint64_t window) const {
+  const auto report = run({"xwininfo", "-id", std::to_string(window)});
+  if (!report) return std::nullopt;
+  const auto x = field(*report, "Absolute upper-left X:");
+  const auto y = field(*report, "Absolute upper-left Y:");
+  const auto w = field(*report, "Width:");
+  const auto h = field(*report, "Height:");
+  if (!x || !y || !w || !h) return std::nullopt;
+  return XWindowGeometry{*x, *y, *w, *h, report->find("Map State: IsViewable") != std::string::npos};
+}
+
+std::optional<XWindowGeometry> XvfbSession::wait_for_geometry(
+    std::uint64_t window, const std::function<bool(const XWindowGeometry&)>& accept,
+    std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::optional<XWindowGeometry> last;
+  do {
+    last = geometry(window);
+    if (last && accept(*last)) return last;
+    std::this_thread::sleep_for(poll_interval);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return last;
+}
+
+Result<std::string, std::string> XvfbSession::property(std::uint64_t window, std::string_view name) const {
+  return run({"xprop", "-id", std::to_string(window), std::string(name)});
+}
+
+Result<void, std::string> XvfbSession::xdotool(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  auto ran = run(argv);
+  if (!ran) return fail(std::move(ran).error());
+  return {};
+}
+
+Result<void, std::string> XvfbSession::drag(windowing::ScreenPoint from, windowing::ScreenPoint to, int steps) const {
+  std::vector<std::string> script{"mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.2",
+                                  "mousedown", "1", "sleep", "0.2"};
+  for (int i = 1; i <= steps; ++i) {
+    const auto x = from.x + (to.x - from.x) * i / steps;
+    const auto y = from.y + (to.y - from.y) * i / steps;
+    script.insert(script.end(), {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.05"});
+  }
+  script.insert(script.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
+  return xdotool(script);
+}
+
+Result<RgbaImage, std::string> XvfbSession::screenshot() const {
+  const std::filesystem::path dump = folder_ / "screen.xwd";
+  auto ran = run({"xwd", "-root", "-silent", "-out", dump.string()});
+  if (!ran) return fail(std::move(ran).error());
+  const std::string bytes = read_text(dump);
+  return read_xwd(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+std::filesystem::path desktop_test_folder(const std::filesystem::path& base, std::string_view name) {
+  const std::filesystem::path folder = base / name;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+}  // namespace tavelu::test

@@ -1,0 +1,85 @@
+#pragma once
+// A program on a virtual X screen of its own: started under `xvfb-run -a`
+// (which picks a free display), with the tools that look at it and drive it
+// run on the same display. Ending the session ends the server and the
+// program with it.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
+#include "platform/child_process.h"
+#include "support/rgba_image.h"
+#include "windowing/screen_geometry.h"
+
+namespace tavelu::test {
+
+struct XWindowGeometry {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  bool viewable = false;
+  bool operator==(const XWindowGeometry&) const = default;
+};
+
+class XvfbSession {
+ public:
+  // Starts `argv` on a `screen`-sized display; `folder` keeps the display
+  // name, the authority file and the server's log. Waits until the program
+  // runs on the display.
+  static Result<XvfbSession, std::string> start(const std::vector<std::string>& argv,
+                                                const std::filesystem::path& folder,
+                                                windowing::ScreenSize screen = {1920, 1200});
+
+  XvfbSession(XvfbSession&&) = default;
+  XvfbSession& operator=(XvfbSession&&) = default;
+  ~XvfbSession();
+
+  const std::string& display() const { return display_; }
+  // The program's own process (the one xvfb-run started).
+  pid_t program_id() const { return program_; }
+  // Whether the program (and the server) still run.
+  bool running();
+
+  // Runs a tool on the display; its standard output.
+  Result<std::string, std::string> run(const std::vector<std::string>& argv) const;
+
+  // The first mapped window whose name is exactly `title`, once it appears.
+  std::optional<std::uint64_t> wait_for_window(std::string_view title, std::chrono::milliseconds limit) const;
+  std::optional<XWindowGeometry> geometry(std::uint64_t window) const;
+  // Waits until `accept` holds for the window's geometry; the last one seen.
+  std::optional<XWindowGeometry> wait_for_geometry(std::uint64_t window,
+                                                   const std::function<bool(const XWindowGeometry&)>& accept,
+                                                   std::chrono::milliseconds limit) const;
+  // `xprop -id` of one property, as xprop prints it.
+  Result<std::string, std::string> property(std::uint64_t window, std::string_view name) const;
+
+  // Presses the primary button at `from`, moves in `steps` to `to`, releases.
+  Result<void, std::string> drag(windowing::ScreenPoint from, windowing::ScreenPoint to, int steps = 8) const;
+  Result<void, std::string> xdotool(const std::vector<std::string>& arguments) const;
+
+  // The whole screen.
+  Result<RgbaImage, std::string> screenshot() const;
+
+ private:
+  XvfbSession(platform::ChildProcess child, std::filesystem::path folder, std::string display, pid_t program)
+      : child_(std::move(child)), folder_(std::move(folder)), display_(std::move(display)), program_(program) {}
+
+  platform::ChildProcess child_;
+  std::filesystem::path folder_;
+  std::string display_;
+  pid_t program_ = -1;
+};
+
+// A folder for one test's files, kept under the build folder so that the
+// screenshots can be looked at afterwards.
+// `base` is usually TAVELU_BINARY_DIR "/desktop-tests"; the folder is emptied first.
+std::filesystem::path desktop_test_folder(const std::filesystem::path& base, std::string_view name);
+
+}  // namespace tavelu::test

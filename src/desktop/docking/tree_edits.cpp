@@ -9,6 +9,7 @@ namespace tavelu::desktop {
 namespace {
 
 // The relative position of `position` below `root`, when it lies there.
+// Positions are node indices, far below 2^63, so the depth fits a shift.
 std::optional<std::size_t> relative_in_subtree(std::size_t root, std::size_t position) {
   std::size_t depth = 0;
   std::size_t at = position;
@@ -104,6 +105,7 @@ void remove_leaf(DockLayout& layout, std::size_t surface, std::size_t node) {
   if (tree == nullptr || node >= tree->nodes.size() || leaf_of(tree->nodes[node]) == nullptr) return;
   std::vector<DockNode>& nodes = tree->nodes;
   const std::optional<std::size_t> focus = tree->focused_node;
+  const std::size_t size_before = nodes.size();
   if (node == 0) {
     nodes.clear();
     tree->focused_node.reset();
@@ -116,7 +118,8 @@ void remove_leaf(DockLayout& layout, std::size_t surface, std::size_t node) {
     place_subtree(nodes, parent, std::move(kept));
     trim_trailing_empty(nodes);
     tree->focused_node.reset();
-    if (focus && *focus != node && *focus != parent) {
+    // A focus that names no node (read from a file, say) means no focus.
+    if (focus && *focus < size_before && *focus != node && *focus != parent) {
       if (const auto relative = relative_in_subtree(sibling, *focus))
         tree->focused_node = subtree_position(parent, *relative);
       else if (!relative_in_subtree(parent, *focus))
@@ -167,6 +170,7 @@ Result<SplitHalves, std::string> split_node(DockTree& tree, std::size_t node, Sp
   split.rect = leaf_of(old_content) != nullptr ? leaf_of(old_content)->rect : split_of(old_content)->rect;
 
   std::vector<DockNode>& nodes = tree.nodes;
+  const std::size_t size_before = nodes.size();
   place_subtree(nodes, halves.old_node, take_subtree(nodes, node));
   nodes[node] = split;
   if (halves.new_node >= nodes.size()) nodes.resize(halves.new_node + 1);
@@ -174,7 +178,7 @@ Result<SplitHalves, std::string> split_node(DockTree& tree, std::size_t node, Sp
   leaf.tabs = std::move(tabs);
   nodes[halves.new_node] = std::move(leaf);
 
-  if (tree.focused_node) {
+  if (tree.focused_node && *tree.focused_node < size_before) {
     if (const auto relative = relative_in_subtree(node, *tree.focused_node))
       tree.focused_node = subtree_position(halves.old_node, *relative);
   }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,21 @@ TEST(TreeEdits, SplittingASplitMovesItsWholeSubtree) {
   expected[10] = leaf({tools});
   EXPECT_EQ(edited.nodes, expected);
   EXPECT_EQ(edited.focused_node, 10u);
+}
+
+TEST(TreeEdits, AFocusThatNamesNoNodeIsLeftAlone) {
+  for (const std::size_t focus : {std::size_t{3}, SIZE_MAX}) {
+    SCOPED_TRACE(focus);
+    DockTree edited = tree({leaf({canvas})});
+    edited.focused_node = focus;
+    ASSERT_TRUE(split_node(edited, 0, SplitSide::right, 0.5f, {layers}).ok());
+    EXPECT_EQ(edited.focused_node, focus);
+    DockLayout removed = layout({main_surface(edited.nodes)});
+    std::get<MainSurface>(removed.surfaces[0]).tree.focused_node = focus;
+    remove_leaf(removed, 0, 2);
+    EXPECT_EQ(std::get<MainSurface>(removed.surfaces[0]).tree.focused_node, std::nullopt);
+    EXPECT_EQ(main_tree(removed).nodes, (std::vector<DockNode>{leaf({canvas})}));
+  }
 }
 
 TEST(TreeEdits, SplitRefusals) {

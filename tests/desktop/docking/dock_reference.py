@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Dock layout answers written from the tables of the layout's text form and
-of the default layout, apart from the code:
+"""Dock layout answers written apart from the code: the golden layout texts
+and the shares of the default layout.
 
     /usr/bin/python3 tests/desktop/docking/dock_reference.py texts
         one JSON line per golden text: {"name", "text", "sha256"}
@@ -18,7 +18,7 @@ import sys
 
 import numpy as np
 
-# The dock area's texts, in the table's order.
+# The dock area's texts, in their written order.
 TAB_CONTEXT_MENU = [
     ("close_button", "Close"),
     ("eject_button", "Eject"),
@@ -48,7 +48,7 @@ def zero_rect():
 
 
 def canvas_layout():
-    """Members in the order of the layout text's tables (dicts keep insertion order)."""
+    """Members in the layout text's order (dicts keep insertion order)."""
     leaf = {"rect": zero_rect(), "viewport": zero_rect(), "tabs": ["Canvas"], "active": 0, "scroll": 0.0,
             "collapsed": False}
     tree = {"nodes": [{"Leaf": leaf}], "focused_node": 0, "collapsed": False, "collapsed_leaf_count": 0}

@@ -1,7 +1,7 @@
-// The snapshot reader against a reference written apart with serde from the
-// reading rules (fixtures/reference_layout.rs, table made by
-// fixtures/generate.py): every text reads, or not, as the reference says,
-// and to the same layout and known panels.
+// The snapshot reader against a reference written apart with serde
+// (fixtures/reference_layout.rs, table made by fixtures/generate.py): every
+// text reads, or not, as the reference says, and to the same layout and
+// known panels.
 
 #include <gtest/gtest.h>
 

@@ -49,7 +49,7 @@ Result<Settings, std::string> load_settings_file(const std::filesystem::path& pa
   auto bytes = platform::read_file_prefix(path, kMaxSettingsBytes + 1);
   if (!bytes) return fail(std::move(bytes).error().text);
   if (bytes->size() > kMaxSettingsBytes) return fail(std::string(kTooLarge));
-  if (!is_valid_utf8(bytes.value())) return fail(std::string("stream did not contain valid UTF-8"));
+  if (!is_valid_utf8(bytes.value())) return fail(std::string(platform::not_utf8_text_fault));
   return parse_settings_json(bytes.value(), path);
 }
 

@@ -7,9 +7,9 @@
 #include "application/workbench/capture_destination.h"
 #include "application/workbench/drawing_performance_report.h"
 #include "application/workbench/presentation.h"
+#include "application/workbench/workspace_names.h"
 #include "common/action_error_json.h"
 #include "common/arguments.h"
-#include "common/unicode_text.h"
 
 namespace tavelu::application {
 
@@ -18,7 +18,6 @@ namespace {
 using Op = Operation;
 
 constexpr std::size_t max_layout_bytes = 1048576;
-constexpr std::size_t max_workspace_name_characters = 64;
 
 std::string text_member(const json::Value& args, std::string_view key) {
   const auto found = args.find(key);
@@ -63,16 +62,8 @@ Status check_layout_size(const json::Value& args) {
   return {};
 }
 
-// 1 to 64 characters, no white space at either end, no control character.
 Status check_workspace_name(const json::Value& args) {
-  const std::string name = text_member(args, "name");
-  std::size_t characters = 0;
-  for (std::size_t at = 0; at < name.size(); ++characters) {
-    std::uint32_t code_point = 0;
-    at += decode_utf8_at(name, at, code_point);
-  }
-  if (name.empty() || trim_unicode_white_space(name) != name || characters > max_workspace_name_characters ||
-      has_control_code_point(name))
+  if (!is_valid_workspace_layout_name(text_member(args, "name")))
     return fail(new_action_error("invalid_workspace_name",
                                  "Use 1-64 characters without surrounding whitespace or control characters"));
   return {};

@@ -50,8 +50,8 @@ FileDialogRequest brush_presets_dialog(bool save) {
 
 const char* confirmation_text(Confirmation which) {
   switch (which) {
-    case Confirmation::discard_changes: return "Discard Unsaved Changes to This Artwork?";
-    case Confirmation::clear_layer: return "Clear the Current Layer? This Can Be Undone.";
+    case Confirmation::discard_changes: return tr_key("Discard Unsaved Changes to This Artwork?");
+    case Confirmation::clear_layer: return tr_key("Clear the Current Layer? This Can Be Undone.");
   }
   return "";
 }

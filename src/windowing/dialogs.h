@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_key.h"
 #include "windowing/window_stack.h"
 
 namespace tavelu::windowing {
@@ -37,8 +38,8 @@ FileDialogRequest export_frames_dialog();
 FileDialogRequest brush_presets_dialog(bool save);
 
 // Shown on the status line when no dialog could be shown.
-inline constexpr const char* file_dialog_unavailable_text = "File dialog unavailable";
-inline constexpr const char* confirmation_unavailable_text = "Confirmation dialog unavailable";
+inline constexpr const char* file_dialog_unavailable_text = tr_key("File dialog unavailable");
+inline constexpr const char* confirmation_unavailable_text = tr_key("Confirmation dialog unavailable");
 
 struct FileDialogReply {
   std::optional<std::filesystem::path> path = std::nullopt;  // absent: cancelled or unavailable

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/text_key.h"
 #include "windowing/dialogs.h"
 
 namespace tavelu::windowing {
@@ -30,7 +31,7 @@ std::vector<std::string> zenity_question_arguments(const std::string& program, N
 std::filesystem::path with_default_extension(const std::filesystem::path& chosen, std::string_view extension);
 
 // "{} already exists. Do you want to replace it?" (a catalog key).
-inline constexpr const char* replace_existing_text = "{} already exists. Do you want to replace it?";
+inline constexpr const char* replace_existing_text = tr_key("{} already exists. Do you want to replace it?");
 
 // How a zenity run ended: its exit code, or nothing when it could not run or
 // was ended by a signal.

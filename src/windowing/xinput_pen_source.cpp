@@ -73,9 +73,12 @@ class XInputPenSource final : public PenSource {
   }
 
   void pump(PenSink& sink) override {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-      handle(event, sink);
-      std::free(event);
+    for (;;) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        handle(event, sink);
+        std::free(event);
+      }
+      if (!pending_ || !place_pending_at_pointer(sink)) break;
     }
     xcb_flush(connection_);
     {
@@ -152,6 +155,7 @@ class XInputPenSource final : public PenSource {
       case XCB_LEAVE_NOTIFY: {
         const auto* leave = reinterpret_cast<const xcb_leave_notify_event_t*>(event);
         if (leave->event != window_ || leave->detail == XCB_NOTIFY_DETAIL_INFERIOR || !pen_present_) return;
+        place_pending(leave->event_x, leave->event_y, sink);
         pen_present_ = false;
         PenEntry entry;
         entry.x = leave->event_x;
@@ -216,15 +220,53 @@ class XInputPenSource final : public PenSource {
     }
     pen_present_ = true;
     PenEntry entry;
-    entry.x = static_cast<float>(event->event_x) / 65536.0f;
-    entry.y = static_cast<float>(event->event_y) / 65536.0f;
     entry.time = event->time;
     entry.has_pressure = device.pressure_axis.has_value();
     entry.pressure = device.last_pressure;
     entry.eraser = device.kind == PenDeviceKind::eraser;
     entry.in_contact = phase == PenPhase::down || phase == PenPhase::move;
+    // A device's event carries the pointer's place before the server moved
+    // it for that event, so a motion's place is the one the next event
+    // reports; a button does not move the pointer and reports its own.
+    const float x = static_cast<float>(event->event_x) / 65536.0f;
+    const float y = static_cast<float>(event->event_y) / 65536.0f;
+    place_pending(x, y, sink);
+    if (phase == PenPhase::move || phase == PenPhase::hover) {
+      pending_ = Pending{entry, phase};
+      return;
+    }
+    entry.x = x;
+    entry.y = y;
     const PenEntry entries[] = {entry};
     sink.push(entries, phase, 0);
+  }
+
+  void place_pending(float x, float y, PenSink& sink) {
+    if (!pending_) return;
+    pending_->entry.x = x;
+    pending_->entry.y = y;
+    const PenEntry entries[] = {pending_->entry};
+    const PenPhase phase = pending_->phase;
+    pending_.reset();
+    sink.push(entries, phase, 0);
+  }
+
+  // With no later event read, the pointer stands where the last motion put
+  // it, unless events came in meanwhile (they are read first, and place it).
+  bool place_pending_at_pointer(PenSink& sink) {
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+    if (pointer == nullptr) return false;
+    const float x = pointer->win_x;
+    const float y = pointer->win_y;
+    std::free(pointer);
+    if (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+      handle(event, sink);
+      std::free(event);
+      return true;
+    }
+    place_pending(x, y, sink);
+    return false;
   }
 
   // Wakes the GUI loop once per batch of events, then waits for the pump
@@ -253,6 +295,12 @@ class XInputPenSource final : public PenSource {
   xcb_atom_t pressure_atom_ = XCB_NONE;
   std::map<xcb_input_device_id_t, PenDevice> devices_;
   bool pen_present_ = false;
+  // A motion whose place the next event tells.
+  struct Pending {
+    PenEntry entry;
+    PenPhase phase = PenPhase::move;
+  };
+  std::optional<Pending> pending_;
 
   int stop_ = -1;
   std::mutex mutex_;

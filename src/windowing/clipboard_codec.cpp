@@ -224,39 +224,46 @@ Result<void, std::string> check_clipboard_publication(std::span<const std::uint3
   return {};
 }
 
+namespace {
+
+// The V5 header and the pixels at `at` of `out`, which has room for them.
+void write_dibv5(std::vector<std::uint8_t>& out, std::size_t at, std::span<const std::uint32_t> pixels,
+                 std::uint32_t width, std::uint32_t height) {
+  const std::size_t pixel_bytes = std::size_t{width} * height * 4;
+  put_u32(out, at + 0, dibv5_header_size);
+  put_u32(out, at + 4, width);
+  put_u32(out, at + 8, static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)));
+  put_u16(out, at + 12, 1);
+  put_u16(out, at + 14, 32);
+  put_u32(out, at + 16, bi_bitfields);
+  put_u32(out, at + 20, static_cast<std::uint32_t>(pixel_bytes));
+  put_u32(out, at + 40, 0xFF0000);
+  put_u32(out, at + 44, 0xFF00);
+  put_u32(out, at + 48, 0xFF);
+  put_u32(out, at + 52, 0xFF000000);
+  put_u32(out, at + 56, lcs_srgb);
+  put_u32(out, at + 108, lcs_gm_images);
+  static_assert(std::endian::native == std::endian::little, "layer words are stored little-endian");
+  if (pixel_bytes != 0) std::memcpy(out.data() + at + dibv5_header_size, pixels.data(), pixel_bytes);
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> build_dibv5(std::span<const std::uint32_t> pixels, std::uint32_t width,
                                       std::uint32_t height) {
-  const std::size_t pixel_bytes = std::size_t{width} * height * 4;
-  std::vector<std::uint8_t> out(dibv5_header_size + pixel_bytes, 0);
-  put_u32(out, 0, dibv5_header_size);
-  put_u32(out, 4, width);
-  put_u32(out, 8, static_cast<std::uint32_t>(-static_cast<std::int32_t>(height)));
-  put_u16(out, 12, 1);
-  put_u16(out, 14, 32);
-  put_u32(out, 16, bi_bitfields);
-  put_u32(out, 20, static_cast<std::uint32_t>(pixel_bytes));
-  put_u32(out, 40, 0xFF0000);
-  put_u32(out, 44, 0xFF00);
-  put_u32(out, 48, 0xFF);
-  put_u32(out, 52, 0xFF000000);
-  put_u32(out, 56, lcs_srgb);
-  put_u32(out, 108, lcs_gm_images);
-  static_assert(std::endian::native == std::endian::little, "layer words are stored little-endian");
-  if (pixel_bytes != 0) std::memcpy(out.data() + dibv5_header_size, pixels.data(), pixel_bytes);
+  std::vector<std::uint8_t> out(dibv5_header_size + std::size_t{width} * height * 4, 0);
+  write_dibv5(out, 0, pixels, width, height);
   return out;
 }
 
 std::vector<std::uint8_t> build_clipboard_bmp_file(std::span<const std::uint32_t> pixels, std::uint32_t width,
                                                    std::uint32_t height) {
-  std::vector<std::uint8_t> out = build_dibv5(pixels, width, height);
-  const std::size_t bitmap_size = out.size();
-  out.resize(bmp_file_header_size + bitmap_size);
-  std::memmove(out.data() + bmp_file_header_size, out.data(), bitmap_size);
-  std::memset(out.data(), 0, bmp_file_header_size);
+  std::vector<std::uint8_t> out(bmp_file_header_size + dibv5_header_size + std::size_t{width} * height * 4, 0);
   out[0] = 'B';
   out[1] = 'M';
   put_u32(out, 2, static_cast<std::uint32_t>(out.size()));
   put_u32(out, 10, static_cast<std::uint32_t>(bmp_file_header_size + dibv5_header_size));
+  write_dibv5(out, bmp_file_header_size, pixels, width, height);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "windowing/selection_clipboard.h"
 
 #include <algorithm>
+#include <future>
 #include <utility>
 
 namespace tavelu::windowing {
@@ -93,12 +94,15 @@ Result<platform::SystemClipboardPublication, std::string> SelectionClipboard::pu
     return fail(std::move(checked).error());
   const auto w = static_cast<std::uint32_t>(width);
   const auto h = static_cast<std::uint32_t>(height);
-  // Everything is built before the selection is taken.
+  // Everything is built before the selection is taken; the bitmap beside
+  // the PNG, which takes far longer.
+  auto bitmap = std::async(std::launch::async, [&] { return build_clipboard_bmp_file(pixels, w, h); });
   auto png = encode_clipboard_png(png_, pixels, w, h);
+  std::vector<std::uint8_t> bmp = bitmap.get();
   if (!png.ok()) return fail(std::move(png).error());
   auto offer = std::make_shared<SelectionOffer>();
   offer->targets.emplace_back(std::string(png_target), std::move(png).value());
-  offer->targets.emplace_back(std::string(bmp_target), build_clipboard_bmp_file(pixels, w, h));
+  offer->targets.emplace_back(std::string(bmp_target), std::move(bmp));
   offer->targets.emplace_back(std::string(origin_target),
                               std::vector<std::uint8_t>(origin_record.begin(), origin_record.end()));
   if (auto claimed = transport_.claim(std::move(offer)); !claimed.ok()) return fail(failure_message(claimed.error()));

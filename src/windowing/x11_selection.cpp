@@ -387,7 +387,8 @@ class X11Selection final : public SelectionTransport {
 
   void append(const xcb_get_property_reply_t* reply) {
     const auto* value = static_cast<const std::uint8_t*>(xcb_get_property_value(reply));
-    received_.insert(received_.end(), value, value + xcb_get_property_value_length(reply) * (reply->format / 8));
+    // The length is in bytes, whatever the format.
+    received_.insert(received_.end(), value, value + xcb_get_property_value_length(reply));
   }
 
   void complete(xcb_atom_t type, std::uint8_t format) {

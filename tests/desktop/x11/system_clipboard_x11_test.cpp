@@ -94,6 +94,10 @@ TEST(X11ClipboardReference, ACopyListsItsTargetsAndServesTheLayer) {
   EXPECT_EQ(record["bytes"], text.size() + 1);
 
   // The program reads its own copy back like any other.
+  auto own_targets = d.transport->targets();
+  ASSERT_TRUE(own_targets.ok());
+  EXPECT_EQ(*own_targets,
+            (std::vector<std::string>{"TARGETS", "TIMESTAMP", "image/png", "image/bmp", "TaVeLu.Image.v1"}));
   const json::Value state = d.session.ok("clipboard.system_state");
   EXPECT_EQ(state, (json::Value{{"available", true}, {"png", true}, {"dibv5", true}, {"dib", true}, {"scope", "windows"}}));
 }

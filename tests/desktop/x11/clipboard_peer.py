@@ -5,10 +5,13 @@ from the code under test. Prints one JSON object.
   targets                 the targets xclip lists
   read TARGET FILE        the target's bytes into FILE: their count and SHA-256
   decode FILE             Pillow's RGBA of FILE: size and SHA-256 of the bytes
-  make-png FILE W H       a PNG of varied colour and alpha: size and RGBA SHA-256
+  make-png FILE W H [noise]
+                          a PNG of varied colour and alpha (with noise: hardly
+                          compressible): size and RGBA SHA-256
 """
 import hashlib
 import json
+import random
 import subprocess
 import sys
 
@@ -41,8 +44,11 @@ def main():
     elif command == "make-png":
         width, height = int(sys.argv[3]), int(sys.argv[4])
         image = Image.new("RGBA", (width, height))
-        image.putdata([((x * 37) % 256, (y * 53) % 256, (x * y) % 256, (x + 3 * y) % 256)
-                       for y in range(height) for x in range(width)])
+        if len(sys.argv) > 5 and sys.argv[5] == "noise":
+            image = Image.frombytes("RGBA", (width, height), random.Random(59).randbytes(width * height * 4))
+        else:
+            image.putdata([((x * 37) % 256, (y * 53) % 256, (x * y) % 256, (x + 3 * y) % 256)
+                           for y in range(height) for x in range(width)])
         image.save(sys.argv[2])
         print(json.dumps(rgba_digest(image)))
 

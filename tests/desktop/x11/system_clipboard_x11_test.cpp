@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/xcb.h>
+
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,31 +105,107 @@ TEST(X11ClipboardReference, ACopyListsItsTargetsAndServesTheLayer) {
   EXPECT_EQ(state, (json::Value{{"available", true}, {"png", true}, {"dibv5", true}, {"dib", true}, {"scope", "windows"}}));
 }
 
-TEST(X11ClipboardReference, APasteTakesAnotherProgramsPng) {
-  // A paste centres the image on the canvas: one of the image's size holds it whole.
-  DesktopClipboard d(37, 29);
-  ASSERT_TRUE(d.clipboard.has_value());
-  const std::string ref = d.file("ref.png");
-  const nlohmann::json made = peer("make-png " + ref + " 37 29");
-  ASSERT_EQ(made["width"], 37) << made.dump();
-  auto xclip = platform::ChildProcess::start(
-      {"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", ref});
-  ASSERT_TRUE(xclip.ok()) << xclip.error().text;
-  // xclip owns the selection once it lists the PNG.
-  ASSERT_TRUE(testing::eventually([&] {
-    auto offered = d.transport->targets();
-    return offered.ok() && std::find(offered->begin(), offered->end(), "image/png") != offered->end();
-  }));
-  EXPECT_EQ(d.session.ok("clipboard.system_state"),
-            (json::Value{{"available", true}, {"png", true}, {"dibv5", false}, {"dib", false}, {"scope", "windows"}}));
+// xclip offering a file as "image/png" until it is ended.
+struct XclipOffer {
+  XclipOffer(DesktopClipboard& d, const std::string& file) {
+    auto started = platform::ChildProcess::start({"xclip", "-quiet", "-selection", "clipboard", "-t", "image/png", "-i", file});
+    if (!started.ok()) {
+      ADD_FAILURE() << started.error().text;
+      return;
+    }
+    process.emplace(std::move(started).value());
+    // xclip owns the selection once the PNG is all it lists.
+    ready = testing::eventually([&] {
+      auto offered = d.transport->targets();
+      return offered.ok() && std::find(offered->begin(), offered->end(), "image/png") != offered->end() &&
+             std::find(offered->begin(), offered->end(), "image/bmp") == offered->end();
+    });
+  }
+  ~XclipOffer() {
+    if (process) {
+      process->send_signal(SIGTERM);
+      process->wait();
+    }
+  }
+  std::optional<platform::ChildProcess> process;
+  bool ready = false;
+};
 
-  const std::size_t before = d.session.document().layers.rasters.size();
-  d.session.ok("clipboard.system_paste");
-  ASSERT_EQ(d.session.document().layers.rasters.size(), before + 1);
-  const engine::Document& doc = d.session.document();
-  EXPECT_EQ(rgba_digest(doc.layers.rasters.at(doc.layers.active).pixels), made["rgba_sha256"]);
-  xclip->send_signal(SIGTERM);
-  xclip->wait();
+TEST(X11ClipboardReference, APasteTakesAnotherProgramsPng) {
+  struct Case {
+    const char* name;
+    std::uint32_t width, height;
+    const char* content;  // the peer's: empty for the pattern, "noise" for a PNG too large for one piece
+  };
+  const Case cases[] = {{"a small PNG", 37, 29, ""}, {"a PNG in INCR pieces", 1024, 768, "noise"}};
+  for (const Case& c : cases) {
+    // A paste centres the image on the canvas: one of the image's size holds it whole.
+    DesktopClipboard d(c.width, c.height);
+    ASSERT_TRUE(d.clipboard.has_value());
+    // Our own copy first: xclip takes the selection from us.
+    d.session.ok("clipboard.system_copy");
+    const std::string ref = d.file("ref.png");
+    const nlohmann::json made = peer("make-png " + ref + " " + std::to_string(c.width) + " " +
+                                     std::to_string(c.height) + " " + c.content);
+    ASSERT_EQ(made["width"], c.width) << made.dump();
+    if (std::string_view(c.content) == "noise") {
+      ASSERT_GT(std::filesystem::file_size(ref), std::size_t{2} << 20);
+    }
+    XclipOffer xclip(d, ref);
+    ASSERT_TRUE(xclip.ready) << c.name;
+    EXPECT_EQ(d.session.ok("clipboard.system_state"),
+              (json::Value{{"available", true}, {"png", true}, {"dibv5", false}, {"dib", false}, {"scope", "windows"}}))
+        << c.name;
+
+    const std::size_t before = d.session.document().layers.rasters.size();
+    d.session.ok("clipboard.system_paste");
+    ASSERT_EQ(d.session.document().layers.rasters.size(), before + 1) << c.name;
+    const engine::Document& doc = d.session.document();
+    EXPECT_EQ(rgba_digest(doc.layers.rasters.at(doc.layers.active).pixels), made["rgba_sha256"]) << c.name;
+  }
+}
+
+TEST(X11ClipboardReference, AnEmptyOfferIsRefused) {
+  DesktopClipboard d;
+  ASSERT_TRUE(d.clipboard.has_value());
+  const std::string empty = d.file("empty.png");
+  std::ofstream(empty).close();
+  XclipOffer xclip(d, empty);
+  ASSERT_TRUE(xclip.ready);
+  EXPECT_EQ(d.session.refusal("clipboard.system_paste"),
+            (ActionError{"system_clipboard", "Clipboard data exceeds supported storage bounds"}));
+}
+
+TEST(X11Clipboard, AnOwnerThatNeverAnswersIsBusy) {
+  // Another client takes the selection and reads nothing.
+  xcb_connection_t* silent = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(silent), 0);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(silent)).data;
+  const xcb_window_t window = xcb_generate_id(silent);
+  xcb_create_window(silent, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  xcb_intern_atom_reply_t* clipboard =
+      xcb_intern_atom_reply(silent, xcb_intern_atom(silent, 0, 9, "CLIPBOARD"), nullptr);
+  ASSERT_NE(clipboard, nullptr);
+  xcb_set_selection_owner(silent, window, clipboard->atom, XCB_CURRENT_TIME);
+  std::free(clipboard);
+  std::free(xcb_get_input_focus_reply(silent, xcb_get_input_focus(silent), nullptr));
+
+  windowing::X11SelectionOptions options;
+  options.reply_timeout = std::chrono::milliseconds(200);
+  auto transport = windowing::open_x11_selection(options);
+  ASSERT_TRUE(transport.ok()) << transport.error();
+  ClipboardPng png;
+  windowing::SelectionClipboard system(**transport, png);
+  const auto started = std::chrono::steady_clock::now();
+  auto state = system.query();
+  ASSERT_FALSE(state.ok());
+  EXPECT_EQ(state.error(), "System clipboard is busy; retry");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  // A copy still takes the selection from it.
+  auto published = system.publish(std::vector<std::uint32_t>{0xFF000000}, 1, 1, "");
+  ASSERT_TRUE(published.ok()) << published.error();
+  xcb_disconnect(silent);
 }
 
 TEST(X11ClipboardReference, ALargeCopyIsServedWholeInPieces) {

@@ -137,7 +137,8 @@ class X11Selection final : public SelectionTransport {
     std::future<JobResult> answer = job->done.get_future();
     {
       std::lock_guard lock(mutex_);
-      if (stopping_) return fail(SelectionFailure::disconnected);
+      // The thread marks itself gone before it answers what is left.
+      if (stopping_ || dead_) return fail(SelectionFailure::disconnected);
       jobs_.push_back(job);
     }
     signal();

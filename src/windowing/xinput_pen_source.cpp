@@ -157,11 +157,7 @@ class XInputPenSource final : public PenSource {
         if (leave->event != window_ || leave->detail == XCB_NOTIFY_DETAIL_INFERIOR || !pen_present_) return;
         place_pending(leave->event_x, leave->event_y, sink);
         pen_present_ = false;
-        PenEntry entry;
-        entry.x = leave->event_x;
-        entry.y = leave->event_y;
-        entry.time = leave->time;
-        const PenEntry entries[] = {entry};
+        const PenEntry entries[] = {made_up_entry()};
         sink.push(entries, PenPhase::leave, 0);
         return;
       }
@@ -170,23 +166,34 @@ class XInputPenSource final : public PenSource {
         if (focus->event != window_ || focus->detail == XCB_NOTIFY_DETAIL_INFERIOR ||
             focus->detail == XCB_NOTIFY_DETAIL_POINTER)
           return;
-        // Only the phase of a made-up sample counts; it stands at the
-        // screen's origin, as every such sample does.
-        PenEntry entry;
-        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, root_, window_, 0, 0), nullptr);
-        if (origin != nullptr) {
-          entry.x = origin->dst_x;
-          entry.y = origin->dst_y;
-          std::free(origin);
+        // A motion still waiting for its place takes the pointer's.
+        if (pending_) {
+          xcb_query_pointer_reply_t* pointer =
+              xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr);
+          place_pending(pointer != nullptr ? pointer->win_x : 0.0f, pointer != nullptr ? pointer->win_y : 0.0f, sink);
+          std::free(pointer);
         }
-        const PenEntry entries[] = {entry};
+        const PenEntry entries[] = {made_up_entry()};
         sink.push(entries, PenPhase::cancel, 0);
         return;
       }
       default:
         return;
     }
+  }
+
+  // Only the phase of a made-up sample counts: it stands at the screen's
+  // origin, with time 0 and no pressure.
+  PenEntry made_up_entry() {
+    PenEntry entry;
+    xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, root_, window_, 0, 0), nullptr);
+    if (origin != nullptr) {
+      entry.x = origin->dst_x;
+      entry.y = origin->dst_y;
+      std::free(origin);
+    }
+    return entry;
   }
 
   void device_event(const xcb_input_button_press_event_t* event, PenSink& sink) {

@@ -160,18 +160,21 @@ TEST(XInputPen, TheTestPointerDrivesAStrokeAndTheWindowKeepsItsButtons) {
                   {PenPhase::move, 80, 90, 1.0f},
                   {PenPhase::move, 120, 100, 1.0f},
                   {PenPhase::up, 120, 100, 0.0f},
-                  {PenPhase::leave, 300, 200, 1.0f}};
+                  {PenPhase::leave, 0, 0, 1.0f}};
   for (std::size_t i = 0; i < contact.size(); ++i) {
     EXPECT_EQ(contact[i].phase, expected[i].phase) << i;
     EXPECT_EQ(contact[i].pressure, expected[i].pressure) << i;
     EXPECT_EQ(contact[i].eraser, 0) << i;
-    if (expected[i].phase != PenPhase::leave) {
-      EXPECT_EQ(contact[i].x, expected[i].x) << i;
-      EXPECT_EQ(contact[i].y, expected[i].y) << i;
-    }
-    EXPECT_NE(contact[i].time, 0u) << i;
-    if (i > 0) {
-      EXPECT_GE(contact[i].time, contact[i - 1].time) << i;
+    // The window is at the screen's origin, where made-up samples stand.
+    EXPECT_EQ(contact[i].x, expected[i].x) << i;
+    EXPECT_EQ(contact[i].y, expected[i].y) << i;
+    if (expected[i].phase == PenPhase::leave) {
+      EXPECT_EQ(contact[i].time, 0u);
+    } else {
+      EXPECT_NE(contact[i].time, 0u) << i;
+      if (i > 0) {
+        EXPECT_GE(contact[i].time, contact[i - 1].time) << i;
+      }
     }
   }
   // The motion into the window went to the window the pointer left; the
@@ -223,9 +226,16 @@ TEST(XInputPen, LosingTheFocusCancels) {
   w.move(40, 40);
   w.press();
   pump_until(**source, queue, samples, PenPhase::down);
+  // A motion whose place no later event tells, then the focus goes.
+  w.move(45, 47);
   w.focus(w.root);
   pump_until(**source, queue, samples, PenPhase::cancel);
   w.release();
+  ASSERT_GE(samples.size(), 3u);
+  const PenSample& moved = samples[samples.size() - 2];
+  EXPECT_EQ(moved.phase, PenPhase::move);
+  EXPECT_EQ(moved.x, 45.0f);
+  EXPECT_EQ(moved.y, 47.0f);
   EXPECT_EQ(samples.back().phase, PenPhase::cancel);
   EXPECT_EQ(samples.back().time, 0u);
   EXPECT_EQ(samples.back().eraser, 0);

@@ -2,7 +2,7 @@
 // The CLIPBOARD selection as bytes by target name: what the clipboard
 // backend needs of X11, behind an interface so its rules are tested without
 // a server. The X11 implementation owns a hidden window on a connection of
-// its own, serviced by a thread; large answers go in INCR pieces both ways.
+// its own, serviced by a thread; large answers go in INCR chunks both ways.
 
 #include <cstddef>
 #include <cstdint>

@@ -47,9 +47,9 @@ struct Job {
 };
 
 // Where an active job stands on the thread.
-enum class Stage : std::uint8_t { waiting_time, waiting_notify, receiving_pieces };
+enum class Stage : std::uint8_t { waiting_time, waiting_notify, receiving_chunks };
 
-// One answer going out in INCR pieces.
+// One answer going out in INCR chunks.
 struct Transfer {
   xcb_window_t requestor = XCB_NONE;
   xcb_atom_t property = XCB_NONE;
@@ -82,7 +82,7 @@ class X11Selection final : public SelectionTransport {
     xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root, -10, -10, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
     registered_ = intern_all();
-    piece_ = std::min(options_.piece_size,
+    chunk_ = std::min(options_.chunk_size,
                       std::max<std::size_t>(std::size_t{xcb_get_maximum_request_length(connection_)} * 4, 4096) - 64);
     wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     xcb_flush(connection_);
@@ -326,11 +326,11 @@ class X11Selection final : public SelectionTransport {
         notify.property = property;
       } else if (auto index = offered(request->target)) {
         const std::vector<std::uint8_t>& bytes = offer_->targets[*index].second;
-        if (bytes.size() <= piece_) {
+        if (bytes.size() <= chunk_) {
           xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, request->requestor, property, request->target, 8,
                               static_cast<std::uint32_t>(bytes.size()), bytes.data());
         } else {
-          // The requestor deletes the INCR property to ask for each piece.
+          // The requestor deletes the INCR property to ask for each chunk.
           const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
           if (request->requestor != window_)
             xcb_change_window_attributes(connection_, request->requestor, XCB_CW_EVENT_MASK, &events);
@@ -371,8 +371,8 @@ class X11Selection final : public SelectionTransport {
         nullptr));
     if (!reply) return finish(fail(SelectionFailure::unavailable));
     if (reply->type == incr_) {
-      // Pieces follow, one each time the property is written.
-      stage_ = Stage::receiving_pieces;
+      // Chunks follow, one each time the property is written.
+      stage_ = Stage::receiving_chunks;
       active_->deadline = SteadyClock::now() + options_.reply_timeout;
       if (xcb_get_property_value_length(reply.reply) >= 4) {
         std::uint32_t announced = 0;
@@ -413,14 +413,14 @@ class X11Selection final : public SelectionTransport {
   }
 
   void property_changed(const xcb_property_notify_event_t* change) {
-    if (change->state == XCB_PROPERTY_DELETE) send_piece(change->window, change->atom);
+    if (change->state == XCB_PROPERTY_DELETE) send_chunk(change->window, change->atom);
     if (change->window != window_ || !active_) return;
     if (active_->kind == Job::Kind::claim) {
       if (stage_ == Stage::waiting_time && change->atom == time_property_ && change->state == XCB_PROPERTY_NEW_VALUE)
         claim_at(change->time);
       return;
     }
-    if (stage_ != Stage::receiving_pieces || change->atom != incoming_ || change->state != XCB_PROPERTY_NEW_VALUE)
+    if (stage_ != Stage::receiving_chunks || change->atom != incoming_ || change->state != XCB_PROPERTY_NEW_VALUE)
       return;
     const std::size_t limit = active_->limit;
     Freed reply(xcb_get_property_reply(
@@ -438,17 +438,17 @@ class X11Selection final : public SelectionTransport {
     }
   }
 
-  void send_piece(xcb_window_t requestor, xcb_atom_t property) {
+  void send_chunk(xcb_window_t requestor, xcb_atom_t property) {
     auto transfer = std::find_if(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
       return t.requestor == requestor && t.property == property;
     });
     if (transfer == transfers_.end()) return;
     const std::vector<std::uint8_t>& bytes = transfer->offer->targets[transfer->index].second;
-    const std::size_t size = std::min(piece_, bytes.size() - transfer->offset);
+    const std::size_t size = std::min(chunk_, bytes.size() - transfer->offset);
     xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, requestor, property, transfer->type, 8,
                         static_cast<std::uint32_t>(size), bytes.data() + transfer->offset);
     if (size == 0) {
-      // The empty piece ends it.
+      // The empty chunk ends it.
       const bool last_to_window = std::count_if(transfers_.begin(), transfers_.end(), [&](const Transfer& t) {
                                     return t.requestor == requestor;
                                   }) == 1;
@@ -467,7 +467,7 @@ class X11Selection final : public SelectionTransport {
   X11SelectionOptions options_;
   xcb_window_t window_ = XCB_NONE;
   bool registered_ = false;
-  std::size_t piece_ = 0;
+  std::size_t chunk_ = 0;
   int wake_ = -1;
   std::atomic<bool> dead_{false};
 

@@ -2,7 +2,7 @@
 // The CLIPBOARD selection on X11: a hidden window on a connection of its
 // own (so GLFW's event loop is never touched), serviced by a small thread
 // that answers other programs' requests (TARGETS, TIMESTAMP and the offered
-// targets, INCR for answers larger than one piece) and carries out this
+// targets, INCR for answers larger than one chunk) and carries out this
 // program's requests (with INCR for large answers). The calls wait for the
 // thread at most the reply time-out.
 
@@ -19,9 +19,9 @@ namespace tavelu::windowing {
 struct X11SelectionOptions {
   std::string display;  // empty: $DISPLAY
   std::chrono::milliseconds reply_timeout{3000};
-  // Answers larger than this go in INCR pieces of this size (at most what
+  // Answers larger than this go in INCR chunks of this size (at most what
   // one request may carry).
-  std::size_t piece_size = std::size_t{256} * 1024;
+  std::size_t chunk_size = std::size_t{256} * 1024;
 };
 
 // Fails with a message when the server cannot be reached.

@@ -1,6 +1,6 @@
 // The system clipboard actions of a desktop session against a real X
 // server, with xclip as the other program and Pillow reading what it got:
-// a copy lists its targets and serves the layer's pixels (in pieces when
+// a copy lists its targets and serves the layer's pixels (in chunks when
 // large), a paste takes another program's PNG.
 
 #include <gtest/gtest.h>
@@ -135,9 +135,9 @@ TEST(X11ClipboardReference, APasteTakesAnotherProgramsPng) {
   struct Case {
     const char* name;
     std::uint32_t width, height;
-    const char* content;  // the peer's: empty for the pattern, "noise" for a PNG too large for one piece
+    const char* content;  // the peer's: empty for the pattern, "noise" for a PNG too large for one chunk
   };
-  const Case cases[] = {{"a small PNG", 37, 29, ""}, {"a PNG in INCR pieces", 1024, 768, "noise"}};
+  const Case cases[] = {{"a small PNG", 37, 29, ""}, {"a PNG in INCR chunks", 1024, 768, "noise"}};
   for (const Case& c : cases) {
     // A paste centres the image on the canvas: one of the image's size holds it whole.
     DesktopClipboard d(c.width, c.height);
@@ -208,7 +208,7 @@ TEST(X11Clipboard, AnOwnerThatNeverAnswersIsBusy) {
   xcb_disconnect(silent);
 }
 
-TEST(X11ClipboardReference, ALargeCopyIsServedWholeInPieces) {
+TEST(X11ClipboardReference, ALargeCopyIsServedWholeInChunks) {
   DesktopClipboard d(4096, 4096);
   ASSERT_TRUE(d.clipboard.has_value());
   // Gradients with some noise: a PNG of several megabytes, far below the limit.
@@ -222,7 +222,7 @@ TEST(X11ClipboardReference, ALargeCopyIsServedWholeInPieces) {
 
   auto own = d.png.encode(pixels, 4096, 4096);
   ASSERT_TRUE(own.ok());
-  ASSERT_GT(own->size(), std::size_t{4} << 20);  // many pieces
+  ASSERT_GT(own->size(), std::size_t{4} << 20);  // many chunks
   const nlohmann::json read = peer("read image/png " + d.file("large.png"));
   EXPECT_EQ(read["bytes"], own->size());
   EXPECT_EQ(read["sha256"], application::testing::sha256_hex(own->data(), own->size()));

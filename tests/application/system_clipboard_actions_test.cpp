@@ -72,7 +72,7 @@ const json::Value report{{"scope", "windows"},
 TEST(SystemClipboard, OnlyADesktopSessionWithAClipboard) {
   const char* actions[] = {"clipboard.system_copy",  "clipboard.system_copy_merged",    "clipboard.system_cut",
                            "clipboard.system_paste", "clipboard.system_paste_in_place", "clipboard.system_state"};
-  const ActionError refusal{"ui_unavailable", "System clipboard requires a Windows desktop session"};
+  const ActionError refusal{"ui_unavailable", "System clipboard requires an X11 desktop session"};
   ClipboardDouble clipboard;
   BuiltinSession headless(48, 40);
   BuiltinSession headless_with_one(48, 40);

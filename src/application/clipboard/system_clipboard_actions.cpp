@@ -104,7 +104,7 @@ Result<json::Value> paste_image(PaintingSession& session, platform::SystemClipbo
 
 Result<json::Value> run_system_clipboard_action(PaintingSession& session, Operation operation) {
   if (session.client_name != desktop_client || session.system_clipboard == nullptr)
-    return fail(new_action_error("ui_unavailable", "System clipboard requires a Windows desktop session"));
+    return fail(new_action_error("ui_unavailable", "System clipboard requires an X11 desktop session"));
   platform::SystemClipboardService& service = *session.system_clipboard;
   switch (operation) {
     case Op::system_clipboard_state: {

@@ -29,6 +29,7 @@ struct GraphMemory {
   std::vector<NodeIndex> order;
   std::vector<NodeIndex> selected;  // ascending
   std::vector<NodeCache> cache;     // by node index
+  std::vector<std::uint64_t> generations;  // by node index: the node the entries are of
   Gesture gesture = Gesture::none;
   ImGuiMouseButton pan_button = ImGuiMouseButton_Left;
   PinRef wire_source;
@@ -72,18 +73,24 @@ void raise(GraphMemory& memory, NodeIndex node) {
   if (at != memory.order.end()) std::rotate(at, at + 1, memory.order.end());
 }
 
-// Drops what the memory keeps of removed nodes and puts new nodes on top,
-// in slot order.
+// Drops what the memory keeps of removed nodes (a node in a reused slot is
+// another node) and puts new nodes on top, in slot order.
 void sync_with_graph(GraphMemory& memory, const NodeSlots& graph) {
-  std::erase_if(memory.order, [&](NodeIndex node) { return !graph.contains(node); });
-  std::erase_if(memory.selected, [&](NodeIndex node) { return !graph.contains(node); });
-  if (memory.cache.size() < graph.slot_count()) memory.cache.resize(graph.slot_count());
+  const std::size_t slots = graph.slot_count();
+  if (memory.cache.size() < slots) memory.cache.resize(slots);
+  if (memory.generations.size() < slots) memory.generations.resize(slots, 0);
+  const auto gone = [&](NodeIndex node) {
+    return !graph.contains(node) || memory.generations[node] != graph.generation(node);
+  };
+  std::erase_if(memory.order, gone);
+  std::erase_if(memory.selected, gone);
   if (memory.order.size() == graph.size()) return;
-  std::vector<bool> listed(graph.slot_count(), false);
+  std::vector<bool> listed(slots, false);
   for (NodeIndex node : memory.order) listed[node] = true;
   for (NodeIndex node : graph.indexes()) {
     if (listed[node]) continue;
     memory.order.push_back(node);
+    memory.generations[node] = graph.generation(node);
     memory.cache[node] = NodeCache{};
   }
 }

@@ -45,6 +45,8 @@ void NodeSlots::remove(NodeIndex node) {
 }
 
 void NodeSlots::clear() {
+  for (std::size_t slot = 0; slot < placements_.size(); ++slot)
+    if (placements_[slot]) ++generations_[slot];
   placements_.clear();
   occupied_ = 0;
   wires_.clear();
@@ -55,6 +57,8 @@ NodeIndex NodeSlots::take_slot(NodePlacement placement) {
   std::size_t slot = 0;
   while (slot < placements_.size() && placements_[slot]) ++slot;
   if (slot == placements_.size()) placements_.emplace_back();
+  if (slot >= generations_.size()) generations_.resize(slot + 1, 0);
+  ++generations_[slot];
   placements_[slot] = placement;
   ++occupied_;
   return static_cast<NodeIndex>(slot);

@@ -81,6 +81,10 @@ class NodeSlots {
   // The occupied indexes in slot order.
   std::vector<NodeIndex> indexes() const;
 
+  // Counts the nodes a slot has held: a node put into a freed slot has
+  // another generation than the one removed from it.
+  std::uint64_t generation(NodeIndex node) const { return node < generations_.size() ? generations_[node] : 0; }
+
   // The node must exist.
   NodePlacement& placement(NodeIndex node) { return *placements_.at(node); }
   const NodePlacement& placement(NodeIndex node) const { return *placements_.at(node); }
@@ -104,6 +108,7 @@ class NodeSlots {
 
  private:
   std::vector<std::optional<NodePlacement>> placements_;
+  std::vector<std::uint64_t> generations_;
   std::size_t occupied_ = 0;
   WireSet wires_;
 };

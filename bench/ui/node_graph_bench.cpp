@@ -139,7 +139,7 @@ void PlainImGuiFrame(benchmark::State& state) {
       inputs[node * 2 + 1] = ImVec2(at.x, at.y + 60);
       outputs[node] = ImVec2(max.x, at.y + 40);
       for (const ImVec2& pin : {inputs[node * 2], inputs[node * 2 + 1], outputs[node]})
-        draw.AddCircleFilled(pin, 5, IM_COL32(180, 160, 230, 255), 12);
+        draw.AddCircleFilled(pin, 5, IM_COL32(180, 160, 230, 255));
       draw.ChannelsSetCurrent(0);
       draw.AddRectFilled(at, max, IM_COL32(40, 40, 48, 255), 6);
       draw.AddRect(at, max, IM_COL32(90, 90, 100, 255), 6);

@@ -146,6 +146,7 @@ class GraphFrame {
   std::optional<NodeIndex> node_at(ImVec2 point) const;
   std::optional<Wire> wire_at(ImVec2 point) const;
   const DrawnPin* find_pin(const PinRef& pin) const;
+  std::vector<OutPin> sources_of(InPin pin);
   void handle_pointer();
   void finish_wire_drag();
   void show_menus();
@@ -169,6 +170,11 @@ class GraphFrame {
   std::vector<DrawnNode> drawn_;
   std::vector<int> drawn_at_;  // by node index: position in drawn_, or -1
   std::optional<Wire> hovered_wire_;
+  // The wires into each node, by node index, for the input rows; rebuilt
+  // when a callback changed the wires.
+  std::vector<std::vector<Wire>> incoming_;
+  std::uint64_t incoming_version_ = 0;
+  bool incoming_built_ = false;
   int wire_channel_ = 1;
   int top_channel_ = 2;
 };
@@ -331,7 +337,7 @@ bool GraphFrame::draw_node(std::size_t layer, NodeIndex node) {
       ImGui::BeginGroup();
       for (std::size_t i = 0; i < input_count && alive(); ++i) {
         const InPin pin{node, static_cast<std::uint32_t>(i)};
-        const std::vector<OutPin> sources = graph_.wires().sources_of(pin);
+        const std::vector<OutPin> sources = sources_of(pin);
         ImGui::PushID(static_cast<int>(i));
         ImGui::BeginGroup();
         input_fills[i] = viewer_.show_input(pin, sources).fill;
@@ -425,6 +431,22 @@ bool GraphFrame::draw_node(std::size_t layer, NodeIndex node) {
   return true;
 }
 
+std::vector<OutPin> GraphFrame::sources_of(InPin pin) {
+  const WireSet& wires = graph_.wires();
+  if (!incoming_built_ || incoming_version_ != wires.version()) {
+    incoming_.assign(graph_.slot_count(), {});
+    for (const Wire& wire : wires)
+      if (wire.in.node < incoming_.size()) incoming_[wire.in.node].push_back(wire);
+    incoming_version_ = wires.version();
+    incoming_built_ = true;
+  }
+  std::vector<OutPin> sources;
+  if (pin.node >= incoming_.size()) return graph_.wires().sources_of(pin);
+  for (const Wire& wire : incoming_[pin.node])
+    if (wire.in == pin) sources.push_back(wire.out);
+  return sources;
+}
+
 std::optional<DrawnPin> GraphFrame::pin_at(ImVec2 point) const {
   const float reach = (style_.pin_radius + style_.pin_hit_slack) * view_.zoom;
   for (auto node = drawn_.rbegin(); node != drawn_.rend(); ++node) {
@@ -457,7 +479,13 @@ std::optional<Wire> GraphFrame::wire_at(ImVec2 point) const {
     const DrawnPin* from = find_pin(PinRef{wire.out.node, wire.out.output, PinSide::output});
     const DrawnPin* to = find_pin(PinRef{wire.in.node, wire.in.input, PinSide::input});
     if (from == nullptr || to == nullptr) continue;
-    const float d = distance_to_curve(wire_curve(from->centre, to->centre, view_.zoom), point);
+    const std::array<ImVec2, 4> curve = wire_curve(from->centre, to->centre, view_.zoom);
+    // The curve lies within the hull of its control points.
+    ImRect hull(curve[0], curve[0]);
+    for (const ImVec2& p : curve) hull.Add(p);
+    hull.Expand(best_distance);
+    if (!hull.Contains(point)) continue;
+    const float d = distance_to_curve(curve, point);
     if (d <= best_distance) {
       best_distance = d;
       best = wire;
@@ -481,7 +509,6 @@ void GraphFrame::handle_pointer() {
   ImGuiContext& g = *ImGui::GetCurrentContext();
   // A widget inside a node has the pointer: the widget's gestures wait.
   const bool content_has_pointer = g.HoveredId != 0 || (g.ActiveId != 0 && g.ActiveId != canvas_item_);
-  ImGui::ItemSize(ImVec2(0, 0));
   ImGui::ItemAdd(canvas_, canvas_item_);
   const bool free = hovered_ && !content_has_pointer;
   if (free) ImGui::ItemHoverable(canvas_, canvas_item_);

@@ -17,14 +17,17 @@ std::vector<InPin> WireSet::targets_of(OutPin pin) const {
 }
 
 std::size_t WireSet::drop_input(InPin pin) {
+  ++version_;
   return std::erase_if(wires_, [pin](const Wire& wire) { return wire.in == pin; });
 }
 
 std::size_t WireSet::drop_output(OutPin pin) {
+  ++version_;
   return std::erase_if(wires_, [pin](const Wire& wire) { return wire.out == pin; });
 }
 
 std::size_t WireSet::drop_node(NodeIndex node) {
+  ++version_;
   return std::erase_if(wires_, [node](const Wire& wire) { return wire.out.node == node || wire.in.node == node; });
 }
 

@@ -40,8 +40,14 @@ class WireSet {
  public:
   using const_iterator = std::set<Wire>::const_iterator;
 
-  bool insert(Wire wire) { return wires_.insert(wire).second; }
-  bool erase(Wire wire) { return wires_.erase(wire) > 0; }
+  bool insert(Wire wire) {
+    ++version_;
+    return wires_.insert(wire).second;
+  }
+  bool erase(Wire wire) {
+    ++version_;
+    return wires_.erase(wire) > 0;
+  }
   bool contains(Wire wire) const { return wires_.contains(wire); }
   // The outputs wired into an input, and the inputs an output feeds.
   std::vector<OutPin> sources_of(InPin pin) const;
@@ -50,7 +56,12 @@ class WireSet {
   std::size_t drop_input(InPin pin);
   std::size_t drop_output(OutPin pin);
   std::size_t drop_node(NodeIndex node);
-  void clear() { wires_.clear(); }
+  void clear() {
+    ++version_;
+    wires_.clear();
+  }
+  // Changes whenever the set may have changed (for indexes built over it).
+  std::uint64_t version() const { return version_; }
 
   std::size_t size() const { return wires_.size(); }
   bool empty() const { return wires_.empty(); }
@@ -59,6 +70,7 @@ class WireSet {
 
  private:
   std::set<Wire> wires_;
+  std::uint64_t version_ = 0;
 };
 
 struct NodePlacement {

@@ -57,7 +57,7 @@ void NodeGraphPainter::frame(ImDrawList& draw_list, const FrameShape& frame) {
 
 void NodeGraphPainter::pin(ImDrawList& draw_list, const PinShape& pin) {
   const ImU32 fill = pin.hovered ? brighter(pin.fill, 0.25f) : pin.fill;
-  draw_list.AddCircleFilled(pin.centre, pin.radius, fill, 12);
+  draw_list.AddCircleFilled(pin.centre, pin.radius, fill);
 }
 
 void NodeGraphPainter::wire(ImDrawList& draw_list, const WireShape& wire) {

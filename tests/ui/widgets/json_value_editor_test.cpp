@@ -111,6 +111,17 @@ TEST_F(JsonValueEditor, AWiderIntegerFieldTakesNegativeHalvesAwayFromZero) {
   EXPECT_EQ(panel.value, parsed("-3"));
 }
 
+TEST_F(JsonValueEditor, ANumberFieldStoresTheTypedFloat) {
+  EditorPanel panel(parsed(R"({"type": "number"})"), parsed(R"("not a number")"));
+  const auto body = panel.body();
+  ui.frame(body);
+  double_click(panel.field, body);
+  ui.type("0.1");
+  ui.frame(body);
+  ASSERT_TRUE(panel.value.is_number_float());
+  EXPECT_EQ(panel.value.get<double>(), 0.1);
+}
+
 TEST_F(JsonValueEditor, IncompleteJsonKeepsTheValueUntilTheTextParses) {
   EditorPanel panel(parsed(R"({"type": "object"})"), parsed(R"({"b": 2})"));
   const auto body = panel.body();

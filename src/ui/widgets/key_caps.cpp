@@ -75,13 +75,13 @@ std::vector<BindingCaps> shortcut_key_caps(std::string_view binding_text, const 
   while (start <= binding_text.size()) {
     std::size_t comma = binding_text.find(',', start);
     if (comma == std::string_view::npos) comma = binding_text.size();
-    const std::string_view piece = trimmed(binding_text.substr(start, comma - start));
+    const std::string_view one = trimmed(binding_text.substr(start, comma - start));
     start = comma + 1;
-    if (piece.empty()) continue;
+    if (one.empty()) continue;
     BindingCaps binding;
-    const std::optional<ParsedShortcut> shortcut = reader.parse(piece);
+    const std::optional<ParsedShortcut> shortcut = reader.parse(one);
     if (!shortcut) {
-      binding.unparsed = std::string(piece);
+      binding.unparsed = std::string(one);
       bindings.push_back(std::move(binding));
       continue;
     }

@@ -40,8 +40,8 @@ struct KeyCap {
   bool operator==(const KeyCap&) const = default;
 };
 
-// One comma-separated piece: its caps, or the piece itself when it does not
-// parse as a shortcut.
+// One comma-separated binding: its caps, or its text when it does not parse
+// as a shortcut.
 struct BindingCaps {
   std::vector<KeyCap> caps;
   std::optional<std::string> unparsed;
@@ -50,7 +50,7 @@ struct BindingCaps {
 
 inline constexpr std::uint32_t shift_icon = 0xE5F2;
 
-// The caps of every non-blank piece, in order: Ctrl, Alt, the Shift icon,
+// The caps of every non-blank binding, in order: Ctrl, Alt, the Shift icon,
 // then the key's cap (none for a modifiers-only binding).
 std::vector<BindingCaps> shortcut_key_caps(std::string_view binding_text, const ShortcutReader& reader);
 

@@ -41,7 +41,7 @@ class TableReader final : public ShortcutReader {
 KeyCap text(std::string t) { return KeyCap{KeyCap::Kind::text, std::move(t), 0}; }
 KeyCap icon(std::uint32_t code_point) { return KeyCap{KeyCap::Kind::icon, {}, code_point}; }
 BindingCaps caps(std::vector<KeyCap> list) { return BindingCaps{std::move(list), std::nullopt}; }
-BindingCaps unparsed(std::string piece) { return BindingCaps{{}, std::move(piece)}; }
+BindingCaps unparsed(std::string text) { return BindingCaps{{}, std::move(text)}; }
 
 TEST(ShortcutKeyCaps, BindingTextsBecomeCapsInTheirOrder) {
   struct Case {

@@ -1,5 +1,7 @@
 #include <array>
 
+#include "common/blend_mode_names.h"
+
 #include "engine/detail/invariant.h"
 #include "engine/graph/blend_mode.h"
 #include "engine/graph/curves.h"
@@ -11,26 +13,8 @@
 namespace tavelu::engine {
 namespace {
 
-constexpr std::array<std::string_view, blend_mode_count> kBlendModeNames = {
-    "normal",       "multiply",     "screen",      "overlay",      "darken",        "lighten",
-    "add",          "difference",   "color_burn",  "linear_burn",  "darker_color",  "color_dodge",
-    "lighter_color", "soft_light",  "hard_light",  "vivid_light",  "linear_light",  "pin_light",
-    "hard_mix",     "exclusion",    "subtract",    "divide",       "hue",           "saturation",
-    "color",        "luminosity",
-};
-
-constexpr std::array<std::string_view, blend_mode_count> blend_mode_display_names = {
-    "Normal",        "Multiply",     "Screen",      "Overlay",      "Darken",       "Lighten",
-    "Linear Dodge",  "Difference",   "Color Burn",  "Linear Burn",  "Darker Color", "Color Dodge",
-    "Lighter Color", "Soft Light",   "Hard Light",  "Vivid Light",  "Linear Light", "Pin Light",
-    "Hard Mix",      "Exclusion",    "Subtract",    "Divide",       "Hue",          "Saturation",
-    "Color",         "Luminosity",
-};
-
-constexpr std::array<std::string_view, filter_kind_count> kFilterKindNames = {
-    "invert", "grayscale", "brightness", "contrast", "saturation"};
-constexpr std::array<std::string_view, filter_kind_count> filter_kind_display_names = {
-    "Invert", "Grayscale", "Brightness", "Contrast", "Saturation"};
+static_assert(blend_mode_name_count == blend_mode_count);
+static_assert(layer_filter_name_count == filter_kind_count);
 
 constexpr std::array<std::string_view, node_kind_count> kNodeKindTagNames = {
     "transparent", "layer", "filter",      "levels",     "curves",     "hsl",   "quantization",
@@ -38,15 +22,14 @@ constexpr std::array<std::string_view, node_kind_count> kNodeKindTagNames = {
 
 // Names are written for raw ids that no reader checked (layer rows carry a
 // plain u32), so an unknown id takes the name of id 0 instead of failing.
-template <std::size_t N>
-std::string_view name_or_first(const std::array<std::string_view, N>& names, std::uint32_t id) {
-  return id < N ? names[id] : names[0];
+std::string_view name_or_first(std::span<const std::string_view> names, std::uint32_t id) {
+  return id < names.size() ? names[id] : names[0];
 }
 
 }  // namespace
 
-std::span<const std::string_view> blend_mode_names() { return kBlendModeNames; }
-std::span<const std::string_view> filter_kind_names() { return kFilterKindNames; }
+std::span<const std::string_view> blend_mode_names() { return blend_mode_json_names(); }
+std::span<const std::string_view> filter_kind_names() { return layer_filter_json_names(); }
 std::span<const std::string_view> node_kind_tag_names() { return kNodeKindTagNames; }
 
 std::optional<BlendMode> blend_mode_from_id(std::uint32_t id) {
@@ -54,7 +37,7 @@ std::optional<BlendMode> blend_mode_from_id(std::uint32_t id) {
   return static_cast<BlendMode>(id);
 }
 
-std::string_view blend_mode_name(std::uint32_t id) { return name_or_first(kBlendModeNames, id); }
+std::string_view blend_mode_name(std::uint32_t id) { return name_or_first(blend_mode_json_names(), id); }
 std::string_view blend_mode_name(BlendMode mode) { return blend_mode_name(blend_mode_id(mode)); }
 
 BlendMode required_blend_mode(std::uint32_t id) {
@@ -64,15 +47,15 @@ BlendMode required_blend_mode(std::uint32_t id) {
 }
 
 std::string_view blend_mode_display_name(BlendMode mode) {
-  return name_or_first(blend_mode_display_names, blend_mode_id(mode));
+  return name_or_first(blend_mode_display_names(), blend_mode_id(mode));
 }
 
 std::string_view filter_kind_name(FilterKind kind) {
-  return name_or_first(kFilterKindNames, filter_kind_id(kind));
+  return name_or_first(layer_filter_json_names(), filter_kind_id(kind));
 }
 
 std::string_view filter_kind_display_name(FilterKind kind) {
-  return name_or_first(filter_kind_display_names, filter_kind_id(kind));
+  return name_or_first(layer_filter_display_names(), filter_kind_id(kind));
 }
 
 std::string_view node_kind_tag_name(NodeKindTag tag) {

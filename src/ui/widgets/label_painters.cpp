@@ -1,0 +1,29 @@
+#include "ui/widgets/label_painters.h"
+
+namespace tavelu::ui {
+
+ImRect aligned_label_rect(ImVec2 size, float x, float y, LabelAnchor anchor) {
+  float left = x;
+  if (anchor.horizontal == 1) left = x - size.x / 2;
+  if (anchor.horizontal == 2) left = x - size.x;
+  const float top = anchor.vertical == 0 ? y : y - size.y / 2;
+  return ImRect(left, top, left + size.x, top + size.y);
+}
+
+ImRect paint_aligned_label_text(ImDrawList& draw_list, float x, float y, LabelAnchor anchor, std::string_view text,
+                                ImFont* font, float font_size, ImU32 colour) {
+  const char* begin = text.data();
+  const char* end = text.data() + text.size();
+  const ImVec2 size = font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, begin, end);
+  const ImRect rect = aligned_label_rect(size, x, y, anchor);
+  if (!text.empty()) draw_list.AddText(font, font_size, rect.Min, colour, begin, end);
+  return rect;
+}
+
+ImRect paint_label_text(ImDrawList& draw_list, float x, float y, bool centred, std::string_view text, ImFont* font,
+                        float font_size, ImU32 colour) {
+  const LabelAnchor anchor{static_cast<std::uint8_t>(centred ? 1 : 0), 1};
+  return paint_aligned_label_text(draw_list, x, y, anchor, text, font, font_size, colour);
+}
+
+}  // namespace tavelu::ui

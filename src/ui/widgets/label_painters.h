@@ -1,0 +1,29 @@
+#pragma once
+// One line of text placed at a point by an anchor, painted straight into a
+// draw list (canvas overlays, plots): no wrapping, no layout item.
+
+#include <cstdint>
+#include <string_view>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+namespace tavelu::ui {
+
+struct LabelAnchor {
+  std::uint8_t horizontal = 0;  // 0 left (starts at x), 1 centre, 2 right (ends at x)
+  std::uint8_t vertical = 0;    // 0 top (starts at y), anything else centred on y
+};
+
+// Where a text of `size` goes for the anchor.
+ImRect aligned_label_rect(ImVec2 size, float x, float y, LabelAnchor anchor);
+
+// Paints the text in `font` at `font_size` when it has glyphs; returns the
+// rectangle it covers either way (width 0 for an empty text).
+ImRect paint_aligned_label_text(ImDrawList& draw_list, float x, float y, LabelAnchor anchor, std::string_view text,
+                                ImFont* font, float font_size, ImU32 colour);
+// The same, left-aligned or centred horizontally, always centred vertically.
+ImRect paint_label_text(ImDrawList& draw_list, float x, float y, bool centred, std::string_view text, ImFont* font,
+                        float font_size, ImU32 colour);
+
+}  // namespace tavelu::ui

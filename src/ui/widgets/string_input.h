@@ -1,0 +1,15 @@
+#pragma once
+// Dear ImGui text fields over a std::string that grows as the user types
+// (the library's own string helpers are not part of the Debian package).
+
+#include <string>
+
+#include <imgui.h>
+
+namespace tavelu::ui {
+
+bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags = 0);
+bool input_text_with_hint(const char* label, const char* hint, std::string& text, ImGuiInputTextFlags flags = 0);
+bool input_text_multiline(const char* label, std::string& text, ImVec2 size, ImGuiInputTextFlags flags = 0);
+
+}  // namespace tavelu::ui

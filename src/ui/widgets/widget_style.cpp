@@ -1,0 +1,51 @@
+#include "ui/widgets/widget_style.h"
+
+#include <imgui_internal.h>
+
+#include "common/utf8.h"
+
+namespace tavelu::ui {
+namespace {
+
+WidgetStyle& installed() {
+  static WidgetStyle style;
+  return style;
+}
+
+ImFont* icon_font() {
+  ImFont* font = installed().icons;
+  return font != nullptr ? font : ImGui::GetFont();
+}
+
+}  // namespace
+
+const WidgetStyle& widget_style() { return installed(); }
+void set_widget_style(const WidgetStyle& style) { installed() = style; }
+
+ImU32 weak_text_colour() { return ImGui::GetColorU32(ImGuiCol_TextDisabled); }
+
+float layout_scale() {
+  const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
+  return window != nullptr ? window->FontWindowScale : 1.0f;
+}
+
+std::string code_point_text(std::uint32_t code_point) {
+  std::string text;
+  if ((code_point >= 0xD800 && code_point <= 0xDFFF) || code_point > 0x10FFFF) return text;
+  append_utf8(text, code_point);
+  return text;
+}
+
+void draw_icon(ImDrawList& draw_list, ImVec2 at, std::uint32_t code_point, float size, ImU32 colour) {
+  const std::string text = code_point_text(code_point);
+  if (text.empty()) return;
+  draw_list.AddText(icon_font(), size, at, colour, text.data(), text.data() + text.size());
+}
+
+ImVec2 icon_size(std::uint32_t code_point, float size) {
+  const std::string text = code_point_text(code_point);
+  if (text.empty()) return ImVec2(0, size);
+  return icon_font()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+}
+
+}  // namespace tavelu::ui

@@ -1,0 +1,40 @@
+#pragma once
+// What the shared widgets take from the theme and the fonts beyond Dear
+// ImGui's own style: the warning text colour, the monospace font of code
+// editors and the icon font. The theme installs them when it applies an
+// appearance; until then the widgets use the values below and the current
+// font. GUI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include <imgui.h>
+
+namespace tavelu::ui {
+
+struct WidgetStyle {
+  ImU32 warning_text = IM_COL32(242, 184, 75, 255);
+  ImFont* monospace = nullptr;  // null: the current font
+  ImFont* icons = nullptr;      // null: icons are drawn with the current font
+};
+
+const WidgetStyle& widget_style();
+void set_widget_style(const WidgetStyle& style);
+
+// The colour of weak (dimmed) labels: the style's disabled text colour.
+ImU32 weak_text_colour();
+
+// Widgets drawn inside a zoomed view (the node graph) scale their fixed
+// sizes with the view: the current window's font scale, 1 elsewhere.
+float layout_scale();
+inline float scaled(float points) { return points * layout_scale(); }
+
+// The UTF-8 text of one code point (an icon), empty for an invalid one.
+std::string code_point_text(std::uint32_t code_point);
+
+// Draws one icon at `size` points with its top-left corner at `at`.
+void draw_icon(ImDrawList& draw_list, ImVec2 at, std::uint32_t code_point, float size, ImU32 colour);
+// The size the icon takes when drawn at `size` points.
+ImVec2 icon_size(std::uint32_t code_point, float size);
+
+}  // namespace tavelu::ui

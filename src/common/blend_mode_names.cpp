@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "common/text_key.h"
+
 namespace tavelu {
 namespace {
 
@@ -14,17 +16,21 @@ constexpr std::array<std::string_view, blend_mode_name_count> blend_json = {
 };
 
 constexpr std::array<std::string_view, blend_mode_name_count> blend_display = {
-    "Normal",        "Multiply",     "Screen",      "Overlay",      "Darken",       "Lighten",
-    "Linear Dodge",  "Difference",   "Color Burn",  "Linear Burn",  "Darker Color", "Color Dodge",
-    "Lighter Color", "Soft Light",   "Hard Light",  "Vivid Light",  "Linear Light", "Pin Light",
-    "Hard Mix",      "Exclusion",    "Subtract",    "Divide",       "Hue",          "Saturation",
-    "Color",         "Luminosity",
+    tr_key("Normal"), tr_key("Multiply"), tr_key("Screen"), tr_key("Overlay"),
+    tr_key("Darken"), tr_key("Lighten"), tr_key("Linear Dodge"), tr_key("Difference"),
+    tr_key("Color Burn"), tr_key("Linear Burn"), tr_key("Darker Color"), tr_key("Color Dodge"),
+    tr_key("Lighter Color"), tr_key("Soft Light"), tr_key("Hard Light"), tr_key("Vivid Light"),
+    tr_key("Linear Light"), tr_key("Pin Light"), tr_key("Hard Mix"), tr_key("Exclusion"),
+    tr_key("Subtract"), tr_key("Divide"), tr_key("Hue"), tr_key("Saturation"),
+    tr_key("Color"), tr_key("Luminosity"),
 };
 
 constexpr std::array<std::string_view, layer_filter_name_count> filter_json = {
     "invert", "grayscale", "brightness", "contrast", "saturation"};
 constexpr std::array<std::string_view, layer_filter_name_count> filter_display = {
-    "Invert", "Grayscale", "Brightness", "Contrast", "Saturation"};
+    tr_key("Invert"), tr_key("Grayscale"), tr_key("Brightness"), tr_key("Contrast"),
+    tr_key("Saturation"),
+};
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include "common/blend_mode_names.h"
+#include "common/text_key.h"
 #include "ui/translate.h"
 #include "ui/widgets/widget_style.h"
 
@@ -25,7 +26,7 @@ constexpr std::array<BlendModeMenuRow, picker_blend_mode_count> menu = {{
     {22, true}, {23, false}, {24, false}, {25, false},
 }};
 
-constexpr const char* unsupported_reason = "This blend mode requires a compatible compositor.";
+constexpr const char* unsupported_reason = tr_key("This blend mode requires a compatible compositor.");
 
 // A separator with 6 points of space in all.
 void group_separator() {

@@ -1,10 +1,12 @@
 #include "application/replay/recording_request.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <set>
 
 #include "application/session/painting_session.h"
+#include "common/parallel_work.h"
 #include "engine/composition/state_validation.h"
 #include "engine/document/composition.h"
 #include "engine/render/display_render.h"
@@ -25,6 +27,29 @@ std::uint64_t elapsed_ms(const ReplayRecorder& recorder) {
   const auto since = std::chrono::steady_clock::now() - recorder.started;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
   return saturating_add(recorder.elapsed_base_ms, ms < 0 ? 0 : static_cast<std::uint64_t>(ms));
+}
+
+// Tiles copied per piece of parallel work.
+constexpr std::size_t kTilesPerPiece = 64;
+
+// The changes of (plane, tile) pairs whose pixels `pixels_of(plane)` holds,
+// appended in the pairs' order; the copies are made on the shared workers.
+template <typename Pixels>
+void append_tile_copies(std::vector<replay::Change>& changes,
+                        const std::vector<std::pair<std::uint64_t, std::uint64_t>>& cells, std::uint64_t width,
+                        std::uint64_t height, Pixels&& pixels_of) {
+  const std::size_t first = changes.size();
+  changes.resize(first + cells.size());
+  run_in_parallel((cells.size() + kTilesPerPiece - 1) / kTilesPerPiece, [&](std::size_t piece) {
+    const std::size_t end = std::min(cells.size(), (piece + 1) * kTilesPerPiece);
+    for (std::size_t i = piece * kTilesPerPiece; i < end; ++i) {
+      const auto [plane, tile] = cells[i];
+      changes[first + i] = replay::Change{
+          plane, tile,
+          std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(pixels_of(plane), width, height, tile)),
+          std::nullopt, false};
+    }
+  });
 }
 
 }  // namespace
@@ -122,12 +147,12 @@ Result<replay::EntryRequest> prepare_recording_request(const ReplayRecorder& rec
   }
   replay::EntryRequest request;
   replay::Event& event = request.event;
-  for (const auto& [r, t] : layer_tiles) {
-    if (r >= rasters || t >= n) continue;
-    event.changes.push_back(replay::Change{
-        r, t, std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(document.layers.rasters[r].pixels, width, height, t)),
-        std::nullopt, false});
-  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> cells;
+  cells.reserve(layer_tiles.size());
+  for (const auto& [r, t] : layer_tiles)
+    if (r < rasters && t < n) cells.emplace_back(r, t);
+  append_tile_copies(event.changes, cells, width, height,
+                     [&](std::uint64_t r) -> const std::vector<std::uint32_t>& { return document.layers.rasters[r].pixels; });
 
   // 10-11. Composite tiles.
   std::vector<std::uint64_t> composite_tiles = engine::collect_damaged_tiles(document.replay.damage, width);
@@ -138,10 +163,10 @@ Result<replay::EntryRequest> prepare_recording_request(const ReplayRecorder& rec
   if (deferred) {
     request.damaged_tiles = std::move(composite_tiles);
   } else {
-    for (const std::uint64_t t : composite_tiles)
-      event.changes.push_back(replay::Change{
-          rasters, t, std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(document.display.composite, width, height, t)),
-          std::nullopt, false});
+    cells.clear();
+    for (const std::uint64_t t : composite_tiles) cells.emplace_back(rasters, t);
+    append_tile_copies(event.changes, cells, width, height,
+                       [&](std::uint64_t) -> const std::vector<std::uint32_t>& { return document.display.composite; });
   }
 
   // 12-13. Mask candidates: every tile of a mask the committed state lacks.

@@ -91,14 +91,14 @@ bool write_png(png_structp png, png_infop info, WriteContext& context, png_uint_
   return true;
 }
 
-// Rows of RGBA bytes from the words, made on the shared workers.
-std::vector<std::uint8_t> rgba_rows(std::span<const std::uint32_t> pixels, std::uint64_t width) {
+// RGBA bytes of the words, made on the shared workers.
+std::vector<std::uint8_t> rgba_rows(std::span<const std::uint32_t> pixels) {
   std::vector<std::uint8_t> bytes(pixels.size() * 4);
-  const std::size_t rows = static_cast<std::size_t>(pixels.size() / width);
-  constexpr std::size_t kRowsPerPiece = 32;
-  run_in_parallel((rows + kRowsPerPiece - 1) / kRowsPerPiece, [&](std::size_t piece) {
-    const std::size_t first = piece * kRowsPerPiece * static_cast<std::size_t>(width);
-    const std::size_t end = std::min(pixels.size(), first + kRowsPerPiece * static_cast<std::size_t>(width));
+  // Pieces of at least 64 Ki pixels: a small picture stays on this thread.
+  constexpr std::size_t kPixelsPerPiece = std::size_t{1} << 16;
+  run_in_parallel((pixels.size() + kPixelsPerPiece - 1) / kPixelsPerPiece, [&](std::size_t piece) {
+    const std::size_t first = piece * kPixelsPerPiece;
+    const std::size_t end = std::min(pixels.size(), first + kPixelsPerPiece);
     for (std::size_t i = first; i < end; ++i) {
       const std::uint32_t word = pixels[i];
       const std::uint32_t abgr = (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
@@ -138,7 +138,7 @@ Result<std::vector<std::uint8_t>> encode_png_with_density(std::uint64_t width, s
   std::vector<std::uint8_t> rgba;
   std::vector<detail::PngRowFilter> filters;
   if (width > 1 && height > 1) {
-    rgba = rgba_rows(pixels, width);
+    rgba = rgba_rows(pixels);
     filters = detail::choose_png_row_filters(rgba, width, height);
   }
   const bool written = write_png(png, info, context, static_cast<png_uint_32>(width),

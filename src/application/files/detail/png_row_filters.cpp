@@ -10,7 +10,9 @@ namespace tavelu::application::detail {
 namespace {
 
 constexpr std::size_t kBytesPerPixel = 4;
-constexpr std::size_t kRowsPerPiece = 16;
+// Pieces of at least this many bytes, so that a small picture stays on the
+// caller's thread.
+constexpr std::size_t kBytesPerPiece = std::size_t{1} << 18;
 
 // A filtered byte's weight: its distance from 0 read as a signed byte.
 inline std::uint32_t weight(std::uint8_t v) { return v < 128 ? v : 256u - v; }
@@ -64,9 +66,10 @@ std::vector<PngRowFilter> choose_png_row_filters(std::span<const std::uint8_t> r
   const std::size_t stride = static_cast<std::size_t>(width) * kBytesPerPixel;
   std::vector<PngRowFilter> filters(static_cast<std::size_t>(height));
   const std::vector<std::uint8_t> zeros(stride, 0);
-  run_in_parallel((filters.size() + kRowsPerPiece - 1) / kRowsPerPiece, [&](std::size_t piece) {
-    const std::size_t end = std::min(filters.size(), (piece + 1) * kRowsPerPiece);
-    for (std::size_t y = piece * kRowsPerPiece; y < end; ++y) {
+  const std::size_t rows_per_piece = std::max<std::size_t>(1, kBytesPerPiece / std::max<std::size_t>(stride, 1));
+  run_in_parallel((filters.size() + rows_per_piece - 1) / rows_per_piece, [&](std::size_t piece) {
+    const std::size_t end = std::min(filters.size(), (piece + 1) * rows_per_piece);
+    for (std::size_t y = piece * rows_per_piece; y < end; ++y) {
       const auto row = rows.subspan(y * stride, stride);
       const auto above = y == 0 ? std::span<const std::uint8_t>(zeros) : rows.subspan((y - 1) * stride, stride);
       filters[y] = choose_png_row_filter(row, above);

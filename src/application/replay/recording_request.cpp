@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -48,6 +49,47 @@ void append_tile_copies(std::vector<replay::Change>& changes,
           plane, tile,
           std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(pixels_of(plane), width, height, tile)),
           std::nullopt, false};
+    }
+  });
+}
+
+// Whether tile `tile` of two planes of the frame holds the same pixels.
+bool same_tile(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint64_t width,
+               std::uint64_t height, std::uint64_t tile) {
+  const replay::TileRect rect = replay::tile_rect(width, height, tile);
+  for (std::uint64_t y = rect.y; y < rect.y + rect.height; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y * width + rect.x);
+    if (std::memcmp(a.data() + at, b.data() + at, rect.width * sizeof(std::uint32_t)) != 0) return false;
+  }
+  return true;
+}
+
+// The composite changes of `tiles` (plane `composite_plane`), appended in
+// order. A tile of a one-layer document that shows that layer's pixels, when
+// the layer's own change of that tile is among `changes`, shares its block
+// instead of a copy: the same bytes, hashed once.
+void append_composite_copies(std::vector<replay::Change>& changes, const std::vector<std::uint64_t>& tiles,
+                             const engine::Document& document, std::uint64_t width, std::uint64_t height,
+                             std::uint64_t composite_plane) {
+  std::vector<std::size_t> layer_change(document.layers.rasters.size() == 1 ? replay::tile_count(width, height) : 0,
+                                        changes.size());
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    if (changes[i].layer == 0 && changes[i].tile < layer_change.size()) layer_change[changes[i].tile] = i;
+  const std::size_t first = changes.size();
+  changes.resize(first + tiles.size());
+  run_in_parallel((tiles.size() + kTilesPerPiece - 1) / kTilesPerPiece, [&](std::size_t piece) {
+    const std::size_t end = std::min(tiles.size(), (piece + 1) * kTilesPerPiece);
+    for (std::size_t i = piece * kTilesPerPiece; i < end; ++i) {
+      const std::uint64_t tile = tiles[i];
+      replay::Change& change = changes[first + i];
+      change = replay::Change{composite_plane, tile, nullptr, std::nullopt, false};
+      if (tile < layer_change.size() && layer_change[tile] < first &&
+          same_tile(document.display.composite, document.layers.rasters[0].pixels, width, height, tile)) {
+        change.block = changes[layer_change[tile]].block;
+      } else {
+        change.block =
+            std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(document.display.composite, width, height, tile));
+      }
     }
   });
 }
@@ -163,10 +205,7 @@ Result<replay::EntryRequest> prepare_recording_request(const ReplayRecorder& rec
   if (deferred) {
     request.damaged_tiles = std::move(composite_tiles);
   } else {
-    cells.clear();
-    for (const std::uint64_t t : composite_tiles) cells.emplace_back(rasters, t);
-    append_tile_copies(event.changes, cells, width, height,
-                       [&](std::uint64_t) -> const std::vector<std::uint32_t>& { return document.display.composite; });
+    append_composite_copies(event.changes, composite_tiles, document, width, height, rasters);
   }
 
   // 12-13. Mask candidates: every tile of a mask the committed state lacks.

@@ -54,16 +54,26 @@ constexpr std::size_t kChangesPerPiece = 32;
 
 // Step 4's cut to one value and digest of every block, on the shared
 // workers; a change without a block keeps a zero digest (step 4 stops there).
+// A block that several changes share is cut and hashed once.
 std::vector<Digest> cut_and_digest_blocks(std::vector<Change>& changes) {
   std::vector<Digest> digests(changes.size());
+  std::vector<std::size_t> first_of(changes.size());
+  std::unordered_map<const void*, std::size_t> seen;
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    first_of[i] = changes[i].block == nullptr ? i : seen.try_emplace(changes[i].block.get(), i).first->second;
   run_in_parallel((changes.size() + kChangesPerPiece - 1) / kChangesPerPiece, [&](std::size_t piece) {
     const std::size_t end = std::min(changes.size(), (piece + 1) * kChangesPerPiece);
     for (std::size_t i = piece * kChangesPerPiece; i < end; ++i) {
-      if (changes[i].block == nullptr) continue;
+      if (changes[i].block == nullptr || first_of[i] != i) continue;
       changes[i].block = uniform_cut(std::move(changes[i].block));
       digests[i] = digest_of(*changes[i].block);
     }
   });
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (first_of[i] == i) continue;
+    changes[i].block = changes[first_of[i]].block;
+    digests[i] = digests[first_of[i]];
+  }
   return digests;
 }
 

@@ -61,6 +61,7 @@ struct ReadAhead {
   replay::Digest chain{};
   Result<replay::Event> entry = fail(integrity("Invalid replay record length"));
   replay::LiteralBlockDigests digests;
+  std::uint64_t length = 0;
   std::atomic<bool> done{false};
 };
 
@@ -74,7 +75,10 @@ class RecordsAhead {
 
   // The record at the checks' position, which they found whole.
   ReadAhead& next() {
-    if (!queued_.empty()) queued_.pop_front();
+    if (!queued_.empty()) {
+      queued_bytes_ -= queued_.front()->length;
+      queued_.pop_front();
+    }
     top_up();
     ReadAhead& record = *queued_.front();
     record.done.wait(false, std::memory_order_acquire);
@@ -82,17 +86,22 @@ class RecordsAhead {
   }
 
  private:
+  // At most this many records, holding at most this many payload bytes
+  // (one record alone may hold more): the entries of large changes stay few.
   static constexpr std::size_t kAhead = 128;
+  static constexpr std::uint64_t kBytesAhead = std::uint64_t{8} << 20;
 
   void top_up() {
     const std::uint64_t size = bytes_.size();
-    while (queued_.size() < kAhead && !stopped_) {
+    while (queued_.size() < kAhead && (queued_.empty() || queued_bytes_ < kBytesAhead) && !stopped_) {
       const std::uint64_t length = size - at_ < 4 ? 0 : read_le(bytes_, at_, 4);
       if (length == 0 || length > replay::kMaxPayloadBytes || length + 32 > size - (at_ + 4)) {
         stopped_ = true;
         break;
       }
       auto record = std::make_unique<ReadAhead>();
+      record->length = length;
+      queued_bytes_ += length;
       ReadAhead* piece = record.get();
       const replay::Digest previous = previous_;
       const auto payload = bytes_.subspan(at_ + replay::kRecordHeaderBytes, length);
@@ -113,6 +122,7 @@ class RecordsAhead {
   std::uint64_t at_ = replay::kJournalMagicBytes;
   replay::Digest previous_ = replay::kChainInitialValue;
   bool stopped_ = false;
+  std::uint64_t queued_bytes_ = 0;
   std::deque<std::unique_ptr<ReadAhead>> queued_;
   // Last, so that it waits for its pieces before the records go.
   WorkGroup group_;

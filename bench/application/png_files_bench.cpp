@@ -1,7 +1,8 @@
 // PNG export and image import against outside baselines on the same pixels:
 // the encoder against plain libpng at the same settings (RGBA rows handed
 // over as they are, level 1, adaptive filters, the same buffer) and against
-// Pillow's encoder at level 1; import of PNG, JPEG and BMP files against
+// Pillow's encoder at level 1 (and, pair by pair, against libpng again);
+// import of PNG, JPEG and BMP files against
 // Pillow's decoders (open, load, convert to RGBA). Pillow runs in a Python
 // process that times the operation alone.
 
@@ -9,6 +10,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -131,6 +134,32 @@ void BM_EncodePlainLibpng(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rgba.size()));
 }
 
+// Both encoders in turn on the same pixels, pair by pair, so that both see
+// the same load; `speed_vs_libpng` is libpng's median time over ours.
+void BM_EncodeBesideLibpng(benchmark::State& state) {
+  const auto side = static_cast<std::uint32_t>(state.range(0));
+  const std::vector<std::uint32_t> words = painting(side, side);
+  const std::vector<std::uint8_t> rgba = rgba_bytes(words);
+  std::vector<double> ours, theirs;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    auto png = encode_png_with_density(side, side, words, std::nullopt);
+    ours.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!png.ok()) return state.SkipWithError(png.error().message.c_str());
+    start = std::chrono::steady_clock::now();
+    const std::size_t size = encode_plain_libpng(rgba, side, side);
+    theirs.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (size != png->size()) return state.SkipWithError("the files differ in size");
+  }
+  const auto median = [](std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  };
+  state.counters["ours_ms"] = median(ours) * 1e3;
+  state.counters["libpng_ms"] = median(theirs) * 1e3;
+  state.counters["speed_vs_libpng"] = median(theirs) / median(ours);
+}
+
 void BM_EncodePillow(benchmark::State& state) {
   const auto side = static_cast<std::uint32_t>(state.range(0));
   bench::TemporaryFolder folder("tavelu-bench-encode");
@@ -184,6 +213,7 @@ void BM_ImportPillow(benchmark::State& state, const std::string& format) {
 
 BENCHMARK(BM_EncodeOurs)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePlainLibpng)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeBesideLibpng)->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodePillow)->Arg(256)->Arg(4096)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportOurs, png, std::string("PNG"))->Arg(256)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportPillow, png, std::string("PNG"))

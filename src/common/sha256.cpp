@@ -20,12 +20,22 @@ void require(int ok) {
   if (ok != 1) std::abort();
 }
 
+// Fetched once: naming the digest on each start makes libcrypto look it up
+// under a lock that hashers on several threads then queue for.
+const EVP_MD* sha256_method() {
+  static const EVP_MD* const fetched = [] {
+    const EVP_MD* method = EVP_MD_fetch(nullptr, "SHA2-256", nullptr);
+    return method != nullptr ? method : EVP_sha256();
+  }();
+  return fetched;
+}
+
 }  // namespace
 
 Sha256::Sha256() : context_(std::make_unique<Context>()) {
   context_->context = EVP_MD_CTX_new();
   if (context_->context == nullptr) std::abort();
-  require(EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr));
+  require(EVP_DigestInit_ex(context_->context, sha256_method(), nullptr));
 }
 
 Sha256::~Sha256() {
@@ -53,7 +63,7 @@ Sha256Digest Sha256::finish() {
   Sha256Digest digest{};
   unsigned int length = 0;
   require(EVP_DigestFinal_ex(context_->context, digest.data(), &length));
-  require(EVP_DigestInit_ex(context_->context, EVP_sha256(), nullptr));
+  require(EVP_DigestInit_ex(context_->context, sha256_method(), nullptr));
   return digest;
 }
 

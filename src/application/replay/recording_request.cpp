@@ -1,10 +1,13 @@
 #include "application/replay/recording_request.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <set>
 
 #include "application/session/painting_session.h"
+#include "common/parallel_work.h"
 #include "engine/composition/state_validation.h"
 #include "engine/document/composition.h"
 #include "engine/render/display_render.h"
@@ -25,6 +28,70 @@ std::uint64_t elapsed_ms(const ReplayRecorder& recorder) {
   const auto since = std::chrono::steady_clock::now() - recorder.started;
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since).count();
   return saturating_add(recorder.elapsed_base_ms, ms < 0 ? 0 : static_cast<std::uint64_t>(ms));
+}
+
+// Tiles copied per piece of parallel work.
+constexpr std::size_t kTilesPerPiece = 64;
+
+// The changes of (plane, tile) pairs whose pixels `pixels_of(plane)` holds,
+// appended in the pairs' order; the copies are made on the shared workers.
+template <typename Pixels>
+void append_tile_copies(std::vector<replay::Change>& changes,
+                        const std::vector<std::pair<std::uint64_t, std::uint64_t>>& cells, std::uint64_t width,
+                        std::uint64_t height, Pixels&& pixels_of) {
+  const std::size_t first = changes.size();
+  changes.resize(first + cells.size());
+  run_in_parallel((cells.size() + kTilesPerPiece - 1) / kTilesPerPiece, [&](std::size_t piece) {
+    const std::size_t end = std::min(cells.size(), (piece + 1) * kTilesPerPiece);
+    for (std::size_t i = piece * kTilesPerPiece; i < end; ++i) {
+      const auto [plane, tile] = cells[i];
+      changes[first + i] = replay::Change{
+          plane, tile,
+          std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(pixels_of(plane), width, height, tile)),
+          std::nullopt, false};
+    }
+  });
+}
+
+// Whether tile `tile` of two planes of the frame holds the same pixels.
+bool same_tile(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b, std::uint64_t width,
+               std::uint64_t height, std::uint64_t tile) {
+  const replay::TileRect rect = replay::tile_rect(width, height, tile);
+  for (std::uint64_t y = rect.y; y < rect.y + rect.height; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y * width + rect.x);
+    if (std::memcmp(a.data() + at, b.data() + at, rect.width * sizeof(std::uint32_t)) != 0) return false;
+  }
+  return true;
+}
+
+// The composite changes of `tiles` (plane `composite_plane`), appended in
+// order. A tile of a one-layer document that shows that layer's pixels, when
+// the layer's own change of that tile is among `changes`, shares its block
+// instead of a copy: the same bytes, hashed once.
+void append_composite_copies(std::vector<replay::Change>& changes, const std::vector<std::uint64_t>& tiles,
+                             const engine::Document& document, std::uint64_t width, std::uint64_t height,
+                             std::uint64_t composite_plane) {
+  std::vector<std::size_t> layer_change(document.layers.rasters.size() == 1 ? replay::tile_count(width, height) : 0,
+                                        changes.size());
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    if (changes[i].layer == 0 && changes[i].tile < layer_change.size()) layer_change[changes[i].tile] = i;
+  const std::size_t first = changes.size();
+  changes.resize(first + tiles.size());
+  run_in_parallel((tiles.size() + kTilesPerPiece - 1) / kTilesPerPiece, [&](std::size_t piece) {
+    const std::size_t end = std::min(tiles.size(), (piece + 1) * kTilesPerPiece);
+    for (std::size_t i = piece * kTilesPerPiece; i < end; ++i) {
+      const std::uint64_t tile = tiles[i];
+      replay::Change& change = changes[first + i];
+      change = replay::Change{composite_plane, tile, nullptr, std::nullopt, false};
+      if (tile < layer_change.size() && layer_change[tile] < first &&
+          same_tile(document.display.composite, document.layers.rasters[0].pixels, width, height, tile)) {
+        change.block = changes[layer_change[tile]].block;
+      } else {
+        change.block =
+            std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(document.display.composite, width, height, tile));
+      }
+    }
+  });
 }
 
 }  // namespace
@@ -122,12 +189,12 @@ Result<replay::EntryRequest> prepare_recording_request(const ReplayRecorder& rec
   }
   replay::EntryRequest request;
   replay::Event& event = request.event;
-  for (const auto& [r, t] : layer_tiles) {
-    if (r >= rasters || t >= n) continue;
-    event.changes.push_back(replay::Change{
-        r, t, std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(document.layers.rasters[r].pixels, width, height, t)),
-        std::nullopt, false});
-  }
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> cells;
+  cells.reserve(layer_tiles.size());
+  for (const auto& [r, t] : layer_tiles)
+    if (r < rasters && t < n) cells.emplace_back(r, t);
+  append_tile_copies(event.changes, cells, width, height,
+                     [&](std::uint64_t r) -> const std::vector<std::uint32_t>& { return document.layers.rasters[r].pixels; });
 
   // 10-11. Composite tiles.
   std::vector<std::uint64_t> composite_tiles = engine::collect_damaged_tiles(document.replay.damage, width);
@@ -138,10 +205,7 @@ Result<replay::EntryRequest> prepare_recording_request(const ReplayRecorder& rec
   if (deferred) {
     request.damaged_tiles = std::move(composite_tiles);
   } else {
-    for (const std::uint64_t t : composite_tiles)
-      event.changes.push_back(replay::Change{
-          rasters, t, std::make_shared<const std::vector<std::uint32_t>>(copy_rgba_tile(document.display.composite, width, height, t)),
-          std::nullopt, false});
+    append_composite_copies(event.changes, composite_tiles, document, width, height, rasters);
   }
 
   // 12-13. Mask candidates: every tile of a mask the committed state lacks.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
+#include <deque>
 #include <utility>
 
 #include "application/replay/recording_request.h"
+#include "common/parallel_work.h"
 #include "common/program_version.h"
 #include "engine/replay/journal_entry.h"
 #include "engine/replay/journal_hashes.h"
@@ -51,6 +54,79 @@ bool changes_image(const replay::Event& entry, const replay::ReplayState* previo
   return std::any_of(entry.changes.begin(), entry.changes.end(),
                      [composite](const replay::Change& change) { return change.layer == composite; });
 }
+
+// A record read ahead of the checks: its chain value recomputed over the
+// value stored before it, its entry and the digests of its literal blocks.
+struct ReadAhead {
+  replay::Digest chain{};
+  Result<replay::Event> entry = fail(integrity("Invalid replay record length"));
+  replay::LiteralBlockDigests digests;
+  std::uint64_t length = 0;
+  std::atomic<bool> done{false};
+};
+
+// Hashes and reads the records of an archive on the shared workers, a few
+// ahead of the checks, which take them in file order. Records stop at the
+// first header that is not that of a whole record; what a record read
+// ahead holds is only looked at when the checks reach it.
+class RecordsAhead {
+ public:
+  explicit RecordsAhead(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  // The record at the checks' position, which they found whole.
+  ReadAhead& next() {
+    if (!queued_.empty()) {
+      queued_bytes_ -= queued_.front()->length;
+      queued_.pop_front();
+    }
+    top_up();
+    ReadAhead& record = *queued_.front();
+    record.done.wait(false, std::memory_order_acquire);
+    return record;
+  }
+
+ private:
+  // At most this many records, holding at most this many payload bytes
+  // (one record alone may hold more): the entries of large changes stay few.
+  static constexpr std::size_t kAhead = 128;
+  static constexpr std::uint64_t kBytesAhead = std::uint64_t{8} << 20;
+
+  void top_up() {
+    const std::uint64_t size = bytes_.size();
+    while (queued_.size() < kAhead && (queued_.empty() || queued_bytes_ < kBytesAhead) && !stopped_) {
+      const std::uint64_t length = size - at_ < 4 ? 0 : read_le(bytes_, at_, 4);
+      if (length == 0 || length > replay::kMaxPayloadBytes || length + 32 > size - (at_ + 4)) {
+        stopped_ = true;
+        break;
+      }
+      auto record = std::make_unique<ReadAhead>();
+      record->length = length;
+      queued_bytes_ += length;
+      ReadAhead* piece = record.get();
+      const replay::Digest previous = previous_;
+      const auto payload = bytes_.subspan(at_ + replay::kRecordHeaderBytes, length);
+      group_.run([piece, previous, payload] {
+        piece->chain = replay::journal_chain_hash(previous, payload);
+        piece->entry = replay::read_replay_entry(payload);
+        if (piece->entry.ok()) piece->digests = replay::literal_block_digests(*piece->entry);
+        piece->done.store(true, std::memory_order_release);
+        piece->done.notify_one();
+      });
+      queued_.push_back(std::move(record));
+      std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_ + 4), previous_.size(), previous_.begin());
+      at_ += replay::kRecordHeaderBytes + length;
+    }
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t at_ = replay::kJournalMagicBytes;
+  replay::Digest previous_ = replay::kChainInitialValue;
+  bool stopped_ = false;
+  std::uint64_t queued_bytes_ = 0;
+  std::deque<std::unique_ptr<ReadAhead>> queued_;
+  // Last, so that it waits for its pieces before the records go.
+  WorkGroup group_;
+};
 
 }  // namespace
 
@@ -113,6 +189,7 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
   std::optional<replay::ReplayState> state;
   std::uint64_t previous_elapsed = 0;
   std::uint64_t p = replay::kJournalMagicBytes;
+  RecordsAhead ahead(bytes);
   for (;;) {
     if (size - p < 4) return fail(integrity("Truncated replay record or missing footer"));
     const std::uint64_t length = read_le(bytes, p, 4);
@@ -122,9 +199,9 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
       return fail(integrity("Invalid replay record length"));
     replay::Digest stored;
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(p + 4), stored.size(), stored.begin());
-    const auto payload = bytes.subspan(p + replay::kRecordHeaderBytes, length);
-    if (replay::journal_chain_hash(chain, payload) != stored) return fail(integrity("Replay hash chain mismatch"));
-    auto entry = replay::read_replay_entry(payload);
+    ReadAhead& record = ahead.next();
+    if (record.chain != stored) return fail(integrity("Replay hash chain mismatch"));
+    auto& entry = record.entry;
     if (!entry.ok()) return fail(std::move(entry).error());
     if (version_1 && !fits_version_1(*entry)) return fail(integrity("Version 1 archive contains version 2 encoding"));
     const std::uint64_t index = checked.events.size();
@@ -132,7 +209,7 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
         (index == 0 && !std::holds_alternative<replay::GenesisSource>(entry->source)))
       return fail(integrity("Replay order, timestamp or genesis mismatch"));
     const bool visual = changes_image(*entry, state ? &*state : nullptr);
-    auto next = replay::verify_replay_entry(*entry, state ? &*state : nullptr, replay_checks());
+    auto next = replay::verify_replay_entry(*entry, state ? &*state : nullptr, replay_checks(), &record.digests);
     if (!next.ok()) return fail(std::move(next).error());
     state = std::move(next).value();
     checked.events.push_back(EventIndexEntry{replay::event_label(entry->source), index, entry->elapsed_ms, stored, p,

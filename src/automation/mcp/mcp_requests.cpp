@@ -50,10 +50,10 @@ std::string call_tool(McpBackend& backend, const McpMessage& message, const Valu
   const Value* arguments = member(params, "arguments");
   if (message.repeats_keys) {
     if (auto unique = check_tool_arguments_keys(message.text); !unique.ok())
-      return mcp_success_response_text(id, tool_call_result(fail(action_error_from_json_error(std::move(unique).error()))));
+      return tool_call_response(id, fail(action_error_from_json_error(std::move(unique).error())));
   }
   Action action{*name, arguments != nullptr ? *arguments : Value::object(), std::nullopt};
-  return mcp_success_response_text(id, tool_call_result(backend.execute(std::move(action))));
+  return tool_call_response(id, backend.execute(std::move(action)));
 }
 
 std::string list_resources(McpBackend& backend, const Value& id) {

@@ -124,8 +124,14 @@ json::Value tools_list_result(const json::Value& listing) {
   return Value{{"tools", std::move(tools)}};
 }
 
-std::string tool_call_result(Result<json::Value> outcome) {
-  if (!outcome.ok()) return text_of(error_call_result(outcome.error()));
+namespace {
+
+// Appends the tool call result of `outcome` to `text`.
+void append_tool_call_result(std::string& text, Result<json::Value> outcome) {
+  if (!outcome.ok()) {
+    text += text_of(error_call_result(outcome.error()));
+    return;
+  }
   Value value = std::move(outcome).value();
   const bool failed = result_reports_failure(value);
   const Value* mime_type = path(value, "result", "mimeType");
@@ -134,14 +140,19 @@ std::string tool_call_result(Result<json::Value> outcome) {
     Value image{{"type", "image"}, {"mimeType", std::string(png_mime_type)}, {"data", *data}};
     Value result{{"content", Value::array({std::move(image)})}, {"isError", failed}};
     result["structuredContent"] = std::move(value);
-    return text_of(result);
+    text += text_of(result);
+    return;
   }
   // The value is written once and goes out both as the text element and as
-  // the structured content.
-  std::string written;
-  if (auto wrote = json::write(value, written); !wrote.ok())
-    return text_of(error_call_result(action_error_from_json_error(std::move(wrote).error())));
-  std::string text = "{\"content\":[{\"text\":";
+  // the structured content; the scratch text is kept for the next call.
+  thread_local std::string written;
+  written.clear();
+  if (auto wrote = json::write(value, written); !wrote.ok()) {
+    text += text_of(error_call_result(action_error_from_json_error(std::move(wrote).error())));
+    return;
+  }
+  text.reserve(text.size() + 2 * written.size() + written.size() / 4 + 96);
+  text += "{\"content\":[{\"text\":";
   StringSink sink{text};
   TextEmitter<StringSink> emitter(sink);
   (void)emitter.string(written);
@@ -151,6 +162,24 @@ std::string tool_call_result(Result<json::Value> outcome) {
     text += ",\"structuredContent\":";
     text += written;
   }
+  text += '}';
+  if (written.capacity() > (std::size_t{1} << 20)) written = std::string();
+}
+
+}  // namespace
+
+std::string tool_call_result(Result<json::Value> outcome) {
+  std::string text;
+  append_tool_call_result(text, std::move(outcome));
+  return text;
+}
+
+std::string tool_call_response(const json::Value& id, Result<json::Value> outcome) {
+  std::string text = "{\"id\":";
+  // An id comes from the message, which was read as UTF-8, so it writes.
+  (void)json::write(id, text);
+  text += ",\"jsonrpc\":\"2.0\",\"result\":";
+  append_tool_call_result(text, std::move(outcome));
   text += '}';
   return text;
 }

@@ -50,6 +50,8 @@ json::Value tools_list_result(const json::Value& listing);
 // {"error": {code, message}}, "isError" true. A value that cannot be
 // written is reported as the writer's error.
 std::string tool_call_result(Result<json::Value> outcome);
+// The whole response with that result, made in one text.
+std::string tool_call_response(const json::Value& id, Result<json::Value> outcome);
 
 // {"resources": [...]} from app.describe's value: uri, name, title, JSON.
 json::Value resources_list_result(const json::Value& described);

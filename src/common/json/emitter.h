@@ -20,6 +20,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,6 +170,18 @@ class TextEmitter {
   // The length of the leading run of ASCII bytes that need no escape.
   static size_t plain_ascii(std::string_view text) {
     size_t i = 0;
+    // Eight bytes at a time while none is below 0x20, '"', '\\' or above 0x7F.
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t highs = 0x8080808080808080u;
+    const auto has_zero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+    while (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (((word & highs) | has_zero(word & 0xE0E0E0E0E0E0E0E0u) | has_zero(word ^ (ones * '"')) |
+           has_zero(word ^ (ones * '\\'))) != 0)
+        break;
+      i += 8;
+    }
     while (i < text.size()) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
       if (c >= 0x80 || detail::kEscape.escape[c] != 0) break;
@@ -245,8 +258,34 @@ bool TextEmitter<Sink>::string_token(std::string_view text) {
       return true;
     }
   }
+  if (plain == text.size()) return put("\"") && put(text) && put("\"");
   if (!is_valid_utf8(text.substr(plain))) return fail(std::string(invalid_utf8_string_fault));
   static constexpr char kHex[] = "0123456789abcdef";
+  if constexpr (CoalescingSink<Sink>) {
+    // Straight into the text: runs and escapes appended in place.
+    std::string& out = sink_.out;
+    out.reserve(out.size() + text.size() + text.size() / 8 + 2);
+    out.push_back('"');
+    out.append(text.substr(0, plain));
+    size_t from = plain;
+    for (size_t i = plain; i < text.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(text[i]);
+      const char code = detail::kEscape.escape[c];
+      if (code == 0) continue;
+      out.append(text.substr(from, i - from));
+      out.push_back('\\');
+      out.push_back(code);
+      if (code == 'u') {
+        out.append("00");
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xF]);
+      }
+      from = i + 1;
+    }
+    out.append(text.substr(from));
+    out.push_back('"');
+    return true;
+  }
   if (!put("\"")) return false;
   size_t run = 0;
   for (size_t i = 0; i < text.size(); ++i) {

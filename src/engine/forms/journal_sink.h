@@ -7,7 +7,15 @@
 // taken, compressed or not), through a 32 KiB output buffer. The journal text writers are the record writers of
 // these forms over a TextEmitter<JournalSink>, so its text is the compact
 // text byte for byte.
+//
+// Text past the first kJournalDeflateBlockBytes is cut into blocks of that
+// size, each compressed on its own (no reference into an earlier block) on
+// the shared workers: every block but the last ends with an empty stored
+// block (a sync flush), the last one ends the stream. The cut depends on the
+// text alone, so the same text gives the same bytes at any worker count; an
+// entry within one block is one plain stream.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -21,6 +29,7 @@
 namespace tavelu::engine {
 
 inline constexpr std::uint64_t kJournalEntryTextLimit = 536870912;
+inline constexpr std::size_t kJournalDeflateBlockBytes = std::size_t{1} << 20;
 
 class JournalSink {
  public:
@@ -41,9 +50,20 @@ class JournalSink {
  private:
   bool pump(int flush, json::Error& error);
   bool compress(std::string_view bytes, json::Error& error);
+  // Text past the first block.
+  bool take_into_blocks(std::string_view bytes, json::Error& error);
+  // Ends the first block's stream with `flush`.
+  bool end_first_block(int flush, json::Error& error);
+  // Hands the filled block to the workers (`last`: it ends the stream).
+  void hand_over_block(bool last);
+  // Appends the bytes of the blocks handed over, in order, waiting for them
+  // until at most `keep` remain out.
+  bool collect_blocks(json::Error& error, std::size_t keep = 0);
 
   struct Stream;
+  struct Blocks;
   std::unique_ptr<Stream> stream_;
+  std::unique_ptr<Blocks> blocks_;
   std::uint64_t bound_;
   std::uint64_t count_ = 0;
   std::string pending_;

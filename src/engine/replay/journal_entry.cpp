@@ -3,11 +3,13 @@
 #define ZLIB_CONST
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
 #include "common/action_error_json.h"
 #include "common/base64.h"
+#include "common/parallel_work.h"
 #include "common/json/form.h"
 #include "common/json/text_reader.h"
 #include "engine/forms/composition.h"
@@ -36,26 +38,45 @@ std::string block_text(const std::vector<Sample>& values) {
 }
 
 // One element of "changes" or "mask_changes": the plane key, the tile, the
-// block under its one key, the reuse and the XOR flag.
+// block under its one key (its text made already when `text` is given), the
+// reuse and the XOR flag.
 template <typename C>
 bool write_change(Emitter& out, std::string_view plane_key, std::uint64_t plane, std::string_view block_key,
-                  const C& change) {
+                  const C& change, const std::string* text = nullptr) {
   if (!out.begin_object() || !out.key(plane_key) || !out.unsigned_integer(plane) || !out.key("tile") ||
       !out.unsigned_integer(change.tile))
     return false;
   if (change.block != nullptr) {
-    if (!out.key("block") || !out.begin_object() || !out.key(block_key) || !out.string(block_text(*change.block)) ||
-        !out.end_object())
+    if (!out.key("block") || !out.begin_object() || !out.key(block_key) ||
+        !out.string(text != nullptr ? *text : block_text(*change.block)) || !out.end_object())
       return false;
   }
   if (change.reuse && !write_journal_reuse_field(out, *change.reuse)) return false;
   return out.key("xor") && out.boolean(change.xored) && out.end_object();
 }
 
+// Block texts are made on the shared workers this many at a time, ahead of
+// writing them in order.
+constexpr std::size_t kTextsAhead = 512;
+constexpr std::size_t kTextsPerPiece = 16;
+
 bool write_tile_changes_field(Emitter& out, const std::vector<Change>& changes) {
   if (!out.key("changes") || !out.begin_array()) return false;
-  for (const Change& change : changes)
-    if (!write_change(out, "layer", change.layer, "pixels", change)) return false;
+  std::vector<std::string> texts;
+  for (std::size_t first = 0; first < changes.size(); first += kTextsAhead) {
+    const std::size_t count = std::min(kTextsAhead, changes.size() - first);
+    texts.assign(count, std::string());
+    run_in_parallel((count + kTextsPerPiece - 1) / kTextsPerPiece, [&](std::size_t piece) {
+      const std::size_t end = std::min(count, (piece + 1) * kTextsPerPiece);
+      for (std::size_t i = piece * kTextsPerPiece; i < end; ++i)
+        if (changes[first + i].block != nullptr) texts[i] = block_text(*changes[first + i].block);
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+      const Change& change = changes[first + i];
+      if (!write_change(out, "layer", change.layer, "pixels", change, &texts[i])) return false;
+      texts[i] = std::string();
+    }
+  }
   return out.end_array();
 }
 

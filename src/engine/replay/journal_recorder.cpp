@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "common/action_error_json.h"
+#include "common/parallel_work.h"
 #include "engine/detail/invariant.h"
 #include "engine/replay/journal_entry.h"
 #include "engine/replay/journal_hashes.h"
@@ -48,13 +49,39 @@ const TilePlane& plane_of(const ReplayState& state, std::uint64_t layer, std::ui
   return layer == layer_count ? *state.composite : *state.layers[layer];
 }
 
-// Step 4: a layer or composite change; whether it is kept.
+// Changes whose blocks are cut and hashed per piece of parallel work.
+constexpr std::size_t kChangesPerPiece = 32;
+
+// Step 4's cut to one value and digest of every block, on the shared
+// workers; a change without a block keeps a zero digest (step 4 stops there).
+// A block that several changes share is cut and hashed once.
+std::vector<Digest> cut_and_digest_blocks(std::vector<Change>& changes) {
+  std::vector<Digest> digests(changes.size());
+  std::vector<std::size_t> first_of(changes.size());
+  std::unordered_map<const void*, std::size_t> seen;
+  for (std::size_t i = 0; i < changes.size(); ++i)
+    first_of[i] = changes[i].block == nullptr ? i : seen.try_emplace(changes[i].block.get(), i).first->second;
+  run_in_parallel((changes.size() + kChangesPerPiece - 1) / kChangesPerPiece, [&](std::size_t piece) {
+    const std::size_t end = std::min(changes.size(), (piece + 1) * kChangesPerPiece);
+    for (std::size_t i = piece * kChangesPerPiece; i < end; ++i) {
+      if (changes[i].block == nullptr || first_of[i] != i) continue;
+      changes[i].block = uniform_cut(std::move(changes[i].block));
+      digests[i] = digest_of(*changes[i].block);
+    }
+  });
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (first_of[i] == i) continue;
+    changes[i].block = changes[first_of[i]].block;
+    digests[i] = digests[first_of[i]];
+  }
+  return digests;
+}
+
+// Step 4: a layer or composite change, its block cut and hashed; whether it is kept.
 bool refresh_layer_tile(ReplayState& working, std::uint64_t layer_count, bool replace, bool& composite_changed,
-                        Change& change, std::uint64_t n) {
+                        Change& change, const Digest& digest, std::uint64_t n) {
   require(change.block != nullptr && change.layer <= layer_count && change.tile < n,
           "a recording request names a missing plane or tile");
-  change.block = uniform_cut(std::move(change.block));
-  const Digest digest = digest_of(*change.block);
   SharedTilePlane& slot = plane_slot(working, change.layer, layer_count);
   if (!replace && slot->digests[change.tile] == digest) return false;
   if (change.layer == layer_count) composite_changed = true;
@@ -201,9 +228,17 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
   rebuild_mask_planes(genesis ? nullptr : &previous, working);
 
   // 4. Layer changes.
-  std::erase_if(event.changes, [&](Change& change) {
-    return !refresh_layer_tile(working, layer_count, replace, composite_changed, change, n);
-  });
+  {
+    const std::vector<Digest> digests = cut_and_digest_blocks(event.changes);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < event.changes.size(); ++i) {
+      if (!refresh_layer_tile(working, layer_count, replace, composite_changed, event.changes[i], digests[i], n))
+        continue;
+      if (kept != i) event.changes[kept] = std::move(event.changes[i]);
+      ++kept;
+    }
+    event.changes.resize(kept);
+  }
 
   // 5. Composite plane.
   for (const std::uint64_t t : request.damaged_tiles) {

@@ -162,7 +162,39 @@ bool write_journal_source_field(json::TextEmitter<JournalSink>& entry, const Sou
   return ok && entry.end_object();
 }
 
+// The pointer source as the writer lays it out ("kind" first, then
+// "samples" and "complete"), streamed without a tree; false, with `reader`
+// wherever it stopped, for anything else.
+bool read_written_pointer_source(json::TextReader& reader, Source& out) {
+  json::TextReader::Container object;
+  bool present = false;
+  std::string_view key;
+  std::size_t kind = 0;
+  if (!reader.open_object(object, source_expectation) || !reader.next_key(object, present, key) || !present ||
+      key != "kind" || !reader.read_colon() || !reader.read_tag(kind, kind_names) || kind != 2)
+    return false;
+  PointerSource pointer;
+  if (!reader.next_key(object, present, key) || !present || key != "samples" || !reader.read_colon() ||
+      !reader.read_list([&] { return json::read_form(reader, pointer.samples.emplace_back()); }))
+    return false;
+  if (!reader.next_key(object, present, key) || !present || key != "complete" || !reader.read_colon() ||
+      !reader.read_bool(pointer.complete) || !reader.next_key(object, present, key) || present ||
+      !reader.close(object, true))
+    return false;
+  out = std::move(pointer);
+  return true;
+}
+
 bool read_journal_source(json::TextReader& reader, Source& out) {
+  // Stroke segments are most of a journal: they are tried on a copy of the
+  // reader first, and anything else is read, and refused, as before.
+  {
+    json::TextReader probe = reader;
+    if (read_written_pointer_source(probe, out)) {
+      reader = std::move(probe);
+      return true;
+    }
+  }
   json::Tagged tagged;
   if (!json::read_tagged(reader, source_expectation, kind_names, tagged)) return false;
   // The members are read once the whole object stands; their faults take

@@ -48,7 +48,8 @@ TileOf<Sample> xor_tile(const std::vector<Sample>& block, const TileOf<Sample>& 
 
 // Step 9: one RGBA change at position i into the working state.
 Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const ReplayState* previous, bool replace,
-                                    const std::vector<ReplayTile>& decoded, std::uint64_t pixels) {
+                                    const std::vector<ReplayTile>& decoded, std::uint64_t pixels,
+                                    const std::optional<Digest>& known_digest) {
   const bool has_block = change.block != nullptr;
   if ((has_block && change.reuse) || (has_block && change.block->size() != 1 && change.block->size() != pixels) ||
       (!has_block && (!change.reuse || change.xored)))
@@ -59,7 +60,8 @@ Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const
     if (!holds_one_or(reused, pixels)) return fail(replay_integrity_error("Replay tile reference size mismatch"));
     return reused;
   }
-  if (!change.xored) return ReplayTile{change.block, tile_digest(std::span<const std::uint32_t>(*change.block))};
+  if (!change.xored)
+    return ReplayTile{change.block, known_digest ? *known_digest : tile_digest(std::span<const std::uint32_t>(*change.block))};
   const std::uint64_t layer_planes = previous != nullptr ? previous->layers.size() : 0;
   if (replace || previous == nullptr || change.layer > layer_planes)
     return fail(replay_integrity_error("Missing XOR base tile"));
@@ -97,6 +99,33 @@ Status validate_replay_metadata(const Metadata& metadata, const ReplayChecks& ch
   if (checks.brush != nullptr) TAVELU_TRY(checks.brush(metadata.parameters));
   return {};
 }
+
+namespace {
+
+// A delta that sets only the revision, "dirty" or "drawing", each of its
+// own type, applied straight to a copy of the previous metadata: the same
+// record the merge through the value form reads, and one the document
+// checks already passed, since nothing they look at changed.
+std::optional<Metadata> counters_only_metadata(const Event& entry, const ReplayState* previous) {
+  if (entry.metadata || previous == nullptr || !entry.metadata_delta || !entry.metadata_delta->is_object())
+    return std::nullopt;
+  for (const auto& [key, value] : entry.metadata_delta->items()) {
+    const bool fits = key == "revision" ? value.is_number_unsigned()
+                                        : (key == "dirty" || key == "drawing") && value.is_boolean();
+    if (!fits) return std::nullopt;
+  }
+  Metadata metadata = clone_metadata(previous->metadata);
+  for (const auto& [key, value] : entry.metadata_delta->items()) {
+    if (key == "revision") {
+      metadata.revision = value.get<std::uint64_t>();
+    } else {
+      (key == "dirty" ? metadata.dirty : metadata.drawing) = value.get<bool>();
+    }
+  }
+  return metadata;
+}
+
+}  // namespace
 
 Result<Metadata> replay_entry_metadata(const Event& entry, const ReplayState* previous) {
   if (entry.metadata) {
@@ -142,12 +171,27 @@ Result<MaskTile> decode_a8_replay_tile(const MaskChange& change, std::uint64_t p
   return xor_tile(*change.block, plane->second->tile(change.tile), pixels);
 }
 
-Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks) {
+LiteralBlockDigests literal_block_digests(const Event& entry) {
+  LiteralBlockDigests digests(entry.changes.size());
+  for (std::size_t i = 0; i < entry.changes.size(); ++i) {
+    const Change& change = entry.changes[i];
+    if (change.block != nullptr && !change.xored)
+      digests[i] = tile_digest(std::span<const std::uint32_t>(*change.block));
+  }
+  return digests;
+}
+
+Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
+                                        const LiteralBlockDigests* digests) {
   // 1, 2. Metadata and the document checks.
-  auto read = replay_entry_metadata(entry, previous);
-  if (!read.ok()) return fail(std::move(read).error());
-  Metadata metadata = std::move(read).value();
-  TAVELU_TRY(validate_replay_metadata(metadata, checks));
+  std::optional<Metadata> counters = counters_only_metadata(entry, previous);
+  if (!counters) {
+    auto read = replay_entry_metadata(entry, previous);
+    if (!read.ok()) return fail(std::move(read).error());
+    counters = std::move(read).value();
+    TAVELU_TRY(validate_replay_metadata(*counters, checks));
+  }
+  Metadata metadata = std::move(*counters);
   const std::uint64_t width = metadata.width;
   const std::uint64_t height = metadata.height;
   const std::uint64_t layers = layer_count_of(metadata);
@@ -198,7 +242,10 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
     const Change& change = entry.changes[i];
     if (change.layer > layers || change.tile >= n || !named.emplace(change.layer, change.tile).second)
       return fail(replay_integrity_error("Invalid, missing or duplicate replay tile"));
-    auto tile = decode_rgba_tile(change, i, previous, entry.replace, decoded, tile_rect(width, height, change.tile).pixels());
+    static const std::optional<Digest> unknown;
+    const std::optional<Digest>& known = digests != nullptr && i < digests->size() ? (*digests)[i] : unknown;
+    auto tile = decode_rgba_tile(change, i, previous, entry.replace, decoded, tile_rect(width, height, change.tile).pixels(),
+                                 known);
     if (!tile.ok()) return fail(std::move(tile).error());
     SharedTilePlane& plane = change.layer == layers ? working.composite : working.layers[change.layer];
     edit_plane(plane).set(change.tile, *tile);

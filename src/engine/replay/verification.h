@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,16 @@ Result<MaskTile> decode_a8_replay_tile(const MaskChange& change, std::uint64_t p
                                        const std::vector<MaskTile>& decoded, std::uint64_t width,
                                        std::uint64_t height);
 
-// The state after the entry, or the first check it fails.
-Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks);
+// The digest of each change's literal block (a block that is not an XOR
+// delta), null elsewhere: what verifying an entry hashes of its own
+// blocks, computable ahead of it on any thread.
+using LiteralBlockDigests = std::vector<std::optional<Digest>>;
+LiteralBlockDigests literal_block_digests(const Event& entry);
+
+// The state after the entry, or the first check it fails. `digests`, when
+// given, are the entry's literal_block_digests.
+Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
+                                        const LiteralBlockDigests* digests = nullptr);
 
 ActionError replay_integrity_error(std::string message);
 ActionError missing_replay_genesis_error();

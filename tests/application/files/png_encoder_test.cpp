@@ -1,9 +1,12 @@
 // The PNG encoder: what Pillow and an independent chunk reader find in its
-// files, its pHYs chunk, and its refusals.
+// files, its pHYs chunk, its refusals, and its bytes beside plain libpng's.
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <csetjmp>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "application/files/png_encoder.h"
@@ -107,6 +110,86 @@ TEST_F(PngEncoderReference, LargestCanvasEncodes) {
   const auto png = encode_png_with_density(4096, 4096, words, std::nullopt);
   ASSERT_TRUE(png.ok()) << png.error().message;
   EXPECT_TRUE(decodes_to(read_png_bytes(*png, folder_ / "large.png"), words));
+}
+
+
+// Plain libpng on RGBA bytes of the same words: its own adaptive filter
+// choice at level 1, the same compression buffer and density.
+std::vector<std::uint8_t> plain_libpng(std::uint32_t width, std::uint32_t height, const std::vector<std::uint32_t>& words,
+                                       bool density) {
+  std::vector<std::uint8_t> rgba(words.size() * 4);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    rgba[4 * i] = static_cast<std::uint8_t>(words[i] >> 16);
+    rgba[4 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    rgba[4 * i + 2] = static_cast<std::uint8_t>(words[i]);
+    rgba[4 * i + 3] = static_cast<std::uint8_t>(words[i] >> 24);
+  }
+  static std::vector<std::uint8_t> out;
+  out.clear();
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(
+      png, nullptr, [](png_structp, png_bytep data, std::size_t length) { out.insert(out.end(), data, data + length); },
+      [](png_structp) {});
+  png_set_compression_level(png, 1);
+  png_set_compression_buffer_size(png, std::size_t{1} << 17);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  if (density) png_set_pHYs(png, info, 2835, 2835, PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  for (std::uint32_t y = 0; y < height; ++y) png_write_row(png, rgba.data() + std::size_t{y} * width * 4);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// Pictures where each filter wins some rows: flat runs, horizontal and
+// vertical ramps, a diagonal, noise, transparent holes.
+std::vector<std::uint32_t> mixed_picture(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint32_t> words(std::size_t{width} * height);
+  std::uint32_t noise = 7;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      std::uint32_t word = 0;
+      switch ((y / 3) % 6) {
+        case 0: word = 0xFF336699u; break;
+        case 1: word = 0xFF000000u | (x * 7 & 0xFFu) << 16 | (x * 3 & 0xFFu) << 8 | (x & 0xFFu); break;
+        case 2: word = 0xFF000000u | (y * 9 & 0xFFu) << 16 | (y * 5 & 0xFFu); break;
+        case 3: word = 0xFF000000u | ((x + y) * 11 & 0xFFu) << 8 | ((x * y) & 0xFFu); break;
+        case 4: word = noise; break;
+        default: word = (x + y) % 7 < 2 ? 0u : 0x80000000u | (noise >> 8 & 0x00FFFFFFu); break;
+      }
+      words[std::size_t{y} * width + x] = word;
+    }
+  }
+  return words;
+}
+
+TEST(PngEncoder, BytesAreThoseOfLibpngsOwnFilterChoice) {
+  struct Case {
+    std::uint32_t width, height;
+    bool density;
+  };
+  for (const Case& test : {Case{1, 1, false}, Case{1, 40, false}, Case{40, 1, true}, Case{2, 2, false},
+                           Case{3, 5, true}, Case{64, 64, false}, Case{257, 131, true}, Case{1024, 96, false}}) {
+    SCOPED_TRACE(::testing::Message() << test.width << " x " << test.height);
+    for (const auto& words : {mixed_picture(test.width, test.height), pattern(test.width, test.height)}) {
+      const std::optional<StoredDensity> density =
+          test.density ? std::optional(StoredDensity{2835, 2835, StoredDensity::Unit::kMeter}) : std::nullopt;
+      auto ours = encode_png_with_density(test.width, test.height, words, density);
+      ASSERT_TRUE(ours.ok()) << ours.error().message;
+      const std::vector<std::uint8_t> reference = plain_libpng(test.width, test.height, words, test.density);
+      ASSERT_FALSE(reference.empty());
+      EXPECT_TRUE(*ours == reference);
+
+    }
+  }
 }
 
 }  // namespace

@@ -80,6 +80,44 @@ std::string reencoded_text(const Event& event) {
   return payload.ok() ? entry_text(*payload) : "refused: " + payload.error().message;
 }
 
+// A replacing entry of `tiles` noisy tiles: about 22 KB of text each.
+Event noisy_tiles_event(std::uint64_t tiles, std::size_t last_pixels) {
+  Event event = genesis_event();
+  std::uint32_t noise = 99;
+  for (std::uint64_t t = 0; t < tiles; ++t) {
+    std::vector<std::uint32_t> block(t + 1 == tiles ? last_pixels : 4096);
+    for (std::uint32_t& word : block) word = noise = noise * 1103515245u + 12345u;
+    event.changes.push_back(Change{0, t, pixels(block), std::nullopt, false});
+  }
+  return event;
+}
+
+TEST(JournalEntry, LongTextIsDeflatedInIndependentBlocksAsPythonsZlibCutsIt) {
+  const std::filesystem::path folder = make_temp_folder("tavelu-blocks");
+  ASSERT_FALSE(folder.empty());
+  // Within one block, one block and a little, several blocks and a tail.
+  const std::vector<Event> events = {pointer_event(), noisy_tiles_event(47, 4096), noisy_tiles_event(48, 4096),
+                                     noisy_tiles_event(160, 4096)};
+  std::string files;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    auto payload = encode_replay_entry(events[i]);
+    ASSERT_TRUE(payload.ok()) << payload.error().message;
+    // The same text gives the same bytes every time.
+    EXPECT_TRUE(*encode_replay_entry(events[i]) == *payload);
+    write_file(folder / ("entry" + std::to_string(i)), *payload);
+    files.append(" ").append((folder / ("entry" + std::to_string(i))).string());
+  }
+  const auto cut = tavelu::testing::reference_json_lines("tests/engine/replay/journal_reference.py blocks " +
+                                                         std::to_string(kJournalDeflateBlockBytes) + files);
+  ASSERT_EQ(cut.size(), events.size());
+  const std::vector<int> blocks = {1, 1, 2, 4};
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(cut[i]["blocks"], blocks[i]) << cut[i];
+    EXPECT_EQ(cut[i]["same"], true) << cut[i];
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(JournalEntry, PythonInflatesTheCompactTextAndItReadsBackEqual) {
   const std::filesystem::path folder = make_temp_folder("tavelu-entry");
   ASSERT_FALSE(folder.empty());

@@ -2,6 +2,7 @@
 """An independent reading of journal bytes, with Python's zlib and hashlib:
 
     journal_reference.py inflate FILE...      {"text": ...} per raw-deflate payload file
+    journal_reference.py blocks SIZE FILE...  {"text_bytes", "blocks", "same"} per payload file
     journal_reference.py chain START FILE     {"index", "length", "stored", "computed"} per record
 
     journal_reference.py archive START FILE   one line per record, then {"footer": ...}
@@ -9,6 +10,11 @@
 chain: FILE is a journal (8-byte magic, then records of u32 LE length, the
 32-byte chain value and the payload); each value is recomputed as
 sha256(previous + u32le(length) + payload), START (hex) for the first.
+
+blocks: the payload's text cut into pieces of SIZE bytes, each compressed
+on its own by zlib (level 1, raw, memLevel 8), every piece but the last
+ended with a sync flush, the last one finishing the stream; "same" tells
+whether that gives the payload's bytes.
 
 archive: FILE is a sealed archive ("TVRPLY01" or "TVRPLY02", the records,
 then a zero length, the u64 LE record count and the final chain value,
@@ -28,6 +34,19 @@ def inflate(paths):
     for path in paths:
         data = open(path, "rb").read()
         print(json.dumps({"text": zlib.decompress(data, -15).decode("utf-8")}))
+
+
+def blocks(size, paths):
+    for path in paths:
+        data = open(path, "rb").read()
+        text = zlib.decompress(data, -15)
+        pieces = [text[i:i + size] for i in range(0, len(text), size)] or [b""]
+        out = b""
+        for k, piece in enumerate(pieces):
+            packer = zlib.compressobj(1, zlib.DEFLATED, -15, 8)
+            last = k + 1 == len(pieces)
+            out += packer.compress(piece) + packer.flush(zlib.Z_FINISH if last else zlib.Z_SYNC_FLUSH)
+        print(json.dumps({"text_bytes": len(text), "blocks": len(pieces), "same": out == data}))
 
 
 def chain(start, path):
@@ -93,6 +112,8 @@ def archive(start, path):
 if __name__ == "__main__":
     if sys.argv[1] == "inflate":
         inflate(sys.argv[2:])
+    elif sys.argv[1] == "blocks":
+        blocks(int(sys.argv[2]), sys.argv[3:])
     elif sys.argv[1] == "archive":
         archive(sys.argv[2], sys.argv[3])
     else:

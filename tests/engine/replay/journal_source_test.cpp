@@ -114,6 +114,23 @@ TEST(JournalSource, PenSamples) {
   const Pointer& sample = std::get<PointerSource>(read->source).samples.at(0);
   EXPECT_EQ(sample, (Pointer{PointerPhase::down, 1.0f, 2.0f, 1.0f, 0, false, false, std::nullopt, std::nullopt,
                              std::nullopt}));
+
+  // The writer's member order and any other read the same samples.
+  const std::string samples = R"([{"phase":"down","x":1.5,"y":-2,"pressure":0.25,"time":9,"pen":true,"eraser":false,)"
+                              R"("tool_override":"eraser","view_x":3,"view_y":null},{"y":4,"x":3,"phase":"up"}])";
+  auto in_order = read_entry(entry_with_source(R"({"kind":"pointer","samples":)" + samples + R"(,"complete":true})"));
+  auto reordered = read_entry(entry_with_source(R"({"complete":true,"kind":"pointer","samples":)" + samples + "}"));
+  ASSERT_TRUE(in_order.ok()) << in_order.error().message;
+  ASSERT_TRUE(reordered.ok()) << reordered.error().message;
+  const auto& first = std::get<PointerSource>(in_order->source);
+  const auto& second = std::get<PointerSource>(reordered->source);
+  EXPECT_EQ(first.samples, second.samples);
+  EXPECT_EQ(first.samples.size(), 2u);
+  EXPECT_EQ(first.complete, second.complete);
+  // A member after "complete" leaves the writer's layout: read, and refused, as any other.
+  check({{"a repeated kind at the end", R"({"kind":"pointer","samples":[],"complete":true,"kind":"pointer"})",
+          {"duplicate field `kind`"}}},
+        [](const std::string& source) { return entry_with_source(source); });
 }
 
 TEST(JournalSource, MetadataSnapshots) {

@@ -59,6 +59,36 @@ TEST(Verification, RecordedEntriesYieldTheRecordedStates) {
   EXPECT_EQ(second->metadata.revision, 5u);
 }
 
+// Deltas of the counters alone ("revision", "dirty", "drawing") yield what
+// the general merge yields; one of another type is refused as the merge
+// refuses it.
+TEST(Verification, CounterDeltasYieldWhatTheMergeYields) {
+  const Journal journal;
+  const ReplayState& second = *journal.second.state;
+  Metadata later = clone_metadata(second.metadata);
+  later.revision = 9;
+  later.dirty = true;
+  later.drawing = true;
+  const PreparedEntry third = record(carrying_request(later, 2, {}, {}), second);
+  ASSERT_EQ(third.event.metadata_delta, (json::Value{{"dirty", true}, {"drawing", true}, {"revision", 9}}));
+  auto verified = verify_replay_entry(third.event, &second, no_checks);
+  ASSERT_TRUE(verified.ok()) << verified.error().message;
+  EXPECT_EQ(replay_state_hash(*verified), replay_state_hash(*third.state));
+  auto merged = replay_entry_metadata(third.event, &second);
+  ASSERT_TRUE(merged.ok());
+  EXPECT_EQ(*metadata_to_value(verified->metadata), *metadata_to_value(*merged));
+
+  for (const json::Value& delta : {json::Value{{"revision", -1}}, json::Value{{"revision", 1.5}},
+                                   json::Value{{"dirty", 1}}, json::Value{{"drawing", "yes"}},
+                                   json::Value{{"revision", 3}, {"dirty", nullptr}}}) {
+    Event event = third.event;
+    event.metadata_delta = delta;
+    auto read = replay_entry_metadata(event, &second);
+    ASSERT_FALSE(read.ok()) << delta;
+    expect_failure(verify_replay_entry(event, &second, no_checks), read.error().message, delta.dump().c_str());
+  }
+}
+
 TEST(Verification, GenesisAndMetadataChecks) {
   const Journal journal;
   const ReplayState& genesis = *journal.genesis.state;

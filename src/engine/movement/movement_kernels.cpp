@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/document/spare_planes.h"
 #include "engine/transform/kernel_views.h"
 #include "engine/transform/owner_lookup.h"
 
@@ -45,7 +46,7 @@ Result<std::vector<uint32_t>, std::string> move_pixels_native(const PaintingKern
   const std::vector<uint32_t>& plane = document.layers.rasters[raster].pixels;
   // The view below promises the kernel a whole canvas.
   if (plane.size() != document.pixel_count()) return fail(std::string("Native pixel movement failed"));
-  std::vector<uint32_t> out(document.pixel_count(), 0u);
+  std::vector<uint32_t> out = take_cleared_plane(document.pixel_count());
   const RasterView source = pixel_view(plane.data(), document.width, document.height);
   RasterView destination = pixel_view(out.data(), document.width, document.height);
   if (kernels.move->move_pixels(&options, &source, &selection, &destination) != 0)

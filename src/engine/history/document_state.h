@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/detail/uninitialized_allocator.h"
 #include "engine/document/composition.h"
 #include "engine/document/raster.h"
 #include "engine/document/spare_planes.h"
@@ -20,28 +21,6 @@
 #include "engine/masks/mask_plane.h"
 
 namespace tavelu::engine {
-
-// Allocates without clearing: captured pixels are copied in before they are
-// read, and clearing 16 KiB first costs as much as the copy.
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
-  using value_type = T;
-  template <typename U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
-  UninitializedAllocator() = default;
-  template <typename U>
-  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
 
 // The pixels of one tile clipped to the canvas from before the entry's first
 // change of them, laid out as the clipped tile: `height` rows of `width`

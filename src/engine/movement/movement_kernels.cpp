@@ -88,7 +88,7 @@ Result<SharedSelectionWire, std::string> move_selection_native(const PaintingKer
   if (!has_a8_move(kernels)) return fail(std::string(kNoSelectionMovement));
   if (!document.selection.current) return fail(std::string("Selection movement requires an active selection"));
   const MaskView source = selection_view(*document.selection.current);
-  std::vector<uint8_t> out(document.pixel_count(), 0);
+  SelectionCoverage out(document.pixel_count(), 0);
   if (kernels.move->move_a8(&options, &source, out.data(), out.size()) != 0)
     return fail(std::string("Native selection movement failed"));
   return encode_selection_wire(document.width, document.height, std::move(out));
@@ -132,7 +132,7 @@ Result<SharedSelectionWire, std::string> transform_selection_geometry_native(con
   const MaskView source = selection_view(*selection);
   if (selection->coverage.size() != selection->width * selection->height)
     return fail(std::string("Native selection geometry failed"));
-  std::vector<uint8_t> out(width * height, 0);
+  SelectionCoverage out(width * height, 0);
   if (kernels.geometry->geometry_apply_a8(&options, &source, out.data(), out.size(), static_cast<uint32_t>(width),
                                           static_cast<uint32_t>(height)) != 0)
     return fail(std::string("Native selection geometry failed"));

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "common/result.h"
+#include "engine/detail/uninitialized_allocator.h"
 
 namespace tavelu::engine {
 
+// A coverage plane. Made without clearing: `SelectionCoverage(n, 0)` for zeros.
+using SelectionCoverage = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+
 struct SelectionWire {
-  std::vector<uint8_t> coverage;  // width * height bytes, row-major
+  SelectionCoverage coverage;  // width * height bytes, row-major
   std::string deflate_hex;
   uint64_t width = 0;
   uint64_t height = 0;
@@ -29,7 +33,10 @@ inline constexpr uint64_t kSelectionMaxCompressedBytes = 131072;
 // Takes the coverage over. Fails with "Invalid selection dimensions or coverage
 // length" or "Selection exceeds the compressed metadata limit".
 Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, uint64_t height,
-                                                               std::vector<uint8_t> coverage);
+                                                               SelectionCoverage coverage);
+// The same for a plain vector, which is copied.
+Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, uint64_t height,
+                                                               const std::vector<uint8_t>& coverage);
 
 // The plane of a packed text, which it takes over: sides 1..4096 and an even
 // text of at most 262144 characters ("Invalid or oversized selection

@@ -145,7 +145,7 @@ Result<SharedSelectionWire, std::string> sample_selection_transform(const Painti
                                                                     const std::array<double, 3>& row) {
   if (!document.selection.current) return fail(std::string("Selection movement requires an active selection"));
   const MaskView source = mask_view(document.selection.current->coverage.data(), document.width, document.height);
-  std::vector<uint8_t> out(document.pixel_count(), 0);
+  SelectionCoverage out(document.pixel_count(), 0);
   if (row[0] == 0 && row[1] == 0 && row[2] == 1) {
     if (!kernels.loaded || kernels.affine == nullptr || kernels.affine->affine_sample_a8 == nullptr)
       return fail(std::string("Painting DLL does not support affine mask sampling"));

@@ -114,17 +114,21 @@ TEST(WholePlaneReplacement, SharedTilesAreCopiedBeforeTheyChange) {
   for (uint64_t tile = 0; tile < 8; ++tile) EXPECT_EQ(pixels_of(*saved.layer_tiles.at(tile)), tile_of(before, tile));
 }
 
+// The smallest plane kept, and twice that.
+constexpr uint64_t kSmall = kSmallestSparePlaneBytes / sizeof(uint32_t);
+
 TEST(SparePlanes, KeptPlanesServeTakesOfTheirSize) {
   release_spare_planes();
-  keep_spare_plane(std::vector<uint32_t>(1000, 5u));
-  keep_spare_plane(std::vector<uint32_t>(2000, 6u));
+  keep_spare_plane(std::vector<uint32_t>(kSmall, 5u));
+  keep_spare_plane(std::vector<uint32_t>(2 * kSmall, 6u));
+  keep_spare_plane(std::vector<uint32_t>(kSmall - 1, 7u));  // too small to keep
   EXPECT_EQ(spare_plane_count().planes, 2u);
-  EXPECT_EQ(spare_plane_count().bytes, 12000u);
-  EXPECT_EQ(take_spare_plane(1000), std::vector<uint32_t>(1000, 5u));
-  EXPECT_EQ(take_cleared_plane(2000), std::vector<uint32_t>(2000, 0u));
+  EXPECT_EQ(spare_plane_count().bytes, 3 * kSmallestSparePlaneBytes);
+  EXPECT_EQ(take_spare_plane(kSmall), std::vector<uint32_t>(kSmall, 5u));
+  EXPECT_EQ(take_cleared_plane(2 * kSmall), std::vector<uint32_t>(2 * kSmall, 0u));
   EXPECT_EQ(spare_plane_count().planes, 0u);
   // Nothing kept of that size: a new plane, cleared.
-  EXPECT_EQ(take_spare_plane(1000), std::vector<uint32_t>(1000, 0u));
+  EXPECT_EQ(take_spare_plane(kSmall), std::vector<uint32_t>(kSmall, 0u));
   EXPECT_TRUE(take_spare_plane(0).empty());
 }
 
@@ -144,21 +148,22 @@ TEST(SparePlanes, TheNewestPlanesStayWithinTheLimit) {
 TEST(SparePlanes, HistoryGivesBackThePlanesItLetsGo) {
   release_spare_planes();
   {
-    SharedRaster raster = share_raster(Raster{std::vector<uint32_t>(300, 3u)});
+    SharedRaster raster = share_raster(Raster{std::vector<uint32_t>(kSmall, 3u)});
     const SharedRaster other = raster;
     raster.reset();
     EXPECT_EQ(spare_plane_count().planes, 0u);  // still held
   }
   EXPECT_EQ(spare_plane_count().planes, 1u);
   {
-    Document document = patterned();
+    Document document = create_blank_document(512, 512);
+    document.layers.rasters[0].pixels[201] = 0xFF000201u;
     begin_pending_edit(document, 0);
-    ASSERT_TRUE(replace_layer_plane(document, 0, std::vector<uint32_t>(200 * 100, 1u)));
+    ASSERT_TRUE(replace_layer_plane(document, 0, std::vector<uint32_t>(kSmall, 1u)));
     commit_pending_history_entry(document);
   }
   // The plane the layer gave up to its tiles.
   EXPECT_EQ(spare_plane_count().planes, 2u);
-  EXPECT_EQ(take_spare_plane(200 * 100)[201], 0xFF000000u | 201);
+  EXPECT_EQ(take_spare_plane(kSmall)[201], 0xFF000201u);
   release_spare_planes();
 }
 

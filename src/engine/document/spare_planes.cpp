@@ -55,7 +55,7 @@ std::vector<uint32_t> take_cleared_plane(uint64_t pixels) {
 
 void keep_spare_plane(std::vector<uint32_t> plane) {
   const uint64_t bytes = bytes_of(plane);
-  if (bytes == 0 || bytes > kSparePlaneBytes) return;
+  if (bytes < kSmallestSparePlaneBytes || bytes > kSparePlaneBytes) return;
   std::vector<std::vector<uint32_t>> freed;
   SparePlanes& spare = spare_planes();
   {

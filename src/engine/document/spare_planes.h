@@ -15,6 +15,8 @@ namespace tavelu::engine {
 
 // As much as one owner movement stages: what one step can hand back.
 inline constexpr uint64_t kSparePlaneBytes = 201326592;
+// Smaller planes come from the allocator's own free lists at no cost.
+inline constexpr uint64_t kSmallestSparePlaneBytes = 1048576;
 
 // A plane of `pixels` words holding whatever they held (a kept plane) or
 // zeros (a new one): for callers that write every pixel.

@@ -51,11 +51,6 @@ bool deflate_raw_level_1(const SelectionCoverage& input, uint64_t limit,
 }  // namespace
 
 Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, uint64_t height,
-                                                               const std::vector<uint8_t>& coverage) {
-  return encode_selection_wire(width, height, SelectionCoverage(coverage.begin(), coverage.end()));
-}
-
-Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, uint64_t height,
                                                                SelectionCoverage coverage) {
   if (width < 1 || width > kSelectionMaxSide || height < 1 || height > kSelectionMaxSide ||
       coverage.size() != width * height) {

@@ -143,6 +143,10 @@ TEST(SparePlanes, TheNewestPlanesStayWithinTheLimit) {
   EXPECT_EQ(spare_plane_count().planes, 3u);
   release_spare_planes();
   EXPECT_EQ(spare_plane_count().bytes, 0u);
+  for (uint32_t k = 0; k <= kMostSparePlanes; ++k) keep_spare_plane(std::vector<uint32_t>(kSmall, k));
+  EXPECT_EQ(spare_plane_count().planes, kMostSparePlanes);
+  EXPECT_EQ(take_spare_plane(kSmall).front(), kMostSparePlanes);  // the newest
+  release_spare_planes();
 }
 
 TEST(SparePlanes, HistoryGivesBackThePlanesItLetsGo) {
@@ -155,7 +159,7 @@ TEST(SparePlanes, HistoryGivesBackThePlanesItLetsGo) {
   }
   EXPECT_EQ(spare_plane_count().planes, 1u);
   {
-    Document document = create_blank_document(512, 512);
+    Document document = create_blank_document(256, 256);
     document.layers.rasters[0].pixels[201] = 0xFF000201u;
     begin_pending_edit(document, 0);
     ASSERT_TRUE(replace_layer_plane(document, 0, std::vector<uint32_t>(kSmall, 1u)));

@@ -60,7 +60,7 @@ void keep_spare_plane(std::vector<uint32_t> plane) {
   SparePlanes& spare = spare_planes();
   {
     const std::lock_guard<std::mutex> held(spare.lock);
-    while (spare.bytes + bytes > kSparePlaneBytes) {
+    while (spare.bytes + bytes > kSparePlaneBytes || spare.planes.size() >= kMostSparePlanes) {
       spare.bytes -= bytes_of(spare.planes.front());
       freed.push_back(std::move(spare.planes.front()));
       spare.planes.pop_front();

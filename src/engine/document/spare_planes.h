@@ -3,7 +3,8 @@
 // a new plane. Writing memory the process has touched before costs a
 // fraction of faulting in fresh pages on the first write, which is most of
 // the time of an edit that makes whole planes (moves, copies, pastes).
-// Kept process-wide, at most kSparePlaneBytes; thread-safe.
+// Kept process-wide, at most kSparePlaneBytes in kMostSparePlanes planes;
+// thread-safe.
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +17,9 @@ namespace tavelu::engine {
 // As much as one owner movement stages: what one step can hand back.
 inline constexpr uint64_t kSparePlaneBytes = 201326592;
 // Smaller planes come from the allocator's own free lists at no cost.
-inline constexpr uint64_t kSmallestSparePlaneBytes = 1048576;
+inline constexpr uint64_t kSmallestSparePlaneBytes = 262144;
+// So that looking for a plane stays short.
+inline constexpr uint64_t kMostSparePlanes = 64;
 
 // A plane of `pixels` words holding whatever they held (a kept plane) or
 // zeros (a new one): for callers that write every pixel.

@@ -5,7 +5,11 @@
 // each edit; `render_ms` is that render on its own (the same document
 // rendered again), and `edit_ms` the action without it: the edit itself,
 // the planning, the guards and the answer. `edit_vs_memcpy` is the memcpy
-// time over the edit's: 1 is memory speed.
+// time over the edit's: 1 is memory speed. Two rounds of duplicate and
+// delete run before the timing, as the memcpy buffers are made before it:
+// both then write memory the process has touched, as every copy does once
+// history has let go of the planes of earlier ones (`first_action_ms` is the
+// first duplicate's action, into fresh pages).
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +82,18 @@ class GroupBench {
 
   double bytes() const { return static_cast<double>(bytes_); }
 
+  // Rounds of duplicate and delete before the timing; the first duplicate's time.
+  Result<double> warm_up() {
+    double first = 0;
+    for (int round = 0; round < 2; ++round) {
+      auto copy = run("group.duplicate", {{"group_id", 1}}, round == 0 ? &first : nullptr);
+      if (!copy.ok()) return fail(std::move(copy).error());
+      auto deleted = run("group.delete", {{"group_id", copy.value()}});
+      if (!deleted.ok()) return fail(std::move(deleted).error());
+    }
+    return first;
+  }
+
  private:
   testing::BuiltinSession s_;
   std::size_t bytes_;
@@ -85,6 +101,8 @@ class GroupBench {
 
 void BM_DuplicateGroupOfEightLayers(benchmark::State& state) {
   GroupBench b(static_cast<std::uint64_t>(state.range(0)));
+  auto first = b.warm_up();
+  if (!first.ok()) return state.SkipWithError(first.error().message.c_str());
   Timings t;
   for (auto _ : state) {
     auto copy = b.run("group.duplicate", {{"group_id", 1}}, &t.action);
@@ -94,10 +112,12 @@ void BM_DuplicateGroupOfEightLayers(benchmark::State& state) {
     t.copy += b.time_memcpy();
   }
   report(state, t, b.bytes());
+  state.counters["first_action_ms"] = first.value() * 1e3;
 }
 
 void BM_DeleteGroupOfEightLayers(benchmark::State& state) {
   GroupBench b(static_cast<std::uint64_t>(state.range(0)));
+  if (!b.warm_up().ok()) return state.SkipWithError("the warm-up failed");
   Timings t;
   for (auto _ : state) {
     auto copy = b.run("group.duplicate", {{"group_id", 1}});

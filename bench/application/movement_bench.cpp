@@ -1,9 +1,12 @@
 // canvas.move of sixteen layers through execute_action with the painting
 // library this build made, beside memcpy of the same planes into buffers of
 // their own (kept from one iteration to the next), and into buffers made
-// anew each time as a move's new planes are; run interleaved. The staging limit (192 MiB) lets at most
+// anew each time; run interleaved. The staging limit (192 MiB) lets at most
 // twelve 2048 x 2048 layers move in one request, so the sixteen move as two
-// listed groups of eight: each one undo step, with its undo tiles.
+// listed groups of eight: each one undo step, with its undo tiles. One
+// round of moves runs before the timing, as the memcpy buffers are made
+// before it: both then write memory the process has touched, as every move
+// after a document's first does (`first_move_ms` is that first round).
 
 #include <benchmark/benchmark.h>
 
@@ -37,14 +40,21 @@ void BM_MoveSixteenLayersBesideMemcpy(benchmark::State& state) {
   double copied = 0;
   double copied_fresh = 0;
   int sign = 1;
-  for (auto _ : state) {
-    const auto start = Clock::now();
+  const auto move_both = [&] {
     for (const json::Value* ids : {&first, &second}) {
       auto moved = fixture.run("canvas.move", json::Value{{"layer_ids", *ids}, {"dx", sign}, {"dy", 0}});
-      if (!moved.ok()) return state.SkipWithError(moved.error().message.c_str());
+      if (!moved.ok()) return false;
     }
-    moves += seconds_since(start);
     sign = -sign;
+    return true;
+  };
+  const auto first_start = Clock::now();
+  if (!move_both()) return state.SkipWithError("the first move failed");
+  const double first_move = seconds_since(first_start);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!move_both()) return state.SkipWithError("a move failed");
+    moves += seconds_since(start);
     const auto copy_start = Clock::now();
     for (std::size_t k = 0; k < 16; ++k)
       std::memcpy(copies[k].data(), fixture.document().layers.rasters[k].pixels.data(), side * side * 4);
@@ -67,6 +77,7 @@ void BM_MoveSixteenLayersBesideMemcpy(benchmark::State& state) {
   // Throughput of the move as a share of memcpy's.
   state.counters["memcpy_over_move"] = copied / moves;
   state.counters["fresh_memcpy_ms"] = 1e3 * copied_fresh / n;
+  state.counters["first_move_ms"] = 1e3 * first_move;
 }
 BENCHMARK(BM_MoveSixteenLayersBesideMemcpy)->Arg(256)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,7 +4,10 @@
 // planes (the layer's affine render and the mask's A8 sampling), run
 // interleaved: the difference is the road's own share (scope and document
 // checks, content bounds, staging, publication with its undo tiles and
-// history). And the owner preview of a stack of translucent layers, one
+// history). Two transforms run before the timing, as the kernels' buffers
+// are made before it: both then write memory the process has touched, as the
+// road does once history has let go of the planes of an earlier transform
+// (`first_road_ms` is the first one, into fresh pages). And the owner preview of a stack of translucent layers, one
 // replaced, on the processor path and through the compositor, beside
 // pixman compositing the same layers OVER.
 
@@ -58,6 +61,10 @@ void BM_TransformRoadBesideKernels(benchmark::State& state) {
   std::vector<std::uint8_t> kernel_samples(side * side);
   double road = 0.0;
   double kernels = 0.0;
+  const auto first_start = Clock::now();
+  if (!fixture.run("canvas.transform", rotation_arguments()).ok()) return state.SkipWithError("the first transform failed");
+  const double first_road = seconds_since(first_start);
+  if (!fixture.run("canvas.transform", rotation_arguments()).ok()) return state.SkipWithError("a transform failed");
   for (auto _ : state) {
     // The matrix the action computes about the content centre.
     auto plan = fixture.run("canvas.transform.plan", rotation_arguments());
@@ -91,6 +98,7 @@ void BM_TransformRoadBesideKernels(benchmark::State& state) {
   state.counters["road_ms"] = road / n * 1e3;
   state.counters["kernels_ms"] = kernels / n * 1e3;
   state.counters["overhead_percent"] = (road - kernels) / kernels * 100.0;
+  state.counters["first_road_ms"] = first_road * 1e3;
 }
 
 // `layers` translucent layers of side x side; the preview replaces layer 1.

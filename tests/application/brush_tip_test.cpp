@@ -180,7 +180,7 @@ TEST(BrushTip, CaptureMakesASquareUnturnedHardTip) {
   EXPECT_EQ(brush.tip_bitmap->alpha, BrushSlots::get().tip);
 
   fixture.session.document.selection.current = std::make_shared<const engine::SelectionWire>(
-      engine::SelectionWire{std::vector<std::uint8_t>(64 * 64, 255), "", 64, 64});
+      engine::SelectionWire{engine::SelectionCoverage(64 * 64, 255), "", 64, 64});
   fixture.result("brush.tip.capture", {{"source", "selection"}});
   EXPECT_EQ(BrushSlots::get().tip_mode, TAVELU_TIP_SOURCE_SELECTION);
 }

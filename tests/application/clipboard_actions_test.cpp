@@ -51,7 +51,7 @@ TEST(ClipboardCopy, TheSelectionsBoxClippedByItsCoverage) {
   s.paint_patterns(3);
   // Two selected pixels: the box spans them, the rest of it is not selected.
   testing::select_rectangle(s.document(), 2, 2, 1, 1);
-  std::vector<std::uint8_t> coverage = s.document().selection.current->coverage;
+  engine::SelectionCoverage coverage = s.document().selection.current->coverage;
   coverage[4 * 48 + 6] = 255;
   s.document().selection.current = engine::encode_selection_wire(48, 40, coverage).value();
   const json::Value copied = s.ok("clipboard.copy");

@@ -102,8 +102,8 @@ TEST(CanvasGeometryActions, EveryPlaneLandsWhereTheOperationPutsItAndOneUndoRest
     const std::vector<std::vector<std::uint32_t>> old_layers = {d.layers.rasters[0].pixels,
                                                                 d.layers.rasters[1].pixels};
     const std::vector<std::uint8_t> old_mask = fixture.mask_samples(0);
-    const std::vector<std::uint8_t> old_current = d.selection.current->coverage;
-    const std::vector<std::uint8_t> old_previous = d.selection.previous->coverage;
+    const engine::SelectionCoverage old_current = d.selection.current->coverage;
+    const engine::SelectionCoverage old_previous = d.selection.previous->coverage;
     const engine::DocumentInfo old_info = d.document_info;
     const std::string before = fixture.geometry_digest();
     const std::uint64_t steps = fixture.undo_steps();

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 using testing::GeometrySession;
 using testing::Noise;
 
-template <typename Sample>
-void write_plane(const fs::path& path, const std::vector<Sample>& samples) {
+template <typename Sample, typename Allocator>
+void write_plane(const fs::path& path, const std::vector<Sample, Allocator>& samples) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(Sample)));
 }

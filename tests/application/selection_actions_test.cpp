@@ -35,8 +35,8 @@ void set_current_selection(PaintingSession& session, std::vector<std::uint8_t> c
   session.document.selection.current = *wire;
 }
 
-const std::vector<std::uint8_t>& current_coverage(const PaintingSession& session) {
-  static const std::vector<std::uint8_t> none;
+const engine::SelectionCoverage& current_coverage(const PaintingSession& session) {
+  static const engine::SelectionCoverage none;
   return session.document.selection.current ? session.document.selection.current->coverage : none;
 }
 

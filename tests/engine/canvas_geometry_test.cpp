@@ -86,8 +86,8 @@ Planes planes_of(const Document& document) {
   Planes planes;
   for (const Raster& raster : document.layers.rasters) planes.layers.push_back(raster.pixels);
   for (const MaskPlane& plane : document.masks.planes) planes.masks.push_back(std::get<MaskPlane::Explicit>(plane.samples));
-  planes.masks.push_back(document.selection.current->coverage);
-  planes.masks.push_back(document.selection.previous->coverage);
+  for (const SharedSelectionWire& wire : {document.selection.current, document.selection.previous})
+    planes.masks.emplace_back(wire->coverage.begin(), wire->coverage.end());
   return planes;
 }
 

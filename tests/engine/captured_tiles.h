@@ -1,4 +1,4 @@
-// The buffer of a captured tile as a plain vector, for comparisons.
+// The pixels of a captured tile, row after row, as a plain vector, for comparisons.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,9 @@
 namespace tavelu::engine {
 
 inline std::vector<uint32_t> pixels_of(const CapturedTile& tile) {
-  return std::vector<uint32_t>(tile.pixels.begin(), tile.pixels.end());
+  std::vector<uint32_t> out;
+  for (uint64_t y = 0; y < tile.height; ++y) out.insert(out.end(), tile.row(y), tile.row(y) + tile.width);
+  return out;
 }
 
 }  // namespace tavelu::engine

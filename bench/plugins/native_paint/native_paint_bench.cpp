@@ -2,7 +2,8 @@
 // 4-connected flood fill of a maze (tolerance 0) beside OpenCV's floodFill
 // on the same 32-bit words; linear and radial gradients laid over a layer
 // beside pixman's gradient images composited over the same pixels; and
-// grayscale, invert and posterize in place beside memcpy of the layer.
+// grayscale, invert and posterize in place beside memcpy of the layer
+// (posterize also through the AVX2 build).
 // Sizes are the layer's side (512, then 4096).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -161,6 +162,21 @@ void ours_pixel_edit(benchmark::State& state, const char* which) {
   state.SetBytesProcessed(state.iterations() * std::int64_t{side} * side * 4);
 }
 
+// Posterize through the AVX2 build of the pixel loops, as a processor without
+// AVX-512 byte permutes runs it.
+void ours_posterize_avx2(benchmark::State& state) {
+  const auto side = static_cast<std::uint32_t>(state.range(0));
+  if (!__builtin_cpu_supports("avx2")) return state.SkipWithError("no AVX2 here");
+  std::vector<std::uint32_t> pixels = backdrop(side);
+  const Quantization posterize = read_quantization_arguments("posterize", Json{{"levels", 4}}).value();
+  const PixelKernels& kernels = avx2::pixel_kernels();
+  for (auto _ : state) {
+    kernels.channel_table(pixels.data(), pixels.size(), posterize.table.data());
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  state.SetBytesProcessed(state.iterations() * std::int64_t{side} * side * 4);
+}
+
 void memcpy_layer(benchmark::State& state) {
   const auto side = static_cast<std::size_t>(state.range(0));
   const std::vector<std::uint32_t> source = backdrop(static_cast<std::uint32_t>(side));
@@ -183,6 +199,7 @@ BENCHMARK_CAPTURE(pixman_gradient, radial, true)->Apply(sides);
 BENCHMARK_CAPTURE(ours_pixel_edit, grayscale, "grayscale")->Apply(sides);
 BENCHMARK_CAPTURE(ours_pixel_edit, invert, "invert")->Apply(sides);
 BENCHMARK_CAPTURE(ours_pixel_edit, posterize, "posterize")->Apply(sides);
+BENCHMARK(ours_posterize_avx2)->Apply(sides);
 BENCHMARK(memcpy_layer)->Apply(sides);
 
 }  // namespace

@@ -18,8 +18,7 @@ uint32_t a8_reframe(const ReframeOptions* options, const A8Source* source, uint3
     place_uniform(static_cast<uint8_t>(source->value), width, height, options->dx, options->dy, fill, dst);
     return 0;
   }
-  fill_plane(dst, fill);
-  place_plane(PlaneRef<const uint8_t>{source->data, width, height, source->stride}, options->dx, options->dy, dst);
+  shift_plane(PlaneRef<const uint8_t>{source->data, width, height, source->stride}, options->dx, options->dy, dst, fill);
   return 0;
 }
 

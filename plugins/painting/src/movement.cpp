@@ -36,8 +36,7 @@ uint32_t move_pixels(const MoveOptions* options, const RasterView* source, const
     return 0;
   }
   if (options->mode == TAVELU_MOVE_WHOLE) {
-    fill_plane(dst, 0u);
-    place_plane(src, dx, dy, dst);
+    shift_plane(src, dx, dy, dst, 0u);
     return 0;
   }
   const uint32_t w = source->width, h = source->height;
@@ -74,9 +73,8 @@ uint32_t move_a8(const MoveOptions* options, const MaskView* source, uint8_t* ou
       !apart(written, record(source)))
     return 1;
   const PlaneRef<uint8_t> dst{out, source->width, source->height, source->width};
-  fill_plane(dst, uint8_t{0});
-  place_plane(PlaneRef<const uint8_t>{source->data, source->width, source->height, source->stride}, options->dx,
-              options->dy, dst);
+  shift_plane(PlaneRef<const uint8_t>{source->data, source->width, source->height, source->stride}, options->dx,
+              options->dy, dst, uint8_t{0});
   return 0;
 }
 

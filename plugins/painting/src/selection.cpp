@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "entries.h"
+#include "detail/geometry.h"
 #include "detail/pixel_rules.h"
 #include "detail/kernel_args.h"
 
@@ -202,10 +203,18 @@ uint32_t transfer_pixels(const TransferOptions* options, const RasterView* sourc
   const int64_t row0 = std::max<int64_t>(y, 0), row1 = std::min<int64_t>(y + source->height, destination->height);
   const int64_t col0 = std::max<int64_t>(x, 0), col1 = std::min<int64_t>(x + source->width, destination->width);
   if (col0 >= col1) return 0;  // wholly beside the destination
+  const bool streamed = uint64_t{destination->stride} * destination->height * 4 >= kStreamedPlaneBytes;
   for (int64_t r = row0; r < row1; ++r) {
     const uint32_t* s = src + static_cast<uint64_t>(r - y) * source->stride + static_cast<uint64_t>(col0 - x);
-    std::copy(s, s + (col1 - col0), dst + static_cast<uint64_t>(r) * destination->stride + col0);
+    uint32_t* d = dst + static_cast<uint64_t>(r) * destination->stride + col0;
+    if (streamed) {
+      stream_bytes(reinterpret_cast<const uint8_t*>(s), static_cast<uint64_t>(col1 - col0) * 4,
+                   reinterpret_cast<uint8_t*>(d));
+    } else {
+      std::copy(s, s + (col1 - col0), d);
+    }
   }
+  if (streamed) stream_fence();
   return 0;
 }
 

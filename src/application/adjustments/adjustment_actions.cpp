@@ -150,7 +150,8 @@ Result<Value> create(PaintingSession& session, const Value& args) {
   if (with_mask) {
     if (!document.selection.current)
       return fail(new_action_error("selection_empty", "An active pixel selection is required to create an adjustment mask"));
-    mask = engine::MaskSamples(document.selection.current->coverage);
+    const engine::SelectionCoverage& coverage = document.selection.current->coverage;
+    mask = engine::MaskSamples(std::vector<std::uint8_t>(coverage.begin(), coverage.end()));
   }
 
   const EditRollbackPoint mark = mark_edit_rollback(document);

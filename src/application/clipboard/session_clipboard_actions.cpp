@@ -11,6 +11,7 @@
 #include "engine/document/document_limits.h"
 #include "engine/document/host_pixel_edits.h"
 #include "engine/document/pixel_writes.h"
+#include "engine/document/spare_planes.h"
 #include "engine/edits/layer_creation.h"
 #include "engine/edits/new_layer.h"
 #include "engine/render/display_render.h"
@@ -159,7 +160,7 @@ Result<json::Value, std::string> paste_clipboard_pixels(PaintingSession& session
   if (!overlaps) return fail(std::string("Pasted pixels are entirely outside the canvas"));
   TAVELU_TRY(check_paste_as_new_layer(document));
   // Overlapping, the position lies within a side's length of the canvas, so it fits 32 bits.
-  std::vector<std::uint32_t> canvas(document.pixel_count(), 0u);
+  std::vector<std::uint32_t> canvas = engine::take_cleared_plane(document.pixel_count());
   const PaintingKernelsHold painting = painting_kernels(session);
   const TransferOptions placement{TAVELU_TRANSFER_PLACE, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
   TAVELU_TRY(engine::transfer_pixels_native(painting.kernels, placement,

@@ -52,7 +52,8 @@ Result<T> mask_result(Result<T, std::string> done) {
 Result<std::vector<std::uint8_t>> copy_selection_samples(const engine::Document& document) {
   if (!document.selection.current)
     return fail(new_action_error("selection_empty", "An active selection is required to replace mask samples"));
-  return document.selection.current->coverage;
+  const engine::SelectionCoverage& coverage = document.selection.current->coverage;
+  return std::vector<std::uint8_t>(coverage.begin(), coverage.end());
 }
 
 // A window of raw samples, clipped to the canvas; reading leaves a contact alone.

@@ -50,12 +50,12 @@ RasterView raster_view(const std::vector<std::uint32_t>& pixels, const engine::D
   return RasterView{const_cast<std::uint32_t*>(pixels.data()), pixels.size(), width, height, width, 0, 0, 0};
 }
 
-std::vector<std::uint8_t> blank_plane(const engine::Document& document) {
-  return std::vector<std::uint8_t>(document.pixel_count(), 0);
+engine::SelectionCoverage blank_plane(const engine::Document& document) {
+  return engine::SelectionCoverage(document.pixel_count(), 0);
 }
 
 // The kernel's plane as the new current selection, committed.
-Result<json::Value> commit_plane(PaintingSession& session, std::vector<std::uint8_t> plane, std::string_view code) {
+Result<json::Value> commit_plane(PaintingSession& session, engine::SelectionCoverage plane, std::string_view code) {
   auto wire = engine::encode_selection_wire(session.document.width, session.document.height, std::move(plane));
   if (!wire.ok()) return fail(make_action_error(code, std::move(wire).error()));
   TAVELU_TRY(commit_selection(session, std::move(wire).value()));
@@ -89,7 +89,7 @@ Result<json::Value> select_shape(PaintingSession& session, Op operation, const j
   if (kernels.table == nullptr || kernels.table->selection_shape == nullptr)
     return fail(new_action_error("selection_geometry", "Painting DLL does not support selection geometry"));
   const engine::Document& document = session.document;
-  std::vector<std::uint8_t> plane = blank_plane(document);
+  engine::SelectionCoverage plane = blank_plane(document);
   const MaskView current = current_view(document);
   if (kernels.table->selection_shape(&shape, &current, plane.data(), plane.size(),
                                      static_cast<std::uint32_t>(document.width),
@@ -115,7 +115,7 @@ Result<json::Value> select_layer_alpha(PaintingSession& session, const json::Val
     views.push_back(raster_view(document.layers.rasters[index].pixels, document));
     layer_ids.push_back(document.layers.records[index].id);
   }
-  std::vector<std::uint8_t> plane = blank_plane(document);
+  engine::SelectionCoverage plane = blank_plane(document);
   const MaskView current = current_view(document);
   if (kernels.table->select_alpha(views.data(), views.size(), mode, &current, plane.data(), plane.size()) != 0)
     return fail(new_action_error("selection_alpha", "Could not read the layer transparency."));
@@ -138,7 +138,7 @@ Result<json::Value> select_edges(PaintingSession& session, Op operation, const j
   const SelectionKernels kernels = find_selection_kernels(session);
   if (kernels.table == nullptr || kernels.table->selection_edges == nullptr)
     return fail(new_action_error("selection_edges", "Painting DLL does not support selection edges"));
-  std::vector<std::uint8_t> plane = blank_plane(session.document);
+  engine::SelectionCoverage plane = blank_plane(session.document);
   const MaskView current = current_view(session.document);
   if (kernels.table->selection_edges(&*options, &current, plane.data(), plane.size()) != 0)
     return fail(new_action_error("selection_edges", "Selection edge processing failed"));
@@ -192,7 +192,7 @@ Result<json::Value> select_by_color(PaintingSession& session, Op operation, cons
     source = &document.display.composite;
   }
   const RasterView view = raster_view(*source, document);
-  std::vector<std::uint8_t> plane = blank_plane(document);
+  engine::SelectionCoverage plane = blank_plane(document);
   const MaskView current = current_view(document);
   if (kernels.table->select_color(&options, &view, &current, plane.data(), plane.size()) != 0)
     return fail(new_action_error("selection_color", "Color selection failed"));

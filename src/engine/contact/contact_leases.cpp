@@ -153,13 +153,13 @@ Result<RasterView, std::string> lease_raster_origin_tile(Document& document, con
   }
   auto tile = pending->layer_tiles.find(ty * tiles_per_row(document.width) + tx);
   if (tile == pending->layer_tiles.end()) return fail(std::string("Raster origin tile was not captured"));
-  if (tile->second->pixels.size() != expected) return fail(std::string("Raster origin tile has an invalid sample count"));
+  if (tile->second->held_pixel_count() != expected) return fail(std::string("Raster origin tile has an invalid sample count"));
   const PixelRegion inside{region.x - tx * kTileSize, region.y - ty * kTileSize, region.w, region.h};
   // Only the part the contact's leases reached holds pre-contact pixels.
   if (!tile->second->covers(inside.x, inside.y, inside.x + inside.w, inside.y + inside.h)) {
     return fail(std::string("Raster origin tile was not captured"));
   }
-  RasterView view = plane_view(tile->second->pixels.data(), stride, inside);
+  RasterView view = plane_view(tile->second->row(0), tile->second->row_stride(), inside);
   view.x = static_cast<uint32_t>(region.x);
   view.y = static_cast<uint32_t>(region.y);
   return view;

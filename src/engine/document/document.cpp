@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <iterator>
 
 #include "engine/detail/invariant.h"
 #include "engine/document/document_limits.h"
@@ -140,11 +141,12 @@ void remove_changed_tiles_of_plane(ChangedTileSet& set, uint64_t plane) {
 
 void mark_all_layer_tiles_changed(Document& document) {
   const uint64_t tiles = tiles_per_row(document.width) * tiles_per_column(document.height);
-  // Pairs arrive in ascending order, so each insertion is amortised constant.
+  // Pairs arrive in ascending order and each insertion starts after the last
+  // one, so it is amortised constant, and a pair already there makes no node.
+  ChangedTileSet& set = document.replay.layer_tiles;
+  auto next = set.begin();
   for (uint64_t layer = 0; layer < document.layers.rasters.size(); ++layer) {
-    for (uint64_t tile = 0; tile < tiles; ++tile) {
-      document.replay.layer_tiles.emplace_hint(document.replay.layer_tiles.end(), layer, tile);
-    }
+    for (uint64_t tile = 0; tile < tiles; ++tile) next = std::next(set.insert(next, {layer, tile}));
   }
 }
 

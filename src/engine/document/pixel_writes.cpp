@@ -5,6 +5,7 @@
 
 #include "engine/detail/invariant.h"
 #include "engine/document/document_limits.h"
+#include "engine/document/spare_planes.h"
 #include "engine/history/history.h"
 
 namespace tavelu::engine {
@@ -46,7 +47,7 @@ void copy_into_tile(const uint32_t* plane, uint64_t plane_width, const TileExten
                     uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   if (x0 >= x1) return;
   for (uint64_t y = y0; y < y1; ++y) {
-    std::memcpy(tile.pixels.data() + y * tile.width + x0, plane + (extent.y0 + y) * plane_width + extent.x0 + x0,
+    std::memcpy(tile.row(y) + x0, plane + (extent.y0 + y) * plane_width + extent.x0 + x0,
                 (x1 - x0) * sizeof(uint32_t));
   }
 }
@@ -70,7 +71,8 @@ void capture_tile_box(Document& document, uint64_t layer, uint64_t tx, uint64_t 
   if (found == tiles.end()) {
     auto captured = std::make_shared<CapturedTile>();
     captured->width = static_cast<uint32_t>(extent.x1 - extent.x0);
-    captured->pixels.resize(captured->width * (extent.y1 - extent.y0));
+    captured->height = static_cast<uint32_t>(extent.y1 - extent.y0);
+    captured->pixels.resize(captured->pixel_count());
     copy_into_tile(plane, document.width, extent, *captured, bx0, by0, bx1, by1);
     captured->x0 = static_cast<uint32_t>(bx0);
     captured->y0 = static_cast<uint32_t>(by0);
@@ -169,29 +171,57 @@ bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& r
   return changed;
 }
 
-bool replace_layer_plane(Document& document, uint64_t layer, std::vector<uint32_t>& plane) {
+bool replace_layer_plane(Document& document, uint64_t layer, std::vector<uint32_t> plane) {
   require_pending_layer(document, layer);
   detail::require(plane.size() == document.pixel_count(), "assertion failed: a whole plane of the canvas");
   const uint64_t width = document.width;
-  bool changed = false;
-  for (uint64_t ty = 0; ty < tiles_per_column(document.height); ++ty) {
-    for (uint64_t tx = 0; tx < tiles_per_row(width); ++tx) {
-      const TileExtent extent = tile_extent(document, tx, ty);
-      const size_t row_bytes = (extent.x1 - extent.x0) * sizeof(uint32_t);
-      const uint32_t* current = document.layers.rasters[layer].pixels.data();
-      bool differs = false;
-      for (uint64_t y = extent.y0; y < extent.y1 && !differs; ++y) {
-        const uint64_t offset = y * width + extent.x0;
-        differs = std::memcmp(current + offset, plane.data() + offset, row_bytes) != 0;
-      }
-      if (!differs) continue;
-      capture_undo_tile(document, layer, tx, ty);
-      mark_region_damaged(document, DamageRect{extent.x0, extent.y0, extent.x1, extent.y1});
-      changed = true;
+  const uint64_t per_row = tiles_per_row(width);
+  const uint64_t tiles = per_row * tiles_per_column(document.height);
+  std::vector<uint64_t> changed;
+  for (uint64_t tile = 0; tile < tiles; ++tile) {
+    const TileExtent extent = tile_extent(document, tile % per_row, tile / per_row);
+    const size_t row_bytes = (extent.x1 - extent.x0) * sizeof(uint32_t);
+    const uint32_t* current = document.layers.rasters[layer].pixels.data();
+    bool differs = false;
+    for (uint64_t y = extent.y0; y < extent.y1 && !differs; ++y) {
+      const uint64_t offset = y * width + extent.x0;
+      differs = std::memcmp(current + offset, plane.data() + offset, row_bytes) != 0;
     }
+    if (differs) changed.push_back(tile);
   }
-  if (changed) document.layers.rasters[layer].pixels.swap(plane);
-  return changed;
+  if (changed.empty()) return false;
+  // When most tiles change, the old plane itself holds their pixels for undo
+  // instead of copies; tiles captured before keep what they hold.
+  const bool take_over = 4 * changed.size() >= 3 * tiles;
+  auto& captured = document.history.pending->layer_tiles;
+  std::vector<uint64_t> borrowing;
+  // Tiles come in increasing order: each insert starts after the last one.
+  auto marked = document.replay.layer_tiles.lower_bound({layer, 0});
+  for (const uint64_t tile : changed) {
+    const uint64_t tx = tile % per_row, ty = tile / per_row;
+    if (take_over && !captured.contains(tile)) {
+      borrowing.push_back(tile);
+      marked = std::next(document.replay.layer_tiles.insert(marked, {layer, tile}));
+    } else {
+      capture_undo_tile(document, layer, tx, ty);
+    }
+    const TileExtent extent = tile_extent(document, tx, ty);
+    mark_region_damaged(document, DamageRect{extent.x0, extent.y0, extent.x1, extent.y1});
+  }
+  document.layers.rasters[layer].pixels.swap(plane);
+  if (borrowing.empty()) {
+    keep_spare_plane(std::move(plane));
+    return true;
+  }
+  const auto taken = std::make_shared<TakenPlane>(std::move(plane));
+  for (const uint64_t tile : borrowing) {
+    const TileExtent extent = tile_extent(document, tile % per_row, tile / per_row);
+    captured.emplace_hint(captured.end(), tile, std::make_shared<CapturedTile>(taken, extent.y0 * width + extent.x0,
+                                                          static_cast<uint32_t>(width),
+                                                          static_cast<uint32_t>(extent.x1 - extent.x0),
+                                                          static_cast<uint32_t>(extent.y1 - extent.y0)));
+  }
+  return true;
 }
 
 bool alpha_differs_in_region(const Document& document, uint64_t layer, const PixelRegion& region,
@@ -265,7 +295,7 @@ bool alpha_lock_kept_in_region(const Document& document, const PixelRegion& regi
     for (uint64_t x = region.x; x < region.x + region.w; ++x) {
       const uint64_t tx = x / kTileSize, ty = y / kTileSize;
       const CapturedTile& tile = *tiles.at(ty * per_row + tx);
-      const uint32_t captured = tile.pixels[(y - ty * kTileSize) * tile.width + (x - tx * kTileSize)];
+      const uint32_t captured = tile.row(y - ty * kTileSize)[x - tx * kTileSize];
       if (!alpha_lock_allows(captured, plane[y * document.width + x])) return false;
     }
   }

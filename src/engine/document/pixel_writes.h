@@ -41,8 +41,9 @@ bool write_layer_pixels(Document& document, uint64_t layer, const PixelRegion& r
 
 // The same for a whole new plane of width x height pixels, taken over
 // instead of copied: the changed tiles are captured and damaged, then the
-// planes trade places, so `plane` comes back holding the old pixels.
-bool replace_layer_plane(Document& document, uint64_t layer, std::vector<uint32_t>& plane);
+// planes trade places. When most tiles change, the old plane is not copied
+// either: the captured tiles hold their pixels in it.
+bool replace_layer_plane(Document& document, uint64_t layer, std::vector<uint32_t> plane);
 
 // A self-contained replacement as one history step. False when refused
 // (missing layer, empty or outside region, wrong pixel count, pixel lock, a

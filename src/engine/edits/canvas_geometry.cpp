@@ -40,10 +40,9 @@ Block offset_block(uint64_t old_width, uint64_t old_height, uint64_t width, uint
 }
 
 // A zero-filled plane of the new size holding the block of the old one.
-template <typename Sample>
-std::vector<Sample> place_plane(const Sample* source, uint64_t old_width, const Block& block, uint64_t width,
-                                uint64_t height) {
-  std::vector<Sample> placed(width * height, Sample{0});
+template <typename Sample, typename Plane = std::vector<Sample>>
+Plane place_plane(const Sample* source, uint64_t old_width, const Block& block, uint64_t width, uint64_t height) {
+  Plane placed(width * height, Sample{0});
   for (uint64_t row = 0; row < block.height; ++row) {
     const Sample* from = source + (block.source_top + row) * old_width + block.source_left;
     std::memcpy(placed.data() + (block.destination_top + row) * width + block.destination_left, from,
@@ -106,7 +105,8 @@ Result<SharedSelectionWire, std::string> place_selection_plane(const SelectionWi
   }
   const Block block = offset_block(selection.width, selection.height, width, height, offset_x, offset_y);
   return encode_selection_wire(width, height,
-                               place_plane(selection.coverage.data(), selection.width, block, width, height));
+                               place_plane<uint8_t, SelectionCoverage>(selection.coverage.data(), selection.width, block, width,
+                                                                      height));
 }
 
 Result<void, std::string> edit_canvas_geometry(Document& document, uint64_t width, uint64_t height, int32_t offset_x,

@@ -8,6 +8,7 @@
 #include "engine/document/document.h"
 #include "engine/document/document_limits.h"
 #include "engine/document/layer_links.h"
+#include "engine/document/spare_planes.h"
 #include "engine/edits/candidate_layers.h"
 #include "engine/edits/group_edits.h"
 #include "engine/edits/layer_selection.h"
@@ -159,7 +160,7 @@ Result<void, std::string> delete_group(Document& document, uint64_t group_id) {
     InsertRemoveRasterPart part;
     part.active_layer = active;
     for (auto index = removed_indices.rbegin(); index != removed_indices.rend(); ++index) {
-      part.insertions.emplace_back(*index, std::make_shared<Raster>(take_raster_at(d.layers.rasters, *index)));
+      part.insertions.emplace_back(*index, share_raster(take_raster_at(d.layers.rasters, *index)));
     }
     std::reverse(part.insertions.begin(), part.insertions.end());
     d.layers.records = std::move(records);
@@ -327,7 +328,11 @@ Result<uint64_t, std::string> duplicate_group(Document& document, uint64_t group
   }
   std::vector<std::pair<uint64_t, Raster>> rasters;
   for (uint64_t position = 0; position < copied_from.size(); ++position) {
-    if (copied_from[position]) rasters.emplace_back(position, document.layers.rasters[*copied_from[position]]);
+    if (!copied_from[position]) continue;
+    const Raster& original = document.layers.rasters[*copied_from[position]];
+    Raster copy{take_spare_plane(original.pixels.size()), original.blend_mode, original.visible, original.opacity};
+    std::copy(original.pixels.begin(), original.pixels.end(), copy.pixels.begin());
+    rasters.emplace_back(position, std::move(copy));
   }
 
   commit_structural_edit(document, std::move(state).value(), [&](Document& d) {

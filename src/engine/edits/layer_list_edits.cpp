@@ -9,6 +9,7 @@
 #include "engine/document/document.h"
 #include "engine/document/layer_links.h"
 #include "engine/document/name_rules.h"
+#include "engine/document/spare_planes.h"
 #include "engine/edits/candidate_layers.h"
 #include "engine/edits/group_tree_edit.h"
 #include "engine/edits/layer_selection.h"
@@ -47,7 +48,7 @@ Result<void, std::string> delete_document_layer(Document& document, uint64_t ind
     const uint64_t active_id = d.layers.records[active].id;
     const std::optional<uint64_t> fallback =
         nearest_selected_layer_id(collect_selected_layer_ids(d), d.layers.records, index, active);
-    auto removed = std::make_shared<Raster>(take_raster_at(d.layers.rasters, index));
+    auto removed = share_raster(take_raster_at(d.layers.rasters, index));
     d.layers.records = std::move(records);
     if (active_id != deleted_id) {
       d.layers.active = *layer_index_of(d, active_id);

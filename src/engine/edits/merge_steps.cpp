@@ -8,6 +8,7 @@
 #include "engine/composition/capabilities.h"
 #include "engine/detail/invariant.h"
 #include "engine/document/document.h"
+#include "engine/document/spare_planes.h"
 #include "engine/edits/candidate_layers.h"
 #include "engine/edits/edit_refusals.h"
 #include "engine/edits/structural_edit.h"
@@ -77,7 +78,7 @@ void commit_merged_layers(Document& document, MergedLayers merged) {
     part.active_layer = d.layers.active;
     for (auto index = merged.merged_indices.rbegin(); index != merged.merged_indices.rend(); ++index) {
       detail::require(*index < d.layers.rasters.size(), "A merged raster lies inside the raster list");
-      part.insertions.emplace_back(*index, std::make_shared<Raster>(take_raster_at(d.layers.rasters, *index)));
+      part.insertions.emplace_back(*index, share_raster(take_raster_at(d.layers.rasters, *index)));
     }
     std::reverse(part.insertions.begin(), part.insertions.end());
     insert_raster_at(d.layers.rasters, merged.merged_position, std::move(merged.merged));

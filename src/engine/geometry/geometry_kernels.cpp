@@ -135,7 +135,7 @@ Result<SharedSelectionWire, std::string> transform_selection_geometry_native(con
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply_a8 == nullptr)
     return fail(std::string("Painting DLL does not support selection geometry"));
   const MaskView source = selection_view(*selection);
-  std::vector<uint8_t> out(width * height, 0);
+  SelectionCoverage out(width * height, 0);
   if (kernels.geometry->geometry_apply_a8(&options, &source, out.data(), out.size(), static_cast<uint32_t>(width),
                                           static_cast<uint32_t>(height)) != 0)
     return fail(std::string("Native selection geometry failed"));
@@ -177,7 +177,7 @@ Result<SharedSelectionWire, std::string> resample_selection_plane(const Geometry
   if (slots->a8 == nullptr) return fail(std::string("Painting DLL does not support selection resample"));
   const ResampleMethod code = static_cast<ResampleMethod>(method);
   const MaskView source = selection_view(*selection);
-  std::vector<uint8_t> out(width * height, 0);
+  SelectionCoverage out(width * height, 0);
   if (slots->a8(&code, &source, out.data(), out.size(), static_cast<uint32_t>(width), static_cast<uint32_t>(height)) !=
       0)
     return fail(std::string("Native selection resample failed"));

@@ -13,43 +13,30 @@
 #include <variant>
 #include <vector>
 
+#include "engine/detail/uninitialized_allocator.h"
 #include "engine/document/composition.h"
 #include "engine/document/raster.h"
+#include "engine/document/spare_planes.h"
 #include "engine/masks/mask_change.h"
 #include "engine/masks/mask_plane.h"
 
 namespace tavelu::engine {
 
-// Allocates without clearing: captured pixels are copied in before they are
-// read, and clearing 16 KiB first costs as much as the copy.
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
-  using value_type = T;
-  template <typename U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
-  UninitializedAllocator() = default;
-  template <typename U>
-  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-  template <typename U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-
 // The pixels of one tile clipped to the canvas from before the entry's first
-// change of them, laid out as the clipped tile: row after row, each row
-// `width` pixels. Only the box (columns x0 to x1, rows y0 to y1 of the tile,
-// ends excluded) holds them: what the entry may have changed. The rest of the
-// buffer is never read, so a contact copies only what its dabs reach.
+// change of them, laid out as the clipped tile: `height` rows of `width`
+// pixels, `row_stride()` pixels apart. They lie in the tile's own buffer, or,
+// when a whole plane was replaced, in place in the old plane it gave up
+// (`taken`), which the tiles of that change share. Only the box (columns x0
+// to x1, rows y0 to y1 of the tile, ends excluded) holds them: what the
+// entry may have changed. The rest of the buffer is never read, so a contact
+// copies only what its dabs reach.
 struct CapturedTile {
   std::vector<uint32_t, UninitializedAllocator<uint32_t>> pixels;
+  std::shared_ptr<TakenPlane> taken;
+  uint64_t offset = 0;  // of the tile's first pixel in the taken plane
+  uint32_t stride = 0;  // of the taken plane
   uint32_t width = 0;
+  uint32_t height = 0;
   uint32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 
   CapturedTile() = default;
@@ -57,19 +44,43 @@ struct CapturedTile {
   CapturedTile(std::span<const uint32_t> whole, uint32_t tile_width)
       : pixels(whole.begin(), whole.end()),
         width(tile_width),
+        height(tile_width == 0 ? 0 : static_cast<uint32_t>(whole.size() / tile_width)),
         x1(tile_width),
-        y1(tile_width == 0 ? 0 : static_cast<uint32_t>(whole.size() / tile_width)) {}
-  // The box is what is copied.
+        y1(height) {}
+  // A whole tile of `tile_width` x `tile_height` pixels lying in the taken
+  // plane at `first`, rows `plane_stride` apart.
+  CapturedTile(std::shared_ptr<TakenPlane> plane, uint64_t first, uint32_t plane_stride, uint32_t tile_width,
+               uint32_t tile_height)
+      : taken(std::move(plane)),
+        offset(first),
+        stride(plane_stride),
+        width(tile_width),
+        height(tile_height),
+        x1(tile_width),
+        y1(tile_height) {}
+  // The box is what is copied, into a buffer of the tile's own.
   CapturedTile(const CapturedTile& other)
-      : pixels(other.pixels.size()), width(other.width), x0(other.x0), y0(other.y0), x1(other.x1), y1(other.y1) {
-    for (uint32_t y = y0; y < y1; ++y) {
-      std::copy(other.pixels.begin() + y * width + x0, other.pixels.begin() + y * width + x1,
-                pixels.begin() + y * width + x0);
-    }
+      : pixels(other.pixel_count()), width(other.width), height(other.height), x0(other.x0), y0(other.y0),
+        x1(other.x1), y1(other.y1) {
+    for (uint32_t y = y0; y < y1; ++y) std::copy(other.row(y) + x0, other.row(y) + x1, row(y) + x0);
   }
   CapturedTile(CapturedTile&&) noexcept = default;
   CapturedTile& operator=(const CapturedTile&) = delete;
   CapturedTile& operator=(CapturedTile&&) noexcept = default;
+
+  uint64_t pixel_count() const { return uint64_t{width} * height; }
+  // The pixels its storage holds: its own buffer's, or the tile's when it
+  // lies inside the taken plane (none otherwise).
+  uint64_t held_pixel_count() const {
+    if (!taken) return pixels.size();
+    const bool inside = height == 0 || offset + (uint64_t{height} - 1) * stride + width <= taken->pixels.size();
+    return inside ? pixel_count() : 0;
+  }
+  uint64_t row_stride() const { return taken ? stride : width; }
+  uint32_t* row(uint64_t y) { return taken ? taken->pixels.data() + offset + y * stride : pixels.data() + y * width; }
+  const uint32_t* row(uint64_t y) const {
+    return taken ? taken->pixels.data() + offset + y * stride : pixels.data() + y * width;
+  }
 
   // Whether the box holds the tile's pixels bx0..bx1, by0..by1.
   bool covers(uint64_t bx0, uint64_t by0, uint64_t bx1, uint64_t by1) const {

@@ -95,7 +95,7 @@ uint64_t raster_part_cost(const RasterPart& part) {
 
 uint64_t entry_cost(const DocumentState& state) {
   uint64_t cost = 0;
-  for (const auto& [index, tile] : state.layer_tiles) cost += 4 * tile->pixels.size();
+  for (const auto& [index, tile] : state.layer_tiles) cost += 4 * tile->held_pixel_count();
   for (const auto& [key, tile] : state.mask_tiles) cost += tile->samples.size();
   if (state.mask_part) cost += mask_change_cost(*state.mask_part);
   cost += state.payload_cost;

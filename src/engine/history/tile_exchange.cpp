@@ -59,7 +59,7 @@ void exchange_captured_tiles(Document& document, DocumentState& entry) {
     for (auto& [tile, captured] : entry.layer_tiles) {
       make_exclusive(captured);
       CapturedTile& saved = *captured;
-      if (auto changed = exchange_rows(plane, document.width, tile, per_row, saved.pixels.data(), saved.width,
+      if (auto changed = exchange_rows(plane, document.width, tile, per_row, saved.row(0), saved.row_stride(),
                                        saved.x0, saved.y0, saved.x1, saved.y1)) {
         document.replay.layer_tiles.emplace(entry.active_layer, tile);
         mark_region_damaged(document, *changed);

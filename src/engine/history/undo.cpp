@@ -9,6 +9,7 @@
 #include "engine/document/document.h"
 #include "engine/document/document_limits.h"
 #include "engine/document/install_state.h"
+#include "engine/document/spare_planes.h"
 #include "engine/groups/group_walks.h"
 #include "engine/history/history.h"
 #include "engine/history/history_costs.h"
@@ -51,7 +52,7 @@ struct RasterExchange {
   void operator()(InsertRemoveRasterPart& part) const {
     std::vector<std::pair<uint64_t, SharedRaster>> kept;
     for (auto index = part.removals.rbegin(); index != part.removals.rend(); ++index) {
-      kept.emplace_back(*index, std::make_shared<Raster>(take_raster_at(document.layers.rasters, *index)));
+      kept.emplace_back(*index, share_raster(take_raster_at(document.layers.rasters, *index)));
     }
     std::reverse(kept.begin(), kept.end());
     std::vector<uint64_t> inserted;
@@ -68,7 +69,7 @@ struct RasterExchange {
     if (part.raster) {
       insert_raster_at(document.layers.rasters, part.index, unique_raster(part.raster));
     } else {
-      part.raster = std::make_shared<Raster>(take_raster_at(document.layers.rasters, part.index));
+      part.raster = share_raster(take_raster_at(document.layers.rasters, part.index));
     }
     exchange_active_layer(document, part.active_layer);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/document/spare_planes.h"
 #include "engine/transform/kernel_views.h"
 #include "engine/transform/owner_lookup.h"
 
@@ -45,7 +46,7 @@ Result<std::vector<uint32_t>, std::string> move_pixels_native(const PaintingKern
   const std::vector<uint32_t>& plane = document.layers.rasters[raster].pixels;
   // The view below promises the kernel a whole canvas.
   if (plane.size() != document.pixel_count()) return fail(std::string("Native pixel movement failed"));
-  std::vector<uint32_t> out(document.pixel_count(), 0u);
+  std::vector<uint32_t> out = take_cleared_plane(document.pixel_count());
   const RasterView source = pixel_view(plane.data(), document.width, document.height);
   RasterView destination = pixel_view(out.data(), document.width, document.height);
   if (kernels.move->move_pixels(&options, &source, &selection, &destination) != 0)
@@ -87,7 +88,7 @@ Result<SharedSelectionWire, std::string> move_selection_native(const PaintingKer
   if (!has_a8_move(kernels)) return fail(std::string(kNoSelectionMovement));
   if (!document.selection.current) return fail(std::string("Selection movement requires an active selection"));
   const MaskView source = selection_view(*document.selection.current);
-  std::vector<uint8_t> out(document.pixel_count(), 0);
+  SelectionCoverage out(document.pixel_count(), 0);
   if (kernels.move->move_a8(&options, &source, out.data(), out.size()) != 0)
     return fail(std::string("Native selection movement failed"));
   return encode_selection_wire(document.width, document.height, std::move(out));
@@ -131,7 +132,7 @@ Result<SharedSelectionWire, std::string> transform_selection_geometry_native(con
   const MaskView source = selection_view(*selection);
   if (selection->coverage.size() != selection->width * selection->height)
     return fail(std::string("Native selection geometry failed"));
-  std::vector<uint8_t> out(width * height, 0);
+  SelectionCoverage out(width * height, 0);
   if (kernels.geometry->geometry_apply_a8(&options, &source, out.data(), out.size(), static_cast<uint32_t>(width),
                                           static_cast<uint32_t>(height)) != 0)
     return fail(std::string("Native selection geometry failed"));

@@ -15,7 +15,7 @@ namespace {
 // fault. Slower than the one-shot decoder, and used only once that has
 // refused the stream: a cut stream can run past the plane on the zeros the
 // one-shot decoder reads after the end, and must still be reported as cut.
-std::string inflate_streaming(const uint8_t* stream, size_t size, std::vector<uint8_t>& plane) {
+std::string inflate_streaming(const uint8_t* stream, size_t size, SelectionCoverage& plane) {
   // One byte more than the plane, so that a stream that is too long shows.
   const size_t samples = plane.size();
   plane.resize(samples + 1);
@@ -50,7 +50,7 @@ Result<SharedSelectionWire, std::string> decode_selection_wire(uint64_t width, u
   // The whole stream is in memory, so a one-shot decoder writes the plane
   // straight into place, about twice as fast as streaming inflate.
   const size_t samples = static_cast<size_t>(width * height);
-  std::vector<uint8_t> plane(samples);
+  SelectionCoverage plane(samples);  // every byte is written below before it is read
   size_t consumed = 0;
   size_t produced = 0;
   libdeflate_result result = LIBDEFLATE_BAD_DATA;

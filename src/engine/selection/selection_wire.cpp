@@ -14,7 +14,7 @@ constexpr uInt kChunk = 16384;
 // Raw DEFLATE at level 1 with zlib's default memory level and strategy. Stops
 // as soon as the output passes `limit`: the result is refused either way, and
 // a hostile plane then costs at most one chunk beyond the limit.
-bool deflate_raw_level_1(const std::vector<uint8_t>& input, uint64_t limit,
+bool deflate_raw_level_1(const SelectionCoverage& input, uint64_t limit,
                          std::vector<uint8_t>& output) {
   z_stream stream{};
   if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
@@ -51,7 +51,7 @@ bool deflate_raw_level_1(const std::vector<uint8_t>& input, uint64_t limit,
 }  // namespace
 
 Result<SharedSelectionWire, std::string> encode_selection_wire(uint64_t width, uint64_t height,
-                                                               std::vector<uint8_t> coverage) {
+                                                               SelectionCoverage coverage) {
   if (width < 1 || width > kSelectionMaxSide || height < 1 || height > kSelectionMaxSide ||
       coverage.size() != width * height) {
     return fail(std::string("Invalid selection dimensions or coverage length"));

@@ -121,7 +121,7 @@ Result<void, std::string> commit_classic_transform(Document& document, std::opti
     entry.active_layer = active;
     document.history.pending = std::move(entry);
   }
-  if (pixels_change) (void)replace_layer_plane(document, active, *pixels);
+  if (pixels_change) (void)replace_layer_plane(document, active, std::move(*pixels));
   if (selection_changes) {
     document.selection.current = std::move(current);
     document.selection.previous = std::move(previous);

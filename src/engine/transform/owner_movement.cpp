@@ -224,7 +224,7 @@ void commit_owner_movement(Document& document, const OwnerMovementTarget& target
   begin_pending_edit(document, raster);
   if (target.whole_layer && plane_changed) {
     detail::require(plane.has_value(), "assertion failed: a changed plane is given");
-    (void)replace_layer_plane(document, raster, *plane);
+    (void)replace_layer_plane(document, raster, std::move(*plane));
   }
   if (target.has_mask && mask_changed) {
     detail::require(mask.has_value(), "assertion failed: a changed mask is given");

@@ -305,13 +305,15 @@ Result<OwnerPreviewImage, std::string> render_owner_preview(const Document& docu
   if (area < 1 || area > document.pixel_count())
     return fail(std::string("Owner preview regions exceed the composite budget"));
   OwnerPreviewImage image;
+  const bool native = composition != nullptr || document_has_compositing_features(document);
   try {
-    image.pixels.assign(area, 0u);
+    // The processor's composite writes every pixel; the compositor's gets a cleared plane.
+    image.pixels = native ? take_cleared_plane(area) : take_spare_plane(area);
   } catch (const std::bad_alloc&) {
     return fail(std::string("Cannot reserve owner preview pixels"));
   }
   image.damage = *damage;
-  if (composition != nullptr || document_has_compositing_features(document)) {
+  if (native) {
     TAVELU_TRY(composite_native(document, rasters, coverage->sources, composition, *damage, image.pixels.data()));
   } else {
     composite_cpu(document, rasters, *damage, image.pixels.data());

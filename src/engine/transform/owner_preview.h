@@ -12,6 +12,7 @@
 
 #include "common/result.h"
 #include "engine/damage/display_damage.h"
+#include "engine/document/spare_planes.h"
 
 namespace tavelu::engine {
 
@@ -40,9 +41,17 @@ struct PreviewMaskOverride {
 
 // The rendered rectangles' pixels, rectangle after rectangle in damage
 // order, each row by row.
+// Its plane is kept for the next preview once it goes (spare_planes.h).
 struct OwnerPreviewImage {
   std::vector<uint32_t> pixels;
   DisplayDamage damage;
+
+  OwnerPreviewImage() = default;
+  OwnerPreviewImage(const OwnerPreviewImage&) = default;
+  OwnerPreviewImage(OwnerPreviewImage&&) noexcept = default;
+  OwnerPreviewImage& operator=(const OwnerPreviewImage&) = default;
+  OwnerPreviewImage& operator=(OwnerPreviewImage&&) noexcept = default;
+  ~OwnerPreviewImage() { keep_spare_plane(std::move(pixels)); }
 };
 
 // Private mask-effect coverage kept between renders of one preview.

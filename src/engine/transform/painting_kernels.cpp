@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/document/spare_planes.h"
 #include "engine/transform/kernel_views.h"
 #include "engine/transform/owner_lookup.h"
 
@@ -108,7 +109,7 @@ Result<std::vector<uint32_t>, std::string> sample_affine_pixels(const PaintingKe
   if (source.size() != document.pixel_count()) return fail(std::string("Invalid affine source dimensions"));
   auto selection = selection_view_for(document, params.mode);
   if (!selection.ok()) return fail(std::move(selection).error());
-  std::vector<uint32_t> out(document.pixel_count(), 0u);
+  std::vector<uint32_t> out = take_cleared_plane(document.pixel_count());
   const RasterView from = pixel_view(source.data(), document.width, document.height);
   RasterView to = pixel_view(out.data(), document.width, document.height);
   if (kernels.affine->affine_render(&params, &from, &*selection, &to) != 0)
@@ -130,7 +131,7 @@ Result<std::vector<uint32_t>, std::string> sample_transform_pixels(const Paintin
   const ProjectiveTransform projective{params.mode, params.sampling,
                                        {params.a, params.b, params.c, params.d, params.e, params.f, row[0], row[1],
                                         row[2]}};
-  std::vector<uint32_t> out(document.pixel_count(), 0u);
+  std::vector<uint32_t> out = take_cleared_plane(document.pixel_count());
   const RasterView from = pixel_view(source.data(), document.width, document.height);
   RasterView to = pixel_view(out.data(), document.width, document.height);
   if (kernels.projective->projective_render(&projective, &from, &*selection, &to) != 0)
@@ -144,7 +145,7 @@ Result<SharedSelectionWire, std::string> sample_selection_transform(const Painti
                                                                     const std::array<double, 3>& row) {
   if (!document.selection.current) return fail(std::string("Selection movement requires an active selection"));
   const MaskView source = mask_view(document.selection.current->coverage.data(), document.width, document.height);
-  std::vector<uint8_t> out(document.pixel_count(), 0);
+  SelectionCoverage out(document.pixel_count(), 0);
   if (row[0] == 0 && row[1] == 0 && row[2] == 1) {
     if (!kernels.loaded || kernels.affine == nullptr || kernels.affine->affine_sample_a8 == nullptr)
       return fail(std::string("Painting DLL does not support affine mask sampling"));

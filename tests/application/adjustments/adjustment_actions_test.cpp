@@ -128,7 +128,7 @@ TEST(AdjustmentCreate, MasksComeFromTheSelectionAndLimitsComeFirst) {
   EXPECT_EQ(state_digest(fixture.document()), blank);
 
   fixture.ok("selection.shape", {{"kind", "rectangle"}, {"x", 4}, {"y", 3}, {"width", 10}, {"height", 6}});
-  const std::vector<std::uint8_t> coverage = fixture.document().selection.current->coverage;
+  const engine::SelectionCoverage coverage = fixture.document().selection.current->coverage;
   const Value masked = fixture.ok("adjustment.create", levels_args({{"mask_source", "selection"}}));
   ASSERT_EQ(masked["mask_ids"].size(), 1u);
   const std::uint64_t mask = masked["mask_ids"][0];

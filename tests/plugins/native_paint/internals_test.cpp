@@ -67,6 +67,22 @@ TEST_F(InstructionSets, ColourLoops) {
     });
   same("channel_table",
        [&](const PixelKernels& k, std::vector<std::uint32_t>& p) { k.channel_table(p.data(), p.size(), table); });
+  // Tables of few runs of equal entries take a road of their own in the
+  // wider builds: posterize's, 16 and 17 runs, and runs that go down.
+  struct Runs {
+    const char* name;
+    std::uint32_t runs;
+    bool falling;
+  };
+  for (const Runs& r : {Runs{"two runs", 2, false}, Runs{"four runs", 4, false}, Runs{"sixteen runs", 16, false},
+                        Runs{"seventeen runs", 17, false}, Runs{"sixteen falling runs", 16, true}}) {
+    std::uint8_t runs[256];
+    for (std::uint32_t v = 0; v < 256; ++v) {
+      const std::uint32_t run = v * r.runs / 256;
+      runs[v] = static_cast<std::uint8_t>(r.falling ? 255 - 13 * run : 255 * run / (r.runs - 1));
+    }
+    same(r.name, [&](const PixelKernels& k, std::vector<std::uint32_t>& p) { k.channel_table(p.data(), p.size(), runs); });
+  }
   for (std::uint32_t limit : {0u, 32768u, 65280u})
     same("threshold", [&](const PixelKernels& k, std::vector<std::uint32_t>& p) { k.threshold(p.data(), p.size(), limit); });
   same("reverse", [](const PixelKernels& k, std::vector<std::uint32_t>& p) { k.reverse(p.data(), p.size()); });

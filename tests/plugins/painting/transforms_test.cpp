@@ -241,6 +241,45 @@ TEST(MovePixels, PartExamples) {
   EXPECT_EQ(faint_out, faint);
 }
 
+// Whole-plane shifts of planes large and small (8 MiB and more go past the
+// caches), every destination element against a plain loop over the rule:
+// the source pixel at (x - dx, y - dy), or the fill outside it.
+TEST(MovePixels, ShiftsOfLargeAndSmallPlanes) {
+  struct Case {
+    uint32_t width, height;
+    int32_t dx, dy;
+  };
+  for (const Case& c : {Case{2048, 1024, 3, -2}, Case{2048, 1024, -2047, 5}, Case{2048, 1024, 0, 1023},
+                        Case{4096, 2048, -1, 0}, Case{5, 3, 1, 1}, Case{5, 3, -6, 0}}) {
+    const uint64_t count = uint64_t{c.width} * c.height;
+    std::vector<uint32_t> src(count);
+    for (uint64_t i = 0; i < count; ++i) src[i] = static_cast<uint32_t>(i * 2654435761u) | 1u;
+    std::vector<uint32_t> out(count, kUntouched);
+    const RasterView s = raster_of(src, c.width, c.height);
+    RasterView d = raster_of(out, c.width, c.height);
+    const MaskView none{};
+    const MoveOptions options{0, c.dx, c.dy};
+    ASSERT_EQ(move_pixels(&options, &s, &none, &d), 0u);
+    std::vector<uint8_t> bytes(count), moved(count, 7);
+    for (uint64_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(src[i] >> 8);
+    const MaskView m{bytes.data(), count, c.width, c.height, c.width, 0};
+    const MoveOptions a8{2, c.dx, c.dy};
+    ASSERT_EQ(move_a8(&a8, &m, moved.data(), count), 0u);
+    uint64_t wrong = 0, wrong_bytes = 0;
+    for (int64_t y = 0; y < c.height; ++y)
+      for (int64_t x = 0; x < c.width; ++x) {
+        const int64_t sx = x - c.dx, sy = y - c.dy;
+        const bool inside = sx >= 0 && sy >= 0 && sx < c.width && sy < c.height;
+        const uint64_t at = static_cast<uint64_t>(y) * c.width + static_cast<uint64_t>(x);
+        const uint64_t from = static_cast<uint64_t>(sy) * c.width + static_cast<uint64_t>(sx);
+        wrong += out[at] != (inside ? src[from] : 0u);
+        wrong_bytes += moved[at] != (inside ? bytes[from] : 0u);
+      }
+    EXPECT_EQ(wrong, 0u) << c.width << "x" << c.height << " by " << c.dx << ", " << c.dy;
+    EXPECT_EQ(wrong_bytes, 0u) << c.width << "x" << c.height << " by " << c.dx << ", " << c.dy;
+  }
+}
+
 std::vector<uint32_t> resampled(ResampleMethod method, std::vector<uint32_t> src, uint32_t sw, uint32_t dw) {
   std::vector<uint32_t> out(dw, kUntouched);
   const RasterView s = raster_of(src, sw, 1);

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavelu::painting::detail {
 
@@ -72,6 +76,57 @@ void place_plane(const PlaneRef<const T>& src, int64_t dx, int64_t dy, const Pla
     const T* s = src.data + static_cast<uint64_t>(r - dy) * src.stride + static_cast<uint64_t>(col0 - dx);
     std::copy(s, s + (col1 - col0), dst.data + static_cast<uint64_t>(r) * dst.stride + col0);
   }
+}
+
+// Planes this large are not read again soon after a shift, so their rows
+// are written past the caches, which saves reading each line before it is
+// written.
+inline constexpr uint64_t kStreamedPlaneBytes = uint64_t{8} << 20;
+
+// n bytes from s to d, the 16-byte blocks of d written past the caches.
+inline void stream_bytes(const uint8_t* s, uint64_t n, uint8_t* d) {
+#if defined(__SSE2__)
+  const uint64_t head = std::min<uint64_t>(n, (16 - reinterpret_cast<uintptr_t>(d) % 16) % 16);
+  std::memcpy(d, s, head);
+  uint64_t i = head;
+  for (; i + 16 <= n; i += 16)
+    _mm_stream_si128(reinterpret_cast<__m128i*>(d + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)));
+  std::memcpy(d + i, s + i, n - i);
+#else
+  std::memcpy(d, s, n);
+#endif
+}
+
+inline void stream_fence() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
+// The destination set to `fill` with the source placed at (dx, dy) on it,
+// as fill_plane then place_plane give, each element written once.
+template <class T>
+void shift_plane(const PlaneRef<const T>& src, int64_t dx, int64_t dy, const PlaneRef<T>& dst, T fill) {
+  const bool streamed = uint64_t{dst.stride} * dst.height * sizeof(T) >= kStreamedPlaneBytes;
+  const int64_t row0 = std::max<int64_t>(dy, 0), row1 = std::min<int64_t>(dy + src.height, dst.height);
+  const int64_t col0 = std::clamp<int64_t>(dx, 0, dst.width), col1 = std::clamp<int64_t>(dx + src.width, 0, dst.width);
+  for (int64_t r = 0; r < dst.height; ++r) {
+    T* d = dst.data + static_cast<uint64_t>(r) * dst.stride;
+    if (r < row0 || r >= row1 || col0 >= col1) {
+      std::fill_n(d, dst.width, fill);
+      continue;
+    }
+    const T* s = src.data + static_cast<uint64_t>(r - dy) * src.stride + static_cast<uint64_t>(col0 - dx);
+    std::fill(d, d + col0, fill);
+    if (streamed) {
+      stream_bytes(reinterpret_cast<const uint8_t*>(s), static_cast<uint64_t>(col1 - col0) * sizeof(T),
+                   reinterpret_cast<uint8_t*>(d + col0));
+    } else {
+      std::copy(s, s + (col1 - col0), d + col0);
+    }
+    std::fill(d + col1, d + dst.width, fill);
+  }
+  if (streamed) stream_fence();
 }
 
 }  // namespace tavelu::painting::detail

@@ -131,8 +131,9 @@ TEST_F(LocalSocket, FolderOfAnotherUserIsRefused) {
   ScopedEnvironment state("XDG_STATE_HOME", folder_.string());
   auto found = private_socket_directory();
   ASSERT_FALSE(found.ok());
-  EXPECT_EQ(found.error().text, "Socket folder " + own.string() +
-                                    " belongs to another user; remove it, or set XDG_RUNTIME_DIR to a folder of your own");
+  EXPECT_EQ(found.error().text,
+            "Socket folder " + own.string() +
+                " belongs to another user; remove it, or set XDG_RUNTIME_DIR to a folder of your own");
 }
 
 // A peer that has gone: reading says so, writing fails with an error

@@ -190,8 +190,9 @@ TEST_F(DocumentFiles, ADamagedReplayIsLeftOutAndADamagedLayerRefuses) {
   // The archive ends the file: its last record's payload sits before the
   // 44-byte footer. The first layer's pixels start after the 24-byte header
   // and the layer's two flag bytes.
-  const std::string_view damaged_replay = "The project's replay is damaged (replay_integrity: Replay hash chain mismatch); "
-                                          "its layers and metadata opened, and a new replay starts from them";
+  const std::string_view damaged_replay =
+      "The project's replay is damaged (replay_integrity: Replay hash chain mismatch); "
+      "its layers and metadata opened, and a new replay starts from them";
   struct Case {
     const char* name;
     std::size_t flipped;
@@ -207,7 +208,8 @@ TEST_F(DocumentFiles, ADamagedReplayIsLeftOutAndADamagedLayerRefuses) {
     std::string changed = bytes;
     changed[c.flipped] = static_cast<char>(changed[c.flipped] ^ 0x5A);
     const fs::path file = folder_ / "changed.tvl";
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(changed.data(), static_cast<std::streamsize>(changed.size()));
     ASSERT_TRUE(fixture_.run("canvas.new", json::Value{{"width", 8}, {"height", 8}}).ok());
     const std::uint64_t before = session.document.identity;
     const auto opened = fixture_.run("document.open", json::Value{{"path", file.string()}});
@@ -227,8 +229,11 @@ TEST_F(DocumentFiles, ADamagedReplayIsLeftOutAndADamagedLayerRefuses) {
     EXPECT_EQ(labels, (std::vector<std::string>{"Initial snapshot", "document.open"}));
   }
 
-  tavelu::testing::reference_json_lines("tests/application/files/project_files.py cases " + (folder_ / "cases").string());
-  EXPECT_EQ(error_of(fixture_.run("document.open", json::Value{{"path", (folder_ / "cases" / "v3-replay-0.tvl").string()}})),
+  ASSERT_FALSE(tavelu::testing::reference_json_lines("tests/application/files/project_files.py cases " +
+                                                     (folder_ / "cases").string())
+                   .empty());
+  const fs::path empty_replay = folder_ / "cases" / "v3-replay-0.tvl";
+  EXPECT_EQ(error_of(fixture_.run("document.open", json::Value{{"path", empty_replay.string()}})),
             (ActionError{"replay_integrity", testing::failed_first("Invalid or oversized replay archive")}));
   session.journal = nullptr;
 }

@@ -95,6 +95,10 @@ function(tavelu_library name)
   target_include_directories(${name} PUBLIC ${includes})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
   tavelu_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY TAVELU_LIBRARY_TARGETS ${name})
+  if(TAVELU_PRECOMPILE_JSON)
+    target_precompile_headers(${name} PRIVATE <nlohmann/json.hpp>)
+  endif()
 
   tavelu_layer_prefix(${ARG_FOLDER} prefix)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/${ARG_FOLDER}
@@ -210,4 +214,15 @@ function(tavelu_plugin name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE ${TAVELU_NO_UNDEFINED})
   tavelu_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY TAVELU_LIBRARY_TARGETS ${name})
+endfunction()
+
+# tavelu_libraries_target(): the target `tavelu_libraries`, every layer
+# library and every plugin library, and nothing of the tests, benchmarks,
+# fuzz targets or header checks: what scripts/test compiles once with clang
+# (scripts/build clang-check), for what only clang refuses.
+function(tavelu_libraries_target)
+  get_property(targets GLOBAL PROPERTY TAVELU_LIBRARY_TARGETS)
+  add_custom_target(tavelu_libraries)
+  add_dependencies(tavelu_libraries ${targets})
 endfunction()

@@ -1,8 +1,9 @@
 // The native project reader over any bytes: an accepted project is a
 // document of 1..4096 pixels per side and 1..16 layers of width x height
 // words with a record each, sound masks and no unsaved changes, whose
-// embedded replay is absent or not empty; whole or in pieces the source
-// gives the same document or the same refusal.
+// embedded replay is absent or not empty (a version 3 file's may be empty,
+// for the head check to refuse); whole or in pieces the source gives the
+// same document or the same refusal.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(engine::validate_mask_state(document).ok(), "an opened project's masks are sound");
   check(!document.modified, "a project opens without unsaved changes");
   const auto& replay = read.value().saved_replay;
-  check(!replay || !replay->empty(), "an embedded replay of no bytes is no replay");
+  const bool version_3 = size >= 8 && data[7] == '3';
+  check(!replay || !replay->empty() || version_3, "a version 4 replay of no bytes is no replay");
   check(replay == again.value().saved_replay &&
             again.value().document.layers.rasters == rasters &&
             again.value().document.masks.planes == document.masks.planes,

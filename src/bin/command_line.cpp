@@ -4,6 +4,19 @@
 
 namespace tavelu::cli {
 
+namespace {
+
+bool takes_value(std::string_view argument) {
+  return argument == attach_option || argument == plugins_option || argument == config_dir_option;
+}
+
+}  // namespace
+
+CommandLine::CommandLine(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
+  // An option without a value (the last argument) leads no further.
+  while (command_ + 1 < arguments_.size() && takes_value(arguments_[command_])) command_ += 2;
+}
+
 CommandLine CommandLine::from_main(int argc, const char* const* argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
@@ -21,8 +34,8 @@ std::optional<std::string_view> CommandLine::option_value(std::string_view optio
 }
 
 std::optional<std::string_view> CommandLine::positional(std::size_t index) const {
-  if (index >= arguments_.size()) return std::nullopt;
-  return std::string_view(arguments_[index]);
+  if (index >= size()) return std::nullopt;
+  return std::string_view(arguments_[command_ + index]);
 }
 
 }  // namespace tavelu::cli

@@ -1,8 +1,9 @@
 #pragma once
 // The console program's command line: one ordered list of arguments after
 // the program name. Options are found anywhere by their exact text and take
-// the argument after them as their value; positional arguments are taken by
-// their index in the same list, options included, so options go last.
+// the argument after them as their value. Options with their values may
+// lead the list; from the command on, positional arguments are taken by
+// their index, options counted too, so there options go last.
 
 #include <cstddef>
 #include <optional>
@@ -13,12 +14,15 @@
 
 namespace tavelu::cli {
 
+// Every command with every option it takes.
 inline constexpr std::string_view usage_text =
     "TaVeLu CLI\n"
-    "  actions [--plugins DIR]\n"
-    "  run FILE.jsonl [--plugins DIR]\n"
-    "  mcp [--plugins DIR] [--attach SESSION.json]\n"
-    "  call ACTION ARGS_JSON [--attach SESSION.json]\n"
+    "  actions [--plugins DIR] [--config-dir DIR] [--attach SESSION.json]\n"
+    "  run FILE.jsonl [--plugins DIR] [--config-dir DIR]\n"
+    "  mcp [--plugins DIR] [--config-dir DIR] [--attach SESSION.json]\n"
+    "  call ACTION [ARGS_JSON] [--plugins DIR] [--config-dir DIR] [--attach SESSION.json]\n"
+    "Options also go before the command. --config-dir is the folder of settings.json;\n"
+    "--plugins and --config-dir apply without --attach. --help prints this text.\n"
     "Without --attach the runtime is completely headless.\n";
 
 inline constexpr std::string_view help_option = "--help";
@@ -31,22 +35,26 @@ inline constexpr std::string_view default_call_arguments = "{}";
 
 class CommandLine {
  public:
-  explicit CommandLine(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+  explicit CommandLine(std::vector<std::string> arguments);
   static CommandLine from_main(int argc, const char* const* argv);
 
   std::span<const std::string> arguments() const { return arguments_; }
-  std::size_t size() const { return arguments_.size(); }
+  // The arguments from the command on.
+  std::size_t size() const { return arguments_.size() - command_; }
 
   // No arguments, or "--help" anywhere.
   bool wants_usage() const;
   // The argument after the option's first occurrence; nothing when the
   // option is absent or is the last argument.
   std::optional<std::string_view> option_value(std::string_view option) const;
-  // The argument at `index` (0: the command), options counted too.
+  // The argument at `index` from the command on (0: the command), options
+  // counted too.
   std::optional<std::string_view> positional(std::size_t index) const;
 
  private:
   std::vector<std::string> arguments_;
+  // Where the command is: after the options, with their values, that lead.
+  std::size_t command_ = 0;
 };
 
 }  // namespace tavelu::cli

@@ -78,7 +78,10 @@ HeadlessPaths headless_paths(const CommandLine& command_line) {
 Result<std::unique_ptr<HeadlessRuntime>, std::string> start_headless_runtime(const HeadlessPaths& paths,
                                                                              std::FILE* reports) {
   auto settings = configuration::load_settings_file(paths.settings_file);
-  if (!settings.ok()) return fail(std::move(settings).error());
+  // The file is named: it may be one the user never chose (the default
+  // folder's) and every command stops on it.
+  if (!settings.ok())
+    return fail("Cannot use settings file " + paths.settings_file.string() + ": " + std::move(settings).error());
   const auto disabled = configuration::disabled_plugin_ids(settings.value());
   auto registry = plugins::load_plugin_registry(paths.plugins, {disabled.begin(), disabled.end()});
   if (!registry.ok()) return fail(error_line_text(registry.error()));

@@ -66,7 +66,9 @@ Result<std::string, std::string> render_preset_bundle(const BundleWire& bundle) 
 
 Result<BundleWire, std::string> read_preset_bundle(std::string_view bytes) {
   if (bytes.size() > kMaxBundleBytes) return fail(std::string(kTooLarge));
-  auto parsed = json::parse(without_byte_order_marks(bytes));
+  // A tree keeps one of two members of the same name; every member of a
+  // record is read at most once, so a repeat is refused with its place.
+  auto parsed = json::parse_unique_keys(without_byte_order_marks(bytes));
   if (!parsed) return fail(parsed.error().message());
   const json::Value& value = parsed.value();
   TAVELU_TRY(check_preset_count(value));

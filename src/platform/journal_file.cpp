@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <string>
 
 #include "platform/user_folders.h"
 
@@ -26,7 +27,8 @@ Result<std::filesystem::path, IoError> private_journal_directory() {
   auto base = private_runtime_directory("Journal folder");
   if (!base.ok()) return fail(std::move(base).error());
   const std::filesystem::path folder = *base / "TaVeLu-replay";
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return os_failure(errno);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+    return fail(IoError{"Journal folder " + folder.string() + " cannot be made: " + IoError::from_errno(errno).text});
   return checked_private_folder(folder, "Journal folder");
 }
 

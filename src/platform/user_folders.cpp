@@ -40,6 +40,12 @@ std::optional<std::filesystem::path> user_config_home() {
   return std::nullopt;
 }
 
+std::optional<std::filesystem::path> user_state_home() {
+  if (auto base = absolute_variable("XDG_STATE_HOME")) return base;
+  if (auto home = home_folder()) return *home / ".local" / "state";
+  return std::nullopt;
+}
+
 Result<void, IoError> create_private_directories(const std::filesystem::path& folder) {
   // Walk down from the top, creating what is missing.
   std::filesystem::path partial;
@@ -64,26 +70,36 @@ Result<std::filesystem::path, IoError> checked_private_folder(const std::filesys
     const int number = errno;
     struct stat status {};
     if (::lstat(folder.c_str(), &status) == 0) {
-      if (S_ISLNK(status.st_mode)) return fail(IoError{name + " is a symbolic link"});
-      if (!S_ISDIR(status.st_mode)) return fail(IoError{name + " is not a folder"});
+      if (S_ISLNK(status.st_mode))
+        return fail(IoError{name + " is a symbolic link; remove the link, and a private folder is made there"});
+      if (!S_ISDIR(status.st_mode))
+        return fail(IoError{name + " is not a folder; move it away, and a private folder is made there"});
     }
-    return fail(IoError::from_errno(number));
+    return fail(IoError{name + " cannot be opened: " + IoError::from_errno(number).text});
   }
   struct stat status {};
   const bool got = ::fstat(descriptor, &status) == 0;
   const int number = errno;
   ::close(descriptor);
   if (!got) return fail(IoError::from_errno(number));
-  if (status.st_uid != ::geteuid()) return fail(IoError{name + " belongs to another user"});
-  if ((status.st_mode & 077) != 0) return fail(IoError{name + " is open to other users"});
+  if (status.st_uid != ::geteuid())
+    return fail(IoError{name + " belongs to another user; remove it, or set XDG_RUNTIME_DIR to a folder of your own"});
+  if ((status.st_mode & 077) != 0) return fail(IoError{name + " is open to other users; run chmod 700 on it"});
   return folder;
 }
 
 Result<std::filesystem::path, IoError> private_runtime_directory(std::string_view label) {
   if (auto runtime = absolute_variable("XDG_RUNTIME_DIR")) return checked_private_folder(*runtime, label);
-  const std::filesystem::path base = absolute_variable("TMPDIR").value_or(std::filesystem::path("/tmp"));
-  const std::filesystem::path folder = base / ("tavelu-" + std::to_string(::geteuid()));
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return fail(IoError::from_errno(errno));
+  // Not the shared temporary folder: a name there is anyone's to take
+  // first. Under this user's home no one else can make it.
+  const std::optional<std::filesystem::path> state = user_state_home();
+  if (!state)
+    return fail(IoError{std::string(label) +
+                        " has no place: neither XDG_RUNTIME_DIR nor a home folder is set; set XDG_RUNTIME_DIR to a "
+                        "folder only you can enter"});
+  const std::filesystem::path folder = *state / "TaVeLu";
+  if (auto made = create_private_directories(folder); !made.ok())
+    return fail(IoError{std::string(label) + " " + folder.string() + " cannot be made: " + made.error().text});
   return checked_private_folder(folder, label);
 }
 

@@ -210,6 +210,9 @@ TEST(BrushPresetBundles, ImportRefusalsChangeNothing) {
       {"version 2", R"({"format":"tavelu.brush-presets","version":2,"items":[]})",
        "Unsupported brush preset bundle format, version or count"},
       {"no items", R"({"format":"tavelu.brush-presets","version":1})", "Brush presets require an items array"},
+      // A repeated member is refused, not read as its last copy.
+      {"items twice", R"({"format":"tavelu.brush-presets","version":1,"items":[],"items":[]})",
+       "duplicate field `items` at line 1 column 63"},
       {"a colour", bundle_format + R"([{"id":1,"name":"C","owner":"painting","tool_id":"brush","parameters":{"color":"#000000"}}]})",
        "Preset parameters require every scalar/dynamics field and no color or unknown fields"},
   };

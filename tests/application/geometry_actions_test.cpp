@@ -246,6 +246,9 @@ TEST(CanvasGeometryActions, AContactHoldsOffTheChangesButNotThePlans) {
       {"canvas.flip_horizontal", json::Value::object(), geometry},
       {"canvas.trim", json::Value::object(), geometry},
       {"canvas.image_size", {{"width", 10}}, "Finish the current contact before changing image size"},
+      // The contact refuses first, whatever the arguments.
+      {"canvas.image_size", {{"width", 10.5}}, "Finish the current contact before changing image size"},
+      {"canvas.image_size", {{"width", 0}, {"unknown", true}}, "Finish the current contact before changing image size"},
       {"canvas.new", {{"width", 10}, {"height", 10}}, "Finish the current contact before changing document setup"},
       {"canvas.export", {{"path", "/nonexistent/never.png"}}, "Finish the current contact before exporting"},
   };
@@ -256,9 +259,12 @@ TEST(CanvasGeometryActions, AContactHoldsOffTheChangesButNotThePlans) {
   EXPECT_EQ(fixture.ok("canvas.geometry.plan", {{"operation", "rotate_180"}})["contact_active"], true);
   EXPECT_EQ(fixture.ok("canvas.image_size.plan", {{"width", 15}})["contact_active"], true);
   EXPECT_EQ(fixture.ok("canvas.trim_bounds")["empty"], false);
-  // The handler refuses during a contact before it reads its arguments.
+  // The handler refuses during a contact before it reads its arguments, and
+  // bad arguments reach it as they are: the refusal is the step's own.
   EXPECT_EQ(handle_image_size(fixture.session, Operation::image_size, json::Value{{"width", -1}}).error().code,
             "stroke_active");
+  EXPECT_EQ(testing::error_of(fixture.run("canvas.image_size", {{"width", 10.5}})),
+            (ActionError{"stroke_active", testing::failed_first("Finish the current contact before changing image size")}));
 }
 
 // The result satisfies the output schema the action's manifest declares.

@@ -1,17 +1,22 @@
 // Merges bake exactly what the display shows: for random stacks (blend
 // modes, opacity, hidden layers, a group), the display after merge down,
-// merge visible and flatten is the display before, byte for byte, stamp
-// visible adds a layer holding that display, and one undo restores every
-// plane. Then the refusals, as a table, each also during a pen contact.
+// merge visible and flatten is the display before, byte for byte (a merge
+// down above the bottom pair within the rounding of baking the pair on its
+// own, checked against one-pixel stacks computed in Python), stamp visible
+// adds a layer holding that display, and one undo restores every plane.
+// Then the refusals, as a table, each also during a pen contact.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "builtin_session.h"
+#include "reference_script.h"
 #include "engine/composition/derivation.h"
 #include "engine/graph/blend_mode.h"
 #include "engine/graph/default_graph.h"
@@ -62,29 +67,72 @@ RandomStack build_random_stack(BuiltinSession& s, Draw& random) {
   return stack;
 }
 
-// The largest difference of one channel between two images.
-int largest_channel_difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
-  int worst = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    for (int shift = 0; shift < 32; shift += 8)
-      worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 255u) - static_cast<int>((b[i] >> shift) & 255u)));
-  return worst;
+// What a merge down of a pair above the bottom may change of the display.
+// The pair is baked over transparent black and laid over the layers below,
+// where the display blends its two layers in turn, so the pair's alpha and
+// colour are rounded once more. Alpha stays within 1 (every backdrop alpha
+// with every pair of layer alphas, 256^3 cases, was tried in Python). Each
+// premultiplied channel, colour x alpha on the 0..65025 scale, stays below
+// 640: five roundings of under half a step of 255 each (the merged pair's
+// colour and alpha, the result's colour, and the walk's two colours). A
+// straight channel is that over alpha, so at a low alpha it moves further:
+// 4 at alpha 57, as the one-pixel stacks below show. Each visible normal
+// layer above rounds both sides once more (up to 256 more) and keeps the
+// alpha bound; a layer of another mode above keeps only the alpha bound, as
+// its formula reads the straight colour below it.
+struct PairRounding {
+  std::size_t normal_above = 0;
+  bool other_mode_above = false;
+};
+
+void expect_within_pair_rounding(const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& after,
+                                 const PairRounding& above) {
+  const std::uint32_t premultiplied_bound = 640 + 256 * static_cast<std::uint32_t>(above.normal_above);
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const int alpha_before = static_cast<int>(before[i] >> 24);
+    const int alpha_after = static_cast<int>(after[i] >> 24);
+    EXPECT_LE(std::abs(alpha_after - alpha_before), 1) << "pixel " << i;
+    if (above.other_mode_above) continue;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int was = static_cast<int>((before[i] >> shift) & 255u) * alpha_before;
+      const int is = static_cast<int>((after[i] >> shift) & 255u) * alpha_after;
+      EXPECT_LT(static_cast<std::uint32_t>(std::abs(is - was)), premultiplied_bound) << "pixel " << i;
+    }
+  }
 }
 
-// The merge keeps the display (within `tolerance` per channel, 0: byte for
-// byte), and one undo gives back every plane and the display.
-void expect_display_kept(BuiltinSession& s, const std::string& action, const json::Value& args, int tolerance = 0) {
+// The layers above the pair that end at `top` that blend into the display.
+PairRounding layers_above(const engine::Document& document, std::size_t top) {
+  PairRounding above;
+  const auto& rasters = document.layers.rasters;
+  for (std::size_t index = top + 1; index < rasters.size(); ++index) {
+    if (!rasters[index].visible || rasters[index].opacity == 0) continue;
+    if (rasters[index].blend_mode == 0) {
+      ++above.normal_above;
+    } else {
+      above.other_mode_above = true;
+    }
+  }
+  return above;
+}
+
+// The merge keeps the display (byte for byte, or for a pair above the
+// bottom within its rounding), and one undo gives back every plane and the
+// display.
+void expect_display_kept(BuiltinSession& s, const std::string& action, const json::Value& args,
+                         std::optional<PairRounding> pair = std::nullopt) {
   const std::string display = s.display_digest();
   const std::vector<std::uint32_t> before = s.document().display.composite;
   const std::string document = s.document_digest();
   const auto undo_before = s.document().history.undo.count;
   auto merged = s.run(action, args);
   ASSERT_TRUE(merged.ok()) << action << ": " << merged.error().code << ": " << merged.error().message;
-  if (tolerance == 0) {
+  if (!pair) {
     EXPECT_EQ(s.display_digest(), display) << action;
   } else {
     (void)s.display_digest();
-    EXPECT_LE(largest_channel_difference(s.document().display.composite, before), tolerance) << action;
+    expect_within_pair_rounding(before, s.document().display.composite, *pair);
   }
   EXPECT_EQ(s.document().history.undo.count, undo_before + 1) << action;
   s.ok("history.undo");
@@ -109,7 +157,9 @@ TEST(LayerMergesAreRenders, RandomStacks) {
       // The bottom pair bakes over transparency exactly as the display
       // starts; a pair above is baked on its own and then laid over the
       // rest, one rounding more than the display's walk up the stack.
-      expect_display_kept(s, "layer.merge_down", json::Value{{"index", target}}, target == 1 ? 0 : 2);
+      std::optional<PairRounding> pair;
+      if (target > 1) pair = layers_above(s.document(), target);
+      expect_display_kept(s, "layer.merge_down", json::Value{{"index", target}}, pair);
     }
     const bool any_visible = std::any_of(rasters.begin(), rasters.end(), [](const auto& r) { return r.visible != 0; });
     if (any_visible) {
@@ -129,6 +179,33 @@ TEST(LayerMergesAreRenders, RandomStacks) {
     EXPECT_EQ(d.layers.active, stack.layers);
     s.ok("history.undo");
     EXPECT_EQ(s.document_digest(), document);
+  }
+}
+
+// One-pixel stacks of three normal layers with low alphas, the display
+// before and after merging the top two from the compositor's formulas in
+// Python; each stays within the rounding of a pair above the bottom.
+TEST(LayerMergesReference, APairAboveTheBottomOfOnePixel) {
+  const auto cases = tavelu::testing::reference_json_lines("tests/application/reference/merge_down.py");
+  ASSERT_FALSE(cases.empty()) << "the reference did not run";
+  for (const nlohmann::json& c : cases) {
+    SCOPED_TRACE(c["name"].get<std::string>());
+    BuiltinSession s(1, 1);
+    s.grow_to(3);
+    for (std::size_t index = 0; index < 3; ++index) {
+      const std::uint32_t opacity = c["layers"][index][1].get<std::uint32_t>();
+      s.ok("layer.set", json::Value{{"index", index}, {"opacity", opacity / 255.0}});
+      ASSERT_EQ(s.document().layers.rasters[index].opacity, opacity);
+      s.document().layers.rasters[index].pixels[0] = c["layers"][index][0].get<std::uint32_t>();
+    }
+    engine::mark_document_fully_damaged(s.document());
+    (void)s.display_digest();
+    const std::vector<std::uint32_t> before = s.document().display.composite;
+    EXPECT_EQ(before[0], c["before"].get<std::uint32_t>());
+    s.ok("layer.merge_down", json::Value{{"index", 2}});
+    (void)s.display_digest();
+    EXPECT_EQ(s.document().display.composite[0], c["after"].get<std::uint32_t>());
+    expect_within_pair_rounding(before, s.document().display.composite, PairRounding{});
   }
 }
 

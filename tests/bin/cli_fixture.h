@@ -14,13 +14,16 @@ namespace tavelu::cli::testing {
 
 inline const fs::path cli_program = TAVELU_CLI;
 
-// The six lines of the usage text, written out here on their own.
+// The usage text, written out here on its own: every command with every
+// option it takes.
 inline const std::string expected_usage =
     "TaVeLu CLI\n"
-    "  actions [--plugins DIR]\n"
-    "  run FILE.jsonl [--plugins DIR]\n"
-    "  mcp [--plugins DIR] [--attach SESSION.json]\n"
-    "  call ACTION ARGS_JSON [--attach SESSION.json]\n"
+    "  actions [--plugins DIR] [--config-dir DIR] [--attach SESSION.json]\n"
+    "  run FILE.jsonl [--plugins DIR] [--config-dir DIR]\n"
+    "  mcp [--plugins DIR] [--config-dir DIR] [--attach SESSION.json]\n"
+    "  call ACTION [ARGS_JSON] [--plugins DIR] [--config-dir DIR] [--attach SESSION.json]\n"
+    "Options also go before the command. --config-dir is the folder of settings.json;\n"
+    "--plugins and --config-dir apply without --attach. --help prints this text.\n"
     "Without --attach the runtime is completely headless.\n";
 
 class CliTest : public ::testing::Test {
@@ -37,6 +40,11 @@ class CliTest : public ::testing::Test {
   // The arguments, then the test's plugin and configuration folders.
   CliRun headless(std::vector<std::string> arguments) const {
     arguments.insert(arguments.end(), {"--plugins", plugins().string(), "--config-dir", config().string()});
+    return cli(std::move(arguments));
+  }
+  // The test's plugin and configuration folders, then the arguments.
+  CliRun headless_options_first(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--config-dir", config().string(), "--plugins", plugins().string()});
     return cli(std::move(arguments));
   }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -75,15 +76,63 @@ TEST_F(CliTest, PluginReportsComeBeforeTheCommand) {
   EXPECT_EQ(run.err, "plugin extra: Plugin requires TaVeLu 99.0.0 or newer\nUnknown command. Use --help\n");
 }
 
+// The one error line names the file and then says what is wrong with it.
 TEST_F(CliTest, SettingsThatCannotBeReadEndTheProgram) {
-  write_file(config() / "settings.json", "{");
-  const CliRun run = headless({"actions"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err, "");
-  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1);
-  // The plugins are never reached.
-  EXPECT_FALSE(fs::exists(plugins()));
+  const std::string named = "Cannot use settings file " + (config() / "settings.json").string() + ": ";
+  const std::pair<std::string, std::string> cases[] = {
+      {"{", "EOF while parsing an object at line 1 column 1"},
+      {"[]", "settings.json must contain a root object"},
+      {R"({"version":2})", "Unsupported settings.json version"},
+  };
+  for (const auto& [text, message] : cases) {
+    SCOPED_TRACE(text);
+    write_file(config() / "settings.json", text);
+    const CliRun run = headless({"actions"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, named + message + "\n");
+    // The plugins are never reached.
+    EXPECT_FALSE(fs::exists(plugins()));
+  }
+}
+
+// Options with their values may come before the command too; from the
+// command on, arguments keep their places.
+TEST_F(CliTest, OptionsMayComeBeforeTheCommand) {
+  write_file(path("script.jsonl"), R"({"action":"layer.add"})" "\n" R"({"action":"canvas.state"})" "\n");
+  const CliRun after = headless({"run", path("script.jsonl").string()});
+  ASSERT_EQ(after.status, 0) << after.err;
+  const CliRun before = headless_options_first({"run", path("script.jsonl").string()});
+  EXPECT_EQ(before.status, 0) << before.err;
+  EXPECT_EQ(before.out, after.out);
+  EXPECT_EQ(before.err, "");
+
+  const CliRun call = headless_options_first({"call", "layer.add"});
+  EXPECT_EQ(call.status, 0) << call.err;
+  EXPECT_EQ(call.out, headless({"call", "layer.add", "{}"}).out);
+  const CliRun listed = headless_options_first({"actions"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(listed.out, headless({"actions"}).out);
+
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {{"run"}, "Missing JSONL script\n"},
+      {{"call"}, "Missing action ID\n"},
+      {{"frobnicate"}, "Unknown command. Use --help\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const CliRun run = headless_options_first(c.arguments);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.err.empty() ? 0 : 1);
+  }
+  write_file(config() / "settings.json", "[]");
+  EXPECT_EQ(headless_options_first({"actions"}).err,
+            "Cannot use settings file " + (config() / "settings.json").string() +
+                ": settings.json must contain a root object\n");
 }
 
 TEST_F(CliTest, ActionsListTheCatalogPretty) {

@@ -38,8 +38,9 @@ class McpClientReference : public CliTest {
     node_ = find_on_path("node");
     if (!node_ || !find_on_path("npm"))
       GTEST_SKIP() << "Node.js and npm are not installed; scripts/install-deps installs them for this test";
-    ASSERT_TRUE(fs::exists(client_folder / "node_modules/@modelcontextprotocol/sdk/package.json"))
-        << "the MCP client library is missing from " << client_folder << "; run scripts/install-deps";
+    if (!fs::exists(client_folder / "node_modules/@modelcontextprotocol/sdk/package.json"))
+      GTEST_SKIP() << "the MCP client library is not installed in " << client_folder.string()
+                   << "; run scripts/install-deps";
     // A plugin action whose schema is no object schema, as a manifest may
     // give it: the library must still take the tool list. (The first run
     // lays out the built-in packages; a folder that has packages keeps them.)

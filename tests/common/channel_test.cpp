@@ -37,7 +37,11 @@ TEST(Channel, BoundedAndAwareOfBothEnds) {
 // A waiting send goes on once the item ahead is taken, and gives up when the
 // receiver goes.
 TEST(Channel, WaitingSendResumesWhenRoomComesOrTheReceiverGoes) {
-  auto [sender, receiver] = make_channel<int>(1);
+  // Named ends rather than a structured binding: clang before 16 cannot
+  // capture a binding in a lambda.
+  auto ends = make_channel<int>(1);
+  Sender<int>& sender = ends.first;
+  Receiver<int>& receiver = ends.second;
   ASSERT_EQ(sender.send(1), SendStatus::sent);
   std::thread second([&sender] { EXPECT_EQ(sender.send(2), SendStatus::sent); });
   std::optional<int> item;

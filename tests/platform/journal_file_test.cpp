@@ -65,15 +65,16 @@ TEST_F(JournalFileTest, JournalFolderIsThisUsersAlone) {
     ::chmod(found->c_str(), 0777);
     auto open = private_journal_directory();
     ASSERT_FALSE(open.ok());
-    EXPECT_EQ(open.error().text, "Journal folder " + found->string() + " is open to other users");
+    EXPECT_EQ(open.error().text, "Journal folder " + found->string() + " is open to other users; run chmod 700 on it");
   }
-  // Without a runtime folder: a private folder of this user in the
-  // temporary folder, never the shared temporary folder itself.
+  // Without a runtime folder: "TaVeLu" in the user's state folder, never a
+  // name in the shared temporary folder.
   ScopedEnvironment variable("XDG_RUNTIME_DIR", std::nullopt);
+  ScopedEnvironment state("XDG_STATE_HOME", (folder_ / "state").string());
   ScopedEnvironment temp("TMPDIR", folder_.string());
   auto found = private_journal_directory();
   ASSERT_TRUE(found.ok()) << found.error().text;
-  const fs::path own = folder_ / ("tavelu-" + std::to_string(::geteuid()));
+  const fs::path own = folder_ / "state" / "TaVeLu";
   EXPECT_EQ(*found, own / "TaVeLu-replay");
   EXPECT_EQ(mode_of(own), 0700u);
   EXPECT_EQ(mode_of(*found), 0700u);
@@ -83,7 +84,8 @@ TEST_F(JournalFileTest, JournalFolderIsThisUsersAlone) {
   fs::create_directory_symlink(folder_ / "elsewhere", own);
   auto linked = private_journal_directory();
   ASSERT_FALSE(linked.ok());
-  EXPECT_EQ(linked.error().text, "Journal folder " + own.string() + " is a symbolic link");
+  EXPECT_EQ(linked.error().text,
+            "Journal folder " + own.string() + " is a symbolic link; remove the link, and a private folder is made there");
 }
 
 TEST_F(JournalFileTest, FilesAreNewPrivateAndWrittenAtOffsets) {

@@ -23,6 +23,11 @@ namespace {
 constexpr std::string_view painting_reference_entry = "painting.reference";
 constexpr std::string_view selection_display_entry = "selection.display";
 
+std::string damaged_replay_warning(const ActionError& damage) {
+  return "The project's replay is damaged (" + damage.code + ": " + damage.message +
+         "); its layers and metadata opened, and a new replay starts from them";
+}
+
 }  // namespace
 
 Result<json::Value> handle_open(PaintingSession& session, Operation, const json::Value& args) {
@@ -32,8 +37,8 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   if (!project.ok()) return fail(std::move(project).error());
   auto opened = open_image_or_project_file(*path, *project);
   if (!opened.ok()) return fail(std::move(opened).error());
-  auto recorder = verify_saved_replay_head(*opened);
-  if (!recorder.ok()) return fail(std::move(recorder).error());
+  auto replay = verify_saved_replay_head(*opened);
+  if (!replay.ok()) return fail(std::move(replay).error());
   engine::Document document = std::move(opened->document);
 
   CompositorBinding compositor = find_session_compositor(session);
@@ -57,8 +62,9 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   finish_active_contact_quietly(session);
   session.document = std::move(document);
   session.compositor = std::move(compositor.plugin);
-  // The journal hook adopts the project's own replay after this action.
-  session.handed_over_recording = std::move(recorder).value();
+  // The journal hook adopts the project's own replay after this action;
+  // without one it starts a new replay from the opened document.
+  session.handed_over_recording = std::move(replay->recorder);
   session.state_entries.erase(std::string(painting_reference_entry));
   session.state_entries.erase(std::string(selection_display_entry));
   session.source_file_path = *path;
@@ -68,7 +74,10 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
     session.file_path.reset();
   }
   reset_view(session);
-  return build_canvas_state_json(session);
+  json::Value state = build_canvas_state_json(session);
+  if (replay->damage)
+    state["warnings"] = json::Value::array({damaged_replay_warning(*replay->damage)});
+  return state;
 }
 
 Result<json::Value> handle_save(PaintingSession& session, Operation, const json::Value& args) {

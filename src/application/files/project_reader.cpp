@@ -140,8 +140,14 @@ bool metadata_fits(const engine::Composition& state, const Header& header) {
   return engine::validate_workflow_graph(state.workflow).ok();
 }
 
-Read<std::optional<std::vector<std::uint8_t>>> read_replay(ProjectInput& in, std::uint64_t length) {
-  if (length == 0) return std::optional<std::vector<std::uint8_t>>();
+// What a replay length of 0 stands for: no replay in a version 4 file, an
+// empty replay in a version 3 file, which always carries one (the head
+// check refuses it).
+enum class NoReplayBytes : std::uint8_t { no_replay, empty_replay };
+
+Read<std::optional<std::vector<std::uint8_t>>> read_replay(ProjectInput& in, std::uint64_t length,
+                                                           NoReplayBytes none) {
+  if (length == 0 && none == NoReplayBytes::no_replay) return std::optional<std::vector<std::uint8_t>>();
   std::vector<std::uint8_t> bytes(length);
   TAVELU_TRY(in.exact(bytes));
   return std::optional<std::vector<std::uint8_t>>(std::move(bytes));
@@ -191,7 +197,7 @@ Read<std::optional<std::vector<std::uint8_t>>> read_project_mask_section(Project
   if (!replay_length.ok()) return fail(std::move(replay_length).error());
   if (*replay_length > kMaxProjectReplayBytes || remaining != consumed + 8 + *replay_length)
     return fail(invalid_masks());
-  auto replay = in_mask_section(read_replay(in, *replay_length));
+  auto replay = in_mask_section(read_replay(in, *replay_length, NoReplayBytes::no_replay));
   if (!replay.ok()) return fail(std::move(replay).error());
 
   document.masks.planes = std::move(planes);
@@ -232,7 +238,7 @@ Read<OpenedDocument> read_project(ByteSource& source, std::uint64_t size) {
       if (!replay_length.ok()) return fail(std::move(replay_length).error());
       if (*replay_length > kMaxProjectReplayBytes || size != layer_bytes + *length + *replay_length + 36)
         return fail(invalid_project());
-      auto replay = read_replay(in, *replay_length);
+      auto replay = read_replay(in, *replay_length, NoReplayBytes::empty_replay);
       if (!replay.ok()) return fail(std::move(replay).error());
       opened.saved_replay = std::move(replay).value();
     } else if (header->version == 4) {

@@ -1,6 +1,5 @@
 #include "application/files/project_replay_head.h"
 
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,16 +9,22 @@
 
 namespace tavelu::application {
 
-Result<std::unique_ptr<ReplayRecorder>> verify_saved_replay_head(OpenedDocument& opened) {
+Result<SavedReplay> verify_saved_replay_head(OpenedDocument& opened) {
   std::optional<std::vector<std::uint8_t>> bytes = std::exchange(opened.saved_replay, std::nullopt);
-  if (!bytes) return std::unique_ptr<ReplayRecorder>();
+  if (!bytes) return SavedReplay{};
   if (bytes->size() > kMaxProjectReplayBytes)
     return fail(new_action_error("replay_limit", "Oversized project replay"));
-  auto recorder = load_replay_archive(*bytes);
+  auto checked = check_replay_archive(*bytes);
+  if (!checked.ok()) {
+    // No bytes is no damaged archive: no writer of projects leaves one.
+    if (bytes->empty()) return fail(std::move(checked).error());
+    return SavedReplay{nullptr, std::move(checked).error()};
+  }
+  auto recorder = recorder_from_archive(*bytes, std::move(checked).value());
   if (!recorder.ok()) return fail(std::move(recorder).error());
   if (!engine::document_matches_replay_head(opened.document, *(*recorder)->committed_state))
     return fail(new_action_error("replay_integrity", "Saved document does not match its replay head"));
-  return std::move(recorder).value();
+  return SavedReplay{std::move(recorder).value(), std::nullopt};
 }
 
 }  // namespace tavelu::application

@@ -22,7 +22,7 @@ constexpr Route routes[] = {
     {Op::rotate_layer_counterclockwise, handle_layer_rotation},
     {Op::canvas_trim, handle_trim},
     {Op::trim_bounds, handle_trim},
-    {Op::image_size, handle_image_size, read_image_size_arguments},
+    {Op::image_size, handle_image_size, read_image_size_arguments, refuse_image_size_during_contact},
     {Op::image_size_plan, handle_image_size_plan, read_image_size_arguments},
 };
 

@@ -24,8 +24,12 @@ Result<engine::ImageResizePlan> plan_image_resize(const engine::Document& docume
   return std::move(plan).value();
 }
 
+Status refuse_image_size_during_contact(const PaintingSession& session) {
+  return refuse_during_contact(session, "changing image size");
+}
+
 Result<json::Value> handle_image_size(PaintingSession& session, Operation, const json::Value& args) {
-  TAVELU_TRY(refuse_during_contact(session, "changing image size"));
+  TAVELU_TRY(refuse_image_size_during_contact(session));
   auto plan = plan_image_resize(session.document, args);
   if (!plan.ok()) return fail(std::move(plan).error());
   if (!plan->identity()) {

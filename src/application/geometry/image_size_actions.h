@@ -21,5 +21,7 @@ Result<json::Value> handle_image_size_plan(PaintingSession& session, Operation o
 
 // The planning reader of both.
 Status read_image_size_arguments(const PaintingSession& session, Operation operation, const json::Value& args);
+// "stroke_active" during a pen contact, whatever the arguments are.
+Status refuse_image_size_during_contact(const PaintingSession& session);
 
 }  // namespace tavelu::application

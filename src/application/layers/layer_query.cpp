@@ -59,8 +59,11 @@ bool layer_matches(const engine::Document& document, std::uint64_t index, const 
                    const std::string& lowered) {
   const engine::LayerRecord& record = document.layers.records[index];
   const engine::Raster& raster = document.layers.rasters[index];
-  if (!lowered.empty() && lower_case(engine::layer_display_name(record.name, index)).find(lowered) == std::string::npos)
-    return false;
+  if (!lowered.empty()) {
+    const std::vector<std::string> names = engine::layer_search_names(record.name, index);
+    const auto found = [&](const std::string& shown) { return lower_case(shown).find(lowered) != std::string::npos; };
+    if (std::none_of(names.begin(), names.end(), found)) return false;
+  }
   const auto& selected = document.layers.selected_ids;
   const bool is_selected = index == document.layers.active ||
                            std::find(selected.begin(), selected.end(), record.id) != selected.end();

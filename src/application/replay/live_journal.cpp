@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "application/files/project_save.h"
+#include "application/movement/movement_actions.h"
 #include "application/replay/recording_request.h"
 #include "application/replay/replay_archive.h"
 #include "application/session/painting_contact.h"
@@ -99,6 +100,9 @@ std::optional<json::Value> action_context(PaintingSession& session, const Comple
     case Op::clipboard_paste:
     case Op::clipboard_paste_in_place:
       return json::Value{{"clipboard", engine::write_session_clipboard_status_json(session.clipboard)}};
+    case Op::move_pixels:
+    case Op::nudge:
+      return json::Value{{"movement", describe_movement_for_journal(session, op, action.args)}};
     case Op::liquify:
       if (result == nullptr) return std::nullopt;
       return json::Value{{"liquify", *result}};

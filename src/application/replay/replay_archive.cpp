@@ -234,22 +234,27 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
 Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
   auto checked = check_replay_archive(bytes);
   if (!checked.ok()) return fail(std::move(checked).error());
+  return recorder_from_archive(bytes, std::move(checked).value());
+}
+
+Result<std::unique_ptr<ReplayRecorder>> recorder_from_archive(std::span<const std::uint8_t> bytes,
+                                                              CheckedArchive checked) {
   auto created = create_journal_file();
   if (!created.ok()) return fail(std::move(created).error());
   auto recorder = std::make_unique<ReplayRecorder>();
   recorder->journal_path = std::move(created->path);
   recorder->journal_file = std::move(created->file);
-  recorder->events = std::move(checked->events);
-  recorder->committed_state = std::move(checked->state);
+  recorder->events = std::move(checked.events);
+  recorder->committed_state = std::move(checked.state);
   recorder->head_hash = recorder->events.back().hash;
-  recorder->committed_offset = checked->footer_offset;
+  recorder->committed_offset = checked.footer_offset;
   recorder->elapsed_base_ms = recorder->events.back().elapsed_ms;
   // The records keep their offsets; a version 1 archive becomes a version 2 journal.
   auto written = recorder->journal_file.write_all_at(0, replay::kJournalMagic);
   if (written.ok())
     written = recorder->journal_file.write_all_at(
         replay::kJournalMagicBytes,
-        bytes.subspan(replay::kJournalMagicBytes, checked->footer_offset - replay::kJournalMagicBytes));
+        bytes.subspan(replay::kJournalMagicBytes, checked.footer_offset - replay::kJournalMagicBytes));
   if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));
   return recorder;
 }

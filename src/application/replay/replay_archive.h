@@ -47,5 +47,8 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
 // The checked archive as a recorder positioned after its last record, its
 // records copied into a new live journal (version 2 whatever was read).
 Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes);
+// The same for an archive check_replay_archive has already passed.
+Result<std::unique_ptr<ReplayRecorder>> recorder_from_archive(std::span<const std::uint8_t> bytes,
+                                                              CheckedArchive checked);
 
 }  // namespace tavelu::application

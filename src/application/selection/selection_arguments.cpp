@@ -55,7 +55,10 @@ std::uint32_t read_selection_mode(const json::Value& arguments) {
 Result<ShapeRequest> read_shape_request(const json::Value& arguments) {
   ShapeRequest shape;
   const json::Value* kind = member(arguments, "kind");
-  const std::string_view name = kind != nullptr && kind->is_string() ? kind->get_ref<const std::string&>() : "";
+  // A view of the member itself: a conditional with a string literal would
+  // make a temporary string that is gone before the comparisons.
+  std::string_view name;
+  if (kind != nullptr && kind->is_string()) name = kind->get_ref<const std::string&>();
   if (name == "ellipse") {
     shape.kind = TAVELU_SHAPE_ELLIPSE;
   } else if (name == "rectangle") {

@@ -45,7 +45,7 @@ const std::array<Route, operation_count>& route_table() {
   static const std::array<Route, operation_count> table = [] {
     std::array<Route, operation_count> built{};
     for (std::uint32_t code = 0; code < operation_count; ++code)
-      built[code] = Route{*operation_from_code(code), not_built, nullptr};
+      built[code] = Route{*operation_from_code(code), not_built};
     for (const RouteList family : families) {
       for (const Route& route : family()) {
         Route& slot = built[operation_code(route.operation)];
@@ -71,6 +71,10 @@ bool operation_has_handler(Operation operation) {
 
 ArgumentReader operation_argument_reader(Operation operation) {
   return route_table()[operation_code(operation)].reader;
+}
+
+ContactRefusal operation_contact_refusal(Operation operation) {
+  return route_table()[operation_code(operation)].contact_first;
 }
 
 }  // namespace tavelu::application

@@ -22,5 +22,8 @@ bool operation_has_handler(Operation operation);
 
 // The operation's planning-time argument reader, or null when it has none.
 ArgumentReader operation_argument_reader(Operation operation);
+// The operation's refusal during a contact that comes before its arguments,
+// or null when it has none.
+ContactRefusal operation_contact_refusal(Operation operation);
 
 }  // namespace tavelu::application

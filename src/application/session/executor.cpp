@@ -171,6 +171,9 @@ class PlanRun {
     --session_.execution_budget;
     const plugins::ActionDefinition& definition = definition_of(step);
     const bool read_only = plugins::action_is_read_only(definition);
+    // The contact that refused the step at planning has ended after all.
+    if (step.arguments_deferred && operation_contact_refusal(*step.operation)(session_).ok())
+      TAVELU_TRY(check_action_call(session_, definition, step.args));
 
     if (!step.operation) TAVELU_TRY(check_native_action_admission(session_, definition));
     if (step.operation) {

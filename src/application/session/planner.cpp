@@ -58,6 +58,16 @@ Status check_step_call(const PaintingSession& session, const plugins::ActionDefi
 
 bool is_macro(const plugins::ActionDefinition& definition) { return !definition.operation && !definition.native; }
 
+// The step that runs first and whose handler refuses the open contact
+// before it reads anything: its arguments are left to the handler, so a bad
+// one cannot answer in place of the contact. (A later step may find the
+// contact ended by an earlier one; it is checked in full.)
+bool refused_before_its_arguments(const PaintingSession& session, const plugins::ActionDefinition& definition) {
+  if (!definition.operation) return false;
+  const ContactRefusal refusal = operation_contact_refusal(*definition.operation);
+  return refusal != nullptr && !refusal(session).ok();
+}
+
 // Takes the action by value: a macro step's filled-in arguments move into
 // the plan.
 Status plan_steps(const PaintingSession& session, Action action, std::uint64_t depth, std::vector<PlannedStep>& plan) {
@@ -67,8 +77,10 @@ Status plan_steps(const PaintingSession& session, Action action, std::uint64_t d
       session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
   if (definition == nullptr) return fail(new_action_error("unknown_action", action.action));
   if (!is_macro(*definition)) {
-    TAVELU_TRY(check_step_call(session, *definition, action.args));
-    plan.push_back(PlannedStep{std::move(action.action), definition->operation, std::move(action.args), definition});
+    const bool deferred = plan.empty() && refused_before_its_arguments(session, *definition);
+    if (!deferred) TAVELU_TRY(check_step_call(session, *definition, action.args));
+    plan.push_back(
+        PlannedStep{std::move(action.action), definition->operation, std::move(action.args), definition, deferred});
     return {};
   }
   TAVELU_TRY(check_schema(input_schema_of(*definition), action.args));

@@ -28,6 +28,9 @@ struct PlannedStep {
   // The registry's definition planning found, so running the step needs no
   // second lookup.
   const plugins::ActionDefinition* definition = nullptr;
+  // Not yet checked: the open contact refuses the step before its arguments
+  // (the first step of a plan whose route says so).
+  bool arguments_deferred = false;
 };
 
 inline constexpr std::size_t max_planned_steps = 256;

@@ -1,6 +1,7 @@
 #include "engine/document/name_rules.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/unicode_text.h"
 
@@ -27,6 +28,12 @@ std::string layer_display_name(std::string_view name, uint64_t index) {
   char text[32];
   std::snprintf(text, sizeof text, "Layer %02llu", static_cast<unsigned long long>(index + 1));
   return text;
+}
+
+std::vector<std::string> layer_search_names(std::string_view name, uint64_t index) {
+  std::vector<std::string> names{layer_display_name(name, index)};
+  if (name.empty() && index + 1 < 10) names.push_back("Layer " + std::to_string(index + 1));
+  return names;
 }
 
 }  // namespace tavelu::engine

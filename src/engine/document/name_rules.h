@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavelu::engine {
 
@@ -24,5 +25,10 @@ bool is_valid_node_type(std::string_view node_type);
 // "Layer " and its 1-based stack position with at least two digits
 // ("Layer 03"). Searches match this text, so they find what users see.
 std::string layer_display_name(std::string_view name, uint64_t index);
+
+// The texts a layer search matches: the display name and, for an unnamed
+// layer shown with a padding zero, the position without it ("Layer 3"), as
+// people write it.
+std::vector<std::string> layer_search_names(std::string_view name, uint64_t index);
 
 }  // namespace tavelu::engine

@@ -5,7 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "application/files/project_writer.h"
 #include "application/replay/live_journal.h"
@@ -108,10 +111,14 @@ TEST_F(DocumentFiles, AFailedOpenLeavesTheSessionAsItWas) {
 // registry declares none, not even the compositor's own.
 TEST_F(DocumentFiles, AProjectGraphOfUndeclaredNodeTypesDoesNotOpen) {
   PaintingSession& session = fixture_.session;
+  // The blank document's graph, saved with its replay.
+  LiveReplayJournal journal;
+  session.journal = &journal;
+  ASSERT_TRUE(fixture_.run("document.save", json::Value{{"path", (folder_ / "typed.tvl").string()}}).ok());
+  session.journal = nullptr;
+  session.file_path.reset();
   fixture_.registry.loaded["compositing"] = std::make_shared<testing::LibraryPlugin>(
       plugins::testing::built_library("tavelu_compositing.so", "compositing"));
-  engine::Document blank = engine::create_blank_document(4, 4);
-  ASSERT_TRUE(write_native_project(blank, folder_ / "typed.tvl", {}).ok());
   const std::uint64_t earlier = session.document.identity;
   const ActionError error =
       error_of(fixture_.run("document.open", json::Value{{"path", (folder_ / "typed.tvl").string()}}));
@@ -123,6 +130,8 @@ TEST_F(DocumentFiles, AProjectGraphOfUndeclaredNodeTypesDoesNotOpen) {
 
 TEST_F(DocumentFiles, ASavedProjectOpensAsTheSameDocument) {
   PaintingSession& session = fixture_.session;
+  LiveReplayJournal journal;
+  session.journal = &journal;
   ASSERT_TRUE(fixture_.run("layer.add").ok());
   ASSERT_TRUE(fixture_.run("layer.rename", json::Value{{"index", 1}, {"name", "Ink"}}).ok());
   json::Value points = json::Value::array();
@@ -150,6 +159,83 @@ TEST_F(DocumentFiles, ASavedProjectOpensAsTheSameDocument) {
   EXPECT_EQ(session.source_file_path, target);
   EXPECT_FALSE(session.document.modified);
   EXPECT_EQ(opened.value()["result"]["dirty"], false);
+  EXPECT_FALSE(opened.value()["result"].contains("warnings"));
+  // The project's own replay records on.
+  ASSERT_NE(journal.live_recording(), nullptr);
+  EXPECT_EQ(journal.live_recording()->events.back().label, "document.open");
+  EXPECT_GT(journal.live_recording()->events.size(), 3u);
+  session.journal = nullptr;
+}
+
+// A replay whose records do not check out is left out: the layers and the
+// metadata open on their own records, and a new replay starts from them. A
+// layer that differs from a sound replay's head refuses the file, and so
+// does a version 3 file without replay bytes.
+TEST_F(DocumentFiles, ADamagedReplayIsLeftOutAndADamagedLayerRefuses) {
+  PaintingSession& session = fixture_.session;
+  LiveReplayJournal journal;
+  session.journal = &journal;
+  ASSERT_TRUE(fixture_.run("layer.add").ok());
+  ASSERT_TRUE(fixture_.run("layer.rename", json::Value{{"index", 1}, {"name", "Ink"}}).ok());
+  json::Value points = json::Value::array();
+  for (int i = 0; i < 5; ++i) points.push_back(json::Value{{"x", 8 + 6 * i}, {"y", 20}});
+  ASSERT_TRUE(fixture_.run("canvas.stroke", json::Value{{"points", std::move(points)}}).ok());
+  const std::vector<engine::Raster> painted = session.document.layers.rasters;
+  const std::vector<engine::LayerRecord> records = session.document.layers.records;
+  const fs::path saved = folder_ / "saved.tvl";
+  ASSERT_TRUE(fixture_.run("document.save", json::Value{{"path", saved.string()}}).ok());
+  std::ifstream in(saved, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(bytes.size(), 200u);
+  // The archive ends the file: its last record's payload sits before the
+  // 44-byte footer. The first layer's pixels start after the 24-byte header
+  // and the layer's two flag bytes.
+  const std::string_view damaged_replay =
+      "The project's replay is damaged (replay_integrity: Replay hash chain mismatch); "
+      "its layers and metadata opened, and a new replay starts from them";
+  struct Case {
+    const char* name;
+    std::size_t flipped;
+    std::optional<ActionError> refusal;
+  };
+  const Case cases[] = {
+      {"a byte of the replay", bytes.size() - 44 - 5, std::nullopt},
+      {"a byte of a layer", 24 + 2 + 4 * (20 * 64 + 20),
+       ActionError{"replay_integrity", testing::failed_first("Saved document does not match its replay head")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string changed = bytes;
+    changed[c.flipped] = static_cast<char>(changed[c.flipped] ^ 0x5A);
+    const fs::path file = folder_ / "changed.tvl";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    ASSERT_TRUE(fixture_.run("canvas.new", json::Value{{"width", 8}, {"height", 8}}).ok());
+    const std::uint64_t before = session.document.identity;
+    const auto opened = fixture_.run("document.open", json::Value{{"path", file.string()}});
+    if (c.refusal) {
+      EXPECT_EQ(error_of(opened), *c.refusal);
+      EXPECT_EQ(session.document.identity, before);
+      continue;
+    }
+    ASSERT_TRUE(opened.ok()) << error_of(opened).message;
+    EXPECT_EQ(opened.value()["result"]["warnings"], json::Value::array({damaged_replay}));
+    EXPECT_EQ(session.document.layers.rasters, painted);
+    EXPECT_EQ(session.document.layers.records, records);
+    EXPECT_EQ(session.file_path, file);
+    ASSERT_NE(journal.live_recording(), nullptr);
+    std::vector<std::string> labels;
+    for (const EventIndexEntry& entry : journal.live_recording()->events) labels.push_back(entry.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Initial snapshot", "document.open"}));
+  }
+
+  ASSERT_FALSE(tavelu::testing::reference_json_lines("tests/application/files/project_files.py cases " +
+                                                     (folder_ / "cases").string())
+                   .empty());
+  const fs::path empty_replay = folder_ / "cases" / "v3-replay-0.tvl";
+  EXPECT_EQ(error_of(fixture_.run("document.open", json::Value{{"path", empty_replay.string()}})),
+            (ActionError{"replay_integrity", testing::failed_first("Invalid or oversized replay archive")}));
+  session.journal = nullptr;
 }
 
 // Versions 1 and 2 carry no replay; version 1 not even a graph.
@@ -157,7 +243,7 @@ TEST_F(DocumentFiles, OlderReferenceProjectsOpenInTheSession) {
   ASSERT_FALSE(tavelu::testing::reference_json_lines("tests/application/files/project_files.py cases " +
                                                      (folder_ / "cases").string())
                    .empty());
-  for (const char* name : {"v1.tvl", "v2.tvl", "v3-replay-0.tvl"}) {
+  for (const char* name : {"v1.tvl", "v2.tvl"}) {
     SCOPED_TRACE(name);
     const auto opened = fixture_.run("document.open", json::Value{{"path", (folder_ / "cases" / name).string()}});
     ASSERT_TRUE(opened.ok()) << error_of(opened).message;

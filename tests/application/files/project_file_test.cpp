@@ -439,7 +439,8 @@ TEST_F(ProjectFiles, WithoutAReplayTheHeadCheckFindsNone) {
   OpenedDocument opened{layered_document(2, 2, 1), std::nullopt};
   auto none = verify_saved_replay_head(opened);
   ASSERT_TRUE(none.ok());
-  EXPECT_EQ(none->get(), nullptr);
+  EXPECT_EQ(none->recorder, nullptr);
+  EXPECT_FALSE(none->damage.has_value());
 }
 
 }  // namespace

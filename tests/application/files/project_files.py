@@ -238,7 +238,9 @@ def cases(folder):
         ("v2-one-layer-too-many",
          header(2, w, h, 1, 0) + one_layer + metadata_block(composition(1, extra_layers=1)), {"message": PROJECT}),
         ("v2-with-masks", header(2, w, h, 1, 0) + one_layer + masked, {"message": PROJECT}),
-        ("v3-replay-0", header(3, w, h, 1, 0) + one_layer + meta + no_replay, {"opens": opens_one, "replay": False}),
+        # A version 3 file always carries a replay: no bytes are an empty one
+        # (which the head check then refuses), unlike version 4.
+        ("v3-replay-0", header(3, w, h, 1, 0) + one_layer + meta + no_replay, {"opens": opens_one, "replay": True}),
         ("v3-replay-bytes", header(3, w, h, 1, 0) + one_layer + meta + struct.pack("<Q", 4) + b"TVRP",
          {"opens": opens_one, "replay": True}),
         ("v3-replay-past-end", header(3, w, h, 1, 0) + one_layer + meta + struct.pack("<Q", 5) + b"TVRP",

@@ -3,7 +3,8 @@
 // journal that cannot be written restoring the document and stopping the
 // recording until a new document, recordings of replaced documents,
 // handed-over recordings, atomic groups journalled whole, the session
-// clipboard in its entry and back after a failed group, the restore from
+// clipboard in its entry and back after a failed group, moves with what
+// they moved, the restore from
 // the committed state and the rollback after a writer failure.
 
 #include <gtest/gtest.h>
@@ -305,6 +306,51 @@ TEST(ReplayHooks, TheSessionClipboardIsJournalledAndComesBackWithAFailedGroup) {
   };
   ASSERT_FALSE(recorded.fixture.run("copy.then.fail").ok());
   EXPECT_EQ(session.clipboard, copied);
+}
+
+// A move or nudge that ran carries the description of what it moved and by
+// how much in its entry; one that failed carries none.
+TEST(ReplayHooks, MovesAreJournalledWithTheirMovement) {
+  struct Case {
+    const char* name;
+    const char* action;
+    Operation operation;
+    json::Value args;
+    bool success;
+    std::optional<json::Value> movement;
+  };
+  const Case cases[] = {
+      {"a move of the active layer", "canvas.move", Operation::move_pixels, {{"dx", 3}, {"dy", -2}}, true,
+       json::Value{{"target", "layer"}, {"dx", 3}, {"dy", -2}}},
+      {"a nudge by one step", "canvas.nudge", Operation::nudge, {{"direction", "right"}}, true,
+       json::Value{{"target", "layer"}, {"dx", 1}, {"dy", 0}}},
+      {"a large nudge", "canvas.nudge", Operation::nudge, {{"direction", "up"}, {"large", true}}, true,
+       json::Value{{"target", "layer"}, {"dx", 0}, {"dy", -10}}},
+      {"listed layers", "canvas.move", Operation::move_pixels, {{"layer_ids", {1}}, {"dx", 1}, {"dy", 0}}, true,
+       json::Value{{"target", "layers"}, {"layer_ids", {1}}, {"linked_mask_ids", json::Value::array()},
+                   {"dx", 1}, {"dy", 0}}},
+      {"a refused move", "canvas.move", Operation::move_pixels, {{"dx", 3}, {"dy", 0}}, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordedSession recorded;
+    const json::Value result = json::Value::object();
+    ASSERT_TRUE(journal_completed_action(recorded.session(), c.action, c.args, c.operation, c.success,
+                                         c.success ? std::nullopt : std::optional<std::string>("movement: refused"),
+                                         c.success ? &result : nullptr)
+                    .ok());
+    const ReplayRecorder& recorder = recorded.recorder();
+    const replay::Event entry = event(recorder, recorder.events.size() - 1);
+    const auto* source = std::get_if<replay::ActionSource>(&entry.source);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->action, c.action);
+    if (c.movement) {
+      ASSERT_TRUE(source->context.has_value());
+      EXPECT_EQ(*source->context, (json::Value{{"movement", *c.movement}}));
+    } else {
+      EXPECT_FALSE(source->context.has_value());
+    }
+  }
 }
 
 // ---- Restore and rollback --------------------------------------------------------

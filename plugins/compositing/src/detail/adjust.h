@@ -17,7 +17,8 @@ inline std::uint32_t apply_tables(std::uint32_t pixel, const std::uint8_t* red, 
   return make_pixel(alpha_of(pixel), red[red_of(pixel)], green[green_of(pixel)], blue[blue_of(pixel)]);
 }
 
-// The rules themselves are shared with the native paint library.
+// Threshold and hue/saturation/lightness pixels are plugin-api's
+// support/color_adjustments.h, which the native paint library uses too.
 inline std::uint32_t threshold_pixel(std::uint32_t pixel, std::uint32_t threshold) {
   return support::threshold_pixel(pixel, threshold);
 }

@@ -7,6 +7,9 @@ namespace tavelu::ui::dock {
 ButtonClicks button_clicks(ImGuiID id, const Rect& rect) {
   ButtonClicks out;
   const ImRect bb(rect.min, rect.max);
+  // A held press stays with the area while the pointer is over other
+  // windows, where ImGui's own liveness check would drop it.
+  ImGui::KeepAliveID(id);
   if (!ImGui::ItemAdd(bb, id)) return out;
   const bool pressed = ImGui::ButtonBehavior(bb, id, &out.hovered, &out.held, ImGuiButtonFlags_None);
   ImGuiStorage& storage = *ImGui::GetStateStorage();
@@ -16,7 +19,9 @@ ButtonClicks button_clicks(ImGuiID id, const Rect& rect) {
   // press ends in a click.
   if (out.held && GImGui->ActiveIdIsJustActivated && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
     storage.SetBool(double_key, true);
-  if (pressed) {
+  // A press that became a drag ends in no click.
+  const bool was_dragging = storage.GetBool(drag_key, false);
+  if (pressed && !was_dragging) {
     out.clicked = true;
     out.double_clicked = storage.GetBool(double_key, false);
   }

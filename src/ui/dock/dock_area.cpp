@@ -36,12 +36,11 @@ Rect grown_across(const Rect& rect, SplitAxis axis, float margin) {
   return grown;
 }
 
+// Not clamped: a body narrower than its margins gives an inverted content
+// rectangle, from which the tab body's edges still follow.
 Rect shrunk(const Rect& rect, const Margin& margin) {
-  Rect inner{ImVec2(rect.min.x + margin.left, rect.min.y + margin.top),
-             ImVec2(rect.max.x - margin.right, rect.max.y - margin.bottom)};
-  inner.max.x = std::max(inner.max.x, inner.min.x);
-  inner.max.y = std::max(inner.max.y, inner.min.y);
-  return inner;
+  return Rect{ImVec2(rect.min.x + margin.left, rect.min.y + margin.top),
+              ImVec2(rect.max.x - margin.right, rect.max.y - margin.bottom)};
 }
 
 void fill(ImDrawList& painter, const Rect& rect, Rgba colour, const CornerRadii& radii) {
@@ -213,7 +212,8 @@ class DockArea {
     const ImVec2 size(std::max(area.width(), 1.0f), std::max(area.height(), 1.0f));
     const bool open = ImGui::BeginChild(body_id, size, false,
                                         ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse |
-                                            ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings);
+                                            ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoSavedSettings |
+                                            ImGuiWindowFlags_AlwaysUseWindowPadding);
     ImGui::PopStyleVar(3);
     if (open) {
       if (viewer_.fill_background(tab)) {

@@ -31,7 +31,8 @@ struct LeafFrame {
   Rect tab_bar;
   // Below the tab bar.
   Rect tab_body;
-  // The tab body inside its inner margin.
+  // The tab body inside its inner margin; inverted when the body is
+  // narrower or lower than its margins.
   Rect content;
 };
 

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include <imgui.h>
 #include <imgui_internal.h>
 
 namespace tavelu::ui::dock {
 
-float animated_flag(ImGuiID id, bool on, float seconds) {
+float animated_flag(std::uint32_t id, bool on, float seconds) {
   ImGuiStorage& storage = *ImGui::GetStateStorage();
   const float target = on ? 1.0f : 0.0f;
   // Kept one above the value, so 0 means "not seen".

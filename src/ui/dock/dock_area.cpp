@@ -109,6 +109,7 @@ class DockArea {
     bool hovered = false;
     bool held = false;
     const ImRect bb(grab.min, grab.max);
+    ImGui::KeepAliveID(id);
     if (ImGui::ItemAdd(bb, id, nullptr, ImGuiItemFlags_NoNav))
       ImGui::ButtonBehavior(bb, id, &hovered, &held, ImGuiButtonFlags_None);
     g.HoveredWindow = hovered_window;

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 
+#include "support/draw_data_raster.h"
 #include "ui/texture_registry.h"
 
 namespace tavelu::test {
@@ -165,6 +166,16 @@ bool HeadlessUi::frame_if_due(const Body& body) {
   if (!input_waits && !repaints_.timers().due(clock_.now())) return false;
   frame(body);
   return true;
+}
+
+RgbaImage HeadlessUi::picture(ImU32 background) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(context_);
+  RgbaImage image;
+  if (const ImDrawData* data = ImGui::GetDrawData(); data != nullptr && data->Valid)
+    image = rasterize_draw_data(*data, atlas_, background);
+  ImGui::SetCurrentContext(previous);
+  return image;
 }
 
 ImVec2 last_item_centre() {

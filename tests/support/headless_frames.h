@@ -19,6 +19,7 @@
 #include <imgui.h>
 
 #include "support/fake_clock.h"
+#include "support/rgba_image.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
 #include "ui/texture_registry.h"
@@ -62,6 +63,9 @@ class HeadlessUi {
   std::uint64_t frame_count() const { return frames_; }
   // Where the pointer is, as the frames so far left it.
   ImVec2 pointer() const { return pointer_; }
+  // The last frame as the GL backend would show it over `background`,
+  // filled in software (support/draw_data_raster.h).
+  RgbaImage picture(ImU32 background = IM_COL32(0, 0, 0, 255));
 
  private:
   void add(ui::InputEvent event, int later);

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/text_key.h"
 #include "desktop/docking/panel_tab.h"
 
 namespace tavelu::desktop {
@@ -35,7 +36,7 @@ struct DockRect {
 
 struct DockTabMenuTexts {
   std::string close_button = "Close";
-  std::string eject_button = "Eject";
+  std::string eject_button = tr_key("Eject");
 
   bool operator==(const DockTabMenuTexts&) const = default;
 };

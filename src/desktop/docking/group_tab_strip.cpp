@@ -1,0 +1,198 @@
+#include "desktop/docking/group_tab_strip.h"
+
+#include <bit>
+#include <cmath>
+
+#include <imgui_internal.h>
+
+#include "common/utf8.h"
+#include "desktop/docking/docking_menus.h"
+#include "i18n/labels.h"
+#include "i18n/tr.h"
+#include "plugins/registry/lookups.h"
+#include "ui/dock/button_clicks.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+using i18n::tr;
+
+// By kind number; the canvas and plugin tabs have titles of their own.
+constexpr const char* fallback_titles[panel_kind_count] = {
+    nullptr,
+    tr_key("Tools"),
+    tr_key("Tool Options"),
+    tr_key("Color"),
+    tr_key("Brush"),
+    tr_key("Navigator"),
+    tr_key("Layers"),
+    tr_key("Node Editor"),
+    tr_key("Plugin Workflow"),
+    nullptr,
+};
+
+// Memory every strip of this window shares (the window's root: the dock
+// area's host).
+ImGuiStorage& shared_memory() { return ImGui::GetCurrentWindow()->RootWindow->StateStorage; }
+
+int stored_bits(std::uint32_t value) { return std::bit_cast<int>(value); }
+std::uint32_t stored_value(int bits) { return std::bit_cast<std::uint32_t>(bits); }
+
+std::string plugin_scoped_title(const plugins::PluginRegistry& registry, const plugins::PanelDefinition& definition) {
+  const std::optional<std::string> owner = plugins::find_contribution_owner(registry, "panels", definition.id);
+  return i18n::translate_plugin_text(owner.value_or(std::string()), i18n::current_language(), definition.title).str();
+}
+
+bool inside(const ImRect& outer, const DockRect& rect) {
+  return rect.min.x >= outer.Min.x && rect.min.y >= outer.Min.y && rect.max.x <= outer.Max.x &&
+         rect.max.y <= outer.Max.y;
+}
+
+// Brings the active tab into view once whenever it, or its title, changes.
+void remember_active_tab(PanelTab group_key, PanelTab tab, const std::string& title, const DockRect& rect) {
+  ImGuiStorage& memory = shared_memory();
+  const ImGuiID base = tab_text_id("group-active-tab", group_key);
+  const ImGuiID present = ImHashStr("present", 0, base);
+  const ImGuiID kind = ImHashStr("kind", 0, base);
+  const ImGuiID key = ImHashStr("key", 0, base);
+  const ImGuiID named = ImHashStr("title", 0, base);
+  const int title_hash = stored_bits(ImHashStr(title.c_str(), title.size()));
+  const bool same = memory.GetBool(present, false) &&
+                    PanelTab{static_cast<PanelKind>(memory.GetInt(kind)), stored_value(memory.GetInt(key))} == tab &&
+                    memory.GetInt(named) == title_hash;
+  if (same) return;
+  memory.SetBool(present, true);
+  memory.SetInt(kind, static_cast<int>(tab.kind));
+  memory.SetInt(key, stored_bits(tab.key));
+  memory.SetInt(named, title_hash);
+  ImGuiWindow* strip = ImGui::GetCurrentWindow();
+  if (!inside(strip->ClipRect, rect))
+    ImGui::ScrollToRect(strip, ImRect(rect.min.x, rect.min.y, rect.max.x, rect.max.y),
+                        ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
+}
+
+}  // namespace
+
+ImGuiID group_tab_drag_slot() { return ImHashStr("group-tab-drag-slot"); }
+
+void end_group_tab_drag(ImGuiID slot) {
+  if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) || ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape)))
+    set_dragged_group_tab(slot, std::nullopt);
+}
+
+std::optional<PanelTab> dragged_group_tab(ImGuiID slot) {
+  ImGuiStorage& memory = shared_memory();
+  if (!memory.GetBool(ImHashStr("present", 0, slot), false)) return std::nullopt;
+  return PanelTab{static_cast<PanelKind>(memory.GetInt(ImHashStr("kind", 0, slot))),
+                  stored_value(memory.GetInt(ImHashStr("key", 0, slot)))};
+}
+
+void set_dragged_group_tab(ImGuiID slot, std::optional<PanelTab> tab) {
+  ImGuiStorage& memory = shared_memory();
+  memory.SetBool(ImHashStr("present", 0, slot), tab.has_value());
+  if (!tab) return;
+  memory.SetInt(ImHashStr("kind", 0, slot), static_cast<int>(tab->kind));
+  memory.SetInt(ImHashStr("key", 0, slot), stored_bits(tab->key));
+}
+
+std::string group_tab_title(PanelTab tab, const plugins::PluginRegistry& registry, const DocumentTitleFacts& document) {
+  if (tab.kind == PanelKind::canvas) {
+    std::string name;
+    if (document.path && document.path->has_filename())
+      name = lossy_utf8(document.path->filename().string());
+    else
+      name = tr("Untitled").str();
+    return document.unsaved ? "\u25CF  " + name : name;
+  }
+  if (tab.kind == PanelKind::plugin) {
+    for (const auto& [id, definition] : registry.panels)
+      if (fnv1a_32(id) == tab.key) return plugin_scoped_title(registry, definition);
+    return tr("Plugin Not Loaded").str();
+  }
+  const std::string_view builtin = builtin_panel_names[static_cast<std::size_t>(tab.kind)];
+  for (const auto& [id, definition] : registry.panels)
+    if (definition.builtin && *definition.builtin == builtin) return plugin_scoped_title(registry, definition);
+  return tr(fallback_titles[static_cast<std::size_t>(tab.kind)]).str();
+}
+
+WindowCommand drag_out_command(const std::string& panel, ImVec2 pointer, std::optional<DockPoint> origin,
+                               const configuration::Appearance& appearance) {
+  const DockPoint o = origin.value_or(DockPoint{});
+  WindowCommand command = window_command(panel, "float");
+  command.drag = true;
+  command.x = pointer.x + o.x - (appearance.control_height * 0.5f + appearance.outer_padding);
+  command.y = pointer.y + o.y - (appearance.outer_padding + appearance.tab_height * 0.5f);
+  return command;
+}
+
+bool outside_drag_bounds(const DockRect& bar, ImVec2 pointer) {
+  const bool inside_x = pointer.x >= bar.min.x - 8.0f && pointer.x <= bar.max.x + 8.0f;
+  const bool inside_y = pointer.y >= bar.min.y - 8.0f && pointer.y <= bar.max.y + 8.0f;
+  return !(inside_x && inside_y);
+}
+
+void show_group_tab_strip(const GroupTabStripInputs& in) {
+  if (in.tabs.empty()) return;
+  DockServices& services = in.services;
+  const ImGuiIO& io = ImGui::GetIO();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float height = in.row.max.y - in.row.min.y;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1.0f, style.ItemSpacing.y));
+  for (std::size_t i = 0; i < in.tabs.size(); ++i) {
+    const PanelTab tab = in.tabs[i];
+    const bool active = tab == in.active;
+    const std::string title = group_tab_title(tab, services.registry, services.document);
+    ImFont* font = active && services.fonts.strong != nullptr ? services.fonts.strong : services.fonts.regular;
+    if (font != nullptr) ImGui::PushFont(font);
+    if (i > 0) ImGui::SameLine(0.0f, 1.0f);
+    const ImVec2 text = ImGui::CalcTextSize(title.c_str());
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(text.x + 2.0f * style.FramePadding.x, height);
+    ImGui::ItemSize(size);
+    const DockRect rect{DockPoint{at.x, at.y}, DockPoint{at.x + size.x, at.y + size.y}};
+    const ImGuiID id = tab_text_id("group-tab", tab);
+    const ui::dock::ButtonClicks clicks = ui::dock::button_clicks(id, ui::dock::Rect{at, ImVec2(rect.max.x, rect.max.y)});
+    ImGui::PushStyleColor(ImGuiCol_Text, active ? in.active_text : in.inactive_text);
+    ImGui::RenderTextClipped(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), title.c_str(), nullptr,
+                             &text, ImVec2(0.5f, 0.5f));
+    ImGui::PopStyleColor();
+    if (font != nullptr) ImGui::PopFont();
+    in.rects.push_back(GroupTabRect{rect, active, clicks.hovered});
+    if (active) remember_active_tab(in.group_key, tab, title, rect);
+
+    const std::optional<std::string> panel = panel_id_of_tab(services.registry.panels, tab);
+    if (panel) {
+      if (clicks.clicked) services.send(window_command_action(window_command(*panel, "focus")));
+      if (clicks.double_clicked)
+        services.send(window_command_action(window_command(*panel, "float", "tabs")));
+      if (clicks.drag_started) set_dragged_group_tab(in.drag_slot, tab);
+      if (clicks.dragging && dragged_group_tab(in.drag_slot) == tab && ImGui::IsMousePosValid(&io.MousePos) &&
+          outside_drag_bounds(in.bar, io.MousePos)) {
+        set_dragged_group_tab(in.drag_slot, std::nullopt);
+        services.send(window_command_action(
+            drag_out_command(*panel, io.MousePos, services.window.outer_origin, services.appearance)));
+      }
+      if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+          ImGui::IsMouseHoveringRect(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y))) {
+        const std::optional<PanelTab> dragged = dragged_group_tab(in.drag_slot);
+        set_dragged_group_tab(in.drag_slot, std::nullopt);
+        if (dragged && !(*dragged == tab)) {
+          if (const auto source = panel_id_of_tab(services.registry.panels, *dragged))
+            services.send(window_command_action(
+                window_command(*source, "tab", std::nullopt, *panel, i)));
+        }
+      }
+      const ImGuiID menu = ImHashStr("group-tab-menu", 0, id);
+      if (clicks.secondary_clicked) ImGui::OpenPopupEx(menu);
+      if (ImGui::BeginPopupEx(menu, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                        ImGuiWindowFlags_NoSavedSettings)) {
+        show_panel_menu(services, tab);
+        ImGui::EndPopup();
+      }
+    }
+  }
+  ImGui::PopStyleVar();
+}
+
+}  // namespace tavelu::desktop

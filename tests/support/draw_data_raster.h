@@ -1,0 +1,15 @@
+#pragma once
+// A picture of what a headless frame drew: Dear ImGui's triangles filled in
+// software over a background, the font texture sampled from its atlas and
+// every other texture as white. Close enough to the GL backend to look at
+// a layout; not a reference for pixel values.
+
+#include <imgui.h>
+
+#include "support/rgba_image.h"
+
+namespace tavelu::test {
+
+RgbaImage rasterize_draw_data(const ImDrawData& data, ImFontAtlas& atlas, ImU32 background);
+
+}  // namespace tavelu::test

@@ -19,6 +19,7 @@
 #include "common/text_key.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
+#include "platform/user_folders.h"
 #include "plugins/packages/startup_load.h"
 #include "plugins/registry/command_index.h"
 #include "plugins/registry/lookups.h"
@@ -54,6 +55,8 @@ void attach_and_locate(App& app) {
   app.options = read_desktop_options(app.environment.arguments);
   app.locations =
       derive_app_locations(app.options, app.environment.program_folder, app.environment.default_config_dir);
+  // Private to its owner where it is missing; the files in it report their own failures.
+  (void)platform::create_private_directories(app.locations.config_dir);
   auto loaded = configuration::load_settings_file(app.locations.settings_file);
   if (loaded.ok()) {
     app.settings = std::move(loaded).value();

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "application/session/painting_session.h"
+#include "common/text_key.h"
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
 #include "ui/frame_clock.h"
@@ -19,9 +20,11 @@ namespace tavelu::desktop {
 inline constexpr std::chrono::seconds capture_readback_timeout{30};
 inline constexpr std::size_t workspace_capture_limit = 128;
 
-inline constexpr std::string_view workspace_capture_timed_out = "Workspace capture timed out before readback";
-inline constexpr std::string_view preview_capture_timed_out = "Preview capture timed out before readback";
-inline constexpr std::string_view workspace_capture_queue_full = "Workspace capture queue is full";
+inline constexpr std::string_view workspace_capture_timed_out =
+    tr_key("Workspace capture timed out before readback");
+inline constexpr std::string_view preview_capture_timed_out =
+    tr_key("Preview capture timed out before readback");
+inline constexpr std::string_view workspace_capture_queue_full = tr_key("Workspace capture queue is full");
 
 // The same token, the same origin and the same destination.
 bool capture_matches(const PendingCapture& capture, const CaptureResult& result);

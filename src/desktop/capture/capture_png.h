@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/text_key.h"
 #include "desktop/capture/capture_records.h"
 
 namespace tavelu::desktop {
@@ -17,9 +18,10 @@ namespace tavelu::desktop {
 inline constexpr std::uint64_t max_capture_pixels = 16'777'216;
 
 inline constexpr std::string_view capture_dimensions_refused =
-    "Screenshot dimensions must contain between 1 and 16777216 pixels";
-inline constexpr std::string_view capture_pixel_count_differs = "Screenshot pixel count does not match its dimensions";
-inline constexpr std::string_view capture_destination_unnamed = "Screenshot destination has no file name";
+    tr_key("Screenshot dimensions must contain between 1 and 16777216 pixels");
+inline constexpr std::string_view capture_pixel_count_differs =
+    tr_key("Screenshot pixel count does not match its dimensions");
+inline constexpr std::string_view capture_destination_unnamed = tr_key("Screenshot destination has no file name");
 
 // "." + the file name + ".capture-" + pid + "-" + n + ".tmp" in the
 // destination's folder.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "desktop/capture/capture_png.h"
+#include "i18n/text_format.h"
 #include "platform/process.h"
 
 namespace tavelu::desktop {
@@ -33,7 +34,7 @@ void launch_capture_writer(const CaptureWriterHandle& handle) {
     run_capture_writer(std::move(*jobs), std::move(results), std::move(state));
   };
   if (auto failed = shared.start_thread(capture_thread_name, std::move(body))) {
-    std::string message = std::string(encoder_could_not_start) + *failed;
+    std::string message = i18n::format_text(encoder_could_not_start, {*failed});
     {
       std::lock_guard lock(shared.error_mutex);
       shared.start_error = message;

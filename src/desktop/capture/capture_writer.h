@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "common/channel.h"
+#include "common/text_key.h"
 #include "desktop/capture/capture_records.h"
 #include "ui/frame_clock.h"
 
@@ -25,9 +26,11 @@ namespace tavelu::desktop {
 inline constexpr std::size_t capture_job_capacity = 2;
 inline constexpr std::string_view capture_thread_name = "tavelu-capture";
 
-inline constexpr std::string_view encoder_could_not_start = "Screenshot encoder could not start: ";
-inline constexpr std::string_view encoder_unavailable = "Screenshot encoder is unavailable";
-inline constexpr std::string_view encoder_reservation_lost = "Screenshot encoder queue reservation was lost";
+// Filled with the system's text.
+inline constexpr std::string_view encoder_could_not_start = tr_key("Screenshot encoder could not start: {}");
+inline constexpr std::string_view encoder_unavailable = tr_key("Screenshot encoder is unavailable");
+inline constexpr std::string_view encoder_reservation_lost =
+    tr_key("Screenshot encoder queue reservation was lost");
 
 // Starts `body` on a new thread named `name` (and lets it go); the system's
 // text when no thread could be made. Tests replace it.

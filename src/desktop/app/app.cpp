@@ -24,6 +24,8 @@
 #include "plugins/registry/command_index.h"
 #include "plugins/registry/lookups.h"
 #include "ui/translate.h"
+#include "windowing/dialogs.h"
+#include "windowing/window_system.h"
 
 namespace tavelu::desktop {
 
@@ -243,6 +245,8 @@ App::~App() {
   window_title.clear();
   ui::set_translator(nullptr);
 }
+
+const ui::Clock& App::clock() const { return environment.windows.clock(); }
 
 void sync_brush_mirror(App& app) {
   app.brush_mirror = mirror_of_session(app.session());

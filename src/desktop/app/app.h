@@ -36,8 +36,15 @@
 #include "desktop/docking/workspace_layouts.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
-#include "windowing/dialogs.h"
-#include "windowing/window_system.h"
+#include "ui/frame_clock.h"
+
+// The window system as the App holds it; its headers come with the toolkit's.
+namespace tavelu::windowing {
+class WindowSystem;
+class NativeWindow;
+class DialogService;
+using WindowHandle = std::uint64_t;
+}  // namespace tavelu::windowing
 
 namespace tavelu::desktop {
 
@@ -130,7 +137,7 @@ struct App {
 
   application::PaintingSession& session() { return runtime->session; }
   const application::PaintingSession& session() const { return runtime->session; }
-  const ui::Clock& clock() const { return environment.windows.clock(); }
+  const ui::Clock& clock() const;
 
   AppEnvironment environment;
   AppLocations locations;

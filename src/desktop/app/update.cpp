@@ -15,6 +15,7 @@
 #include "desktop/docking/layout_text.h"
 #include "desktop/docking/windows_state.h"
 #include "desktop/docking/window_bridge_facts.h"
+#include "windowing/dialogs.h"
 
 namespace tavelu::desktop {
 

@@ -15,8 +15,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::seconds startup_wait{3};
-
 std::atomic<std::uint64_t> pipe_names_made{0};
 
 }  // namespace
@@ -83,7 +81,9 @@ Result<std::unique_ptr<ActionService>> start_action_service(ActionServiceOptions
   }
 
   std::optional<Status> started;
-  if (startup_receiver.wait_until(Clock::now() + startup_wait, started) != WaitStatus::received)
+  // A service that starts after the wait gave up is stopped with the rest
+  // (the handle's destructor), so it never serves an unannounced socket.
+  if (startup_receiver.wait_until(Clock::now() + options.startup_wait, started) != WaitStatus::received)
     return fail(new_action_error("ipc", "Local action service startup timed out"));
   if (!started->ok()) return fail(std::move(*started).error());
 

@@ -3,6 +3,7 @@
 // thread, the wait for its start, and the endpoint file that advertises it
 // only while it serves.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ struct ActionServiceOptions {
   std::filesystem::path pipe_name;
   ServiceTimings timings;
   std::function<void()> request_redraw;
+  // How long the start waits for the socket.
+  std::chrono::milliseconds startup_wait{3000};
 };
 
 class ActionService {
@@ -71,7 +74,8 @@ class ActionService {
 // Starts the service thread, waits up to 3 seconds for its socket, then
 // publishes the endpoint file. Errors: "ipc" (the socket or its folder could
 // not be made, or no start within 3 seconds), "io" (no thread, or the
-// endpoint file could not be written; the service is stopped again).
+// endpoint file could not be written). On every error the thread has been
+// stopped and joined: nothing serves a socket that no endpoint file names.
 Result<std::unique_ptr<ActionService>> start_action_service(ActionServiceOptions options);
 
 }  // namespace tavelu::automation

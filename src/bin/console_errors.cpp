@@ -4,7 +4,7 @@
 
 namespace tavelu::cli {
 
-std::string error_line_text(const ActionError& error) { return error.code + ": " + error.message; }
+std::string error_line_text(const ActionError& error) { return action_error_text(error); }
 
 ConsoleStatus write_stream(std::FILE* stream, std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() || std::fflush(stream) != 0)

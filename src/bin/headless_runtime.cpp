@@ -4,11 +4,9 @@
 #include <utility>
 
 #include "application/brush/preset_library.h"
-#include "application/startup/session_start.h"
 #include "bin/console_errors.h"
 #include "configuration/config_directory.h"
 #include "platform/process.h"
-#include "platform/user_folders.h"
 #include "plugins/packages/startup_load.h"
 
 namespace tavelu::cli {
@@ -21,15 +19,6 @@ std::optional<fs::path> executable_folder() {
   auto executable = platform::executable_path();
   if (!executable.ok() || !executable->has_parent_path()) return std::nullopt;
   return executable->parent_path();
-}
-
-fs::path default_config_directory() {
-  auto chosen = configuration::choose_config_directory(std::nullopt, platform::user_config_home());
-  if (chosen.ok()) return std::move(chosen).value();
-  if (auto folder = executable_folder()) return *folder;
-  std::error_code code;
-  fs::path current = fs::current_path(code);
-  return code ? fs::path() : current;
 }
 
 // "plugin <id>: <message>" for each plugin the registry could not load.
@@ -45,22 +34,6 @@ void write_plugin_reports(const plugins::PluginRegistry& registry, std::FILE* re
   }
 }
 
-// Every field of the painting section replaces the brush's; size, opacity,
-// hardness and the colours stay as the session began.
-void apply_painting_defaults(engine::Parameters& brush, const configuration::PaintingPreferences& painting) {
-  const float radius = brush.radius;
-  const float opacity = brush.opacity;
-  const float hardness = brush.hardness;
-  static_cast<engine::PresetParameters&>(brush) = painting.fields;
-  brush.radius = radius;
-  brush.opacity = opacity;
-  brush.hardness = hardness;
-}
-
-bool settings_have_painting_section(const configuration::Settings& settings) {
-  return settings.root.is_object() && settings.root.contains("painting");
-}
-
 }  // namespace
 
 HeadlessPaths headless_paths(const CommandLine& command_line) {
@@ -71,7 +44,7 @@ HeadlessPaths headless_paths(const CommandLine& command_line) {
     paths.plugins = executable_folder().value_or(fs::path()) / "plugins";
   const auto config = command_line.option_value(config_dir_option);
   paths.settings_file =
-      (config ? fs::path(*config) : default_config_directory()) / configuration::kSettingsFileName;
+      (config ? fs::path(*config) : configuration::default_config_directory()) / configuration::kSettingsFileName;
   return paths;
 }
 
@@ -88,19 +61,15 @@ Result<std::unique_ptr<HeadlessRuntime>, std::string> start_headless_runtime(con
   write_plugin_reports(registry.value(), reports);
 
   auto runtime = std::make_unique<HeadlessRuntime>(std::move(settings).value(), std::move(registry).value());
-  auto session = application::build_painting_session(runtime->registry, runtime->lookups,
-                                                     application::headless_client);
-  if (!session.ok()) return fail(error_line_text(session.error()));
-  runtime->session = std::move(session).value();
+  if (auto started = application::start_runtime_session(*runtime, application::headless_client); !started.ok())
+    return fail(error_line_text(started.error()));
 
   application::PaintingSession& live = runtime->session;
-  live.native_host = &runtime->native_host;
-  live.journal = &runtime->journal;
   // A fresh session has no per-session override of either to drop.
   live.selection_defaults = runtime->settings.selection;
   live.movement_defaults = runtime->settings.movement;
-  if (settings_have_painting_section(runtime->settings))
-    apply_painting_defaults(live.parameters, runtime->settings.painting);
+  if (application::settings_have_painting_section(runtime->settings))
+    application::apply_painting_preferences(live.parameters, runtime->settings.painting);
   // Binds the session to this settings file, whose presets it now holds.
   if (auto presets = application::replace_preset_library(live, runtime->settings); !presets.ok())
     return fail(error_line_text(presets.error()));

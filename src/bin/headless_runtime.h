@@ -9,10 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "application/replay/live_journal.h"
-#include "application/session/native_invocation.h"
-#include "application/session/painting_session.h"
-#include "application/session/plugin_registry_lookups.h"
+#include "application/startup/session_runtime.h"
 #include "bin/command_line.h"
 #include "common/result.h"
 #include "configuration/settings.h"
@@ -30,21 +27,13 @@ struct HeadlessPaths {
 // current one; "settings.json" in it.
 HeadlessPaths headless_paths(const CommandLine& command_line);
 
-// Fixed in memory once built: the lookups read the registry, the session
-// reaches them and the native host.
-struct HeadlessRuntime {
+// The settings beside the shared runtime (registry, lookups, native host,
+// journal and session); fixed in memory once built.
+struct HeadlessRuntime : application::SessionRuntime {
   HeadlessRuntime(configuration::Settings settings_, plugins::PluginRegistry registry_)
-      : settings(std::move(settings_)), registry(std::move(registry_)), lookups(registry) {}
-  HeadlessRuntime(const HeadlessRuntime&) = delete;
-  HeadlessRuntime& operator=(const HeadlessRuntime&) = delete;
+      : application::SessionRuntime(std::move(registry_)), settings(std::move(settings_)) {}
 
   configuration::Settings settings;
-  plugins::PluginRegistry registry;
-  application::PluginRegistryLookups lookups;
-  application::LibraryNativeHost native_host;
-  // Records every change of the session's document as it happens.
-  application::LiveReplayJournal journal;
-  application::PaintingSession session;
 };
 
 // Reads the settings, loads the plugins (one line on `reports` for each

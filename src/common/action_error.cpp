@@ -16,6 +16,8 @@ ActionError invalid_arguments_error(std::string message) {
   return make_action_error("invalid_arguments", std::move(message));
 }
 
+std::string action_error_text(const ActionError& error) { return error.code + ": " + error.message; }
+
 ActionError missing_path_error() { return new_action_error("invalid_arguments", "Missing path"); }
 
 IoError IoError::from_errno(int number) {

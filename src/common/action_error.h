@@ -20,6 +20,8 @@ ActionError make_action_error(std::string_view code, std::string message);
 // Copies both; the constructor handlers use for their literal messages.
 ActionError new_action_error(std::string_view code, std::string_view message);
 ActionError invalid_arguments_error(std::string message);
+// Its text form: the code, ": " and the message.
+std::string action_error_text(const ActionError& error);
 // Code "invalid_arguments", message "Missing path".
 ActionError missing_path_error();
 

@@ -1,5 +1,8 @@
 #include "configuration/config_directory.h"
 
+#include <system_error>
+
+#include "platform/process.h"
 #include "platform/user_folders.h"
 
 namespace tavelu::configuration {
@@ -10,6 +13,16 @@ Result<std::filesystem::path, std::string> choose_config_directory(
   if (from_command_line && !from_command_line->empty()) return *from_command_line;
   if (user_config_home) return *user_config_home / "TaVeLu";
   return fail(std::string("No configuration folder: set HOME or XDG_CONFIG_HOME, or pass --config-dir"));
+}
+
+std::filesystem::path default_config_directory() {
+  auto chosen = choose_config_directory(std::nullopt, platform::user_config_home());
+  if (chosen.ok()) return std::move(chosen).value();
+  auto executable = platform::executable_path();
+  if (executable.ok() && executable->has_parent_path()) return executable->parent_path();
+  std::error_code code;
+  std::filesystem::path current = std::filesystem::current_path(code);
+  return code ? std::filesystem::path() : current;
 }
 
 Result<std::filesystem::path, std::string> prepare_config_directory(

@@ -19,6 +19,11 @@ Result<std::filesystem::path, std::string> choose_config_directory(
     const std::optional<std::filesystem::path>& from_command_line,
     const std::optional<std::filesystem::path>& user_config_home);
 
+// Where both programs keep their settings without --config-dir: the user's
+// folder, else the program's own folder, else the current one, else the
+// empty relative path.
+std::filesystem::path default_config_directory();
+
 // The chosen folder, created with mode 0700 where missing.
 Result<std::filesystem::path, std::string> prepare_config_directory(
     const std::optional<std::filesystem::path>& from_command_line);

@@ -264,5 +264,27 @@ TEST_F(ActionServiceTest, StopEndsTheServiceWhileAClientWaits) {
   EXPECT_FALSE(fs::exists(socket_));
 }
 
+
+// A service that had not started when the wait gave up is stopped and its
+// thread joined before the start reports the time-out: its socket is gone
+// and no endpoint file names it.
+TEST_F(ActionServiceTest, AStartThatTimesOutLeavesNothingServing) {
+  bool timed_out = false;
+  for (int attempt = 0; attempt < 50 && !timed_out; ++attempt) {
+    ActionServiceOptions options;
+    options.config_dir = config_dir_;
+    options.pipe_name = socket_;
+    options.timings = quick();
+    options.startup_wait = std::chrono::milliseconds(0);
+    auto started = start_action_service(options);
+    if (started.ok()) continue;  // the thread won the race; try again
+    EXPECT_EQ(started.error(), new_action_error("ipc", "Local action service startup timed out"));
+    timed_out = true;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(socket_)));
+    EXPECT_FALSE(fs::exists(config_dir_ / "session.json"));
+  }
+  EXPECT_TRUE(timed_out);
+}
+
 }  // namespace
 }  // namespace tavelu::automation

@@ -78,6 +78,10 @@ XvfbSession::~XvfbSession() {
 
 bool XvfbSession::running() { return child_.running() && !child_.wait_for(std::chrono::milliseconds(0)); }
 
+std::optional<platform::ExitStatus> XvfbSession::wait_for_exit(std::chrono::milliseconds limit) {
+  return child_.wait_for(limit);
+}
+
 Result<std::string, std::string> XvfbSession::run(const std::vector<std::string>& argv) const {
   auto ran = platform::run_program(
       argv, {.environment = {{"DISPLAY", display_}, {"XAUTHORITY", (folder_ / "xauthority").string()}},

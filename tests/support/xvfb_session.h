@@ -46,6 +46,9 @@ class XvfbSession {
   pid_t program_id() const { return program_; }
   // Whether the program (and the server) still run.
   bool running();
+  // Waits at most `limit` for the program to end: its exit status (the
+  // server ends with it), absent while it still runs.
+  std::optional<platform::ExitStatus> wait_for_exit(std::chrono::milliseconds limit);
 
   // Runs a tool on the display; its standard output.
   Result<std::string, std::string> run(const std::vector<std::string>& argv) const;

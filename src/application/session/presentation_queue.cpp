@@ -17,6 +17,10 @@ Status PresentationQueue::push(json::Value request) {
 
 void PresentationQueue::push_unbounded(json::Value request) { requests_.push_back(std::move(request)); }
 
+void PresentationQueue::drop_newest() {
+  if (!requests_.empty()) requests_.pop_back();
+}
+
 std::deque<json::Value> PresentationQueue::take_all() { return std::exchange(requests_, {}); }
 
 }  // namespace tavelu::application

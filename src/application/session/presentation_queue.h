@@ -22,6 +22,8 @@ class PresentationQueue {
   std::deque<json::Value> take_all();
   std::size_t size() const { return requests_.size(); }
   const std::deque<json::Value>& requests() const { return requests_; }
+  // Drops the request queued last, if any.
+  void drop_newest();
   // Drops the oldest requests while more than `limit` wait.
   void keep_newest(std::size_t limit);
 

@@ -14,6 +14,7 @@
 #include "common/arguments.h"
 #include "configuration/movement_preferences.h"
 #include "configuration/settings.h"
+#include "configuration/settings_recovery.h"
 #include "platform/path_kind.h"
 
 namespace tavelu::application {
@@ -54,7 +55,8 @@ Status merge_sections(json::Value& document, const json::Value& args) {
   return {};
 }
 
-// A settings update writes a new file or replaces a settings file, never
+// A settings update writes a new file or replaces a settings file (one that
+// loads, or one that did not and is kept beside it as ".broken"), never
 // through a symbolic link and never over a file of another kind.
 Status check_settings_target(const std::filesystem::path& path) {
   switch (platform::path_kind_no_follow(path)) {
@@ -62,22 +64,22 @@ Status check_settings_target(const std::filesystem::path& path) {
     case platform::PathKind::symbolic_link:
       return fail(invalid_arguments_error("Settings paths must not name a symbolic link"));
     case platform::PathKind::regular_file:
-      if (configuration::load_settings_file(path).ok()) return {};
+      if (configuration::load_settings_file(path).ok() || configuration::settings_file_is_kept(path)) return {};
       break;
     default: break;
   }
   return fail(invalid_arguments_error("A settings update replaces only a settings file"));
 }
 
-void store_movement_defaults(PaintingSession& session, const configuration::MovementPreferences& preferences) {
+}  // namespace
+
+void apply_movement_settings(PaintingSession& session, const configuration::MovementPreferences& preferences) {
   json::Value state = json::Value::object();
   const auto entry = session.state_entries.find(movement_options_entry);
   if (entry != session.state_entries.end()) state[std::string(movement_options_entry)] = entry->second;
   configuration::store_movement_options(session.movement_defaults, state, preferences);
   if (!state.contains(movement_options_entry)) session.state_entries.erase(std::string(movement_options_entry));
 }
-
-}  // namespace
 
 Result<json::Value> read_settings_action(PaintingSession&, const json::Value& args) {
   auto path = read_path_argument(args);
@@ -123,7 +125,7 @@ Result<json::Value> update_settings_action(PaintingSession& session, const json:
   if (active) {
     TAVELU_TRY(replace_preset_library(session, settings));
     apply_selection_sampling_settings(session, settings.selection);
-    store_movement_defaults(session, settings.movement);
+    apply_movement_settings(session, settings.movement);
   }
   push_presentation_request(
       session, json::Value{{"id", "settings.reload"}, {"value", path_text}, {"selection_changed", selection_changed}});

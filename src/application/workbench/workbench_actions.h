@@ -8,6 +8,7 @@
 #include "common/json/json.h"
 #include "common/operation.h"
 #include "common/result.h"
+#include "configuration/movement_preferences.h"
 
 namespace tavelu::application {
 
@@ -23,5 +24,8 @@ Status read_workbench_arguments(const PaintingSession& session, Operation operat
 // settings.read and settings.update (settings_actions.cpp).
 Result<json::Value> read_settings_action(PaintingSession& session, const json::Value& args);
 Result<json::Value> update_settings_action(PaintingSession& session, const json::Value& args);
+// New movement settings replace the session's defaults and drop the
+// "movement.options" override; the same values again change nothing.
+void apply_movement_settings(PaintingSession& session, const configuration::MovementPreferences& preferences);
 
 }  // namespace tavelu::application

@@ -1,0 +1,23 @@
+#pragma once
+// The desktop's own road to the executor: an action run at once on the GUI
+// thread as a desktop call, the interface's copies refreshed after it, and
+// a failure written to the status line as its code and message.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "common/json/json.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+// Whether the action succeeded.
+bool run_desktop_action(App& app, std::string_view action, json::Value args,
+                        std::optional<std::uint64_t> expected_revision = std::nullopt);
+
+// What the interface copies of the session after any action.
+void refresh_ui_after_action(App& app);
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,71 @@
+#pragma once
+// A desktop App over the window system double: a main window, scripted
+// dialogs, a configuration folder of its own, and headless frames that run
+// the update step the way the program's loop does.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/app/app.h"
+#include "desktop/app/update.h"
+#include "support/fake_window_system.h"
+#include "support/headless_frames.h"
+#include "temp_folder.h"
+#include "windowing/scripted_dialogs.h"
+
+namespace tavelu::desktop {
+
+struct AppHarness {
+  explicit AppHarness(std::string_view name) {
+    folder = make_temp_folder(name);
+    config = folder / "config";
+    main = windows.open_window(windowing::WindowOptions{.title = "TaVeLu"});
+  }
+  ~AppHarness() {
+    app.reset();
+    std::filesystem::remove_all(folder);
+  }
+  AppHarness(const AppHarness&) = delete;
+  AppHarness& operator=(const AppHarness&) = delete;
+
+  AppEnvironment environment(std::vector<std::string> options) {
+    std::vector<std::string> arguments{"tavelu", "--config-dir", config.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return AppEnvironment{.windows = windows,
+                          .main_window = *main,
+                          .dialogs = dialogs,
+                          .arguments = std::move(arguments),
+                          .program_folder = std::filesystem::path(TAVELU_BINARY_DIR "/bin"),
+                          .default_config_dir = folder / "default-config",
+                          .capture_threads = system_capture_thread_starter(),
+                          .teardown_observer = {}};
+  }
+  App& start(std::vector<std::string> options = {}) {
+    app = std::make_unique<App>(environment(std::move(options)));
+    return *app;
+  }
+  App& start_with(AppEnvironment chosen) {
+    app = std::make_unique<App>(std::move(chosen));
+    return *app;
+  }
+  void frame() {
+    ui.frame([this](const ui::FrameInput& input) { update(*app, *main, input); });
+  }
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
+  }
+  test::FakeWindow& main_window() { return *windows.fake(main->handle()); }
+  test::FakeClock& clock() { return windows.fake_clock(); }
+
+  std::filesystem::path folder;
+  std::filesystem::path config;
+  test::FakeWindowSystem windows;
+  windowing::NativeWindow* main = nullptr;
+  windowing::ScriptedDialogs dialogs;
+  test::HeadlessUi ui;
+  std::unique_ptr<App> app;
+};
+
+}  // namespace tavelu::desktop

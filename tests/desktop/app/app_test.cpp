@@ -1,0 +1,274 @@
+// The App's construction (defaults, the status line of what went wrong,
+// the settings file kept when it does not load, the preview options, the
+// action service and its endpoint file), its teardown order, the title and
+// the close of a window with unsaved changes.
+
+#include "desktop/app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_fixture.h"
+#include "application/session/executor.h"
+#include "automation/endpoint_file.h"
+#include "configuration/settings_recovery.h"
+#include "desktop/app/window_title.h"
+#include "desktop/workspace/workspace_file.h"
+
+namespace tavelu::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void run(App& app, const std::string& action, json::Value args = json::Value::object()) {
+  auto result = application::execute_action(app.session(), Action{action, std::move(args), std::nullopt}, false);
+  ASSERT_TRUE(result.ok()) << action << ": " << result.error().message;
+}
+
+TEST(AppStart, WithNothingOnDiskTheWindowOpensReadyWithItsService) {
+  AppHarness harness("app-start");
+  App& app = harness.start();
+  EXPECT_EQ(app.status_text, "Ready · Start drawing");
+  EXPECT_EQ(app.session().client_name, "desktop");
+  EXPECT_EQ(app.locations.settings_file, harness.config / "settings.json");
+  EXPECT_EQ(app.locations.plugin_dir, fs::path(TAVELU_BINARY_DIR "/bin") / "plugins");
+  EXPECT_FALSE(app.runtime->registry.actions.empty());
+  EXPECT_FALSE(app.dock.baseline.empty());
+  EXPECT_EQ(app.layout_watch.dock_snapshot, app.dock.baseline);
+  // The workspace file's brush values are the brush's.
+  EXPECT_FLOAT_EQ(app.session().parameters.stabilizer, 0.35f);
+  EXPECT_FLOAT_EQ(app.brush_mirror.minimum_radius, 0.08f);
+  // The service runs and the endpoint file names its socket.
+  ASSERT_NE(app.action_service, nullptr);
+  auto endpoint = automation::read_endpoint_file(harness.config / "session.json");
+  ASSERT_TRUE(endpoint.ok()) << endpoint.error().message;
+  EXPECT_EQ(endpoint->pipe, app.action_service->pipe_name().string());
+  EXPECT_TRUE(fs::exists(app.action_service->pipe_name()));
+  harness.app.reset();
+  EXPECT_FALSE(fs::exists(harness.config / "session.json"));
+}
+
+TEST(AppStart, ProblemsBecomeTheStatusLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    std::string settings;  // settings.json's text, when there is one
+    std::string status_begins;
+  };
+  AppHarness scratch("app-status");
+  const fs::path not_a_folder = scratch.folder / "plugins-file";
+  std::ofstream(not_a_folder) << "x";
+  const Case cases[] = {
+      {"invalid settings", {}, "{\"version\":", "Settings Not Loaded: "},
+      {"plugins naming a file", {"--plugins", not_a_folder.string()}, "",
+       "Plugin Directory Unavailable; Using Built-in Manifests: "},
+  };
+  for (const Case& c : cases) {
+    AppHarness harness("app-status-case");
+    if (!c.settings.empty()) {
+      fs::create_directories(harness.config);
+      std::ofstream(harness.config / "settings.json") << c.settings;
+    }
+    App& app = harness.start(c.options);
+    EXPECT_TRUE(app.status_text.starts_with(c.status_begins)) << c.name << ": " << app.status_text;
+    // The window opens all the same, on a working session.
+    run(app, "layer.add");
+  }
+}
+
+TEST(AppStart, AWorkspaceFileThatDoesNotLoadHasTheLastWord) {
+  AppHarness harness("app-status-order");
+  fs::create_directories(harness.config);
+  std::ofstream(harness.config / "settings.json") << "{\"version\":";
+  std::ofstream(harness.config / "workspace.json") << "{ not json";
+  App& app = harness.start();
+  EXPECT_TRUE(app.status_text.starts_with("Workspace File Not Loaded: ")) << app.status_text;
+}
+
+TEST(AppStart, ASettingsFileThatDoesNotLoadIsKeptBeforeAnySaveReplacesIt) {
+  AppHarness harness("app-broken-settings");
+  fs::create_directories(harness.config);
+  const fs::path settings = harness.config / "settings.json";
+  const std::string broken = "{\"version\": 1, \"ui\": {\"theme\": 7}";
+  std::ofstream(settings) << broken;
+  App& app = harness.start();
+  EXPECT_TRUE(app.status_text.starts_with("Settings Not Loaded: ")) << app.status_text;
+  EXPECT_NE(app.status_text.find("File Kept as " + (harness.config / "settings.json.broken").string()),
+            std::string::npos)
+      << app.status_text;
+  EXPECT_EQ(file_text(harness.config / "settings.json.broken"), broken);
+
+  // The first save replaces settings.json; the kept file stays as it was.
+  auto document = json::parse("{\"version\": 1}");
+  ASSERT_TRUE(document.ok());
+  run(app, "settings.update", json::Value{{"path", settings.string()}, {"document", *document}});
+  EXPECT_TRUE(configuration::load_settings_file(settings).ok());
+  EXPECT_EQ(file_text(harness.config / "settings.json.broken"), broken);
+}
+
+TEST(AppStart, AKeptFileIsNeverOverwritten) {
+  AppHarness harness("app-broken-twice");
+  fs::create_directories(harness.config);
+  std::ofstream(harness.config / "settings.json") << "[1, 2";
+  std::ofstream(harness.config / "settings.json.broken") << "an older one";
+  App& app = harness.start();
+  EXPECT_NE(app.status_text.find("File Not Kept: Another file already has that name"), std::string::npos)
+      << app.status_text;
+  EXPECT_EQ(file_text(harness.config / "settings.json.broken"), "an older one");
+  // Not kept, so no save may replace it.
+  auto document = json::parse("{\"version\": 1}");
+  auto refused = application::execute_action(
+      app.session(),
+      Action{"settings.update",
+             json::Value{{"path", (harness.config / "settings.json").string()}, {"document", *document}}, std::nullopt},
+      false);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_EQ(file_text(harness.config / "settings.json"), "[1, 2");
+}
+
+TEST(AppStart, PreviewOptions) {
+  {
+    AppHarness harness("app-preview");
+    App& app = harness.start({"--preview", (harness.folder / "out.png").string(), "--preview-bindings"});
+    EXPECT_TRUE(app.captures.preview.has_value());
+    EXPECT_EQ(app.captures.preview->destination, harness.folder / "out.png");
+    EXPECT_EQ(app.action_service, nullptr);
+    EXPECT_FALSE(fs::exists(harness.config / "session.json"));
+    EXPECT_TRUE(app.settings_window.open);
+    EXPECT_EQ(app.settings_window.page, keyboard_shortcuts_page);
+  }
+  {
+    AppHarness harness("app-preview-settings");
+    App& app = harness.start({"--preview-settings", "--preview"});
+    // --preview standing last is absent: the service starts.
+    EXPECT_FALSE(app.captures.preview.has_value());
+    EXPECT_NE(app.action_service, nullptr);
+    EXPECT_TRUE(app.settings_window.open);
+    EXPECT_EQ(app.settings_window.page, 0);
+  }
+}
+
+TEST(AppStart, ConfigDirStandingLastIsIgnored) {
+  AppHarness harness("app-config-last");
+  AppEnvironment environment = harness.environment({});
+  environment.arguments = {"tavelu", "--preview", (harness.folder / "p.png").string(), "--config-dir"};
+  App& app = harness.start_with(std::move(environment));
+  EXPECT_EQ(app.locations.config_dir, harness.folder / "default-config");
+}
+
+TEST(AppTeardown, PartsAreReleasedInTheirOrder) {
+  AppHarness harness("app-teardown");
+  std::vector<std::string> steps;
+  App* app = nullptr;
+  AppEnvironment environment = harness.environment({});
+  const fs::path endpoint = harness.config / "session.json";
+  environment.teardown_observer = [&](std::string_view step) {
+    steps.emplace_back(step);
+    // What each step finds: the writer already detached before the service
+    // stops, the endpoint gone before the session goes.
+    if (step == "stop action service") {
+      ASSERT_FALSE(app->captures.writer.has_value());
+      EXPECT_TRUE(fs::exists(endpoint));
+    }
+    if (step == "stop language watcher") {
+      EXPECT_FALSE(fs::exists(endpoint));
+    }
+    if (step == "release session") {
+      EXPECT_FALSE(app->locale_watcher.has_value());
+      EXPECT_NE(app->runtime, nullptr);
+    }
+    if (step == "release workspace state") {
+      EXPECT_EQ(app->runtime, nullptr);
+    }
+  };
+  app = &harness.start_with(std::move(environment));
+  harness.frame();
+  ASSERT_TRUE(fs::exists(endpoint));
+  harness.app.reset();
+  EXPECT_EQ(steps, std::vector<std::string>(std::begin(teardown_steps), std::end(teardown_steps)));
+}
+
+TEST(WindowTitle, TheDocumentsNameAndItsUnsavedChanges) {
+  EXPECT_EQ(window_title_text(std::nullopt, false), "Untitled — TaVeLu");
+  EXPECT_EQ(window_title_text(std::nullopt, true), "* Untitled — TaVeLu");
+  EXPECT_EQ(window_title_text(fs::path("/art/Sunset.tvl"), true), "* Sunset.tvl — TaVeLu");
+  EXPECT_EQ(window_title_text(fs::path("/art/Sunset.tvl"), false), "Sunset.tvl — TaVeLu");
+  EXPECT_EQ(window_title_text(fs::path(std::string("/art/bad\xff.tvl")), false), "bad\xEF\xBF\xBD.tvl — TaVeLu");
+}
+
+TEST(AppFrames, TheTitleFollowsTheDocument) {
+  AppHarness harness("app-title");
+  App& app = harness.start();
+  harness.frame();
+  EXPECT_EQ(harness.main_window().title(), "Untitled — TaVeLu");
+  run(app, "layer.add");
+  harness.frame();
+  EXPECT_EQ(harness.main_window().title(), "* Untitled — TaVeLu");
+}
+
+TEST(AppFrames, AClosingWindowWithUnsavedChangesAsksFirst) {
+  AppHarness harness("app-close");
+  App& app = harness.start();
+  harness.frame();
+  run(app, "layer.add");
+  // No: the window stays and asks again at the next close.
+  harness.dialogs.answer_confirmation(false);
+  harness.main_window().request_close();
+  harness.frame();
+  EXPECT_FALSE(harness.main_window().closed());
+  EXPECT_FALSE(harness.main_window().close_requested());
+  EXPECT_EQ(harness.dialogs.asked().size(), 1u);
+  EXPECT_TRUE(app.commands.queued.empty());
+  // No dialog to ask with: nothing closes, and the status line says why.
+  harness.main_window().request_close();
+  harness.frame();
+  EXPECT_FALSE(harness.main_window().closed());
+  EXPECT_EQ(app.status_text, "Confirmation dialog unavailable");
+  // Yes: the layout is saved and the window closes in the next frame.
+  harness.dialogs.answer_confirmation(true);
+  harness.main_window().request_close();
+  harness.frame();
+  EXPECT_TRUE(app.close.approved);
+  EXPECT_TRUE(fs::exists(harness.config / "workspace.json"));
+  harness.frame();
+  EXPECT_TRUE(harness.main_window().closed());
+  EXPECT_EQ(harness.dialogs.asked().size(), 3u);
+}
+
+TEST(AppFrames, AWindowWithoutChangesClosesAndWritesItsWorkspaceFiles) {
+  AppHarness harness("app-close-clean");
+  App& app = harness.start();
+  harness.frame();
+  run(app, "brush.set", json::Value{{"stabilizer", 0.5}});
+  sync_brush_mirror(app);
+  harness.main_window().request_close();
+  harness.frame();
+  EXPECT_TRUE(harness.main_window().closed());
+  EXPECT_TRUE(harness.dialogs.asked().empty());
+  EXPECT_TRUE(fs::exists(harness.config / "workspace.json"));
+  EXPECT_FLOAT_EQ(read_workspace_file(harness.config / "TaVeLu.workspace.ini").stabilizer, 0.5f);
+}
+
+TEST(AppExit, TheExitHookWritesBothWorkspaceFiles) {
+  AppHarness harness("app-exit");
+  App& app = harness.start({"--preview", (harness.folder / "never.png").string()});
+  app.captures.preview.reset();
+  on_exit(app);
+  EXPECT_TRUE(fs::exists(harness.config / "TaVeLu.workspace.ini"));
+  EXPECT_TRUE(fs::exists(harness.config / "workspace.json"));
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -148,10 +148,10 @@ TEST(XvfbDesktop, ServesAttachedCallsAndAsksBeforeClosingChanges) {
   EXPECT_TRUE(session->running());
   const auto box = session->wait_for_geometry(*question, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
   ASSERT_TRUE(box.has_value());
-  ASSERT_TRUE(session
-                  ->xdotool({"mousemove", std::to_string(box->x + box->width - 50),
-                             std::to_string(box->y + box->height - 25), "click", "1"})
-                  .ok());
+  // Yes ends the program, and with it the X server: xdotool may lose its
+  // connection before it returns, so only the exit below tells.
+  (void)session->xdotool(
+      {"mousemove", std::to_string(box->x + box->width - 50), std::to_string(box->y + box->height - 25), "click", "1"});
   const auto status = session->wait_for_exit(30s);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->success()) << status->code;

@@ -205,11 +205,12 @@ TEST_F(CaptureFiles, AtMostTwoJobsWaitAndTheWriterGivesThePlacesBack) {
   EXPECT_EQ(results[0].destination, folder / "shot0.png");
   EXPECT_EQ(results[1].outcome, CaptureOutcome::saved(2, 2));
   EXPECT_EQ(handle.shared->in_flight.load(), 0u);
-  EXPECT_GE(waker.wakes(), 2);
   EXPECT_TRUE(std::holds_alternative<CaptureReservation>(reserve_capture_slot(handle)));
   std::shared_ptr<CaptureWriterShared> shared = handle.shared;
   writer.channels.reset();
   thread.join();
+  // The wake follows each result, so it is counted once the thread is done.
+  EXPECT_GE(waker.wakes(), 2);
   EXPECT_FALSE(shared->running.load());
   // Once it has ended nothing more is taken.
   CaptureWriterHandle after{make_channel<CaptureJob>(1).first, make_channel<CaptureResult>(1).first, shared};

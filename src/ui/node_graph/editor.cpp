@@ -130,9 +130,9 @@ class PointerShield {
 
 class GraphFrame {
  public:
-  GraphFrame(ImGuiID id, NodeSlots& graph, NodeGraphViewer& viewer, const NodeGraphStyle& style,
+  GraphFrame(NodeSlots& graph, NodeGraphViewer& viewer, const NodeGraphStyle& style,
              NodeGraphPainter& painter, GraphMemory& memory)
-      : id_(id), graph_(graph), viewer_(viewer), style_(style), painter_(painter), memory_(memory),
+      : graph_(graph), viewer_(viewer), style_(style), painter_(painter), memory_(memory),
         io_(ImGui::GetIO()), window_(ImGui::GetCurrentWindow()), draw_(*window_->DrawList),
         canvas_(window_->InnerRect) {}
 
@@ -154,7 +154,6 @@ class GraphFrame {
   void start_gesture(Gesture gesture);
   void end_gesture();
 
-  ImGuiID id_;
   NodeSlots& graph_;
   NodeGraphViewer& viewer_;
   const NodeGraphStyle& style_;
@@ -638,7 +637,7 @@ NodeGraphResponse show_node_graph(ImGuiID id, NodeSlots& graph, NodeGraphViewer&
                                  ImGuiWindowFlags_NoMove;
   if (ImGui::BeginChild(id, size, false, flags)) {
     GraphMemory& memory = widget_state<GraphMemory>(id);
-    GraphFrame frame(id, graph, viewer, style, painter != nullptr ? *painter : default_painter, memory);
+    GraphFrame frame(graph, viewer, style, painter != nullptr ? *painter : default_painter, memory);
     response = frame.run();
   }
   ImGui::EndChild();

@@ -12,7 +12,9 @@ struct ViewTransform {
 
   ImVec2 to_screen(ImVec2 graph) const { return ImVec2(graph.x * zoom + offset.x, graph.y * zoom + offset.y); }
   ImVec2 to_graph(ImVec2 screen) const { return ImVec2((screen.x - offset.x) / zoom, (screen.y - offset.y) / zoom); }
-  bool operator==(const ViewTransform&) const = default;
+  bool operator==(const ViewTransform& other) const {
+    return offset.x == other.offset.x && offset.y == other.offset.y && zoom == other.zoom;
+  }
 };
 
 struct ZoomRange {

@@ -1,0 +1,94 @@
+#pragma once
+// The fonts the interface draws with, built into Dear ImGui's atlas: the
+// proportional family (the Latin font, then the toolkit's default, then the
+// CJK font as the last fallback), the "Strong" family (the bold Latin font
+// first), the monospace family (the toolkit's default, then the CJK font)
+// and the icon font "Material". Dear ImGui has no families: each family is
+// one font per size with its fallbacks merged in. Only the CJK glyphs of
+// the language in use are baked. A font file that does not read is
+// skipped without a message.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+namespace tavelu::ui {
+
+// Which CJK glyphs the atlas bakes.
+enum class CjkScript : std::uint8_t { simplified_chinese, japanese, korean };
+
+struct FontFile {
+  std::filesystem::path path;
+  std::uint32_t face = 0;  // the face of a collection
+  bool operator==(const FontFile&) const = default;
+};
+
+// The files the system offers for one language, as found by name.
+struct FontSources {
+  std::optional<FontFile> latin;
+  std::optional<FontFile> latin_strong;
+  std::optional<FontFile> cjk;
+  CjkScript script = CjkScript::simplified_chinese;
+  bool operator==(const FontSources&) const = default;
+};
+
+struct FontSizes {
+  float small = 12;
+  float body = 13;
+  float heading = 16;
+  bool operator==(const FontSizes&) const = default;
+};
+
+inline constexpr float monospace_font_size = 13;
+inline constexpr float icon_font_size = 18;
+inline constexpr float mark_font_size = 14;
+inline constexpr float caption_glyph_size = 18;
+
+// The families' names as fonts in the atlas, in their order.
+struct FontFamilies {
+  std::vector<std::string> proportional;
+  std::vector<std::string> monospace;
+  std::vector<std::string> strong;
+  std::vector<std::string> material;
+  bool operator==(const FontFamilies&) const = default;
+};
+
+// "Latin", "Default", "Chinese"; "Default", "Chinese"; "LatinStrong",
+// "Latin", "Default", "Chinese"; "Material" -- less what did not read.
+FontFamilies font_families(bool latin, bool latin_strong, bool cjk);
+
+// The fonts of one atlas; null where none was built.
+struct InstalledFonts {
+  ImFont* body = nullptr;
+  ImFont* small = nullptr;
+  ImFont* heading = nullptr;
+  ImFont* strong = nullptr;       // the "Strong" family at the body size
+  ImFont* strong_mark = nullptr;  // the "Strong" family at the mark's size
+  ImFont* monospace = nullptr;
+  ImFont* material = nullptr;
+  ImFont* caption = nullptr;      // the window buttons' glyphs
+  FontFamilies families;
+  // Whether the Strong family has its own bold font.
+  bool strong_defined = false;
+};
+
+// The file data the atlas reads from; kept alive as long as the atlas
+// holds the fonts built from it.
+class FontSet {
+ public:
+  // Clears the atlas and adds every font; the caller builds or uploads it.
+  InstalledFonts install(ImFontAtlas& atlas, const FontSources& sources, const FontSizes& sizes);
+
+ private:
+  std::vector<std::shared_ptr<std::vector<unsigned char>>> data_;
+};
+
+// The glyph ranges baked for a script's CJK fallback.
+const ImWchar* cjk_glyph_ranges(ImFontAtlas& atlas, CjkScript script);
+
+}  // namespace tavelu::ui

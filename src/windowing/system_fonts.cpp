@@ -1,0 +1,61 @@
+#include "windowing/system_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <string>
+
+namespace tavelu::windowing {
+
+std::optional<ui::FontFile> find_font_family(std::string_view family, bool bold) {
+  if (FcInit() == FcFalse) return std::nullopt;
+  FcPattern* pattern = FcPatternCreate();
+  if (pattern == nullptr) return std::nullopt;
+  const std::string name(family);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (match == nullptr) return std::nullopt;
+  std::optional<ui::FontFile> found;
+  FcChar8* file = nullptr;
+  FcChar8* matched_family = nullptr;
+  int index = 0;
+  int weight = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+      FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
+      std::string_view(reinterpret_cast<const char*>(matched_family)) == family) {
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    // A family without a bold cut answers with its regular one.
+    const bool weight_fits = FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) != FcResultMatch ||
+                             (bold ? weight >= FC_WEIGHT_DEMIBOLD : weight < FC_WEIGHT_DEMIBOLD);
+    if (weight_fits && index >= 0)
+      found = ui::FontFile{std::filesystem::path(reinterpret_cast<const char*>(file)), static_cast<std::uint32_t>(index)};
+  }
+  FcPatternDestroy(match);
+  return found;
+}
+
+ui::FontSources find_system_fonts(ui::CjkScript script) {
+  ui::FontSources sources;
+  sources.script = script;
+  sources.latin = find_font_family("DejaVu Sans", false);
+  sources.latin_strong = find_font_family("DejaVu Sans", true);
+  switch (script) {
+    case ui::CjkScript::japanese:
+      sources.cjk = find_font_family("Noto Sans CJK JP", false);
+      break;
+    case ui::CjkScript::korean:
+      sources.cjk = find_font_family("Noto Sans CJK KR", false);
+      break;
+    case ui::CjkScript::simplified_chinese:
+      sources.cjk = find_font_family("Noto Sans CJK SC", false);
+      break;
+  }
+  return sources;
+}
+
+}  // namespace tavelu::windowing

@@ -1,0 +1,98 @@
+#include "windowing/system_fonts.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <string>
+
+#include "ui/fonts/font_set.h"
+#include "ui/fonts/icon_font.h"
+
+namespace tavelu::windowing {
+namespace {
+
+struct ScriptCase {
+  ui::CjkScript script;
+  const char* language;
+  // A glyph a label of that language needs: 图 (zh-CN), あ (ja), 레 (ko).
+  ImWchar sample;
+};
+
+TEST(SystemFonts, EachLanguageBakesItsCjkGlyphsOverTheLatinFonts) {
+  const ScriptCase cases[] = {{ui::CjkScript::simplified_chinese, "zh-CN", 0x56FE},
+                              {ui::CjkScript::japanese, "ja", 0x3042},
+                              {ui::CjkScript::korean, "ko", 0xB808}};
+  for (const ScriptCase& c : cases) {
+    SCOPED_TRACE(c.language);
+    const ui::FontSources sources = find_system_fonts(c.script);
+    ASSERT_TRUE(sources.latin && sources.latin_strong && sources.cjk) << "fonts-dejavu-core and fonts-noto-cjk";
+    EXPECT_NE(sources.latin->path, sources.latin_strong->path);
+    ui::FontSet set;
+    ui::InstalledFonts fonts;
+    ImFontAtlas atlas;
+    fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
+    ASSERT_TRUE(atlas.Build());
+    for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.strong, fonts.monospace}) {
+      ASSERT_NE(font, nullptr);
+      EXPECT_NE(font->FindGlyphNoFallback(c.sample), nullptr);
+      EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr);
+    }
+    EXPECT_EQ(fonts.body->FontSize, 13);
+    EXPECT_EQ(fonts.heading->FontSize, 16);
+    EXPECT_TRUE(fonts.strong_defined);
+    EXPECT_EQ(fonts.families.proportional, (std::vector<std::string>{"Latin", "Default", "Chinese"}));
+    EXPECT_EQ(fonts.families.strong, (std::vector<std::string>{"LatinStrong", "Latin", "Default", "Chinese"}));
+    // The window buttons' glyphs: −, □, ❐, ×.
+    for (const ImWchar glyph : {ImWchar{0x2212}, ImWchar{0x25A1}, ImWchar{0x2750}, ImWchar{0x00D7}}) EXPECT_NE(fonts.caption->FindGlyphNoFallback(glyph), nullptr);
+    for (std::uint32_t icon : ui::icon_code_points)
+      EXPECT_NE(fonts.material->FindGlyphNoFallback(static_cast<ImWchar>(icon)), nullptr) << std::hex << icon;
+  }
+}
+
+TEST(SystemFonts, OnlyTheLanguageInUseIsBaked) {
+  ui::FontSources sources = find_system_fonts(ui::CjkScript::japanese);
+  ui::FontSet set;
+  ImFontAtlas atlas;
+  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{});
+  ASSERT_TRUE(atlas.Build());
+  // 레: Hangul, not in the Japanese ranges.
+  EXPECT_EQ(fonts.body->FindGlyphNoFallback(0xB808), nullptr);
+}
+
+TEST(SystemFonts, MissingFilesAreSkipped) {
+  struct MissingCase {
+    const char* what;
+    bool latin, strong, cjk;
+    std::vector<std::string> proportional, strong_family;
+  };
+  const MissingCase cases[] = {
+      {"nothing reads", false, false, false, {"Default"}, {"Default"}},
+      {"no bold cut", true, false, true, {"Latin", "Default", "Chinese"}, {"Latin", "Default", "Chinese"}},
+      {"no CJK font", true, true, false, {"Latin", "Default"}, {"LatinStrong", "Latin", "Default"}},
+  };
+  const ui::FontSources found = find_system_fonts(ui::CjkScript::korean);
+  const ui::FontFile gone{"/nonexistent/font.ttf", 0};
+  for (const MissingCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::FontSources sources = found;
+    if (!c.latin) sources.latin = gone;
+    if (!c.strong) sources.latin_strong = gone;
+    if (!c.cjk) sources.cjk = gone;
+    ui::FontSet set;
+    ImFontAtlas atlas;
+    const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{});
+    ASSERT_TRUE(atlas.Build());
+    EXPECT_EQ(fonts.families.proportional, c.proportional);
+    EXPECT_EQ(fonts.families.strong, c.strong_family);
+    EXPECT_EQ(fonts.strong_defined, c.strong);
+    EXPECT_NE(fonts.body->FindGlyphNoFallback('A'), nullptr);
+    EXPECT_EQ(fonts.body->FindGlyphNoFallback(0xB808) != nullptr, c.cjk);
+  }
+}
+
+TEST(SystemFonts, AFamilyThatIsNotInstalledIsAbsent) {
+  EXPECT_FALSE(find_font_family("No Such Family Anywhere", false).has_value());
+}
+
+}  // namespace
+}  // namespace tavelu::windowing

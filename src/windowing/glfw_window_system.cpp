@@ -158,6 +158,7 @@ struct GlfwWindowSystem::State {
   LoopStatistics statistics;
   bool stopping = false;
   bool fonts_dirty = false;
+  std::vector<std::function<void(ImFontAtlas&)>> font_edits;
 
   GLFWcursor* cursor(CursorShape shape);
   void restack(GlfwWindow& window);
@@ -776,6 +777,9 @@ const ui::Clock& GlfwWindowSystem::clock() const { return state_->clock; }
 const LoopStatistics& GlfwWindowSystem::statistics() const { return state_->statistics; }
 ImFontAtlas& GlfwWindowSystem::fonts() { return state_->atlas; }
 void GlfwWindowSystem::fonts_changed() { state_->fonts_dirty = true; }
+void GlfwWindowSystem::edit_fonts(std::function<void(ImFontAtlas&)> edit) {
+  state_->font_edits.push_back(std::move(edit));
+}
 void GlfwWindowSystem::stop() { state_->stopping = true; }
 
 void GlfwWindowSystem::run(const FrameCallback& frame) {
@@ -785,6 +789,12 @@ void GlfwWindowSystem::run(const FrameCallback& frame) {
 
 void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Milliseconds> wait_limit) {
   State& s = *state_;
+  if (!s.font_edits.empty()) {
+    std::vector<std::function<void(ImFontAtlas&)>> edits = std::move(s.font_edits);
+    s.font_edits.clear();
+    for (const auto& edit : edits) edit(s.atlas);
+    s.fonts_dirty = true;
+  }
   if (s.fonts_dirty && !s.windows.empty()) {
     s.fonts_dirty = false;
     unsigned char* pixels = nullptr;

@@ -43,6 +43,7 @@ class GlfwWindowSystem final : public WindowSystem {
   ui::TextureRegistry& textures() override;
   ui::Waker& waker() override;
   const ui::Clock& clock() const override;
+  void edit_fonts(std::function<void(ImFontAtlas&)> edit) override;
 
   // Runs frames until no window is left or `stop` is called.
   void run(const FrameCallback& frame);

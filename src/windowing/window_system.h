@@ -8,6 +8,7 @@
 // here names GLFW, GL or X11.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "windowing/window_stack.h"
 
 struct ImGuiContext;
+struct ImFontAtlas;
 
 namespace tavelu::windowing {
 
@@ -131,6 +133,10 @@ class WindowSystem {
   virtual ui::TextureRegistry& textures() = 0;
   virtual ui::Waker& waker() = 0;
   virtual const ui::Clock& clock() const = 0;
+  // Runs `edit` on the font atlas every window shares before the next
+  // frames (the toolkit locks the atlas during a frame), then uploads it
+  // again. A system without a shared atlas drops the edit.
+  virtual void edit_fonts(std::function<void(ImFontAtlas&)> edit) { (void)edit; }
 };
 
 }  // namespace tavelu::windowing

@@ -11,7 +11,7 @@
 #include "configuration/keymap.h"
 #include "configuration/settings_recovery.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/app/desktop_look.h"
+#include "desktop/frame/look.h"
 #include "desktop/capture/capture_flow.h"
 #include "desktop/docking/layout_startup.h"
 #include "desktop/docking/layout_text.h"
@@ -148,10 +148,10 @@ void set_brush(App& app) {
 // Step 15: the language, the fonts and the visuals of the settings.
 void apply_appearance(App& app) {
   i18n::set_current_language(static_cast<i18n::Language>(static_cast<std::uint8_t>(app.settings.ui.language)));
-  install_ui_fonts(app.environment.main_window);
+  install_ui_fonts(app, app.settings.ui);
   if (const std::size_t missing = plugins_not_loaded(app.runtime->registry); missing > 0)
     app.status_text = i18n::format_text(tr_key("{} Plugins Not Loaded; See plugins.list for Details"), {missing});
-  apply_ui_visuals(app.environment.main_window, app.settings.ui);
+  apply_ui_visuals(app, app.settings.ui);
 }
 
 // Step 16: the saved arrangement or the default one, and its text as the

@@ -9,7 +9,7 @@
 
 #include "application/replay/replay_recorder.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/app/desktop_frame.h"
+#include "desktop/frame/frame_body.h"
 #include "desktop/app/window_title.h"
 #include "desktop/capture/capture_flow.h"
 #include "desktop/docking/layout_text.h"
@@ -175,6 +175,8 @@ WindowBridgeFacts main_window_facts(const App& app) {
                            undecorated_frame_style(true, true, true)};
 }
 
+}  // namespace
+
 void publish_windows(App& app) {
   const std::optional<WindowBridgeFacts> facts = main_window_facts(app);
   publish_windows_actual(app.session(),
@@ -183,6 +185,8 @@ void publish_windows(App& app) {
                          WindowDiagnosticsSources{app.settings.ui, app.locations.settings_file, facts,
                                                   app.dock.native_windows});
 }
+
+namespace {
 
 // Step 10: a changed arrangement applied and saved once nothing has moved
 // for a while, and never while painting.

@@ -28,6 +28,10 @@ inline constexpr std::string_view windows_result_state = "windows.result";
 // `window` is the main window, whose toolkit context is current.
 void update(App& app, windowing::NativeWindow& window, const ui::FrameInput& input);
 
+// "windows.actual" and the window diagnostics from the layout and this
+// frame's bars.
+void publish_windows(App& app);
+
 // The close that was held back for the question, once the frame body runs
 // the queued command: asked when there are unsaved changes; on yes (or
 // without changes) the close goes ahead with the layout saved.

@@ -1,0 +1,234 @@
+#include "desktop/frame/frame_body.h"
+
+#include <imgui.h>
+
+#include <chrono>
+#include <string>
+
+#include "application/session/replay_hooks.h"
+#include "automation/request_answering.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/app/desktop_requests.h"
+#include "desktop/app/update.h"
+#include "desktop/docking/tree_edits.h"
+#include "desktop/frame/caption_strip.h"
+#include "desktop/frame/dock_hosting.h"
+#include "desktop/frame/look.h"
+#include "i18n/text_format.h"
+#include "i18n/thread_translation.h"
+#include "i18n/tr.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+using i18n::tr;
+
+constexpr std::chrono::milliseconds language_poll{500};
+constexpr float status_height = 24;
+
+std::uint64_t whole_microseconds(ui::Instant from, ui::Instant to) {
+  if (to <= from) return 0;
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
+}
+
+void draw_status_line(App& app, const ui::ThemePalette& palette, float top, float bottom) {
+  const ImVec2 origin = ImGui::GetWindowPos();
+  const float width = ImGui::GetWindowSize().x;
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const i18n::TranslatedText status = tr(app.status_text);
+  const ImVec2 size = ImGui::CalcTextSize(status.c_str());
+  const float left = origin.x + caption_margin(app.settings.ui.outer_padding) + 8;
+  draw.PushClipRect(ImVec2(origin.x, origin.y + top), ImVec2(origin.x + width, origin.y + bottom), true);
+  draw.AddText(ImVec2(left, std::round(origin.y + (top + bottom - size.y) / 2)), ui::packed(palette.text_weak),
+               status.c_str());
+  draw.PopClipRect();
+}
+
+}  // namespace
+
+std::string language_snapshot_status(const std::string& status, const std::vector<std::string>& errors) {
+  if (!errors.empty()) {
+    std::string joined;
+    for (const std::string& error : errors) {
+      if (!joined.empty()) joined += "; ";
+      joined += error;
+    }
+    return i18n::format_text(tr_key("Language Pack Not Loaded: {}"), {joined});
+  }
+  if (status.starts_with(language_pack_status)) return ready_status;
+  return status;
+}
+
+// Steps 1 and 2.
+FrameValues start_frame(App& app) {
+  FrameValues frame;
+  frame.start = app.clock().now();
+  frame.tool_inputs_at_start = app.session().contact.timing.tool_input.count;
+  frame.gesture = gesture_key(app);
+  return frame;
+}
+
+// Step 3.
+void pump_replay(App& app, const FrameValues& frame) {
+  auto pumped = application::pump_replay_recording(app.session());
+  if (pumped.ok()) return;
+  reset_canvas_gestures_on_change(app, frame.gesture);
+  drop_tool_recall(app);
+  refresh_ui_after_action(app);
+  app.status_text = action_error_text(pumped.error());
+}
+
+// Step 4.
+void publish_workspace_state(App& app) {
+  if (canvas_idle(app) || !app.session().state_entries.contains("workspaces.actual")) publish_workspaces_actual(app);
+}
+
+// Steps 5 and 6.
+void push_interface_copies(App& app) {
+  push_brush_changes(app);
+  if (canvas_free(modal_states(app), brush_mirror_stale(app), queued_command_available(app))) push_view_changes(app);
+}
+
+// Step 8.
+std::size_t take_automation_requests(App& app, const GestureKey& before) {
+  if (!app.action_service) return 0;
+  const std::size_t taken = automation::answer_queued_requests(app.session(), app.action_service->requests(),
+                                                               app.clock().now());
+  if (taken > 0) {
+    reset_canvas_gestures_on_change(app, before);
+    refresh_ui_after_action(app);
+    app.status_text = ready_status;
+  }
+  return taken;
+}
+
+// Step 9.
+void set_frame_language(App& app) {
+  i18n::set_current_language(static_cast<i18n::Language>(static_cast<std::uint8_t>(app.settings.ui.language)));
+}
+
+// Step 10.
+void take_language_snapshot(App& app, windowing::NativeWindow& window) {
+  if (!app.locale_watcher) return;
+  if (auto snapshot = app.locale_watcher->take_newest_snapshot()) {
+    i18n::install_thread_translation_catalog(snapshot->catalog);
+    app.status_text = language_snapshot_status(app.status_text, snapshot->errors);
+    app.frame.language_changed = true;
+    app.frame.language_fonts_changed = true;
+    window.repaints().request_repaint();
+  }
+  window.repaints().request_repaint_after(language_poll);
+}
+
+// Step 11.
+void apply_appearance(App& app, windowing::NativeWindow& window) {
+  const configuration::Appearance& look = app.settings.ui;
+  if (look == app.applied_appearance) return;
+  if (look.language != app.applied_appearance.language || font_sizes(look) != font_sizes(app.applied_appearance)) {
+    install_ui_fonts(app, look);
+    app.frame.language_changed = true;
+    app.frame.language_fonts_changed = true;
+  }
+  apply_ui_visuals(app, look);
+  app.applied_appearance = look;
+  window.repaints().request_repaint();
+  windowing::apply_window_frame_style(window.frame_style(), ui::rgb_word(theme_palette(look).border),
+                                      look.theme == "graphite", window.maximised());
+}
+
+// Step 12: the window system here negotiates no backdrop; the window stays
+// opaque and nothing changes from frame to frame.
+bool negotiate_window_backdrop(App&) { return false; }
+
+// Step 13: pen samples come with the canvas.
+void drain_pen_samples(App&) {}
+
+// Step 18.
+void update_canvas_lock(App& app) {
+  app.frame.lock = canvas_lock(modal_states(app));
+  if (app.frame.lock.locked && !app.frame.lock.passthrough && app.session().contact.active()) end_canvas_contact(app);
+  app.dock.chrome.clear();
+}
+
+// Steps 19 to 22.
+void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame) {
+  const configuration::Appearance look = app.settings.ui;
+  frame.palette = apply_theme_style(app, look);
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  ImGui::SetNextWindowPos(viewport->Pos);
+  ImGui::SetNextWindowSize(viewport->Size);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, ui::packed(frame.palette.background));
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                                     ImGuiWindowFlags_NoScrollWithMouse;
+  const bool shown = ImGui::Begin("##desktop-frame", nullptr, flags);
+  ImGui::PopStyleColor();
+  ImGui::PopStyleVar(3);
+  if (shown) {
+    const float strip = show_caption_strip(app, window, frame.palette);
+    const float height = viewport->Size.y;
+    show_dock_area(app, frame.palette, strip, height - status_height);
+    draw_status_line(app, frame.palette, height - status_height, height);
+  }
+  ImGui::End();
+  publish_window_state(app);
+}
+
+// Step 23.
+void publish_window_diagnostics_once(App& app, const FrameValues& frame) {
+  if (frame.backdrop_changed || !app.session().desktop_diagnostics) publish_windows(app);
+}
+
+// Steps 27 and 28.
+void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& frame) {
+  run_queued_commands(app);
+  const bool focused = input.focused;
+  if (std::optional<json::Value>& diagnostics = app.session().desktop_diagnostics;
+      diagnostics && diagnostics->is_object()) {
+    const auto member = diagnostics->find("framework_focused");
+    if (member == diagnostics->end() || *member != focused) (*diagnostics)["framework_focused"] = focused;
+  }
+  const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
+  if (!focused && app.session().contact.active() && canvas && canvas->surface == 0) end_canvas_contact(app);
+  push_brush_changes(app);
+  if (canvas_free(modal_states(app), brush_mirror_stale(app), queued_command_available(app))) push_view_changes(app);
+  if (app.session().contact.timing.tool_input.count != frame.tool_inputs_at_start) {
+    const ui::Instant now = app.clock().now();
+    app.session().drawing_performance.input_ui.add(whole_microseconds(frame.start, now));
+    app.frame.last_input_frame_end = now;
+  }
+}
+
+void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput& input) {
+  FrameValues frame = start_frame(app);
+  pump_replay(app, frame);
+  publish_workspace_state(app);
+  push_interface_copies(app);
+  const GestureKey before_requests = gesture_key(app);
+  frame.requests_handled = take_automation_requests(app, before_requests);
+  set_frame_language(app);
+  take_language_snapshot(app, window);
+  apply_appearance(app, window);
+  frame.backdrop_changed = negotiate_window_backdrop(app);
+  drain_pen_samples(app);
+  handle_desktop_requests(app);
+  dispatch_shortcut_events(app);
+  run_queued_commands(app);
+  update_canvas_lock(app);
+  // The document changed: the update step's quiet period starts again.
+  if (app.session().revision != app.layout_watch.seen_revision) {
+    app.layout_watch.seen_revision = app.session().revision;
+    app.layout_watch.document_changed_at = app.clock().now();
+  }
+  if (ImGui::GetCurrentContext() != nullptr) draw_window(app, window, frame);
+  publish_window_diagnostics_once(app, frame);
+  finish_frame(app, input, frame);
+}
+
+}  // namespace tavelu::desktop

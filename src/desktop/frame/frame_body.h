@@ -1,0 +1,62 @@
+#pragma once
+// One frame of the desktop, its steps in their fixed order, each a function
+// of its own: the replay pump, the brush and view pushes, at most 64
+// automation requests, language and appearance, the desktop requests,
+// shortcuts and queued commands, the canvas lock, the caption strip, the
+// dock area, the window state, and the end of the frame.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/text_key.h"
+#include "desktop/frame/frame_seams.h"
+#include "ui/frame_clock.h"
+#include "ui/input_events.h"
+#include "ui/theme/palette.h"
+
+namespace tavelu::windowing {
+class NativeWindow;
+}
+
+namespace tavelu::desktop {
+
+struct App;
+
+inline constexpr const char* ready_status = tr_key("Ready to Paint");
+inline constexpr std::string_view language_pack_status = "Language Pack Not Loaded:";
+
+// The values of one frame.
+struct FrameValues {
+  ui::Instant start;
+  std::uint64_t tool_inputs_at_start = 0;
+  GestureKey gesture;
+  std::size_t requests_handled = 0;
+  bool backdrop_changed = false;
+  ui::ThemePalette palette;
+};
+
+void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput& input);
+
+// The steps, in their order.
+FrameValues start_frame(App& app);
+void pump_replay(App& app, const FrameValues& frame);
+void publish_workspace_state(App& app);
+void push_interface_copies(App& app);
+std::size_t take_automation_requests(App& app, const GestureKey& before);
+void set_frame_language(App& app);
+void take_language_snapshot(App& app, windowing::NativeWindow& window);
+void apply_appearance(App& app, windowing::NativeWindow& window);
+bool negotiate_window_backdrop(App& app);
+void drain_pen_samples(App& app);
+void update_canvas_lock(App& app);
+void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame);
+void publish_window_diagnostics_once(App& app, const FrameValues& frame);
+void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& frame);
+
+// The status after a language snapshot: its errors joined, or "Ready to
+// Paint" in place of an earlier language-pack message, or `status`.
+std::string language_snapshot_status(const std::string& status, const std::vector<std::string>& errors);
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,46 @@
+#pragma once
+// What the frame body keeps in the App between frames: the theme and the
+// fonts in effect, the lock flags, the content rectangle last published,
+// the two language-change marks and the end of the last frame that handled
+// tool input.
+
+#include <memory>
+#include <optional>
+
+#include "configuration/appearance.h"
+#include "desktop/frame/canvas_lock.h"
+#include "desktop/frame/caption_layout.h"
+#include "ui/fonts/font_set.h"
+#include "ui/frame_clock.h"
+#include "ui/theme/palette.h"
+#include "ui/theme/theme_style.h"
+
+namespace tavelu::desktop {
+
+struct ThemeInEffect {
+  // The style last laid on the toolkit, and what it was built from.
+  std::optional<ui::ThemeStyle> style;
+  ui::ThemePalette palette;
+};
+
+struct FontsInEffect {
+  std::optional<ui::FontSources> sources;
+  ui::FontSizes sizes;
+  // Filled when the window system has built the atlas.
+  std::shared_ptr<ui::FontSet> set;
+  std::shared_ptr<ui::InstalledFonts> fonts = std::make_shared<ui::InstalledFonts>();
+};
+
+struct FrameRecord {
+  ThemeInEffect theme;
+  FontsInEffect fonts;
+  CanvasLock lock;
+  std::optional<CaptionRect> content_rect;
+  // Set whenever a new catalog or a new font set is installed; read by
+  // panels that keep translated texts.
+  bool language_changed = false;
+  bool language_fonts_changed = false;
+  std::optional<ui::Instant> last_input_frame_end;
+};
+
+}  // namespace tavelu::desktop

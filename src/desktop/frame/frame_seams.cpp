@@ -1,0 +1,53 @@
+#include "desktop/frame/frame_seams.h"
+
+#include <imgui.h>
+
+#include "desktop/app/app.h"
+#include "i18n/tr.h"
+
+namespace tavelu::desktop {
+
+GestureKey gesture_key(const App& app) {
+  return GestureKey{app.session().document.identity, app.session().contact.active()};
+}
+
+void reset_canvas_gestures_on_change(App&, const GestureKey&) {}
+void end_canvas_contact(App&) {}
+void drop_tool_recall(App&) {}
+void push_view_changes(App&) {}
+
+void publish_workspaces_actual(App& app) {
+  const WorkspaceLayouts& layouts = app.dock.layouts;
+  json::Value names = json::Value::array();
+  for (const auto& [name, layout] : layouts.layouts) names.push_back(name);
+  app.session().state_entries["workspaces.actual"] = json::Value{
+      {"active", layouts.active ? json::Value(*layouts.active) : json::Value(nullptr)},
+      {"names", std::move(names)},
+      {"writable", !layouts.load_error.has_value()},
+      {"error", layouts.load_error ? json::Value(*layouts.load_error) : json::Value(nullptr)},
+      {"limit", 16}};
+}
+
+void dispatch_shortcut_events(App&) {}
+void open_command_palette(App&) {}
+
+// The menu titles; their entries come with the menus.
+void show_main_menu_bar(App&) {
+  static constexpr const char* titles[] = {tr_key("File"),  tr_key("Edit"),   tr_key("Image"),
+                                           tr_key("Layer"), tr_key("Select"), tr_key("View")};
+  for (const char* title : titles) {
+    if (ImGui::BeginMenu(i18n::tr(title))) ImGui::EndMenu();
+  }
+}
+
+bool queued_command_available(const App&) { return false; }
+bool canvas_idle(const App& app) { return !app.session().contact.active() && !app.session().contact.recording; }
+bool brush_mirror_stale(const App&) { return false; }
+
+ModalStates modal_states(const App& app) {
+  ModalStates modal;
+  modal.settings = app.settings_window.open;
+  return modal;
+}
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,108 @@
+#include "desktop/frame/look.h"
+
+#include <imgui.h>
+
+#include "desktop/app/app.h"
+#include "ui/widgets/widget_style.h"
+#include "windowing/system_fonts.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+ui::dock::Rgba dock_rgba(ui::Rgba8 colour) { return ui::dock::Rgba{colour.r, colour.g, colour.b, colour.a}; }
+
+}  // namespace
+
+ui::ThemePalette theme_palette(const configuration::Appearance& appearance) {
+  return ui::theme_palette(appearance.theme, appearance.accent);
+}
+
+ui::ThemeMetrics theme_metrics(const configuration::Appearance& a) {
+  return ui::ThemeMetrics{a.font_size,   a.small_font_size, a.item_spacing, a.panel_padding,
+                          a.control_height, a.corner_radius, a.icon_size};
+}
+
+ui::ThemePalette apply_theme_style(App& app, const configuration::Appearance& appearance) {
+  ThemeInEffect& theme = app.frame.theme;
+  const ui::ThemePalette palette = theme_palette(appearance);
+  const ui::ThemeStyle style = ui::theme_style(palette, theme_metrics(appearance));
+  if (!theme.style || *theme.style != style) apply_ui_visuals(app, appearance);
+  return palette;
+}
+
+void apply_ui_visuals(App& app, const configuration::Appearance& appearance) {
+  ThemeInEffect& theme = app.frame.theme;
+  theme.palette = theme_palette(appearance);
+  theme.style = ui::theme_style(theme.palette, theme_metrics(appearance));
+  // At start the main window's context, later the frame's own.
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  ImGuiContext* context = app.environment.main_window.imgui_context();
+  if (context == nullptr) context = previous;
+  if (context == nullptr) return;
+  ImGui::SetCurrentContext(context);
+  ImGui::GetStyle() = ui::imgui_style(*theme.style);
+  ImGui::SetCurrentContext(previous);
+}
+
+DockColours dock_colours(const ui::ThemePalette& p) {
+  DockColours colours;
+  colours.window = dock_rgba(p.background);
+  colours.panel = dock_rgba(p.panel);
+  colours.control = dock_rgba(p.raised);
+  colours.line = dock_rgba(p.border);
+  colours.text = dock_rgba(p.text);
+  colours.muted_text = dock_rgba(p.text_weak);
+  colours.accent = dock_rgba(p.accent);
+  colours.accent_text = dock_rgba(p.accent_text);
+  colours.shadow = dock_rgba(p.shadow);
+  colours.header = dock_rgba(p.panel_alt);
+  colours.light = !p.dark;
+  return colours;
+}
+
+ui::CjkScript cjk_script(configuration::Language language) {
+  switch (language) {
+    case configuration::Language::ja:
+      return ui::CjkScript::japanese;
+    case configuration::Language::ko:
+      return ui::CjkScript::korean;
+    case configuration::Language::en:
+    case configuration::Language::zh_cn:
+      break;
+  }
+  return ui::CjkScript::simplified_chinese;
+}
+
+ui::FontSizes font_sizes(const configuration::Appearance& appearance) {
+  return ui::FontSizes{appearance.small_font_size, appearance.font_size, appearance.font_size + 3};
+}
+
+void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
+  FontsInEffect& record = app.frame.fonts;
+  ui::FontSources sources = windowing::find_system_fonts(cjk_script(appearance.language));
+  const ui::FontSizes sizes = font_sizes(appearance);
+  if (record.sources == sources && record.sizes == sizes) return;
+  record.sources = sources;
+  record.sizes = sizes;
+  auto set = std::make_shared<ui::FontSet>();
+  std::shared_ptr<ui::InstalledFonts> fonts = record.fonts;
+  // The fonts built last stay in use until the new ones are.
+  app.environment.windows.edit_fonts([set, fonts, sources, sizes, &record](ImFontAtlas& atlas) {
+    *fonts = set->install(atlas, sources, sizes);
+    record.set = set;
+    ui::WidgetStyle style = ui::widget_style();
+    style.icons = fonts->material;
+    style.monospace = fonts->monospace;
+    ui::set_widget_style(style);
+  });
+}
+
+ImFont* strong_font_id(const App& app, float size) {
+  const ui::InstalledFonts& fonts = *app.frame.fonts.fonts;
+  if (size == ui::mark_font_size && fonts.strong_mark != nullptr) return fonts.strong_mark;
+  return fonts.strong != nullptr ? fonts.strong : fonts.body;
+}
+
+}  // namespace tavelu::desktop

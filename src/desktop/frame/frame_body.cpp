@@ -93,10 +93,9 @@ void push_interface_copies(App& app) {
 }
 
 // Step 8.
-std::size_t take_automation_requests(App& app, const GestureKey& before) {
-  if (!app.action_service) return 0;
-  const std::size_t taken = automation::answer_queued_requests(app.session(), app.action_service->requests(),
-                                                               app.clock().now());
+std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests, const GestureKey& before) {
+  if (requests == nullptr) return 0;
+  const std::size_t taken = automation::answer_queued_requests(app.session(), *requests, app.clock().now());
   if (taken > 0) {
     reset_canvas_gestures_on_change(app, before);
     refresh_ui_after_action(app);
@@ -211,7 +210,8 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   publish_workspace_state(app);
   push_interface_copies(app);
   const GestureKey before_requests = gesture_key(app);
-  frame.requests_handled = take_automation_requests(app, before_requests);
+  frame.requests_handled = take_automation_requests(
+      app, app.action_service ? &app.action_service->requests() : nullptr, before_requests);
   set_frame_language(app);
   take_language_snapshot(app, window);
   apply_appearance(app, window);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/queued_request.h"
 #include "common/text_key.h"
 #include "desktop/frame/frame_seams.h"
 #include "ui/frame_clock.h"
@@ -44,7 +45,8 @@ FrameValues start_frame(App& app);
 void pump_replay(App& app, const FrameValues& frame);
 void publish_workspace_state(App& app);
 void push_interface_copies(App& app);
-std::size_t take_automation_requests(App& app, const GestureKey& before);
+// At most 64 requests from the local action service (none without it).
+std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests, const GestureKey& before);
 void set_frame_language(App& app);
 void take_language_snapshot(App& app, windowing::NativeWindow& window);
 void apply_appearance(App& app, windowing::NativeWindow& window);

@@ -18,9 +18,11 @@
 namespace tavelu::desktop {
 
 struct ThemeInEffect {
-  // The style last laid on the toolkit, and what it was built from.
+  // The style last laid on the toolkit, what it was built from and the
+  // context that got it.
   std::optional<ui::ThemeStyle> style;
   ui::ThemePalette palette;
+  const void* context = nullptr;
 };
 
 struct FontsInEffect {

@@ -28,7 +28,8 @@ ui::ThemePalette apply_theme_style(App& app, const configuration::Appearance& ap
   ThemeInEffect& theme = app.frame.theme;
   const ui::ThemePalette palette = theme_palette(appearance);
   const ui::ThemeStyle style = ui::theme_style(palette, theme_metrics(appearance));
-  if (!theme.style || *theme.style != style) apply_ui_visuals(app, appearance);
+  if (!theme.style || *theme.style != style || theme.context != ImGui::GetCurrentContext())
+    apply_ui_visuals(app, appearance);
   return palette;
 }
 
@@ -43,6 +44,7 @@ void apply_ui_visuals(App& app, const configuration::Appearance& appearance) {
   if (context == nullptr) return;
   ImGui::SetCurrentContext(context);
   ImGui::GetStyle() = ui::imgui_style(*theme.style);
+  theme.context = context;
   ImGui::SetCurrentContext(previous);
 }
 

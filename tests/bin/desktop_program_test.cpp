@@ -95,9 +95,10 @@ TEST(XvfbDesktop, ThePreviewIsTheWindowAndTheRunLeavesNothingElse) {
 
   auto picture = read_png(out);
   ASSERT_TRUE(picture.ok()) << picture.error();
-  // The caption strip across the top, the dock area below it, the status
-  // line at the bottom; the window buttons drawn at the strip's right end.
-  EXPECT_EQ(picture->pixel(700, 10), window_colour);
+  // The caption strip across the top (here between the menu bar's area
+  // and the search box), the dock area below it, the status line at the
+  // bottom; the window buttons drawn at the strip's right end.
+  EXPECT_EQ(picture->pixel(430, 10), window_colour);
   EXPECT_EQ(picture->pixel(700, 400), panel_colour);
   EXPECT_EQ(picture->pixel(1000, 908), window_colour);
   bool close_glyph = false;
@@ -157,6 +158,79 @@ TEST(XvfbDesktop, ServesAttachedCallsAndAsksBeforeClosingChanges) {
   EXPECT_TRUE(status->success()) << status->code;
   EXPECT_FALSE(fs::exists(endpoint));
   EXPECT_TRUE(fs::exists(config / "TaVeLu.workspace.ini"));
+}
+
+// Each theme's preview: its background behind the caption strip, its panel
+// fill in the dock area, the search box lighter (graphite) or darker than
+// the strip, the mark in the accent at its top-left corner.
+TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
+  struct ThemeCase {
+    const char* theme;
+    std::uint32_t background, panel;
+  };
+  const ThemeCase cases[] = {{"graphite", 0x18171DFFu, 0x24222BFFu},
+                             {"light", 0xE8E4EEFFu, 0xFCFBFEFFu},
+                             {"warm", 0xEBE3DAFFu, 0xFDF9F4FFu}};
+  for (const ThemeCase& c : cases) {
+    SCOPED_TRACE(c.theme);
+    const fs::path folder = desktop_test_folder(folders, std::string("desktop-theme-") + c.theme);
+    const fs::path config = folder / "C";
+    fs::create_directories(config);
+    std::ofstream(config / "settings.json") << "{\"ui\": {\"theme\": \"" << c.theme << "\"}}";
+    const fs::path out = folder / (std::string(c.theme) + ".png");
+    auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string(), "--preview", out.string()},
+                                      folder);
+    ASSERT_TRUE(session.ok()) << session.error();
+    const auto status = session->wait_for_exit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(status->success()) << status->code;
+    auto picture = read_png(out);
+    ASSERT_TRUE(picture.ok()) << picture.error();
+    EXPECT_EQ(picture->pixel(430, 10), c.background);
+    EXPECT_EQ(picture->pixel(1000, 908), c.background);
+    EXPECT_EQ(picture->pixel(700, 400), c.panel);
+    // The search box, left of its placeholder text.
+    EXPECT_NE(picture->pixel(490, 22), c.background);
+    // The mark's first colour is the accent #B8A2E4.
+    const std::uint32_t mark = picture->pixel(10, 22);
+    EXPECT_GT(mark >> 24, 0x90u) << std::hex << mark;
+  }
+}
+
+// A double click on the empty strip maximises the window to the screen's
+// work area and another restores it; the close button of a document
+// without changes ends the program with status 0.
+TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-caption");
+  const fs::path config = folder / "C";
+  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
+  ASSERT_TRUE(window.has_value());
+  const auto restored =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  ASSERT_TRUE(restored.has_value());
+  const auto double_click = [&](const XWindowGeometry& g) {
+    return session->xdotool({"mousemove", std::to_string(g.x + 420), std::to_string(g.y + 20), "click",
+                             "--repeat", "2", "--delay", "150", "1"});
+  };
+  ASSERT_TRUE(double_click(*restored).ok());
+  const auto maximised = session->wait_for_geometry(
+      *window, [](const XWindowGeometry& g) { return g.width == 1920 && g.height >= 1100; }, 10s);
+  ASSERT_TRUE(maximised.has_value());
+  EXPECT_EQ(maximised->width, 1920);
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(double_click(*maximised).ok());
+  const auto back = session->wait_for_geometry(
+      *window, [&](const XWindowGeometry& g) { return g.width == restored->width; }, 10s);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->height, restored->height);
+  // The close button: the last 42 points of the strip's content.
+  (void)session->xdotool({"mousemove", std::to_string(back->x + back->width - 27), std::to_string(back->y + 22),
+                          "click", "1"});
+  const auto status = session->wait_for_exit(30s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->success()) << status->code;
 }
 
 TEST(XvfbDesktop, WithoutADisplayItSaysSoAndEndsWithStatusOne) {

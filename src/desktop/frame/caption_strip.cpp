@@ -104,7 +104,7 @@ constexpr WindowButton window_buttons[3] = {
 
 void show_window_buttons(App& app, const CaptionRect& content, bool maximised) {
   const std::array<CaptionRect, 3> rects = caption_buttons(content);
-  ImFont* font = app.frame.fonts.fonts->caption;
+  ImFont* font = installed_fonts(app).caption;
   if (font == nullptr) font = ImGui::GetFont();
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const WindowButton& button = window_buttons[i];
@@ -175,7 +175,7 @@ void show_command_search_box(App& app, const CaptionRect& content, const ui::The
   draw.AddText(icons, glyph_points,
                ImVec2(std::round(layout.box.min_x + 16 - glyph_size.x / 2), std::round(centre_y - glyph_size.y / 2)),
                ui::packed(palette.colour(5)), glyph_text);
-  ImFont* font = app.frame.fonts.fonts->small != nullptr ? app.frame.fonts.fonts->small : ImGui::GetFont();
+  ImFont* font = installed_fonts(app).small != nullptr ? installed_fonts(app).small : ImGui::GetFont();
   const i18n::TranslatedText placeholder = tr("Find Tools and Commands…");
   const float text_height = font->CalcTextSizeA(look.small_font_size, 1e9f, 0, placeholder.c_str()).y;
   draw.AddText(font, look.small_font_size, ImVec2(layout.box.min_x + 34, std::round(centre_y - text_height / 2)),

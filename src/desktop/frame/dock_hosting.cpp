@@ -60,7 +60,7 @@ void show_dock_area(App& app, const ui::ThemePalette& palette, float top, float 
   if (shown) {
     const DockColours colours = dock_colours(palette);
     const auto actual = app.session().state_entries.find(std::string(windows_actual_state));
-    const ui::InstalledFonts& fonts = *app.frame.fonts.fonts;
+    const ui::InstalledFonts& fonts = installed_fonts(app);
     windowing::NativeWindow& window = app.environment.main_window;
     const float scale = window.content_scale() > 0 ? window.content_scale() : 1.0f;
     const windowing::ScreenRect frame = window.frame();

@@ -10,17 +10,22 @@
 #include "configuration/appearance.h"
 #include "desktop/frame/canvas_lock.h"
 #include "desktop/frame/caption_layout.h"
-#include "ui/fonts/font_set.h"
+#include "ui/fonts/font_sources.h"
 #include "ui/frame_clock.h"
 #include "ui/theme/palette.h"
-#include "ui/theme/theme_style.h"
+
+namespace tavelu::ui {
+class FontSet;
+struct InstalledFonts;
+struct ThemeStyle;
+}  // namespace tavelu::ui
 
 namespace tavelu::desktop {
 
 struct ThemeInEffect {
   // The style last laid on the toolkit, what it was built from and the
   // context that got it.
-  std::optional<ui::ThemeStyle> style;
+  std::shared_ptr<const ui::ThemeStyle> style;
   ui::ThemePalette palette;
   const void* context = nullptr;
 };
@@ -30,7 +35,8 @@ struct FontsInEffect {
   ui::FontSizes sizes;
   // Filled when the window system has built the atlas.
   std::shared_ptr<ui::FontSet> set;
-  std::shared_ptr<ui::InstalledFonts> fonts = std::make_shared<ui::InstalledFonts>();
+  // Null until the first fonts are asked for (`installed_fonts`).
+  std::shared_ptr<ui::InstalledFonts> fonts;
 };
 
 struct FrameRecord {

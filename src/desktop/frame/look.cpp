@@ -28,7 +28,7 @@ ui::ThemePalette apply_theme_style(App& app, const configuration::Appearance& ap
   ThemeInEffect& theme = app.frame.theme;
   const ui::ThemePalette palette = theme_palette(appearance);
   const ui::ThemeStyle style = ui::theme_style(palette, theme_metrics(appearance));
-  if (!theme.style || *theme.style != style || theme.context != ImGui::GetCurrentContext())
+  if (theme.style == nullptr || *theme.style != style || theme.context != ImGui::GetCurrentContext())
     apply_ui_visuals(app, appearance);
   return palette;
 }
@@ -36,7 +36,8 @@ ui::ThemePalette apply_theme_style(App& app, const configuration::Appearance& ap
 void apply_ui_visuals(App& app, const configuration::Appearance& appearance) {
   ThemeInEffect& theme = app.frame.theme;
   theme.palette = theme_palette(appearance);
-  theme.style = ui::theme_style(theme.palette, theme_metrics(appearance));
+  auto style = std::make_shared<const ui::ThemeStyle>(ui::theme_style(theme.palette, theme_metrics(appearance)));
+  theme.style = style;
   // At start the main window's context, later the frame's own.
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGuiContext* context = app.environment.main_window.imgui_context();
@@ -89,6 +90,7 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   record.sources = sources;
   record.sizes = sizes;
   auto set = std::make_shared<ui::FontSet>();
+  if (record.fonts == nullptr) record.fonts = std::make_shared<ui::InstalledFonts>();
   std::shared_ptr<ui::InstalledFonts> fonts = record.fonts;
   // The fonts built last stay in use until the new ones are.
   app.environment.windows.edit_fonts([set, fonts, sources, sizes, &record](ImFontAtlas& atlas) {
@@ -101,8 +103,13 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   });
 }
 
+const ui::InstalledFonts& installed_fonts(const App& app) {
+  static const ui::InstalledFonts none;
+  return app.frame.fonts.fonts != nullptr ? *app.frame.fonts.fonts : none;
+}
+
 ImFont* strong_font_id(const App& app, float size) {
-  const ui::InstalledFonts& fonts = *app.frame.fonts.fonts;
+  const ui::InstalledFonts& fonts = installed_fonts(app);
   if (size == ui::mark_font_size && fonts.strong_mark != nullptr) return fonts.strong_mark;
   return fonts.strong != nullptr ? fonts.strong : fonts.body;
 }

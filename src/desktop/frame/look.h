@@ -33,6 +33,9 @@ ui::FontSizes font_sizes(const configuration::Appearance& appearance);
 // system before the next frame, unless they are the ones in effect.
 void install_ui_fonts(App& app, const configuration::Appearance& appearance);
 
+// The fonts in effect; all null before the window system built them.
+const ui::InstalledFonts& installed_fonts(const App& app);
+
 // The font of the "Strong" family at `size` points when the fonts define
 // it, else the proportional one; null before the fonts are built.
 ImFont* strong_font_id(const App& app, float size);

@@ -17,32 +17,9 @@
 
 #include <imgui.h>
 
+#include "ui/fonts/font_sources.h"
+
 namespace tavelu::ui {
-
-// Which CJK glyphs the atlas bakes.
-enum class CjkScript : std::uint8_t { simplified_chinese, japanese, korean };
-
-struct FontFile {
-  std::filesystem::path path;
-  std::uint32_t face = 0;  // the face of a collection
-  bool operator==(const FontFile&) const = default;
-};
-
-// The files the system offers for one language, as found by name.
-struct FontSources {
-  std::optional<FontFile> latin;
-  std::optional<FontFile> latin_strong;
-  std::optional<FontFile> cjk;
-  CjkScript script = CjkScript::simplified_chinese;
-  bool operator==(const FontSources&) const = default;
-};
-
-struct FontSizes {
-  float small = 12;
-  float body = 13;
-  float heading = 16;
-  bool operator==(const FontSizes&) const = default;
-};
 
 inline constexpr float monospace_font_size = 13;
 inline constexpr float icon_font_size = 18;

@@ -1,0 +1,37 @@
+#pragma once
+// The font files the interface fonts are built from, as the system offers
+// them for one language, and the text sizes they are baked at. Plain
+// values, without the toolkit.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace tavelu::ui {
+
+// Which CJK glyphs the atlas bakes.
+enum class CjkScript : std::uint8_t { simplified_chinese, japanese, korean };
+
+struct FontFile {
+  std::filesystem::path path;
+  std::uint32_t face = 0;  // the face of a collection
+  bool operator==(const FontFile&) const = default;
+};
+
+// The files the system offers for one language, as found by name.
+struct FontSources {
+  std::optional<FontFile> latin;
+  std::optional<FontFile> latin_strong;
+  std::optional<FontFile> cjk;
+  CjkScript script = CjkScript::simplified_chinese;
+  bool operator==(const FontSources&) const = default;
+};
+
+struct FontSizes {
+  float small = 12;
+  float body = 13;
+  float heading = 16;
+  bool operator==(const FontSizes&) const = default;
+};
+
+}  // namespace tavelu::ui

@@ -6,18 +6,19 @@
 
 namespace tavelu::windowing {
 
-std::optional<ui::FontFile> find_font_family(std::string_view family, bool bold) {
-  if (FcInit() == FcFalse) return std::nullopt;
+namespace {
+
+std::optional<ui::FontFile> find_in(FcConfig* config, std::string_view family, bool bold) {
   FcPattern* pattern = FcPatternCreate();
   if (pattern == nullptr) return std::nullopt;
   const std::string name(family);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* match = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return std::nullopt;
   std::optional<ui::FontFile> found;
@@ -39,20 +40,46 @@ std::optional<ui::FontFile> find_font_family(std::string_view family, bool bold)
   return found;
 }
 
+// A configuration of its own for each search, released after it, so the
+// library keeps nothing between the (rare) searches.
+class FontConfig {
+ public:
+  FontConfig() : config_(FcInitLoadConfigAndFonts()) {}
+  ~FontConfig() {
+    if (config_ != nullptr) FcConfigDestroy(config_);
+  }
+  FontConfig(const FontConfig&) = delete;
+  FontConfig& operator=(const FontConfig&) = delete;
+  std::optional<ui::FontFile> find(std::string_view family, bool bold) const {
+    if (config_ == nullptr) return std::nullopt;
+    return find_in(config_, family, bold);
+  }
+
+ private:
+  FcConfig* config_;
+};
+
+}  // namespace
+
+std::optional<ui::FontFile> find_font_family(std::string_view family, bool bold) {
+  return FontConfig().find(family, bold);
+}
+
 ui::FontSources find_system_fonts(ui::CjkScript script) {
+  const FontConfig fonts;
   ui::FontSources sources;
   sources.script = script;
-  sources.latin = find_font_family("DejaVu Sans", false);
-  sources.latin_strong = find_font_family("DejaVu Sans", true);
+  sources.latin = fonts.find("DejaVu Sans", false);
+  sources.latin_strong = fonts.find("DejaVu Sans", true);
   switch (script) {
     case ui::CjkScript::japanese:
-      sources.cjk = find_font_family("Noto Sans CJK JP", false);
+      sources.cjk = fonts.find("Noto Sans CJK JP", false);
       break;
     case ui::CjkScript::korean:
-      sources.cjk = find_font_family("Noto Sans CJK KR", false);
+      sources.cjk = fonts.find("Noto Sans CJK KR", false);
       break;
     case ui::CjkScript::simplified_chinese:
-      sources.cjk = find_font_family("Noto Sans CJK SC", false);
+      sources.cjk = fonts.find("Noto Sans CJK SC", false);
       break;
   }
   return sources;

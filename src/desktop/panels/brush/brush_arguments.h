@@ -9,13 +9,15 @@
 
 #include "common/json/json.h"
 #include "engine/brush/brush_parameters.h"
+#include "i18n/tr.h"
 
 namespace tavelu::desktop {
 
 json::Value finite_number(double value);
 
 // The texture chooser's labels in value order (none, paper, canvas, dots).
-inline constexpr std::array<const char*, 4> brush_texture_labels{"Smooth", "Paper", "Weave", "Dots"};
+inline constexpr std::array<const char*, 4> brush_texture_labels{tr_key("Smooth"), tr_key("Paper"), tr_key("Weave"),
+                                                                     tr_key("Dots")};
 std::string_view brush_texture_name(engine::BrushTexture texture);
 
 // {"texture", "texture_scale", "texture_depth"}; without a texture the

@@ -48,6 +48,11 @@ struct BrushPanelState {
   std::array<std::optional<RecallSlot>, 2> recall;
   GradientOptions gradient;
   ToolboxMode toolbox_mode = ToolboxMode::paint;
+  // The canvas places the symmetry axes under the pointer.
+  bool symmetry_placing = false;
+  // The swatch's dab texture and the tip it shows.
+  bool has_tip_coverage = false;
+  std::optional<engine::PresetParameters> tip_coverage_of;
 };
 
 }  // namespace tavelu::desktop

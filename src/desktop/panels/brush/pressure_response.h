@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/brush/brush_parameters.h"
+#include "i18n/tr.h"
 
 namespace tavelu::desktop {
 
@@ -19,9 +20,9 @@ struct PressurePreset {
 
 // Shared with the shell's pressure commands.
 inline constexpr std::array<PressurePreset, 3> pressure_gamma_presets{{
-    {"Light touch", "pressure.soft", 0.65f},
-    {"Linear", "pressure.linear", 1.0f},
-    {"Firm touch", "pressure.firm", 1.7f},
+    {tr_key("Light touch"), "pressure.soft", 0.65f},
+    {tr_key("Linear"), "pressure.linear", 1.0f},
+    {tr_key("Firm touch"), "pressure.firm", 1.7f},
 }};
 
 inline constexpr float pressure_gamma_minimum = 0.25f;

@@ -1,0 +1,101 @@
+// The brush panel in real frames over a real App: a frame without input
+// sends nothing, nothing goes out during a contact, the quick sizes, and
+// the gamma reset's exact request.
+
+#include <gtest/gtest.h>
+
+#include "desktop/app/desktop_action.h"
+#include "desktop/panels/brush/brush_panel.h"
+#include "desktop/panels/brush/brush_panel_facts.h"
+#include "desktop/panels/brush/brush_panel_state.h"
+#include "desktop/panels/brush/brush_size_chips.h"
+#include "desktop/panels/brush/pressure_editor.h"
+#include "desktop/panels/brush/symmetry_editor.h"
+#include "desktop/panels/brush/variation_editor.h"
+#include "desktop/panels/brush/tool_recall.h"
+#include "desktop/panels/panel_harness.h"
+
+namespace tavelu::desktop {
+namespace {
+
+std::size_t count_of(const std::vector<application::ActionEvent>& sent, std::string_view action) {
+  return static_cast<std::size_t>(
+      std::count_if(sent.begin(), sent.end(), [&](const auto& event) { return event.action == action; }));
+}
+
+TEST(BrushPanel, FramesWithoutInputSendNothingInAnyModeOrTool) {
+  PanelHarness panel{"brush-panel-quiet"};
+  App& app = panel.app();
+  const struct {
+    const char* tool;
+    ToolboxMode mode;
+  } cases[] = {{"brush", ToolboxMode::paint},  {"eraser", ToolboxMode::paint}, {"pencil", ToolboxMode::paint},
+               {"picker", ToolboxMode::paint}, {"brush", ToolboxMode::fill},   {"brush", ToolboxMode::gradient}};
+  for (const auto& c : cases) {
+    recall_tool_selection(app, c.tool);
+    app.brush_panel.toolbox_mode = c.mode;
+    panel.mark();
+    // The collapsed editors drawn open as well.
+    panel.frames(4, [](App& shown) {
+      show_brush_panel(shown);
+      show_symmetry_editor(shown);
+      show_variation_editor(shown);
+      show_pressure_editor(shown);
+    });
+    EXPECT_TRUE(panel.sent().empty()) << c.tool << ' ' << static_cast<int>(c.mode) << ": "
+                                      << (panel.sent().empty() ? "" : panel.sent().front().args.dump());
+  }
+}
+
+TEST(BrushPanel, NothingIsSentDuringAContact) {
+  PanelHarness panel{"brush-panel-contact"};
+  App& app = panel.app();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.pointer", json::Value{{"phase", "down"}, {"x", 4}, {"y", 4}}));
+  ASSERT_TRUE(app.session().contact.active());
+  panel.mark();
+  EXPECT_FALSE(send_brush_set(app, json::Value{{"flow", 0.5}}));
+  EXPECT_FALSE(run_brush_action(app, "brush.variation.soft"));
+  apply_pressure_gamma(app, 1.7f);
+  app.brush_mirror.radius = 30;
+  panel.frames(3, [](App& shown) { show_brush_panel(shown); });
+  EXPECT_TRUE(panel.sent().empty());
+  EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
+
+  // Once the contact ends the mirror's change goes out as one brush.set.
+  ASSERT_TRUE(run_desktop_action(app, "canvas.pointer", json::Value{{"phase", "up"}, {"x", 4}, {"y", 4}}));
+  app.brush_mirror.radius = 30;
+  panel.mark();
+  push_brush_changes(app);
+  const auto sent = panel.sent();
+  ASSERT_EQ(count_of(sent, "brush.set"), 1u);
+  EXPECT_EQ(sent.back().args, (json::Value{{"radius", 30.0}}));
+}
+
+TEST(BrushPanel, TheGammaResetSendsGammaOneAndNoCurve) {
+  PanelHarness panel{"brush-panel-gamma"};
+  App& app = panel.app();
+  ASSERT_TRUE(run_desktop_action(app, "brush.set", json::Value{{"pressure_curve", {12, 45, 87}}}));
+  panel.mark();
+  apply_pressure_gamma(app, 1.0f);
+  const auto sent = panel.sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].action, "brush.set");
+  EXPECT_EQ(sent[0].args, (json::Value{{"pressure_gamma", 1.0}, {"pressure_curve", json::Value::array()}}));
+  EXPECT_FALSE(app.session().parameters.pressure_curve);
+  EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
+}
+
+TEST(BrushSizeChips, AClickOnTheFirstChipSetsRadiusOneHalf) {
+  PanelHarness panel{"brush-size-chips", ImVec2(600, 60)};
+  float radius = 6.0f;
+  auto draw = [&](int count) { panel.frames(count, [&](App&) { show_brush_size_chips(26, radius); }); };
+  draw(1);
+  // The chips start at the window's left edge, each at least 32 points wide.
+  panel.harness.ui.click(ImVec2(10, 10));
+  draw(3);
+  EXPECT_EQ(radius, 0.5f);
+  EXPECT_TRUE(panel.sent().empty());
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

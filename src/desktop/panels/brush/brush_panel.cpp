@@ -84,7 +84,17 @@ void show_brush_tool_rows(App& app, const BrushPanelFacts& facts) {
     const plugins::ToolDefinition& tool = *presets[i];
     ImGui::PushID(tool.id.c_str());
     const bool selected = app.session().selected_tool == tool.id;
-    if (ImGui::Selectable(tr(tool.title), selected, 0, ImVec2(cell, look.control_height))) clicked = tool.id;
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    if (ImGui::Selectable("##tool", selected, 0, ImVec2(cell, look.control_height))) clicked = tool.id;
+    // The title cut to its cell; hovering shows it whole.
+    const i18n::TranslatedText title = tr(tool.title);
+    const ImVec2 size = ImGui::CalcTextSize(title);
+    const float pad = ImGui::GetStyle().FramePadding.x;
+    const ImVec4 clip(at.x + pad, at.y, at.x + cell - pad, at.y + look.control_height);
+    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
+                                        ImVec2(at.x + pad, at.y + (look.control_height - size.y) / 2),
+                                        ImGui::GetColorU32(ImGuiCol_Text), title, nullptr, 0, &clip);
+    if (size.x > cell - 2 * pad && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", title.c_str());
     ImGui::PopID();
   }
   if (!facts.input_idle) ImGui::EndDisabled();
@@ -280,7 +290,9 @@ void show_gradient_options(App& app) {
   }
   ImGui::Checkbox(tr("Reverse Gradient"), &options.reverse);
   ImGui::Checkbox(tr("Transparent Gradient End"), &options.transparent_end);
+  ImGui::PushTextWrapPos(0);
   ImGui::TextDisabled("%s", tr("Hold Shift to constrain the gradient to 45° steps.").c_str());
+  ImGui::PopTextWrapPos();
   ImGui::PopID();
 }
 

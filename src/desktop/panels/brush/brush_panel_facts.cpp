@@ -38,6 +38,12 @@ bool run_brush_action(App& app, const char* action, json::Value args) {
   return run_desktop_action(app, action, std::move(args));
 }
 
+void same_line_or_wrap(float width) {
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  ImGui::SameLine();
+  if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
+}
+
 DisabledGroup::DisabledGroup(bool enabled, const char* reason) : enabled_(enabled), reason_(reason) {
   top_ = ImGui::GetCursorScreenPos().y;
   ImGui::BeginGroup();

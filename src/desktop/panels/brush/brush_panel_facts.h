@@ -36,6 +36,10 @@ bool send_brush_set(App& app, json::Value args);
 // Any other action the panel runs at once, under the same rule.
 bool run_brush_action(App& app, const char* action, json::Value args = json::Value::object());
 
+// Before every item of a row but the first: on the same line when an item
+// `width` wide still fits, else on the next line.
+void same_line_or_wrap(float width);
+
 // A group drawn dimmed and inert unless enabled; hovering it while disabled
 // shows the reason.
 class DisabledGroup {

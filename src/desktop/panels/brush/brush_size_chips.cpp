@@ -2,9 +2,11 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "desktop/panels/brush/brush_panel_facts.h"
 #include "i18n/tr.h"
 
 namespace tavelu::desktop {
@@ -15,12 +17,14 @@ bool brush_size_chip_selected(float radius, int diameter) {
 
 void show_brush_size_chips(float height, float& radius) {
   ImGui::PushID("brush-size-chips");
+  ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
   for (std::size_t i = 0; i < brush_size_diameters.size(); ++i) {
     const int diameter = brush_size_diameters[i];
-    if (i > 0) ImGui::SameLine();
     const std::string number = std::to_string(diameter);
     const i18n::TranslatedText label = i18n::tr(number);
     const float width = std::max(32.0f, ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x);
+    // A narrow panel wraps the chips rather than cutting the last ones off.
+    if (i > 0) same_line_or_wrap(width);
     ImGui::PushID(diameter);
     // The radius as it stands when this chip is drawn: a click on an
     // earlier chip counts already.
@@ -28,6 +32,7 @@ void show_brush_size_chips(float height, float& radius) {
       radius = static_cast<float>(diameter) * 0.5f;
     ImGui::PopID();
   }
+  ImGui::PopStyleVar();
   ImGui::PopID();
 }
 

@@ -124,7 +124,7 @@ void show_tip_shape_choice(App& app) {
   } choices[] = {{tr_key("Round"), engine::TipShape::round, "round"},
                  {tr_key("Square"), engine::TipShape::square, "square"}};
   for (const auto& choice : choices) {
-    ImGui::SameLine();
+    ImGui::SameLine(0, 2 * ImGui::GetStyle().ItemSpacing.x);
     const i18n::TranslatedText label = tr(choice.label);
     if (ImGui::Selectable(label, shape == choice.shape, 0, ImVec2(ImGui::CalcTextSize(label).x, 0)))
       send_brush_set(app, json::Value{{"tip_shape", choice.name}});

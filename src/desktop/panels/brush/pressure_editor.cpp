@@ -92,16 +92,25 @@ void show_pressure_editor(App& app) {
   }
 
   // Gamma chips and "Custom".
-  for (const PressurePreset& preset : pressure_gamma_presets) {
-    if (ImGui::Selectable(tr(preset.label), pressure_preset_selected(curve_mode, gamma, preset), 0,
-                          ImVec2(ImGui::CalcTextSize(tr(preset.label)).x, 0))) {
+  ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
+  const float chip_pad = 2 * ImGui::GetStyle().FramePadding.x;
+  for (std::size_t i = 0; i < pressure_gamma_presets.size(); ++i) {
+    const PressurePreset& preset = pressure_gamma_presets[i];
+    const i18n::TranslatedText label = tr(preset.label);
+    const float chip = ImGui::CalcTextSize(label).x + chip_pad;
+    if (i > 0) same_line_or_wrap(chip);
+    if (ImGui::Selectable(label, pressure_preset_selected(curve_mode, gamma, preset), 0, ImVec2(chip, 0))) {
       // What the shell's command for this chip does.
       apply_pressure_gamma(app, preset.gamma);
       gamma = app.brush_mirror.pressure_gamma;
     }
-    ImGui::SameLine();
   }
-  if (ImGui::Selectable(tr("Custom"), curve_mode, 0, ImVec2(ImGui::CalcTextSize(tr("Custom")).x, 0))) {
+  const i18n::TranslatedText custom = tr("Custom");
+  same_line_or_wrap(ImGui::CalcTextSize(custom).x + chip_pad);
+  const bool custom_clicked =
+      ImGui::Selectable(custom, curve_mode, 0, ImVec2(ImGui::CalcTextSize(custom).x + chip_pad, 0));
+  ImGui::PopStyleVar();
+  if (custom_clicked) {
     if (curve_mode) {
       pending = PendingAction{"brush.pressure.gamma", json::Value::object()};
     } else {

@@ -23,14 +23,17 @@ void show_symmetry_mode_chips(engine::Symmetry& mode) {
   static constexpr const char* labels[] = {tr_key("Off"), tr_key("Vertical Symmetry"), tr_key("Horizontal Symmetry"),
                                            tr_key("Both Axes")};
   ImGui::PushID("symmetry-modes");
+  ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
   for (int value = 0; value < 4; ++value) {
-    if (value > 0) ImGui::SameLine();
     const i18n::TranslatedText label = tr(labels[value]);
+    const float width = ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
+    if (value > 0) same_line_or_wrap(width);
     ImGui::PushID(value);
-    if (ImGui::Selectable(label, static_cast<int>(mode) == value, 0, ImVec2(ImGui::CalcTextSize(label).x, 0)))
+    if (ImGui::Selectable(label, static_cast<int>(mode) == value, 0, ImVec2(width, 0)))
       mode = static_cast<engine::Symmetry>(value);
     ImGui::PopID();
   }
+  ImGui::PopStyleVar();
   ImGui::PopID();
 }
 

@@ -94,7 +94,11 @@ void show_variation_editor(App& app) {
   ImGui::EndGroup();
   hover_text(tr_key("Mix in the background swatch. Stroke opacity uses one tint per stroke."));
   show_variation_seed_row(copy.seed);
-  if (copy.scatter > 0) ImGui::TextDisabled("%s", tr("Increase Dab Spacing to separate scattered marks.").c_str());
+  if (copy.scatter > 0) {
+    ImGui::PushTextWrapPos(0);
+    ImGui::TextDisabled("%s", tr("Increase Dab Spacing to separate scattered marks.").c_str());
+    ImGui::PopTextWrapPos();
+  }
   ImGui::PopID();
   // The copy taken from the session changes only through the controls.
   if (app.session().tool_kind != engine::ToolKind::brush) copy.color = session.color;

@@ -14,6 +14,7 @@
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/panel_harness.h"
+#include "windowing/window_system.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -83,6 +84,20 @@ TEST(BrushPanel, TheGammaResetSendsGammaOneAndNoCurve) {
   EXPECT_EQ(sent[0].args, (json::Value{{"pressure_gamma", 1.0}, {"pressure_curve", json::Value::array()}}));
   EXPECT_FALSE(app.session().parameters.pressure_curve);
   EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
+}
+
+TEST(BrushPanel, TheTipSwatchShowsTheProvidersDab) {
+  PanelHarness panel{"brush-panel-tip"};
+  App& app = panel.app();
+  const BrushPanelFacts facts = brush_panel_facts(app);
+  ASSERT_TRUE(facts.provider);
+  ASSERT_TRUE(facts.tip_sources);
+  panel.frame([](App& shown) { show_brush_panel(shown); });
+  const auto texture = app.environment.windows.textures().find("brush-tip-coverage");
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->width, 96u);
+  EXPECT_EQ(texture->height, 96u);
+  EXPECT_TRUE(app.brush_panel.has_tip_coverage);
 }
 
 TEST(BrushSizeChips, AClickOnTheFirstChipSetsRadiusOneHalf) {

@@ -11,6 +11,7 @@
 #include "desktop/panels/brush/brush_arguments.h"
 #include "desktop/panels/brush/brush_size_chips.h"
 #include "desktop/panels/brush/pressure_response.h"
+#include "desktop/panels/brush/tip_coverage.h"
 #include "desktop/panels/brush/tip_outline.h"
 
 namespace tavelu::desktop {
@@ -211,6 +212,32 @@ TEST(BrushRequests, SymmetryMembersGoOutTogether) {
       {{engine::Symmetry::both, 0.25f, 0.5f, true}, {{"symmetry", "both"}, {"symmetry_x", 0.5}, {"symmetry_y", 0.5}}},
   };
   for (const auto& c : cases) EXPECT_EQ(symmetry_arguments(c.edit, brush), c.expected) << c.expected.dump();
+}
+
+TEST(TipCoverage, TheRequestCarriesTheTipAndCoverageBecomesPremultipliedWhite) {
+  engine::PresetParameters tip;
+  tip.tip_shape = engine::TipShape::square;
+  tip.tip_roundness = 0.5f;
+  tip.tip_angle = -30.0f;
+  tip.hardness = 0.25f;
+  tip.texture = engine::BrushTexture::dots;
+  tip.texture_scale = 4;
+  tip.texture_depth = 0.75f;
+  const TipPreviewRequest request = tip_preview_request(tip);
+  EXPECT_EQ(request.tip_bitmap, nullptr);
+  EXPECT_EQ(request.tip_bitmap_length, 0u);
+  EXPECT_EQ(request.tip_shape, 1u);
+  EXPECT_EQ(request.roundness, 0.5f);
+  EXPECT_EQ(request.angle, -30.0f);
+  EXPECT_EQ(request.hardness, 0.25f);
+  EXPECT_EQ(request.texture, 3u);
+  EXPECT_EQ(request.texture_scale, 4u);
+  EXPECT_EQ(request.texture_depth, 0.75f);
+  EXPECT_EQ(request.reserved, 0u);
+
+  const std::vector<std::uint8_t> coverage{0, 128, 255};
+  EXPECT_EQ(tip_coverage_pixels(coverage),
+            (std::vector<std::uint8_t>{0, 0, 0, 0, 128, 128, 128, 128, 255, 255, 255, 255}));
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ struct PanelHarness {
     mark();
   }
   App& app() { return *harness.app; }
-  void frame(const std::function<void(App&)>& panel) {
-    harness.ui.frame([&](const ui::FrameInput&) {
+  // One frame of the panel in its window "panel".
+  test::HeadlessUi::Body body(std::function<void(App&)> panel) {
+    return [this, panel = std::move(panel)](const ui::FrameInput&) {
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(size);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -28,8 +29,9 @@ struct PanelHarness {
       ImGui::PopStyleVar();
       panel(app());
       ImGui::End();
-    });
+    };
   }
+  void frame(const std::function<void(App&)>& panel) { harness.ui.frame(body(panel)); }
   void frames(int count, const std::function<void(App&)>& panel) {
     for (int i = 0; i < count; ++i) frame(panel);
   }

@@ -14,6 +14,7 @@
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/panel_harness.h"
+#include "support/item_walk.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -98,6 +99,86 @@ TEST(BrushPanel, TheTipSwatchShowsTheProvidersDab) {
   EXPECT_EQ(texture->width, 96u);
   EXPECT_EQ(texture->height, 96u);
   EXPECT_TRUE(app.brush_panel.has_tip_coverage);
+}
+
+// The pressure editor alone in a 600-point panel: its chips share one row.
+struct PressureEditorTest : ::testing::Test {
+  PressureEditorTest() {
+    draw(1);
+    ImGui::SetCurrentContext(panel.harness.ui.context());
+    window = ImGui::FindWindowByName("panel");
+    items = test::walk_items(panel.harness.ui, panel.body(show), window, 1.0f);
+    panel.mark();
+  }
+  void draw(int count) { panel.frames(count, show); }
+  ImVec2 first_point_of(std::string_view label) const {
+    const auto found = items.find(test::item_id(window, label, {"pressure-editor"}));
+    return found == items.end() ? ImVec2(-1, -1) : found->second;
+  }
+  // Along the row of `row_label`, the first point over `label`.
+  ImVec2 point_in_row(std::string_view row_label, std::string_view label) {
+    const ImVec2 row = first_point_of(row_label);
+    const ImGuiID wanted = test::item_id(window, label, {"pressure-editor"});
+    for (float x = 1; x < 600; x += 2) {
+      panel.harness.ui.move_pointer(ImVec2(x, row.y));
+      draw(1);
+      if (test::hovered_item(panel.harness.ui) == wanted) return ImVec2(x, row.y);
+    }
+    return ImVec2(-1, -1);
+  }
+  static void show(App& app) { show_pressure_editor(app); }
+  PanelHarness panel{"pressure-editor", ImVec2(600, 700)};
+  ImGuiWindow* window = nullptr;
+  std::map<ImGuiID, ImVec2> items;
+};
+
+TEST_F(PressureEditorTest, CustomAtGammaOneSendsTheQuarterPoints) {
+  const ImVec2 custom = point_in_row("Light touch", "Custom");
+  ASSERT_GE(custom.x, 0);
+  panel.mark();
+  panel.harness.ui.click(custom);
+  draw(3);
+  const auto sent = panel.sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].action, "brush.set");
+  EXPECT_EQ(sent[0].args, (json::Value{{"pressure_curve", {25, 50, 75}}}));
+}
+
+TEST_F(PressureEditorTest, AClickAtThePlotsCentreGivesGammaOne) {
+  App& app = panel.app();
+  apply_pressure_gamma(app, 1.7f);
+  ASSERT_EQ(app.session().parameters.pressure_gamma, 1.7f);
+  // The plot is 2 × 4 + 4 × 26 points high under its top edge, full width,
+  // its drawing area 4 points inside: the centre is 56 points down, at x 300.
+  const ImVec2 top = first_point_of("pressure-plot");
+  ASSERT_GE(top.y, 0);
+  panel.mark();
+  panel.harness.ui.click(ImVec2(300, top.y + 56));
+  draw(3);
+  EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
+  EXPECT_EQ(app.session().parameters.pressure_gamma, 1.0f);
+  const auto sent = panel.sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().args, (json::Value{{"pressure_gamma", 1.0}}));
+}
+
+TEST_F(PressureEditorTest, ADoubleClickInCurveModeGoesBackToLinearGamma) {
+  App& app = panel.app();
+  ASSERT_TRUE(run_desktop_action(app, "brush.set", json::Value{{"pressure_curve", {12, 45, 87}}}));
+  draw(1);
+  const ImVec2 top = first_point_of("pressure-plot");
+  ASSERT_GE(top.y, 0);
+  panel.mark();
+  test::HeadlessUi& ui = panel.harness.ui;
+  ui.click(ImVec2(100, top.y + 40));
+  draw(2);
+  ui.click(ImVec2(100, top.y + 40));
+  draw(3);
+  const auto sent = panel.sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().action, "brush.set");
+  EXPECT_EQ(sent.back().args, (json::Value{{"pressure_gamma", 1.0}, {"pressure_curve", json::Value::array()}}));
+  EXPECT_FALSE(app.session().parameters.pressure_curve);
 }
 
 TEST(BrushSizeChips, AClickOnTheFirstChipSetsRadiusOneHalf) {

@@ -16,6 +16,7 @@
 #include "desktop/panels/brush/brush_size_chips.h"
 #include "desktop/panels/brush/brush_tip_row.h"
 #include "desktop/panels/brush/pressure_editor.h"
+#include "desktop/panels/brush/saved_brushes.h"
 #include "desktop/panels/brush/symmetry_editor.h"
 #include "desktop/panels/brush/tip_coverage.h"
 #include "desktop/panels/brush/tool_recall.h"
@@ -302,6 +303,7 @@ void show_brush_panel(App& app) {
   show_paint_mode_switch(app);
   if (app.brush_panel.toolbox_mode == ToolboxMode::gradient) show_gradient_options(app);
   show_brush_tool_rows(app, facts);
+  if (app.runtime->registry.actions.contains("brush.presets.query")) show_saved_brushes(app);
   show_brush_tip_section(app, facts);
   show_stroke_sections(app, facts);
   ImGui::PopID();

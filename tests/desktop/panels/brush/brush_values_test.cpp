@@ -11,6 +11,7 @@
 #include "desktop/panels/brush/brush_arguments.h"
 #include "desktop/panels/brush/brush_size_chips.h"
 #include "desktop/panels/brush/pressure_response.h"
+#include "desktop/panels/brush/saved_brushes.h"
 #include "desktop/panels/brush/tip_coverage.h"
 #include "desktop/panels/brush/tip_outline.h"
 
@@ -212,6 +213,42 @@ TEST(BrushRequests, SymmetryMembersGoOutTogether) {
       {{engine::Symmetry::both, 0.25f, 0.5f, true}, {{"symmetry", "both"}, {"symmetry_x", 0.5}, {"symmetry_y", 0.5}}},
   };
   for (const auto& c : cases) EXPECT_EQ(symmetry_arguments(c.edit, brush), c.expected) << c.expected.dump();
+}
+
+TEST(SavedBrushes, ThePlainSubstringOfLowerCasedNamesFindsCardsInLibraryOrder) {
+  std::vector<SavedBrushCard> cards;
+  for (const char* name : {"Soft Round", "Hard Ink", "soft pencil", "Ünicode Soft"})
+    cards.push_back(SavedBrushCard{0, name, "painting", "pencil", true, ""});
+  for (auto& card : cards) {
+    card.search_key = card.name;
+    for (char& c : card.search_key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+  const struct {
+    const char* search;
+    std::vector<std::size_t> found;
+  } cases[] = {
+      {"SOFT", {0, 2, 3}}, {"", {0, 1, 2, 3}}, {"ink", {1}}, {"d i", {1}}, {"round ", {}}, {"ft r", {0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(matching_saved_brushes(cards, c.search), c.found) << c.search;
+}
+
+TEST(SavedBrushes, TheGridKeepsTwoColumnsFromFiveControlHeightsAndDrawsTheRowsInView) {
+  const struct {
+    float width;
+    std::size_t matches;
+    float scroll, view;
+    SavedBrushGrid grid;
+  } cases[] = {
+      // Control height 26, spacing 4, vertical spacing 4: rows of 60.
+      {130, 5, 0, 100, {2, 63, 60, 3, 0, 3}},
+      {129.9f, 5, 0, 100, {1, 129.9f, 60, 5, 0, 3}},
+      {200, 20, 130, 100, {2, 98, 60, 10, 2, 5}},
+      {200, 20, 590, 100, {2, 98, 60, 10, 9, 10}},
+      {200, 0, 0, 100, {2, 98, 60, 0, 0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(saved_brush_grid(c.width, 26, 4, 4, c.matches, c.scroll, c.view), c.grid) << c.width << ' ' << c.scroll;
 }
 
 TEST(TipCoverage, TheRequestCarriesTheTipAndCoverageBecomesPremultipliedWhite) {

@@ -9,6 +9,9 @@
 #include "desktop/panels/brush/brush_panel_facts.h"
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/brush/brush_size_chips.h"
+#include "configuration/command_table.h"
+#include "configuration/keymap.h"
+#include "desktop/panels/brush/command_shortcuts.h"
 #include "desktop/panels/brush/pressure_editor.h"
 #include "desktop/panels/brush/symmetry_editor.h"
 #include "desktop/panels/brush/variation_editor.h"
@@ -179,6 +182,47 @@ TEST_F(PressureEditorTest, ADoubleClickInCurveModeGoesBackToLinearGamma) {
   EXPECT_EQ(sent.back().action, "brush.set");
   EXPECT_EQ(sent.back().args, (json::Value{{"pressure_gamma", 1.0}, {"pressure_curve", json::Value::array()}}));
   EXPECT_FALSE(app.session().parameters.pressure_curve);
+}
+
+TEST(BrushPanel, NextPatternAtTheLastSeedWrapsToZero) {
+  PanelHarness panel{"variation-seed", ImVec2(600, 500)};
+  App& app = panel.app();
+  json::Value variation{{"size", 0.0}, {"opacity", 0.0}, {"angle", 0.0}, {"scatter", 0.0}, {"color", 0.0},
+                        {"seed", 4294967295u}};
+  ASSERT_TRUE(run_desktop_action(app, "brush.set", json::Value{{"variation", variation}}));
+  auto show = [](App& shown) { show_variation_editor(shown); };
+  panel.frame(show);
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
+  // The button ends the seed row at the panel's right edge.
+  const auto items = test::walk_items(panel.harness.ui, panel.body(show), window, 1.0f, 596.0f);
+  const auto next = items.find(test::item_id(window, "Next Pattern", {"variation-editor"}));
+  ASSERT_NE(next, items.end());
+  panel.mark();
+  panel.harness.ui.click(next->second);
+  panel.frames(3, show);
+  const auto sent = panel.sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].action, "brush.set");
+  EXPECT_EQ(sent[0].args["variation"]["seed"], 0);
+  EXPECT_EQ(sent[0].args["variation"].size(), 6u);
+  EXPECT_EQ(app.session().parameters.variation.seed, 0u);
+}
+
+TEST(BrushPanel, TheAdjustHintNamesOnlyBoundCommands) {
+  PanelHarness panel{"adjust-hint"};
+  App& app = panel.app();
+  const auto bound = commands_with_id(app, "hold.brush_adjust");
+  ASSERT_EQ(bound.size(), 1u);
+  EXPECT_EQ(bound[0].title, "Adjust Brush With Pen or Left Drag");
+  EXPECT_EQ(bound[0].bindings, "Ctrl+Alt");
+  const auto row = configuration::builtin_command_index("hold.brush_adjust");
+  ASSERT_TRUE(row);
+  auto unbound = configuration::rebind_command(app.settings.keybindings, *row, {});
+  ASSERT_TRUE(unbound.ok());
+  app.settings.keybindings = std::move(*unbound);
+  EXPECT_EQ(commands_with_id(app, "hold.brush_adjust")[0].bindings, "");
+  EXPECT_TRUE(commands_with_id(app, "hold.brush_adjust_").empty());
 }
 
 TEST(BrushSizeChips, AClickOnTheFirstChipSetsRadiusOneHalf) {

@@ -35,6 +35,8 @@
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/workspace_layouts.h"
 #include "desktop/frame/frame_record.h"
+#include "desktop/panels/brush/brush_panel_state.h"
+#include "desktop/panels/color/color_panel_state.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -152,6 +154,8 @@ struct App {
   std::optional<i18n::LanguageWatcher> locale_watcher;
   WorkspaceSettings workspace;
   BrushMirror brush_mirror;
+  ColorPanelState color_panel;
+  BrushPanelState brush_panel;
   configuration::Appearance applied_appearance;
   DockState dock;
   SettingsWindowState settings_window;

@@ -1,21 +1,24 @@
 #include "desktop/frame/panel_bodies.h"
 
 #include "desktop/app/app.h"
+#include "desktop/panels/panel_tab_body.h"
 
 namespace tavelu::desktop {
 
-void draw_panel_body(App&, const PanelBody& body) {
+void draw_panel_body(App& app, const PanelBody& body) {
   switch (body.tab.kind) {
     case PanelKind::canvas:
     case PanelKind::tools:
     case PanelKind::tool_options:
-    case PanelKind::color:
-    case PanelKind::brush:
     case PanelKind::navigator:
     case PanelKind::layers:
     case PanelKind::nodes:
     case PanelKind::workflow:
+      break;
+    case PanelKind::color:
+    case PanelKind::brush:
     case PanelKind::plugin:
+      show_panel_tab_body(body.tab, app);
       break;
   }
 }

@@ -1,0 +1,58 @@
+#pragma once
+// What the brush panel keeps for the life of the program, one member of the
+// App: the last brush-type tool of each role for tool recall, the gradient
+// gesture's options, and the toolbox's working mode. Nothing here is saved.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/brush/brush_parameters.h"
+
+namespace tavelu::desktop {
+
+// The brush-type tool last used in one role (brush or eraser) and its
+// settings without the colours; the tip is shared.
+struct RecallSlot {
+  std::string tool;
+  // The plugin that owned the tool under "tools" when it was remembered.
+  std::optional<std::string> owner;
+  engine::PresetParameters parameters;
+};
+
+struct GradientOptions {
+  bool radial = false;
+  // "pad", "repeat" or "reflect".
+  std::string spread = "pad";
+  bool reverse = false;
+  // The far end transparent instead of the background colour.
+  bool transparent_end = false;
+};
+
+// 0 paint, 1 flood fill, 2 gradient, 3..8 the selection and move tools.
+enum class ToolboxMode : std::uint8_t {
+  paint = 0,
+  fill = 1,
+  gradient = 2,
+  rectangle_marquee = 3,
+  ellipse_marquee = 4,
+  lasso = 5,
+  polygon_lasso = 6,
+  magic_wand = 7,
+  move = 8
+};
+
+struct BrushPanelState {
+  // Index 0 the brush role, 1 the eraser role.
+  std::array<std::optional<RecallSlot>, 2> recall;
+  GradientOptions gradient;
+  ToolboxMode toolbox_mode = ToolboxMode::paint;
+  // The canvas places the symmetry axes under the pointer.
+  bool symmetry_placing = false;
+  // The swatch's dab texture and the tip it shows.
+  bool has_tip_coverage = false;
+  std::optional<engine::PresetParameters> tip_coverage_of;
+};
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,25 @@
+#pragma once
+// The command rows the brush panel's hints name, with their live bindings:
+// the built-in rows first, then the plugin rows, matched by exact id.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/widgets/key_caps.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+struct BoundCommand {
+  std::string title;  // English, translated when drawn
+  std::string bindings;  // joined with ", "; empty when unbound
+};
+
+std::vector<BoundCommand> commands_with_id(const App& app, std::string_view id);
+
+// The keymap's shortcut texts for the key caps.
+const ui::ShortcutReader& keymap_shortcut_reader();
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,56 @@
+#pragma once
+// "My Brushes" in the brush panel: the saved presets as cards, found by a
+// plain substring of their lower-cased names, in a grid that draws only the
+// rows in view.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "configuration/brush_presets.h"
+#include "plugins/registry/registry.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+struct SavedBrushCard {
+  std::uint64_t id = 0;
+  std::string name;
+  std::string owner;
+  std::string tool_id;
+  // The owner still provides the tool.
+  bool available = false;
+  // The name in lower case.
+  std::string search_key;
+};
+
+// One card per preset, in library order.
+std::vector<SavedBrushCard> saved_brush_cards(const configuration::LibraryWire& library,
+                                              const plugins::PluginRegistry& registry);
+
+// The cards whose search key holds the lower-cased search text; all for an
+// empty search. Library order.
+std::vector<std::size_t> matching_saved_brushes(const std::vector<SavedBrushCard>& cards, std::string_view search);
+
+struct SavedBrushGrid {
+  int columns = 1;
+  float card_width = 1;
+  float row_height = 0;
+  std::size_t rows = 0;
+  // The rows drawn: [first, last).
+  std::size_t first = 0;
+  std::size_t last = 0;
+  bool operator==(const SavedBrushGrid&) const = default;
+};
+
+// 2 columns from 5 control heights of width, else 1; rows of 2 control
+// heights + item spacing + the vertical spacing; the rows in view from
+// floor(scroll / row) to ceil((scroll + view) / row) + 1, within the count.
+SavedBrushGrid saved_brush_grid(float width, float control_height, float item_spacing, float vertical_spacing,
+                                std::size_t matches, float scroll, float view_height);
+
+void show_saved_brushes(App& app);
+
+}  // namespace tavelu::desktop

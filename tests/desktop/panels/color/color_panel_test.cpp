@@ -1,0 +1,107 @@
+// The colour wheel and swatches in real frames: the hue a grey keeps, the
+// part a press holds, and the colours a click sets. The panel never runs
+// an action of its own.
+
+#include <gtest/gtest.h>
+
+#include "desktop/panels/color/color_panel.h"
+#include "desktop/panels/color/color_panel_state.h"
+#include "desktop/panels/panel_harness.h"
+
+namespace tavelu::desktop {
+namespace {
+
+// A 128-point wide panel: the wheel is the 128 × 128 square at the origin,
+// its inner square 62 points wide from (33, 33).
+struct WheelTest : ::testing::Test {
+  void draw(int count = 1) { panel.frames(count, [](App& app) { show_color_wheel(app); }); }
+  PanelHarness panel{"color-wheel", ImVec2(128, 200)};
+};
+
+TEST_F(WheelTest, AGreyForegroundKeepsTheStoredHue) {
+  App& app = panel.app();
+  app.color_panel.wheel_hue = 0.6f;
+  for (const Rgb grey : {Rgb{128, 128, 128}, Rgb{0, 0, 0}, Rgb{255, 255, 255}}) {
+    app.brush_mirror.foreground = grey;
+    draw(2);
+    EXPECT_FLOAT_EQ(app.color_panel.wheel_hue, 0.6f);
+  }
+  // A colour takes its own hue: pure green is a third of the turn.
+  app.brush_mirror.foreground = {0, 255, 0};
+  draw();
+  EXPECT_FLOAT_EQ(app.color_panel.wheel_hue, 1.0f / 3.0f);
+  // A click in the square keeps the hue and sets saturation and value:
+  // the top-right corner is the pure hue.
+  app.brush_mirror.foreground = {0, 0, 0};
+  draw();
+  panel.harness.ui.click(ImVec2(33 + 61, 33));
+  draw(3);
+  EXPECT_EQ(app.brush_mirror.foreground, (Rgb{0, 255, 0}));
+  EXPECT_TRUE(panel.sent().empty());
+}
+
+TEST_F(WheelTest, APressOnTheRingKeepsChangingOnlyTheHueInsideTheSquare) {
+  App& app = panel.app();
+  // Hue 0, saturation 0.5, value 200/255.
+  app.brush_mirror.foreground = {200, 100, 100};
+  draw();
+  test::HeadlessUi& ui = panel.harness.ui;
+  // The top of the ring: three quarters of the turn.
+  ui.move_pointer(ImVec2(64, 3));
+  ui.press();
+  draw();
+  EXPECT_EQ(app.color_panel.wheel_drag, WheelDrag::ring);
+  EXPECT_EQ(app.brush_mirror.foreground, (Rgb{150, 100, 200}));
+  // Into the square, right of the centre: the ring's rule gives hue 0 and
+  // keeps saturation and value.
+  ui.move_pointer(ImVec2(90, 64));
+  draw();
+  EXPECT_EQ(app.color_panel.wheel_drag, WheelDrag::ring);
+  EXPECT_EQ(app.brush_mirror.foreground, (Rgb{200, 100, 100}));
+  ui.release();
+  draw();
+  EXPECT_EQ(app.color_panel.wheel_drag, WheelDrag::none);
+  EXPECT_EQ(app.brush_mirror.foreground, (Rgb{200, 100, 100}));
+}
+
+TEST_F(WheelTest, APressInTheSquareStaysInTheSquareOverTheRing) {
+  App& app = panel.app();
+  app.brush_mirror.foreground = {0, 0, 255};  // hue 2/3
+  draw();
+  test::HeadlessUi& ui = panel.harness.ui;
+  ui.move_pointer(ImVec2(33 + 61, 33 + 61));  // bottom-right: black
+  ui.press();
+  draw();
+  EXPECT_EQ(app.color_panel.wheel_drag, WheelDrag::square);
+  EXPECT_EQ(app.brush_mirror.foreground, (Rgb{0, 0, 0}));
+  // Up onto the ring above the square's right edge: still the square,
+  // clamped to its top-right corner, in the kept hue.
+  ui.move_pointer(ImVec2(33 + 61, 2));
+  draw();
+  EXPECT_EQ(app.color_panel.wheel_drag, WheelDrag::square);
+  EXPECT_EQ(app.brush_mirror.foreground, (Rgb{0, 0, 255}));
+  EXPECT_FLOAT_EQ(app.color_panel.wheel_hue, 2.0f / 3.0f);
+  ui.release();
+  draw();
+}
+
+TEST(ColorSwatches, APrimaryClickSetsTheForegroundAndASecondaryOneTheBackground) {
+  PanelHarness panel{"color-swatches", ImVec2(232, 400)};
+  auto draw = [&](int count) {
+    panel.frames(count, [](App& app) { show_swatch_grid(app, "swatches", builtin_swatches); });
+  };
+  draw(1);
+  // Eight columns of 26 points (the control height) 2 points apart: the
+  // second swatch (#FFFFFF) starts at x = 28, the ninth (#75B89B) opens the
+  // second row at y = 28.
+  panel.harness.ui.click(ImVec2(40, 10));
+  draw(3);
+  EXPECT_EQ(panel.app().brush_mirror.foreground, (Rgb{0xFF, 0xFF, 0xFF}));
+  panel.harness.ui.click(ImVec2(10, 40), ui::PointerButton::secondary);
+  draw(3);
+  EXPECT_EQ(panel.app().brush_mirror.background, (Rgb{0x75, 0xB8, 0x9B}));
+  EXPECT_TRUE(panel.sent().empty());
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

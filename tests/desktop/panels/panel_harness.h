@@ -1,0 +1,53 @@
+#pragma once
+// A panel drawn in real toolkit frames over a real App: one borderless
+// window at the origin without padding, so a test knows where the
+// panel's first items sit, and the actions the session logged since a mark.
+
+#include <functional>
+#include <vector>
+
+#include <imgui.h>
+
+#include "application/session/session_event_log.h"
+#include "desktop/app/app_fixture.h"
+
+namespace tavelu::desktop {
+
+struct PanelHarness {
+  explicit PanelHarness(std::string_view name, ImVec2 window = ImVec2(272, 900)) : harness(name), size(window) {
+    harness.start();
+    mark();
+  }
+  App& app() { return *harness.app; }
+  // One frame of the panel in its window "panel".
+  test::HeadlessUi::Body body(std::function<void(App&)> panel) {
+    return [this, panel = std::move(panel)](const ui::FrameInput&) {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(size);
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+      ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+      ImGui::PopStyleVar();
+      panel(app());
+      ImGui::End();
+    };
+  }
+  void frame(const std::function<void(App&)>& panel) { harness.ui.frame(body(panel)); }
+  void frames(int count, const std::function<void(App&)>& panel) {
+    for (int i = 0; i < count; ++i) frame(panel);
+  }
+  void mark() { since = app().session().events.latest(); }
+  // The actions logged after the mark, oldest first.
+  std::vector<application::ActionEvent> sent() const {
+    std::vector<application::ActionEvent> actions;
+    for (const application::SessionEvent& event : harness.app->session().events.entries())
+      if (event.sequence > since)
+        if (const auto* action = std::get_if<application::ActionEvent>(&event.payload)) actions.push_back(*action);
+    return actions;
+  }
+
+  AppHarness harness;
+  ImVec2 size;
+  std::uint64_t since = 0;
+};
+
+}  // namespace tavelu::desktop

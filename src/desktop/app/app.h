@@ -34,6 +34,8 @@
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/workspace_layouts.h"
+#include "desktop/panels/workflow/workflow_editor_state.h"
+#include "desktop/windows/replay/replay_window_state.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -154,6 +156,8 @@ struct App {
   configuration::Appearance applied_appearance;
   DockState dock;
   SettingsWindowState settings_window;
+  WorkflowEditorState workflow_editor;
+  ReplayWindow replay_window;
   CaptureState captures;
   CloseState close;
   std::unique_ptr<automation::ActionService> action_service;

@@ -15,6 +15,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/app/desktop_look.h"
 #include "desktop/app/update.h"
+#include "desktop/windows/replay/frame_windows.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
@@ -177,7 +178,10 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
     app.layout_watch.document_changed_at = app.clock().now();
   }
   run_queued_commands(app);
-  if (ImGui::GetCurrentContext() != nullptr) draw_frame(app, window);
+  if (ImGui::GetCurrentContext() != nullptr) {
+    draw_frame(app, window);
+    show_frame_windows(app);
+  }
 }
 
 }  // namespace tavelu::desktop

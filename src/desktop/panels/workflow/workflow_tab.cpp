@@ -14,6 +14,7 @@
 #include "desktop/panels/workflow/workflow_editor_model.h"
 #include "desktop/panels/workflow/workflow_toolbar.h"
 #include "engine/forms/workflow_graph.h"
+#include "i18n/text_format.h"
 #include "i18n/tr.h"
 #include "ui/widgets/schema_values.h"
 
@@ -46,7 +47,7 @@ std::string workflow_run_status(const json::Value& result) {
   json::Value failed = nullptr;
   if (result.is_object())
     if (const auto found = result.find("failed_node"); found != result.end()) failed = *found;
-  return std::string(tr_key("Execution Stopped at Node ")) + ui::compact_json_text(failed);
+  return i18n::format_text(tr_key("Execution Stopped at Node {}"), {ui::compact_json_text(failed)});
 }
 
 json::Value workflow_graph_argument(const engine::WorkflowGraph& graph) {

@@ -30,8 +30,8 @@ bool workflow_editor_needs_load(const WorkflowEditorState& state, std::uint64_t 
                                 const engine::WorkflowGraph& document_graph);
 
 // The status after a successful run: "Execution Complete" when the
-// result's "ok" is true, else "Execution Stopped at Node " and the compact
-// JSON of its "failed_node" (null when missing). English.
+// result's "ok" is true, else "Execution Stopped at Node " followed by the
+// compact JSON of its "failed_node" (null when missing). English.
 std::string workflow_run_status(const json::Value& result);
 
 // The graph as the workflow actions take it.

@@ -16,6 +16,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_look.h"
 #include "desktop/windows/replay/replay_preview.h"
+#include "i18n/text_format.h"
 #include "i18n/tr.h"
 #include "ui/widgets/schema_values.h"
 #include "windowing/dialogs.h"
@@ -222,10 +223,12 @@ ReplaySourceFacts replay_source_facts(App& app, ReplaySource source) {
 }
 
 std::string replay_verified_line(const json::Value& answer) {
-  return member_text(answer, "checked_events") + " \u00B7 SHA-256";
+  return i18n::format_text(tr_key("{} \u00B7 SHA-256"), {member_text(answer, "checked_events")});
 }
 
-std::string replay_frames_message(const json::Value& answer) { return member_text(answer, "frames") + " PNG"; }
+std::string replay_frames_message(const json::Value& answer) {
+  return i18n::format_text(tr_key("{} PNG"), {member_text(answer, "frames")});
+}
 
 void open_replay_archive(App& app, ReplayWindow& window) {
   auto path = choose_path(app, window, windowing::open_replay_dialog());

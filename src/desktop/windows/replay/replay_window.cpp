@@ -113,6 +113,30 @@ void draw_source_row(App& app, ReplayWindow& window, std::uint64_t events) {
   if (button(tr("Verify"), events > 0)) verify_replay(app, window);
 }
 
+// A step button captioned with its arrows; while the font has no arrow
+// glyphs they are drawn as shapes in the text colour.
+bool step_button(ReplayStep step, const char* caption, bool enabled) {
+  if (ImGui::GetFont()->FindGlyphNoFallback(0x25C0) != nullptr) return button(caption, enabled);
+  const float side = ImGui::GetFrameHeight();
+  if (!enabled) ImGui::BeginDisabled();
+  const bool clicked = ImGui::Button("##step", ImVec2(side, side));
+  if (!enabled) ImGui::EndDisabled();
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 centre(min.x + side / 2, min.y + side / 2);
+  const float half = side * 0.22f;
+  const ImU32 ink = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+  ImDrawList* draw = ImGui::GetWindowDrawList();
+  const bool left = step == ReplayStep::first || step == ReplayStep::previous;
+  const float tip = left ? centre.x - half : centre.x + half;
+  const float base = left ? centre.x + half * 0.6f : centre.x - half * 0.6f;
+  draw->AddTriangleFilled(ImVec2(tip, centre.y), ImVec2(base, centre.y - half), ImVec2(base, centre.y + half), ink);
+  if (step == ReplayStep::first || step == ReplayStep::last) {
+    const float bar = left ? tip - 2 : tip + 1;
+    draw->AddRectFilled(ImVec2(bar, centre.y - half), ImVec2(bar + 1.5f, centre.y + half), ink);
+  }
+  return clicked && enabled;
+}
+
 void draw_playback_row(ReplayWindow& window, std::uint64_t events, double now) {
   if (button(window.playing ? tr("Pause") : tr("Play"), events > 0)) toggle_replay_playback(window, events, now);
   struct StepButton {
@@ -127,7 +151,7 @@ void draw_playback_row(ReplayWindow& window, std::uint64_t events, double now) {
   for (const StepButton& step : steps) {
     ImGui::SameLine();
     ImGui::PushID(static_cast<int>(step.step));
-    if (button(step.caption, replay_step_enabled(step.step, window.event_index, events)))
+    if (step_button(step.step, step.caption, replay_step_enabled(step.step, window.event_index, events)))
       apply_replay_step(window, step.step, events);
     ImGui::PopID();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))

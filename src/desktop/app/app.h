@@ -34,7 +34,6 @@
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/workspace_layouts.h"
-#include "desktop/panels/workflow/workflow_editor_state.h"
 #include "desktop/windows/replay/replay_window_state.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
@@ -49,6 +48,9 @@ using WindowHandle = std::uint64_t;
 }  // namespace tavelu::windowing
 
 namespace tavelu::desktop {
+
+// Held by pointer: its node model carries the toolkit's types.
+struct WorkflowEditorState;
 
 // What the program's entry hands the application: the window system with
 // the main window already open, the dialogs, the command line, and the
@@ -156,7 +158,8 @@ struct App {
   configuration::Appearance applied_appearance;
   DockState dock;
   SettingsWindowState settings_window;
-  WorkflowEditorState workflow_editor;
+  // Made when the Workflow tab is first drawn.
+  std::unique_ptr<WorkflowEditorState> workflow_editor;
   ReplayWindow replay_window;
   CaptureState captures;
   CloseState close;

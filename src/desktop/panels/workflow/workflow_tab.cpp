@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "application/session/executor.h"
@@ -86,7 +87,10 @@ void carry_out_workflow_requests(App& app, WorkflowEditorState& state, const eng
 }
 
 void show_workflow_panel(App& app) {
-  WorkflowEditorState state = std::exchange(app.workflow_editor, WorkflowEditorState{});
+  // Out of the App for the frame: the editor changes it while the tab reads the App.
+  std::unique_ptr<WorkflowEditorState> held = std::move(app.workflow_editor);
+  if (!held) held = std::make_unique<WorkflowEditorState>();
+  WorkflowEditorState& state = *held;
   const engine::Document& document = app.session().document;
   if (workflow_editor_needs_load(state, document.identity, document.workflow))
     load_workflow_editor(state, document.workflow, document.identity, app.node_descriptors);
@@ -128,7 +132,7 @@ void show_workflow_panel(App& app) {
   if (!viewer.message.empty()) state.status_message = std::move(viewer.message);
 
   carry_out_workflow_requests(app, state, workflow_editor_graph(state), requests);
-  app.workflow_editor = std::move(state);
+  app.workflow_editor = std::move(held);
 }
 
 }  // namespace tavelu::desktop

@@ -94,7 +94,7 @@ void update_preview(App& app, ReplayWindow& window, application::ReplayRecorder&
     window.message = uploaded.error();
     return;
   }
-  window.preview_texture = *uploaded;
+  window.preview_texture = ReplayPreviewTexture{uploaded->id, uploaded->width, uploaded->height};
   window.preview_key = key;
 }
 

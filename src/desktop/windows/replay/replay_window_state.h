@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "ui/texture_registry.h"
 
 namespace tavelu::desktop {
 
@@ -37,8 +36,15 @@ struct ReplayHead {
 inline constexpr const char* replay_preview_texture = "replay-preview";
 inline constexpr float replay_default_speed = 12;
 
+// The texture as the registry handed it out.
+struct ReplayPreviewTexture {
+  std::uint64_t id = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 struct ReplayWindow {
-  std::optional<ui::TextureInfo> preview_texture;
+  std::optional<ReplayPreviewTexture> preview_texture;
   // English or an error's code and message; empty: nothing.
   std::string message;
   // The outcome of the last load or verification.

@@ -97,7 +97,8 @@ TEST(WorkflowPicker, SearchFindsWorkflowTypesByTitleIdOrOwnerInAnyCase) {
   EXPECT_EQ(ids("LAYER"), (std::vector<std::string>{"action.layer.add"}));
   EXPECT_EQ(ids("window"), (std::vector<std::string>{"action.view.fit"}));
   EXPECT_EQ(ids("VIEW"), (std::vector<std::string>{"action.view.fit"}));
-  EXPECT_EQ(ids(" fit"), (std::vector<std::string>{"action.view.fit"})) << "the filter is not trimmed";
+  EXPECT_EQ(ids(" action.view"), (std::vector<std::string>{"action.view.fit"}));
+  EXPECT_TRUE(ids("  action.view").empty()) << "the filter is not trimmed";
   EXPECT_TRUE(ids("blur").empty());
 }
 

@@ -125,8 +125,8 @@ TEST(WorkflowTab, AGraphChangedElsewhereIsNotLoadedUntilLoadCurrent) {
     show_workflow_panel(app);
     ImGui::End();
   });
-  EXPECT_TRUE(app.workflow_editor.initialized);
-  EXPECT_FALSE(app.workflow_editor.fit_requested) << "the tab passes a fit to one frame";
+  EXPECT_TRUE(app.workflow_editor->initialized);
+  EXPECT_FALSE(app.workflow_editor->fit_requested) << "the tab passes a fit to one frame";
 
   engine::WorkflowGraph elsewhere;
   elsewhere.nodes.push_back({.id = 4, .type = "action.layer.add", .position = {0, 0}, .parameters = json::Value::object()});
@@ -140,13 +140,13 @@ TEST(WorkflowTab, AGraphChangedElsewhereIsNotLoadedUntilLoadCurrent) {
     show_workflow_panel(app);
     ImGui::End();
   });
-  EXPECT_EQ(app.workflow_editor.nodes.size(), 0u);
-  EXPECT_FALSE(app.workflow_editor.baseline == app.session().document.workflow);
+  EXPECT_EQ(app.workflow_editor->nodes.size(), 0u);
+  EXPECT_FALSE(app.workflow_editor->baseline == app.session().document.workflow);
 
-  load_workflow_editor(app.workflow_editor, app.session().document.workflow, app.session().document.identity,
+  load_workflow_editor(*app.workflow_editor, app.session().document.workflow, app.session().document.identity,
                        app.node_descriptors);
-  EXPECT_EQ(app.workflow_editor.nodes.size(), 1u);
-  EXPECT_TRUE(app.workflow_editor.baseline == app.session().document.workflow);
+  EXPECT_EQ(app.workflow_editor->nodes.size(), 1u);
+  EXPECT_TRUE(app.workflow_editor->baseline == app.session().document.workflow);
 }
 
 }  // namespace

@@ -78,9 +78,13 @@ TEST(XvfbDesktop, TheReplayWindowPlaysARecordedSession) {
   const auto play_deadline = std::chrono::steady_clock::now() + 4s;
   while (std::chrono::steady_clock::now() < play_deadline) {
     auto shot = session->screenshot();
-    if (shot.ok()) seen.insert(centre(*shot));
+    if (!shot.ok()) continue;
+    const std::uint32_t shown = centre(*shot);
+    seen.insert(shown);
+    if (seen.size() >= 3 && shown == newest) break;
     std::this_thread::sleep_for(20ms);
   }
+  std::this_thread::sleep_for(300ms);
   auto played = session->screenshot();
   ASSERT_TRUE(played.ok());
   ASSERT_TRUE(write_png(folder / "shots" / "replay-played.png", *played).ok());

@@ -56,6 +56,7 @@ TEST(ReplayWindowApp, TheOpenRequestShowsTheNewestEventsPreview) {
   ASSERT_TRUE(application::execute_action(app.session(), Action{"replay.open", json::Value::object(), {}}, false).ok());
   harness.ui.frame([&](const ui::FrameInput&) { show_frame_windows(app); });
   EXPECT_TRUE(app.replay_window.open);
+  EXPECT_EQ(app.session().ui_effects.size(), 0u) << "the request is taken once";
   EXPECT_EQ(app.replay_window.event_index, events - 1);
   const auto texture = harness.windows.fake_textures().find(replay_preview_texture);
   ASSERT_TRUE(texture);
@@ -67,6 +68,18 @@ TEST(ReplayWindowApp, TheOpenRequestShowsTheNewestEventsPreview) {
   ASSERT_TRUE(app.replay_window.preview_key);
   EXPECT_EQ(app.replay_window.preview_key->index, events - 1);
   EXPECT_EQ(app.replay_window.message, "") << app.replay_window.message;
+}
+
+TEST(ReplayWindowApp, OtherFrontEndRequestsStayQueued) {
+  AppHarness harness("replay-requests");
+  App& app = harness.start();
+  ASSERT_TRUE(app.session().ui_effects.push(json::Value{{"id", "layer.rename.focus"}}).ok());
+  ASSERT_TRUE(app.session().ui_effects.push(json::Value{{"id", "replay.open"}}).ok());
+  take_replay_open_requests(app);
+  EXPECT_TRUE(app.replay_window.open);
+  EXPECT_TRUE(app.replay_window.reset);
+  ASSERT_EQ(app.session().ui_effects.size(), 1u);
+  EXPECT_EQ(app.session().ui_effects.requests().front(), (json::Value{{"id", "layer.rename.focus"}}));
 }
 
 TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {

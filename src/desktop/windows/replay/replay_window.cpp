@@ -170,7 +170,9 @@ void draw_playback_row(ReplayWindow& window, std::uint64_t events, double now) {
     const std::uint64_t minimum = 0;
     const std::uint64_t maximum = events - 1;
     std::uint64_t index = window.event_index;
-    if (ImGui::SliderScalar(tr("Event"), ImGuiDataType_U64, &index, &minimum, &maximum, "%llu")) {
+    // The id stays when the language changes.
+    const std::string label = tr("Event").str() + "###replay-event";
+    if (ImGui::SliderScalar(label.c_str(), ImGuiDataType_U64, &index, &minimum, &maximum, "%llu")) {
       window.event_index = std::min(index, maximum);
       window.playing = false;
     }

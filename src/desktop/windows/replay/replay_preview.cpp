@@ -38,21 +38,34 @@ ReplayPreviewImage replay_preview_image(const replay::ReplayState& state) {
   if (width == 0 || height == 0 || state.composite == nullptr) return image;
   const replay::TilePlane& composite = *state.composite;
   const std::uint64_t columns = (width + tile_side - 1) / tile_side;
+  // Per output column: its tile column and its place in a tile's row.
+  struct Column {
+    std::uint64_t tile = 0;
+    std::uint64_t x = 0;
+    std::uint64_t tile_width = 0;
+  };
+  std::vector<Column> map(out_width);
+  for (std::uint64_t x = 0; x < out_width; ++x) {
+    const std::uint64_t source_x = x * width / out_width;
+    const std::uint64_t tile = source_x / tile_side;
+    // Edge tiles are narrower: their rows are as long as they are wide.
+    map[x] = Column{tile, source_x % tile_side, std::min(tile_side, width - tile * tile_side)};
+  }
   for (std::uint64_t y = 0; y < out_height; ++y) {
     const std::uint64_t source_y = y * height / out_height;
-    for (std::uint64_t x = 0; x < out_width; ++x) {
-      const std::uint64_t source_x = x * width / out_width;
-      const std::uint64_t tile = (source_y / tile_side) * columns + source_x / tile_side;
+    const std::uint64_t row_tiles = (source_y / tile_side) * columns;
+    const std::uint64_t tile_y = source_y % tile_side;
+    std::uint8_t* out = &image.rgba[y * out_width * 4];
+    for (std::uint64_t x = 0; x < out_width; ++x, out += 4) {
+      const Column& column = map[x];
+      const std::uint64_t tile = row_tiles + column.tile;
       if (tile >= composite.size()) continue;
-      const replay::ReplayTile cell = composite.tile(tile);
-      if (!cell.known() || cell.size() == 0) continue;
-      // Edge tiles are narrower: their rows are as long as they are wide.
-      const std::uint64_t tile_width = std::min(tile_side, width - (source_x / tile_side) * tile_side);
-      const std::uint64_t k = (source_y % tile_side) * tile_width + source_x % tile_side;
-      if (cell.size() != 1 && k >= cell.size()) continue;
-      const std::uint32_t word = cell.at(k);
+      const std::vector<std::uint32_t>* cell = composite.data[tile].get();
+      if (cell == nullptr || cell->empty()) continue;
+      const std::uint64_t k = tile_y * column.tile_width + column.x;
+      if (cell->size() != 1 && k >= cell->size()) continue;
+      const std::uint32_t word = cell->size() == 1 ? (*cell)[0] : (*cell)[k];
       const std::uint32_t alpha = word >> 24;
-      std::uint8_t* out = &image.rgba[(y * out_width + x) * 4];
       out[0] = premultiplied((word >> 16) & 0xFF, alpha);
       out[1] = premultiplied((word >> 8) & 0xFF, alpha);
       out[2] = premultiplied(word & 0xFF, alpha);

@@ -37,6 +37,7 @@
 #include "desktop/frame/frame_record.h"
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/color/color_panel_state.h"
+#include "desktop/windows/replay/replay_window_state.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -50,6 +51,9 @@ using WindowHandle = std::uint64_t;
 }  // namespace tavelu::windowing
 
 namespace tavelu::desktop {
+
+// Held by pointer: its node model carries the toolkit's types.
+struct WorkflowEditorState;
 
 // What the program's entry hands the application: the window system with
 // the main window already open, the dialogs, the command line, and the
@@ -159,6 +163,9 @@ struct App {
   configuration::Appearance applied_appearance;
   DockState dock;
   SettingsWindowState settings_window;
+  // Made when the Workflow tab is first drawn.
+  std::unique_ptr<WorkflowEditorState> workflow_editor;
+  ReplayWindow replay_window;
   CaptureState captures;
   CloseState close;
   std::unique_ptr<automation::ActionService> action_service;

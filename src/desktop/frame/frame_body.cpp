@@ -15,6 +15,7 @@
 #include "desktop/frame/caption_strip.h"
 #include "desktop/frame/dock_hosting.h"
 #include "desktop/frame/look.h"
+#include "desktop/windows/replay/frame_windows.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
@@ -226,7 +227,10 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
     app.layout_watch.seen_revision = app.session().revision;
     app.layout_watch.document_changed_at = app.clock().now();
   }
-  if (ImGui::GetCurrentContext() != nullptr) draw_window(app, window, frame);
+  if (ImGui::GetCurrentContext() != nullptr) {
+    draw_window(app, window, frame);
+    show_frame_windows(app);
+  }
   publish_window_diagnostics_once(app, frame);
   finish_frame(app, input, frame);
 }

@@ -2,6 +2,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/panels/panel_tab_body.h"
+#include "desktop/panels/workflow/workflow_tab.h"
 
 namespace tavelu::desktop {
 
@@ -13,7 +14,9 @@ void draw_panel_body(App& app, const PanelBody& body) {
     case PanelKind::navigator:
     case PanelKind::layers:
     case PanelKind::nodes:
+      break;
     case PanelKind::workflow:
+      show_workflow_panel(app);
       break;
     case PanelKind::color:
     case PanelKind::brush:

@@ -1,0 +1,85 @@
+#include "desktop/panels/workflow/workflow_toolbar.h"
+
+#include <imgui.h>
+
+#include <string>
+
+#include "desktop/panels/workflow/workflow_editor_model.h"
+#include "desktop/panels/workflow/workflow_picker.h"
+#include "i18n/tr.h"
+#include "ui/widgets/string_input.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+using i18n::tr;
+
+constexpr float picker_search_width = 260;
+constexpr float picker_list_height = 360;
+
+// A button that reacts to a primary click, drawn disabled when it cannot act.
+bool row_button(const char* label, bool enabled = true) {
+  if (!enabled) ImGui::BeginDisabled();
+  const bool clicked = ImGui::Button(label);
+  if (!enabled) ImGui::EndDisabled();
+  ImGui::SameLine();
+  return clicked && enabled;
+}
+
+}  // namespace
+
+void show_workflow_toolbar(WorkflowToolbarRequests& toolbar) {
+  WorkflowEditorState& state = toolbar.state;
+  const i18n::TranslatedText add_label = tr("Add Plugin Node");
+  if (ImGui::Button(add_label)) ImGui::OpenPopup("workflow-node-picker");
+  if (ImGui::BeginPopup("workflow-node-picker")) {
+    show_workflow_node_picker(state, toolbar.catalogue);
+    ImGui::EndPopup();
+  }
+  ImGui::SameLine();
+  if (row_button(tr("Fit Graph"))) state.fit_requested = true;
+  if (row_button(tr("Load Current")))
+    load_workflow_editor(state, toolbar.document_graph, toolbar.document_identity, toolbar.catalogue);
+  if (row_button(tr("Validate"))) toolbar.requests.validate = true;
+  const bool may_store = !toolbar.requests.changed_externally;
+  if (row_button(tr("Save Workflow"), may_store)) toolbar.requests.save = true;
+  bool atomic = !state.atomic_off;
+  if (ImGui::Checkbox(tr("Atomic Document Changes"), &atomic)) state.atomic_off = !atomic;
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s",
+                      static_cast<const char*>(tr("Roll back document changes if a node fails. File and UI effects are rejected.")));
+  ImGui::SameLine();
+  if (row_button(tr("Run All Nodes"), may_store)) {
+    toolbar.requests.save = true;
+    toolbar.requests.run = true;
+  }
+  ImGui::NewLine();
+}
+
+void show_workflow_node_picker(WorkflowEditorState& state, const application::NodeDescriptorMap& catalogue) {
+  ImGui::SetNextItemWidth(picker_search_width);
+  ui::input_text_with_hint("##workflow-picker-search", tr("Search Actions, State and Plugins\u2026"),
+                           state.picker_filter);
+  if (!ImGui::BeginChild("workflow-picker-list", ImVec2(0, picker_list_height), false)) {
+    ImGui::EndChild();
+    return;
+  }
+  const plugins::NodeTypeDescriptor* picked = nullptr;
+  for (const plugins::NodeTypeDescriptor* descriptor : picker_entries(catalogue, state.picker_filter)) {
+    const std::string label =
+        i18n::translate_plugin_text(descriptor->owner, i18n::current_language(), descriptor->title).str() + " \u00B7 " +
+        descriptor->owner;
+    ImGui::PushID(descriptor->id.c_str());
+    if (ImGui::Button(label.c_str())) picked = descriptor;
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", descriptor->id.c_str());
+    ImGui::PopID();
+  }
+  ImGui::EndChild();
+  if (picked != nullptr) {
+    add_picked_node(state, catalogue, *picked);
+    ImGui::CloseCurrentPopup();
+  }
+}
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,36 @@
+#include "desktop/windows/replay/frame_windows.h"
+
+#include <deque>
+
+#include "application/session/painting_session.h"
+#include "desktop/app/app.h"
+#include "desktop/windows/replay/replay_window.h"
+
+namespace tavelu::desktop {
+
+void take_replay_open_requests(App& app) {
+  application::PresentationQueue& effects = app.session().ui_effects;
+  if (effects.size() == 0) return;
+  std::deque<json::Value> requests = effects.take_all();
+  for (json::Value& request : requests) {
+    if (request.is_object() && request.value("id", json::Value()) == "replay.open") {
+      app.replay_window.open = true;
+      app.replay_window.reset = true;
+    } else {
+      effects.push_unbounded(std::move(request));
+    }
+  }
+}
+
+void show_run_command_window(App&) {}
+
+void show_command_palette_window(App&) {}
+
+void show_frame_windows(App& app) {
+  take_replay_open_requests(app);
+  show_run_command_window(app);
+  show_replay_window(app);
+  show_command_palette_window(app);
+}
+
+}  // namespace tavelu::desktop

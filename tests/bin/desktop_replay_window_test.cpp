@@ -1,0 +1,96 @@
+// The Time-lapse Replay window in the desktop program on a virtual X
+// screen: a session recorded through the attached console program, the
+// window opened by "replay.open", then played from its first event with
+// the Play button; the preview shows the recorded colours one after the
+// other and ends at the newest event.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/child_process.h"
+#include "support/rgba_image.h"
+#include "support/xvfb_session.h"
+
+namespace tavelu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path desktop = TAVELU_DESKTOP;
+const fs::path cli = TAVELU_CLI;
+const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
+
+bool call(const fs::path& endpoint, const std::string& action, const std::string& args) {
+  auto ran = platform::run_program({cli.string(), "call", action, args, "--attach", endpoint.string()},
+                                   {.environment = {}, .capture_output = true, .log_file = std::nullopt,
+                                    .own_process_group = false});
+  return ran.ok() && ran->status.success();
+}
+
+// The preview's centre within the window's default place (60, 60) and
+// size (900 × 680): the preview area fills the body's middle.
+constexpr std::uint32_t preview_x = 60 + 450;
+constexpr std::uint32_t preview_y = 60 + 330;
+
+TEST(XvfbDesktop, TheReplayWindowPlaysARecordedSession) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-replay");
+  const fs::path config = folder / "C";
+  const fs::path endpoint = config / "session.json";
+  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
+  ASSERT_TRUE(window.has_value());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(endpoint));
+
+  const char* colours[] = {"#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc",
+                           "#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc"};
+  for (const char* colour : colours)
+    ASSERT_TRUE(call(endpoint, "layer.fill_color", std::string("{\"color\":\"") + colour + "\"}"));
+  ASSERT_TRUE(call(endpoint, "replay.open", "{}"));
+  std::this_thread::sleep_for(500ms);
+  const auto frame = session->geometry(*window);
+  ASSERT_TRUE(frame.has_value());
+  auto opened = session->screenshot();
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  fs::create_directories(folder / "shots");
+  ASSERT_TRUE(write_png(folder / "shots" / "replay-open.png", *opened).ok());
+  const auto centre = [&](const RgbaImage& shot) {
+    return shot.pixel(static_cast<std::uint32_t>(frame->x) + preview_x, static_cast<std::uint32_t>(frame->y) + preview_y);
+  };
+  const std::uint32_t newest = centre(*opened);
+  EXPECT_EQ(newest, 0xCC33CCFFu) << std::hex << newest;
+
+  // Play, the first button of the playback row.
+  ASSERT_TRUE(session
+                  ->xdotool({"mousemove", std::to_string(frame->x + 60 + 22), std::to_string(frame->y + 60 + 61),
+                             "click", "1"})
+                  .ok());
+  std::set<std::uint32_t> seen;
+  const auto play_deadline = std::chrono::steady_clock::now() + 4s;
+  while (std::chrono::steady_clock::now() < play_deadline) {
+    auto shot = session->screenshot();
+    if (!shot.ok()) continue;
+    const std::uint32_t shown = centre(*shot);
+    seen.insert(shown);
+    if (seen.size() >= 3 && shown == newest) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  std::this_thread::sleep_for(300ms);
+  auto played = session->screenshot();
+  ASSERT_TRUE(played.ok());
+  ASSERT_TRUE(write_png(folder / "shots" / "replay-played.png", *played).ok());
+  EXPECT_GE(seen.size(), 3u) << "the preview stepped through the recorded colours";
+  EXPECT_EQ(centre(*played), newest) << "playback ends at the newest event";
+}
+
+}  // namespace
+}  // namespace tavelu::test

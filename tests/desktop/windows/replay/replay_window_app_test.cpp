@@ -1,0 +1,145 @@
+// The replay window over a real desktop App and its live recording: the
+// window without events, the preview texture, Verify, PNG frames, archive
+// export and load, and a failing action shown in the window.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../../app/app_fixture.h"
+#include "application/replay/replay_actions.h"
+#include "application/replay/replay_recorder.h"
+#include "application/session/executor.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/windows/replay/frame_windows.h"
+#include "desktop/windows/replay/replay_window.h"
+#include "i18n/text_format.h"
+
+namespace tavelu::desktop {
+namespace {
+
+std::uint64_t live_events(App& app) {
+  auto recorder = application::replay_status_message(app.session(), false);
+  return recorder.ok() ? (*recorder)->events.size() : 0;
+}
+
+void record_two_layers(AppHarness& harness) {
+  ASSERT_TRUE(run_desktop_action(*harness.app, "layer.add", json::Value::object()));
+  ASSERT_TRUE(run_desktop_action(*harness.app, "layer.add", json::Value::object()));
+  harness.frames(2);
+}
+
+void replay_frame(AppHarness& harness) {
+  harness.ui.frame([&](const ui::FrameInput&) { show_replay_window(*harness.app); });
+}
+
+TEST(ReplayWindowApp, WithoutARecordingOnlyTheNoteShows) {
+  AppHarness harness("replay-empty");
+  App& app = harness.start();
+  EXPECT_EQ(replay_source_facts(app, ReplaySource::current).events, 0u);
+  app.replay_window.open = true;
+  app.replay_window.reset = true;
+  replay_frame(harness);
+  EXPECT_EQ(app.replay_window.event_index, 0u);
+  EXPECT_FALSE(app.replay_window.preview_key);
+  EXPECT_FALSE(harness.windows.fake_textures().find(replay_preview_texture));
+  EXPECT_EQ(app.replay_window.message, "");
+}
+
+TEST(ReplayWindowApp, TheOpenRequestShowsTheNewestEventsPreview) {
+  AppHarness harness("replay-preview");
+  App& app = harness.start();
+  record_two_layers(harness);
+  const std::uint64_t events = live_events(app);
+  ASSERT_GT(events, 1u);
+  ASSERT_TRUE(application::execute_action(app.session(), Action{"replay.open", json::Value::object(), {}}, false).ok());
+  harness.ui.frame([&](const ui::FrameInput&) { show_frame_windows(app); });
+  EXPECT_TRUE(app.replay_window.open);
+  EXPECT_EQ(app.session().ui_effects.size(), 0u) << "the request is taken once";
+  EXPECT_EQ(app.replay_window.event_index, events - 1);
+  const auto texture = harness.windows.fake_textures().find(replay_preview_texture);
+  ASSERT_TRUE(texture);
+  // 1200 × 900 at 1024 ÷ 1200.
+  ASSERT_EQ(app.session().document.width, 1200u);
+  ASSERT_EQ(app.session().document.height, 900u);
+  EXPECT_EQ(texture->width, 1024u);
+  EXPECT_EQ(texture->height, 768u);
+  ASSERT_TRUE(app.replay_window.preview_key);
+  EXPECT_EQ(app.replay_window.preview_key->index, events - 1);
+  EXPECT_EQ(app.replay_window.message, "") << app.replay_window.message;
+}
+
+TEST(ReplayWindowApp, OtherFrontEndRequestsStayQueued) {
+  AppHarness harness("replay-requests");
+  App& app = harness.start();
+  ASSERT_TRUE(app.session().ui_effects.push(json::Value{{"id", "layer.rename.focus"}}).ok());
+  ASSERT_TRUE(app.session().ui_effects.push(json::Value{{"id", "replay.open"}}).ok());
+  take_replay_open_requests(app);
+  EXPECT_TRUE(app.replay_window.open);
+  EXPECT_TRUE(app.replay_window.reset);
+  ASSERT_EQ(app.session().ui_effects.size(), 1u);
+  EXPECT_EQ(app.session().ui_effects.requests().front(), (json::Value{{"id", "layer.rename.focus"}}));
+}
+
+TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
+  AppHarness harness("replay-actions");
+  App& app = harness.start();
+  record_two_layers(harness);
+  ReplayWindow& window = app.replay_window;
+  window.open = true;
+  replay_frame(harness);
+
+  verify_replay(app, window);
+  ASSERT_TRUE(window.result_line) << window.message;
+  EXPECT_EQ(*window.result_line, i18n::format_text("{} \u00B7 SHA-256", {live_events(app)}));
+
+  const std::filesystem::path frames = harness.folder / "timelapse";
+  harness.dialogs.answer_file(frames);
+  export_replay_frames(app, window);
+  std::size_t pngs = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(frames)) pngs += entry.path().extension() == ".png";
+  EXPECT_GT(pngs, 0u);
+  EXPECT_EQ(window.message, i18n::format_text("{} PNG", {pngs}));
+  const auto& asked = std::get<windowing::ScriptedDialogs::AskedFile>(harness.dialogs.asked().back());
+  EXPECT_EQ(asked.request, windowing::export_frames_dialog());
+
+  const std::filesystem::path archive = harness.folder / "history.tvreplay";
+  harness.dialogs.answer_file(archive);
+  export_replay_archive(app, window);
+  EXPECT_EQ(window.message, "Replay archive exported");
+  ASSERT_TRUE(std::filesystem::exists(archive));
+
+  harness.dialogs.answer_file(archive);
+  open_replay_archive(app, window);
+  // The button runs inside the window; the frame then notes the new head.
+  finish_replay_frame(window, replay_source_facts(app, window.source));
+  EXPECT_EQ(window.source, ReplaySource::loaded);
+  EXPECT_EQ(window.result_line, std::optional<std::string>("Archive verified"));
+  replay_frame(harness);
+  const std::uint64_t loaded = replay_source_facts(app, ReplaySource::loaded).events;
+  ASSERT_GT(loaded, 0u);
+  EXPECT_EQ(window.event_index, loaded - 1) << "a load jumps to its newest event";
+  EXPECT_FALSE(window.playing);
+  EXPECT_EQ(window.result_line, std::optional<std::string>("Archive verified"));
+
+  // A cancelled chooser does nothing.
+  window.message.clear();
+  harness.dialogs.answer_file(std::nullopt);
+  export_replay_archive(app, window);
+  EXPECT_EQ(window.message, "");
+}
+
+TEST(ReplayWindowApp, AFailingActionIsShownAsItsCodeAndMessage) {
+  AppHarness harness("replay-failure");
+  App& app = harness.start();
+  ReplayWindow& window = app.replay_window;
+  window.source = ReplaySource::loaded;
+  window.result_line = "stale";
+  verify_replay(app, window);
+  EXPECT_TRUE(window.message.starts_with("replay_missing: No replay archive has been loaded")) << window.message;
+  EXPECT_FALSE(window.result_line);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

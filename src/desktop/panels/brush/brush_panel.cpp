@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "desktop/app/app.h"
-#include "desktop/app/desktop_look.h"
+#include "desktop/frame/look.h"
 #include "desktop/panels/brush/brush_adjust_hint.h"
 #include "desktop/panels/brush/brush_arguments.h"
 #include "desktop/panels/brush/brush_panel_facts.h"
@@ -105,7 +105,7 @@ void show_brush_tool_rows(App& app, const BrushPanelFacts& facts) {
 
 void show_brush_tip_section(App& app, const BrushPanelFacts& facts) {
   const configuration::Appearance& look = app.settings.ui;
-  const ShellColours colours = shell_colours(look);
+  const ui::ThemePalette colours = theme_palette(look);
   const engine::Parameters& brush = app.session().parameters;
   panel_section_heading(tr_key("Brush Tip"), look.section_spacing);
 
@@ -117,16 +117,16 @@ void show_brush_tip_section(App& app, const BrushPanelFacts& facts) {
     hover_text(tr_key("Current stroke at preview scale. Shows pressure, grain and spacing without changing your canvas."));
     const ImVec2 end(at.x + width, at.y + height);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->AddRectFilled(at, end, packed(colours.control), std::clamp(std::round(look.corner_radius), 0.0f, 255.0f));
+    draw->AddRectFilled(at, end, packed(ui::rgb_word(colours.raised)), std::clamp(std::round(look.corner_radius), 0.0f, 255.0f));
     const char* message = brush.opacity == 0 ? tr_key("Opacity is zero") : brush.flow == 0 ? tr_key("Flow is zero") : nullptr;
     if (message != nullptr) {
       const i18n::TranslatedText text = tr(message);
       ImFont* font = ImGui::GetFont();
       const ImVec2 size = font->CalcTextSizeA(look.small_font_size, FLT_MAX, 0, text);
       draw->AddText(font, look.small_font_size, ImVec2(at.x + (width - size.x) / 2, at.y + (height - size.y) / 2),
-                    packed(colours.muted_text), text);
+                    packed(ui::rgb_word(colours.text_weak)), text);
     } else {
-      draw_brush_preview(app, at, end, packed(colours.text), facts.input_idle);
+      draw_brush_preview(app, at, end, packed(ui::rgb_word(colours.text)), facts.input_idle);
     }
   }
 
@@ -147,8 +147,8 @@ void show_brush_tip_section(App& app, const BrushPanelFacts& facts) {
   const float swatch = std::min(2 * look.control_height + look.item_spacing, 0.38f * ImGui::GetContentRegionAvail().x);
   const BrushTipRowInputs inputs{.swatch_size = swatch,
                                  .swatch_radius = look.corner_radius,
-                                 .swatch_fill = packed(colours.control),
-                                 .tint = packed(colours.text),
+                                 .swatch_fill = packed(ui::rgb_word(colours.raised)),
+                                 .tint = packed(ui::rgb_word(colours.text)),
                                  .coverage = tip_coverage_texture(app, facts),
                                  .square = brush.tip_shape == engine::TipShape::square,
                                  .roundness = brush.tip_roundness,

@@ -11,7 +11,8 @@
 
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/app/desktop_look.h"
+#include "desktop/frame/look.h"
+#include "windowing/window_system.h"
 #include "desktop/panels/brush/brush_arguments.h"
 #include "desktop/panels/brush/brush_panel_facts.h"
 #include "desktop/panels/brush/pressure_response.h"
@@ -57,7 +58,7 @@ void apply_pressure_gamma(App& app, float gamma) {
 
 void show_pressure_editor(App& app) {
   const configuration::Appearance& look = app.settings.ui;
-  const ShellColours colours = shell_colours(look);
+  const ui::ThemePalette colours = theme_palette(look);
   const engine::Parameters& brush = app.session().parameters;
   const bool editing_allowed = canvas_input_idle(app);
   const bool curve_mode = brush.pressure_curve.has_value();
@@ -171,7 +172,7 @@ void show_pressure_editor(App& app) {
   const std::array<std::uint8_t, 3> shown = drag != nullptr ? drag->points : points;
 
   ImDrawList* draw = ImGui::GetWindowDrawList();
-  const ImU32 line = packed(colours.line);
+  const ImU32 line = packed(ui::rgb_word(colours.border));
   for (float f : {0.25f, 0.5f, 0.75f}) {
     draw->AddLine(ImVec2(lo.x + f * area_w, lo.y), ImVec2(lo.x + f * area_w, hi.y), line, 1.0f);
     draw->AddLine(ImVec2(lo.x, lo.y + f * area_h), ImVec2(hi.x, lo.y + f * area_h), line, 1.0f);
@@ -187,10 +188,10 @@ void show_pressure_editor(App& app) {
     const float response = pressure_response(drawn_curve, gamma, p);
     samples.emplace_back(lo.x + p * area_w, hi.y - response * area_h);
   }
-  const ImU32 accent = packed(colours.accent);
+  const ImU32 accent = packed(ui::rgb_word(colours.accent));
   for (std::size_t k = 0; k + 1 < samples.size(); ++k)
     draw->AddQuadFilled(samples[k], samples[k + 1], ImVec2(samples[k + 1].x, hi.y), ImVec2(samples[k].x, hi.y),
-                        packed(colours.accent, 48));
+                        packed(ui::rgb_word(colours.accent), 48));
   draw->AddPolyline(samples.data(), static_cast<int>(samples.size()), accent, 0, 2.0f);
 
   float marker = 0.5f;
@@ -202,13 +203,13 @@ void show_pressure_editor(App& app) {
                           hi.y - static_cast<float>(shown[static_cast<std::size_t>(i)]) / 100.0f * area_h);
       const float r = i == hot ? radius : 0.85f * radius;
       draw->AddCircleFilled(centre, r, accent);
-      draw->AddCircleFilled(centre, 0.55f * r, packed(colours.panel));
+      draw->AddCircleFilled(centre, 0.55f * r, packed(ui::rgb_word(colours.panel)));
     }
     if (drag != nullptr) marker = 0.25f * static_cast<float>(drag->index + 1);
   }
   if (drag == nullptr && hovered) marker = std::clamp((pointer.x - lo.x) / area_w, 0.0f, 1.0f);
   draw->AddLine(ImVec2(lo.x + marker * area_w, lo.y), ImVec2(lo.x + marker * area_w, hi.y),
-                packed(colours.muted_text), 1.0f);
+                packed(ui::rgb_word(colours.text_weak)), 1.0f);
 
   if (curve_mode) {
     static constexpr int pressures[] = {25, 50, 75};

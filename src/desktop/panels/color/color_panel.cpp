@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "desktop/app/app.h"
-#include "desktop/app/desktop_look.h"
+#include "desktop/frame/look.h"
+#include "windowing/window_system.h"
 #include "desktop/panels/color/color_panel_state.h"
 #include "desktop/panels/color/color_values.h"
 #include "i18n/tr.h"
@@ -128,7 +129,7 @@ void show_color_wheel(App& app) {
   if (!held) state.wheel_drag = WheelDrag::none;
   state.previous_foreground = foreground;
 
-  const Rgb background = rgb_of(shell_colours(app.settings.ui).panel);
+  const Rgb background = rgb_of(ui::rgb_word(theme_palette(app.settings.ui).panel));
   const WheelTextureKey key{true, static_cast<std::uint64_t>(geometry.side),
                             static_cast<std::uint32_t>(std::floor(65535.0f * state.wheel_hue)), packed_rgb(background)};
   ui::TextureRegistry& textures = app.environment.windows.textures();

@@ -10,7 +10,8 @@
 #include "common/text_key.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/app/desktop_look.h"
+#include "desktop/frame/look.h"
+#include "windowing/window_system.h"
 #include "desktop/panels/workflow/workflow_editor.h"
 #include "desktop/panels/workflow/workflow_editor_model.h"
 #include "desktop/panels/workflow/workflow_toolbar.h"
@@ -104,9 +105,9 @@ void show_workflow_panel(App& app) {
     WorkflowToolbarRequests toolbar{state, app.node_descriptors, document_graph, document.identity, requests};
     show_workflow_toolbar(toolbar);
   }
-  const ShellColours colours = shell_colours(app.settings.ui);
+  const ui::ThemePalette colours = theme_palette(app.settings.ui);
   ImGui::PushTextWrapPos(0);
-  ImGui::PushStyleColor(ImGuiCol_Text, opaque(colours.muted_text));
+  ImGui::PushStyleColor(ImGuiCol_Text, opaque(ui::rgb_word(colours.text_weak)));
   ImGui::TextUnformatted(
       tr("Editing does not run actions. White ports order execution; colored ports carry values. All nodes run."));
   ImGui::PopStyleColor();
@@ -126,7 +127,7 @@ void show_workflow_panel(App& app) {
       .last_run_result = state.last_run_result ? &*state.last_run_result : nullptr,
       .panel = GraphBox{origin, ImVec2(origin.x + std::max(available.x, 1.0f), origin.y + std::max(available.y, 1.0f))},
       .fit_requested = state.fit_requested};
-  const WorkflowPinColours pins{opaque(colours.text), opaque(colours.accent)};
+  const WorkflowPinColours pins{opaque(ui::rgb_word(colours.text)), opaque(ui::rgb_word(colours.accent))};
   show_workflow_graph_editor(state, workflow_graph_style(), ImGui::GetID("workflow-graph"), viewer, pins);
   state.fit_requested = false;
   if (!viewer.message.empty()) state.status_message = std::move(viewer.message);

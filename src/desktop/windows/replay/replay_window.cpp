@@ -14,7 +14,7 @@
 #include "application/session/painting_session.h"
 #include "common/text_key.h"
 #include "desktop/app/app.h"
-#include "desktop/app/desktop_look.h"
+#include "desktop/frame/look.h"
 #include "desktop/windows/replay/replay_preview.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
@@ -180,7 +180,7 @@ void draw_playback_row(ReplayWindow& window, std::uint64_t events, double now) {
 }
 
 void draw_preview_area(App& app, const ReplayWindow& window) {
-  const ShellColours colours = shell_colours(app.settings.ui);
+  const ui::ThemePalette colours = theme_palette(app.settings.ui);
   const ImVec2 available = ImGui::GetContentRegionAvail();
   const ImVec2 size(std::max(available.x, 1.0f), std::max(available.y - 100, 1.0f));
   const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -188,7 +188,7 @@ void draw_preview_area(App& app, const ReplayWindow& window) {
   ImGui::Dummy(size);
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const float radius = std::clamp(std::round(app.settings.ui.corner_radius), 0.0f, 255.0f);
-  draw->AddRectFilled(min, max, opaque(colours.panel), radius);
+  draw->AddRectFilled(min, max, opaque(ui::rgb_word(colours.panel)), radius);
   if (!window.preview_texture || window.preview_texture->width == 0 || window.preview_texture->height == 0) return;
   const float width = static_cast<float>(window.preview_texture->width);
   const float height = static_cast<float>(window.preview_texture->height);

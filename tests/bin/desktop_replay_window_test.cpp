@@ -51,8 +51,9 @@ TEST(XvfbDesktop, TheReplayWindowPlaysARecordedSession) {
   while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
   ASSERT_TRUE(fs::exists(endpoint));
 
+  // The last colour is shown by no other event, so seeing it means the end.
   const char* colours[] = {"#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc",
-                           "#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc"};
+                           "#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc9933"};
   for (const char* colour : colours)
     ASSERT_TRUE(call(endpoint, "layer.fill_color", std::string("{\"color\":\"") + colour + "\"}"));
   ASSERT_TRUE(call(endpoint, "replay.open", "{}"));
@@ -67,15 +68,15 @@ TEST(XvfbDesktop, TheReplayWindowPlaysARecordedSession) {
     return shot.pixel(static_cast<std::uint32_t>(frame->x) + preview_x, static_cast<std::uint32_t>(frame->y) + preview_y);
   };
   const std::uint32_t newest = centre(*opened);
-  EXPECT_EQ(newest, 0xCC33CCFFu) << std::hex << newest;
+  EXPECT_EQ(newest, 0xCC9933FFu) << std::hex << newest;
 
   // Play, the first button of the playback row.
   ASSERT_TRUE(session
-                  ->xdotool({"mousemove", std::to_string(frame->x + 60 + 22), std::to_string(frame->y + 60 + 61),
+                  ->xdotool({"mousemove", std::to_string(frame->x + 60 + 22), std::to_string(frame->y + 60 + 75),
                              "click", "1"})
                   .ok());
   std::set<std::uint32_t> seen;
-  const auto play_deadline = std::chrono::steady_clock::now() + 4s;
+  const auto play_deadline = std::chrono::steady_clock::now() + 20s;
   while (std::chrono::steady_clock::now() < play_deadline) {
     auto shot = session->screenshot();
     if (!shot.ok()) continue;

@@ -210,8 +210,9 @@ TEST(SessionQueries, EventsAfterACursor) {
   }
   const json::Value tail = events(json::Value{{"after", 2}});
   ASSERT_EQ(tail["events"].size(), 1u);
+  // A view change leaves the revision where it was.
   EXPECT_EQ(tail["events"][0], (json::Value{{"sequence", 3},
-                                           {"revision", 3},
+                                           {"revision", 0},
                                            {"kind", "action"},
                                            {"action", "view.set"},
                                            {"args", json::Value{{"zoom", 3}}},

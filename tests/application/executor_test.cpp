@@ -102,14 +102,29 @@ TEST(ExecutorLimits, AReadOnlyQueryCannotRunAMutation) {
 
 TEST(ExecutorLimits, AnExpectedRevisionConflictFailsBeforePlanning) {
   SessionFixture fixture;
-  for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.run("view.set", json::Value{{"zoom", 2}}).ok());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(fixture.run("brush.set", json::Value{{"radius", 2}}).ok());
   ASSERT_EQ(fixture.session.revision, 3u);
   const ActionError conflict{"revision_conflict", "Current revision is 3"};
   // Arguments that planning would refuse, and an id it does not know.
-  EXPECT_EQ(error_of(fixture.run("view.set", json::Value{{"zoom", "2"}}, 2)), conflict);
+  EXPECT_EQ(error_of(fixture.run("brush.set", json::Value{{"radius", "2"}}, 2)), conflict);
   EXPECT_EQ(error_of(fixture.run("no.such.action", json::Value::object(), 2)), conflict);
   EXPECT_EQ(fixture.session.revision, 3u);
-  EXPECT_TRUE(fixture.run("view.set", json::Value{{"zoom", 2}}, 3).ok());
+  EXPECT_TRUE(fixture.run("brush.set", json::Value{{"radius", 2}}, 3).ok());
+}
+
+// Panning and zooming is no edit: a client that read revision r may still
+// edit at r after the user moved the view.
+TEST(ExecutorLimits, AViewChangeKeepsTheRevision) {
+  SessionFixture fixture;
+  ASSERT_TRUE(fixture.run("brush.set", json::Value{{"radius", 3}}).ok());
+  const std::uint64_t read_at = fixture.session.revision;
+  const auto moved = fixture.run("view.set", json::Value{{"zoom", 2}, {"pan_x", 10}});
+  ASSERT_TRUE(moved.ok());
+  EXPECT_EQ((*moved)["revision"], read_at);
+  EXPECT_EQ(fixture.session.revision, read_at);
+  EXPECT_EQ(fixture.session.view.zoom, 2.0f);
+  EXPECT_TRUE(fixture.run("brush.set", json::Value{{"radius", 4}}, read_at).ok());
+  EXPECT_EQ(fixture.session.revision, read_at + 1);
 }
 
 TEST(ExecutorLimits, AFailingMacroStepReportsTheCompletedSteps) {
@@ -136,7 +151,7 @@ TEST(ExecutorResults, PlainMacroAndUnknownActions) {
   EXPECT_EQ(error_of(fixture.run("no.such.action")), (ActionError{"unknown_action", "no.such.action"}));
   const auto zoomed = fixture.run("view.set", json::Value{{"zoom", 2}});
   ASSERT_TRUE(zoomed.ok());
-  EXPECT_EQ(json::to_text(*zoomed).value(), R"({"result":{"fit":true,"pan_x":0.0,"pan_y":0.0,"zoom":2.0},"revision":1})");
+  EXPECT_EQ(json::to_text(*zoomed).value(), R"({"result":{"fit":true,"pan_x":0.0,"pan_y":0.0,"zoom":2.0},"revision":0})");
 }
 
 // A changing step bumps the revision once, a read-only one not at all; a

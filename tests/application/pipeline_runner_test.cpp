@@ -154,7 +154,8 @@ TEST(PipelineRunner, AFailingStepStopsTheRunAndKeepsWhatCompleted) {
   EXPECT_EQ(report["results"].size(), 1u);
   EXPECT_EQ(report["results"]["s1"]["result"]["zoom"], 3.0);
   EXPECT_FALSE(report.contains("failed_result"));
-  EXPECT_LT(report["start_revision"].get<std::uint64_t>(), report["revision"].get<std::uint64_t>());
+  // The completed step only moved the view: no revision went by.
+  EXPECT_EQ(report["start_revision"].get<std::uint64_t>(), report["revision"].get<std::uint64_t>());
   EXPECT_EQ(fixture.session.view.zoom, 3.0f);
 
   // A handler's error stops the run the same way.

@@ -117,7 +117,7 @@ TEST(WorkflowActions, RefusedChangesLeaveGraphAndHistory) {
 
 TEST(WorkflowActions, TheRevisionGuard) {
   WorkflowFixture fixture;
-  ASSERT_TRUE(fixture.run("view.set", json::Value{{"zoom", 2}}).ok());
+  ASSERT_TRUE(fixture.run("brush.set", json::Value{{"radius", 2}}).ok());
   for (const char* action : {"workflow.validate", "workflow.run"}) {
     SCOPED_TRACE(action);
     EXPECT_EQ(error_of(fixture.run(action, json::Value{{"expected_revision", 3.0}})),

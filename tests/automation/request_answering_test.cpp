@@ -35,10 +35,10 @@ TEST(RequestAnswering, DispatchListingAndExpiry) {
   application::testing::SessionFixture fixture;
   auto [sender, receiver] = make_channel<QueuedRequest>(request_channel_capacity);
   const Clock::time_point now = Clock::now();
-  const Request zoom{RequestMethod::dispatch, Action{"view.set", json::Value{{"zoom", 2}}, {}}};
+  const Request zoom{RequestMethod::dispatch, Action{"brush.set", json::Value{{"radius", 2}}, {}}};
   Queued late = queue(sender, zoom, now - std::chrono::seconds(1));
   Queued on_time = queue(sender, zoom, now);
-  Queued stale = queue(sender, Request{RequestMethod::dispatch, Action{"view.set", json::Value{{"zoom", 4}}, 0}},
+  Queued stale = queue(sender, Request{RequestMethod::dispatch, Action{"brush.set", json::Value{{"radius", 4}}, 0}},
                        now + std::chrono::seconds(30));
   Queued listing = queue(sender, Request{RequestMethod::actions, {}}, now + std::chrono::seconds(30));
 
@@ -48,7 +48,7 @@ TEST(RequestAnswering, DispatchListingAndExpiry) {
   ASSERT_TRUE(ran.ok());
   EXPECT_EQ((*ran)["revision"], 1);
   EXPECT_EQ(answer_of(stale).error(), (ActionError{"revision_conflict", "Current revision is 1"}));
-  EXPECT_EQ(fixture.session.view.zoom, 2.0f);
+  EXPECT_EQ(fixture.session.parameters.radius, 2.0f);
 
   const Answer listed = answer_of(listing);
   ASSERT_TRUE(listed.ok());

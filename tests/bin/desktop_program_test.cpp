@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/json/json.h"
 #include "platform/child_process.h"
 #include "platform/local_socket.h"
 #include "support/rgba_image.h"
@@ -231,6 +232,74 @@ TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
   const auto status = session->wait_for_exit(30s);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->success()) << status->code;
+}
+
+// The revision an attached call's answer reports.
+std::uint64_t answered_revision(const std::string& output) {
+  auto value = json::parse(output);
+  if (!value.ok() || !value->is_object() || !value->contains("revision")) return UINT64_MAX;
+  return (*value)["revision"].get<std::uint64_t>();
+}
+
+// Through the pipe: a request opens the New Canvas dialog on screen, and a
+// pan or zoom leaves the revision a client read, so its next edit holds.
+TEST(XvfbDesktop, ARequestShowsTheNewCanvasDialogAndAViewChangeKeepsTheRevision) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-requests");
+  const fs::path config = folder / "C";
+  const fs::path endpoint = config / "session.json";
+  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
+  ASSERT_TRUE(window.has_value());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(endpoint));
+  const auto frame = session->geometry(*window);
+  ASSERT_TRUE(frame.has_value());
+
+  // The dialog's rows over the plain dock area, around the window's middle.
+  const auto dialog_pixels = [&](const RgbaImage& shot) {
+    int differing = 0;
+    const auto cx = static_cast<std::uint32_t>(frame->x + frame->width / 2);
+    const auto cy = static_cast<std::uint32_t>(frame->y + frame->height / 2);
+    for (std::uint32_t y = cy - 30; y < cy + 30; ++y)
+      for (std::uint32_t x = cx - 80; x < cx + 80; ++x) differing += shot.pixel(x, y) != panel_colour ? 1 : 0;
+    return differing;
+  };
+  auto before = session->screenshot();
+  ASSERT_TRUE(before.ok()) << before.error();
+  EXPECT_EQ(dialog_pixels(*before), 0);
+  auto opened = run_cli({"call", "ui.dispatch", R"({"id":"command","value":"New"})", "--attach", endpoint.string()});
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  int shown = 0;
+  const auto shown_deadline = std::chrono::steady_clock::now() + 10s;
+  while (shown < 2000 && std::chrono::steady_clock::now() < shown_deadline) {
+    std::this_thread::sleep_for(100ms);
+    auto shot = session->screenshot();
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    shown = dialog_pixels(*shot);
+    if (shown >= 2000) {
+      ASSERT_TRUE(write_png(folder / "new-canvas.png", *shot).ok());
+    }
+  }
+  EXPECT_GE(shown, 2000) << "the New Canvas dialog did not show";
+
+  auto added = run_cli({"call", "layer.add", "{}", "--attach", endpoint.string()});
+  ASSERT_TRUE(added.ok()) << added.error();
+  const std::uint64_t read_at = answered_revision(*added);
+  ASSERT_NE(read_at, UINT64_MAX) << *added;
+  auto viewed = run_cli({"call", "view.set", R"({"zoom":2,"pan_x":40,"pan_y":-12,"fit":false})", "--attach",
+                         endpoint.string()});
+  ASSERT_TRUE(viewed.ok()) << viewed.error();
+  EXPECT_EQ(answered_revision(*viewed), read_at) << *viewed;
+  const std::string edit = R"({"expected_revision":)" + std::to_string(read_at) +
+                           R"(,"steps":[{"id":"a","action":"layer.add"}]})";
+  auto edited = run_cli({"call", "pipeline.run", edit, "--attach", endpoint.string()});
+  ASSERT_TRUE(edited.ok()) << edited.error();
+  EXPECT_EQ(answered_revision(*edited), read_at + 1) << *edited;
+  // One revision late, the same edit is refused.
+  auto stale = run_cli({"call", "pipeline.run", edit, "--attach", endpoint.string()});
+  EXPECT_FALSE(stale.ok());
 }
 
 TEST(XvfbDesktop, WithoutADisplayItSaysSoAndEndsWithStatusOne) {

@@ -258,13 +258,6 @@ void sync_brush_mirror(App& app) {
   app.workspace.pressure_opacity = app.brush_mirror.pressure_opacity;
 }
 
-void push_brush_changes(App& app) {
-  if (app.session().contact.active()) return;
-  json::Value changes = brush_changes(app.brush_mirror, app.session());
-  if (changes.empty()) return;
-  run_desktop_action(app, "brush.set", std::move(changes));
-}
-
 void rebuild_keymap(App& app) {
   plugins::PluginRegistry& registry = app.runtime->registry;
   plugins::rebuild_registry_command_index(registry);

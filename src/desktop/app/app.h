@@ -26,6 +26,7 @@
 #include "configuration/appearance.h"
 #include "configuration/command_table.h"
 #include "configuration/settings.h"
+#include "desktop/actions/desktop_actions_state.h"
 #include "desktop/app/brush_mirror.h"
 #include "desktop/app/desktop_options.h"
 #include "desktop/capture/capture_records.h"
@@ -38,6 +39,7 @@
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/color/color_panel_state.h"
 #include "desktop/windows/replay/replay_window_state.h"
+#include "desktop/requests/requests_state.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -170,6 +172,8 @@ struct App {
   CloseState close;
   std::unique_ptr<automation::ActionService> action_service;
   CommandQueue commands;
+  DesktopActionsState actions;
+  DesktopRequestsState requests;
   LayoutWatch layout_watch;
   std::string window_title;
   FrameRecord frame;

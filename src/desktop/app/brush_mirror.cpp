@@ -1,5 +1,7 @@
 #include "desktop/app/brush_mirror.h"
 
+#include <cmath>
+
 #include "common/arguments.h"
 
 namespace tavelu::desktop {
@@ -47,21 +49,33 @@ std::string rgb_text(const Rgb& rgb) {
 }
 
 json::Value brush_changes(const BrushMirror& mirror, const application::PaintingSession& session) {
-  const BrushMirror current = mirror_of_session(session);
+  const engine::Parameters& brush = session.parameters;
   json::Value args = json::Value::object();
+  // Equal only as numbers: a NaN on either side is a change, sent as null.
   auto number = [&](const char* key, float mine, float theirs) {
-    if (mine != theirs) args[key] = static_cast<double>(mine);
+    if (mine == theirs) return;
+    args[key] = std::isfinite(mine) ? json::Value(static_cast<double>(mine)) : json::Value(nullptr);
   };
-  number("radius", mirror.radius, current.radius);
-  number("opacity", mirror.opacity, current.opacity);
-  number("hardness", mirror.hardness, current.hardness);
-  number("stabilizer", mirror.stabilizer, current.stabilizer);
-  number("minimum_radius", mirror.minimum_radius, current.minimum_radius);
-  number("pressure_gamma", mirror.pressure_gamma, current.pressure_gamma);
-  if (mirror.pressure_size != current.pressure_size) args["pressure_size"] = mirror.pressure_size;
-  if (mirror.pressure_opacity != current.pressure_opacity) args["pressure_opacity"] = mirror.pressure_opacity;
-  if (mirror.foreground != current.foreground) args["color"] = rgb_text(mirror.foreground);
-  if (mirror.background != current.background) args["background_color"] = rgb_text(mirror.background);
+  number("radius", mirror.radius, brush.radius);
+  number("opacity", mirror.opacity, brush.opacity);
+  number("hardness", mirror.hardness, brush.hardness);
+  number("stabilizer", mirror.stabilizer, brush.stabilizer);
+  number("minimum_radius", mirror.minimum_radius, brush.minimum_radius);
+  if (mirror.pressure_size != brush.pressure_size) args["pressure_size"] = mirror.pressure_size;
+  if (mirror.pressure_opacity != brush.pressure_opacity) args["pressure_opacity"] = mirror.pressure_opacity;
+  number("pressure_gamma", mirror.pressure_gamma, brush.pressure_gamma);
+  // The curve goes along, so a gamma alone never clears it.
+  if (args.contains("pressure_gamma") && brush.pressure_curve) {
+    const engine::PressurePoints& curve = *brush.pressure_curve;
+    args["pressure_curve"] = json::Value::array({curve.p25, curve.p50, curve.p75});
+  }
+  // A session text that does not read is always overwritten.
+  auto colour = [&](const char* key, const Rgb& mine, const std::string& theirs) {
+    auto parsed = parse_hex_rgb(theirs);
+    if (!parsed.ok() || parse_rgb(theirs, {}) != mine) args[key] = rgb_text(mine);
+  };
+  colour("color", mirror.foreground, brush.color);
+  colour("background_color", mirror.background, brush.background_color);
   return args;
 }
 

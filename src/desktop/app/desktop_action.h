@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's own road to the executor: an action run at once on the GUI
-// thread as a desktop call, the interface's copies refreshed after it, and
-// a failure written to the status line as its code and message.
+// thread as a desktop call, the interface's copies refreshed after it
+// succeeds, and a failure written to the status line as its code and
+// message (the copies then keep the user's values).
 
 #include <cstdint>
 #include <optional>

@@ -99,7 +99,9 @@ struct WindowButton {
 constexpr WindowButton window_buttons[3] = {
     {"\xE2\x88\x92", "\xE2\x88\x92", tr_key("Minimize"), "application.minimize", "application.minimize"},
     {"\xE2\x96\xA1", "\xE2\x9D\x90", tr_key("Maximize / Restore"), "application.maximize", "application.restore"},
-    {"\xC3\x97", "\xC3\x97", tr_key("Close"), "application.close", "application.close"},
+    // The window's own close, not `application.close`: that one closes
+    // without asking, and a click must not lose unsaved changes.
+    {"\xC3\x97", "\xC3\x97", tr_key("Close"), nullptr, nullptr},
 };
 
 void show_window_buttons(App& app, const CaptionRect& content, bool maximised) {
@@ -126,7 +128,11 @@ void show_window_buttons(App& app, const CaptionRect& content, bool maximised) {
                         std::round((rects[i].min_y + rects[i].max_y - size.y) / 2)),
                  ImGui::GetColorU32(ImGuiCol_Text), glyph);
     if (hovered) ImGui::SetTooltip("%s", tr(button.hover).c_str());
-    if (pressed) run_desktop_action(app, maximised ? button.action_maximised : button.action, json::Value::object());
+    if (pressed && button.action == nullptr) {
+      app.environment.main_window.request_close();
+    } else if (pressed) {
+      run_desktop_action(app, maximised ? button.action_maximised : button.action, json::Value::object());
+    }
   }
 }
 

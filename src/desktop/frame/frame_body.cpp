@@ -9,7 +9,12 @@
 #include "automation/request_answering.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/app/desktop_requests.h"
+#include "desktop/actions/brush_view_push.h"
+#include "desktop/actions/canvas_contact.h"
+#include "desktop/actions/frame_state.h"
+#include "desktop/app/queued_commands.h"
+#include "desktop/requests/desktop_requests.h"
+#include "desktop/requests/new_canvas_window.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/frame/caption_strip.h"
@@ -84,7 +89,7 @@ void pump_replay(App& app, const FrameValues& frame) {
 
 // Step 4.
 void publish_workspace_state(App& app) {
-  if (canvas_idle(app) || !app.session().state_entries.contains("workspaces.actual")) publish_workspaces_actual(app);
+  if (canvas_idle(app) || !app.session().state_entries.contains("workspaces.actual")) publish_workspaces_state(app);
 }
 
 // Steps 5 and 6.
@@ -230,6 +235,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   if (ImGui::GetCurrentContext() != nullptr) {
     draw_window(app, window, frame);
     show_frame_windows(app);
+    show_new_canvas_window(app);
   }
   publish_window_diagnostics_once(app, frame);
   finish_frame(app, input, frame);

@@ -12,21 +12,8 @@ GestureKey gesture_key(const App& app) {
 }
 
 void reset_canvas_gestures_on_change(App&, const GestureKey&) {}
-void end_canvas_contact(App&) {}
 void drop_tool_recall(App&) {}
-void push_view_changes(App&) {}
 
-void publish_workspaces_actual(App& app) {
-  const WorkspaceLayouts& layouts = app.dock.layouts;
-  json::Value names = json::Value::array();
-  for (const auto& [name, layout] : layouts.layouts) names.push_back(name);
-  app.session().state_entries["workspaces.actual"] = json::Value{
-      {"active", layouts.active ? json::Value(*layouts.active) : json::Value(nullptr)},
-      {"names", std::move(names)},
-      {"writable", !layouts.load_error.has_value()},
-      {"error", layouts.load_error ? json::Value(*layouts.load_error) : json::Value(nullptr)},
-      {"limit", 16}};
-}
 
 void dispatch_shortcut_events(App&) {}
 void open_command_palette(App&) {}

@@ -22,10 +22,7 @@ struct GestureKey {
 
 GestureKey gesture_key(const App& app);
 void reset_canvas_gestures_on_change(App& app, const GestureKey& before);
-void end_canvas_contact(App& app);
 void drop_tool_recall(App& app);
-void push_view_changes(App& app);
-void publish_workspaces_actual(App& app);
 void dispatch_shortcut_events(App& app);
 void open_command_palette(App& app);
 void show_main_menu_bar(App& app);

@@ -14,6 +14,7 @@
 
 #include "../app/app_fixture.h"
 #include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
 #include "desktop/docking/windows_state.h"
 #include "desktop/frame/caption_layout.h"
 #include "desktop/frame/look.h"
@@ -140,6 +141,20 @@ TEST(FrameCaption, DoubleClickMaximisesAndRestoresAndTheButtonsRunTheirActions) 
   harness.ui.click(button_centre(app, 2));
   harness.frames(3);
   EXPECT_TRUE(harness.main_window().close_requested() || harness.main_window().closed());
+}
+
+// The close button with unsaved changes asks first: it never approves the
+// close by itself, as the close request of automation does.
+TEST(FrameCaption, TheCloseButtonLeavesUnsavedChangesToTheQuestion) {
+  AppHarness harness("frame-caption-dirty");
+  App& app = harness.start();
+  harness.frames(2);
+  ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object()));
+  ASSERT_TRUE(app.session().document.modified);
+  harness.ui.click(button_centre(app, 2));
+  harness.frames(3);
+  EXPECT_FALSE(app.close.approved);
+  EXPECT_FALSE(harness.main_window().closed());
 }
 
 TEST(FrameAppearance, AThemeChangeIsLaidOnInTheNextFrame) {

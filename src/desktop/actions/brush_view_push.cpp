@@ -1,0 +1,61 @@
+#include "desktop/actions/brush_view_push.h"
+
+#include <utility>
+
+#include "desktop/actions/canvas_hold.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "engine/forms/view.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+void restamp(DocumentStamp& stamp, const DocumentStamp& before, std::uint64_t revision) {
+  if (stamp == before) stamp.revision = revision;
+}
+
+}  // namespace
+
+void push_brush_changes(App& app) {
+  // A contact in progress keeps the brush it started with.
+  if (canvas_held(app) || app.session().contact.active()) return;
+  json::Value changes = brush_changes(app.brush_mirror, app.session());
+  if (changes.empty()) return;
+  run_desktop_action(app, "brush.set", std::move(changes));
+}
+
+void push_view_changes(App& app) {
+  const engine::View& current = app.session().view;
+  const BrushMirror& copy = app.brush_mirror;
+  if (copy.zoom == current.zoom && copy.pan_x == current.pan_x && copy.pan_y == current.pan_y &&
+      copy.fit == current.fit)
+    return;
+  engine::View view = current;
+  view.zoom = copy.zoom;
+  view.pan_x = copy.pan_x;
+  view.pan_y = copy.pan_y;
+  view.fit = copy.fit;
+  auto value = engine::write_value(view);
+  if (!value.ok()) return;
+  const DocumentStamp before{app.session().document.identity, app.session().revision};
+  if (!run_desktop_action(app, "view.set", std::move(value).value())) return;
+  const std::uint64_t revision = app.session().revision;
+  if (revision == before.revision) return;
+  OpenDialogs& dialogs = app.actions.dialogs;
+  if (dialogs.new_canvas) restamp(dialogs.new_canvas->opened_on, before, revision);
+  if (dialogs.canvas_geometry && dialogs.canvas_geometry->opened_on.identity == before.identity) {
+    CanvasGeometryDialogState& geometry = *dialogs.canvas_geometry;
+    restamp(geometry.opened_on, before, revision);
+    if (geometry.plan_revision == before.revision) geometry.plan_revision = revision;
+    if (geometry.preview_revision == before.revision) geometry.preview_revision = revision;
+  }
+  if (dialogs.export_png) restamp(dialogs.export_png->opened_on, before, revision);
+}
+
+void push_copies(App& app) {
+  push_brush_changes(app);
+  if (!canvas_held(app)) push_view_changes(app);
+}
+
+}  // namespace tavelu::desktop

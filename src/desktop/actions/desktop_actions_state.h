@@ -1,0 +1,43 @@
+#pragma once
+// What the desktop's action road keeps between calls: the brush and eraser
+// tool memories, the desktop's copy of the tool kind, the re-sync mark that
+// keeps the brush and view copies from being pushed, the symmetry placement
+// a request started, and the dialogs and windows requests opened.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "desktop/actions/frame_state.h"
+#include "desktop/actions/tool_recall.h"
+#include "desktop/requests/dialog_states.h"
+
+namespace tavelu::desktop {
+
+// A placement of the symmetry axes begun on the canvas; the gesture that
+// moves them belongs to the canvas.
+struct SymmetryPlacementStart {
+  std::uint64_t document_identity = 0;
+  std::uint64_t revision = 0;
+  float axis_x = 0;
+  float axis_y = 0;
+  // 1 vertical, 2 horizontal, 3 both; never 0.
+  std::uint8_t symmetry = 1;
+  bool dragging = false;
+};
+
+struct DesktopActionsState {
+  // Slot 0 the brush, slot 1 the eraser.
+  std::array<std::optional<ToolRecall>, 2> recall;
+  std::uint8_t tool_kind = 0;
+  // The copies are stale until re-read from the session: nothing pushes them.
+  bool brush_resync_pending = false;
+  // The canvas's stroke mark: bit 0 of the active contact's flags.
+  bool canvas_stroke = false;
+  std::optional<SymmetryPlacementStart> placement;
+  OpenDialogs dialogs;
+  SettingsDrafts settings;
+};
+
+}  // namespace tavelu::desktop

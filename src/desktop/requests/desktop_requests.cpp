@@ -1,0 +1,194 @@
+#include "desktop/requests/desktop_requests.h"
+
+#include <array>
+#include <deque>
+#include <string>
+#include <utility>
+
+#include "application/session/painting_session.h"
+#include "common/text_key.h"
+#include "desktop/actions/canvas_contact.h"
+#include "desktop/actions/frame_state.h"
+#include "desktop/actions/symmetry_placement.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/requests/desktop_command_value.h"
+#include "desktop/requests/request_fields.h"
+#include "desktop/requests/request_openers.h"
+#include "desktop/requests/requested_commands.h"
+#include "desktop/requests/settings_reloads.h"
+#include "engine/forms/transform_parameters.h"
+#include "i18n/text_format.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+const json::Value& value_of(const json::Value& request) {
+  static const json::Value none;
+  const auto found = request.find("value");
+  return found != request.end() ? *found : none;
+}
+
+const std::string* string_value(const json::Value& request) {
+  const json::Value& value = value_of(request);
+  return value.is_string() ? &value.get_ref<const std::string&>() : nullptr;
+}
+
+void close_request(App& app, const json::Value& request) {
+  if (value_of(request) == true) {
+    app.close.approved = true;
+    save_active_workspace_layout(app);
+  }
+  app.environment.main_window.request_close();
+}
+
+void application_window(App& app, const json::Value& request) {
+  const std::string* word = string_value(request);
+  if (word == nullptr) return;
+  windowing::NativeWindow& window = app.environment.main_window;
+  if (*word == "minimize") {
+    window.minimise();
+  } else if (*word == "maximize") {
+    window.maximise();
+  } else if (*word == "restore") {
+    window.restore();
+  }
+}
+
+void command_request(App& app, const json::Value& request) {
+  auto command = read_desktop_command(value_of(request));
+  if (!command.ok()) {
+    app.status_text = i18n::format_text(tr_key("Invalid UI Action: {}"), {command.error()});
+    return;
+  }
+  app.commands.queued.push_back(*command);
+  app.requests.command_from_request = true;
+  process_desktop_commands(app);
+  app.requests.command_from_request = false;
+}
+
+void settings_search(App& app, const json::Value& request) {
+  open_settings_window(app, keep_settings_page);
+  const std::string* text = string_value(request);
+  app.actions.settings.search = text != nullptr ? *text : std::string();
+  app.settings_window.page = 0;
+}
+
+void selection_combine(App& app, const json::Value& request) {
+  const std::string* word = string_value(request);
+  if (word == nullptr) return;
+  if (*word != "replace" && *word != "add" && *word != "subtract" && *word != "intersect") return;
+  end_canvas_contact(app);
+  app.requests.selection_combine = *word;
+}
+
+void painting_mode(App& app, const json::Value& request) {
+  const std::string* word = string_value(request);
+  if (word == nullptr) return;
+  for (std::size_t mode = 0; mode < std::size(painting_mode_names); ++mode) {
+    if (painting_mode_names[mode] != *word) continue;
+    end_canvas_contact(app);
+    run_desktop_action(app, "tool.select", json::Value{{"tool", "brush"}});
+    app.requests.painting_mode = static_cast<std::uint8_t>(mode);
+    return;
+  }
+}
+
+void preset_applied(App& app, const json::Value& request) {
+  const application::PaintingSession& session = app.session();
+  if (!request_matches_document(request, session.document.identity)) return;
+  const std::string* tool = string_value(request);
+  if (tool == nullptr || *tool != session.selected_tool || !session.contact.released.empty()) return;
+  app.requests.painting_mode = 0;
+  app.actions.canvas_stroke = false;
+  app.actions.tool_kind = static_cast<std::uint8_t>(session.tool_kind);
+  sync_brush_mirror(app);
+}
+
+void transform_open(App& app) {
+  begin_free_transform(app, engine::TransformParameters{}, std::nullopt, std::nullopt, true);
+}
+
+// Window, layout, drop, named layout and capture requests: the window
+// commands answer them when they land; a screenshot of the main window is
+// queued already.
+void window_request(App& app, std::string_view id, const json::Value& request) {
+  if (id != "screenshot") return;
+  const std::string* path = string_value(request);
+  if (path == nullptr) return;
+  CaptureOrigin origin;
+  if (auto identity = unsigned_member(request, "request_id"); identity && *identity <= 0xFFFFFFFFu)
+    origin.request_id = static_cast<std::uint32_t>(*identity);
+  enqueue_workspace_capture(app, origin, *path);
+  app.environment.main_window.repaints().request_repaint();
+}
+
+struct ColourDialog {
+  std::string_view id;
+  std::string_view action;
+  std::string_view message;
+};
+
+constexpr std::array<ColourDialog, 5> colour_dialogs = {{
+    {"hsl.open", "layer.hue_saturation", tr_key("Document changed; reopen Hue/Saturation.")},
+    {"tonal.open", "layer.brightness_contrast", tr_key("Document changed; reopen Brightness/Contrast.")},
+    {"grayscale.open", "layer.grayscale", tr_key("Document changed; reopen Grayscale.")},
+    {"threshold.open", "layer.threshold", tr_key("Document changed; reopen Threshold.")},
+    {"posterize.open", "layer.posterize", tr_key("Document changed; reopen Posterize.")},
+}};
+
+}  // namespace
+
+void handle_desktop_request(App& app, const json::Value& request) {
+  const std::optional<std::string_view> found = request_id_of(request);
+  if (!found) return;
+  const std::string_view id = *found;
+  for (const ColourDialog& dialog : colour_dialogs) {
+    if (id == dialog.id) {
+      open_color_adjustment_draft(app, request, dialog.action, dialog.message);
+      return;
+    }
+  }
+  if (id == "close") return close_request(app, request);
+  if (id == "application.window") return application_window(app, request);
+  if (id == "command") return command_request(app, request);
+  if (id == "replay.open") {
+    end_canvas_contact(app);
+    app.actions.dialogs.replay = ReplayWindowFlags{true, true};
+    return;
+  }
+  if (id == "settings.search") return settings_search(app, request);
+  if (id == "settings.close") {
+    if (app.settings_window.open) {
+      app.settings_window.open = false;
+      app.actions.settings.draft.reset();
+    }
+    return;
+  }
+  if (id == "movement.options" || id == "selection.options") return end_canvas_contact(app);
+  if (id == "selection.combine") return selection_combine(app, request);
+  if (id == "painting.mode") return painting_mode(app, request);
+  if (id == "brush.symmetry.place") return start_symmetry_placement(app, request);
+  if (id == "brush.preset.applied") return preset_applied(app, request);
+  if (id == "transform.open") return transform_open(app);
+  if (id == "transform.parameters") return open_transform_parameters_request(app, request);
+  if (id == "liquify.open") return open_liquify_request(app, request);
+  if (id == "canvas.export.open") return open_export_request(app, request);
+  if (id == "layer.merge_selected.open") return open_merge_selected_request(app, request);
+  if (id == "settings.reload") return reload_settings(app, request);
+  if (id == "brush.presets.changed") return reload_brush_presets(app, request);
+  if (id == "window.command" || id == "window.layout" || id == "window.drop" || id == "workspace.named" ||
+      id == "screenshot" || id == "window.capture")
+    return window_request(app, id, request);
+  // nodes.open, group.inspect, adjustment.inspect, layer.find and
+  // layer.rename.focus show panels, which come with the panels.
+}
+
+void handle_desktop_requests(App& app) {
+  std::deque<json::Value> requests = app.session().presentation.take_all();
+  for (const json::Value& request : requests) handle_desktop_request(app, request);
+}
+
+}  // namespace tavelu::desktop

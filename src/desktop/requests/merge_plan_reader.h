@@ -1,0 +1,15 @@
+#pragma once
+// The Merge Selected Layers plan a request carries, read into the dialog's
+// record; the reader's message on failure.
+
+#include <string>
+
+#include "common/json/json.h"
+#include "common/result.h"
+#include "desktop/requests/dialog_states.h"
+
+namespace tavelu::desktop {
+
+Result<MergePlan, std::string> read_merge_plan(const json::Value& value);
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,288 @@
+#include "desktop/requests/request_openers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+#include "application/geometry/output_size.h"
+#include "application/liquify/liquify_actions.h"
+#include "application/session/painting_session.h"
+#include "common/text_key.h"
+#include "configuration/movement_preferences.h"
+#include "desktop/actions/brush_view_push.h"
+#include "desktop/actions/canvas_contact.h"
+#include "desktop/actions/frame_state.h"
+#include "desktop/app/app.h"
+#include "desktop/requests/merge_plan_reader.h"
+#include "desktop/requests/request_fields.h"
+#include "engine/forms/transform_parameters.h"
+#include "engine/liquify/liquify_draft.h"
+#include "i18n/text_format.h"
+#include "plugins/registry/action_definition.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+DocumentStamp current_stamp(const App& app) {
+  return DocumentStamp{app.session().document.identity, app.session().revision};
+}
+
+std::uint64_t active_layer_id(const application::PaintingSession& session) {
+  const engine::LayerStack& layers = session.document.layers;
+  return layers.active < layers.records.size() ? layers.records[layers.active].id : 0;
+}
+
+std::uint8_t action_access(const App& app, std::string_view action) {
+  const application::SessionRegistry* registry = app.session().registry;
+  const plugins::ActionDefinition* definition = registry != nullptr ? registry->find_action(action) : nullptr;
+  if (definition == nullptr || !definition->pixel_access) return 3;
+  return static_cast<std::uint8_t>(*definition->pixel_access);
+}
+
+configuration::MovementTarget movement_target_in_force(const application::PaintingSession& session) {
+  json::Value state = json::Value::object();
+  if (const auto entry = session.state_entries.find("movement.options"); entry != session.state_entries.end())
+    state["movement.options"] = entry->second;
+  return configuration::resolve_movement_options(state, session.movement_defaults).target;
+}
+
+// Auto moves the selection when there is one, else the active layer.
+engine::MovementTarget concrete_target(const application::PaintingSession& session, engine::MovementTarget target) {
+  if (target != engine::MovementTarget::auto_target) return target;
+  return session.document.selection.current ? engine::MovementTarget::selection : engine::MovementTarget::layer;
+}
+
+void close_liquify(App& app) {
+  auto& liquify = app.actions.dialogs.liquify;
+  if (liquify && liquify->draft) engine::close_native_liquify_draft(*liquify->draft);
+  liquify.reset();
+}
+
+}  // namespace
+
+bool liquify_has_unapplied_work(const LiquifyDialogState& state) {
+  if (state.busy || state.preview_pending) return true;
+  if (!state.draft) return false;
+  if (!state.draft->pending.empty()) return true;
+  const auto& history = state.draft->history;
+  return history && (history->cursor > 0 || history->replay.has_value());
+}
+
+void open_color_adjustment_draft(App& app, const json::Value& request, std::string_view action,
+                                 std::string_view message) {
+  const application::PaintingSession& session = app.session();
+  const bool current = request.is_object() && request_matches_document(request, session.document.identity) &&
+                       request_matches_revision(request, session.revision) &&
+                       unsigned_member(request, "layer_id") == active_layer_id(session);
+  if (!current) {
+    app.status_text = std::string(message);
+    return;
+  }
+  const auto value = request.find("value");
+  DraftWindowState draft;
+  draft.action = std::string(action);
+  draft.values = value != request.end() ? *value : json::Value(nullptr);
+  draft.access = action_access(app, action);
+  if (draft.access == 2 && app.actions.brush_resync_pending) {
+    sync_brush_mirror(app);
+    app.actions.brush_resync_pending = false;
+  } else if (draft.access != 2) {
+    app.actions.brush_resync_pending = true;
+  }
+  drop_draft_window_state(app.actions.dialogs.draft);
+  app.actions.dialogs.draft = std::move(draft);
+}
+
+void begin_free_transform(App& app, engine::TransformParameters parameters,
+                          std::optional<std::vector<std::uint64_t>> layer_ids, std::optional<std::uint64_t> mask_id,
+                          bool) {
+  application::PaintingSession& session = app.session();
+  OpenDialogs& dialogs = app.actions.dialogs;
+  // The owner-aware paths resolve through the transform panel's planning,
+  // which comes with it; here masks, explicit owners or linked layers take
+  // the owner mode with the whole canvas as source.
+  const bool owner = mask_id.has_value() || layer_ids.has_value() ||
+                     application::document_has_raster_masks(session.document);
+  const engine::MovementTarget working = parameters.target.value_or(movement_target_in_force(session));
+  if (!owner) {
+    if (!dialogs.free_transform || dialogs.free_transform->owner_mode) {
+      if (app.actions.brush_resync_pending) {
+        sync_brush_mirror(app);
+        app.actions.brush_resync_pending = false;
+      }
+      end_canvas_contact(app);
+      push_copies(app);
+    }
+  } else {
+    app.actions.brush_resync_pending = true;
+    if (session.contact.idle()) app.actions.canvas_stroke = false;
+  }
+  const engine::MovementTarget final_target = owner && mask_id ? engine::MovementTarget::auto_target
+                                                               : concrete_target(session, working);
+  parameters.target = final_target;
+  FreeTransformState state;
+  state.parameters = parameters;
+  state.parameter_snapshot = parameters;
+  state.changed_at = app.clock().now();
+  state.opened_on = current_stamp(app);
+  state.layer_id = active_layer_id(session);
+  state.source_bounds = engine::SourceBounds{0, 0, session.document.width, session.document.height};
+  state.target_ready = !owner;
+  state.owner_mode = owner;
+  state.last_resolved_target = final_target;
+  dialogs.free_transform = std::move(state);
+}
+
+void refresh_new_canvas_dialog(App& app) {
+  end_canvas_contact(app);
+  push_copies(app);
+  NewCanvasDialogState dialog;
+  dialog.opened_on = current_stamp(app);
+  dialog.width = static_cast<std::int32_t>(app.session().document.width);
+  dialog.height = static_cast<std::int32_t>(app.session().document.height);
+  app.actions.dialogs.new_canvas = std::move(dialog);
+}
+
+std::string append_line_feed(std::string text) {
+  text.push_back('\n');
+  return text;
+}
+
+void open_liquify_request(App& app, const json::Value& request) {
+  OpenDialogs& dialogs = app.actions.dialogs;
+  if (dialogs.liquify && liquify_has_unapplied_work(*dialogs.liquify)) {
+    app.status_text = tr_key("Apply or cancel the current Liquify draft first.");
+    return;
+  }
+  const auto given = request.find("request");
+  auto parsed = application::parse_liquify_request(given != request.end() ? *given : json::Value(nullptr));
+  if (!parsed.ok()) {
+    app.status_text = parsed.error().message;
+    return;
+  }
+  application::PaintingSession& session = app.session();
+  auto opened = application::open_session_liquify_draft(session, std::move(parsed).value());
+  if (!opened.ok()) {
+    app.status_text = opened.error();
+    return;
+  }
+  auto reserved = engine::reserve_liquify_history(std::move(opened).value());
+  if (!reserved.ok()) {
+    app.status_text = reserved.error();
+    return;
+  }
+  dialogs.free_transform.reset();
+  drop_draft_window_state(dialogs.draft);
+  dialogs.draft.reset();
+  close_liquify(app);
+  const engine::Parameters& brush = session.parameters;
+  LiquifyDialogState state;
+  state.opened_on = current_stamp(app);
+  state.draft = std::move(reserved).value();
+  state.radius = std::clamp(app.brush_mirror.radius, 4.0f, 2048.0f);
+  state.strength = 0.6f;
+  state.symmetry.flags = static_cast<std::uint8_t>(brush.symmetry);
+  state.symmetry.axis_x = brush.symmetry_x * static_cast<float>(session.document.width);
+  state.symmetry.axis_y = brush.symmetry_y * static_cast<float>(session.document.height);
+  state.last_preview = app.clock().now() - std::chrono::seconds(1);
+  dialogs.liquify = std::move(state);
+}
+
+void open_export_request(App& app, const json::Value& request) {
+  const application::PaintingSession& session = app.session();
+  json::Value value = request.contains("value") ? request["value"] : json::Value::object();
+  if (value.is_object()) value.erase("path");
+  auto size = application::read_export_output_size(session.document.width, session.document.height,
+                                                    session.document.document_info, value);
+  if (!size.ok()) {
+    app.status_text = action_error_text(size.error());
+    return;
+  }
+  auto member = [&](const char* key) -> const json::Value* {
+    const auto found = value.find(key);
+    return found != value.end() ? &*found : nullptr;
+  };
+  ExportDialogState state;
+  state.opened_on = current_stamp(app);
+  const json::Value* unit = member("unit");
+  state.unit = unit && *unit == "mm" ? ExportUnit::millimetres : unit && *unit == "in" ? ExportUnit::inches
+                                                                                        : ExportUnit::pixels;
+  if (const json::Value* scale = member("scale"); scale && scale->is_number()) {
+    state.scale = scale->get<double>();
+    state.scale_given = true;
+  }
+  if (const json::Value* lock = member("lock_aspect"); lock && lock->is_boolean()) state.lock_aspect = lock->get<bool>();
+  const json::Value* width = member("width");
+  const json::Value* height = member("height");
+  state.width_driven = !(height && !width);
+  const json::Value* method = member("method");
+  state.method = method && *method == "bilinear" ? ExportMethod::bilinear
+                 : method && *method == "nearest" ? ExportMethod::nearest
+                                                  : ExportMethod::area;
+  state.resolution_ppi = session.document.document_info.resolution_ppi;
+  if (const json::Value* ppi = member("resolution_ppi"); ppi && ppi->is_number()) {
+    state.resolution_ppi = static_cast<std::uint32_t>(std::clamp(ppi->get<double>(), 0.0, 4294967295.0));
+    state.resolution_given = true;
+  }
+  state.width = static_cast<double>(size->width);
+  state.height = static_cast<double>(size->height);
+  if (width && width->is_number()) state.width = width->get<double>();
+  if (height && height->is_number()) state.height = height->get<double>();
+  app.actions.dialogs.export_png = std::move(state);
+}
+
+void open_transform_parameters_request(App& app, const json::Value& request) {
+  const application::PaintingSession& session = app.session();
+  if (!request_allows_document(request, session.document.identity, session.revision)) {
+    app.status_text = tr_key("Document changed; reopen Free Transform.");
+    return;
+  }
+  const auto given = request.find("value");
+  const json::Value value = given != request.end() ? *given : json::Value(nullptr);
+  auto parameters = engine::read_value<engine::TransformParameters>(value);
+  if (!parameters.ok()) {
+    app.status_text = parameters.error().message();
+    return;
+  }
+  std::optional<std::vector<std::uint64_t>> layer_ids;
+  std::optional<std::uint64_t> mask_id;
+  if (value.is_object()) {
+    if (const auto ids = value.find("layer_ids"); ids != value.end() && ids->is_array()) {
+      layer_ids.emplace();
+      for (const json::Value& id : *ids)
+        if (id.is_number_unsigned()) layer_ids->push_back(id.get<std::uint64_t>());
+    }
+    mask_id = unsigned_member(value, "mask_id");
+  }
+  FreeTransformState* open = app.actions.dialogs.free_transform ? &*app.actions.dialogs.free_transform : nullptr;
+  if (layer_ids || mask_id || open == nullptr || open->owner_mode) {
+    begin_free_transform(app, std::move(parameters).value(), std::move(layer_ids), mask_id, false);
+    return;
+  }
+  engine::TransformParameters updated = std::move(parameters).value();
+  updated.target = concrete_target(session, updated.target.value_or(movement_target_in_force(session)));
+  open->parameters = std::move(updated);
+}
+
+void open_merge_selected_request(App& app, const json::Value& request) {
+  const application::PaintingSession& session = app.session();
+  if (!request_matches_document(request, session.document.identity) || !unsigned_member(request, "revision")) return;
+  const auto given = request.find("value");
+  const json::Value value = given != request.end() ? *given : json::Value(nullptr);
+  auto plan = read_merge_plan(value);
+  if (!plan.ok()) {
+    app.status_text = i18n::format_text(tr_key("Invalid selected-layer merge plan: {}"), {plan.error()});
+    return;
+  }
+  if (plan->backdrop_policy != "selected_only_transparent") {
+    app.status_text = tr_key("Invalid selected-layer merge backdrop policy");
+    return;
+  }
+  MergeLayersDialogState state;
+  state.opened_on = DocumentStamp{*unsigned_member(request, "document_identity"), *unsigned_member(request, "revision")};
+  state.plan = std::move(plan).value();
+  app.actions.dialogs.merge_layers = std::move(state);
+}
+
+}  // namespace tavelu::desktop

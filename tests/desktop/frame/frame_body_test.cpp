@@ -164,6 +164,21 @@ TEST(FrameAppearance, AThemeChangeIsLaidOnInTheNextFrame) {
   app.settings.ui.theme = "graphite";
   harness.frame();
   EXPECT_TRUE(harness.main_window().frame_style().dark);
+
+  // An accent alone asks for no new fonts; a language does, for its script.
+  const std::optional<ui::FontSources> fonts = app.frame.fonts.sources;
+  ASSERT_TRUE(fonts.has_value());
+  EXPECT_EQ(fonts->script, ui::CjkScript::simplified_chinese);
+  app.settings.ui.accent = "#33AA77";
+  harness.frame();
+  EXPECT_EQ(app.frame.fonts.sources, fonts);
+  EXPECT_EQ(app.frame.theme.palette.accent, ui::rgb(0x33AA77));
+  app.frame.language_fonts_changed = false;
+  app.settings.ui.language = configuration::Language::ja;
+  harness.frame();
+  ASSERT_TRUE(app.frame.fonts.sources.has_value());
+  EXPECT_EQ(app.frame.fonts.sources->script, ui::CjkScript::japanese);
+  EXPECT_TRUE(app.frame.language_fonts_changed);
 }
 
 TEST(FrameWindowState, TheFirstFramePublishesAndFocusIsNoted) {

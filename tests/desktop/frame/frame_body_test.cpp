@@ -9,6 +9,8 @@
 #include <imgui.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -179,6 +181,36 @@ TEST(FrameAppearance, AThemeChangeIsLaidOnInTheNextFrame) {
   app.settings.ui.theme = "graphite";
   harness.frame();
   EXPECT_TRUE(harness.main_window().frame_style().dark);
+
+  // An accent alone asks for no new fonts; a language does, for its script.
+  const std::optional<ui::FontSources> fonts = app.frame.fonts.sources;
+  ASSERT_TRUE(fonts.has_value());
+  EXPECT_EQ(fonts->script, ui::CjkScript::simplified_chinese);
+  app.settings.ui.accent = "#33AA77";
+  harness.frame();
+  EXPECT_EQ(app.frame.fonts.sources, fonts);
+  EXPECT_EQ(app.frame.theme.palette.accent, ui::rgb(0x33AA77));
+  app.frame.language_fonts_changed = false;
+  app.settings.ui.language = configuration::Language::ja;
+  harness.frame();
+  ASSERT_TRUE(app.frame.fonts.sources.has_value());
+  EXPECT_EQ(app.frame.fonts.sources->script, ui::CjkScript::japanese);
+  EXPECT_TRUE(app.frame.language_fonts_changed);
+}
+
+TEST(FrameDock, TheTabMenuLabelsFollowTheLanguageInTheSameFrame) {
+  AppHarness harness("frame-dock-labels");
+  App& app = harness.start();
+  harness.frame();
+  const DockTabMenuTexts& labels = app.dock.layout.translations.tab_context_menu;
+  EXPECT_EQ(labels.close_button, "Hide Window");
+  EXPECT_EQ(labels.eject_button, "Float Window");
+  std::ifstream file(std::filesystem::path(TAVELU_SOURCE_DIR) / "locales" / "zh-CN.json");
+  const json::Value chinese = json::Value::parse(file);
+  app.settings.ui.language = configuration::Language::zh_cn;
+  harness.frame();
+  EXPECT_EQ(labels.close_button, chinese["Hide Window"].get<std::string>());
+  EXPECT_EQ(labels.eject_button, chinese["Float Window"].get<std::string>());
 }
 
 TEST(FrameWindowState, TheFirstFramePublishesAndFocusIsNoted) {

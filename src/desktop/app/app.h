@@ -28,6 +28,7 @@
 #include "configuration/settings.h"
 #include "desktop/app/brush_mirror.h"
 #include "desktop/app/desktop_options.h"
+#include "desktop/canvas/canvas_state.h"
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
 #include "desktop/docking/dock_layout.h"
@@ -151,6 +152,7 @@ struct App {
   std::optional<i18n::LanguageWatcher> locale_watcher;
   WorkspaceSettings workspace;
   BrushMirror brush_mirror;
+  CanvasState canvas;
   configuration::Appearance applied_appearance;
   DockState dock;
   SettingsWindowState settings_window;

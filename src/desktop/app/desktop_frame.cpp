@@ -15,6 +15,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/app/desktop_look.h"
 #include "desktop/app/update.h"
+#include "desktop/canvas/canvas_tab.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
@@ -130,7 +131,7 @@ void draw_caption_strip(App& app, windowing::NativeWindow& window, const ShellCo
     window.request_close();
 }
 
-void draw_frame(App& app, windowing::NativeWindow& window) {
+void draw_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput& input) {
   const configuration::Appearance& look = app.settings.ui;
   const ShellColours colours = shell_colours(look);
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
@@ -151,8 +152,13 @@ void draw_frame(App& app, windowing::NativeWindow& window) {
     const float pad = look.outer_padding;
     const ImVec2 dock_min(origin.x + pad, origin.y + look.title_height);
     const ImVec2 dock_max(origin.x + width - pad, origin.y + height - status_height);
-    if (dock_max.x > dock_min.x && dock_max.y > dock_min.y)
+    if (dock_max.x > dock_min.x && dock_max.y > dock_min.y) {
       draw->AddRectFilled(dock_min, dock_max, packed(colours.panel), look.corner_radius);
+      // Until the dock area is drawn, the canvas fills its place.
+      run_view_commands(app, window.content_scale());
+      show_canvas_tab(app, ViewRect{{dock_min.x, dock_min.y}, {dock_max.x, dock_max.y}},
+                      CanvasFrame{{}, false, false, &input, window.content_scale()});
+    }
     const i18n::TranslatedText status = tr(app.status_text);
     const ImVec2 status_size = ImGui::CalcTextSize(status);
     draw->PushClipRect(ImVec2(origin.x, dock_max.y), ImVec2(origin.x + width, origin.y + height), true);
@@ -167,7 +173,7 @@ void draw_frame(App& app, windowing::NativeWindow& window) {
 
 }  // namespace
 
-void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput&) {
+void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput& input) {
   if (auto pumped = application::pump_replay_recording(app.session()); !pumped.ok())
     app.status_text = action_error_text(pumped.error());
   take_language_snapshot(app);
@@ -177,7 +183,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
     app.layout_watch.document_changed_at = app.clock().now();
   }
   run_queued_commands(app);
-  if (ImGui::GetCurrentContext() != nullptr) draw_frame(app, window);
+  if (ImGui::GetCurrentContext() != nullptr) draw_frame(app, window, input);
 }
 
 }  // namespace tavelu::desktop

@@ -1,9 +1,9 @@
 #include "desktop/canvas/hold_gestures.h"
 
 #include <algorithm>
-#include <array>
 
 #include "configuration/shortcut.h"
+#include "ui/widgets/virtual_key_code.h"
 
 namespace tavelu::desktop {
 
@@ -44,22 +44,10 @@ HoldGestures evaluate_hold_gestures(const configuration::Keymap& keymap, std::ui
   return holds;
 }
 
-std::optional<std::uint16_t> virtual_key_of(ui::Key key) {
-  static const std::array<std::optional<std::uint16_t>, ui::key_count> codes = [] {
-    std::array<std::optional<std::uint16_t>, ui::key_count> table{};
-    for (std::size_t i = 0; i < ui::key_count; ++i) {
-      auto parsed = configuration::parse_shortcut(ui::key_name(static_cast<ui::Key>(i)));
-      if (parsed.ok() && parsed.value().has_regular_key()) table[i] = parsed.value().key_code;
-    }
-    return table;
-  }();
-  return codes[static_cast<std::size_t>(key)];
-}
-
 HoldGestures frame_hold_gestures(const configuration::Keymap& keymap, const ui::FrameInput& input) {
   return evaluate_hold_gestures(keymap, modifier_mask(input.modifiers), [&input](std::uint16_t code) {
     return std::any_of(input.held_keys.begin(), input.held_keys.end(),
-                       [code](ui::Key key) { return virtual_key_of(key) == code; });
+                       [code](ui::Key key) { return ui::virtual_key_code(key) == code; });
   });
 }
 

@@ -36,10 +36,6 @@ std::uint8_t modifier_mask(ui::Modifiers modifiers);
 HoldGestures evaluate_hold_gestures(const configuration::Keymap& keymap, std::uint8_t modifiers,
                                     const std::function<bool(std::uint16_t)>& key_held);
 
-// The virtual-key code the keymap gives a toolkit key; none for keys it
-// does not name.
-std::optional<std::uint16_t> virtual_key_of(ui::Key key);
-
 // The holds of a frame from the keys held at its end.
 HoldGestures frame_hold_gestures(const configuration::Keymap& keymap, const ui::FrameInput& input);
 

@@ -211,6 +211,8 @@ void push_view_changes(App& app) {
   args["pan_x"] = m.pan_x;
   args["pan_y"] = m.pan_y;
   args["fit"] = m.fit;
+  if (session.view.mirror_x) args["mirror_x"] = true;
+  if (session.view.mirror_y) args["mirror_y"] = true;
   run_desktop_action(app, "view.set", std::move(args));
 }
 

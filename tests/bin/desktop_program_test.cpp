@@ -95,10 +95,15 @@ TEST(XvfbDesktop, ThePreviewIsTheWindowAndTheRunLeavesNothingElse) {
 
   auto picture = read_png(out);
   ASSERT_TRUE(picture.ok()) << picture.error();
-  // The caption strip across the top, the dock area below it, the status
-  // line at the bottom; the window buttons drawn at the strip's right end.
+  // The caption strip across the top, the canvas below it (the blank
+  // document over the checker in the middle of its backdrop, the view bar
+  // strip under it), the status line at the bottom; the window buttons
+  // drawn at the strip's right end.
   EXPECT_EQ(picture->pixel(700, 10), window_colour);
-  EXPECT_EQ(picture->pixel(700, 400), panel_colour);
+  EXPECT_EQ(picture->pixel(20, 400), window_colour);
+  const std::uint32_t document = picture->pixel(700, 400);
+  EXPECT_TRUE(document == 0xFDFDFDFFu || document == 0xF3F5F7FFu) << std::hex << document;
+  EXPECT_EQ(picture->pixel(700, 880), panel_colour);
   EXPECT_EQ(picture->pixel(1000, 908), window_colour);
   bool close_glyph = false;
   for (std::uint32_t y = 8; y < 28; ++y) {

@@ -1,5 +1,8 @@
 #include "desktop/canvas/document_texture.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <chrono>
 
 #include "engine/damage/display_damage.h"
@@ -20,6 +23,33 @@ std::uint64_t elapsed_us(ui::Instant from, ui::Instant to) {
 
 std::uint8_t blend(std::uint32_t colour, std::uint32_t alpha, std::uint32_t behind) {
   return static_cast<std::uint8_t>((colour * alpha + behind * (255 - alpha) + 127) / 255);
+}
+
+// Exact for t <= 65,152, the most a blend sums to.
+inline std::uint32_t divide_by_255(std::uint32_t t) { return ((t + 1) + ((t + 1) >> 8)) >> 8; }
+
+// RGBA bytes in memory order as one little-endian word.
+static_assert(std::endian::native == std::endian::little);
+std::uint32_t pack(Texel t) {
+  return std::uint32_t{t.r} | std::uint32_t{t.g} << 8 | std::uint32_t{t.b} << 16 | std::uint32_t{t.a} << 24;
+}
+
+// One expression for every alpha, 0 and 255 included (they give the
+// checker and the colour exactly), so the loop has no branch and
+// vectorises; built for AVX2 too, chosen when the processor has it.
+__attribute__((target_clones("avx2", "default"))) void convert_row(const std::uint32_t* row,
+                                                                   const std::uint32_t* k, std::uint32_t* target,
+                                                                   std::uint64_t count) {
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const std::uint32_t word = row[i];
+    const std::uint32_t back = k[i];
+    const std::uint32_t a = word >> 24;
+    const std::uint32_t ia = 255 - a;
+    const std::uint32_t r = ((word >> 16) & 0xFF) * a + (back & 0xFF) * ia + 127;
+    const std::uint32_t g = ((word >> 8) & 0xFF) * a + ((back >> 8) & 0xFF) * ia + 127;
+    const std::uint32_t b = (word & 0xFF) * a + ((back >> 16) & 0xFF) * ia + 127;
+    target[i] = divide_by_255(r) | divide_by_255(g) << 8 | divide_by_255(b) << 16 | 0xFF000000u;
+  }
 }
 
 void raise(std::uint64_t& value, std::uint64_t candidate) {
@@ -47,27 +77,23 @@ void convert_display_rect(std::span<const std::uint32_t> composite, std::uint64_
                           bool error, std::vector<std::uint8_t>& out) {
   const std::uint64_t w = rect.x1 - rect.x0;
   const std::uint64_t h = rect.y1 - rect.y0;
-  out.assign(w * h * 4, 255);
-  std::uint8_t* texel = out.data();
+  out.resize(w * h * 4);
+  std::uint32_t* texels = reinterpret_cast<std::uint32_t*>(out.data());
+  if (error) {
+    std::fill(texels, texels + w * h, pack(error_fill));
+    return;
+  }
+  // The checker of the rectangle's columns for even and odd cell rows.
+  std::array<std::vector<std::uint32_t>, 2> behind;
+  for (std::uint64_t parity = 0; parity < 2; ++parity) {
+    behind[parity].resize(w);
+    for (std::uint64_t x = rect.x0; x < rect.x1; ++x) behind[parity][x - rect.x0] = pack(checker_colour(x, parity * 12));
+  }
   for (std::uint64_t y = rect.y0; y < rect.y1; ++y) {
-    const std::uint32_t* row = composite.data() + y * width;
-    for (std::uint64_t x = rect.x0; x < rect.x1; ++x, texel += 4) {
-      Texel t = error_fill;
-      if (!error) {
-        const std::uint32_t word = row[x];
-        if ((word >> 24) == 255) {
-          // The opaque path: no blend.
-          texel[0] = static_cast<std::uint8_t>(word >> 16);
-          texel[1] = static_cast<std::uint8_t>(word >> 8);
-          texel[2] = static_cast<std::uint8_t>(word);
-          continue;
-        }
-        t = display_texel(word, x, y);
-      }
-      texel[0] = t.r;
-      texel[1] = t.g;
-      texel[2] = t.b;
-    }
+    const std::uint32_t* row = composite.data() + y * width + rect.x0;
+    const std::uint32_t* k = behind[(y / checker_cell) % 2].data();
+    std::uint32_t* target = texels + (y - rect.y0) * w;
+    convert_row(row, k, target, w);
   }
 }
 

@@ -152,6 +152,11 @@ void BM_PenSampleToTexture(benchmark::State& state) {
   state.counters["p90_us"] = at(0.9);
   state.counters["p99_us"] = at(0.99);
   state.counters["max_us"] = latencies.back();
+  // Frames that uploaded texels: the stroke really painted.
+  state.counters["uploads_per_frame"] =
+      static_cast<double>(painting.session.drawing_performance.display.convert_submit.count) /
+      static_cast<double>(latencies.size());
+  if (!status.empty()) state.SkipWithError(status.c_str());
 }
 BENCHMARK(BM_PenSampleToTexture)->Unit(benchmark::kMicrosecond);
 

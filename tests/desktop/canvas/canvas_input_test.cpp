@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -379,6 +380,68 @@ TEST(CanvasInput, RecentColoursKeepEightMostRecentFirst) {
   EXPECT_EQ(recent.colors[0], (Rgb24{9, 0, 0}));
   // The ninth distinct colour dropped the oldest, 2.
   for (const Rgb24& c : recent.colors) EXPECT_NE(c, (Rgb24{2, 0, 0}));
+}
+
+
+TEST(CanvasInput, TheWheelZoomsAndPansByTheKeymapRows) {
+  const configuration::Keymap keymap = configuration::default_keymap();
+  struct Case {
+    std::string name;
+    ui::Modifiers modifiers;
+    bool hovered;
+    bool locked;
+    CanvasView expected;
+  };
+  const std::vector<Case> cases = {
+      {"plain pans down", {}, true, false, {2.0f, 5.0f, 50.0f, false}},
+      {"shift pans across", {false, true, false}, true, false, {2.0f, 55.0f, 0.0f, false}},
+      {"over another panel nothing", {}, false, false, {2.0f, 5.0f, 0.0f, true}},
+      {"locked nothing", {}, true, true, {2.0f, 5.0f, 0.0f, true}},
+      {"ctrl has no row", {true, false, false}, true, false, {2.0f, 5.0f, 0.0f, true}},
+  };
+  for (const Case& c : cases) {
+    RoadFixture f;
+    RoutingFrame frame;
+    frame.keymap = &keymap;
+    frame.hovered = c.hovered;
+    frame.locked = c.locked;
+    CanvasView view{2.0f, 5.0f, 0.0f, true};
+    const std::vector<ui::InputEvent> events = {ui::WheelEvent{0, 1, c.modifiers}};
+    route_pointer_events(f.road, frame, view, events);
+    EXPECT_EQ(view, c.expected) << c.name;
+  }
+  // Alt zooms by e^(0.003 dy) about the pointer: one notch is 50 points.
+  RoadFixture f;
+  RoutingFrame frame;
+  frame.keymap = &keymap;
+  frame.hovered = true;
+  CanvasView view{2.0f, 0.0f, 0.0f, false};
+  f.placement.image = image_rect_of(view, f.placement.canvas, f.placement.document);
+  const ViewPoint pointer{150, 120};
+  const ViewPoint under = canvas_to_document(f.placement, pointer);
+  const std::vector<ui::InputEvent> events = {ui::PointerMoved{pointer.x, pointer.y},
+                                              ui::WheelEvent{0, 2, {false, false, true}}};
+  route_pointer_events(f.road, frame, view, events);
+  EXPECT_NEAR(view.zoom, 2.0f * std::exp(0.3f), 1e-5f);
+  f.placement.zoom = view.zoom;
+  const ViewPoint after = canvas_to_document(f.placement, pointer);
+  EXPECT_NEAR(after.x, under.x, 1e-3f);
+  EXPECT_NEAR(after.y, under.y, 1e-3f);
+}
+
+TEST(CanvasInput, LosingTheFocusEndsAMouseStroke) {
+  RoadFixture f;
+  RoutingFrame frame;
+  CanvasView view{2.0f, 0, 0, false};
+  const std::vector<ui::InputEvent> events = {ui::PointerButtonEvent{ui::PointerButton::primary, true, 110, 60, {}},
+                                              ui::PointerMoved{130, 70}, ui::FocusEvent{false}};
+  route_pointer_events(f.road, frame, view, events);
+  const std::vector<Pointer> sent = sent_pointers(f.painting.session);
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent[2].phase, PointerPhase::up);
+  EXPECT_EQ(sent[2].x, 15.0f);
+  EXPECT_FALSE(f.painting.session.contact.active());
+  EXPECT_FALSE(f.input.contact);
 }
 
 }  // namespace

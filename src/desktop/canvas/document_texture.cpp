@@ -7,6 +7,7 @@
 
 #include "engine/damage/display_damage.h"
 #include "engine/render/display_render.h"
+#include "ui/texture_registry.h"
 
 namespace tavelu::desktop {
 
@@ -143,7 +144,7 @@ void upload_document_texture(DocumentTextureSlot& slot, engine::Document& docume
     const auto h = static_cast<std::uint32_t>(rect.y1 - rect.y0);
     if (!slot.texture) {
       auto created = textures.upload(document_texture_name, w, h, image);
-      if (created.ok()) slot.texture = created.value();
+      if (created.ok()) slot.texture = DocumentTexture{created.value().id, created.value().width, created.value().height};
     } else {
       auto updated = textures.update(
           document_texture_name,

@@ -14,7 +14,10 @@
 #include "engine/damage/damage_rect.h"
 #include "engine/document/document.h"
 #include "ui/frame_clock.h"
-#include "ui/texture_registry.h"
+
+namespace tavelu::ui {
+class TextureRegistry;
+}
 
 namespace tavelu::desktop {
 
@@ -41,9 +44,16 @@ Texel display_texel(std::uint32_t word, std::uint64_t x, std::uint64_t y);
 void convert_display_rect(std::span<const std::uint32_t> composite, std::uint64_t width, engine::DamageRect rect,
                           bool error, std::vector<std::uint8_t>& out);
 
+// The texture as the registry handed it out.
+struct DocumentTexture {
+  std::uint64_t id = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 // The slot of the application: the texture while it exists.
 struct DocumentTextureSlot {
-  std::optional<ui::TextureInfo> texture;
+  std::optional<DocumentTexture> texture;
 };
 
 // One refresh: renders what is pending, converts the upload list and sends

@@ -33,6 +33,8 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 // The themes' window and panel colours (graphite, the default).
 constexpr std::uint32_t window_colour = 0x18171DFFu;
 constexpr std::uint32_t panel_colour = 0x24222BFFu;
+// Behind the document in the canvas.
+constexpr std::uint32_t backdrop_colour = 0x131217FFu;
 
 bool socket_of(pid_t pid) {
   auto folder = platform::private_socket_directory();
@@ -96,11 +98,15 @@ TEST(XvfbDesktop, ThePreviewIsTheWindowAndTheRunLeavesNothingElse) {
 
   auto picture = read_png(out);
   ASSERT_TRUE(picture.ok()) << picture.error();
-  // The caption strip across the top (here between the menu bar's area
-  // and the search box), the dock area below it, the status line at the
-  // bottom; the window buttons drawn at the strip's right end.
-  EXPECT_EQ(picture->pixel(430, 10), window_colour);
-  EXPECT_EQ(picture->pixel(700, 400), panel_colour);
+  // The caption strip across the top, the canvas below it (the blank
+  // document over the checker in the middle of its backdrop, the view bar
+  // strip under it), the status line at the bottom; the window buttons
+  // drawn at the strip's right end.
+  EXPECT_EQ(picture->pixel(700, 10), window_colour);
+  EXPECT_EQ(picture->pixel(20, 400), backdrop_colour);
+  const std::uint32_t document = picture->pixel(700, 400);
+  EXPECT_TRUE(document == 0xFDFDFDFFu || document == 0xF3F5F7FFu) << std::hex << document;
+  EXPECT_EQ(picture->pixel(700, 880), panel_colour);
   EXPECT_EQ(picture->pixel(1000, 908), window_colour);
   bool close_glyph = false;
   for (std::uint32_t y = 8; y < 28; ++y) {
@@ -162,7 +168,7 @@ TEST(XvfbDesktop, ServesAttachedCallsAndAsksBeforeClosingChanges) {
 }
 
 // Each theme's preview: its background behind the caption strip, its panel
-// fill in the dock area, the search box lighter (graphite) or darker than
+// fill in the Layers panel, the search box lighter (graphite) or darker than
 // the strip, the mark in the accent at its top-left corner.
 TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
   struct ThemeCase {
@@ -189,7 +195,7 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
     ASSERT_TRUE(picture.ok()) << picture.error();
     EXPECT_EQ(picture->pixel(430, 10), c.background);
     EXPECT_EQ(picture->pixel(1000, 908), c.background);
-    EXPECT_EQ(picture->pixel(700, 400), c.panel);
+    EXPECT_EQ(picture->pixel(1200, 600), c.panel);
     // The search box, left of its placeholder text.
     EXPECT_NE(picture->pixel(490, 22), c.background);
     // The mark's first colour is the accent #B8A2E4.
@@ -257,18 +263,18 @@ TEST(XvfbDesktop, ARequestShowsTheNewCanvasDialogAndAViewChangeKeepsTheRevision)
   const auto frame = session->geometry(*window);
   ASSERT_TRUE(frame.has_value());
 
-  // The dialog's rows over the plain dock area, around the window's middle.
+  // The dialog's rows around the window's middle: what changed there since
+  // the picture before the request.
+  auto before = session->screenshot();
+  ASSERT_TRUE(before.ok()) << before.error();
   const auto dialog_pixels = [&](const RgbaImage& shot) {
     int differing = 0;
     const auto cx = static_cast<std::uint32_t>(frame->x + frame->width / 2);
     const auto cy = static_cast<std::uint32_t>(frame->y + frame->height / 2);
     for (std::uint32_t y = cy - 30; y < cy + 30; ++y)
-      for (std::uint32_t x = cx - 80; x < cx + 80; ++x) differing += shot.pixel(x, y) != panel_colour ? 1 : 0;
+      for (std::uint32_t x = cx - 80; x < cx + 80; ++x) differing += shot.pixel(x, y) != before->pixel(x, y) ? 1 : 0;
     return differing;
   };
-  auto before = session->screenshot();
-  ASSERT_TRUE(before.ok()) << before.error();
-  EXPECT_EQ(dialog_pixels(*before), 0);
   auto opened = run_cli({"call", "ui.dispatch", R"({"id":"command","value":"New"})", "--attach", endpoint.string()});
   ASSERT_TRUE(opened.ok()) << opened.error();
   int shown = 0;

@@ -29,6 +29,7 @@
 #include "desktop/actions/desktop_actions_state.h"
 #include "desktop/app/brush_mirror.h"
 #include "desktop/app/desktop_options.h"
+#include "desktop/canvas/canvas_state.h"
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
 #include "desktop/docking/dock_layout.h"
@@ -162,6 +163,7 @@ struct App {
   BrushMirror brush_mirror;
   ColorPanelState color_panel;
   BrushPanelState brush_panel;
+  CanvasState canvas;
   configuration::Appearance applied_appearance;
   DockState dock;
   SettingsWindowState settings_window;

@@ -211,6 +211,8 @@ void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& fram
 }
 
 void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput& input) {
+  app.frame.input = &input;
+  app.frame.pixels_per_point = window.content_scale();
   FrameValues frame = start_frame(app);
   pump_replay(app, frame);
   publish_workspace_state(app);
@@ -239,6 +241,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   }
   publish_window_diagnostics_once(app, frame);
   finish_frame(app, input, frame);
+  app.frame.input = nullptr;
 }
 
 }  // namespace tavelu::desktop

@@ -12,6 +12,7 @@
 #include "desktop/frame/caption_layout.h"
 #include "ui/fonts/font_sources.h"
 #include "ui/frame_clock.h"
+#include "ui/input_events.h"
 #include "ui/theme/palette.h"
 
 namespace tavelu::ui {
@@ -49,6 +50,10 @@ struct FrameRecord {
   bool language_changed = false;
   bool language_fonts_changed = false;
   std::optional<ui::Instant> last_input_frame_end;
+  // The frame's events and the window's pixels per point while a frame
+  // runs, for the panel bodies (the canvas routes the events).
+  const ui::FrameInput* input = nullptr;
+  float pixels_per_point = 1.0f;
 };
 
 }  // namespace tavelu::desktop

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "desktop/canvas/canvas_input.h"
 #include "i18n/tr.h"
 
 namespace tavelu::desktop {
@@ -11,7 +12,9 @@ GestureKey gesture_key(const App& app) {
   return GestureKey{app.session().document.identity, app.session().contact.active()};
 }
 
-void reset_canvas_gestures_on_change(App&, const GestureKey&) {}
+void reset_canvas_gestures_on_change(App& app, const GestureKey& before) {
+  if (gesture_key(app) != before) clear_canvas_gestures(app.canvas.input, app.session());
+}
 void drop_tool_recall(App&) {}
 
 

@@ -1,14 +1,34 @@
 #include "desktop/frame/panel_bodies.h"
 
+#include <imgui.h>
+
 #include "desktop/app/app.h"
+#include "desktop/canvas/canvas_tab.h"
 #include "desktop/panels/panel_tab_body.h"
 #include "desktop/panels/workflow/workflow_tab.h"
 
 namespace tavelu::desktop {
 
+namespace {
+
+// The canvas fills the tab's body. No pen samples reach it yet: the window
+// bridge's queue is drained by the frame when the pen source lands.
+void show_canvas_body(App& app) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImVec2 size = ImGui::GetContentRegionAvail();
+  if (size.x <= 0 || size.y <= 0) return;
+  run_view_commands(app, app.frame.pixels_per_point);
+  const CanvasLock lock = app.frame.lock;
+  show_canvas_tab(app, ViewRect{{at.x, at.y}, {at.x + size.x, at.y + size.y}},
+                  CanvasFrame{{}, lock.locked && !lock.passthrough, lock.locked, app.frame.input,
+                              app.frame.pixels_per_point});
+}
+
+}  // namespace
+
 void draw_panel_body(App& app, const PanelBody& body) {
   switch (body.tab.kind) {
-    case PanelKind::canvas:
+    case PanelKind::canvas: show_canvas_body(app); break;
     case PanelKind::tools:
     case PanelKind::tool_options:
     case PanelKind::navigator:

@@ -180,6 +180,11 @@ TEST(DockLayoutSave, OnlyAfterTheQuietPeriods) {
   App& app = harness.start();
   const fs::path file = harness.config / "workspace.json";
   harness.frame();
+  // The canvas's first fit is a view change, seen in the next frame, which
+  // holds the save too.
+  harness.frame();
+  harness.clock().advance(251ms);
+  harness.frame();
   EXPECT_FALSE(fs::exists(file));  // nothing changed: nothing saved
 
   move_first_split(app.dock.layout, 0.7f);
@@ -215,10 +220,14 @@ TEST(DockLayoutSave, NotWhileAPointerButtonIsHeld) {
   App& app = harness.start();
   const fs::path file = harness.config / "workspace.json";
   harness.frame();
+  harness.frame();
+  harness.clock().advance(251ms);
+  harness.frame();
   move_first_split(app.dock.layout, 0.3f);
   harness.frame();
   harness.clock().advance(1s);
-  harness.ui.move_pointer(ImVec2(600, 400));
+  // Over the caption, not the canvas: a press there would paint.
+  harness.ui.move_pointer(ImVec2(300, 10));
   harness.ui.press();
   harness.frame();
   harness.frame();

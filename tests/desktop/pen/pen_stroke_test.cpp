@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "application/builtin_session.h"
-#include "desktop/pen/pen_pointer.h"
+#include "../canvas/canvas_road_fixture.h"
 #include "desktop/pen/pen_queue.h"
 #include "support/fake_clock.h"
 #include "windowing/scripted_pen_source.h"
@@ -35,19 +35,6 @@ PenEntry at(float x, float y, std::uint32_t pressure, std::uint32_t time, bool i
   return e;
 }
 
-json::Value pointer_args(const application::Pointer& p) {
-  static const char* const phases[] = {"down", "move", "up", "cancel"};
-  return json::Value{{"phase", phases[static_cast<int>(p.phase)]},
-                     {"x", p.x},
-                     {"y", p.y},
-                     {"pressure", p.pressure},
-                     {"time", p.time},
-                     {"pen", p.pen},
-                     {"eraser", p.eraser},
-                     {"view_x", *p.view_x},
-                     {"view_y", *p.view_y}};
-}
-
 TEST(PenStroke, TheBridgePaintsWhatPointerActionsPaint) {
   windowing::ScriptedPenSource source;
   source.add(at(4, 4, 0, 90, false), windowing::PenPhase::hover);
@@ -69,15 +56,13 @@ TEST(PenStroke, TheBridgePaintsWhatPointerActionsPaint) {
   ASSERT_EQ(samples.size(), 14u);
 
   // A canvas showing the document from (2, 3) at 100 %.
-  const PenPlacement placement{2.0f, 3.0f, 1.0f};
   BuiltinSession desktop(64, 48, application::desktop_client);
-  ASSERT_TRUE(deliver_pen_samples(desktop.session, samples, placement).ok());
+  EXPECT_EQ(testing::deliver_through_canvas(desktop.session, samples, {2.0f, 3.0f}), "");
 
   BuiltinSession headless(64, 48);
-  for (const PenSample& sample : samples) {
-    const auto pointer = pen_pointer(sample, placement);
-    if (pointer) headless.ok("canvas.pointer", pointer_args(*pointer));
-  }
+  const std::vector<application::Pointer> sent = testing::session_pointers(desktop.session);
+  ASSERT_EQ(sent.size(), 13u);
+  for (const application::Pointer& pointer : sent) headless.ok("canvas.pointer", testing::pointer_arguments(pointer));
   const auto& painted = desktop.document().layers.rasters[0].pixels;
   EXPECT_EQ(painted, headless.document().layers.rasters[0].pixels);
   EXPECT_NE(painted, std::vector<std::uint32_t>(painted.size(), painted[0]));
@@ -85,34 +70,43 @@ TEST(PenStroke, TheBridgePaintsWhatPointerActionsPaint) {
 }
 
 TEST(PenStroke, SamplesBecomeSessionPointers) {
-  const PenPlacement placement{10.0f, 20.0f, 2.0f};
+  // The document from (10, 20) at 200 %.
   const PenSample down{30.0f, 60.0f, 0.5f, 77, PenPhase::down, 1};
-  const auto pointer = pen_pointer(down, placement);
-  ASSERT_TRUE(pointer.has_value());
-  EXPECT_EQ(pointer->phase, application::PointerPhase::down);
-  EXPECT_FLOAT_EQ(pointer->x, 10.0f);
-  EXPECT_FLOAT_EQ(pointer->y, 20.0f);
-  EXPECT_FLOAT_EQ(pointer->pressure, 0.5f);
-  EXPECT_EQ(pointer->time, 77u);
-  EXPECT_TRUE(pointer->pen);
-  EXPECT_TRUE(pointer->eraser);
-  EXPECT_EQ(pointer->view_x, 30.0f);
-  EXPECT_EQ(pointer->view_y, 60.0f);
+  BuiltinSession desktop(64, 48, application::desktop_client);
+  EXPECT_EQ(testing::deliver_through_canvas(desktop.session, std::vector<PenSample>{down}, {10.0f, 20.0f}, 2.0f), "");
+  const std::vector<application::Pointer> sent = testing::session_pointers(desktop.session);
+  ASSERT_EQ(sent.size(), 1u);
+  const application::Pointer& pointer = sent[0];
+  EXPECT_EQ(pointer.phase, application::PointerPhase::down);
+  EXPECT_FLOAT_EQ(pointer.x, 10.0f);
+  EXPECT_FLOAT_EQ(pointer.y, 20.0f);
+  EXPECT_FLOAT_EQ(pointer.pressure, 0.5f);
+  EXPECT_EQ(pointer.time, 77u);
+  EXPECT_TRUE(pointer.pen);
+  EXPECT_TRUE(pointer.eraser);
+  EXPECT_EQ(pointer.view_x, 30.0f);
+  EXPECT_EQ(pointer.view_y, 60.0f);
+  // After a down: move and up go on as themselves, a cancel ends the
+  // contact with an up at its last sample, hover and leave send nothing.
   const struct {
     PenPhase pen;
     std::optional<application::PointerPhase> session;
   } phases[] = {{PenPhase::move, application::PointerPhase::move},
                 {PenPhase::up, application::PointerPhase::up},
-                {PenPhase::cancel, application::PointerPhase::cancel},
+                {PenPhase::cancel, application::PointerPhase::up},
                 {PenPhase::hover, std::nullopt},
                 {PenPhase::leave, std::nullopt}};
   for (const auto& p : phases) {
-    PenSample sample = down;
-    sample.phase = p.pen;
-    const auto mapped = pen_pointer(sample, placement);
-    EXPECT_EQ(mapped.has_value(), p.session.has_value());
-    if (mapped && p.session) {
-      EXPECT_EQ(mapped->phase, *p.session);
+    BuiltinSession painted(64, 48, application::desktop_client);
+    PenSample next = down;
+    next.phase = p.pen;
+    next.x = 34.0f;
+    testing::deliver_through_canvas(painted.session, std::vector<PenSample>{down, next}, {10.0f, 20.0f}, 2.0f);
+    const std::vector<application::Pointer> got = testing::session_pointers(painted.session);
+    ASSERT_EQ(got.size(), p.session ? 2u : 1u);
+    if (p.session) {
+      EXPECT_EQ(got[1].phase, *p.session);
+      EXPECT_FLOAT_EQ(got[1].x, p.pen == PenPhase::cancel ? 10.0f : 12.0f);
     }
   }
 }

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "desktop/pen/pen_pointer.h"
+#include "../canvas/canvas_road_fixture.h"
 #include "desktop/pen/pen_queue.h"
 #include "support/fake_clock.h"
 #include "windowing/xinput_pen_source.h"
@@ -188,22 +188,10 @@ TEST(XInputPen, TheTestPointerDrivesAStrokeAndTheWindowKeepsItsButtons) {
 
   // Through the bridge the samples paint what the pointer actions paint.
   BuiltinSession desktop(300, 200, application::desktop_client);
-  ASSERT_TRUE(deliver_pen_samples(desktop.session, samples, PenPlacement{}).ok());
+  EXPECT_EQ(testing::deliver_through_canvas(desktop.session, samples), "");
   BuiltinSession headless(300, 200);
-  for (const PenSample& s : samples) {
-    const auto p = pen_pointer(s, PenPlacement{});
-    if (!p) continue;
-    static const char* const phases[] = {"down", "move", "up", "cancel"};
-    headless.ok("canvas.pointer", json::Value{{"phase", phases[static_cast<int>(p->phase)]},
-                                              {"x", p->x},
-                                              {"y", p->y},
-                                              {"pressure", p->pressure},
-                                              {"time", p->time},
-                                              {"pen", true},
-                                              {"eraser", false},
-                                              {"view_x", *p->view_x},
-                                              {"view_y", *p->view_y}});
-  }
+  for (const application::Pointer& p : testing::session_pointers(desktop.session))
+    headless.ok("canvas.pointer", testing::pointer_arguments(p));
   const auto& painted = desktop.document().layers.rasters[0].pixels;
   EXPECT_EQ(painted, headless.document().layers.rasters[0].pixels);
   EXPECT_NE(painted, std::vector<std::uint32_t>(painted.size(), painted[0]));

@@ -243,7 +243,7 @@ void show_color_panel(App& app) {
   show_color_chips_and_hex_field(app);
   ImGui::Dummy(ImVec2(0, rounded_to_32nds(look.section_spacing / 2)));
   show_color_wheel(app);
-  const RecentColors& recent = app.color_panel.recent;
+  const RecentColors& recent = app.canvas.input.recent;
   if (recent.count > 0) {
     panel_section_heading(tr_key("Recent Colors"), look.section_spacing);
     const std::vector<Rgb> colours(recent.entries.begin(), recent.entries.begin() + recent.count);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/app/recent_colors.h"
 #include "desktop/panels/color/color_panel.h"
 #include "desktop/panels/color/color_panel_state.h"
 #include "desktop/panels/color/color_values.h"

@@ -1,4 +1,4 @@
-#include "desktop/panels/color/color_panel_state.h"
+#include "desktop/app/recent_colors.h"
 
 #include <algorithm>
 

@@ -1,0 +1,137 @@
+#pragma once
+// The canvas input state and the road from a press, drag or release on the
+// document area to the painting session's contact: `Pointer` samples built
+// field by field, the straight-stroke constraint, and the housekeeping that
+// ends or forgets a contact. Refusals become the status line.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "application/session/pointer.h"
+#include "common/json/json.h"
+#include "desktop/app/brush_mirror.h"
+#include "desktop/app/recent_colors.h"
+#include "desktop/canvas/hold_gestures.h"
+#include "desktop/canvas/view_mapping.h"
+#include "ui/input_events.h"
+
+namespace tavelu::application {
+struct PaintingSession;
+}
+
+namespace tavelu::desktop {
+
+// The canvas tool chosen in the toolbox.
+enum class PaintingMode : std::uint8_t {
+  brush,
+  fill,
+  gradient,
+  selection_rectangle,
+  selection_ellipse,
+  selection_lasso,
+  selection_polygon,
+  selection_wand,
+  move,
+};
+
+inline constexpr std::uint8_t no_contact_button = 255;
+
+struct StraightLine {
+  enum class State : std::uint8_t { off, anchored, locked };
+  State state = State::off;
+  ViewPoint anchor;
+  ViewPoint direction;
+  // Squared document pixels.
+  float dead_zone = 0.0f;
+  ViewPoint last;
+};
+
+using Rgb24 = Rgb;
+
+struct CanvasInputState {
+  bool contact = false;
+  // 0 primary, 2 middle; 255 for pen contacts and none.
+  std::uint8_t contact_button = no_contact_button;
+  bool stroke = false;
+  bool pointer = false;
+  ViewPoint last_screen;
+  float last_pressure = 1.0f;
+  bool pen_eraser = false;
+  std::uint8_t tool_copy = 0;
+  PaintingMode painting_mode = PaintingMode::brush;
+  // The toolbox's combine mode of selection clicks.
+  std::string selection_mode = "replace";
+  StraightLine straight;
+  RecentColors recent;
+  // The routing's state: a pen stroke is down on the canvas, where the pen
+  // and the mouse were last seen over it.
+  bool pen_contact = false;
+  std::optional<ViewPoint> pen_hover;
+  std::optional<ViewPoint> mouse_hover;
+};
+
+// Where the document lies this frame.
+struct CanvasPlacement {
+  ViewRect canvas = nothing_rect();
+  ViewRect image = nothing_rect();
+  float zoom = 1.0f;
+  DocumentExtent document;
+  MirrorFlags mirror;
+};
+
+// What the road reaches: the session, the input state, the placement, the
+// status line, and the desktop's own steps (the action runner, the refresh
+// of the interface's copies after the session changed).
+struct CanvasRoad {
+  application::PaintingSession& session;
+  CanvasInputState& input;
+  CanvasPlacement& placement;
+  std::string& status;
+  std::function<bool(std::string_view action, json::Value args)> run_action;
+  std::function<void()> sync_from_session;
+  // The brush copy's foreground colour and opacity.
+  std::function<Rgb24()> foreground;
+  std::function<float()> opacity;
+};
+
+ViewPoint canvas_to_document(const CanvasPlacement& placement, ViewPoint screen);
+// The straight-line constraint over a document position; `dead_zone` off
+// for the release.
+ViewPoint constrain_to_line(StraightLine& line, ViewPoint position, bool dead_zone);
+ViewPoint canvas_point_with_line_constraint(CanvasRoad& road, ViewPoint screen, bool dead_zone = true);
+
+// A mouse sample's time: the frame's input time in ms, within u32.
+std::uint32_t mouse_time_ms(double frame_seconds);
+
+struct PressInput {
+  ViewPoint screen;
+  float pressure = 1.0f;
+  std::uint32_t time = 0;
+  bool pen = false;
+  HoldGestures holds;
+  bool middle = false;
+  ui::Modifiers modifiers;
+};
+
+// The override of a press, first match.
+std::optional<engine::ToolKind> press_tool_override(const HoldGestures& holds, bool middle, PaintingMode mode,
+                                                    std::uint8_t tool_copy);
+
+// Whether the press was taken.
+bool canvas_press(CanvasRoad& road, const PressInput& press);
+void canvas_drag(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen, bool shift);
+// True when a session contact was finished here.
+bool canvas_release(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen);
+
+// Finishes any session contact without a message and forgets the gestures.
+void reset_pointer_contact(CanvasRoad& road);
+// Forgets every canvas gesture without touching the session.
+void clear_canvas_gestures(CanvasInputState& input, const application::PaintingSession& session);
+// Finishes the contact for a command; a failure goes to the status line.
+void end_canvas_contact(CanvasRoad& road);
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,145 @@
+#include "desktop/canvas/canvas_routing.h"
+
+#include <cmath>
+
+#include "application/session/painting_session.h"
+#include "configuration/shortcut.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+bool finite(ViewPoint p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool may_start(const CanvasRoad& road, const RoutingFrame& frame, ViewPoint p) {
+  return !frame.locked && finite(p) && road.placement.canvas.contains(p) && (!frame.own_layer || frame.own_layer(p));
+}
+
+// A release that no session contact took: the gestures end here.
+void finish_untaken_release(CanvasRoad& road, ViewPoint p, std::uint32_t time, bool pen) {
+  CanvasInputState& input = road.input;
+  const bool keeps = !input.contact && road.session.contact.recording.has_value();
+  canvas_drag(road, p, input.last_pressure, time, pen, false);
+  input.contact = false;
+  if (!keeps) end_canvas_contact(road);
+}
+
+HoldGestures press_holds(const RoutingFrame& frame, const ui::PointerButtonEvent& press) {
+  if (frame.keymap == nullptr || !frame.key_held) return frame.holds;
+  // The press's own modifiers, with the keys held now.
+  return evaluate_hold_gestures(*frame.keymap, modifier_mask(press.modifiers), frame.key_held);
+}
+
+}  // namespace
+
+std::optional<WheelRow> wheel_row_for(const configuration::Keymap& keymap, std::uint8_t modifiers) {
+  const auto table = configuration::command_table();
+  for (std::size_t row = 0; row < table.size() && row < keymap.bindings.size(); ++row) {
+    if (table[row].action.kind != configuration::CommandKind::wheel) continue;
+    for (const configuration::Shortcut& binding : keymap.bindings[row]) {
+      if (binding.modifiers != modifiers) continue;
+      switch (table[row].action.wheel) {
+        case configuration::WheelAction::zoom: return WheelRow::zoom;
+        case configuration::WheelAction::horizontal: return WheelRow::horizontal;
+        case configuration::WheelAction::vertical: return WheelRow::vertical;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<const PenSample> samples) {
+  CanvasInputState& input = road.input;
+  const float scale = frame.pixels_per_point > 0.0f ? frame.pixels_per_point : 1.0f;
+  for (const PenSample& sample : samples) {
+    const ViewPoint p{sample.x / scale, sample.y / scale};
+    switch (sample.phase) {
+      case PenPhase::down: {
+        input.pen_hover = p;
+        input.pen_eraser = sample.eraser != 0;
+        if (!may_start(road, frame, p)) break;
+        reset_pointer_contact(road);
+        input.pen_contact = true;
+        canvas_press(road, PressInput{p, sample.pressure, sample.time, true, frame.holds, false, frame.modifiers});
+        break;
+      }
+      case PenPhase::cancel:
+        if (input.contact) end_canvas_contact(road);
+        input.pen_contact = false;
+        input.pen_hover.reset();
+        break;
+      case PenPhase::leave:
+        input.pen_hover.reset();
+        break;
+      case PenPhase::move:
+      case PenPhase::hover:
+        input.pen_hover = p;
+        input.pen_eraser = sample.eraser != 0;
+        if (sample.phase == PenPhase::move && input.pen_contact)
+          canvas_drag(road, p, sample.pressure, sample.time, true, frame.modifiers.shift);
+        break;
+      case PenPhase::up:
+        input.pen_hover = p;
+        input.pen_eraser = sample.eraser != 0;
+        if (input.pen_contact && !canvas_release(road, p, sample.pressure, sample.time, true))
+          finish_untaken_release(road, p, sample.time, true);
+        input.pen_contact = false;
+        input.last_pressure = 1.0f;
+        break;
+    }
+  }
+}
+
+void route_pointer_events(CanvasRoad& road, const RoutingFrame& frame, CanvasView& view,
+                          std::span<const ui::InputEvent> events) {
+  CanvasInputState& input = road.input;
+  if (input.pen_contact) return;
+  for (const ui::InputEvent& event : events) {
+    if (const auto* moved = std::get_if<ui::PointerMoved>(&event)) {
+      const ViewPoint p{moved->x, moved->y};
+      input.pen_hover.reset();
+      input.mouse_hover = p;
+      canvas_drag(road, p, 1.0f, frame.time, false, frame.modifiers.shift);
+    } else if (const auto* button = std::get_if<ui::PointerButtonEvent>(&event)) {
+      const ViewPoint p{button->x, button->y};
+      const bool middle = button->button == ui::PointerButton::middle;
+      if (button->button != ui::PointerButton::primary && !middle) continue;
+      const std::uint8_t code = middle ? 2 : 0;
+      if (input.contact && input.contact_button != no_contact_button && input.contact_button != code) continue;
+      if (button->pressed) {
+        if (!may_start(road, frame, p)) continue;
+        input.pen_eraser = false;
+        canvas_press(road, PressInput{p, 1.0f, frame.time, false, press_holds(frame, *button), middle,
+                                      button->modifiers});
+      } else if (!canvas_release(road, p, 1.0f, frame.time, false)) {
+        if (input.contact) finish_untaken_release(road, p, frame.time, false);
+      }
+    } else if (const auto* wheel = std::get_if<ui::WheelEvent>(&event)) {
+      if (frame.locked || !frame.hovered || frame.keymap == nullptr) continue;
+      const auto row = wheel_row_for(*frame.keymap, modifier_mask(wheel->modifiers));
+      if (!row) continue;
+      switch (*row) {
+        case WheelRow::zoom: {
+          const ViewPoint about = input.mouse_hover.value_or(road.placement.canvas.centre());
+          zoom_about_point(view, road.placement.canvas, road.placement.image, road.placement.document, about,
+                           wheel_zoom_factor(wheel->dy * wheel_points_per_notch));
+          road.placement.zoom = view.zoom;
+          break;
+        }
+        case WheelRow::horizontal:
+          view.fit = false;
+          view.pan_x += wheel->dy * wheel_points_per_notch;
+          break;
+        case WheelRow::vertical:
+          view.fit = false;
+          view.pan_y += wheel->dy * wheel_points_per_notch;
+          break;
+      }
+      road.placement.image = image_rect_of(view, road.placement.canvas, road.placement.document);
+    } else if (const auto* focus = std::get_if<ui::FocusEvent>(&event)) {
+      if (!focus->focused) end_canvas_contact(road);
+    }
+  }
+}
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,237 @@
+#include "desktop/canvas/canvas_tab.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <variant>
+
+#include "application/session/painting_session.h"
+#include "desktop/actions/brush_view_push.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/canvas/canvas_palette.h"
+#include "desktop/canvas/canvas_routing.h"
+#include "desktop/canvas/view_bar.h"
+#include "ui/widgets/virtual_key_code.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+constexpr std::uint8_t export_command = 11;
+constexpr std::uint8_t fit_command = 13;
+constexpr std::uint8_t actual_pixels_command = 14;
+constexpr std::uint8_t zoom_in_command = 15;
+constexpr std::uint8_t zoom_out_command = 16;
+
+CanvasView view_copy(const App& app) {
+  return CanvasView{app.brush_mirror.zoom, app.brush_mirror.pan_x, app.brush_mirror.pan_y, app.brush_mirror.fit};
+}
+
+void store_view_copy(App& app, const CanvasView& view) {
+  app.brush_mirror.zoom = view.zoom;
+  app.brush_mirror.pan_x = view.pan_x;
+  app.brush_mirror.pan_y = view.pan_y;
+  app.brush_mirror.fit = view.fit;
+}
+
+void queue_command(App& app, std::uint8_t variant) {
+  app.commands.queued.emplace_back(configuration::DesktopCommand{variant, 0, 0});
+}
+
+ImVec2 im(ViewPoint p) { return ImVec2(p.x, p.y); }
+
+ChipFacts chip_facts(const application::PaintingSession& session, bool pen_contact) {
+  ChipFacts facts;
+  facts.selection = session.document.selection.current != nullptr;
+  facts.display = application::current_selection_display(session);
+  // The overlay texture comes with the selection overlay; until then no
+  // selection counts as empty.
+  facts.empty = false;
+  facts.pen_contact = pen_contact;
+  return facts;
+}
+
+void draw_strip(const App& app, const CanvasPalette& palette, ViewRect strip) {
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  const float rounding = std::clamp(app.settings.ui.corner_radius + 2.0f, 0.0f, 255.0f);
+  draw.AddRectFilled(im(strip.min), im(strip.max), palette.panel, rounding, ImDrawFlags_RoundCornersBottom);
+  const std::uint32_t line = palette.dark ? scale_rgb(palette.border, 0.8f) : palette.border;
+  draw.AddLine(ImVec2(strip.min.x, strip.min.y + 0.5f), ImVec2(strip.max.x, strip.min.y + 0.5f), line, 1.0f);
+}
+
+void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement& placement) {
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+  // 1. The backdrop.
+  draw.AddRectFilled(im(placement.canvas.min), im(placement.canvas.max), palette.backdrop);
+  // 2. Two soft shadows and the picture.
+  const ViewRect image = placement.image;
+  if (!image.empty()) {
+    for (const float spread : {6.0f, 2.0f}) {
+      const std::uint32_t alpha = spread > 3.0f ? 0x18 : 0x30;
+      draw.AddRectFilled(ImVec2(image.min.x - spread, image.min.y - spread + 2.0f),
+                         ImVec2(image.max.x + spread, image.max.y + spread + 2.0f), alpha << 24, spread);
+    }
+    if (app.canvas.texture.texture) {
+      const PictureCoordinates uv = picture_coordinates(placement.mirror);
+      draw.AddImage(ui::imgui_texture(app.canvas.texture.texture->id), im(image.min), im(image.max), im(uv.uv_min),
+                    im(uv.uv_max));
+    }
+  }
+  // 3-11 draw over the picture in this order when they come: the symmetry
+  // axes, the movement rectangle, the trim preview, the selection gesture's
+  // shape, the selection overlay, the transform handles, the liquify brush,
+  // the gradient line with the cursors and the loupe, then the HUDs.
+  draw.PopClipRect();
+}
+
+}  // namespace
+
+void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
+  CanvasState& canvas = app.canvas;
+  application::PaintingSession& session = app.session();
+  const configuration::Appearance& look = app.settings.ui;
+  const CanvasPalette palette = canvas_palette(look);
+  CanvasPlacement& placement = canvas.placement;
+
+  // Layout: the canvas area over the strip.
+  const float strip_height = std::round(look.control_height + 2.0f);
+  const float width = std::max(region.max.x - region.min.x, 1.0f);
+  const float height = std::max(region.max.y - region.min.y - strip_height, 1.0f);
+  ImGui::SetCursorScreenPos(im(region.min));
+  ImGui::InvisibleButton("##canvas-area", ImVec2(width, height),
+                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight |
+                             ImGuiButtonFlags_MouseButtonMiddle);
+  const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
+  placement.canvas = ViewRect{region.min, {region.min.x + width, region.min.y + height}};
+  placement.document = DocumentExtent{static_cast<float>(session.document.width),
+                                      static_cast<float>(session.document.height)};
+  placement.mirror = MirrorFlags{session.view.mirror_x, session.view.mirror_y};
+  CanvasView view = view_copy(app);
+  placement.image = image_rect_of(view, placement.canvas, placement.document);
+  placement.zoom = view.zoom;
+
+  // The view bar strip.
+  const float strip_top = std::max(region.min.y, region.max.y - strip_height);
+  if (region.max.y - strip_top >= 8.0f) {
+    const ViewRect strip{{region.min.x, strip_top}, region.max};
+    draw_strip(app, palette, strip);
+    const float inset = look.panel_padding / 2.0f;
+    const ViewRect bar{{strip.min.x + inset, strip.min.y + 3.0f}, {strip.max.x - inset, strip.max.y - 3.0f}};
+    ViewBarFacts facts;
+    facts.pen_contact = canvas.input.pen_contact;
+    facts.last_pressure = canvas.input.last_pressure;
+    facts.mirror_x = session.view.mirror_x;
+    facts.mirror_y = session.view.mirror_y;
+    facts.status_line = app.status_text;
+    facts.mask_target = session.document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
+    ViewBarState state;
+    state.zoom_edit = view.zoom;
+    show_view_bar(bar, facts, chip_facts(session, canvas.input.pen_contact), palette, app.settings.keybindings, state);
+    if (state.action_id) {
+      run_desktop_action(app, *state.action_id, json::Value::object());
+      view = view_copy(app);
+    } else if (state.export_request) {
+      queue_command(app, export_command);
+    } else if (state.fit_request) {
+      queue_command(app, fit_command);
+    } else if (state.actual_size_request) {
+      queue_command(app, actual_pixels_command);
+    } else if (zoom_edit_changes(state.zoom_edit, view.zoom)) {
+      zoom_about_point(view, placement.canvas, placement.image, placement.document, placement.canvas.centre(),
+                       clamp_zoom(state.zoom_edit) / view.zoom);
+    }
+  }
+
+  // Fit and the image rectangle.
+  apply_fit(view, placement.canvas, placement.document, look.canvas_margin);
+  placement.image = image_rect_of(view, placement.canvas, placement.document);
+  placement.zoom = view.zoom;
+
+  // Holds, then the pen samples and the events.
+  const configuration::Keymap& keymap = app.settings.keybindings;
+  const HoldGestures holds = frame.input != nullptr ? frame_hold_gestures(keymap, *frame.input) : HoldGestures{};
+  CanvasRoad road{session,
+                  canvas.input,
+                  placement,
+                  app.status_text,
+                  [&app](std::string_view action, json::Value args) {
+                    return run_desktop_action(app, action, std::move(args));
+                  },
+                  [&app] { sync_brush_mirror(app); },
+                  [&app] { return app.brush_mirror.foreground; },
+                  [&app] { return app.brush_mirror.opacity; }};
+  RoutingFrame routing;
+  routing.holds = holds;
+  routing.locked = frame.canvas_lock;
+  routing.modifiers = frame.input != nullptr ? frame.input->modifiers : ui::Modifiers{};
+  routing.time = mouse_time_ms(ImGui::GetTime());
+  routing.pixels_per_point = frame.pixels_per_point;
+  routing.own_layer = [hovered](ViewPoint) { return hovered; };
+  routing.keymap = &keymap;
+  routing.key_held = [&frame](std::uint16_t code) {
+    if (frame.input == nullptr) return false;
+    return std::any_of(frame.input->held_keys.begin(), frame.input->held_keys.end(),
+                       [code](ui::Key key) { return ui::virtual_key_code(key) == code; });
+  };
+  routing.hovered = hovered;
+  // Whatever a sync after an action copied, the canvas's own view edits of
+  // this frame stand.
+  store_view_copy(app, view);
+  route_pen_samples(road, routing, frame.pen_samples);
+  if (frame.input != nullptr) {
+    view = view_copy(app);
+    route_pointer_events(road, routing, view, frame.input->events);
+    store_view_copy(app, view);
+  }
+  if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
+
+  // The texture, then the picture.
+  view = view_copy(app);
+  placement.image = image_rect_of(view, placement.canvas, placement.document);
+  placement.zoom = view.zoom;
+  upload_document_texture(canvas.texture, session.document, session.drawing_performance.display,
+                          app.environment.windows.textures(), app.clock());
+  draw_picture(app, palette, placement);
+  if (!canvas.input.contact) push_view_changes(app);
+}
+
+void run_view_commands(App& app, float pixels_per_point) {
+  std::deque<QueuedCommand> kept;
+  CanvasView view = view_copy(app);
+  CanvasPlacement& placement = app.canvas.placement;
+  ViewRect image = image_rect_of(view, placement.canvas, placement.document);
+  for (QueuedCommand& queued : app.commands.queued) {
+    const auto* command = std::get_if<configuration::DesktopCommand>(&queued);
+    if (command == nullptr) {
+      kept.push_back(std::move(queued));
+      continue;
+    }
+    switch (command->variant) {
+      case fit_command:
+        apply_view_command(view, ViewCommand::fit, placement.canvas, image, placement.document, pixels_per_point);
+        break;
+      case actual_pixels_command:
+        apply_view_command(view, ViewCommand::actual_pixels, placement.canvas, image, placement.document,
+                           pixels_per_point);
+        break;
+      case zoom_in_command:
+        apply_view_command(view, ViewCommand::zoom_in, placement.canvas, image, placement.document, pixels_per_point);
+        break;
+      case zoom_out_command:
+        apply_view_command(view, ViewCommand::zoom_out, placement.canvas, image, placement.document, pixels_per_point);
+        break;
+      default:
+        kept.push_back(std::move(queued));
+        break;
+    }
+  }
+  app.commands.queued = std::move(kept);
+  store_view_copy(app, view);
+}
+
+}  // namespace tavelu::desktop

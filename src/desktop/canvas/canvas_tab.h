@@ -1,0 +1,40 @@
+#pragma once
+// The Canvas tab, once per frame: the canvas area over the view bar strip,
+// the view bar's requests carried out, fit and placement, the pen samples
+// and pointer events routed, the document texture brought up to date, and
+// the picture drawn.
+//
+// The frame body calls `show_canvas_tab` from the tab viewer's body of the
+// Canvas tab (or, while no dock is drawn, over the dock area), after it
+// drained the pen samples and computed the canvas lock, and before the
+// modal windows. Everything the canvas changes lives in the App.
+
+#include <span>
+
+#include "desktop/canvas/view_mapping.h"
+#include "desktop/pen/pen_sample.h"
+#include "ui/input_events.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+struct CanvasFrame {
+  // The pen samples drained from the window bridge this frame.
+  std::span<const PenSample> pen_samples;
+  // Nothing reaches the tools while set; with `keep_contacts` a running
+  // contact survives it (a holding dialog).
+  bool canvas_lock = false;
+  bool keep_contacts = false;
+  // The frame's events in arrival order; null in a frame without them.
+  const ui::FrameInput* input = nullptr;
+  float pixels_per_point = 1.0f;
+};
+
+void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame);
+
+// Fit, Actual Pixels, Zoom In and Zoom Out taken from the desktop command
+// queue and applied to the view copy; the other commands stay queued.
+void run_view_commands(App& app, float pixels_per_point);
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,42 @@
+#pragma once
+// Small drawing pieces of the canvas strip: frameless buttons, the command
+// icons (drawn as shapes until the icon font lands), command tooltips with
+// their shortcut caps, and text cut with an ellipsis.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <imgui.h>
+
+#include "configuration/keymap.h"
+#include "desktop/canvas/canvas_palette.h"
+#include "ui/widgets/key_caps.h"
+
+namespace tavelu::desktop {
+
+// Reads the keymap's shortcut texts for the key caps.
+class KeymapShortcutReader final : public ui::ShortcutReader {
+ public:
+  std::optional<ui::ParsedShortcut> parse(std::string_view text) const override;
+  std::string key_name(std::uint16_t key_code) const override;
+};
+
+enum class CanvasIcon : std::uint8_t { export_png, fit, zoom_in, zoom_out };
+
+// The keymap row of a command code; none when no row carries it.
+std::optional<std::size_t> keymap_row_of_code(std::uint32_t code);
+// The row of a catalog command ("plugin." and the action id) in the keymap.
+std::optional<std::size_t> keymap_row_of_plugin_command(const configuration::Keymap& keymap, std::string_view action);
+
+// The translated title and, when the row has any, the shortcut caps.
+void command_tooltip(const configuration::Keymap& keymap, std::optional<std::size_t> row, std::string_view title);
+
+// A button drawn without a frame unless hovered or pressed.
+bool frameless_button(const char* id, ImVec2 at, ImVec2 size, const CanvasPalette& palette);
+void draw_canvas_icon(ImDrawList& draw, CanvasIcon icon, ImVec2 centre, float size, std::uint32_t colour);
+
+// The longest start of `text` that fits `width` with "…" after it.
+std::string ellipsized(std::string_view text, float width);
+
+}  // namespace tavelu::desktop

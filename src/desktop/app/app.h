@@ -34,6 +34,7 @@
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/workspace_layouts.h"
+#include "desktop/panels/nodes/nodes_tab_state.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -159,6 +160,7 @@ struct App {
   std::unique_ptr<automation::ActionService> action_service;
   CommandQueue commands;
   LayoutWatch layout_watch;
+  nodes::NodesTabState nodes_tab;
   std::string window_title;
   // Set when the program must end with status 1 (a preview that wrote no
   // file): the message for standard error.

@@ -15,6 +15,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/app/desktop_look.h"
 #include "desktop/app/update.h"
+#include "desktop/panels/nodes/nodes_panel_seam.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
@@ -153,6 +154,7 @@ void draw_frame(App& app, windowing::NativeWindow& window) {
     const ImVec2 dock_max(origin.x + width - pad, origin.y + height - status_height);
     if (dock_max.x > dock_min.x && dock_max.y > dock_min.y)
       draw->AddRectFilled(dock_min, dock_max, packed(colours.panel), look.corner_radius);
+    nodes::draw_compositing_panel_seam(app, window, dock_min, dock_max);
     const i18n::TranslatedText status = tr(app.status_text);
     const ImVec2 status_size = ImGui::CalcTextSize(status);
     draw->PushClipRect(ImVec2(origin.x, dock_max.y), ImVec2(origin.x + width, origin.y + height), true);

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "common/text_key.h"
+#include "desktop/panels/nodes/editor_width.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "i18n/tr.h"
 #include "ui/widgets/widget_memory.h"
@@ -105,7 +106,7 @@ void point_fields(CurvesEditorState& state, engine::Curve& curve) {
   if (state.selected >= curve.points.size()) return;
   int input = curve.points[state.selected].input;
   int output = curve.points[state.selected].output;
-  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float width = editor_available_width();
   ImGui::TextUnformatted(compositing_text(tr_key("Input")));
   ImGui::SetNextItemWidth(width);
   bool changed = ImGui::DragInt("##input", &input, 0.25f, 0, 255, "%d", ImGuiSliderFlags_AlwaysClamp);
@@ -126,7 +127,7 @@ void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::Native
   const std::uint64_t key = ImGui::GetID("curves");
   CurvesEditorState state = curves_editor_states().take(key);
   const float control_height = ImGui::GetFrameHeight();
-  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float width = editor_available_width();
 
   ImGui::TextUnformatted(compositing_text(tr_key("Channel")));
   ImGui::SetNextItemWidth(width);

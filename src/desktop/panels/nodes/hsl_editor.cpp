@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "common/text_key.h"
+#include "desktop/panels/nodes/editor_width.h"
 #include "desktop/panels/nodes/plugin_text.h"
 
 namespace tavelu::desktop::nodes {
@@ -36,7 +37,7 @@ void hsl_editor(ImGuiID id, engine::Hsl& hsl) {
   for (const auto& [field, value] : rows) {
     const HslRow row = hsl_row(field);
     ImGui::TextUnformatted(compositing_text(row.label));
-    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+    ImGui::SetNextItemWidth(editor_available_width());
     const double low = -row.limit;
     const double high = row.limit;
     ImGui::PushID(static_cast<int>(field));

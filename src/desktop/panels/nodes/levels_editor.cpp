@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "common/text_key.h"
+#include "desktop/panels/nodes/editor_width.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "ui/widgets/widget_memory.h"
 #include "ui/widgets/widget_style.h"
@@ -16,7 +17,7 @@ namespace {
 const char* const channel_names[] = {tr_key("Master RGB"), tr_key("Red"), tr_key("Green"), tr_key("Blue")};
 
 void draw_level_ramp(std::uint8_t from, std::uint8_t to) {
-  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float width = editor_available_width();
   const float height = std::max(0.35f * ImGui::GetFrameHeight(), 4.0f);
   const ImVec2 at = ImGui::GetCursorScreenPos();
   ImGui::Dummy(ImVec2(width, height));
@@ -32,7 +33,7 @@ void draw_level_ramp(std::uint8_t from, std::uint8_t to) {
 void level_byte_field(const char* label, std::uint8_t& value) {
   ImGui::TextUnformatted(compositing_text(label));
   int field = value;
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+  ImGui::SetNextItemWidth(editor_available_width());
   ImGui::PushID(label);
   if (ImGui::DragInt("##byte", &field, 0.25f, 0, 255, "%d", ImGuiSliderFlags_AlwaysClamp))
     value = static_cast<std::uint8_t>(std::clamp(field, 0, 255));
@@ -92,7 +93,7 @@ void show_levels_editor(ImGuiID id, engine::Levels& levels) {
   engine::LevelsRange range = levels_channel(levels, channel);
 
   ImGui::TextUnformatted(compositing_text(tr_key("Channel")));
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+  ImGui::SetNextItemWidth(editor_available_width());
   if (ImGui::BeginCombo("##channel", compositing_text(channel_names[channel]))) {
     for (std::uint32_t k = 0; k < 4; ++k) {
       if (ImGui::Selectable(compositing_text(channel_names[k]), k == channel)) {
@@ -107,7 +108,7 @@ void show_levels_editor(ImGuiID id, engine::Levels& levels) {
   draw_level_ramp(0, 255);
   level_byte_field(tr_key("Input Black"), range.input_black);
   ImGui::TextUnformatted(compositing_text(tr_key("Midtone Gamma")));
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+  ImGui::SetNextItemWidth(editor_available_width());
   const double gamma_low = 0.1;
   const double gamma_high = 10.0;
   ImGui::DragScalar("##gamma", ImGuiDataType_Double, &range.gamma, 0.01f, &gamma_low, &gamma_high, "%.2f",

@@ -11,12 +11,15 @@
 
 #include "common/action.h"
 #include "common/result.h"
+#include "common/text_key.h"
 #include "desktop/panels/nodes/nodes_tab_state.h"
 
 namespace tavelu::desktop::nodes {
 
-inline constexpr std::string_view changed_externally_status = "Graph or Groups Changed Externally; Use Load Current";
-inline constexpr std::string_view applied_status = "Applied \u00b7 Original Strokes Preserved \u00b7 Undo Available";
+inline constexpr std::string_view changed_externally_status =
+    tr_key("Graph or Groups Changed Externally; Use Load Current");
+inline constexpr std::string_view applied_status =
+    tr_key("Applied \u00b7 Original Strokes Preserved \u00b7 Undo Available");
 // Live Preview applies strictly later than this after the last edit, and
 // asks for a frame at least this often while an edit waits.
 inline constexpr ui::Milliseconds live_preview_delay{300};

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "common/text_key.h"
+#include "desktop/panels/nodes/editor_width.h"
 #include "desktop/panels/nodes/plugin_text.h"
 
 namespace tavelu::desktop::nodes {
@@ -26,7 +27,7 @@ void quantization_editor(ImGuiID id, engine::Quantization& quantization) {
   const QuantizationRange range = quantization_range(quantization.effect);
   ImGui::PushOverrideID(id);
   ImGui::TextUnformatted(compositing_text(range.label));
-  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  const float width = editor_available_width();
   int value = static_cast<int>(std::min<std::uint32_t>(quantization.value, 1u << 30));
   const int low = static_cast<int>(range.minimum);
   const int high = static_cast<int>(range.maximum);

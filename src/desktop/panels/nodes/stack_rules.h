@@ -6,14 +6,16 @@
 #include <optional>
 #include <string_view>
 
+#include "common/text_key.h"
+
 #include "desktop/panels/nodes/nodes_tab_state.h"
 #include "plugins/nodes/node_type_descriptor.h"
 
 namespace tavelu::desktop::nodes {
 
 inline constexpr std::string_view linked_rewire_message =
-    "Stack connections follow layer order; switch to Free Compositing to rewire";
-inline constexpr std::string_view cycle_message = "Cannot Connect: This Would Create a Cycle";
+    tr_key("Stack connections follow layer order; switch to Free Compositing to rewire");
+inline constexpr std::string_view cycle_message = tr_key("Cannot Connect: This Would Create a Cycle");
 
 // Graph units between a node and the filter inserted behind it.
 inline constexpr float insert_filter_step = 260.0f;

@@ -192,11 +192,15 @@ void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::Native
 
   if (!curve_valid(curve)) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
-    ImGui::TextWrapped("%s", static_cast<const char*>(compositing_text(tr_key("Invalid Control Points"))));
+    push_editor_text_wrap();
+    ImGui::TextUnformatted(compositing_text(tr_key("Invalid Control Points")));
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
   } else if (drawing) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
-    ImGui::TextWrapped("%s", static_cast<const char*>(compositing_text(tr_key("Curve preview pauses while drawing."))));
+    push_editor_text_wrap();
+    ImGui::TextUnformatted(compositing_text(tr_key("Curve preview pauses while drawing.")));
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
   } else if (state.preview) {
     if (const auto* failure = std::get_if<std::string>(&state.preview->outcome)) {
@@ -213,7 +217,7 @@ void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::Native
     end_drag(state);
   }
   ImGui::EndDisabled();
-  ImGui::PushTextWrapPos(0.0f);
+  push_editor_text_wrap();
   ImGui::TextUnformatted(compositing_text(tr_key("Click to add a point. Drag to move. Right-click to remove.")));
   ImGui::PopTextWrapPos();
 

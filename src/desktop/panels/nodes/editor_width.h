@@ -34,4 +34,7 @@ inline float editor_available_width() {
   return std::max(std::min(ImGui::GetContentRegionAvail().x, detail::editor_width_limit()), 1.0f);
 }
 
+// Long texts wrap at the editor's width.
+inline void push_editor_text_wrap() { ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + editor_available_width()); }
+
 }  // namespace tavelu::desktop::nodes

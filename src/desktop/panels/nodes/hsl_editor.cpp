@@ -31,7 +31,7 @@ double hsl_field_value(HslField field, double value) {
 
 void hsl_editor(ImGuiID id, engine::Hsl& hsl) {
   ImGui::PushOverrideID(id);
-  ImGui::PushTextWrapPos(0.0f);
+  push_editor_text_wrap();
   const std::pair<HslField, double*> rows[] = {
       {HslField::hue, &hsl.hue}, {HslField::saturation, &hsl.saturation}, {HslField::lightness, &hsl.lightness}};
   for (const auto& [field, value] : rows) {

@@ -121,7 +121,9 @@ void show_levels_editor(ImGuiID id, engine::Levels& levels) {
   level_byte_field(tr_key("Output White"), range.output_white);
   if (levels_input_inverted(range)) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
-    ImGui::TextWrapped("%s", static_cast<const char*>(compositing_text(levels_inverted_message)));
+    push_editor_text_wrap();
+    ImGui::TextUnformatted(compositing_text(levels_inverted_message));
+    ImGui::PopTextWrapPos();
     ImGui::PopStyleColor();
   }
   set_levels_channel(levels, channel, range);

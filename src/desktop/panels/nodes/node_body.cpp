@@ -29,7 +29,7 @@ using ui::node_graph::NodeIndex;
 
 void weak_text(const char* english) {
   ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
-  ImGui::PushTextWrapPos(0.0f);
+  push_editor_text_wrap();
   ImGui::TextUnformatted(compositing_text(english));
   ImGui::PopTextWrapPos();
   ImGui::PopStyleColor();
@@ -237,7 +237,7 @@ void show_node_parameter_body(WorkingGraph& graph, NodeIndex slot, NodesViewerCo
   const EditorWidthLimit width(context.node_width * ui::layout_scale());
   ImGui::Dummy(ImVec2(context.node_width * ui::layout_scale(), 0.0f));
   ImGui::PushItemWidth(context.node_width * ui::layout_scale());
-  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + context.node_width * ui::layout_scale());
+  push_editor_text_wrap();
   if (context.linked && node.kind.is<engine::NodeKind::Layer>()) {
     linked_layer_body(node, slot, context);
   } else {

@@ -72,12 +72,14 @@ void plot_interaction(CurvesEditorState& state, engine::Curve& curve, const Plot
 }
 
 void paint_plot(const CurvesEditorState& state, const engine::Curve& curve, const ImRect& frame, const Plot& plot,
-                float control_height) {
+                float control_height, const HistogramBins* histogram) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const ImGuiStyle& style = ImGui::GetStyle();
   const ImU32 deepest = ImGui::GetColorU32(ImGuiCol_FrameBg);
   const ImU32 selection = ImGui::GetColorU32(ImGuiCol_SliderGrabActive);
   draw->AddRectFilled(frame.Min, frame.Max, deepest, style.FrameRounding);
+  if (histogram != nullptr)
+    draw_histogram_underlay(*draw, plot.inner.Min, plot.inner.Max, (*histogram)[histogram_channel_of(state.channel)]);
   const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Border);
   for (int k = 0; k <= 4; ++k) {
     const float x = plot.inner.Min.x + plot.inner.GetWidth() * static_cast<float>(k) / 4.0f;
@@ -122,7 +124,8 @@ CurvesEditorStateRing& curves_editor_states() {
   return ui::widget_state<CurvesEditorStateRing>(ImHashStr("tavelu.curves-editor-states"));
 }
 
-void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::NativeBackend* backend, bool drawing) {
+void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::NativeBackend* backend, bool drawing,
+                        const HistogramBins* histogram) {
   ImGui::PushOverrideID(id);
   const std::uint64_t key = ImGui::GetID("curves");
   CurvesEditorState state = curves_editor_states().take(key);
@@ -169,7 +172,7 @@ void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::Native
     ImGui::SetMouseCursor(state.dragging ? ImGuiMouseCursor_Hand : ImGuiMouseCursor_Arrow);
   if (ImGui::IsRectVisible(frame.Min, frame.Max)) {
     if (!drawing && curve_valid(curve)) refresh_curve_preview(state.preview, curve, backend);
-    paint_plot(state, curve, frame, plot, control_height);
+    paint_plot(state, curve, frame, plot, control_height, histogram);
   }
 
   ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());

@@ -9,10 +9,13 @@
 #include <imgui.h>
 
 #include "desktop/panels/nodes/curves_model.h"
+#include "desktop/panels/nodes/histogram_underlay.h"
 
 namespace tavelu::desktop::nodes {
 
-void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::NativeBackend* backend, bool drawing);
+// `histogram`: the latest current histogram, painted under the curve.
+void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::NativeBackend* backend, bool drawing,
+                        const HistogramBins* histogram = nullptr);
 
 // The ring of every curves editor's state, kept in the widget memory.
 CurvesEditorStateRing& curves_editor_states();

@@ -86,7 +86,7 @@ std::uint8_t level_ramp_cell(std::uint8_t from, std::uint8_t to, int cell) {
   return static_cast<std::uint8_t>(std::clamp(grey, 0.0, 255.0));
 }
 
-void show_levels_editor(ImGuiID id, engine::Levels& levels) {
+void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramBins* histogram) {
   ImGui::PushOverrideID(id);
   std::uint32_t& channel = ui::widget_state<std::uint32_t>(ImGui::GetID("channel"));
   channel = std::min<std::uint32_t>(channel, 3);
@@ -104,6 +104,14 @@ void show_levels_editor(ImGuiID id, engine::Levels& levels) {
     ImGui::EndCombo();
   }
 
+  if (histogram != nullptr) {
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size(editor_available_width(), 2.0f * ImGui::GetFrameHeight());
+    ImGui::Dummy(size);
+    if (ImGui::IsItemVisible())
+      draw_histogram_underlay(*ImGui::GetWindowDrawList(), at, ImVec2(at.x + size.x, at.y + size.y),
+                              (*histogram)[histogram_channel_of(channel)]);
+  }
   ImGui::TextUnformatted(compositing_text(tr_key("Input Levels")));
   draw_level_ramp(0, 255);
   level_byte_field(tr_key("Input Black"), range.input_black);

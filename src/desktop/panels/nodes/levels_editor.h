@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "desktop/panels/nodes/histogram_underlay.h"
 #include "engine/graph/levels.h"
 
 namespace tavelu::desktop::nodes {
@@ -24,6 +25,7 @@ bool levels_input_inverted(const engine::LevelsRange& range);
 // Cell k of 32 of a ramp from one grey to another.
 std::uint8_t level_ramp_cell(std::uint8_t from, std::uint8_t to, int cell);
 
-void show_levels_editor(ImGuiID id, engine::Levels& levels);
+// `histogram`: the latest current histogram, shown as a strip above the ramps.
+void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramBins* histogram = nullptr);
 
 }  // namespace tavelu::desktop::nodes

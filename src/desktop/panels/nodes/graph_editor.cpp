@@ -113,7 +113,7 @@ class CompositingGraphViewer final : public ui::node_graph::NodeGraphViewer {
   void show_node_menu(NodeIndex node) override {
     const engine::NodeKind& kind = graph_[node].kind;
     if (!context_.linked) {
-      if (ImGui::Selectable(compositing_text(tr_key("Delete Node")))) {
+      if (ImGui::MenuItem(compositing_text(tr_key("Delete Node")))) {
         graph_.remove(node);
         ImGui::CloseCurrentPopup();
       }
@@ -126,7 +126,7 @@ class CompositingGraphViewer final : public ui::node_graph::NodeGraphViewer {
         ImGui::EndMenu();
       }
     }
-    if (filter && ImGui::Selectable(compositing_text(tr_key("Delete Node")))) {
+    if (filter && ImGui::MenuItem(compositing_text(tr_key("Delete Node")))) {
       delete_node_bridging(graph_, node);
       ImGui::CloseCurrentPopup();
     }

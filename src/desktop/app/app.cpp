@@ -15,6 +15,7 @@
 #include "desktop/capture/capture_flow.h"
 #include "desktop/docking/layout_startup.h"
 #include "desktop/docking/layout_text.h"
+#include "desktop/panels/nodes/nodes_tab_state.h"
 #include "i18n/locale_files/catalog_source.h"
 #include "common/text_key.h"
 #include "i18n/text_format.h"

@@ -34,7 +34,6 @@
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/workspace_layouts.h"
-#include "desktop/panels/nodes/nodes_tab_state.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -52,6 +51,10 @@ namespace tavelu::desktop {
 // What the program's entry hands the application: the window system with
 // the main window already open, the dialogs, the command line, and the
 // program's own folder.
+namespace nodes {
+struct NodesTabState;
+}
+
 struct AppEnvironment {
   windowing::WindowSystem& windows;
   windowing::NativeWindow& main_window;
@@ -160,7 +163,8 @@ struct App {
   std::unique_ptr<automation::ActionService> action_service;
   CommandQueue commands;
   LayoutWatch layout_watch;
-  nodes::NodesTabState nodes_tab;
+  // Made by the Nodes tab's first frame (its state needs the toolkit).
+  std::unique_ptr<nodes::NodesTabState> nodes_tab;
   std::string window_title;
   // Set when the program must end with status 1 (a preview that wrote no
   // file): the message for standard error.

@@ -195,7 +195,8 @@ float estimate_curves_height(float node_width, const configuration::Appearance& 
 }  // namespace
 
 void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
-  NodesTabState state = std::exchange(app.nodes_tab, NodesTabState{});
+  if (!app.nodes_tab) app.nodes_tab = std::make_unique<NodesTabState>();
+  NodesTabState state = std::exchange(*app.nodes_tab, NodesTabState{});
   SessionDocument session_document(app);
   const engine::Document& document = app.session().document;
   const application::NodeDescriptorMap& types = app.node_descriptors;
@@ -224,7 +225,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
     if (state.view == NodesView::actual_composition) {
       // The read-only composition view comes with its own panel work.
       ImGui::TextUnformatted(compositing_text(tr_key("Actual Composition")));
-      app.nodes_tab = std::move(state);
+      *app.nodes_tab = std::move(state);
       return;
     }
     weak_wrapped(application::document_has_adjustment_items(document)
@@ -309,7 +310,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   if (toolbar.apply_requested && !changed_externally) apply_working_graph(state, session_document);
   if (!context.pending_actions.empty() && !changed_externally)
     run_layer_edits(state, session_document, context.pending_actions);
-  app.nodes_tab = std::move(state);
+  *app.nodes_tab = std::move(state);
 }
 
 }  // namespace tavelu::desktop::nodes

@@ -29,7 +29,7 @@ TEST(NodesTab, AnInsertedCurvesNodeReachesTheDocumentThroughLivePreview) {
   AppHarness harness("nodes-tab-live-preview");
   App& app = harness.start();
   harness.frames(2);
-  NodesTabState& state = app.nodes_tab;
+  NodesTabState& state = *app.nodes_tab;
   EXPECT_EQ(state.document_identity, app.session().document.identity);
   EXPECT_TRUE(state.linked);
   const auto layer = slot_of(state.widget, engine::NodeKindTag::layer);
@@ -45,11 +45,11 @@ TEST(NodesTab, AnInsertedCurvesNodeReachesTheDocumentThroughLivePreview) {
   harness.frame();  // the edit is noticed here
   harness.clock().advance(milliseconds(300));
   harness.frame();
-  EXPECT_EQ(app.session().revision, revision) << app.nodes_tab.status;
+  EXPECT_EQ(app.session().revision, revision) << app.nodes_tab->status;
   harness.clock().advance(milliseconds(1));
   harness.frame();
-  EXPECT_GT(app.session().revision, revision) << app.nodes_tab.status;
-  EXPECT_EQ(app.nodes_tab.status, applied_status);
+  EXPECT_GT(app.session().revision, revision) << app.nodes_tab->status;
+  EXPECT_EQ(app.nodes_tab->status, applied_status);
 
   auto read = application::execute_action(app.session(), Action{"graph.read", json::Value::object(), std::nullopt}, true);
   ASSERT_TRUE(read.ok());
@@ -73,7 +73,7 @@ TEST(NodesTab, AnUndoWithoutUnappliedEditsReloadsSilently) {
   AppHarness harness("nodes-tab-undo");
   App& app = harness.start();
   harness.frames(2);
-  NodesTabState& state = app.nodes_tab;
+  NodesTabState& state = *app.nodes_tab;
   const auto layer = slot_of(state.widget, engine::NodeKindTag::layer);
   ASSERT_TRUE(layer);
   insert_filter_after(state.widget, *layer, app.node_descriptors.at("compositing.curves"));
@@ -81,11 +81,11 @@ TEST(NodesTab, AnUndoWithoutUnappliedEditsReloadsSilently) {
   harness.frame();
   harness.clock().advance(milliseconds(400));
   harness.frame();
-  ASSERT_TRUE(slot_of(app.nodes_tab.widget, engine::NodeKindTag::curves)) << app.nodes_tab.status;
+  ASSERT_TRUE(slot_of(app.nodes_tab->widget, engine::NodeKindTag::curves)) << app.nodes_tab->status;
   ASSERT_TRUE(application::execute_action(app.session(), Action{"history.undo", json::Value::object(), std::nullopt}, true).ok());
   harness.frame();
-  EXPECT_FALSE(slot_of(app.nodes_tab.widget, engine::NodeKindTag::curves));
-  EXPECT_TRUE(app.nodes_tab.status.empty());
+  EXPECT_FALSE(slot_of(app.nodes_tab->widget, engine::NodeKindTag::curves));
+  EXPECT_TRUE(app.nodes_tab->status.empty());
 }
 
 TEST(NodesTab, LinkedLayerControlsQueueOnlyRealChanges) {

@@ -11,17 +11,17 @@ namespace tavelu::desktop::nodes {
 CurvesTableSpec curves_table_spec(const engine::Curve& curve) { return engine::curve_request(curve); }
 
 std::array<std::uint8_t, curves_table_spec_size> curves_table_spec_bytes(const engine::Curve& curve) {
-  const CurvesTableSpec spec = curves_table_spec(curve);
+  const CurvesTableSpec request = curves_table_spec(curve);
   std::array<std::uint8_t, curves_table_spec_size> bytes{};
   std::size_t at = 0;
   const auto put = [&](std::uint32_t word) {
     for (int shift = 0; shift < 32; shift += 8) bytes[at++] = static_cast<std::uint8_t>(word >> shift);
   };
-  put(spec.header.version);
-  put(spec.header.size);
-  put(spec.point_count);
-  put(spec.interpolation);
-  for (const CurvePoint& point : spec.points) {
+  put(request.header.version);
+  put(request.header.size);
+  put(request.point_count);
+  put(request.interpolation);
+  for (const CurvePoint& point : request.points) {
     put(point.input);
     put(point.output);
   }

@@ -102,8 +102,8 @@ TEST(CurvesTableSpecReference, BytesAreThoseOfTheLayoutPackedByPython) {
     EXPECT_EQ(script[k]["name"], cases[k].name);
     EXPECT_EQ(script[k]["sha256"], cases[k].sha256) << cases[k].name;
     // The record the backend receives is laid out the same way.
-    const CurvesTableSpec spec = curves_table_spec(cases[k].curve);
-    EXPECT_EQ(std::memcmp(&spec, bytes.data(), bytes.size()), 0) << cases[k].name;
+    const CurvesTableSpec request = curves_table_spec(cases[k].curve);
+    EXPECT_EQ(std::memcmp(&request, bytes.data(), bytes.size()), 0) << cases[k].name;
   }
 }
 

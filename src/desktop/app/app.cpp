@@ -16,6 +16,7 @@
 #include "desktop/docking/layout_startup.h"
 #include "desktop/docking/layout_text.h"
 #include "desktop/panels/workflow/workflow_editor_state.h"
+#include "desktop/panels/nodes/nodes_tab_state.h"
 #include "i18n/locale_files/catalog_source.h"
 #include "common/text_key.h"
 #include "i18n/text_format.h"

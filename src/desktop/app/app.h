@@ -61,6 +61,10 @@ struct WorkflowEditorState;
 // What the program's entry hands the application: the window system with
 // the main window already open, the dialogs, the command line, and the
 // program's own folder.
+namespace nodes {
+struct NodesTabState;
+}
+
 struct AppEnvironment {
   windowing::WindowSystem& windows;
   windowing::NativeWindow& main_window;
@@ -177,6 +181,8 @@ struct App {
   DesktopActionsState actions;
   DesktopRequestsState requests;
   LayoutWatch layout_watch;
+  // Made by the Nodes tab's first frame (its state needs the toolkit).
+  std::unique_ptr<nodes::NodesTabState> nodes_tab;
   std::string window_title;
   FrameRecord frame;
   // Set when the program must end with status 1 (a preview that wrote no

@@ -4,8 +4,10 @@
 
 #include "desktop/app/app.h"
 #include "desktop/canvas/canvas_tab.h"
+#include "desktop/panels/nodes/nodes_tab.h"
 #include "desktop/panels/panel_tab_body.h"
 #include "desktop/panels/workflow/workflow_tab.h"
+#include "windowing/window_system.h"
 
 namespace tavelu::desktop {
 
@@ -33,7 +35,9 @@ void draw_panel_body(App& app, const PanelBody& body) {
     case PanelKind::tool_options:
     case PanelKind::navigator:
     case PanelKind::layers:
+      break;
     case PanelKind::nodes:
+      nodes::show_nodes_tab(app, &app.environment.main_window.repaints());
       break;
     case PanelKind::workflow:
       show_workflow_panel(app);

@@ -33,16 +33,6 @@ LevelsSpec levels_request(const LevelsRange& range) {
   return levels_request(range.input_black, range.input_white, range.gamma, range.output_black, range.output_white);
 }
 
-CurveSpec curve_request(const Curve& curve) {
-  CurveSpec request{};
-  request.header = {TAVELU_ABI_VERSION, sizeof(CurveSpec)};
-  request.point_count = static_cast<uint32_t>(curve.points.size());
-  request.interpolation = static_cast<uint32_t>(curve.interpolation);
-  for (size_t k = 0; k < curve.points.size() && k < TAVELU_CURVE_MAX_POINTS; ++k) {
-    request.points[k] = {curve.points[k].input, curve.points[k].output};
-  }
-  return request;
-}
 
 template <size_t N>
 void append(std::vector<uint8_t>& tables, const std::array<uint8_t, N>& bytes) {
@@ -93,6 +83,17 @@ SharedAdjustmentPlans publish(AdjustmentPlans plans) {
 }
 
 }  // namespace
+
+CurveSpec curve_request(const Curve& curve) {
+  CurveSpec request{};
+  request.header = {TAVELU_ABI_VERSION, sizeof(CurveSpec)};
+  request.point_count = static_cast<uint32_t>(curve.points.size());
+  request.interpolation = static_cast<uint32_t>(curve.interpolation);
+  for (size_t k = 0; k < curve.points.size() && k < TAVELU_CURVE_MAX_POINTS; ++k) {
+    request.points[k] = {curve.points[k].input, curve.points[k].output};
+  }
+  return request;
+}
 
 std::vector<AdjustmentParameters> collect_adjustment_parameters(std::span<const Node> nodes) {
   std::vector<AdjustmentParameters> parameters;

@@ -41,6 +41,9 @@ struct AdjustmentPlans {
 
 using SharedAdjustmentPlans = std::shared_ptr<const AdjustmentPlans>;
 
+// The backend's request for one curve's table: its points, the rest 0.
+CurveSpec curve_request(const Curve& curve);
+
 std::vector<AdjustmentParameters> collect_adjustment_parameters(std::span<const Node> nodes);
 Result<void, std::string> validate_adjustment_parameters(const AdjustmentParameters& parameters);
 // 1 for master-only levels, 3 for other levels and for curves, 0 otherwise.

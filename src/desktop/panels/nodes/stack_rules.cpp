@@ -1,0 +1,131 @@
+#include "desktop/panels/nodes/stack_rules.h"
+
+#include <set>
+#include <vector>
+
+#include "engine/forms/compositing_graph.h"
+
+namespace tavelu::desktop::nodes {
+
+using ui::node_graph::InPin;
+using ui::node_graph::NodeIndex;
+using ui::node_graph::OutPin;
+using ui::node_graph::Wire;
+
+std::uint32_t compositing_node_input_count(const engine::NodeKind& kind) {
+  return engine::node_kind_input_count(kind.tag());
+}
+
+std::uint32_t compositing_node_output_count(const engine::NodeKind& kind) {
+  return kind.is<engine::NodeKind::Output>() ? 0 : 1;
+}
+
+bool is_filter_type_kind(const engine::NodeKind& kind) {
+  return kind.is<engine::NodeKind::Filter>() || kind.is<engine::NodeKind::Levels>() ||
+         kind.is<engine::NodeKind::Curves>() || kind.is<engine::NodeKind::Hsl>() ||
+         kind.is<engine::NodeKind::Quantization>();
+}
+
+namespace {
+
+// Whether `target` is downstream of `start` (or is it).
+bool reaches(const WorkingGraph& graph, NodeIndex start, NodeIndex target) {
+  std::set<NodeIndex> seen;
+  std::vector<NodeIndex> stack{start};
+  while (!stack.empty()) {
+    const NodeIndex node = stack.back();
+    stack.pop_back();
+    if (node == target) return true;
+    if (!seen.insert(node).second) continue;
+    for (const Wire& wire : graph.wires())
+      if (wire.out.node == node && !seen.contains(wire.in.node)) stack.push_back(wire.in.node);
+  }
+  return false;
+}
+
+}  // namespace
+
+void connect_stack_pins(NodesViewerContext& context, OutPin from, InPin to, WorkingGraph& graph) {
+  if (context.linked) {
+    context.message = std::string(linked_rewire_message);
+    return;
+  }
+  if (reaches(graph, to.node, from.node)) {
+    context.message = std::string(cycle_message);
+    return;
+  }
+  graph.wires().drop_input(to);
+  graph.wires().insert(Wire{from, to});
+}
+
+std::optional<NodeIndex> insert_widget_node(WorkingGraph& graph, ImVec2 at, engine::Node node) {
+  if (graph.size() >= max_widget_nodes) return std::nullopt;
+  std::set<std::uint32_t> used;
+  for (const NodeIndex slot : graph.indexes()) used.insert(graph[slot].id);
+  std::uint32_t id = 0;
+  while (used.contains(id)) ++id;
+  node.id = id;
+  node.position = {at.x, at.y};
+  return graph.insert(at, std::move(node), true);
+}
+
+const std::string* image_operation(const plugins::NodeTypeDescriptor& type) {
+  const auto* image = std::get_if<plugins::ImageBinding>(&type.binding);
+  return image != nullptr ? &image->operation : nullptr;
+}
+
+std::optional<engine::NodeKind> node_kind_of_type(const plugins::NodeTypeDescriptor& type) {
+  const auto* image = std::get_if<plugins::ImageBinding>(&type.binding);
+  if (image == nullptr) return std::nullopt;
+  json::Value parameters = image->defaults.is_null() ? json::Value::object() : image->defaults;
+  if (!parameters.is_object()) return std::nullopt;
+  parameters["kind"] = image->operation;
+  auto kind = engine::read_value<engine::NodeKind>(parameters);
+  if (!kind.ok()) return std::nullopt;
+  return std::move(kind.value());
+}
+
+bool add_node_offered(const plugins::NodeTypeDescriptor& type) { return type.category == "image"; }
+
+bool add_node_enabled(const plugins::NodeTypeDescriptor& type, bool backdrop_mixing) {
+  const std::string* operation = image_operation(type);
+  return backdrop_mixing || operation == nullptr || *operation != "mix";
+}
+
+bool insert_filter_offered(const plugins::NodeTypeDescriptor& type) {
+  const std::string* operation = image_operation(type);
+  if (operation == nullptr) return false;
+  return *operation == "hsl" || *operation == "quantization" || *operation == "filter" || *operation == "levels" ||
+         *operation == "curves";
+}
+
+std::optional<NodeIndex> add_node_of_type(WorkingGraph& graph, ImVec2 at, const plugins::NodeTypeDescriptor& type) {
+  if (graph.size() >= max_widget_nodes) return std::nullopt;
+  auto kind = node_kind_of_type(type);
+  if (!kind) return std::nullopt;
+  return insert_widget_node(graph, at, engine::Node{type.id, 0, {}, std::move(*kind)});
+}
+
+std::optional<NodeIndex> insert_filter_after(WorkingGraph& graph, NodeIndex node, const plugins::NodeTypeDescriptor& type) {
+  if (!graph.contains(node)) return std::nullopt;
+  const ImVec2 base = graph.placement(node).position;
+  const auto filter = add_node_of_type(graph, ImVec2(base.x + insert_filter_step, base.y), type);
+  if (!filter) return std::nullopt;
+  const OutPin source{node, 0};
+  const std::vector<InPin> targets = graph.wires().targets_of(source);
+  graph.wires().drop_output(source);
+  for (const InPin& target : targets) graph.wires().insert(Wire{OutPin{*filter, 0}, target});
+  graph.wires().insert(Wire{source, InPin{*filter, 0}});
+  return filter;
+}
+
+void delete_node_bridging(WorkingGraph& graph, NodeIndex node) {
+  if (!graph.contains(node)) return;
+  const std::vector<OutPin> sources = graph.wires().sources_of(InPin{node, 0});
+  const std::vector<InPin> targets = graph.wires().targets_of(OutPin{node, 0});
+  graph.remove(node);
+  for (const OutPin& source : sources)
+    for (const InPin& target : targets) graph.wires().insert(Wire{source, target});
+}
+
+}  // namespace tavelu::desktop::nodes

@@ -34,6 +34,7 @@
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/workspace_layouts.h"
+#include "desktop/panels/layers/layers_panel.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -160,6 +161,7 @@ struct App {
   CommandQueue commands;
   LayoutWatch layout_watch;
   std::string window_title;
+  LayersPanelState layers_panel;
   // Set when the program must end with status 1 (a preview that wrote no
   // file): the message for standard error.
   std::optional<std::string> exit_failure;

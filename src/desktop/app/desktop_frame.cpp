@@ -15,6 +15,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/app/desktop_look.h"
 #include "desktop/app/update.h"
+#include "desktop/panels/layers/layers_panel.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
@@ -153,6 +154,17 @@ void draw_frame(App& app, windowing::NativeWindow& window) {
     const ImVec2 dock_max(origin.x + width - pad, origin.y + height - status_height);
     if (dock_max.x > dock_min.x && dock_max.y > dock_min.y)
       draw->AddRectFilled(dock_min, dock_max, packed(colours.panel), look.corner_radius);
+    // Until the dock area draws its tabs: the Layers panel in the right column.
+    if (dock_max.x - dock_min.x > look.right_panel_width && dock_max.y - dock_min.y > 2 * look.panel_padding) {
+      ImGui::SetCursorScreenPos(ImVec2(dock_max.x - look.right_panel_width, dock_min.y + look.panel_padding));
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(look.panel_padding, look.panel_padding));
+      if (ImGui::BeginChild("##layers-column",
+                            ImVec2(look.right_panel_width - look.panel_padding, dock_max.y - dock_min.y - 2 * look.panel_padding),
+                            false, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysUseWindowPadding))
+        show_layers_panel(app);
+      ImGui::EndChild();
+      ImGui::PopStyleVar();
+    }
     const i18n::TranslatedText status = tr(app.status_text);
     const ImVec2 status_size = ImGui::CalcTextSize(status);
     draw->PushClipRect(ImVec2(origin.x, dock_max.y), ImVec2(origin.x + width, origin.y + height), true);

@@ -85,10 +85,15 @@ void show_layer_rows(App& app, const FilterArea& filtered, RowDragRegistry& regi
     ImGui::PushID(static_cast<int>(row.item.kind));
     ImGui::PushID(static_cast<int>(row.item.id));
     ImGui::SetCursorPosX(left + std::min(static_cast<float>(row.depth) * indent, 0.5f * ImGui::GetContentRegionAvail().x));
-    const bool clicked =
-        ImGui::Selectable(row.name.empty() ? " " : row.name.c_str(), row.highlighted, 0, ImVec2(0, look.control_height));
+    const bool clicked = ImGui::Selectable("##row", row.highlighted, 0, ImVec2(0, look.control_height));
     const ImVec2 min = ImGui::GetItemRectMin();
     const ImVec2 max = ImGui::GetItemRectMax();
+    // The name inset and centred in the row, clipped at its end.
+    const float text_height = ImGui::GetTextLineHeight();
+    const ImVec2 text_at(min.x + look.panel_padding / 2, min.y + (max.y - min.y - text_height) / 2);
+    ImGui::GetWindowDrawList()->PushClipRect(min, ImVec2(max.x - look.panel_padding / 2, max.y), true);
+    ImGui::GetWindowDrawList()->AddText(text_at, ImGui::GetColorU32(ImGuiCol_Text), row.name.c_str());
+    ImGui::GetWindowDrawList()->PopClipRect();
     registry.rows.push_back(RowDragRecord{min.x, min.y, max.x, max.y, row.depth, row.item});
     if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !app.layers_panel.drag) {
       const engine::Document& document = app.session().document;

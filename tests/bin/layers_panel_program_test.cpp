@@ -68,7 +68,6 @@ class Program {
       if (!layers->is_object() || !layers->contains(key)) return ids;
       layers = &(*layers)[key];
     }
-    if (layers->is_object() && layers->contains("layers")) layers = &(*layers)["layers"];
     if (!layers->is_array()) return ids;
     for (const json::Value& layer : *layers)
       if (layer.is_object() && layer.contains("id")) ids.push_back(layer["id"].get<std::uint64_t>());
@@ -135,7 +134,6 @@ TEST(XvfbDesktop, TheLayersPanelShowsEveryRowOfTwelveLayersInTwoGroups) {
   ASSERT_TRUE(write_png(program.folder() / "layers-panel.png", *shot).ok());
   // Fourteen rows, each with its name's pixels left of the column's middle;
   // below the last one the panel is empty.
-  const windowing::ScreenPoint last = program.row(13);
   const windowing::ScreenPoint past = program.row(15);
   const auto text_in_row = [&](windowing::ScreenPoint centre) {
     const std::uint32_t background = shot->pixel(static_cast<std::uint32_t>(centre.x + 140), static_cast<std::uint32_t>(centre.y - 10));
@@ -146,7 +144,6 @@ TEST(XvfbDesktop, TheLayersPanelShowsEveryRowOfTwelveLayersInTwoGroups) {
     return differing;
   };
   for (int row = 0; row < 14; ++row) EXPECT_GT(text_in_row(program.row(row)), 10) << "row " << row;
-  (void)last;
   EXPECT_EQ(text_in_row(past), 0);
 }
 

@@ -19,6 +19,7 @@
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/rows.h"
+#include "engine/edits/layer_selection.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -172,6 +173,44 @@ TEST(LayersPanelGroups, FollowUpsOfGroupActions) {
     EXPECT_NE(app.status_text.find(": "), std::string::npos);
     ASSERT_TRUE(run_group_action(app, new_action_request("group.ungroup", json::Value{{"group_id", group}})));
     EXPECT_FALSE(read_active_group_in_layers_panel(identity).is_set);
+  });
+}
+
+TEST(LayersPanelMatches, SelectAndAddMatches) {
+  AppHarness harness("layers-matches");
+  App& app = harness.start();
+  for (int i = 0; i < 3; ++i) run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> ids = layer_ids(app);
+  ASSERT_EQ(ids.size(), 4u);
+  harness.ui.frame([&](const ui::FrameInput&) {
+    engine::Document& document = app.session().document;
+    const std::uint64_t identity = document.identity;
+    run(app, "layer.select", json::Value{{"layer_id", ids[3]}});
+    // The active layer lies outside the matches: the topmost match becomes active.
+    const std::vector<std::uint64_t> lower = {0, 1};
+    EXPECT_TRUE(select_filter_matches(app, lower, 0));
+    EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document), (std::vector<std::uint64_t>{ids[0], ids[1]}));
+    EXPECT_EQ(app.session().document.layers.active, 1u);
+
+    // Adding keeps the selection and the active layer.
+    const std::vector<std::uint64_t> top = {3};
+    EXPECT_TRUE(select_filter_matches(app, top, 1));
+    EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document),
+              (std::vector<std::uint64_t>{ids[0], ids[1], ids[3]}));
+    EXPECT_EQ(app.session().document.layers.active, 1u);
+
+    // The same selection again runs nothing but still clears the active
+    // group and the shift-click anchor.
+    remember_active_group_in_layers_panel(identity, true, 5);
+    ui::widget_state<int>(document_widget_id("layer-selection-anchor", identity)) = 2;
+    const std::uint64_t revision = app.session().revision;
+    const std::vector<std::uint64_t> same = {0, 1, 3};
+    EXPECT_FALSE(select_filter_matches(app, same, 0));
+    EXPECT_EQ(app.session().revision, revision);
+    EXPECT_FALSE(read_active_group_in_layers_panel(identity).is_set);
+    EXPECT_EQ(ui::find_widget_state<int>(document_widget_id("layer-selection-anchor", identity)), nullptr);
+    const std::vector<std::uint64_t> none;
+    EXPECT_FALSE(select_filter_matches(app, none, 0));
   });
 }
 

@@ -36,7 +36,7 @@ class Siphash13 {
   Siphash13(const Siphash13&) = delete;
   Siphash13& operator=(const Siphash13&) = delete;
 
-  std::uint64_t digest(const std::vector<unsigned char>& bytes) {
+  std::uint64_t digest(std::span<const unsigned char> bytes) {
     static const std::array<unsigned char, 16> key{};
     unsigned int size = 8;
     unsigned int c_rounds = 1;
@@ -115,8 +115,12 @@ Result<SharedPositions, std::string> run_layer_query(application::PaintingSessio
 
 }  // namespace
 
-std::uint64_t hash_layers_panel_state(const engine::Document& document) {
+std::uint64_t siphash13(std::span<const unsigned char> bytes) {
   static Siphash13 hasher;
+  return hasher.digest(bytes);
+}
+
+std::uint64_t hash_layers_panel_state(const engine::Document& document) {
   const auto& stack = document.layers;
   std::vector<unsigned char> bytes;
   bytes.reserve(64 + stack.records.size() * 48);
@@ -140,7 +144,7 @@ std::uint64_t hash_layers_panel_state(const engine::Document& document) {
                                                          record.id) != stack.selected_ids.end();
     bytes.push_back(selected ? 1 : 0);
   }
-  return hasher.digest(bytes);
+  return siphash13(bytes);
 }
 
 Result<SharedGroupQuery, std::string> group_query(application::PaintingSession& session, const LayerFilter& filter) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,6 +44,8 @@ using SharedPositions = std::shared_ptr<const std::vector<std::uint64_t>>;
 // active layer, and per layer its id, name, raster visibility, opacity and
 // blend mode, locks, colour label and selection (SipHash-1-3, zero keys).
 std::uint64_t hash_layers_panel_state(const engine::Document& document);
+// SipHash-1-3 with both keys zero.
+std::uint64_t siphash13(std::span<const unsigned char> bytes);
 
 // The cached result, or the query run through the executor and cached
 // (errors too) under the document identity and the filter-active flag.

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "desktop/panels/layers/color_labels.h"
+#include "desktop/panels/layers/layer_queries.h"
+#include "layer_documents.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -133,6 +135,61 @@ TEST(LayerRequests, ColourLabelTextColours) {
   EXPECT_EQ(color_label_json_name(0), "none");
   EXPECT_EQ(color_label_json_name(6), "violet");
   EXPECT_EQ(color_label_json_name(8), "none");
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// Python 3.11 hashes bytes with SipHash-1-3; PYTHONHASHSEED=0 makes both
+// keys zero: PYTHONHASHSEED=0 python3 -c "print(hash(b'a') & (2**64 - 1))".
+TEST(LayerStateStampReference, SipHashAsPythonHashesBytes) {
+  const auto bytes = [](std::string_view text) {
+    return std::vector<unsigned char>(text.begin(), text.end());
+  };
+  std::vector<unsigned char> counting(64);
+  for (std::size_t i = 0; i < counting.size(); ++i) counting[i] = static_cast<unsigned char>(i);
+  EXPECT_EQ(siphash13(bytes("a")), 4644417185603328019u);
+  EXPECT_EQ(siphash13(bytes("TaVeLu")), 3243036392438681441u);
+  EXPECT_EQ(siphash13(counting), 8493894268803903686u);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(LayerStateStamp, EveryShownPropertyChangesIt) {
+  const engine::Document base = testing::layer_document(3);
+  const std::uint64_t stamp = hash_layers_panel_state(base);
+  EXPECT_EQ(hash_layers_panel_state(base), stamp);
+  struct Case {
+    const char* name;
+    void (*change)(engine::Document&);
+  };
+  const Case cases[] = {
+      {"name", [](engine::Document& d) { d.layers.records[1].name = "Ink"; }},
+      {"visibility", [](engine::Document& d) { d.layers.rasters[1].visible = 0; }},
+      {"opacity", [](engine::Document& d) { d.layers.rasters[1].opacity = 128; }},
+      {"blend mode", [](engine::Document& d) { d.layers.rasters[1].blend_mode = 1; }},
+      {"alpha lock", [](engine::Document& d) { d.layers.records[2].alpha_locked = true; }},
+      {"pixel lock", [](engine::Document& d) { d.layers.records[2].pixel_locked = true; }},
+      {"position lock", [](engine::Document& d) { d.layers.records[2].position_locked = true; }},
+      {"colour label", [](engine::Document& d) { d.layers.records[0].color_label = engine::ColorLabel::kBlue; }},
+      {"selection", [](engine::Document& d) { d.layers.selected_ids = {1, 3}; }},
+      {"active layer", [](engine::Document& d) { d.layers.active = 2; }},
+      {"layer id", [](engine::Document& d) { d.layers.records[0].id = 9; }},
+      {"identity", [](engine::Document& d) { d.identity += 1; }},
+      {"a layer more", [](engine::Document& d) { d = testing::layer_document(4); }},
+  };
+  for (const Case& c : cases) {
+    engine::Document changed = base;
+    c.change(changed);
+    EXPECT_NE(hash_layers_panel_state(changed), stamp) << c.name;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/rows.h"
 #include "engine/edits/layer_selection.h"
+#include "support/item_walk.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -293,6 +294,32 @@ TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
   harness.ui.release();
   frame();
   EXPECT_EQ(layer_ids(app), before);
+}
+
+TEST(LayersPanelMenu, AClickedEntryRunsAtTheEndOfTheFrame) {
+  AppHarness harness("layers-menu");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.select", json::Value{{"layer_id", app.session().document.layers.records[0].id}});
+  const std::vector<std::uint64_t> before = layer_ids(app);
+  PanelScene scene;
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput&) { scene.draw(app); };
+  harness.ui.frame(body);
+  // The top row is not selected: its menu acts on that layer alone.
+  harness.ui.click(scene.at(0, 0.5f), ui::PointerButton::secondary);
+  harness.ui.frames(3, body);
+  const auto popups = test::open_popups(harness.ui);
+  ASSERT_FALSE(popups.empty());
+  const ImGuiID duplicate = test::item_id(popups.back(), "Duplicate Layer");
+  const auto items = test::walk_items(harness.ui, body, popups.back());
+  ASSERT_TRUE(items.contains(duplicate));
+  harness.ui.click(items.at(duplicate));
+  harness.ui.frames(2, body);
+  EXPECT_TRUE(test::open_popups(harness.ui).empty());
+  const std::vector<std::uint64_t> after = layer_ids(app);
+  ASSERT_EQ(after.size(), 3u) << app.status_text;
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
 }
 
 }  // namespace

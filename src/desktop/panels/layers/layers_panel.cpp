@@ -1,6 +1,7 @@
 #include "desktop/panels/layers/layers_panel.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <utility>
 
 #include <imgui.h>
@@ -18,6 +19,18 @@
 namespace tavelu::desktop {
 
 void request_layers_panel_frame(App& app) { app.environment.main_window.repaints().request_repaint(); }
+
+void show_panel_hint(const configuration::Appearance& appearance, const char* text) {
+  const float available = ImGui::GetContentRegionAvail().x;
+  const float width = std::clamp(available - appearance.item_spacing, 0.0f, std::max(available, 0.0f));
+  if (width <= 0.0f) return;
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(appearance.font_size, FLT_MAX, width, text);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(size);
+  ImGui::GetWindowDrawList()->AddText(font, appearance.font_size, at, ImGui::GetColorU32(ImGuiCol_TextDisabled), text,
+                                      nullptr, width);
+}
 
 void show_layers_panel(App& app) {
   const std::uint64_t identity = app.session().document.identity;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "configuration/appearance.h"
 #include "desktop/panels/layers/drop_plan.h"
 
 namespace tavelu::desktop {
@@ -36,6 +37,10 @@ struct LayersPanelState {
 };
 
 void show_layers_panel(App& app);
+
+// One weak hint line, wrapped to what is left of the current row less one
+// item gap; nothing at all when no width is left.
+void show_panel_hint(const configuration::Appearance& appearance, const char* text);
 
 // Another frame as soon as this one is done.
 void request_layers_panel_frame(App& app);

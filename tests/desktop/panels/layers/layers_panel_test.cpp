@@ -296,6 +296,28 @@ TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
   EXPECT_EQ(layer_ids(app), before);
 }
 
+TEST(LayersPanelHint, TakesTheRowsWidthOrNoSpaceAtAll) {
+  test::HeadlessUi ui;
+  const configuration::Appearance look;
+  ui.frame([&](const ui::FrameInput&) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(200, 400));
+    ImGui::Begin("hints", nullptr, ImGuiWindowFlags_NoDecoration);
+    const float top = ImGui::GetCursorPosY();
+    show_panel_hint(look, "A hint long enough to wrap onto a second line in two hundred points");
+    const float after = ImGui::GetCursorPosY();
+    EXPECT_GT(after - top, 1.5f * ImGui::GetTextLineHeight());
+    // A row already full: nothing drawn, the cursor stays on the row.
+    ImGui::Button("wide", ImVec2(ImGui::GetContentRegionAvail().x, 0));
+    ImGui::SameLine();
+    const ImVec2 before = ImGui::GetCursorPos();
+    show_panel_hint(look, "gone");
+    EXPECT_EQ(ImGui::GetCursorPos().x, before.x);
+    EXPECT_EQ(ImGui::GetCursorPos().y, before.y);
+    ImGui::End();
+  });
+}
+
 TEST(LayersPanelMenu, AClickedEntryRunsAtTheEndOfTheFrame) {
   AppHarness harness("layers-menu");
   App& app = harness.start();

@@ -179,7 +179,8 @@ void draw_frame(App& app, windowing::NativeWindow& window) {
 
 }  // namespace
 
-void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput&) {
+void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::FrameInput& input) {
+  app.layers_panel.window_focused = input.focused;
   if (auto pumped = application::pump_replay_recording(app.session()); !pumped.ok())
     app.status_text = action_error_text(pumped.error());
   take_language_snapshot(app);

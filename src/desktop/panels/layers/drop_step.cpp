@@ -50,7 +50,8 @@ void show_row_drop(App& app, const RowDragRegistry& registry, bool filter_active
   const ImGuiIO& io = ImGui::GetIO();
   const bool released = io.MouseReleased[ImGuiMouseButton_Left];
   const bool held = io.MouseDown[ImGuiMouseButton_Left] && !released;
-  if (!held && !released) {
+  if (!state.window_focused || (!held && !released)) {
+    state.drag_cancelled_while_held = io.MouseDown[ImGuiMouseButton_Left];
     state.drag.reset();
     return;
   }

@@ -34,6 +34,12 @@ struct LayersPanelState {
   bool brush_resync_pending = false;
   // The row drag in progress, from its start to its drop or cancel.
   std::shared_ptr<const LayerDragPayload> drag;
+  // Whether the window had input focus in this frame (the frame body sets
+  // it); a drag ends when it had not.
+  bool window_focused = true;
+  // A drag cancelled while the button stayed down: the next drag waits for
+  // a new press.
+  bool drag_cancelled_while_held = false;
 };
 
 void show_layers_panel(App& app);

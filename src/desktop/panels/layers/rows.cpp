@@ -79,6 +79,7 @@ void show_layer_rows(App& app, const FilterArea& filtered, RowDragRegistry& regi
   const configuration::Appearance& look = app.settings.ui;
   const std::uint64_t identity = app.session().document.identity;
   registry.armed = app.layers_panel.drag != nullptr;
+  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) app.layers_panel.drag_cancelled_while_held = false;
   const float indent = look.panel_padding + look.item_spacing;
   const float left = ImGui::GetCursorPosX();
   for (const RowView& row : rows_to_show(app, filtered)) {
@@ -95,7 +96,8 @@ void show_layer_rows(App& app, const FilterArea& filtered, RowDragRegistry& regi
     ImGui::GetWindowDrawList()->AddText(text_at, ImGui::GetColorU32(ImGuiCol_Text), row.name.c_str());
     ImGui::GetWindowDrawList()->PopClipRect();
     registry.rows.push_back(RowDragRecord{min.x, min.y, max.x, max.y, row.depth, row.item});
-    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !app.layers_panel.drag) {
+    if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !app.layers_panel.drag &&
+        !app.layers_panel.drag_cancelled_while_held) {
       const engine::Document& document = app.session().document;
       auto payload = std::make_shared<LayerDragPayload>();
       payload->items = dragged_items(document, row.item);

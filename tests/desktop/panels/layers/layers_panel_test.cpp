@@ -270,6 +270,39 @@ TEST(LayersPanelDrag, ARowDroppedBelowAnotherReordersTheStack) {
   EXPECT_EQ(layer_ids(app), (std::vector<std::uint64_t>{before[2], before[0], before[1]})) << app.status_text;
 }
 
+TEST(LayersPanelDrag, LosingTheWindowsFocusEndsTheDrag) {
+  AppHarness harness("layers-focus-drag");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> before = layer_ids(app);
+  PanelScene scene;
+  const auto frame = [&] {
+    harness.ui.frame([&](const ui::FrameInput& input) {
+      app.layers_panel.window_focused = input.focused;
+      scene.draw(app);
+    });
+  };
+  frame();
+  const ImVec2 start = scene.at(0, 0.5f);
+  harness.ui.move_pointer(start);
+  frame();
+  harness.ui.press();
+  frame();
+  harness.ui.move_pointer(ImVec2(start.x, start.y + 12));
+  frame();
+  ASSERT_NE(app.layers_panel.drag, nullptr);
+  harness.ui.focus(false);
+  frame();
+  EXPECT_EQ(app.layers_panel.drag, nullptr);
+  harness.ui.focus(true);
+  harness.ui.move_pointer(scene.at(2, 0.8f));
+  frame();
+  harness.ui.release();
+  frame();
+  EXPECT_EQ(layer_ids(app), before);
+}
+
 TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
   AppHarness harness("layers-stale-drag");
   App& app = harness.start();

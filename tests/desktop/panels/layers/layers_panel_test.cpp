@@ -329,6 +329,31 @@ TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
   EXPECT_EQ(layer_ids(app), before);
 }
 
+TEST(LayersPanelMatches, EnterInTheSearchFieldSelectsTheTopmostMatch) {
+  AppHarness harness("layers-enter");
+  App& app = harness.start();
+  for (int i = 0; i < 3; ++i) run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> ids = layer_ids(app);
+  run(app, "layer.rename", json::Value{{"layer_id", ids[1]}, {"name", "Ink"}});
+  run(app, "layer.rename", json::Value{{"layer_id", ids[3]}, {"name", "Ink line"}});
+  run(app, "layer.select", json::Value{{"layer_id", ids[0]}});
+  PanelScene scene;
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput&) { scene.draw(app); };
+  harness.ui.frame([&](const ui::FrameInput&) {
+    store_layer_filter(app.session().document.identity, LayerFilter{"ink", 2, 2, 0, 255});
+  });
+  harness.ui.frame(body);
+  // Only the matches are rows, the topmost first.
+  ASSERT_EQ(scene.registry.rows.size(), 2u);
+  EXPECT_EQ(scene.registry.rows[0].item.id, ids[3]);
+  harness.ui.click(ImVec2(100, 17));
+  harness.ui.frames(3, body);
+  harness.ui.tap(ui::Key::Enter);
+  harness.ui.frames(3, body);
+  EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document), std::vector<std::uint64_t>{ids[3]});
+  EXPECT_EQ(app.session().document.layers.active, 3u);
+}
+
 TEST(LayersPanelHint, TakesTheRowsWidthOrNoSpaceAtAll) {
   test::HeadlessUi ui;
   const configuration::Appearance look;

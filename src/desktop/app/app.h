@@ -41,6 +41,7 @@
 #include "desktop/panels/color/color_panel_state.h"
 #include "desktop/windows/replay/replay_window_state.h"
 #include "desktop/requests/requests_state.h"
+#include "desktop/panels/layers/layers_panel.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "ui/frame_clock.h"
@@ -185,6 +186,7 @@ struct App {
   std::unique_ptr<nodes::NodesTabState> nodes_tab;
   std::string window_title;
   FrameRecord frame;
+  LayersPanelState layers_panel;
   // Set when the program must end with status 1 (a preview that wrote no
   // file): the message for standard error.
   std::optional<std::string> exit_failure;

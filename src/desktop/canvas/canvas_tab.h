@@ -5,9 +5,8 @@
 // the picture drawn.
 //
 // The frame body calls `show_canvas_tab` from the tab viewer's body of the
-// Canvas tab (or, while no dock is drawn, over the dock area), after it
-// drained the pen samples and computed the canvas lock, and before the
-// modal windows. Everything the canvas changes lives in the App.
+// Canvas tab, after it drained the pen samples and computed the canvas
+// lock, and before the modal windows. Everything the canvas changes lives in the App.
 
 #include <span>
 

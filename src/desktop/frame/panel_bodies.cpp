@@ -4,6 +4,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/canvas/canvas_tab.h"
+#include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/nodes/nodes_tab.h"
 #include "desktop/panels/panel_tab_body.h"
 #include "desktop/panels/workflow/workflow_tab.h"
@@ -34,7 +35,10 @@ void draw_panel_body(App& app, const PanelBody& body) {
     case PanelKind::tools:
     case PanelKind::tool_options:
     case PanelKind::navigator:
+      break;
     case PanelKind::layers:
+      app.layers_panel.window_focused = app.frame.input == nullptr || app.frame.input->focused;
+      show_layers_panel(app);
       break;
     case PanelKind::nodes:
       nodes::show_nodes_tab(app, &app.environment.main_window.repaints());

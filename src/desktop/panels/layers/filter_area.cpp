@@ -1,0 +1,191 @@
+#include "desktop/panels/layers/filter_area.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <imgui.h>
+
+#include "application/session/painting_session.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/panels/layers/layers_panel.h"
+#include "desktop/panels/layers/panel_memory.h"
+#include "engine/edits/layer_selection.h"
+#include "i18n/tr.h"
+#include "ui/widgets/string_input.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+using i18n::tr;
+using i18n::tr_format;
+
+bool contains(std::span<const std::uint64_t> list, std::uint64_t value) {
+  return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+bool selected_or_active(const engine::Document& document, std::uint64_t position) {
+  const auto& stack = document.layers;
+  return position == stack.active || contains(stack.selected_ids, stack.records[position].id);
+}
+
+void weak_label(const char* text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  ImGui::TextWrapped("%s", text);
+  ImGui::PopStyleColor();
+}
+
+void weak_label_text(const std::string& text) { weak_label(text.c_str()); }
+
+// The first matched row's item: layers are selected, groups and
+// controllers become the panel's active item.
+bool go_to_first_match(App& app, const FilteredLayers& filtered) {
+  engine::Document& document = app.session().document;
+  if (filtered.groups) {
+    for (const QueryRow& row : filtered.groups->rows) {
+      if (!row.matched) continue;
+      if (row.kind == "adjustment" || row.kind == "group") {
+        if (row.kind == "group")
+          remember_active_group_in_layers_panel(document.identity, true, row.id);
+        else
+          remember_active_adjustment_in_layers_panel(document.identity, true, row.id);
+        request_layers_panel_frame(app);
+        return false;
+      }
+      if (row.kind == "layer") {
+        for (std::uint64_t i = 0; i < document.layers.records.size(); ++i)
+          if (document.layers.records[i].id == row.id) {
+            const std::uint64_t position[] = {i};
+            return select_filter_matches(app, position, 0);
+          }
+        return false;
+      }
+    }
+    return false;
+  }
+  if (filtered.matches->empty()) return false;
+  const std::uint64_t position[] = {filtered.matches->back()};
+  return select_filter_matches(app, position, 0);
+}
+
+}  // namespace
+
+LayerFilter read_layer_filter(std::uint64_t document_identity) {
+  if (const auto* kept = ui::find_widget_state<LayerFilter>(document_widget_id("layer-filter", document_identity)))
+    return *kept;
+  return {};
+}
+
+void store_layer_filter(std::uint64_t document_identity, const LayerFilter& filter) {
+  ui::widget_state<LayerFilter>(document_widget_id("layer-filter", document_identity)) = filter;
+}
+
+bool layers_panel_idle(const App& app) {
+  // The canvas's pointer-held flags and the desktop operations come with
+  // the canvas view and the frame body.
+  return !app.session().contact.active();
+}
+
+bool select_filter_matches(App& app, std::span<const std::uint64_t> positions, int mode) {
+  if (positions.empty() || !layers_panel_idle(app)) return false;
+  engine::Document& document = app.session().document;
+  const auto& records = document.layers.records;
+  std::vector<std::uint64_t> ids;
+  for (std::uint64_t i = 0; i < records.size(); ++i)
+    if (contains(positions, i) || (mode == 1 && selected_or_active(document, i))) ids.push_back(records[i].id);
+  if (ids.empty()) return false;
+  json::Value args = json::Value::object();
+  args["layer_ids"] = ids;
+  if (!contains(ids, records[document.layers.active].id)) args["active_layer_id"] = ids.back();
+  const bool changed = ids != engine::collect_selected_layer_ids(document);
+  if (changed && !run_desktop_action(app, "layer.selection.set", std::move(args), app.session().revision))
+    return false;
+  const std::uint64_t identity = app.session().document.identity;
+  remember_active_group_in_layers_panel(identity, false, 0);
+  ui::forget_widget_state(document_widget_id("layer-selection-anchor", identity));
+  request_layers_panel_frame(app);
+  return changed;
+}
+
+FilterArea show_layer_filter_area(App& app) {
+  application::PaintingSession& session = app.session();
+  const std::uint64_t identity = session.document.identity;
+  LayerFilter filter = read_layer_filter(identity);
+
+  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, app.settings.ui.control_height));
+  const bool enter = ui::input_text_with_hint("##layer-search", tr("Find Layers"), filter.query,
+                                              ImGuiInputTextFlags_EnterReturnsTrue);
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", static_cast<const char*>(tr("Enter goes to the first match. Esc clears the search text.")));
+  const LayerFilter snapshot = filter;
+
+  FilterArea area{filter, query_filtered_layers(session, filter)};
+  if (!area.result.ok()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.93f, 0.66f, 0.33f, 1.0f));
+    ImGui::TextWrapped("%s", static_cast<const char*>(tr(area.result.error())));
+    ImGui::PopStyleColor();
+    store_layer_filter(identity, filter);
+    return area;
+  }
+  const engine::Document& document = session.document;
+  const auto& records = document.layers.records;
+  const std::vector<std::uint64_t>& matches = *area.result->matches;
+  std::uint64_t selected = 0;
+  std::uint64_t outside = 0;
+  for (std::uint64_t i = 0; i < records.size(); ++i) {
+    if (!selected_or_active(document, i)) continue;
+    ++selected;
+    if (!contains(matches, i)) ++outside;
+  }
+  if (selected > 1) weak_label_text(tr_format("{} selected", {selected}));
+  if (outside > 0) weak_label_text(tr_format("{} selected outside this filter", {outside}));
+
+  bool changed = false;
+  if (filter.active()) {
+    const GroupQueryResult* groups = area.result->groups.get();
+    const bool has_adjustments = document.layers.groups && !document.layers.groups->adjustments.empty();
+    if (groups != nullptr && has_adjustments) {
+      weak_label_text(tr_format("Matches: {layers} layers, {groups} groups, {adjustments} adjustments.",
+                           {i18n::arg("layers", matches.size()), i18n::arg("groups", groups->matching_group_count),
+                            i18n::arg("adjustments", groups->matching_adjustment_count)}));
+    } else if (groups != nullptr) {
+      weak_label_text(tr_format("{} layers and {} groups match", {matches.size(), groups->matching_group_count}));
+    } else {
+      weak_label_text(tr_format("{} of {} layers", {matches.size(), records.size()}));
+    }
+    if (!contains(matches, document.layers.active)) weak_label(tr("Active layer is outside this filter."));
+
+    bool unselected_match = false;
+    for (std::uint64_t position : matches)
+      if (position != document.layers.active && !selected_or_active(document, position)) unselected_match = true;
+    const bool selection_outside = outside > 0;
+    const bool item_active = read_layers_panel_item(identity).kind != ActiveItemKind::none;
+    const bool enabled = !matches.empty() && layers_panel_idle(app);
+    std::optional<int> mode;
+    ImGui::PushID(static_cast<int>(document_widget_id("select-layer-matches", identity)));
+    ImGui::BeginDisabled(!(enabled && (unselected_match || selection_outside || item_active)));
+    if (ImGui::Button(tr("Select Matches"))) mode = 0;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", static_cast<const char*>(
+                                  tr("Replace the selection with matching layers only. If needed, activate the topmost match.")));
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::BeginDisabled(!(enabled && unselected_match && selection_outside));
+    if (ImGui::Button(tr("Add Matches"))) mode = 1;
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", static_cast<const char*>(tr("Keep the current selection and add matching layers.")));
+    ImGui::EndDisabled();
+    ImGui::SameLine();
+    if (ImGui::Button(tr("Clear Filters"))) filter = LayerFilter{};
+    ImGui::PopID();
+    if (mode) changed = select_filter_matches(app, matches, *mode);
+    if (enter && filter == snapshot && layers_panel_idle(app)) changed = go_to_first_match(app, *area.result) || changed;
+  }
+  store_layer_filter(identity, filter);
+  if (changed || filter != snapshot) area = FilterArea{filter, query_filtered_layers(session, filter)};
+  area.filter = filter;
+  return area;
+}
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,33 @@
+#pragma once
+// Above the rows: the search field, the counts of what the filter matches
+// and the buttons that make the matches the layer selection.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "desktop/panels/layers/layer_filter.h"
+#include "desktop/panels/layers/layer_queries.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+struct FilterArea {
+  LayerFilter filter;
+  Result<FilteredLayers, std::string> result = fail(std::string());
+};
+
+LayerFilter read_layer_filter(std::uint64_t document_identity);
+void store_layer_filter(std::uint64_t document_identity, const LayerFilter& filter);
+
+// No contact, no desktop operation, no canvas pointer held.
+bool layers_panel_idle(const App& app);
+
+// Mode 0 replaces the selection with the matches, mode 1 adds them; true
+// when the selection changed.
+bool select_filter_matches(App& app, std::span<const std::uint64_t> positions, int mode);
+
+FilterArea show_layer_filter_area(App& app);
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,59 @@
+#include "desktop/panels/layers/layers_panel.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <utility>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "desktop/app/app.h"
+#include "desktop/panels/layers/drop_step.h"
+#include "desktop/panels/layers/filter_area.h"
+#include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/request_runner.h"
+#include "desktop/panels/layers/rows.h"
+#include "engine/document/document.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::desktop {
+
+void request_layers_panel_frame(App& app) { app.environment.main_window.repaints().request_repaint(); }
+
+void show_panel_hint(const configuration::Appearance& appearance, const char* text) {
+  const float available = ImGui::GetContentRegionAvail().x;
+  const float width = std::clamp(available - appearance.item_spacing, 0.0f, std::max(available, 0.0f));
+  if (width <= 0.0f) return;
+  ImFont* font = ImGui::GetFont();
+  const ImVec2 size = font->CalcTextSizeA(appearance.font_size, FLT_MAX, width, text);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::Dummy(size);
+  ImGui::GetWindowDrawList()->AddText(font, appearance.font_size, at, ImGui::GetColorU32(ImGuiCol_TextDisabled), text,
+                                      nullptr, width);
+}
+
+void show_layers_panel(App& app) {
+  const std::uint64_t identity = app.session().document.identity;
+  const bool item_active = read_layers_panel_item(identity).kind != ActiveItemKind::none;
+  // The toolbar keeps its captured selection only while a layer is inspected.
+  if (item_active) ui::forget_widget_state(ImHashStr("layer-toolbar-captured-selection"));
+  std::vector<Action> requests;
+
+  // The toolbar, the link row, the inspector and the mask section stand
+  // here, in this order, as their parts of the panel land.
+
+  const FilterArea filtered = show_layer_filter_area(app);
+
+  const std::uint32_t panel_id = ImGui::GetID("layers-panel");
+  RowDragRegistry registry;
+  const ImVec2 region(0.0f, std::max(ImGui::GetContentRegionAvail().y, 1.0f));
+  if (ImGui::BeginChild("layer-rows", region, false, ImGuiWindowFlags_NoSavedSettings)) {
+    show_layer_rows(app, filtered, registry, requests, panel_id);
+    show_row_drop(app, registry, filtered.filter.active(), requests, panel_id);
+  }
+  ImGui::EndChild();
+
+  run_layers_panel_requests(app, std::move(requests), panel_run_facts(app));
+}
+
+}  // namespace tavelu::desktop

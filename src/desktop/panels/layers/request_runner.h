@@ -1,0 +1,42 @@
+#pragma once
+// The end of the Layers panel's frame: the requests its sections queued,
+// run in order through the desktop's runners; the first failure drops the
+// rest. Renames wait as name drafts while the canvas is busy, and during an
+// open pen contact only the first request runs.
+
+#include <cstdint>
+#include <vector>
+
+#include "common/action.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+// What the run reads of the application besides the session.
+struct PanelRunFacts {
+  // The session's contact slot or its recording slot is occupied.
+  bool contact_open = false;
+  // A desktop draft window holds the canvas.
+  bool canvas_held = false;
+  // One of the canvas's pointer flags is set.
+  bool pointer_activity = false;
+  // A held tool shortcut is available.
+  bool held_shortcuts = false;
+  bool interaction_active = false;
+  // The toolbar works on a captured selection.
+  bool captured_selection = false;
+  bool adjustment_active = false;
+};
+
+PanelRunFacts panel_run_facts(const App& app);
+
+// A typed layer name kept while its rename could not run.
+struct LayerNameDraft {
+  std::string text;
+};
+
+// Runs `requests` (the frame's list, consumed).
+void run_layers_panel_requests(App& app, std::vector<Action> requests, const PanelRunFacts& facts);
+
+}  // namespace tavelu::desktop

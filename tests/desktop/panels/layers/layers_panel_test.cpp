@@ -1,0 +1,406 @@
+// The Layers panel over a real App and headless frames: the end-of-frame
+// run of queued requests, the group query cache, the group operations'
+// follow-ups, and a row dragged onto another.
+
+#include "desktop/panels/layers/layers_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "application/session/executor.h"
+#include "../../app/app_fixture.h"
+#include "desktop/panels/layers/drop_step.h"
+#include "desktop/panels/layers/filter_area.h"
+#include "desktop/panels/layers/group_operations.h"
+#include "desktop/panels/layers/layer_queries.h"
+#include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/request_runner.h"
+#include "desktop/panels/layers/requests.h"
+#include "desktop/panels/layers/rows.h"
+#include "engine/edits/layer_selection.h"
+#include "support/item_walk.h"
+
+namespace tavelu::desktop {
+namespace {
+
+json::Value run(App& app, std::string_view action, json::Value args) {
+  auto answer = application::execute_action(app.session(), Action{std::string(action), std::move(args), std::nullopt}, true);
+  EXPECT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error().message);
+  return answer.ok() ? *answer : json::Value();
+}
+
+std::vector<std::uint64_t> layer_ids(const App& app) {
+  std::vector<std::uint64_t> ids;
+  for (const auto& record : app.session().document.layers.records) ids.push_back(record.id);
+  return ids;
+}
+
+TEST(LayersPanelRun, TheFirstFailureStopsTheRest) {
+  AppHarness harness("layers-run");
+  App& app = harness.start();
+  const std::size_t before = app.session().document.layers.records.size();
+  const Action failing = new_action_request("layer.delete", json::Value{{"layer_id", 999}});
+  // What the executor answers to the failing request on its own.
+  auto refused = application::execute_action(app.session(), failing, true);
+  ASSERT_FALSE(refused.ok());
+  harness.ui.frame([&](const ui::FrameInput&) {
+    run_layers_panel_requests(app,
+                              {new_action_request("layer.add", json::Value::object()), failing,
+                               new_action_request("layer.add", json::Value::object())},
+                              PanelRunFacts{});
+  });
+  EXPECT_EQ(app.session().document.layers.records.size(), before + 1);
+  EXPECT_EQ(app.status_text, refused.error().code + ": " + refused.error().message);
+}
+
+TEST(LayersPanelRun, RenamesWaitAsDraftsWhileTheCanvasIsHeld) {
+  AppHarness harness("layers-renames");
+  App& app = harness.start();
+  const std::uint64_t id = app.session().document.layers.records[0].id;
+  harness.ui.frame([&](const ui::FrameInput&) {
+    PanelRunFacts held;
+    held.canvas_held = true;
+    run_layers_panel_requests(app, {new_action_request("layer.rename", json::Value{{"layer_id", id}, {"name", "Ink"}})},
+                              held);
+    const auto* draft =
+        ui::find_widget_state<LayerNameDraft>(document_widget_id("layer-name", app.session().document.identity, id));
+    ASSERT_NE(draft, nullptr);
+    EXPECT_EQ(draft->text, "Ink");
+    EXPECT_EQ(app.session().document.layers.records[0].name, "");
+    run_layers_panel_requests(app, {new_action_request("layer.rename", json::Value{{"layer_id", id}, {"name", "Ink"}})},
+                              PanelRunFacts{});
+  });
+  EXPECT_EQ(app.session().document.layers.records[0].name, "Ink");
+}
+
+TEST(LayersPanelQueries, TheGroupQueryRunsOncePerState) {
+  AppHarness harness("layers-query");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  const std::uint64_t first = app.session().document.layers.records[0].id;
+  run(app, "group.create", json::Value{{"members", {{{"kind", "layer"}, {"id", first}}}}, {"name", "Face"}});
+  ASSERT_TRUE(app.session().document.layers.groups.has_value());
+  harness.ui.frame([&](const ui::FrameInput&) {
+    application::PaintingSession& session = app.session();
+    auto once = group_query(session, LayerFilter{});
+    ASSERT_TRUE(once.ok()) << once.error();
+    auto twice = group_query(session, LayerFilter{});
+    ASSERT_TRUE(twice.ok());
+    // The same shared record: the query did not run again.
+    EXPECT_EQ(once->get(), twice->get());
+    EXPECT_EQ((*once)->groups.size(), 1u);
+
+    session.revision += 1;
+    EXPECT_EQ(group_query(session, LayerFilter{})->get(), once->get());
+
+    auto filtered = group_query(session, LayerFilter{"face", 2, 2, 0, 255});
+    ASSERT_TRUE(filtered.ok()) << filtered.error();
+    EXPECT_NE(filtered->get(), once->get());
+    EXPECT_EQ(group_query(session, LayerFilter{})->get(), once->get());
+    EXPECT_EQ(group_query(session, LayerFilter{"face", 2, 2, 0, 255})->get(), filtered->get());
+    EXPECT_NE(group_query(session, LayerFilter{"fac", 2, 2, 0, 255})->get(), filtered->get());
+
+    run(app, "layer.rename", json::Value{{"layer_id", first}, {"name", "Ink"}});
+    auto renamed = group_query(session, LayerFilter{});
+    ASSERT_TRUE(renamed.ok());
+    EXPECT_NE(renamed->get(), once->get());
+
+    session.document.compositing.generation += 1;
+    EXPECT_NE(group_query(session, LayerFilter{})->get(), renamed->get());
+  });
+}
+
+TEST(LayersPanelQueries, AFlatDocumentsMatchesAreCachedToo) {
+  AppHarness harness("layers-flat-query");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.rename", json::Value{{"layer_id", app.session().document.layers.records[1].id}, {"name", "Ink"}});
+  harness.ui.frame([&](const ui::FrameInput&) {
+    auto all = query_filtered_layers(app.session(), LayerFilter{});
+    ASSERT_TRUE(all.ok()) << all.error();
+    EXPECT_EQ(*all->positions, (std::vector<std::uint64_t>{0, 1}));
+    auto ink = query_filtered_layers(app.session(), LayerFilter{"ink", 2, 2, 0, 255});
+    ASSERT_TRUE(ink.ok()) << ink.error();
+    EXPECT_EQ(*ink->matches, std::vector<std::uint64_t>{1});
+    EXPECT_EQ(query_filtered_layers(app.session(), LayerFilter{"ink", 2, 2, 0, 255})->matches.get(), ink->matches.get());
+  });
+}
+
+TEST(LayersPanelGroups, FollowUpsOfGroupActions) {
+  AppHarness harness("layers-groups");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  harness.ui.frame([&](const ui::FrameInput&) {
+    const std::uint64_t identity = app.session().document.identity;
+    ASSERT_TRUE(run_group_action(app, new_action_request("group.create_selected", json::Value::object())));
+    const ActiveItemRead active = read_active_group_in_layers_panel(identity);
+    ASSERT_TRUE(active.is_set);
+    const std::uint64_t group = active.id;
+    ASSERT_TRUE(app.session().document.layers.groups.has_value());
+    EXPECT_EQ(app.session().document.layers.groups->groups.at(0).id, group);
+
+    // A name draft goes with a rename; an opacity draft stays current
+    // through a visibility change and goes with an opacity change.
+    ui::widget_state<GroupNameDraft>(document_widget_id("group-name", identity, group)).text = "Typed";
+    ui::widget_state<GroupOpacityDraft>(document_widget_id("group-opacity", identity, group)) =
+        GroupOpacityDraft{0.25f, app.session().revision, app.session().document.compositing.generation};
+    ASSERT_TRUE(run_group_action(app, new_action_request("group.set", json::Value{{"group_id", group}, {"name", "Face"}})));
+    EXPECT_EQ(ui::find_widget_state<GroupNameDraft>(document_widget_id("group-name", identity, group)), nullptr);
+    ASSERT_TRUE(run_group_action(app, new_action_request("group.set", json::Value{{"group_id", group}, {"visible", false}})));
+    const auto* opacity = ui::find_widget_state<GroupOpacityDraft>(document_widget_id("group-opacity", identity, group));
+    ASSERT_NE(opacity, nullptr);
+    EXPECT_EQ(opacity->revision, app.session().revision);
+    ASSERT_TRUE(run_group_action(app, new_action_request("group.set", json::Value{{"group_id", group}, {"opacity", 0.5}})));
+    EXPECT_EQ(ui::find_widget_state<GroupOpacityDraft>(document_widget_id("group-opacity", identity, group)), nullptr);
+
+    // A move into a collapsed group expands it.
+    LayersPanelActiveItem item = read_layers_panel_item(identity);
+    item.collapsed_groups = {group};
+    write_layers_panel_item(identity, item);
+    const std::uint64_t loose = app.session().document.layers.records[0].id == app.session().document.layers.groups->groups[0].children[0].id
+                                    ? app.session().document.layers.records[1].id
+                                    : app.session().document.layers.records[0].id;
+    ASSERT_TRUE(run_group_action(
+        app, new_action_request("group.move", json::Value{{"items", {{{"kind", "layer"}, {"id", loose}}}},
+                                                          {"parent_id", group},
+                                                          {"index", 0}})));
+    EXPECT_TRUE(read_layers_panel_item(identity).collapsed_groups.empty());
+
+    // A refused delete keeps the group active and tells why.
+    EXPECT_FALSE(run_group_action(app, new_action_request("group.delete", json::Value{{"group_id", 999}})));
+    EXPECT_TRUE(read_active_group_in_layers_panel(identity).is_set);
+    EXPECT_NE(app.status_text.find(": "), std::string::npos);
+    ASSERT_TRUE(run_group_action(app, new_action_request("group.ungroup", json::Value{{"group_id", group}})));
+    EXPECT_FALSE(read_active_group_in_layers_panel(identity).is_set);
+  });
+}
+
+TEST(LayersPanelMatches, SelectAndAddMatches) {
+  AppHarness harness("layers-matches");
+  App& app = harness.start();
+  for (int i = 0; i < 3; ++i) run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> ids = layer_ids(app);
+  ASSERT_EQ(ids.size(), 4u);
+  harness.ui.frame([&](const ui::FrameInput&) {
+    engine::Document& document = app.session().document;
+    const std::uint64_t identity = document.identity;
+    run(app, "layer.select", json::Value{{"layer_id", ids[3]}});
+    // The active layer lies outside the matches: the topmost match becomes active.
+    const std::vector<std::uint64_t> lower = {0, 1};
+    EXPECT_TRUE(select_filter_matches(app, lower, 0));
+    EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document), (std::vector<std::uint64_t>{ids[0], ids[1]}));
+    EXPECT_EQ(app.session().document.layers.active, 1u);
+
+    // Adding keeps the selection and the active layer.
+    const std::vector<std::uint64_t> top = {3};
+    EXPECT_TRUE(select_filter_matches(app, top, 1));
+    EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document),
+              (std::vector<std::uint64_t>{ids[0], ids[1], ids[3]}));
+    EXPECT_EQ(app.session().document.layers.active, 1u);
+
+    // The same selection again runs nothing but still clears the active
+    // group and the shift-click anchor.
+    remember_active_group_in_layers_panel(identity, true, 5);
+    ui::widget_state<int>(document_widget_id("layer-selection-anchor", identity)) = 2;
+    const std::uint64_t revision = app.session().revision;
+    const std::vector<std::uint64_t> same = {0, 1, 3};
+    EXPECT_FALSE(select_filter_matches(app, same, 0));
+    EXPECT_EQ(app.session().revision, revision);
+    EXPECT_FALSE(read_active_group_in_layers_panel(identity).is_set);
+    EXPECT_EQ(ui::find_widget_state<int>(document_widget_id("layer-selection-anchor", identity)), nullptr);
+    const std::vector<std::uint64_t> none;
+    EXPECT_FALSE(select_filter_matches(app, none, 0));
+  });
+}
+
+// The panel's filter area, rows and drop step in a window of their own.
+struct PanelScene {
+  RowDragRegistry registry;
+  void draw(App& app) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(320, 600));
+    ImGui::Begin("layers-test", nullptr, ImGuiWindowFlags_NoDecoration);
+    std::vector<Action> requests;
+    const FilterArea filtered = show_layer_filter_area(app);
+    const std::uint32_t panel_id = ImGui::GetID("layers-panel");
+    registry = RowDragRegistry{};
+    ImGui::BeginChild("layer-rows", ImVec2(0, 0));
+    show_layer_rows(app, filtered, registry, requests, panel_id);
+    show_row_drop(app, registry, filtered.filter.active(), requests, panel_id);
+    ImGui::EndChild();
+    ImGui::End();
+    run_layers_panel_requests(app, std::move(requests), panel_run_facts(app));
+  }
+  ImVec2 at(std::size_t row, float fraction) const {
+    const RowDragRecord& r = registry.rows.at(row);
+    return ImVec2((r.min_x + r.max_x) / 2, r.min_y + fraction * (r.max_y - r.min_y));
+  }
+};
+
+TEST(LayersPanelDrag, ARowDroppedBelowAnotherReordersTheStack) {
+  AppHarness harness("layers-drag");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> before = layer_ids(app);
+  ASSERT_EQ(before.size(), 3u);
+  PanelScene scene;
+  const auto frame = [&] { harness.ui.frame([&](const ui::FrameInput&) { scene.draw(app); }); };
+  frame();
+  ASSERT_EQ(scene.registry.rows.size(), 3u);
+  // Rows run from the top: row 0 is the topmost layer.
+  EXPECT_EQ(scene.registry.rows[0].item.id, before[2]);
+  const ImVec2 start = scene.at(0, 0.5f);
+  const ImVec2 drop = scene.at(2, 0.8f);
+  harness.ui.move_pointer(start);
+  frame();
+  harness.ui.press();
+  frame();
+  harness.ui.move_pointer(ImVec2(start.x, start.y + 12));
+  frame();
+  EXPECT_NE(app.layers_panel.drag, nullptr);
+  harness.ui.move_pointer(drop);
+  frame();
+  harness.ui.release();
+  frame();
+  EXPECT_EQ(app.layers_panel.drag, nullptr);
+  // The topmost layer now lies at the bottom.
+  EXPECT_EQ(layer_ids(app), (std::vector<std::uint64_t>{before[2], before[0], before[1]})) << app.status_text;
+}
+
+TEST(LayersPanelDrag, LosingTheWindowsFocusEndsTheDrag) {
+  AppHarness harness("layers-focus-drag");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> before = layer_ids(app);
+  PanelScene scene;
+  const auto frame = [&] {
+    harness.ui.frame([&](const ui::FrameInput& input) {
+      app.layers_panel.window_focused = input.focused;
+      scene.draw(app);
+    });
+  };
+  frame();
+  const ImVec2 start = scene.at(0, 0.5f);
+  harness.ui.move_pointer(start);
+  frame();
+  harness.ui.press();
+  frame();
+  harness.ui.move_pointer(ImVec2(start.x, start.y + 12));
+  frame();
+  ASSERT_NE(app.layers_panel.drag, nullptr);
+  harness.ui.focus(false);
+  frame();
+  EXPECT_EQ(app.layers_panel.drag, nullptr);
+  harness.ui.focus(true);
+  harness.ui.move_pointer(scene.at(2, 0.8f));
+  frame();
+  harness.ui.release();
+  frame();
+  EXPECT_EQ(layer_ids(app), before);
+}
+
+TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
+  AppHarness harness("layers-stale-drag");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> before = layer_ids(app);
+  PanelScene scene;
+  const auto frame = [&] { harness.ui.frame([&](const ui::FrameInput&) { scene.draw(app); }); };
+  frame();
+  const ImVec2 start = scene.at(0, 0.5f);
+  harness.ui.move_pointer(start);
+  frame();
+  harness.ui.press();
+  frame();
+  harness.ui.move_pointer(ImVec2(start.x, start.y + 12));
+  frame();
+  ASSERT_NE(app.layers_panel.drag, nullptr);
+  // Another client changes the document meanwhile.
+  run(app, "layer.set", json::Value{{"layer_id", before[0]}, {"visible", false}});
+  harness.ui.move_pointer(scene.at(2, 0.8f));
+  frame();
+  harness.ui.release();
+  frame();
+  EXPECT_EQ(layer_ids(app), before);
+}
+
+TEST(LayersPanelMatches, EnterInTheSearchFieldSelectsTheTopmostMatch) {
+  AppHarness harness("layers-enter");
+  App& app = harness.start();
+  for (int i = 0; i < 3; ++i) run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> ids = layer_ids(app);
+  run(app, "layer.rename", json::Value{{"layer_id", ids[1]}, {"name", "Ink"}});
+  run(app, "layer.rename", json::Value{{"layer_id", ids[3]}, {"name", "Ink line"}});
+  run(app, "layer.select", json::Value{{"layer_id", ids[0]}});
+  PanelScene scene;
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput&) { scene.draw(app); };
+  harness.ui.frame([&](const ui::FrameInput&) {
+    store_layer_filter(app.session().document.identity, LayerFilter{"ink", 2, 2, 0, 255});
+  });
+  harness.ui.frame(body);
+  // Only the matches are rows, the topmost first.
+  ASSERT_EQ(scene.registry.rows.size(), 2u);
+  EXPECT_EQ(scene.registry.rows[0].item.id, ids[3]);
+  harness.ui.click(ImVec2(100, 17));
+  harness.ui.frames(3, body);
+  harness.ui.tap(ui::Key::Enter);
+  harness.ui.frames(3, body);
+  EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document), std::vector<std::uint64_t>{ids[3]});
+  EXPECT_EQ(app.session().document.layers.active, 3u);
+}
+
+TEST(LayersPanelHint, TakesTheRowsWidthOrNoSpaceAtAll) {
+  test::HeadlessUi ui;
+  const configuration::Appearance look;
+  ui.frame([&](const ui::FrameInput&) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(200, 400));
+    ImGui::Begin("hints", nullptr, ImGuiWindowFlags_NoDecoration);
+    const float top = ImGui::GetCursorPosY();
+    show_panel_hint(look, "A hint long enough to wrap onto a second line in two hundred points");
+    const float after = ImGui::GetCursorPosY();
+    EXPECT_GT(after - top, 1.5f * ImGui::GetTextLineHeight());
+    // A row already full: nothing drawn, the cursor stays on the row.
+    ImGui::Button("wide", ImVec2(ImGui::GetContentRegionAvail().x, 0));
+    ImGui::SameLine();
+    const ImVec2 before = ImGui::GetCursorPos();
+    show_panel_hint(look, "gone");
+    EXPECT_EQ(ImGui::GetCursorPos().x, before.x);
+    EXPECT_EQ(ImGui::GetCursorPos().y, before.y);
+    ImGui::End();
+  });
+}
+
+TEST(LayersPanelMenu, AClickedEntryRunsAtTheEndOfTheFrame) {
+  AppHarness harness("layers-menu");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.select", json::Value{{"layer_id", app.session().document.layers.records[0].id}});
+  const std::vector<std::uint64_t> before = layer_ids(app);
+  PanelScene scene;
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput&) { scene.draw(app); };
+  harness.ui.frame(body);
+  // The top row is not selected: its menu acts on that layer alone.
+  harness.ui.click(scene.at(0, 0.5f), ui::PointerButton::secondary);
+  harness.ui.frames(3, body);
+  const auto popups = test::open_popups(harness.ui);
+  ASSERT_FALSE(popups.empty());
+  const ImGuiID duplicate = test::item_id(popups.back(), "Duplicate Layer");
+  const auto items = test::walk_items(harness.ui, body, popups.back());
+  ASSERT_TRUE(items.contains(duplicate));
+  harness.ui.click(items.at(duplicate));
+  harness.ui.frames(2, body);
+  EXPECT_TRUE(test::open_popups(harness.ui).empty());
+  const std::vector<std::uint64_t> after = layer_ids(app);
+  ASSERT_EQ(after.size(), 3u) << app.status_text;
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

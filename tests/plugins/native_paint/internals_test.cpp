@@ -96,9 +96,9 @@ TEST_F(InstructionSets, ColourLoops) {
   }
 }
 
-// The loops replace the rules' integer divisions by exact equivalents:
+// The loops replace the scalar formulas' integer divisions by exact equivalents:
 // every colour alpha over every pixel alpha, for edge channel values.
-TEST(PixelLoops, ColourFillsFollowTheRulesExactly) {
+TEST(PixelLoops, ColourFillsMatchTheScalarFormulasExactly) {
   const std::uint32_t channels[] = {0, 1, 2, 127, 128, 200, 254, 255};
   std::vector<std::uint32_t> backdrop;
   for (std::uint32_t a = 0; a < 256; ++a)

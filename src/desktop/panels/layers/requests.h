@@ -1,6 +1,6 @@
 #pragma once
 // The requests the Layers panel queues instead of editing the document, and
-// the rules that recognise and rewrite them.
+// the functions that recognise and rewrite them.
 
 #include <cstdint>
 #include <span>

@@ -13,6 +13,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/nodes/graph_editor.h"
 #include "desktop/panels/nodes/nodes_apply.h"
+#include "desktop/panels/nodes/panel_text.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "desktop/panels/nodes/stack_rules.h"
 #include "desktop/panels/nodes/working_graph.h"
@@ -175,20 +176,33 @@ void show_nodes_toolbar(NodesTabState& state, const engine::Document& document,
   ImGui::Checkbox(compositing_text(tr_key("Live Preview")), &state.live_preview);
 }
 
-// The curves body's rows at the node width, for a fit before it is drawn.
+// The curves body's rows at their widest, at the node width, for a fit
+// before it is drawn.
 float estimate_curves_height(float node_width, const configuration::Appearance& look) {
   const float spacing = ImGui::GetStyle().ItemSpacing.y;
-  const auto text = [&](const char* english) {
-    return ImGui::CalcTextSize(compositing_text(english), nullptr, false, std::max(node_width, 1.0f)).y + spacing;
+  const float button_margins = 2 * ImGui::GetStyle().FramePadding.y;
+  const auto text = [&](const char* english) { return measure_panel_text(english, node_width) + spacing; };
+  const auto wrapped = [&](const std::string& shown) {
+    return ImGui::CalcTextSize(shown.c_str(), nullptr, false, std::max(node_width, 1.0f)).y + spacing;
   };
   const float control = std::max(look.control_height, ImGui::GetFrameHeight()) + spacing;
   float sum = 0;
-  sum += 2 * (text(tr_key("Channel")) + control) + 2 * (text(tr_key("Interpolation")) + control);
+  // The channel and interpolation pickers, the point's two fields.
+  sum += text(tr_key("Channel")) + text(tr_key("Interpolation")) + text(tr_key("Input")) + text(tr_key("Output"));
+  sum += 4 * control + wrapped("255");
   sum += spacing + std::min(8 * control, node_width);
-  sum += ImGui::CalcTextSize(tr_format("Control Points {}/32", {32}).c_str(), nullptr, false, std::max(node_width, 1.0f)).y +
-         spacing + 2 * (text(tr_key("Input")) + control);
-  sum += 3 * control + text(tr_key("Curve Preview Unavailable")) +
-         text(tr_key("Click to add a point. Drag to move. Right-click to remove."));
+  sum += wrapped(tr_format("Control Points {}/32", {32}));
+  for (const char* message : {tr_key("Invalid Control Points"), tr_key("Curve preview pauses while drawing."),
+                              tr_key("Curve Preview Unavailable")})
+    sum += text(message);
+  for (const char* button : {tr_key("Remove Point"), tr_key("Reset Curve"), tr_key("Reset All Curves")})
+    sum += text(button) + button_margins;
+  float title = 0;
+  for (const char* scope :
+       {tr_key("Source Input"), tr_key("Source Output"), tr_key("Actual Input"), tr_key("Actual Output")})
+    title = std::max(title, wrapped(std::string(compositing_text(tr_key("Sampled"))) + " \u00b7 " +
+                                    std::string(compositing_text(scope)) + " #4294967295"));
+  sum += title + text(tr_key("Click to add a point. Drag to move. Right-click to remove."));
   return std::ceil(sum);
 }
 
@@ -215,16 +229,10 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
     state.groups_seen = structure;
   }
   if (structure) {
-    if (ImGui::Selectable(compositing_text(tr_key("Actual Composition")), state.view == NodesView::actual_composition,
-                          0, ImGui::CalcTextSize(compositing_text(tr_key("Actual Composition")))))
-      state.view = NodesView::actual_composition;
-    ImGui::SameLine();
-    if (ImGui::Selectable(compositing_text(tr_key("Layer Filters")), state.view == NodesView::layer_filters, 0,
-                          ImGui::CalcTextSize(compositing_text(tr_key("Layer Filters")))))
-      state.view = NodesView::layer_filters;
+    show_composition_view_switch(state.view);
     if (state.view == NodesView::actual_composition) {
-      // The read-only composition view comes with its own panel work.
-      ImGui::TextUnformatted(compositing_text(tr_key("Actual Composition")));
+      // The read-only composition graph below the header comes with its own view.
+      show_actual_composition_header(state.composition_fit_requested);
       *app.nodes_tab = std::move(state);
       return;
     }

@@ -45,6 +45,8 @@ struct NodesTabState {
   bool linked = false;
   bool live_preview = false;
   bool fit_requested = false;
+  // The Actual Composition page's own fit flag, read by the composition view.
+  bool composition_fit_requested = false;
 };
 
 struct NodesViewerContext {

@@ -88,12 +88,13 @@ bool dedicated_editor(engine::Node& node, NodeIndex slot, const std::string& typ
     if (auto* curves = node.kind.get_if<engine::NodeKind::Curves>()) {
       const engine::NativeBackend* backend =
           context.document != nullptr ? context.document->compositing.backend.get() : nullptr;
-      show_curves_editor(salted_id("curves-node", slot, identity), curves->curves, backend, context.contact_active);
+      show_curves_editor(salted_id("curves-node", slot, identity), curves->curves, backend, context.contact_active,
+                         context.histogram.get());
       return true;
     }
   } else if (type == "compositing.levels") {
     if (auto* levels = node.kind.get_if<engine::NodeKind::Levels>()) {
-      show_levels_editor(salted_id("levels-node", slot, 0), levels->parameters);
+      show_levels_editor(salted_id("levels-node", slot, 0), levels->parameters, context.histogram.get());
       return true;
     }
   } else if (type == "compositing.threshold" || type == "compositing.posterize") {

@@ -12,6 +12,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/nodes/graph_editor.h"
+#include "desktop/panels/nodes/histogram_result.h"
 #include "desktop/panels/nodes/nodes_apply.h"
 #include "desktop/panels/nodes/panel_text.h"
 #include "desktop/panels/nodes/plugin_text.h"
@@ -269,6 +270,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   context.linked = state.linked;
   context.backdrop_mixing = document.compositing.backend && document.compositing.backend->supports_backdrop_mixing();
   context.contact_active = app.session().contact.slot.has_value();
+  context.histogram = current_histogram_result(document);
 
   Toolbar toolbar{structure, changed_externally, false};
   show_nodes_toolbar(state, document, types, context, toolbar);

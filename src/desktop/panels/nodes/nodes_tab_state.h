@@ -3,12 +3,14 @@
 // hands to every node callback for one frame.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "application/workflows/node_descriptors.h"
 #include "common/action.h"
+#include "desktop/panels/nodes/histogram_underlay.h"
 #include "engine/graph/graph.h"
 #include "engine/graph/node.h"
 #include "ui/frame_clock.h"
@@ -59,6 +61,8 @@ struct NodesViewerContext {
   float area_x = 0, area_y = 0, area_width = 0, area_height = 0;
   // Absent while the document's graph changed behind the tab's back.
   const engine::Document* document = nullptr;
+  // Drawn under the curves and levels plots when present.
+  std::shared_ptr<const HistogramBins> histogram;
   float node_width = 0;
   std::uint32_t blend_modes = 1;
   float levels_height = 0;

@@ -19,7 +19,8 @@ void show_composition_view_switch(NodesView& view) {
     if (ImGui::Selectable(label, view == chosen, 0, ImGui::CalcTextSize(label))) view = chosen;
   };
   choice(tr_key("Actual Composition"), NodesView::actual_composition);
-  ImGui::SameLine();
+  // Apart enough that the chosen one's highlight does not touch the other.
+  ImGui::SameLine(0, 3 * ImGui::GetStyle().ItemSpacing.x);
   choice(tr_key("Layer Filters"), NodesView::layer_filters);
 }
 

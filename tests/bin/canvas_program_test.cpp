@@ -61,7 +61,7 @@ Result<RgbaImage, std::string> snapshot(const fs::path& endpoint, const fs::path
   return read_png(file);
 }
 
-// The Part's conversion, written apart: straight alpha over the 12-pixel checker.
+// The display conversion, written apart: straight alpha over the 12-pixel checker.
 std::uint32_t over_checker(std::uint32_t rgba, int x, int y) {
   const bool light = ((x / 12) ^ (y / 12)) % 2 == 0;
   const std::uint32_t k[3] = {light ? 253u : 243u, light ? 253u : 245u, light ? 253u : 247u};

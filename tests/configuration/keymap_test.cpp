@@ -7,7 +7,7 @@
 namespace tavelu::configuration {
 namespace {
 
-// Rows named in the Parts, by index.
+// Rows of the command table, by index.
 constexpr std::size_t kFileNew = 8;
 constexpr std::size_t kFileOpen = 9;
 constexpr std::size_t kFileSave = 12;

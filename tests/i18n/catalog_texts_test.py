@@ -11,9 +11,9 @@ import tempfile
 import unittest
 
 TOP = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-spec = importlib.util.spec_from_file_location("catalog_texts", os.path.join(TOP, "src", "i18n", "catalog_texts.py"))
-catalog_texts = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(catalog_texts)
+module_spec = importlib.util.spec_from_file_location("catalog_texts", os.path.join(TOP, "src", "i18n", "catalog_texts.py"))
+catalog_texts = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(catalog_texts)
 
 CODE = r'''
 // tr("not this: a comment")

@@ -35,10 +35,18 @@ std::uint32_t pack(Texel t) {
   return std::uint32_t{t.r} | std::uint32_t{t.g} << 8 | std::uint32_t{t.b} << 16 | std::uint32_t{t.a} << 24;
 }
 
+// A clone's resolver runs while the program loads, before the thread
+// sanitizer's runtime is up, so that build has the plain loop only.
+#if defined(__SANITIZE_THREAD__)
+#define TAVELU_ROW_CLONES
+#else
+#define TAVELU_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 // One expression for every alpha, 0 and 255 included (they give the
 // checker and the colour exactly), so the loop has no branch and
 // vectorises; built for AVX2 too, chosen when the processor has it.
-__attribute__((target_clones("avx2", "default"))) void convert_row(const std::uint32_t* row,
+TAVELU_ROW_CLONES void convert_row(const std::uint32_t* row,
                                                                    const std::uint32_t* k, std::uint32_t* target,
                                                                    std::uint64_t count) {
   for (std::uint64_t i = 0; i < count; ++i) {

@@ -36,7 +36,7 @@ struct LineCase {
 
 class WorkspaceLines : public ::testing::TestWithParam<LineCase> {};
 
-TEST_P(WorkspaceLines, ReadAsThePartSays) {
+TEST_P(WorkspaceLines, ReadAsWritten) {
   const LineCase& c = GetParam();
   WorkspaceSettings expected;
   expected.dock_enabled = true;

@@ -65,7 +65,7 @@ const std::string pointer_event_text =
     R"("xor":false},{"layer":1,"tile":1,"reuse":0,"xor":false}],"mask_version":1,"mask_changes":[{"mask_id":7,)"
     R"("tile":0,"block":{"bytes":"AQ=="},"xor":true}]})";
 
-// The genesis of a blank 100 x 70 canvas as the Part's Event table has it:
+// The genesis of a blank 100 x 70 canvas as the event table has it:
 // full metadata, no delta, an empty change list written as [].
 Event genesis_event() {
   Event event;

@@ -60,15 +60,15 @@ int tables_digest(const char* module, std::uint64_t& h) {
   h = 0xCBF29CE484222325ull;
   for (const Record& record : kRecords) {
     for (int step = 0; step <= kSteps; ++step) {
-      LevelsSpec spec{};
-      spec.header = AbiHeader{1, sizeof(LevelsSpec)};
-      spec.input_black = record.input_black;
-      spec.input_white = record.input_white;
-      spec.output_black = record.output_black;
-      spec.output_white = record.output_white;
-      spec.gamma = gamma_of(step);
+      LevelsSpec request{};
+      request.header = AbiHeader{1, sizeof(LevelsSpec)};
+      request.input_black = record.input_black;
+      request.input_white = record.input_white;
+      request.output_black = record.output_black;
+      request.output_white = record.output_white;
+      request.gamma = gamma_of(step);
       std::uint8_t table[256];
-      if (levels->levels_prepare(&spec, table, sizeof table) != TAVELU_OK) return 1;
+      if (levels->levels_prepare(&request, table, sizeof table) != TAVELU_OK) return 1;
       for (const std::uint8_t byte : table) h = mix(h, byte, 1);
     }
   }

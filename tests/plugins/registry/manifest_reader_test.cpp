@@ -21,7 +21,7 @@ std::string outcome(std::string_view text, Parse&& parse) {
 }
 
 // Every case of the reference tables: hand-written cases for each record and
-// each fault the Parts name, every top-level key with wrong values, nesting
+// each fault the reader names, every top-level key with wrong values, nesting
 // at the limit, and random mutations of full manifests.
 TEST(ManifestReader, AgreesWithTheReferenceTable) {
   auto lines = json::testing::read_fixture("manifest_cases.txt", fixture_folder);

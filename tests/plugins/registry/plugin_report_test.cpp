@@ -39,7 +39,7 @@ PluginRegistry fresh_start(const PluginFolder& folder) {
   return loaded.ok() ? std::move(loaded).value() : PluginRegistry{};
 }
 
-TEST(PluginReport, AFreshStartReportsTheSameBytesTwiceWithThePartsKeys) {
+TEST(PluginReport, AFreshStartReportsTheSameBytesTwiceWithTheReportKeys) {
   PluginFolder folder;
   const PluginRegistry registry = fresh_start(folder);
   const Value report = plugins_report_json(registry);

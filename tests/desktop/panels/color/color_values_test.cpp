@@ -84,7 +84,7 @@ TEST(ColorWheel, SideFollowsTheWidthWithin128And160) {
   for (const auto& c : cases) EXPECT_EQ(wheel_geometry_for_width(c.width), c.expected) << c.width;
 }
 
-TEST(ColorWheel, ThePartHeldIsDecidedByTheDistanceFromTheCentre) {
+TEST(ColorWheel, TheRegionHeldIsDecidedByTheDistanceFromTheCentre) {
   const WheelGeometry wheel = wheel_geometry_for_side(128);
   // Ring beyond 64 − 20 = 44 points from the centre.
   EXPECT_EQ(wheel_part_at(wheel, 64, 64), WheelDrag::square);

@@ -126,7 +126,9 @@ TEST(CurvesModel, PointEdits) {
   EXPECT_FALSE(add_curve_point(full, 3, 3));
   EXPECT_EQ(full.points.size(), 32u);
 
-  Curve two;
+  // Spelled out: GCC 12's sanitised -O2 build takes the default member
+  // initializer's list for uninitialised here.
+  Curve two{CurveInterpolation::smooth, {{0, 0}, {255, 255}}};
   EXPECT_FALSE(remove_curve_point(two, 0));
   Curve three{CurveInterpolation::smooth, {{0, 0}, {10, 10}, {255, 255}}};
   EXPECT_EQ(remove_curve_point(three, 2), 1u);

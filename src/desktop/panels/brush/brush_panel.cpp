@@ -256,12 +256,15 @@ void show_paint_mode_switch(App& app) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float width = std::max((ImGui::GetContentRegionAvail().x - 2 * spacing) / 3, 1.0f);
   ImGui::PushID("paint-mode");
+  // A segmented switch: each label centred in its third.
+  ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
   for (std::size_t i = 0; i < std::size(modes); ++i) {
     if (i > 0) ImGui::SameLine();
     if (ImGui::Selectable(tr(modes[i].label), app.brush_panel.toolbox_mode == modes[i].mode, 0,
                           ImVec2(width, app.settings.ui.control_height)))
       app.brush_panel.toolbox_mode = modes[i].mode;
   }
+  ImGui::PopStyleVar();
   ImGui::PopID();
 }
 

@@ -12,6 +12,7 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/docking/panel_focus.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/request_fields.h"
 #include "desktop/requests/request_openers.h"
@@ -112,10 +113,22 @@ void transform_open(App& app) {
   begin_free_transform(app, engine::TransformParameters{}, std::nullopt, std::nullopt, true);
 }
 
+// Of the window commands only "focus" is applied here yet.
+void focus_window_request(App& app, const json::Value& request) {
+  const auto command = request.find("value");
+  if (command == request.end() || !command->is_object()) return;
+  const auto operation = command->find("operation");
+  const auto panel = command->find("panel");
+  if (operation == command->end() || *operation != "focus" || panel == command->end() || !panel->is_string()) return;
+  if (focus_panel_tab(app.dock.layout, app.runtime->registry.panels, panel->get_ref<const std::string&>()))
+    app.environment.main_window.repaints().request_repaint();
+}
+
 // Window, layout, drop, named layout and capture requests: the window
 // commands answer them when they land; a screenshot of the main window is
 // queued already.
 void window_request(App& app, std::string_view id, const json::Value& request) {
+  if (id == "window.command") return focus_window_request(app, request);
   if (id != "screenshot") return;
   const std::string* path = string_value(request);
   if (path == nullptr) return;

@@ -1,6 +1,7 @@
 #include "desktop/panels/brush/brush_panel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "desktop/panels/brush/brush_arguments.h"
 #include "desktop/panels/brush/brush_panel_facts.h"
 #include "desktop/panels/brush/brush_panel_state.h"
+#include "desktop/panels/brush/brush_preview.h"
 #include "desktop/panels/brush/brush_size_chips.h"
 #include "desktop/panels/brush/brush_tip_row.h"
 #include "desktop/panels/brush/pressure_editor.h"
@@ -63,10 +65,6 @@ std::optional<ui::TextureInfo> tip_coverage_texture(App& app, const BrushPanelFa
   return textures.find(tip_coverage_texture_name);
 }
 
-// The strip's image comes from the brush preview worker; until it runs
-// here nothing is drawn and the caller keeps its placeholder.
-bool draw_brush_preview(App&, ImVec2, ImVec2, ImU32, bool) { return false; }
-
 void show_brush_tool_rows(App& app, const BrushPanelFacts& facts) {
   const configuration::Appearance& look = app.settings.ui;
   std::vector<const plugins::ToolDefinition*> presets;
@@ -87,14 +85,14 @@ void show_brush_tool_rows(App& app, const BrushPanelFacts& facts) {
     const bool selected = app.session().selected_tool == tool.id;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     if (ImGui::Selectable("##tool", selected, 0, ImVec2(cell, look.control_height))) clicked = tool.id;
-    // The title cut to its cell; hovering shows it whole.
+    // The title ends in an ellipsis where its cell cuts it; hovering shows it whole.
     const i18n::TranslatedText title = tr(tool.title);
     const ImVec2 size = ImGui::CalcTextSize(title);
     const float pad = ImGui::GetStyle().FramePadding.x;
-    const ImVec4 clip(at.x + pad, at.y, at.x + cell - pad, at.y + look.control_height);
-    ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(),
-                                        ImVec2(at.x + pad, at.y + (look.control_height - size.y) / 2),
-                                        ImGui::GetColorU32(ImGuiCol_Text), title, nullptr, 0, &clip);
+    const float top = at.y + (look.control_height - size.y) / 2;
+    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(at.x + pad, top),
+                              ImVec2(at.x + cell - pad, top + size.y), at.x + cell - pad, at.x + cell - pad, title,
+                              nullptr, &size);
     if (size.x > cell - 2 * pad && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", title.c_str());
     ImGui::PopID();
   }
@@ -126,7 +124,7 @@ void show_brush_tip_section(App& app, const BrushPanelFacts& facts) {
       draw->AddText(font, look.small_font_size, ImVec2(at.x + (width - size.x) / 2, at.y + (height - size.y) / 2),
                     packed(ui::rgb_word(colours.text_weak)), text);
     } else {
-      draw_brush_preview(app, at, end, packed(ui::rgb_word(colours.text)), facts.input_idle);
+      draw_brush_preview(app, nullptr, at, end, packed(ui::rgb_word(colours.text)), facts.input_idle);
     }
   }
 
@@ -258,12 +256,15 @@ void show_paint_mode_switch(App& app) {
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float width = std::max((ImGui::GetContentRegionAvail().x - 2 * spacing) / 3, 1.0f);
   ImGui::PushID("paint-mode");
+  // A segmented switch: each label centred in its third.
+  ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
   for (std::size_t i = 0; i < std::size(modes); ++i) {
     if (i > 0) ImGui::SameLine();
     if (ImGui::Selectable(tr(modes[i].label), app.brush_panel.toolbox_mode == modes[i].mode, 0,
                           ImVec2(width, app.settings.ui.control_height)))
       app.brush_panel.toolbox_mode = modes[i].mode;
   }
+  ImGui::PopStyleVar();
   ImGui::PopID();
 }
 

@@ -5,12 +5,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/brush/brush_parameters.h"
 
 namespace tavelu::desktop {
+
+class StrokePreviews;
 
 // The brush-type tool last used in one role (brush or eraser) and its
 // settings without the colours; the tip is shared.
@@ -53,6 +56,9 @@ struct BrushPanelState {
   // The swatch's dab texture and the tip it shows.
   bool has_tip_coverage = false;
   std::optional<engine::PresetParameters> tip_coverage_of;
+  // The stroke preview worker; none runs yet, and the strip keeps its
+  // placeholder.
+  std::shared_ptr<StrokePreviews> previews;
 };
 
 }  // namespace tavelu::desktop

@@ -178,20 +178,26 @@ void show_pressure_editor(App& app) {
     draw->AddLine(ImVec2(lo.x, lo.y + f * area_h), ImVec2(hi.x, lo.y + f * area_h), line, 1.0f);
   }
   draw->AddRect(lo, hi, line, 0, 0, 1.0f);
-  const std::optional<engine::PressurePoints> drawn_curve =
-      curve_mode ? std::optional<engine::PressurePoints>(engine::PressurePoints{shown[0], shown[1], shown[2]})
-                 : std::nullopt;
-  std::vector<ImVec2> samples;
-  samples.reserve(33);
-  for (int k = 0; k <= 32; ++k) {
-    const float p = static_cast<float>(k) / 32.0f;
-    const float response = pressure_response(drawn_curve, gamma, p);
-    samples.emplace_back(lo.x + p * area_w, hi.y - response * area_h);
-  }
   const ImU32 accent = packed(ui::rgb_word(colours.accent));
+  const ImU32 band = packed(ui::rgb_word(colours.accent), 48);
+  PressureShape& shape = ui::widget_state<PressureShape>(ImGui::GetID("pressure-shape"));
+  update_pressure_shape(shape, PressureShapeInputs{.curve_mode = curve_mode,
+                                                   .points = shown,
+                                                   .gamma = gamma,
+                                                   .pressure_size = app.brush_mirror.pressure_size,
+                                                   .pressure_opacity = app.brush_mirror.pressure_opacity,
+                                                   .minimum_radius = app.brush_mirror.minimum_radius,
+                                                   .minimum_opacity = brush.minimum_opacity,
+                                                   .left = lo.x,
+                                                   .top = lo.y,
+                                                   .right = lo.x + area_w,
+                                                   .bottom = hi.y,
+                                                   .band_colour = band,
+                                                   .line_colour = accent});
+  std::array<ImVec2, pressure_shape_samples> samples;
+  for (std::size_t k = 0; k < samples.size(); ++k) samples[k] = ImVec2(shape.samples[k].x, shape.samples[k].y);
   for (std::size_t k = 0; k + 1 < samples.size(); ++k)
-    draw->AddQuadFilled(samples[k], samples[k + 1], ImVec2(samples[k + 1].x, hi.y), ImVec2(samples[k].x, hi.y),
-                        packed(ui::rgb_word(colours.accent), 48));
+    draw->AddQuadFilled(samples[k], samples[k + 1], ImVec2(samples[k + 1].x, hi.y), ImVec2(samples[k].x, hi.y), band);
   draw->AddPolyline(samples.data(), static_cast<int>(samples.size()), accent, 0, 2.0f);
 
   float marker = 0.5f;

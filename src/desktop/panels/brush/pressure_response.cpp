@@ -64,4 +64,20 @@ float pressure_response(const std::optional<engine::PressurePoints>& curve, floa
   return static_cast<float>(std::pow(std::clamp(static_cast<double>(pressure), 0.0, 1.0), static_cast<double>(gamma)));
 }
 
+bool update_pressure_shape(PressureShape& shape, const PressureShapeInputs& inputs) {
+  if (shape.built_from && *shape.built_from == inputs) return false;
+  const std::optional<engine::PressurePoints> curve =
+      inputs.curve_mode ? std::optional(engine::PressurePoints{inputs.points[0], inputs.points[1], inputs.points[2]})
+                        : std::nullopt;
+  const float width = std::max(inputs.right - inputs.left, 1.0f);
+  const float height = std::max(inputs.bottom - inputs.top, 1.0f);
+  for (int k = 0; k < pressure_shape_samples; ++k) {
+    const float p = static_cast<float>(k) / static_cast<float>(pressure_shape_samples - 1);
+    shape.samples[static_cast<std::size_t>(k)] = {inputs.left + p * width,
+                                                   inputs.bottom - pressure_response(curve, inputs.gamma, p) * height};
+  }
+  shape.built_from = inputs;
+  return true;
+}
+
 }  // namespace tavelu::desktop

@@ -4,6 +4,7 @@
 // point a drag picks and moves.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -52,5 +53,40 @@ std::uint8_t dragged_pressure_percentage(const std::array<std::uint8_t, 3>& poin
 
 // The response at pressure p: p^gamma, or the curve's value.
 float pressure_response(const std::optional<engine::PressurePoints>& curve, float gamma, float pressure);
+
+// What the plot's curve is drawn from; the shape is rebuilt only when one
+// of these changes.
+struct PressureShapeInputs {
+  bool curve_mode = false;
+  std::array<std::uint8_t, 3> points{};
+  float gamma = 1.0f;
+  bool pressure_size = true;
+  bool pressure_opacity = false;
+  float minimum_radius = 0.0f;
+  float minimum_opacity = 0.0f;
+  // The drawing area in screen points.
+  float left = 0, top = 0, right = 0, bottom = 0;
+  std::uint32_t band_colour = 0;
+  std::uint32_t line_colour = 0;
+  bool operator==(const PressureShapeInputs&) const = default;
+};
+
+inline constexpr int pressure_shape_samples = 33;
+
+struct PressureShapePoint {
+  float x = 0;
+  float y = 0;
+  bool operator==(const PressureShapePoint&) const = default;
+};
+
+struct PressureShape {
+  std::optional<PressureShapeInputs> built_from;
+  // The response at the pressures k / 32, in screen points.
+  std::array<PressureShapePoint, pressure_shape_samples> samples{};
+};
+
+// Samples the response again when the inputs differ from the ones the
+// shape was built from; true when it did.
+bool update_pressure_shape(PressureShape& shape, const PressureShapeInputs& inputs);
 
 }  // namespace tavelu::desktop

@@ -277,5 +277,49 @@ TEST(TipCoverage, TheRequestCarriesTheTipAndCoverageBecomesPremultipliedWhite) {
             (std::vector<std::uint8_t>{0, 0, 0, 0, 128, 128, 128, 128, 255, 255, 255, 255}));
 }
 
+TEST(PressureShape, SampledAgainOnlyWhenAnInputOfTheShapeChanges) {
+  const PressureShapeInputs base{.curve_mode = false, .gamma = 2.0f, .left = 10, .top = 20, .right = 74, .bottom = 84,
+                                 .band_colour = 1, .line_colour = 2};
+  PressureShape shape;
+  ASSERT_TRUE(update_pressure_shape(shape, base));
+  // p^2 over a 64-point square: p = 0.5 at x 42 gives 0.25, 16 points up.
+  EXPECT_EQ(shape.samples[0], (PressureShapePoint{10, 84}));
+  EXPECT_EQ(shape.samples[16], (PressureShapePoint{42, 68}));
+  EXPECT_EQ(shape.samples[32], (PressureShapePoint{74, 20}));
+  EXPECT_FALSE(update_pressure_shape(shape, base));
+
+  const struct {
+    const char* name;
+    void (*change)(PressureShapeInputs&);
+  } changes[] = {
+      {"mode", [](PressureShapeInputs& i) { i.curve_mode = true; }},
+      {"points", [](PressureShapeInputs& i) { i.points = {10, 20, 30}; }},
+      {"gamma", [](PressureShapeInputs& i) { i.gamma = 2.01f; }},
+      {"pressure size", [](PressureShapeInputs& i) { i.pressure_size = false; }},
+      {"pressure opacity", [](PressureShapeInputs& i) { i.pressure_opacity = true; }},
+      {"minimum size", [](PressureShapeInputs& i) { i.minimum_radius = 0.1f; }},
+      {"minimum opacity", [](PressureShapeInputs& i) { i.minimum_opacity = 0.1f; }},
+      {"plot moved", [](PressureShapeInputs& i) { i.top = 21; }},
+      {"plot wider", [](PressureShapeInputs& i) { i.right = 90; }},
+      {"band colour", [](PressureShapeInputs& i) { i.band_colour = 3; }},
+      {"line colour", [](PressureShapeInputs& i) { i.line_colour = 3; }},
+  };
+  for (const auto& c : changes) {
+    PressureShapeInputs changed = base;
+    c.change(changed);
+    EXPECT_TRUE(update_pressure_shape(shape, changed)) << c.name;
+    EXPECT_FALSE(update_pressure_shape(shape, changed)) << c.name;
+    ASSERT_TRUE(update_pressure_shape(shape, base));
+  }
+
+  // Curve mode with the linear points [25, 50, 75]: the diagonal.
+  PressureShapeInputs linear = base;
+  linear.curve_mode = true;
+  linear.points = {25, 50, 75};
+  ASSERT_TRUE(update_pressure_shape(shape, linear));
+  EXPECT_NEAR(shape.samples[8].y, 84 - 16, 1e-3);
+  EXPECT_NEAR(shape.samples[24].y, 84 - 48, 1e-3);
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

@@ -13,6 +13,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/requests/desktop_command_value.h"
+#include "desktop/requests/panel_requests.h"
 #include "desktop/requests/request_fields.h"
 #include "desktop/requests/request_openers.h"
 #include "desktop/requests/requested_commands.h"
@@ -154,6 +155,7 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "close") return close_request(app, request);
   if (id == "application.window") return application_window(app, request);
   if (id == "command") return command_request(app, request);
+  if (id == "nodes.open") return open_nodes_request(app, request);
   if (id == "replay.open") {
     end_canvas_contact(app);
     app.actions.dialogs.replay = ReplayWindowFlags{true, true};
@@ -182,7 +184,7 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "window.command" || id == "window.layout" || id == "window.drop" || id == "workspace.named" ||
       id == "screenshot" || id == "window.capture")
     return window_request(app, id, request);
-  // nodes.open, group.inspect, adjustment.inspect, layer.find and
+  // group.inspect, adjustment.inspect, layer.find and
   // layer.rename.focus show panels, which come with the panels.
 }
 

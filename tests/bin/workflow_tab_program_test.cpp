@@ -36,11 +36,11 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 constexpr int add_node_x = 58;
 constexpr int run_all_x = 664;
 constexpr int toolbar_y = 19;
-// The picker opens at the pointer: its search field, then the first entry.
+// The picker drops from its button: its search field, then the first entry.
 constexpr int search_dx = 86;
-constexpr int search_dy = 20;
+constexpr int search_dy = 29;
 constexpr int first_entry_dx = 56;
-constexpr int first_entry_dy = 48;
+constexpr int first_entry_dy = 57;
 
 struct Disc {
   int x = 0;

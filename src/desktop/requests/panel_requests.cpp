@@ -11,6 +11,11 @@ void show_panel(App& app, PanelKind kind) {
   for (const auto& [id, definition] : app.runtime->registry.panels) {
     const PanelTab tab = panel_tab_for_definition(definition);
     if (tab.kind != kind) continue;
+    // The layout Toggle Panels put aside comes back first.
+    if (app.dock.held) {
+      app.dock.layout = std::move(*app.dock.held);
+      app.dock.held.reset();
+    }
     DockLayout edited = app.dock.layout;
     show_panel_tab(edited, tab);
     if (validate_saved_dock_layout(edited.surfaces)) app.dock.layout = std::move(edited);

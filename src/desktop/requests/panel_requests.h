@@ -9,7 +9,8 @@ namespace tavelu::desktop {
 struct App;
 
 // The tab of the first registered panel of that kind, in panel id order,
-// shown in a checked copy of the layout; "Panel Plugin Disabled" on the
+// shown in a checked copy of the layout, after the layout held aside by
+// Toggle Panels, when there is one, has come back; "Panel Plugin Disabled" on the
 // status line when no registered panel has the kind.
 void show_panel(App& app, PanelKind kind);
 

@@ -156,6 +156,16 @@ TEST(DesktopRequests, NodesOpenShowsTheWorkflowOrTheNodesTab) {
     EXPECT_EQ(surface_tree(app.dock.layout, found->surface)->focused_node, std::optional<std::size_t>(found->node));
     EXPECT_TRUE(validate_saved_dock_layout(app.dock.layout.surfaces));
   }
+  // A layout held aside comes back, then gets the tab.
+  DockLayout aside = app.dock.layout;
+  remove_tab(aside, *find_tab(aside, workflow));
+  remove_tab(aside, *find_tab(aside, nodes));
+  app.dock.held = aside;
+  handle_desktop_request(app, parsed(R"({"id":"nodes.open"})"));
+  EXPECT_FALSE(app.dock.held.has_value());
+  EXPECT_FALSE(find_tab(app.dock.layout, workflow));
+  ASSERT_TRUE(find_tab(app.dock.layout, nodes));
+  handle_desktop_request(app, parsed(R"({"id":"nodes.open","value":{"mode":"workflow"}})"));
   std::size_t workflow_tabs = 0;
   for (const DockSurface& surface : app.dock.layout.surfaces)
     for (const PanelTab& tab : surface_tabs(*tree_of(surface))) if (tab == workflow) ++workflow_tabs;

@@ -14,11 +14,11 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/docking/panel_focus.h"
 #include "desktop/requests/desktop_command_value.h"
+#include "desktop/requests/panel_requests.h"
 #include "desktop/requests/request_fields.h"
 #include "desktop/requests/request_openers.h"
 #include "desktop/requests/requested_commands.h"
 #include "desktop/requests/settings_reloads.h"
-#include "desktop/requests/show_panel.h"
 #include "engine/forms/transform_parameters.h"
 #include "i18n/text_format.h"
 #include "windowing/window_system.h"
@@ -168,12 +168,7 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "close") return close_request(app, request);
   if (id == "application.window") return application_window(app, request);
   if (id == "command") return command_request(app, request);
-  if (id == "nodes.open") {
-    const json::Value& value = value_of(request);
-    const auto mode = value.is_object() ? value.find("mode") : value.end();
-    const bool workflow = value.is_object() && mode != value.end() && *mode == "workflow";
-    return show_panel(app, workflow ? PanelKind::workflow : PanelKind::nodes);
-  }
+  if (id == "nodes.open") return open_nodes_request(app, request);
   if (id == "replay.open") {
     end_canvas_contact(app);
     app.actions.dialogs.replay = ReplayWindowFlags{true, true};

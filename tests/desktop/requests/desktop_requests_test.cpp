@@ -12,6 +12,8 @@
 
 #include "../app/app_fixture.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/docking/layout_validation.h"
+#include "desktop/docking/tree_edits.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/requests/settings_reloads.h"
@@ -115,6 +117,59 @@ TEST(DesktopRequests, TheQueueHoldsAtMost128AndTheFrameEmptiesIt) {
   EXPECT_EQ(app.session().presentation.size(), 0u);
   EXPECT_EQ(app.requests.selection_combine, "add");
   EXPECT_TRUE(run_desktop_action(app, "ui.dispatch", combine));
+}
+
+// The macro action sends nodes.open with the workflow mode; other values of
+// the request show the Nodes tab. Each tab opens once and stays shown.
+TEST(DesktopRequests, NodesOpenShowsTheWorkflowOrTheNodesTab) {
+  AppHarness harness("requests-nodes-open");
+  App& app = harness.start();
+  harness.frame();
+  constexpr PanelTab workflow = builtin_tab(PanelKind::workflow);
+  constexpr PanelTab nodes = builtin_tab(PanelKind::nodes);
+  ASSERT_FALSE(find_tab(app.dock.layout, workflow));
+  ASSERT_FALSE(find_tab(app.dock.layout, nodes));
+  ASSERT_TRUE(run_desktop_action(app, "workflow.open", json::Value::object()));
+  harness.frame();
+  const auto shown = find_tab(app.dock.layout, workflow);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(leaf_at(app.dock.layout, shown->surface, shown->node)->active, shown->tab);
+  EXPECT_FALSE(find_tab(app.dock.layout, nodes));
+  struct Case {
+    const char* request;
+    PanelTab tab;
+  };
+  const Case cases[] = {
+      {R"({"id":"nodes.open"})", nodes},
+      {R"({"id":"nodes.open","value":{"mode":"workflow"}})", workflow},
+      {R"({"id":"nodes.open","value":{"mode":"Workflow"}})", nodes},
+      {R"({"id":"nodes.open","value":"workflow"})", nodes},
+      {R"({"id":"nodes.open","value":{"mode":"workflow"}})", workflow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    handle_desktop_request(app, parsed(c.request));
+    const auto found = find_tab(app.dock.layout, c.tab);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(leaf_at(app.dock.layout, found->surface, found->node)->active, found->tab);
+    EXPECT_EQ(app.dock.layout.focused_surface, std::optional<std::size_t>(found->surface));
+    EXPECT_EQ(surface_tree(app.dock.layout, found->surface)->focused_node, std::optional<std::size_t>(found->node));
+    EXPECT_TRUE(validate_saved_dock_layout(app.dock.layout.surfaces));
+  }
+  // A layout held aside comes back, then gets the tab.
+  DockLayout aside = app.dock.layout;
+  remove_tab(aside, *find_tab(aside, workflow));
+  remove_tab(aside, *find_tab(aside, nodes));
+  app.dock.held = aside;
+  handle_desktop_request(app, parsed(R"({"id":"nodes.open"})"));
+  EXPECT_FALSE(app.dock.held.has_value());
+  EXPECT_FALSE(find_tab(app.dock.layout, workflow));
+  ASSERT_TRUE(find_tab(app.dock.layout, nodes));
+  handle_desktop_request(app, parsed(R"({"id":"nodes.open","value":{"mode":"workflow"}})"));
+  std::size_t workflow_tabs = 0;
+  for (const DockSurface& surface : app.dock.layout.surfaces)
+    for (const PanelTab& tab : surface_tabs(*tree_of(surface))) if (tab == workflow) ++workflow_tabs;
+  EXPECT_EQ(workflow_tabs, 1u);
 }
 
 TEST(DesktopRequests, ACommandRequestOpensTheNewCanvasDialogAtTheNextFrame) {

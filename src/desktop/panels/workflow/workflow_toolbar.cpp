@@ -2,7 +2,9 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "desktop/panels/workflow/workflow_editor_model.h"
 #include "desktop/panels/workflow/workflow_picker.h"
@@ -27,12 +29,28 @@ bool row_button(const char* label, bool enabled = true) {
   return clicked && enabled;
 }
 
+// As wide as the search field or the widest entry with room for the scroll
+// bar, as high as the entries up to the list's limit (never 0, which would
+// fill the menu).
+ImVec2 picker_list_size(const std::vector<std::string>& labels) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  float widest = 0;
+  for (const std::string& label : labels) widest = std::max(widest, ImGui::CalcTextSize(label.c_str()).x);
+  const float width = std::max(picker_search_width, widest + 2 * style.FramePadding.x + style.ScrollbarSize);
+  const auto rows = static_cast<float>(std::max<std::size_t>(labels.size(), 1));
+  const float height = rows * ImGui::GetFrameHeight() + (rows - 1) * style.ItemSpacing.y;
+  return ImVec2(width, std::min(height, picker_list_height));
+}
+
 }  // namespace
 
 void show_workflow_toolbar(WorkflowToolbarRequests& toolbar) {
   WorkflowEditorState& state = toolbar.state;
   const i18n::TranslatedText add_label = tr("Add Plugin Node");
   if (ImGui::Button(add_label)) ImGui::OpenPopup("workflow-node-picker");
+  // The menu drops from its button instead of covering it.
+  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y),
+                          ImGuiCond_Appearing);
   if (ImGui::BeginPopup("workflow-node-picker")) {
     show_workflow_node_picker(state, toolbar.catalogue);
     ImGui::EndPopup();
@@ -61,18 +79,22 @@ void show_workflow_node_picker(WorkflowEditorState& state, const application::No
   ImGui::SetNextItemWidth(picker_search_width);
   ui::input_text_with_hint("##workflow-picker-search", tr("Search Actions, State and Plugins\u2026"),
                            state.picker_filter);
-  if (!ImGui::BeginChild("workflow-picker-list", ImVec2(0, picker_list_height), false)) {
+  const std::vector<const plugins::NodeTypeDescriptor*> entries = picker_entries(catalogue, state.picker_filter);
+  std::vector<std::string> labels;
+  labels.reserve(entries.size());
+  for (const plugins::NodeTypeDescriptor* descriptor : entries)
+    labels.push_back(
+        i18n::translate_plugin_text(descriptor->owner, i18n::current_language(), descriptor->title).str() + " \u00B7 " +
+        descriptor->owner);
+  if (!ImGui::BeginChild("workflow-picker-list", picker_list_size(labels), false)) {
     ImGui::EndChild();
     return;
   }
   const plugins::NodeTypeDescriptor* picked = nullptr;
-  for (const plugins::NodeTypeDescriptor* descriptor : picker_entries(catalogue, state.picker_filter)) {
-    const std::string label =
-        i18n::translate_plugin_text(descriptor->owner, i18n::current_language(), descriptor->title).str() + " \u00B7 " +
-        descriptor->owner;
-    ImGui::PushID(descriptor->id.c_str());
-    if (ImGui::Button(label.c_str())) picked = descriptor;
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", descriptor->id.c_str());
+  for (std::size_t index = 0; index < entries.size(); ++index) {
+    ImGui::PushID(entries[index]->id.c_str());
+    if (ImGui::Button(labels[index].c_str())) picked = entries[index];
+    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", entries[index]->id.c_str());
     ImGui::PopID();
   }
   ImGui::EndChild();

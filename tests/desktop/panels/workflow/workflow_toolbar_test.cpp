@@ -6,7 +6,9 @@
 #include "desktop/panels/workflow/workflow_toolbar.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -96,6 +98,58 @@ TEST(WorkflowToolbar, SavingAndRunningWaitForLoadCurrentAfterAnOutsideChange) {
   EXPECT_TRUE(scene.state.atomic_off);
   scene.click("Atomic Document Changes", false);
   EXPECT_FALSE(scene.state.atomic_off);
+}
+
+// The picker opens below its button and is as large as its entries: at
+// least the search field's 260 wide, at most 360 of list high.
+TEST(WorkflowToolbar, ThePickerDropsFromItsButtonAndFitsItsEntries) {
+  struct Case {
+    const char* name;
+    std::size_t entries;
+    std::string title;
+  };
+  const Case cases[] = {
+      {"two short entries", 2, "Fit"},
+      {"one long entry", 1, std::string(70, 'W')},
+      {"more entries than the list shows", 40, "Fit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ToolbarScene scene;
+    for (std::size_t index = 0; index < c.entries; ++index)
+      testing::add(scene.catalogue, testing::node_type("action.t" + std::to_string(100 + index), {}, {}, c.title));
+    scene.frame(false);
+    scene.click("Add Plugin Node", false);
+    for (int settle = 0; settle < 3; ++settle) scene.frame(false);
+    // Measured inside a frame, where the toolkit's context is current.
+    int open_popups = 0;
+    ImVec2 position, size;
+    ImVec2 button;
+    float button_left = 0, frame = 0, list_width = 0, list_height = 0;
+    ImGuiStyle style;
+    scene.ui.frame([&](const ui::FrameInput&) {
+      const ImGuiContext& g = *ImGui::GetCurrentContext();
+      open_popups = g.OpenPopupStack.Size;
+      if (open_popups == 1 && g.OpenPopupStack[0].Window != nullptr) {
+        position = g.OpenPopupStack[0].Window->Pos;
+        size = g.OpenPopupStack[0].Window->Size;
+      }
+      style = ImGui::GetStyle();
+      frame = ImGui::GetFrameHeight();
+      button = scene.centres.at("Add Plugin Node");
+      button_left = button.x - (ImGui::CalcTextSize("Add Plugin Node").x / 2 + style.FramePadding.x);
+      const float label = ImGui::CalcTextSize((c.title + " \u00B7 tests").c_str()).x;
+      list_width = std::max(260.0f, label + 2 * style.FramePadding.x + style.ScrollbarSize);
+      const auto rows = static_cast<float>(c.entries);
+      list_height = std::min(360.0f, rows * frame + (rows - 1) * style.ItemSpacing.y);
+    });
+    ASSERT_EQ(open_popups, 1);
+    // Within a point: the toolkit rounds a window's place.
+    EXPECT_NEAR(position.x, button_left, 1.0f);
+    EXPECT_NEAR(position.y, button.y + frame / 2 + style.ItemSpacing.y, 1.0f);
+    EXPECT_FLOAT_EQ(size.x, list_width + 2 * style.WindowPadding.x);
+    EXPECT_FLOAT_EQ(size.y, frame + style.ItemSpacing.y + list_height + 2 * style.WindowPadding.y);
+  }
 }
 
 }  // namespace

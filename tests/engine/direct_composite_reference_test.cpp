@@ -221,7 +221,7 @@ TEST(DirectCompositeReference, LargeCopy) {
 // Every pair of source and backdrop alphas, each with 256 random colour
 // pairs in each channel, at full opacity and at a random one: about 10^8
 // channel samples per build.
-TEST(DirectCompositeReference, SweepOfTheRulesChannelInputs) {
+TEST(DirectCompositeReference, SweepOfEveryAlphaPairAndChannelInput) {
   std::mt19937 random(7);
   constexpr uint32_t kPerPair = 256;
   std::vector<uint32_t> backdrop(256 * kPerPair);

@@ -20,7 +20,7 @@ std::uint32_t edited(const char* handler, const char* input, std::uint32_t pixel
   return host.pixels[0];
 }
 
-TEST(ColorOperations, StatedValues) {
+TEST(ColorOperations, KnownValuesPerHandler) {
   struct Case {
     const char* handler;
     const char* input;

@@ -97,7 +97,7 @@ TEST(SelectionShape, SmallExactResults) {
   EXPECT_EQ(inv, (std::vector<uint8_t>{255, 155, 55, 0}));
 }
 
-TEST(MixMasked, RulesAndRefusals) {
+TEST(MixMasked, BlendsAndRefusals) {
   const std::vector<uint8_t> mask{0, 255, 128, 128};
   const MaskView m = mask_of(mask, 4, 1);
   std::vector<uint32_t> base{0xFF102030u, 0xFF102030u, 0xFF102030u, 0x00000000u};

@@ -59,6 +59,22 @@ TEST(SystemFonts, OnlyTheLanguageInUseIsBaked) {
   EXPECT_EQ(fonts.body->FindGlyphNoFallback(0xB808), nullptr);
 }
 
+// 辑 (of "编辑", Edit) is outside the common Simplified Chinese range: the
+// glyph text of the translations in use brings it in.
+TEST(SystemFonts, TheGlyphTextAddsCharactersTheCommonRangeLacks) {
+  for (const bool with_text : {false, true}) {
+    SCOPED_TRACE(with_text);
+    ui::FontSources sources = find_system_fonts(ui::CjkScript::simplified_chinese);
+    if (with_text) sources.glyph_text = "\xE7\xBC\x96\xE8\xBE\x91";
+    ui::FontSet set;
+    ImFontAtlas atlas;
+    const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{});
+    ASSERT_TRUE(atlas.Build());
+    EXPECT_EQ(fonts.body->FindGlyphNoFallback(0x8F91) != nullptr, with_text);
+    EXPECT_NE(fonts.body->FindGlyphNoFallback(0x7F16), nullptr);
+  }
+}
+
 TEST(SystemFonts, MissingFilesAreSkipped) {
   struct MissingCase {
     const char* what;

@@ -120,6 +120,8 @@ void take_language_snapshot(App& app, windowing::NativeWindow& window) {
   if (!app.locale_watcher) return;
   if (auto snapshot = app.locale_watcher->take_newest_snapshot()) {
     i18n::install_thread_translation_catalog(snapshot->catalog);
+    // New texts may need glyphs the fonts in effect lack.
+    install_ui_fonts(app, app.settings.ui);
     app.status_text = language_snapshot_status(app.status_text, snapshot->errors);
     app.frame.language_changed = true;
     app.frame.language_fonts_changed = true;

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "i18n/thread_translation.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/system_fonts.h"
 #include "windowing/window_system.h"
@@ -85,6 +86,9 @@ ui::FontSizes font_sizes(const configuration::Appearance& appearance) {
 void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   FontsInEffect& record = app.frame.fonts;
   ui::FontSources sources = windowing::find_system_fonts(cjk_script(appearance.language));
+  // The language cell is set before the fonts are asked for.
+  if (const i18n::Language language = i18n::current_language(); language != i18n::Language::en)
+    for (const auto& [key, text] : i18n::thread_translation_catalog().map(language)) sources.glyph_text += text;
   const ui::FontSizes sizes = font_sizes(appearance);
   if (record.sources == sources && record.sizes == sizes) return;
   record.sources = sources;

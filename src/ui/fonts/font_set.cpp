@@ -104,6 +104,14 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   const std::optional<Loaded> strong = load(sources.latin_strong);
   const std::optional<Loaded> cjk = load(sources.cjk);
   const ImWchar* cjk_ranges = cjk_glyph_ranges(atlas, sources.script);
+  if (cjk && !sources.glyph_text.empty()) {
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(cjk_ranges);
+    builder.AddText(sources.glyph_text.data(), sources.glyph_text.data() + sources.glyph_text.size());
+    cjk_ranges_.clear();
+    builder.BuildRanges(&cjk_ranges_);
+    cjk_ranges = cjk_ranges_.Data;
+  }
 
   // Latin (when it read), the default font, the CJK fallback.
   const auto proportional = [&](float size, bool with_cjk) {

@@ -63,6 +63,9 @@ class FontSet {
 
  private:
   std::vector<std::shared_ptr<std::vector<unsigned char>>> data_;
+  // The CJK ranges with the sources' glyph text; the atlas reads them when
+  // it builds.
+  ImVector<ImWchar> cjk_ranges_;
 };
 
 // The glyph ranges baked for a script's CJK fallback.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace tavelu::ui {
 
@@ -24,6 +25,10 @@ struct FontSources {
   std::optional<FontFile> latin_strong;
   std::optional<FontFile> cjk;
   CjkScript script = CjkScript::simplified_chinese;
+  // UTF-8 texts whose characters the CJK fallback bakes beside the script's
+  // common range: the translations in use, some of whose characters the
+  // common range lacks.
+  std::string glyph_text;
   bool operator==(const FontSources&) const = default;
 };
 

@@ -3,22 +3,12 @@
 #include <algorithm>
 
 #include "configuration/command_table.h"
-#include "configuration/shortcut.h"
+#include "desktop/app/keymap_shortcut_reader.h"
 #include "i18n/tr.h"
 
 namespace tavelu::desktop {
 
 using i18n::tr;
-
-std::optional<ui::ParsedShortcut> KeymapShortcutReader::parse(std::string_view text) const {
-  auto parsed = configuration::parse_shortcut(text);
-  if (!parsed.ok()) return std::nullopt;
-  return ui::ParsedShortcut{parsed.value().key_code, parsed.value().modifiers};
-}
-
-std::string KeymapShortcutReader::key_name(std::uint16_t key_code) const {
-  return configuration::format_shortcut(configuration::Shortcut{key_code, 0});
-}
 
 std::optional<std::size_t> keymap_row_of_code(std::uint32_t code) {
   const auto table = configuration::command_table();
@@ -41,8 +31,7 @@ void command_tooltip(const configuration::Keymap& keymap, std::optional<std::siz
     const std::string shortcuts = configuration::format_command_shortcuts(keymap.bindings, *row);
     if (!shortcuts.empty()) {
       ImGui::SameLine();
-      static const KeymapShortcutReader reader;
-      ui::show_shortcut_keys(shortcuts, reader);
+      ui::show_shortcut_keys(shortcuts, keymap_shortcut_reader());
     }
   }
   ImGui::EndTooltip();

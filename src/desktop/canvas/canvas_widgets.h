@@ -11,16 +11,8 @@
 
 #include "configuration/keymap.h"
 #include "desktop/canvas/canvas_palette.h"
-#include "ui/widgets/key_caps.h"
 
 namespace tavelu::desktop {
-
-// Reads the keymap's shortcut texts for the key caps.
-class KeymapShortcutReader final : public ui::ShortcutReader {
- public:
-  std::optional<ui::ParsedShortcut> parse(std::string_view text) const override;
-  std::string key_name(std::uint16_t key_code) const override;
-};
 
 enum class CanvasIcon : std::uint8_t { export_png, fit, zoom_in, zoom_out };
 

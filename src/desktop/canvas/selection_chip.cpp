@@ -6,6 +6,7 @@
 
 #include "configuration/command_table.h"
 #include "configuration/keymap.h"
+#include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/canvas/canvas_widgets.h"
 #include "i18n/tr.h"
 
@@ -27,8 +28,7 @@ void shortcut_row(const configuration::Keymap& keymap, std::optional<std::size_t
   const std::string shortcuts = configuration::format_command_shortcuts(keymap.bindings, *row);
   if (shortcuts.empty()) return;
   ImGui::SameLine();
-  static const KeymapShortcutReader reader;
-  ui::show_shortcut_keys(shortcuts, reader);
+  ui::show_shortcut_keys(shortcuts, keymap_shortcut_reader());
 }
 
 }  // namespace

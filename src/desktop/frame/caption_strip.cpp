@@ -8,9 +8,9 @@
 #include <string>
 
 #include "configuration/command_table.h"
-#include "configuration/shortcut.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/frame/caption_layout.h"
 #include "desktop/frame/frame_seams.h"
 #include "desktop/frame/look.h"
@@ -29,19 +29,6 @@ using i18n::tr;
 ImVec2 at(float x, float y) { return ImVec2(x, y); }
 ImVec2 min_of(const CaptionRect& r) { return ImVec2(r.min_x, r.min_y); }
 ImVec2 max_of(const CaptionRect& r) { return ImVec2(r.max_x, r.max_y); }
-
-// The keymap's text forms for the key caps.
-class KeymapShortcutReader final : public ui::ShortcutReader {
- public:
-  std::optional<ui::ParsedShortcut> parse(std::string_view text) const override {
-    auto shortcut = configuration::parse_shortcut(text);
-    if (!shortcut.ok()) return std::nullopt;
-    return ui::ParsedShortcut{shortcut->key_code, shortcut->modifiers};
-  }
-  std::string key_name(std::uint16_t key_code) const override {
-    return configuration::format_shortcut(configuration::Shortcut{key_code, 0});
-  }
-};
 
 // The rounded square as one convex fan: each corner sampled every 15°,
 // every vertex coloured by the diagonal gradient.
@@ -202,8 +189,7 @@ void show_command_search_box(App& app, const CaptionRect& content, const ui::The
         // A cap is its text line with 2 points above and below.
         const float row_height = ImGui::GetTextLineHeight() + 4;
         ImGui::SetCursorPosY(std::max(0.0f, (caps.height() - row_height) / 2));
-        static const KeymapShortcutReader reader;
-        ui::show_shortcut_keys(shortcuts, reader);
+        ui::show_shortcut_keys(shortcuts, keymap_shortcut_reader());
       }
       ImGui::EndChild();
       ImGui::PopStyleVar(2);

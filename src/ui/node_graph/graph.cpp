@@ -31,6 +31,20 @@ std::size_t WireSet::drop_node(NodeIndex node) {
   return std::erase_if(wires_, [node](const Wire& wire) { return wire.out.node == node || wire.in.node == node; });
 }
 
+bool WireSet::leads(NodeIndex start, NodeIndex target) const {
+  std::set<NodeIndex> seen;
+  std::vector<NodeIndex> stack{start};
+  while (!stack.empty()) {
+    const NodeIndex node = stack.back();
+    stack.pop_back();
+    if (node == target) return true;
+    if (!seen.insert(node).second) continue;
+    for (const Wire& wire : wires_)
+      if (wire.out.node == node && !seen.contains(wire.in.node)) stack.push_back(wire.in.node);
+  }
+  return false;
+}
+
 std::vector<NodeIndex> NodeSlots::indexes() const {
   std::vector<NodeIndex> nodes;
   nodes.reserve(occupied_);

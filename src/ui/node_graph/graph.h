@@ -52,6 +52,9 @@ class WireSet {
   // The outputs wired into an input, and the inputs an output feeds.
   std::vector<OutPin> sources_of(InPin pin) const;
   std::vector<InPin> targets_of(OutPin pin) const;
+  // Whether the wires lead from `start` to `target` (or `start` is it), so
+  // a wire from `target` to `start` would close a cycle.
+  bool leads(NodeIndex start, NodeIndex target) const;
   // Removals; each answers how many wires went.
   std::size_t drop_input(InPin pin);
   std::size_t drop_output(OutPin pin);

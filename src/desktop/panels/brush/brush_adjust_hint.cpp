@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/panels/brush/command_shortcuts.h"
 #include "i18n/tr.h"
 

@@ -2,26 +2,9 @@
 
 #include "configuration/command_table.h"
 #include "configuration/keymap.h"
-#include "configuration/shortcut.h"
 #include "desktop/app/app.h"
 
 namespace tavelu::desktop {
-
-namespace {
-
-class KeymapShortcutReader final : public ui::ShortcutReader {
- public:
-  std::optional<ui::ParsedShortcut> parse(std::string_view text) const override {
-    auto parsed = configuration::parse_shortcut(text);
-    if (!parsed.ok()) return std::nullopt;
-    return ui::ParsedShortcut{parsed->key_code, parsed->modifiers};
-  }
-  std::string key_name(std::uint16_t key_code) const override {
-    return configuration::format_shortcut(configuration::Shortcut{key_code, 0});
-  }
-};
-
-}  // namespace
 
 std::vector<BoundCommand> commands_with_id(const App& app, std::string_view id) {
   std::vector<BoundCommand> found;
@@ -35,11 +18,6 @@ std::vector<BoundCommand> commands_with_id(const App& app, std::string_view id) 
       found.push_back({keymap.plugin_commands[i].title,
                        configuration::format_command_shortcuts(keymap.bindings, configuration::kBuiltinCommandCount + i)});
   return found;
-}
-
-const ui::ShortcutReader& keymap_shortcut_reader() {
-  static const KeymapShortcutReader reader;
-  return reader;
 }
 
 }  // namespace tavelu::desktop

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/widgets/key_caps.h"
 
 namespace tavelu::desktop {
 
@@ -19,7 +18,5 @@ struct BoundCommand {
 
 std::vector<BoundCommand> commands_with_id(const App& app, std::string_view id);
 
-// The keymap's shortcut texts for the key caps.
-const ui::ShortcutReader& keymap_shortcut_reader();
 
 }  // namespace tavelu::desktop

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/panels/brush/brush_arguments.h"
 #include "desktop/panels/brush/brush_panel_facts.h"
 #include "desktop/panels/brush/command_shortcuts.h"

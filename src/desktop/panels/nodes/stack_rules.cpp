@@ -26,31 +26,12 @@ bool is_filter_type_kind(const engine::NodeKind& kind) {
          kind.is<engine::NodeKind::Quantization>();
 }
 
-namespace {
-
-// Whether `target` is downstream of `start` (or is it).
-bool reaches(const WorkingGraph& graph, NodeIndex start, NodeIndex target) {
-  std::set<NodeIndex> seen;
-  std::vector<NodeIndex> stack{start};
-  while (!stack.empty()) {
-    const NodeIndex node = stack.back();
-    stack.pop_back();
-    if (node == target) return true;
-    if (!seen.insert(node).second) continue;
-    for (const Wire& wire : graph.wires())
-      if (wire.out.node == node && !seen.contains(wire.in.node)) stack.push_back(wire.in.node);
-  }
-  return false;
-}
-
-}  // namespace
-
 void connect_stack_pins(NodesViewerContext& context, OutPin from, InPin to, WorkingGraph& graph) {
   if (context.linked) {
     context.message = std::string(linked_rewire_message);
     return;
   }
-  if (reaches(graph, to.node, from.node)) {
+  if (graph.wires().leads(to.node, from.node)) {
     context.message = std::string(cycle_message);
     return;
   }

@@ -1,7 +1,6 @@
 #include "desktop/panels/workflow/workflow_ports.h"
 
 #include <algorithm>
-#include <set>
 
 #include "application/workflows/workflow_planner.h"
 #include "common/text_key.h"
@@ -31,20 +30,6 @@ WorkflowPortEntry placeholder_entry(const std::string& name) {
                            .required = false};
 }
 
-// Whether the wires lead from `start` to `target`, execution and data wires alike.
-bool reaches(const WorkflowNodeModel& model, NodeIndex start, NodeIndex target) {
-  std::set<NodeIndex> seen;
-  std::vector<NodeIndex> stack{start};
-  while (!stack.empty()) {
-    const NodeIndex node = stack.back();
-    stack.pop_back();
-    if (node == target) return true;
-    if (!seen.insert(node).second) continue;
-    for (const Wire& wire : model.wires())
-      if (wire.out.node == node && !seen.contains(wire.in.node)) stack.push_back(wire.in.node);
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -110,7 +95,7 @@ std::optional<std::string> connect_workflow_ports(WorkflowNodeModel& model, OutP
   const WorkflowPortEntry& out_entry = from->outputs[output.output];
   const WorkflowPortEntry& in_entry = to->inputs[input.input];
   if (!application::port_types_compatible(out_entry, in_entry)) return std::string(tr_key("Incompatible Port Types"));
-  if (reaches(model, input.node, output.node)) return std::string(tr_key("Cannot Create a Cycle"));
+  if (model.wires().leads(input.node, output.node)) return std::string(tr_key("Cannot Create a Cycle"));
   if (in_entry.id != workflow_execution_port) {
     model.wires().drop_input(input);
     if (to->parameters.is_object()) to->parameters.erase(in_entry.id);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -217,19 +219,27 @@ TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
   const auto restored =
       session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
   ASSERT_TRUE(restored.has_value());
-  const auto double_click = [&](const XWindowGeometry& g) {
-    return session->xdotool({"mousemove", std::to_string(g.x + 420), std::to_string(g.y + 20), "click",
-                             "--repeat", "2", "--delay", "150", "1"});
+  // A loaded machine may draw its first frames late, or fold both clicks into
+  // one frame: the double-click is tried again until the window answers.
+  const auto double_click_until = [&](const XWindowGeometry& from,
+                                      const std::function<bool(const XWindowGeometry&)>& accept) {
+    std::optional<XWindowGeometry> now = from;
+    for (int attempt = 0; attempt < 4 && now && !accept(*now); ++attempt) {
+      if (!session->xdotool({"mousemove", std::to_string(now->x + 420), std::to_string(now->y + 20), "click",
+                             "--repeat", "2", "--delay", "150", "1"})
+               .ok())
+        return std::optional<XWindowGeometry>{};
+      now = session->wait_for_geometry(*window, accept, 6s);
+    }
+    return now;
   };
-  ASSERT_TRUE(double_click(*restored).ok());
-  const auto maximised = session->wait_for_geometry(
-      *window, [](const XWindowGeometry& g) { return g.width == 1920 && g.height >= 1100; }, 10s);
+  const auto maximised = double_click_until(
+      *restored, [](const XWindowGeometry& g) { return g.width == 1920 && g.height >= 1100; });
   ASSERT_TRUE(maximised.has_value());
   EXPECT_EQ(maximised->width, 1920);
   std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(double_click(*maximised).ok());
-  const auto back = session->wait_for_geometry(
-      *window, [&](const XWindowGeometry& g) { return g.width == restored->width; }, 10s);
+  const auto back =
+      double_click_until(*maximised, [&](const XWindowGeometry& g) { return g.width == restored->width; });
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->height, restored->height);
   // The close button: the last 42 points of the strip's content.

@@ -270,7 +270,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   context.linked = state.linked;
   context.backdrop_mixing = document.compositing.backend && document.compositing.backend->supports_backdrop_mixing();
   context.contact_active = app.session().contact.slot.has_value();
-  context.histogram = current_histogram_result(document);
+  context.histogram = current_histogram_bins(histogram_document_facts(app));
 
   Toolbar toolbar{structure, changed_externally, false};
   show_nodes_toolbar(state, document, types, context, toolbar);

@@ -9,6 +9,7 @@
 #include "common/text_key.h"
 #include "desktop/app/app.h"
 #include "desktop/panels/adjustments/adjustment_text.h"
+#include "desktop/panels/adjustments/group_tree_listing.h"
 #include "desktop/panels/adjustments/provider_choices.h"
 #include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/panel_memory.h"
@@ -17,19 +18,6 @@
 
 namespace tavelu::desktop::adjustments {
 namespace {
-
-const json::Value* member(const json::Value& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-bool names_item(const json::Value& item, const char* kind, std::uint64_t id) {
-  const json::Value* k = member(item, "kind");
-  const json::Value* i = member(item, "id");
-  return k != nullptr && k->is_string() && k->get<std::string>() == kind && i != nullptr && i->is_number_unsigned() &&
-         i->get<std::uint64_t>() == id;
-}
 
 bool contact_in_progress(const App& app) { return !app.session().contact.idle() || app.session().contact.active(); }
 
@@ -42,27 +30,12 @@ json::Value id_list(const std::vector<std::uint64_t>& ids) {
 }  // namespace
 
 std::optional<ControllerPlace> controller_place(const json::Value& tree, std::uint64_t adjustment_id) {
-  const json::Value* rows = member(tree, "rows");
-  if (rows == nullptr || !rows->is_array()) return std::nullopt;
-  const json::Value* row = nullptr;
-  for (const json::Value& each : *rows)
-    if (names_item(each, "adjustment", adjustment_id)) {
-      row = &each;
-      break;
-    }
+  const json::Value* row = find_row(tree, "adjustment", adjustment_id);
   if (row == nullptr) return std::nullopt;
   ControllerPlace place;
-  const json::Value* parent = member(*row, "parent_id");
-  if (parent != nullptr && parent->is_number_unsigned()) place.parent_id = parent->get<std::uint64_t>();
-  const json::Value* siblings = nullptr;
-  if (place.parent_id == 0) {
-    siblings = member(tree, "roots");
-  } else if (const json::Value* groups = member(tree, "groups"); groups != nullptr && groups->is_array()) {
-    for (const json::Value& group : *groups)
-      if (const json::Value* id = member(group, "id");
-          id != nullptr && id->is_number_unsigned() && id->get<std::uint64_t>() == place.parent_id)
-        siblings = member(group, "children");
-  }
+  place.parent_id = listing_id(*row, "parent_id").value_or(0);
+  const json::Value* siblings =
+      place.parent_id == 0 ? listing_member(tree, "roots") : group_children(tree, place.parent_id);
   if (siblings == nullptr || !siblings->is_array() || siblings->empty()) return std::nullopt;
   for (std::size_t i = 0; i < siblings->size(); ++i) {
     if (names_item((*siblings)[i], "adjustment", adjustment_id)) {
@@ -87,7 +60,7 @@ void show_adjustment_controller_menu(const ControllerMenuInputs& inputs) {
       queue("layer.selection.set", json::Value{{"layer_ids", id_list(bound)}});
   }
   const json::Value tree = application::build_group_tree_json(*inputs.document);
-  const json::Value* roots = member(tree, "roots");
+  const json::Value* roots = listing_member(tree, "roots");
   bool at_root = false;
   if (roots != nullptr && roots->is_array())
     for (const json::Value& item : *roots) at_root = at_root || names_item(item, "adjustment", id);

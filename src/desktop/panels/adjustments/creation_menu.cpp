@@ -7,6 +7,7 @@
 #include "desktop/app/app.h"
 #include "desktop/panels/adjustments/adjustment_text.h"
 #include "desktop/panels/adjustments/controller_pieces.h"
+#include "desktop/panels/adjustments/group_tree_listing.h"
 #include "desktop/panels/adjustments/provider_choices.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "engine/document/document.h"
@@ -22,29 +23,6 @@ namespace {
 struct SelectionMaskToggle {
   bool on = false;
 };
-
-const json::Value* member(const json::Value& object, const char* key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found == object.end() ? nullptr : &*found;
-}
-
-std::optional<std::uint64_t> unsigned_member(const json::Value& object, const char* key) {
-  const json::Value* value = member(object, key);
-  if (value == nullptr || !value->is_number_unsigned()) return std::nullopt;
-  return value->get<std::uint64_t>();
-}
-
-const json::Value* group_children(const json::Value& tree, std::uint64_t group_id) {
-  const json::Value* groups = member(tree, "groups");
-  if (groups == nullptr || !groups->is_array()) return nullptr;
-  for (const json::Value& group : *groups)
-    if (unsigned_member(group, "id") == group_id) {
-      const json::Value* children = member(group, "children");
-      return children != nullptr && children->is_array() ? children : nullptr;
-    }
-  return nullptr;
-}
 
 bool family_supported(const std::string& kernel, const engine::NativeBackend* backend) {
   if (backend == nullptr) return false;
@@ -85,30 +63,19 @@ std::pair<std::uint64_t, std::uint64_t> adjustment_destination(const json::Value
     return {*active_group, children != nullptr ? children->size() : 0};
   }
   const char* kind = anchor.adjustment ? "adjustment" : "layer";
-  const json::Value* row = nullptr;
-  if (const json::Value* rows = member(tree, "rows"); rows != nullptr && rows->is_array())
-    for (const json::Value& each : *rows)
-      if (const json::Value* k = member(each, "kind");
-          k != nullptr && k->is_string() && k->get<std::string>() == kind && unsigned_member(each, "id") == anchor.id) {
-        row = &each;
-        break;
-      }
+  const json::Value* row = find_row(tree, kind, anchor.id);
   std::uint64_t parent = 0;
-  const json::Value* siblings = member(tree, "roots");
+  const json::Value* siblings = listing_member(tree, "roots");
   if (row != nullptr) {
-    if (const auto given = unsigned_member(*row, "parent_id"); given && *given > 0) {
+    if (const auto given = listing_id(*row, "parent_id"); given && *given > 0) {
       parent = *given;
       siblings = group_children(tree, parent);
       if (siblings == nullptr) return {parent, layer_count};
     }
   }
   if (siblings != nullptr && siblings->is_array())
-    for (std::size_t i = 0; i < siblings->size(); ++i) {
-      const json::Value& item = (*siblings)[i];
-      const json::Value* k = member(item, "kind");
-      if (k != nullptr && k->is_string() && k->get<std::string>() == kind && unsigned_member(item, "id") == anchor.id)
-        return {parent, i + 1};
-    }
+    for (std::size_t i = 0; i < siblings->size(); ++i)
+      if (names_item((*siblings)[i], kind, anchor.id)) return {parent, i + 1};
   return {parent, layer_count};
 }
 
@@ -124,6 +91,29 @@ void show_filter_kind_buttons(const plugins::NodeTypeDescriptor& type, std::opti
                                                       {"amount", *amount}}}};
     ImGui::PopID();
   }
+}
+
+Action adjustment_create_request(const engine::Document& document, const AdjustmentBindingState* bound, bool mask,
+                                 json::Value choice, std::optional<std::uint64_t> active_group,
+                                 std::optional<std::uint64_t> active_adjustment) {
+  json::Value args = std::move(choice);
+  std::optional<std::uint64_t> expected;
+  if (bound == nullptr) {
+    ItemRef anchor{false, 0};
+    if (active_adjustment)
+      anchor = {true, *active_adjustment};
+    else if (document.layers.active < document.layers.records.size())
+      anchor = {false, document.layers.records[document.layers.active].id};
+    const auto [parent, index] = adjustment_destination(application::build_group_tree_json(document), active_group,
+                                                        anchor, document.layers.records.size());
+    args["parent_id"] = parent;
+    args["index"] = index;
+  } else {
+    args["target_layer_ids"] = id_list(bound->target_ids);
+    expected = bound->capture_revision;
+  }
+  if (mask) args["mask_source"] = "selection";
+  return Action{"adjustment.create", std::move(args), expected};
 }
 
 ImGuiID new_adjustment_state_id(std::uint64_t document_identity) {
@@ -233,28 +223,12 @@ void show_adjustment_creation_menu(App& app, ImGuiID binding_id, std::vector<Act
   ImGui::EndDisabled();
   if (!choice || !enabled) return;
 
-  json::Value args = std::move(*choice);
-  std::optional<std::uint64_t> expected;
-  if (bound == nullptr) {
-    const ActiveItemRead group = read_active_group_in_layers_panel(document.identity);
-    const ActiveItemRead adjustment = read_active_adjustment_in_layers_panel(document.identity);
-    ItemRef anchor{false, 0};
-    if (adjustment.is_set)
-      anchor = {true, adjustment.id};
-    else if (document.layers.active < document.layers.records.size())
-      anchor = {false, document.layers.records[document.layers.active].id};
-    const auto [parent, index] =
-        adjustment_destination(application::build_group_tree_json(document),
-                               group.is_set ? std::optional<std::uint64_t>(group.id) : std::nullopt, anchor,
-                               document.layers.records.size());
-    args["parent_id"] = parent;
-    args["index"] = index;
-  } else {
-    args["target_layer_ids"] = id_list(bound->target_ids);
-    expected = bound->capture_revision;
-  }
-  if (mask) args["mask_source"] = "selection";
-  pending.push_back(Action{"adjustment.create", std::move(args), expected});
+  const ActiveItemRead group = read_active_group_in_layers_panel(document.identity);
+  const ActiveItemRead adjustment = read_active_adjustment_in_layers_panel(document.identity);
+  pending.push_back(adjustment_create_request(document, bound, mask, std::move(*choice),
+                                              group.is_set ? std::optional<std::uint64_t>(group.id) : std::nullopt,
+                                              adjustment.is_set ? std::optional<std::uint64_t>(adjustment.id)
+                                                                : std::nullopt));
   ui::forget_widget_state(binding_id);
   ImGui::CloseCurrentPopup();
 }

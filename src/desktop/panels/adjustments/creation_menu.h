@@ -14,6 +14,10 @@
 #include "common/action.h"
 #include "plugins/nodes/node_type_descriptor.h"
 
+namespace tavelu::engine {
+struct Document;
+}
+
 namespace tavelu::desktop {
 struct App;
 }
@@ -43,6 +47,12 @@ std::pair<std::uint64_t, std::uint64_t> adjustment_destination(const json::Value
 
 // One button per filter kind the type accepts; a click sets `choice`.
 void show_filter_kind_buttons(const plugins::NodeTypeDescriptor& type, std::optional<json::Value>& choice);
+
+// The request of a pick: bound to the targets at the captured revision, or
+// placed by the destination rule; "mask_source" when the toggle is on.
+Action adjustment_create_request(const engine::Document& document, const AdjustmentBindingState* bound, bool mask,
+                                 json::Value choice, std::optional<std::uint64_t> active_group,
+                                 std::optional<std::uint64_t> active_adjustment);
 
 ImGuiID new_adjustment_state_id(std::uint64_t document_identity);
 void show_adjustment_creation_menu(App& app, ImGuiID binding_id, std::vector<Action>& pending);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <map>
 
+#include "common/arguments.h"
 #include "engine/document/document.h"
 #include "engine/forms/compositing_graph.h"
 
@@ -25,14 +26,14 @@ std::optional<CompositionEntry> read_common(const json::Value& value, std::uint3
   const json::Value* name = member(value, "name");
   const json::Value* visible = member(value, "visible");
   const json::Value* opacity = member(value, "opacity");
-  if (id == nullptr || !id->is_number_unsigned() || id->get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
-    return std::nullopt;
+  const std::optional<std::uint32_t> node = id != nullptr ? json_value_as_u32(*id) : std::nullopt;
+  if (!node) return std::nullopt;
   if (name == nullptr || !name->is_string() || visible == nullptr || !visible->is_boolean() || opacity == nullptr ||
       !opacity->is_number())
     return std::nullopt;
   const double level = opacity->get<double>();
   if (!(level >= 0.0 && level <= 1.0)) return std::nullopt;
-  node_id = static_cast<std::uint32_t>(id->get<std::uint64_t>());
+  node_id = *node;
   CompositionEntry entry;
   entry.name = name->get<std::string>();
   entry.visible = visible->get<bool>();

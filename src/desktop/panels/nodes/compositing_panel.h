@@ -1,6 +1,6 @@
 #pragma once
-// The compositing panel's tab: its heading, the Histogram section, then the
-// Nodes tab.
+// The compositing panel's tab below the heading the dock draws: the
+// Histogram section, then the Nodes tab.
 
 namespace tavelu::ui {
 class RepaintRequests;

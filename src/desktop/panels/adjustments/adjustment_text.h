@@ -12,8 +12,8 @@ inline i18n::TranslatedText adjustments_text(const char* english) {
   return i18n::translate_plugin_text("adjustments", i18n::current_language(), english);
 }
 
-// The panel unit: about one short list row's worth of room.
-inline float adjustment_panel_unit(const App& app) { return 4.0f * app.settings.ui.control_height; }
+// The panel unit: one control height.
+inline float adjustment_panel_unit(const App& app) { return app.settings.ui.control_height; }
 inline float adjustment_margin(const App& app) { return app.settings.ui.section_spacing; }
 
 }  // namespace tavelu::desktop::adjustments

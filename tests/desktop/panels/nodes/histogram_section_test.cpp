@@ -243,6 +243,57 @@ TEST(HistogramCurrency, ANodeResultNeedsItsInputConnected) {
   EXPECT_FALSE(histogram_result_is_current(state, HistogramDocumentFacts{5, 10, 3, false}));
 }
 
+TEST(HistogramNodes, ListsImageNodesAndNoticesStructureChanges) {
+  engine::Document document;
+  document.identity = 5;
+  document.layers.records.resize(1);
+  document.layers.rasters.resize(1);
+  document.layers.records[0].id = 21;
+  document.layers.records[0].name = "Sky";
+  engine::Graph graph;
+  graph.nodes = {engine::Node{std::nullopt, 3, {}, engine::NodeKind::Layer{0}},
+                 engine::Node{std::nullopt, 7, {}, engine::NodeKind::MaskSource{2}},
+                 engine::Node{std::string("compositing.output"), 1, {}, engine::NodeKind::Output{}}};
+  graph.edges = {engine::Edge{3, 1, 0}};
+  const HistogramNodeList list = build_histogram_node_list(graph, document, HistogramGraphView::source, nullptr);
+  ASSERT_EQ(list.entries.size(), 2u);  // the mask source is no image
+  EXPECT_EQ(histogram_node_label(list.entries[0]), "Sky \u00b7 #3");
+  EXPECT_TRUE(list.entries[0].inputs.empty());
+  EXPECT_EQ(histogram_node_label(list.entries[1]), "Canvas Output \u00b7 #1");
+  EXPECT_EQ(list.entries[1].inputs, (std::vector<HistogramNodeInput>{{0, true, 3}}));
+  ASSERT_EQ(list.signatures.size(), 3u);
+  EXPECT_EQ(list.signatures[0].node_id, 1u);
+  EXPECT_EQ(list.signatures[1].layer_id, 21u);
+  EXPECT_EQ(list.signatures[2].mask_id, 2u);
+
+  HistogramNodeTarget target;
+  bool changed = false;
+  replace_histogram_node_list(target, changed, std::make_shared<HistogramNodeList>(list));
+  target.node_tag = 1;
+  target.node_id = 1;
+  // A new revision with the same structure keeps the choice.
+  document.layers.records[0].name = "Sea";
+  replace_histogram_node_list(
+      target, changed,
+      std::make_shared<HistogramNodeList>(build_histogram_node_list(graph, document, HistogramGraphView::source, nullptr)));
+  EXPECT_EQ(target.node_tag, 1u);
+  EXPECT_FALSE(changed);
+  // Re-wiring drops it and says so.
+  graph.edges = {engine::Edge{3, 1, 0}, engine::Edge{7, 1, 1}};
+  replace_histogram_node_list(
+      target, changed,
+      std::make_shared<HistogramNodeList>(build_histogram_node_list(graph, document, HistogramGraphView::source, nullptr)));
+  EXPECT_EQ(target.node_tag, 0u);
+  EXPECT_TRUE(changed);
+  // Another view drops a choice quietly.
+  target.node_tag = 1;
+  replace_histogram_node_list(
+      target, changed,
+      std::make_shared<HistogramNodeList>(build_histogram_node_list(graph, document, HistogramGraphView::actual, nullptr)));
+  EXPECT_EQ(target.node_tag, 0u);
+  EXPECT_FALSE(changed);
+}
+
 HistogramSectionInputs composite_inputs() {
   HistogramSectionInputs inputs;
   inputs.facts = HistogramDocumentFacts{5, 9, 3, false};

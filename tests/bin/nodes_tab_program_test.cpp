@@ -88,15 +88,15 @@ struct Program {
 // Where the Nodes tab's items stand, from the tab's top left corner, with the
 // default appearance and window: it opens below the canvas, its graph
 // fitted to the layer node and the output.
-constexpr double live_preview_x = 402, live_preview_y = 76;
-constexpr double layer_header_x = 243, layer_header_y = 170;
+constexpr double live_preview_x = 402, live_preview_y = 104;
+constexpr double layer_header_x = 243, layer_header_y = 184;
 // "Insert Filter" in the layer node's menu, then "Curves" in its submenu.
 constexpr int insert_filter_dx = 30, insert_filter_dy = 12;
 constexpr int curves_item_dx = 94, curves_item_dy = 2;
 // Around the curve's top right point (input 255, output 255) in the
 // inserted node; the status row above the graph moves it down.
 // The box starts below the interpolation picker's white arrow.
-constexpr double top_point_left = 640, top_point_top = 285, top_point_size = 60;
+constexpr double top_point_left = 640, top_point_top = 299, top_point_size = 60;
 
 // The topmost of the rightmost near-white pixels of the box: the curve's
 // last point, drawn as a white dot at the end of its line.

@@ -5,7 +5,7 @@
 #include "desktop/app/app.h"
 #include "desktop/canvas/canvas_tab.h"
 #include "desktop/panels/layers/layers_panel.h"
-#include "desktop/panels/nodes/nodes_tab.h"
+#include "desktop/panels/nodes/compositing_panel.h"
 #include "desktop/panels/panel_tab_body.h"
 #include "desktop/panels/workflow/workflow_tab.h"
 #include "windowing/window_system.h"
@@ -41,7 +41,7 @@ void draw_panel_body(App& app, const PanelBody& body) {
       show_layers_panel(app);
       break;
     case PanelKind::nodes:
-      nodes::show_nodes_tab(app, &app.environment.main_window.repaints());
+      nodes::show_compositing_panel(app, &app.environment.main_window.repaints());
       break;
     case PanelKind::workflow:
       show_workflow_panel(app);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "desktop/panels/adjustments/creation_menu.h"
 #include "desktop/panels/layers/color_labels.h"
 #include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/layers/requests.h"
@@ -226,6 +227,8 @@ std::vector<MenuEntryModel> layer_menu_entries(const engine::Document& document,
   entries.push_back(submenu(tr_key("Offset Layer")));
   entries.push_back(separator());
   entries.push_back(submenu(tr_key("Color Label")));
+  entries.push_back(separator());
+  entries.push_back(submenu(tr_key("New Adjustment")));
   return entries;
 }
 
@@ -253,10 +256,17 @@ std::optional<Action> show_layer_context_menu(App& app, std::uint64_t row) {
   const std::vector<std::uint64_t> targets = layer_menu_targets(document, row);
   const std::uint64_t row_id = document.layers.records[row].id;
   std::optional<Action> request;
+  // A new controller names its own targets: it is never rewritten per layer.
+  std::optional<Action> creation;
   for (MenuEntryModel& entry : layer_menu_entries(document, row, layer_menu_facts(app))) {
     if (entry.kind == MenuEntryModel::Kind::submenu) {
       if (!ImGui::BeginMenu(i18n::tr(entry.label))) continue;
-      if (entry.label == "Color Label") {
+      if (entry.label == "New Adjustment") {
+        std::vector<Action> pending;
+        adjustments::show_adjustment_creation_menu(app, adjustments::new_adjustment_state_id(document.identity),
+                                                   pending);
+        if (!pending.empty()) creation = std::move(pending.back());
+      } else if (entry.label == "Color Label") {
         if (auto picked = show_color_label_menu(app, row, row_id)) request = std::move(picked);
       } else {
         bool pixel_locked = false;
@@ -274,6 +284,7 @@ std::optional<Action> show_layer_context_menu(App& app, std::uint64_t row) {
     if (auto clicked = draw_menu_entry(entry, app.settings.ui.font_size)) request = std::move(clicked);
   }
   if (request && targets.size() >= 2) request = rewrite_for_targets(std::move(*request), targets);
+  if (creation) request = std::move(creation);
   if (request) ImGui::CloseCurrentPopup();
   return request;
 }

@@ -11,6 +11,7 @@
 #include "common/text_key.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/panels/nodes/composition/composition_view.h"
 #include "desktop/panels/nodes/graph_editor.h"
 #include "desktop/panels/nodes/histogram_result.h"
 #include "desktop/panels/nodes/nodes_apply.h"
@@ -232,8 +233,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   if (structure) {
     show_composition_view_switch(state.view);
     if (state.view == NodesView::actual_composition) {
-      // The read-only composition graph below the header comes with its own view.
-      show_actual_composition_header(state.composition_fit_requested);
+      show_composition_view(state.composition_view, app);
       *app.nodes_tab = std::move(state);
       return;
     }
@@ -270,7 +270,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   context.linked = state.linked;
   context.backdrop_mixing = document.compositing.backend && document.compositing.backend->supports_backdrop_mixing();
   context.contact_active = app.session().contact.slot.has_value();
-  context.histogram = current_histogram_result(document);
+  context.histogram = current_histogram_bins(histogram_document_facts(app));
 
   Toolbar toolbar{structure, changed_externally, false};
   show_nodes_toolbar(state, document, types, context, toolbar);

@@ -10,6 +10,7 @@
 
 #include "application/workflows/node_descriptors.h"
 #include "common/action.h"
+#include "desktop/panels/nodes/composition/composition_state.h"
 #include "desktop/panels/nodes/histogram_underlay.h"
 #include "engine/graph/graph.h"
 #include "engine/graph/node.h"
@@ -47,8 +48,8 @@ struct NodesTabState {
   bool linked = false;
   bool live_preview = false;
   bool fit_requested = false;
-  // The Actual Composition page's own fit flag, read by the composition view.
-  bool composition_fit_requested = false;
+  // The Actual Composition page, reset with the tab on a document switch.
+  CompositionViewState composition_view;
 };
 
 struct NodesViewerContext {

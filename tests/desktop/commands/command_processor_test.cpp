@@ -15,6 +15,7 @@
 #include "desktop/commands/dock_commands.h"
 #include "desktop/commands/shortcut_dispatch.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/frame/caption_layout.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
 
@@ -280,6 +281,38 @@ TEST(DesktopCommands, AFailingKeymapRebuildRunsOncePerCatalog) {
   harness.frames(3);
   EXPECT_EQ(app.settings.keybindings.bindings.size(), configuration::kBuiltinCommandCount);
   EXPECT_EQ(app.status_text, "kept");
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(CommandPalette, TheSearchBoxOpensItAndTypingNarrowsIt) {
+  AppHarness harness("commands-search-box");
+  App& app = harness.start();
+  harness.frames(2);
+  const CaptionRect content = caption_content(1360, app.settings.ui.title_height, app.settings.ui.outer_padding);
+  const SearchBoxLayout box = search_box_layout(content, app.settings.ui.control_height);
+  harness.ui.click(ImVec2((box.box.min_x + box.box.max_x) / 2, (box.box.min_y + box.box.max_y) / 2));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.palette.has_value());
+  EXPECT_EQ(app.actions.dialogs.palette->ranked_rows.size(),
+            std::size_t{137} + app.settings.keybindings.plugin_commands.size());
+  harness.ui.type("new layer");
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.palette.has_value());
+  EXPECT_EQ(app.actions.dialogs.palette->query_text, "new layer");
+  ASSERT_FALSE(app.actions.dialogs.palette->ranked_rows.empty());
+  EXPECT_EQ(app.actions.dialogs.palette->ranked_rows.front(), configuration::builtin_command_index("layer.new"));
+  // Typing went to the field, not to the tool shortcuts.
+  EXPECT_TRUE(app.commands.queued.empty());
+  const std::size_t layers = app.session().document.layers.records.size();
+  harness.ui.tap(ui::Key::Enter);
+  harness.frames(3);
+  EXPECT_FALSE(app.actions.dialogs.palette.has_value());
+  EXPECT_EQ(app.session().document.layers.records.size(), layers + 1);
 }
 
 }  // namespace

@@ -43,7 +43,10 @@ void choose(App& app, std::size_t row) {
   if (command) app.commands.queued.emplace_back(*command);
 }
 
-bool key_pressed(ImGuiKey_ key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key)); }
+// From the frame's events: a press and its release may share a frame.
+bool key_pressed(const App& app, ui::Key key) {
+  return app.frame.input != nullptr && app.frame.input->key_pressed(key, true);
+}
 
 }  // namespace
 
@@ -71,11 +74,11 @@ void show_command_palette_window(App& app) {
     }
     if (ImGui::IsItemActive()) palette->focus_requested = false;
     const std::size_t count = palette->ranked_rows.size();
-    if (count > 0 && key_pressed(ImGuiKey_DownArrow)) palette->selected_index = std::min(palette->selected_index + 1, count - 1);
-    if (count > 0 && key_pressed(ImGuiKey_UpArrow) && palette->selected_index > 0) --palette->selected_index;
+    if (count > 0 && key_pressed(app, ui::Key::ArrowDown)) palette->selected_index = std::min(palette->selected_index + 1, count - 1);
+    if (count > 0 && key_pressed(app, ui::Key::ArrowUp) && palette->selected_index > 0) --palette->selected_index;
     std::optional<std::size_t> chosen;
-    if (count > 0 && key_pressed(ImGuiKey_Enter)) chosen = palette->ranked_rows[palette->selected_index];
-    const bool closing = key_pressed(ImGuiKey_Escape);
+    if (count > 0 && key_pressed(app, ui::Key::Enter)) chosen = palette->ranked_rows[palette->selected_index];
+    const bool closing = key_pressed(app, ui::Key::Escape);
     if (ImGui::BeginChild("##command-rows")) {
       for (std::size_t i = 0; i < count; ++i) {
         const std::size_t row = palette->ranked_rows[i];

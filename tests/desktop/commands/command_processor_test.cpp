@@ -1,9 +1,11 @@
 // The desktop command processor over an App with the window system double
 // and scripted dialogs: commands a menu queues by id, the panels toggle,
 // the brush keys, the dialogs that need the main window, commands from an
-// automation client, the cancel cascade and the dock mirror.
+// automation client, the cancel cascade, the dock mirror, and the search
+// box and menu bar clicked in headless frames.
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
 #include <variant>
@@ -16,6 +18,7 @@
 #include "desktop/commands/shortcut_dispatch.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/frame/caption_layout.h"
+#include "support/item_walk.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
 
@@ -313,6 +316,30 @@ TEST(CommandPalette, TheSearchBoxOpensItAndTypingNarrowsIt) {
   harness.frames(3);
   EXPECT_FALSE(app.actions.dialogs.palette.has_value());
   EXPECT_EQ(app.session().document.layers.records.size(), layers + 1);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(MainMenuBar, ChoosingNewCanvasQueuesItsIdAndOpensTheDialog) {
+  AppHarness harness("commands-menu-click");
+  App& app = harness.start();
+  harness.frames(2);
+  const CaptionRect content = caption_content(1360, app.settings.ui.title_height, app.settings.ui.outer_padding);
+  const CaptionRect area = caption_menu_area(content);
+  harness.ui.click(ImVec2(area.min_x + 12, (area.min_y + area.max_y) / 2));
+  harness.frames(3);
+  const std::vector<ImGuiWindow*> popups = test::open_popups(harness.ui);
+  ASSERT_EQ(popups.size(), 1u);
+  const ImGuiWindow* menu = popups.front();
+  // The first row, "New Canvas", below the menu's padding.
+  harness.ui.click(ImVec2(menu->Pos.x + 60, menu->Pos.y + menu->WindowPadding.y + 14));
+  harness.frames(3);
+  EXPECT_TRUE(app.actions.dialogs.new_canvas.has_value());
+  EXPECT_TRUE(test::open_popups(harness.ui).empty());
 }
 
 }  // namespace

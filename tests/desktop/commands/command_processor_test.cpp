@@ -344,3 +344,39 @@ TEST(MainMenuBar, ChoosingNewCanvasQueuesItsIdAndOpensTheDialog) {
 
 }  // namespace
 }  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(ShortcutFrames, CtrlSWithRepeatsSavesOnceAndBracketsStepEveryRepeat) {
+  AppHarness harness("commands-shortcut-frames");
+  App& app = harness.start();
+  harness.frames(2);
+  const ui::Modifiers ctrl{true, false, false};
+  harness.dialogs.answer_file(harness.folder / "saved.tvl");
+  harness.ui.key(ui::Key::S, true, ctrl);
+  harness.ui.key(ui::Key::S, true, ctrl, true);
+  harness.ui.key(ui::Key::S, true, ctrl, true);
+  harness.ui.key(ui::Key::S, false, ctrl);
+  harness.frames(2);
+  EXPECT_EQ(harness.dialogs.asked().size(), 1u);
+  EXPECT_EQ(app.status_text, "Project Saved");
+
+  app.brush_mirror.radius = 50;  // diameter 100
+  harness.ui.key(ui::Key::OpenBracket);
+  harness.ui.key(ui::Key::OpenBracket, true, {}, true);
+  harness.ui.key(ui::Key::OpenBracket, true, {}, true);
+  harness.ui.key(ui::Key::OpenBracket, false);
+  harness.frames(2);
+  // 100 -> 90 -> 80 -> 70
+  EXPECT_FLOAT_EQ(app.brush_mirror.radius, 35);
+
+  // With the palette open, keys are its own.
+  app.actions.dialogs.palette = CommandPaletteState{};
+  harness.ui.key(ui::Key::S, true, ctrl);
+  harness.frames(2);
+  EXPECT_EQ(harness.dialogs.asked().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -118,8 +118,9 @@ std::uint32_t utf8_next(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
   length = std::min(length, text.size() - at);
-  std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  std::uint32_t code = length == 1 ? lead : static_cast<std::uint32_t>(lead & (0x7F >> length));
+  for (std::size_t i = 1; i < length; ++i)
+    code = (code << 6) | static_cast<std::uint32_t>(static_cast<unsigned char>(text[at + i]) & 0x3F);
   at += length;
   return code;
 }

@@ -158,7 +158,9 @@ void show_command_menu_item(App& app, const MenuItem& item, float unit) {
   const float label_x = top.x + s + icon_points + s;
   draw.AddText(ImVec2(label_x, std::round(centre - label_size.y / 2)), text, label.c_str());
   if (!shortcuts.empty()) {
-    ImGui::SetCursorScreenPos(ImVec2(label_x + label_size.x + s, top.y + 3));
+    // A cap is its text line with 2 points above and below.
+    const float caps_height = ImGui::GetTextLineHeight() + 4;
+    ImGui::SetCursorScreenPos(ImVec2(label_x + label_size.x + s, std::round(centre - caps_height / 2)));
     ImGui::BeginGroup();
     ui::show_shortcut_keys(shortcuts, keymap_shortcut_reader());
     ImGui::EndGroup();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "application/movement/movement_arguments.h"
 #include "application/session/painting_session.h"
@@ -75,12 +76,16 @@ void reload_bindings(App& app) {
   app.status_text = tr_key("UI and Shortcuts Reloaded");
 }
 
+// The default shortcuts and the user's presets go into the file together;
+// a failed write puts both previous sections back.
 void reset_bindings(App& app) {
   configuration::Keymap previous = app.settings.keybindings;
   app.settings.keybindings = configuration::default_keymap();
   rebuild_keymap(app);
+  configuration::LibraryWire old_library = std::exchange(app.settings.brush_presets, app.session().presets.library);
   if (std::optional<std::string> failed = save_settings(app)) {
     app.settings.keybindings = std::move(previous);
+    app.settings.brush_presets = std::move(old_library);
     app.status_text = std::move(*failed);
   }
 }

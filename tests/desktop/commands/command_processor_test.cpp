@@ -12,6 +12,7 @@
 
 #include "../app/app_fixture.h"
 #include "application/session/painting_session.h"
+#include "desktop/actions/frame_state.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/commands/command_processor.h"
 #include "desktop/commands/dock_commands.h"
@@ -376,6 +377,29 @@ TEST(ShortcutFrames, CtrlSWithRepeatsSavesOnceAndBracketsStepEveryRepeat) {
   harness.ui.key(ui::Key::S, true, ctrl);
   harness.frames(2);
   EXPECT_EQ(harness.dialogs.asked().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(DesktopCommands, ResetAllShortcutsWritesTheDefaults) {
+  AppHarness harness("commands-reset-bindings");
+  App& app = harness.start();
+  harness.frame();
+  const std::size_t save = configuration::builtin_command_index("file.save").value();
+  ASSERT_EQ(set_command_shortcuts(app, save, "Ctrl+Alt+F9"), std::nullopt);
+  ASSERT_EQ(configuration::format_command_shortcuts(app.settings.keybindings.bindings, save), "Ctrl+Alt+F9");
+  run(app, CommandVariant::reset_bindings);
+  EXPECT_EQ(configuration::format_command_shortcuts(app.settings.keybindings.bindings, save), "Ctrl+S");
+  auto written = configuration::load_settings_file(app.settings.path);
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_EQ(configuration::format_command_shortcuts(written->keybindings.bindings, save), "Ctrl+S");
+  // Reload takes the file as it stands.
+  run(app, CommandVariant::reload_bindings);
+  EXPECT_EQ(app.status_text, "UI and Shortcuts Reloaded");
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ struct SymmetryPlacementStart {
   // 1 vertical, 2 horizontal, 3 both; never 0.
   std::uint8_t symmetry = 1;
   bool dragging = false;
+  // Cancel came while a button dragged: the release changes nothing.
+  bool cancelled = false;
 };
 
 struct DesktopActionsState {

@@ -30,6 +30,7 @@
 #include "desktop/app/brush_mirror.h"
 #include "desktop/app/desktop_options.h"
 #include "desktop/canvas/canvas_state.h"
+#include "desktop/commands/brush_steps.h"
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
 #include "desktop/docking/dock_layout.h"
@@ -125,8 +126,17 @@ struct CloseConfirmationCommand {
 };
 using QueuedCommand = std::variant<configuration::DesktopCommand, CloseConfirmationCommand>;
 
+// The catalog size the keymap was last rebuilt for while it had no catalog
+// rows, so a failing rebuild runs once per change, not every frame.
+struct KeymapWatch {
+  std::optional<std::size_t> rebuilt_for_catalog;
+};
+
 struct CommandQueue {
   std::deque<QueuedCommand> queued;
+  KeymapWatch keymap_watch;
+  // Pending after one digit key, for the second.
+  OpacityDigitMemory opacity_digits;
 };
 
 struct CloseState {

@@ -1,26 +1,9 @@
 #include "desktop/app/queued_commands.h"
 
-#include <deque>
-#include <utility>
-#include <variant>
-
-#include "desktop/app/app.h"
-#include "desktop/app/update.h"
+#include "desktop/commands/command_processor.h"
 
 namespace tavelu::desktop {
 
-void run_queued_commands(App& app) {
-  std::deque<QueuedCommand> waiting;
-  while (!app.commands.queued.empty()) {
-    QueuedCommand command = std::move(app.commands.queued.front());
-    app.commands.queued.pop_front();
-    if (std::holds_alternative<CloseConfirmationCommand>(command)) {
-      confirm_close(app);
-    } else {
-      waiting.push_back(std::move(command));
-    }
-  }
-  app.commands.queued = std::move(waiting);
-}
+void run_queued_commands(App& app) { process_desktop_commands(app); }
 
 }  // namespace tavelu::desktop

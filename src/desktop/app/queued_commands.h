@@ -1,7 +1,6 @@
 #pragma once
-// The commands queued by shortcuts, menus and panels, run twice per frame.
-// So far only the close question is performed; the others wait in the
-// queue, in their order.
+// The commands queued by shortcuts, menus and panels, run twice per frame
+// by the desktop command processor, close questions among them in order.
 
 namespace tavelu::desktop {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "configuration/keymap.h"
@@ -32,11 +33,20 @@ struct HoldGestures {
 // Ctrl 1, Shift 2, Alt 4.
 std::uint8_t modifier_mask(ui::Modifiers modifiers);
 
-// `key_held` answers for a binding's virtual-key code.
+// `key_active` answers for a binding's virtual-key code. Each hold row
+// takes the first of its shortcuts that is active.
 HoldGestures evaluate_hold_gestures(const configuration::Keymap& keymap, std::uint8_t modifiers,
-                                    const std::function<bool(std::uint16_t)>& key_held);
+                                    const std::function<bool(std::uint16_t)>& key_active);
 
-// The holds of a frame from the keys held at its end.
+// The toolkit key a hold bound to this code watches: Space for 32, the
+// backtick for 192, else the first key in key order with the code.
+std::optional<ui::Key> watched_hold_key(std::uint16_t code);
+
+// The holds of a frame: a key's first press of the frame (repeats aside)
+// leaves it inactive in that frame, its release keeps it active in the frame
+// that holds it, and without either the keys held now count.
+HoldGestures evaluate_hold_gestures(const configuration::Keymap& keymap, std::span<const ui::Key> held,
+                                    std::uint8_t modifiers, std::span<const ui::InputEvent> events);
 HoldGestures frame_hold_gestures(const configuration::Keymap& keymap, const ui::FrameInput& input);
 
 }  // namespace tavelu::desktop

@@ -13,6 +13,8 @@
 #include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/frame/caption_layout.h"
 #include "desktop/frame/frame_seams.h"
+#include "desktop/commands/main_menu.h"
+#include "desktop/commands/command_search.h"
 #include "desktop/frame/look.h"
 #include "i18n/tr.h"
 #include "ui/fonts/icon_font.h"

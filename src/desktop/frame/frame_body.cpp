@@ -13,6 +13,7 @@
 #include "desktop/actions/canvas_contact.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/queued_commands.h"
+#include "desktop/commands/shortcut_dispatch.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/requests/new_canvas_window.h"
 #include "desktop/app/update.h"

@@ -18,18 +18,6 @@ void reset_canvas_gestures_on_change(App& app, const GestureKey& before) {
 void drop_tool_recall(App&) {}
 
 
-void dispatch_shortcut_events(App&) {}
-void open_command_palette(App&) {}
-
-// The menu titles; their entries come with the menus.
-void show_main_menu_bar(App&) {
-  static constexpr const char* titles[] = {tr_key("File"),  tr_key("Edit"),   tr_key("Image"),
-                                           tr_key("Layer"), tr_key("Select"), tr_key("View")};
-  for (const char* title : titles) {
-    if (ImGui::BeginMenu(i18n::tr(title))) ImGui::EndMenu();
-  }
-}
-
 bool queued_command_available(const App&) { return false; }
 bool canvas_idle(const App& app) { return !app.session().contact.active() && !app.session().contact.recording; }
 bool brush_mirror_stale(const App&) { return false; }

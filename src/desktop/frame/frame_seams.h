@@ -23,9 +23,6 @@ struct GestureKey {
 GestureKey gesture_key(const App& app);
 void reset_canvas_gestures_on_change(App& app, const GestureKey& before);
 void drop_tool_recall(App& app);
-void dispatch_shortcut_events(App& app);
-void open_command_palette(App& app);
-void show_main_menu_bar(App& app);
 // Whether any queued command can run now.
 bool queued_command_available(const App& app);
 // The canvas-idle test's terms the canvas keeps (its pointer flags and

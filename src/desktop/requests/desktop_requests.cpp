@@ -17,7 +17,7 @@
 #include "desktop/requests/panel_requests.h"
 #include "desktop/requests/request_fields.h"
 #include "desktop/requests/request_openers.h"
-#include "desktop/requests/requested_commands.h"
+#include "desktop/commands/command_processor.h"
 #include "desktop/requests/settings_reloads.h"
 #include "engine/forms/transform_parameters.h"
 #include "i18n/text_format.h"

@@ -133,6 +133,15 @@ struct CommandPaletteState {
   bool listing_mode = false;
   std::optional<std::size_t> edited_row;
   bool recording = false;
+  std::string query_text;
+  // Keymap row indexes, best first.
+  std::vector<std::size_t> ranked_rows;
+  std::size_t selected_index = 0;
+  // The shortcut editor's view: hold and wheel rows are listed too.
+  bool include_gestures = false;
+  std::string status;
+  // Once: the query field takes the keyboard focus.
+  bool focus_requested = false;
 };
 
 // Both flags are set when the replay window opens.

@@ -4,6 +4,7 @@
 
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
+#include "desktop/commands/command_palette_window.h"
 #include "desktop/windows/replay/replay_window.h"
 
 namespace tavelu::desktop {
@@ -23,8 +24,6 @@ void take_replay_open_requests(App& app) {
 }
 
 void show_run_command_window(App&) {}
-
-void show_command_palette_window(App&) {}
 
 void show_frame_windows(App& app) {
   take_replay_open_requests(app);

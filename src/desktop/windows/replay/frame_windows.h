@@ -1,9 +1,8 @@
 #pragma once
 // The three floating windows the frame body runs after the action window
 // slot's colour drafts, in this order: the Run Command form, the
-// Time-lapse Replay window and the command palette. The form's and the
-// palette's contents come later; until then they are drawn by the two
-// stand-ins below, which keep the order and draw nothing while closed.
+// Time-lapse Replay window and the command palette. The form's contents
+// come later; until then the stand-in below draws nothing.
 
 namespace tavelu::desktop {
 
@@ -13,9 +12,8 @@ struct App;
 // newest event with playback stopped; other requests stay queued.
 void take_replay_open_requests(App& app);
 
-// Stand-ins for the Run Command form and the command palette.
+// Stand-in for the Run Command form.
 void show_run_command_window(App& app);
-void show_command_palette_window(App& app);
 
 // Run Command, then the replay window, then the palette.
 void show_frame_windows(App& app);

@@ -1,0 +1,127 @@
+// The desktop program's keyboard, menu and command search on a virtual X
+// screen: Ctrl+Z undoes a stroke an automation client made, a click on
+// "File" opens its menu, and typing in the search box lists the commands
+// that match, the best one first.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "common/base64.h"
+#include "common/json/json.h"
+#include "platform/child_process.h"
+#include "support/rgba_image.h"
+#include "support/xvfb_session.h"
+
+namespace tavelu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path desktop = TAVELU_DESKTOP;
+const fs::path cli = TAVELU_CLI;
+const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
+
+Result<json::Value, std::string> call(const fs::path& endpoint, const std::string& action, const json::Value& args) {
+  auto text = json::to_text(args);
+  auto ran = platform::run_program(
+      {cli.string(), "call", action, text ? text.value() : std::string("{}"), "--attach", endpoint.string()},
+      {.environment = {}, .capture_output = true, .log_file = std::nullopt, .own_process_group = false});
+  if (!ran) return fail(ran.error().text);
+  if (!ran->status.success()) return fail(ran->output);
+  auto value = json::parse(ran->output);
+  if (!value) return fail("unreadable answer: " + ran->output);
+  return std::move(value).value();
+}
+
+std::string snapshot_data(const fs::path& endpoint) {
+  auto answer = call(endpoint, "canvas.snapshot", json::Value::object());
+  if (!answer || !(*answer)["result"].contains("data")) return {};
+  return (*answer)["result"]["data"].get<std::string>();
+}
+
+std::size_t layer_count(const fs::path& endpoint) {
+  auto answer = call(endpoint, "canvas.state", json::Value::object());
+  return answer ? (*answer)["result"]["layers"].size() : 0;
+}
+
+// Polls until `done` holds or the time is up.
+template <typename Check>
+bool eventually(Check done, std::chrono::milliseconds limit = 8s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return done();
+}
+
+TEST(XvfbDesktop, KeysMenusAndTheCommandSearch) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-commands");
+  const fs::path config = folder / "C";
+  const fs::path endpoint = config / "session.json";
+  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
+  ASSERT_TRUE(window.has_value());
+  ASSERT_TRUE(eventually([&] { return fs::exists(endpoint); }, 10s));
+  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", 200}, {"height", 120}}).ok());
+
+  // A stroke through the pipe, undone from the keyboard.
+  const std::string blank = snapshot_data(endpoint);
+  ASSERT_FALSE(blank.empty());
+  json::Value points = json::Value::array();
+  for (int x = 20; x <= 180; x += 20) points.push_back(json::Value{{"x", x}, {"y", 60}});
+  ASSERT_TRUE(call(endpoint, "canvas.stroke", json::Value{{"points", points}}).ok());
+  ASSERT_NE(snapshot_data(endpoint), blank);
+  const std::string id = std::to_string(*window);
+  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + frame->width / 2),
+                                std::to_string(frame->y + frame->height / 2)}).ok());
+  ASSERT_TRUE(session->xdotool({"key", "--window", id, "ctrl+z"}).ok());
+  EXPECT_TRUE(eventually([&] { return snapshot_data(endpoint) == blank; })) << "Ctrl+Z left the stroke";
+
+  // The File menu opens under its title.
+  auto closed = session->screenshot();
+  ASSERT_TRUE(closed.ok()) << closed.error();
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + 62), std::to_string(frame->y + 24), "sleep",
+                                "0.2", "click", "1"}).ok());
+  std::this_thread::sleep_for(500ms);
+  auto opened = session->screenshot();
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  (void)write_png(folder / "file-menu.png", *opened);
+  // Below the strip, where the menu drops, the picture changed.
+  std::size_t changed = 0;
+  for (int y = 50; y < 200; ++y)
+    for (int x = 40; x < 260; ++x) {
+      const auto px = static_cast<std::uint32_t>(frame->x + x);
+      const auto py = static_cast<std::uint32_t>(frame->y + y);
+      if (opened->pixel(px, py) != closed->pixel(px, py)) ++changed;
+    }
+  EXPECT_GT(changed, 2000u) << "no menu under File";
+  // A second click on the title closes it.
+  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
+  std::this_thread::sleep_for(300ms);
+
+  // The search box: typing lists the matches, Enter runs the first.
+  const std::size_t layers = layer_count(endpoint);
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + frame->width / 2), std::to_string(frame->y + 24),
+                                "sleep", "0.2", "click", "1"}).ok());
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(session->xdotool({"type", "--delay", "60", "new layer"}).ok());
+  std::this_thread::sleep_for(500ms);
+  auto listed = session->screenshot();
+  ASSERT_TRUE(listed.ok());
+  (void)write_png(folder / "command-search.png", *listed);
+  ASSERT_TRUE(session->xdotool({"key", "--window", id, "Return"}).ok());
+  EXPECT_TRUE(eventually([&] { return layer_count(endpoint) == layers + 1; })) << "New Layer did not run";
+}
+
+}  // namespace
+}  // namespace tavelu::test

@@ -18,6 +18,9 @@
 #include "windowing/frame_hit_test.h"
 #include "windowing/gl_textures.h"
 #include "windowing/key_mapping.h"
+#include "windowing/selection_clipboard.h"
+#include "windowing/x11_selection.h"
+#include "windowing/xinput_pen_source.h"
 #include "windowing/zenity_dialogs.h"
 
 namespace tavelu::windowing {
@@ -781,6 +784,20 @@ void GlfwWindowSystem::edit_fonts(std::function<void(ImFontAtlas&)> edit) {
   state_->font_edits.push_back(std::move(edit));
 }
 void GlfwWindowSystem::stop() { state_->stopping = true; }
+
+Result<std::unique_ptr<PenSource>, std::string> GlfwWindowSystem::open_pen_source(NativeWindow& window) {
+  const std::optional<std::uint64_t> id = window.native_id();
+  if (!id) return fail(std::string("The window has no X11 id for pen input"));
+  return open_xinput_pen_source(*id, waker());
+}
+
+Result<std::unique_ptr<platform::SystemClipboardService>, std::string> GlfwWindowSystem::open_system_clipboard(
+    ClipboardPngCodec& png) {
+  auto transport = open_x11_selection();
+  if (!transport.ok()) return fail(std::move(transport).error());
+  return std::unique_ptr<platform::SystemClipboardService>(
+      std::make_unique<SelectionClipboard>(std::move(transport).value(), png));
+}
 
 void GlfwWindowSystem::run(const FrameCallback& frame) {
   state_->stopping = false;

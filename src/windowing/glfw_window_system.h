@@ -44,6 +44,11 @@ class GlfwWindowSystem final : public WindowSystem {
   ui::Waker& waker() override;
   const ui::Clock& clock() const override;
   void edit_fonts(std::function<void(ImFontAtlas&)> edit) override;
+  // XInput2 on the window's own connection.
+  Result<std::unique_ptr<PenSource>, std::string> open_pen_source(NativeWindow& window) override;
+  // The CLIPBOARD selection on a hidden window of its own connection.
+  Result<std::unique_ptr<platform::SystemClipboardService>, std::string> open_system_clipboard(
+      ClipboardPngCodec& png) override;
 
   // Runs frames until no window is left or `stop` is called.
   void run(const FrameCallback& frame);

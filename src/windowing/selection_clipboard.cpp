@@ -33,6 +33,9 @@ bool offers(const std::vector<std::string>& targets, std::string_view target) {
 SelectionClipboard::SelectionClipboard(SelectionTransport& transport, ClipboardPngCodec& png)
     : transport_(transport), png_(png), owner_(std::this_thread::get_id()) {}
 
+SelectionClipboard::SelectionClipboard(std::unique_ptr<SelectionTransport> transport, ClipboardPngCodec& png)
+    : owned_(std::move(transport)), transport_(*owned_), png_(png), owner_(std::this_thread::get_id()) {}
+
 Result<void, std::string> SelectionClipboard::check_access() const {
   if (std::this_thread::get_id() != owner_ || !transport_.connected())
     return fail(failure_message(SelectionFailure::disconnected));

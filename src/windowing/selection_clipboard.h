@@ -6,6 +6,7 @@
 // Every call checks first that it runs on the thread that made the
 // clipboard and that the connection is up.
 
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -23,6 +24,8 @@ class SelectionClipboard final : public platform::SystemClipboardService {
  public:
   // Owned by the calling thread from now on.
   SelectionClipboard(SelectionTransport& transport, ClipboardPngCodec& png);
+  // The same, keeping the transport for its own life.
+  SelectionClipboard(std::unique_ptr<SelectionTransport> transport, ClipboardPngCodec& png);
 
   Result<platform::SystemClipboardFormats, std::string> query() override;
   Result<platform::SystemClipboardImage, std::string> read() override;
@@ -33,6 +36,7 @@ class SelectionClipboard final : public platform::SystemClipboardService {
  private:
   Result<void, std::string> check_access() const;
 
+  std::unique_ptr<SelectionTransport> owned_;
   SelectionTransport& transport_;
   ClipboardPngCodec& png_;
   std::thread::id owner_;

@@ -3,23 +3,27 @@
 // without system frames (title, minimise, maximise to the work area,
 // restore, close requests, the move loop), their content scale and cursors,
 // back-buffer readback for captures, repaint requests, the textures every
-// window shares, and which of our windows lies under a screen point. The
-// GLFW implementation and the test double both stand behind it; nothing
-// here names GLFW, GL or X11.
+// window shares, which of our windows lies under a screen point, a window's
+// pen reports and the system clipboard. The GLFW implementation and the
+// test double both stand behind it; nothing here names GLFW, GL or X11.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+#include "platform/system_clipboard.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
 #include "ui/texture_registry.h"
 #include "windowing/cursor_shape.h"
 #include "windowing/frame_style.h"
 #include "windowing/move_loop.h"
+#include "windowing/pen_source.h"
 #include "windowing/screen_geometry.h"
 #include "windowing/window_stack.h"
 
@@ -27,6 +31,8 @@ struct ImGuiContext;
 struct ImFontAtlas;
 
 namespace tavelu::windowing {
+
+class ClipboardPngCodec;
 
 // One back-buffer image of a window: rows top down, RGBA8, as drawn at the
 // end of the frame after the request.
@@ -137,6 +143,22 @@ class WindowSystem {
   // frames (the toolkit locks the atlas during a frame), then uploads it
   // again. A system without a shared atlas drops the edit.
   virtual void edit_fonts(std::function<void(ImFontAtlas&)> edit) { (void)edit; }
+
+  // The pen reports of one of our windows, pumped on this thread. Null when
+  // this system has no pen input at all; a failure says why a pen could
+  // not be had (the mouse paints all the same).
+  virtual Result<std::unique_ptr<PenSource>, std::string> open_pen_source(NativeWindow& window) {
+    (void)window;
+    return std::unique_ptr<PenSource>();
+  }
+  // The system clipboard, owned by the calling thread from now on, encoding
+  // and decoding PNG through `png` (which must outlive it). Null when this
+  // system has none; a failure says why it could not be had.
+  virtual Result<std::unique_ptr<platform::SystemClipboardService>, std::string> open_system_clipboard(
+      ClipboardPngCodec& png) {
+    (void)png;
+    return std::unique_ptr<platform::SystemClipboardService>();
+  }
 };
 
 }  // namespace tavelu::windowing

@@ -90,4 +90,29 @@ std::optional<WindowHandle> FakeWindowSystem::window_under_point(ScreenPoint poi
 
 ScreenRect FakeWindowSystem::work_area(WindowHandle) { return {0, 0, 1920, 1080}; }
 
+namespace {
+
+// Hands the window's scripted reports over; the script outlives the source.
+class ForwardingPenSource final : public windowing::PenSource {
+ public:
+  explicit ForwardingPenSource(windowing::ScriptedPenSource& script) : script_(script) {}
+  void pump(windowing::PenSink& sink) override { script_.pump(sink); }
+
+ private:
+  windowing::ScriptedPenSource& script_;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<windowing::PenSource>, std::string> FakeWindowSystem::open_pen_source(NativeWindow& window) {
+  if (pen_refusal_) return fail(*pen_refusal_);
+  return std::unique_ptr<windowing::PenSource>(std::make_unique<ForwardingPenSource>(pen(window.handle())));
+}
+
+Result<std::unique_ptr<platform::SystemClipboardService>, std::string> FakeWindowSystem::open_system_clipboard(
+    windowing::ClipboardPngCodec& png) {
+  if (!clipboards) return std::unique_ptr<platform::SystemClipboardService>();
+  return clipboards(png);
+}
+
 }  // namespace tavelu::test

@@ -1,16 +1,20 @@
 #pragma once
 // The window system double: windows that keep what was asked of them
 // (title, maximise, close, cursor, readbacks), a fake clock, the fake
-// texture registry and a waker that counts.
+// texture registry, a waker that counts, a scripted pen source per window
+// and, when a test gives one, a system clipboard.
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/fake_clock.h"
 #include "support/fake_textures.h"
+#include "windowing/scripted_pen_source.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::test {
@@ -96,6 +100,18 @@ class FakeWindowSystem final : public windowing::WindowSystem {
   ui::TextureRegistry& textures() override { return textures_; }
   ui::Waker& waker() override { return waker_; }
   const ui::Clock& clock() const override { return clock_; }
+  // Pumps the window's scripted source (`pen`), unless pens are refused.
+  Result<std::unique_ptr<windowing::PenSource>, std::string> open_pen_source(windowing::NativeWindow& window) override;
+  // What `clipboards` makes; none without it.
+  Result<std::unique_ptr<platform::SystemClipboardService>, std::string> open_system_clipboard(
+      windowing::ClipboardPngCodec& png) override;
+
+  // The reports a window's pen source hands over at its next pump.
+  windowing::ScriptedPenSource& pen(windowing::WindowHandle handle) { return pens_[handle]; }
+  // Pen sources fail with this message from now on.
+  void refuse_pen_sources(std::string message) { pen_refusal_ = std::move(message); }
+  std::function<Result<std::unique_ptr<platform::SystemClipboardService>, std::string>(windowing::ClipboardPngCodec&)>
+      clipboards;
 
   FakeClock& fake_clock() { return clock_; }
   FakeTextureRegistry& fake_textures() { return textures_; }
@@ -112,6 +128,8 @@ class FakeWindowSystem final : public windowing::WindowSystem {
   windowing::WindowStack stack_;
   windowing::WindowHandle next_ = 1;
   bool refuse_ = false;
+  std::map<windowing::WindowHandle, windowing::ScriptedPenSource> pens_;
+  std::optional<std::string> pen_refusal_;
 };
 
 }  // namespace tavelu::test

@@ -82,12 +82,21 @@ std::optional<platform::ExitStatus> XvfbSession::wait_for_exit(std::chrono::mill
   return child_.wait_for(limit);
 }
 
+platform::ChildOptions XvfbSession::tool_options(bool capture_output) const {
+  return {.environment = {{"DISPLAY", display_}, {"XAUTHORITY", (folder_ / "xauthority").string()}},
+          .capture_output = capture_output,
+          .log_file = folder_ / "tools.log",
+          .own_process_group = false};
+}
+
+Result<platform::ChildProcess, std::string> XvfbSession::start_tool(const std::vector<std::string>& argv) const {
+  auto started = platform::ChildProcess::start(argv, tool_options(false));
+  if (!started) return fail(argv.front() + " did not start: " + started.error().text);
+  return std::move(started).value();
+}
+
 Result<std::string, std::string> XvfbSession::run(const std::vector<std::string>& argv) const {
-  auto ran = platform::run_program(
-      argv, {.environment = {{"DISPLAY", display_}, {"XAUTHORITY", (folder_ / "xauthority").string()}},
-             .capture_output = true,
-             .log_file = folder_ / "tools.log",
-             .own_process_group = false});
+  auto ran = platform::run_program(argv, tool_options(true));
   if (!ran) return fail(argv.front() + " did not run: " + ran.error().text);
   if (!ran->status.success()) return fail(argv.front() + " failed with status " + std::to_string(ran->status.code));
   return std::move(ran->output);

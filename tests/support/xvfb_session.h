@@ -52,6 +52,9 @@ class XvfbSession {
 
   // Runs a tool on the display; its standard output.
   Result<std::string, std::string> run(const std::vector<std::string>& argv) const;
+  // Starts a tool on the display that runs beside the test (its output
+  // goes to the tools' log); the caller ends it.
+  Result<platform::ChildProcess, std::string> start_tool(const std::vector<std::string>& argv) const;
 
   // The first mapped window whose name is exactly `title`, once it appears.
   std::optional<std::uint64_t> wait_for_window(std::string_view title, std::chrono::milliseconds limit) const;
@@ -71,6 +74,8 @@ class XvfbSession {
   Result<RgbaImage, std::string> screenshot() const;
 
  private:
+  platform::ChildOptions tool_options(bool capture_output) const;
+
   XvfbSession(platform::ChildProcess child, std::filesystem::path folder, std::string display, pid_t program)
       : child_(std::move(child)), folder_(std::move(folder)), display_(std::move(display)), program_(program) {}
 

@@ -101,6 +101,29 @@ void build_runtime(App& app) {
   runtime.session.journal = &runtime.journal;
 }
 
+// After the session: the bridge's pen input and the system clipboard,
+// which the session uses from now on. A failure of either is only the
+// status line.
+void attach_pen_and_clipboard(App& app) {
+  WindowBridge& bridge = app.window_bridge;
+  windowing::WindowSystem& windows = app.environment.windows;
+  windowing::NativeWindow& window = app.environment.main_window;
+  bridge.pen_queue.emplace(app.clock(), window.repaints());
+  auto pen = windows.open_pen_source(window);
+  if (pen.ok()) {
+    bridge.pen_source = std::move(pen).value();
+  } else {
+    app.status_text = i18n::format_text(tr_key("Pen Input Unavailable: {}"), {pen.error()});
+  }
+  auto clipboard = windows.open_system_clipboard(bridge.clipboard_png);
+  if (clipboard.ok()) {
+    bridge.clipboard = std::move(clipboard).value();
+    app.session().system_clipboard = bridge.clipboard.get();
+  } else {
+    app.status_text = i18n::format_text(tr_key("System Clipboard Unavailable: {}"), {clipboard.error()});
+  }
+}
+
 // Step 8: the language files loaded once and watched from now on.
 void start_translations(App& app) {
   std::vector<i18n::PluginCatalogFile> plugin_files;
@@ -197,6 +220,7 @@ void start_service(App& app) {
 App::App(AppEnvironment environment_) : environment(std::move(environment_)) {
   attach_and_locate(*this);
   build_runtime(*this);
+  attach_pen_and_clipboard(*this);
   node_descriptors = application::collect_node_descriptors(runtime->lookups);
   start_translations(*this);
   workspace = read_workspace_file(locations.workspace_file);
@@ -226,6 +250,12 @@ App::~App() {
   captures.results.reset();
   next();
   captures.viewports.clear();
+  next();
+  session().system_clipboard = nullptr;
+  window_bridge.clipboard.reset();
+  window_bridge.pen_source.reset();
+  window_bridge.pen_queue.reset();
+  window_bridge.pen_samples.clear();
   next();
   action_service.reset();
   next();

@@ -33,6 +33,7 @@
 #include "desktop/commands/brush_steps.h"
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
+#include "desktop/clipboard/clipboard_png.h"
 #include "desktop/docking/dock_layout.h"
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
@@ -40,11 +41,13 @@
 #include "desktop/frame/frame_record.h"
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/color/color_panel_state.h"
+#include "desktop/pen/pen_queue.h"
 #include "desktop/windows/replay/replay_window_state.h"
 #include "desktop/requests/requests_state.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/workspace/workspace_file.h"
 #include "i18n/locale_files/language_watcher.h"
+#include "platform/system_clipboard.h"
 #include "ui/frame_clock.h"
 
 // The window system as the App holds it; its headers come with the toolkit's.
@@ -81,10 +84,20 @@ struct AppEnvironment {
   std::function<void(std::string_view step)> teardown_observer;
 };
 
-// The main window as the window bridge holds it; the pen, the system
-// clipboard and the frame styling attach here when they come.
+// The main window as the window bridge holds it: its pen reports, queued
+// between frames and drained once a frame for the canvas, and the system
+// clipboard the session uses. Either may be missing (the mouse still
+// paints; the clipboard actions then say the desktop clipboard is out of
+// reach).
 struct WindowBridge {
   std::optional<windowing::WindowHandle> window;
+  std::unique_ptr<windowing::PenSource> pen_source;
+  std::optional<PenQueue> pen_queue;
+  // The samples drained this frame; the canvas takes them.
+  std::vector<PenSample> pen_samples;
+  ClipboardPng clipboard_png;
+  // Made on the GUI thread, which alone may use it.
+  std::unique_ptr<platform::SystemClipboardService> clipboard;
 };
 
 struct DockState {
@@ -204,9 +217,9 @@ struct App {
 
 // The steps of ~App, in their order.
 inline constexpr std::string_view teardown_steps[] = {
-    "detach capture writer", "release capture writer", "release floating windows", "stop action service",
-    "release workspace captures", "stop language watcher", "release dialogs and settings", "release session",
-    "release workspace state"};
+    "detach capture writer", "release capture writer", "release floating windows", "release window bridge",
+    "stop action service", "release workspace captures", "stop language watcher", "release dialogs and settings",
+    "release session", "release workspace state"};
 
 // The session's brush and view into the mirror, and the five brush values
 // the workspace file keeps into the workspace record.

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -151,8 +152,28 @@ void apply_appearance(App& app, windowing::NativeWindow& window) {
 // opaque and nothing changes from frame to frame.
 bool negotiate_window_backdrop(App&) { return false; }
 
-// Step 13: pen samples come with the canvas.
-void drain_pen_samples(App&) {}
+// Step 13: the main window's pen reports pumped into its queue and drained
+// for the canvas of this frame; counted only while the Canvas tab lies in
+// the main window, and dropped otherwise.
+void drain_pen_samples(App& app) {
+  WindowBridge& bridge = app.window_bridge;
+  if (!bridge.pen_queue) return;
+  if (bridge.pen_source) bridge.pen_source->pump(*bridge.pen_queue);
+  const PenDrainStats batch = bridge.pen_queue->drain(bridge.pen_samples);
+  const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
+  if (!canvas || canvas->surface != 0) {
+    bridge.pen_samples.clear();
+    return;
+  }
+  application::InkCounters& ink = app.session().drawing_performance.ink;
+  if (batch.first_contact) {
+    ink.queue.add(whole_microseconds(*batch.first_contact, app.clock().now()));
+    ink.packets = application::saturating_sum(ink.packets, batch.contact_samples);
+    ink.largest_batch = std::max(ink.largest_batch, batch.contact_samples);
+  }
+  ink.discarded = application::saturating_sum(ink.discarded, batch.dropped);
+  ink.missing_history = application::saturating_sum(ink.missing_history, batch.skipped_history);
+}
 
 // Step 18.
 void update_canvas_lock(App& app) {

@@ -14,17 +14,19 @@ namespace tavelu::desktop {
 
 namespace {
 
-// The canvas fills the tab's body. No pen samples reach it yet: the window
-// bridge's queue is drained by the frame when the pen source lands.
+// The canvas fills the tab's body and takes the pen samples the frame
+// drained, once.
 void show_canvas_body(App& app) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 size = ImGui::GetContentRegionAvail();
   if (size.x <= 0 || size.y <= 0) return;
   run_view_commands(app, app.frame.pixels_per_point);
   const CanvasLock lock = app.frame.lock;
+  std::vector<PenSample>& pen = app.window_bridge.pen_samples;
   show_canvas_tab(app, ViewRect{{at.x, at.y}, {at.x + size.x, at.y + size.y}},
-                  CanvasFrame{{}, lock.locked && !lock.passthrough, lock.locked, app.frame.input,
+                  CanvasFrame{pen, lock.locked && !lock.passthrough, lock.locked, app.frame.input,
                               app.frame.pixels_per_point});
+  pen.clear();
 }
 
 }  // namespace

@@ -6,11 +6,25 @@
 #include "desktop/app/app.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/request_openers.h"
+#include "desktop/windows/canvas_dialogs/canvas_size_dialog.h"
+#include "desktop/windows/canvas_dialogs/image_size_dialog.h"
+#include "desktop/windows/canvas_dialogs/trim_dialog.h"
 #include "windowing/dialogs.h"
 
 namespace tavelu::desktop {
 
 namespace {
+
+// The canvas dialogs' commands (Canvas Size, Crop Canvas, Image Size, Trim).
+void open_canvas_dialog_command(App& app, std::uint32_t code) {
+  switch (code) {
+    case 10144: return open_canvas_size_dialog(app, false);
+    case 10145: return open_canvas_size_dialog(app, true);
+    case 10173: return open_image_size_dialog(app);
+    case 10174: return open_trim_dialog(app);
+    default: return;
+  }
+}
 
 void perform(App& app, configuration::DesktopCommand command) {
   switch (variant_of(command)) {
@@ -28,6 +42,7 @@ void perform(App& app, configuration::DesktopCommand command) {
       refresh_new_canvas_dialog(app);
       return;
     case CommandVariant::cancel: app.actions.dialogs.new_canvas.reset(); return;
+    case CommandVariant::ui_command: return open_canvas_dialog_command(app, command.code);
     default: return;
   }
 }

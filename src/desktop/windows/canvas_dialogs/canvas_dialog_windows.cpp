@@ -19,7 +19,6 @@ namespace tavelu::desktop {
 namespace {
 
 enum DialogIndex : std::size_t { new_canvas_index, geometry_index, export_index };
-constexpr std::array<const char*, 3> window_ids = {"###new-canvas", "###canvas-geometry", "###export-png"};
 
 // The open dialog an Escape press of this frame belongs to.
 std::optional<std::size_t> escape_receiver(const App& app) {
@@ -27,10 +26,13 @@ std::optional<std::size_t> escape_receiver(const App& app) {
   const OpenDialogs& dialogs = app.actions.dialogs;
   const bool open[] = {dialogs.new_canvas.has_value(), dialogs.canvas_geometry.has_value(),
                        dialogs.export_png.has_value()};
+  const char* window_ids[] = {"###new-canvas",
+                              dialogs.canvas_geometry ? geometry_window_id(*dialogs.canvas_geometry) : "",
+                              "###export-png"};
   std::array<std::optional<int>, 3> order{};
   std::array<std::size_t, 3> which{};
   std::size_t count = 0;
-  for (std::size_t i = 0; i < window_ids.size(); ++i) {
+  for (std::size_t i = 0; i < std::size(window_ids); ++i) {
     if (!open[i]) continue;
     order[count] = window_display_index(window_ids[i]);
     which[count++] = i;

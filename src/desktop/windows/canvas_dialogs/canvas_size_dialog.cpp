@@ -31,6 +31,12 @@ void open_canvas_size_dialog(App& app, bool crop) {
   app.actions.dialogs.canvas_geometry = make_canvas_geometry_dialog(app.session(), crop);
 }
 
+const char* geometry_window_id(const CanvasGeometryDialogState& record) {
+  if (record.trim) return "###trim-canvas";
+  if (record.image_size) return "###image-size";
+  return record.crop ? "###crop-canvas" : "###canvas-size";
+}
+
 json::Value canvas_geometry_arguments(const CanvasGeometryDialogState& record) {
   if (record.crop)
     return json::Value{{"x", record.crop_x},
@@ -69,10 +75,8 @@ void limit_crop_rectangle(CanvasGeometryDialogState& record) {
 
 namespace {
 
-void pixel_field(const char* label, std::uint64_t& value, std::uint64_t low, std::uint64_t high, float spacing) {
-  ImGui::TextUnformatted(tr(label));
-  ImGui::SameLine(0, spacing);
-  ImGui::SetNextItemWidth(-1);
+void pixel_field(const char* label, std::uint64_t& value, std::uint64_t low, std::uint64_t high) {
+  field_row(tr(label));
   double shown = static_cast<double>(value);
   const double lowest = static_cast<double>(low);
   const double highest = static_cast<double>(high);
@@ -109,20 +113,25 @@ void run_canvas_size_dialog(App& app, CanvasGeometryDialogState& record, bool es
   const json::Value start_arguments = canvas_geometry_arguments(record);
   DialogFrame frame;
   const char* title = record.crop ? tr_key("Crop Canvas") : tr_key("Canvas Size");
-  if (begin_canvas_dialog(title, "###canvas-geometry", 14, DialogPlacement::centred, look, frame)) {
+  if (begin_canvas_dialog(title, geometry_window_id(record), 14, DialogPlacement::centred, look, frame)) {
     weak_line(record.crop ? tr("Crop layers, raster masks and selections to a pixel rectangle.")
                           : tr("Reframe layers, raster masks and selections without scaling."));
     if (!record.crop) weak_line(tr("New layer space is transparent; new mask space reveals pixels."));
     ImGui::Dummy(ImVec2(0, look.panel_padding));
-    if (record.crop) {
-      pixel_field(tr_key("X"), record.crop_x, 0, record.width - 1, look.section_spacing);
-      pixel_field(tr_key("Y"), record.crop_y, 0, record.height - 1, look.section_spacing);
-      limit_crop_rectangle(record);
-      pixel_field(tr_key("Width"), record.crop_width, 1, record.width - record.crop_x, look.section_spacing);
-      pixel_field(tr_key("Height"), record.crop_height, 1, record.height - record.crop_y, look.section_spacing);
-    } else {
-      pixel_field(tr_key("Width"), record.crop_width, 1, 4096, look.section_spacing);
-      pixel_field(tr_key("Height"), record.crop_height, 1, 4096, look.section_spacing);
+    if (begin_field_grid("##geometry-fields", look)) {
+      if (record.crop) {
+        pixel_field(tr_key("X"), record.crop_x, 0, record.width - 1);
+        pixel_field(tr_key("Y"), record.crop_y, 0, record.height - 1);
+        limit_crop_rectangle(record);
+        pixel_field(tr_key("Width"), record.crop_width, 1, record.width - record.crop_x);
+        pixel_field(tr_key("Height"), record.crop_height, 1, record.height - record.crop_y);
+      } else {
+        pixel_field(tr_key("Width"), record.crop_width, 1, 4096);
+        pixel_field(tr_key("Height"), record.crop_height, 1, 4096);
+      }
+      end_field_grid();
+    }
+    if (!record.crop) {
       ImGui::Dummy(ImVec2(0, look.panel_padding));
       show_anchor_grid(record, look);
     }

@@ -29,6 +29,10 @@ std::uint64_t whole_pixels(double value, std::uint64_t low, std::uint64_t high);
 // the size reduced to what is left.
 void limit_crop_rectangle(CanvasGeometryDialogState& record);
 
+// The toolkit id of the slot's window, one per dialog, so each opens at its
+// own place.
+const char* geometry_window_id(const CanvasGeometryDialogState& record);
+
 // The window of the slot when it holds neither Trim nor Image Size.
 void run_canvas_size_dialog(App& app, CanvasGeometryDialogState& record, bool escape, bool& keep);
 

@@ -39,11 +39,18 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
                                      viewport->WorkPos.y + viewport->WorkSize.y / 2 - 8 * look.control_height),
                               ImGuiCond_Appearing);
       break;
-    case DialogPlacement::free:
+    case DialogPlacement::free: {
+      // Centred while its body finds its height in the first frames; the
+      // user may move it after that.
+      ImGuiWindow* window = ImGui::FindWindowByName(id);
+      const bool appearing = window == nullptr || !window->WasActive;
+      int& frames = ImGui::GetStateStorage()->GetIntRef(ImHashStr(id), 0);
+      frames = appearing ? 0 : frames + 1;
       ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
                                      viewport->WorkPos.y + viewport->WorkSize.y / 2),
-                              ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+                              frames < 3 ? ImGuiCond_Always : ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
       break;
+    }
   }
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(size.margin, size.margin));
   const std::string title = std::string(tr(english_title)) + id;
@@ -52,6 +59,11 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
   if (placement == DialogPlacement::centred) flags |= ImGuiWindowFlags_NoMove;
   const bool shown = ImGui::Begin(title.c_str(), &frame.open, flags);
   ImGui::PopStyleVar();
+  // A window that grew keeps its bottom on the screen.
+  const ImVec2 position = ImGui::GetWindowPos();
+  const float bottom = viewport->WorkPos.y + viewport->WorkSize.y;
+  if (position.y + ImGui::GetWindowHeight() > bottom)
+    ImGui::SetWindowPos(ImVec2(position.x, std::max(viewport->WorkPos.y, bottom - ImGui::GetWindowHeight())));
   if (!shown) return false;
   // The body scrolls once it would be taller than the screen allows; its
   // height is what it took last frame.
@@ -90,6 +102,27 @@ void end_canvas_dialog_buttons(const char* primary_label, bool primary_enabled, 
 }
 
 void end_collapsed_canvas_dialog() { ImGui::End(); }
+
+bool begin_field_grid(const char* id, const configuration::Appearance& look) {
+  ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(look.section_spacing / 2, look.item_spacing / 2));
+  const bool shown = ImGui::BeginTable(id, 2, ImGuiTableFlags_None);
+  ImGui::PopStyleVar();
+  if (!shown) return false;
+  ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed);
+  ImGui::TableSetupColumn("##field", ImGuiTableColumnFlags_WidthStretch);
+  return true;
+}
+
+void field_row(const char* label) {
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(label);
+  ImGui::TableNextColumn();
+  ImGui::SetNextItemWidth(-FLT_MIN);
+}
+
+void end_field_grid() { ImGui::EndTable(); }
 
 void weak_line(const char* text) {
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));

@@ -38,6 +38,13 @@ void end_canvas_dialog_buttons(const char* primary_label, bool primary_enabled, 
 // Only the window's end, for a body that was not drawn.
 void end_collapsed_canvas_dialog();
 
+// A two-column grid of labelled fields (column gap section_spacing, row
+// gap item_spacing); `field_row` starts a row with its label and leaves the
+// field's width set.
+bool begin_field_grid(const char* id, const configuration::Appearance& look);
+void field_row(const char* label);
+void end_field_grid();
+
 void weak_line(const char* text);
 void strong_line(const char* text);
 void error_line(const char* text);

@@ -173,7 +173,7 @@ struct ExportClicks {
 
 void drag_size(const char* label, double& value, CanvasUnit unit, bool enabled) {
   ImGui::BeginDisabled(!enabled);
-  ImGui::SetNextItemWidth(-1);
+  ImGui::SetNextItemWidth(-FLT_MIN);
   const double low = 0.000001;
   const double high = 10000000;
   const bool pixels = unit == CanvasUnit::pixels;
@@ -216,13 +216,14 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
   if (ImGui::RadioButton(tr("Scale Percentage"), &mode, 1)) switch_export_size_mode(state, true);
   ImGui::Dummy(ImVec2(0, gap));
   if (state.scale_mode) {
-    ImGui::TextUnformatted(tr("Scale"));
-    ImGui::SameLine(0, look.section_spacing);
-    ImGui::SetNextItemWidth(-1);
-    const double low = 0.01;
-    const double high = 409600;
-    ImGui::DragScalar("##scale", ImGuiDataType_Double, &state.scale, 1.0f, &low, &high, "%.2f %%",
-                      ImGuiSliderFlags_AlwaysClamp);
+    if (begin_field_grid("##scale-field", look)) {
+      field_row(tr("Scale"));
+      const double low = 0.01;
+      const double high = 409600;
+      ImGui::DragScalar("##scale", ImGuiDataType_Double, &state.scale, 1.0f, &low, &high, "%.2f %%",
+                        ImGuiSliderFlags_AlwaysClamp);
+      end_field_grid();
+    }
   } else {
     ImGui::SetNextItemWidth(-1);
     if (ImGui::BeginCombo("##unit", tr(canvas_unit_label(state.unit)))) {
@@ -232,12 +233,12 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
       ImGui::EndCombo();
     }
     ImGui::Checkbox(tr("Lock Aspect Ratio"), &state.lock_aspect);
-    if (ImGui::BeginTable("##size", 2, 0)) {
-      ImGui::TableSetupColumn("##label", ImGuiTableColumnFlags_WidthFixed);
-      ImGui::TableSetupColumn("##field", ImGuiTableColumnFlags_WidthStretch);
+    if (begin_field_grid("##size", look)) {
       const std::pair<const char*, bool> rows[] = {{tr_key("Width"), true}, {tr_key("Height"), false}};
       for (const auto& [label, width_row] : rows) {
+        ImGui::TableNextRow();
         ImGui::TableNextColumn();
+        ImGui::AlignTextToFramePadding();
         const bool driving = state.width_driven == width_row;
         if (state.lock_aspect) {
           if (ImGui::Selectable(tr(label), driving, 0, ImVec2(ImGui::CalcTextSize(tr(label)).x, 0)))
@@ -248,7 +249,7 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
         ImGui::TableNextColumn();
         drag_size(label, width_row ? state.width : state.height, state.unit, !state.lock_aspect || driving);
       }
-      ImGui::EndTable();
+      end_field_grid();
     }
   }
   ImGui::Dummy(ImVec2(0, gap));
@@ -261,25 +262,27 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
     state.height = static_cast<double>(state.document_height);
   }
   ImGui::Dummy(ImVec2(0, gap));
-  ImGui::TextUnformatted(tr("Sampling"));
-  ImGui::SameLine(0, look.section_spacing);
-  ImGui::SetNextItemWidth(-1);
-  if (ImGui::BeginCombo("##method", tr(method_labels[static_cast<int>(state.method)]))) {
-    for (int i = 0; i < 3; ++i)
-      if (ImGui::Selectable(tr(method_labels[i]), static_cast<int>(state.method) == i))
-        state.method = static_cast<ExportMethod>(i);
-    ImGui::EndCombo();
+  if (begin_field_grid("##sampling", look)) {
+    field_row(tr("Sampling"));
+    if (ImGui::BeginCombo("##method", tr(method_labels[static_cast<int>(state.method)]))) {
+      for (int i = 0; i < 3; ++i)
+        if (ImGui::Selectable(tr(method_labels[i]), static_cast<int>(state.method) == i))
+          state.method = static_cast<ExportMethod>(i);
+      ImGui::EndCombo();
+    }
+    end_field_grid();
   }
   ImGui::Dummy(ImVec2(0, gap));
   ImGui::Checkbox(tr("Override Output Resolution"), &state.override_resolution);
   if (state.override_resolution) {
-    ImGui::TextUnformatted(tr("Resolution"));
-    ImGui::SameLine(0, look.section_spacing);
-    ImGui::SetNextItemWidth(-1);
-    const std::uint32_t low = 1;
-    const std::uint32_t high = 2400;
-    ImGui::DragScalar("##resolution", ImGuiDataType_U32, &state.resolution_ppi, 0.25f, &low, &high, "%u ppi",
-                      ImGuiSliderFlags_AlwaysClamp);
+    if (begin_field_grid("##resolution-field", look)) {
+      field_row(tr("Resolution"));
+      const std::uint32_t low = 1;
+      const std::uint32_t high = 2400;
+      ImGui::DragScalar("##resolution", ImGuiDataType_U32, &state.resolution_ppi, 0.25f, &low, &high, "%u ppi",
+                        ImGuiSliderFlags_AlwaysClamp);
+      end_field_grid();
+    }
   } else {
     weak_line(tr("Preserve the document's exact density and units."));
   }

@@ -103,10 +103,8 @@ const char* method_label(ImageResampleMethod method) {
 }
 
 // True when edited.
-bool size_field(const char* label, double& value, CanvasUnit unit, float spacing) {
-  ImGui::TextUnformatted(tr(label));
-  ImGui::SameLine(0, spacing);
-  ImGui::SetNextItemWidth(-1);
+bool size_field(const char* label, double& value, CanvasUnit unit) {
+  field_row(tr(label));
   const bool pixels = unit == CanvasUnit::pixels;
   const double low = pixels ? 1.0 : 0.000000000001;
   const double high = pixels ? 4096.0 : 1000000000.0;
@@ -131,16 +129,15 @@ void run_image_size_dialog(App& app, CanvasGeometryDialogState& record, bool esc
   const json::Value start_arguments = image_size_arguments(state);
   const std::optional<engine::AxisDensity> density = engine::physical_density(state.info);
   DialogFrame frame;
-  if (begin_canvas_dialog(tr_key("Image Size"), "###canvas-geometry", 18, DialogPlacement::centred, look, frame)) {
+  if (begin_canvas_dialog(tr_key("Image Size"), geometry_window_id(record), 18, DialogPlacement::centred, look, frame)) {
     weak_line(tr("Scale every layer, raster mask and selection. Apply commits one edit."));
     const std::string source = std::string(tr("Source Size")) + ": " + std::to_string(record.width) + " × " +
                                std::to_string(record.height) + " px";
     ImGui::TextUnformatted(source.c_str());
     ImGui::Dummy(ImVec2(0, look.section_spacing));
-    ImGui::TextUnformatted(tr("Units"));
-    ImGui::SameLine(0, look.section_spacing);
-    ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##units", tr(canvas_unit_label(state.unit)))) {
+    const bool grid = begin_field_grid("##image-size-fields", look);
+    if (grid) field_row(tr("Units"));
+    if (grid && ImGui::BeginCombo("##units", tr(canvas_unit_label(state.unit)))) {
       for (CanvasUnit unit : units) {
         ImGui::BeginDisabled(unit != CanvasUnit::pixels && !density);
         if (ImGui::Selectable(tr(canvas_unit_label(unit)), unit == state.unit) && unit != state.unit)
@@ -149,28 +146,30 @@ void run_image_size_dialog(App& app, CanvasGeometryDialogState& record, bool esc
       }
       ImGui::EndCombo();
     }
-    ImGui::Dummy(ImVec2(0, look.item_spacing));
-    if (size_field(tr_key("Width"), state.width, state.unit, look.section_spacing)) {
+    if (grid) ImGui::Dummy(ImVec2(0, look.item_spacing));
+    if (grid && size_field(tr_key("Width"), state.width, state.unit)) {
       state.width_drives = true;
       if (PlanOutcome edited = plan_image_size(app, state); edited.ok()) sync_image_size_from_plan(state, *edited);
     }
-    if (size_field(tr_key("Height"), state.height, state.unit, look.section_spacing)) {
+    if (grid && size_field(tr_key("Height"), state.height, state.unit)) {
       state.width_drives = false;
       if (PlanOutcome edited = plan_image_size(app, state); edited.ok()) sync_image_size_from_plan(state, *edited);
     }
+    if (grid) end_field_grid();
     if (ImGui::Checkbox(tr("Lock Aspect Ratio"), &state.lock_aspect) && state.lock_aspect) {
       state.width_drives = true;
       if (PlanOutcome edited = plan_image_size(app, state); edited.ok()) sync_image_size_from_plan(state, *edited);
     }
     ImGui::Dummy(ImVec2(0, look.section_spacing));
-    ImGui::TextUnformatted(tr("Resampling"));
-    ImGui::SameLine(0, look.section_spacing);
-    ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##method", tr(method_label(state.method)))) {
-      for (ImageResampleMethod method :
-           {ImageResampleMethod::bilinear, ImageResampleMethod::nearest, ImageResampleMethod::area})
-        if (ImGui::Selectable(tr(method_label(method)), method == state.method)) state.method = method;
-      ImGui::EndCombo();
+    if (begin_field_grid("##resampling", look)) {
+      field_row(tr("Resampling"));
+      if (ImGui::BeginCombo("##method", tr(method_label(state.method)))) {
+        for (ImageResampleMethod method :
+             {ImageResampleMethod::bilinear, ImageResampleMethod::nearest, ImageResampleMethod::area})
+          if (ImGui::Selectable(tr(method_label(method)), method == state.method)) state.method = method;
+        ImGui::EndCombo();
+      }
+      end_field_grid();
     }
     weak_line(tr("Nearest keeps pixel edges. Bilinear smooths. Area preserves detail when shrinking."));
     ImGui::Dummy(ImVec2(0, look.section_spacing));

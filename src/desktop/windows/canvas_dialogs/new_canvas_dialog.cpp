@@ -143,10 +143,8 @@ PlanOutcome plan_new_canvas(App& app, const NewCanvasDialogState& state) {
   return run_plan(app.session(), "canvas.new.plan", new_canvas_arguments(state));
 }
 
-void size_field(const char* label, double& value, CanvasUnit unit, float spacing) {
-  ImGui::TextUnformatted(tr(label));
-  ImGui::SameLine(0, spacing);
-  ImGui::SetNextItemWidth(-1);
+void size_field(const char* label, double& value, CanvasUnit unit) {
+  field_row(tr(label));
   const bool pixels = unit == CanvasUnit::pixels;
   const double low = pixels ? 1.0 : 0.000001;
   const double high = pixels ? 4096.0 : 1000000000.0;
@@ -182,26 +180,24 @@ void show_new_canvas_body(App& app, NewCanvasDialogState& state, PlanOutcome& pl
     ImGui::EndCombo();
   }
   ImGui::Dummy(ImVec2(0, look.section_spacing));
-  ImGui::TextUnformatted(tr("Units"));
-  ImGui::SameLine(0, look.section_spacing);
-  ImGui::SetNextItemWidth(-1);
-  if (ImGui::BeginCombo("##units", tr(canvas_unit_label(state.unit)))) {
-    for (CanvasUnit unit : units)
-      if (ImGui::Selectable(tr(canvas_unit_label(unit)), unit == state.unit) && unit != state.unit)
-        switch_new_canvas_unit(state, plan, unit);
-    ImGui::EndCombo();
+  if (begin_field_grid("##new-canvas-fields", look)) {
+    field_row(tr("Units"));
+    if (ImGui::BeginCombo("##units", tr(canvas_unit_label(state.unit)))) {
+      for (CanvasUnit unit : units)
+        if (ImGui::Selectable(tr(canvas_unit_label(unit)), unit == state.unit) && unit != state.unit)
+          switch_new_canvas_unit(state, plan, unit);
+      ImGui::EndCombo();
+    }
+    ImGui::Dummy(ImVec2(0, look.section_spacing / 2));
+    size_field(tr_key("Width"), state.width, state.unit);
+    size_field(tr_key("Height"), state.height, state.unit);
+    field_row(tr("Resolution"));
+    const std::uint32_t low = 1;
+    const std::uint32_t high = 2400;
+    ImGui::DragScalar("##resolution", ImGuiDataType_U32, &state.resolution, 0.25f, &low, &high, "%u ppi",
+                      ImGuiSliderFlags_AlwaysClamp);
+    end_field_grid();
   }
-  ImGui::Dummy(ImVec2(0, look.section_spacing));
-  size_field(tr_key("Width"), state.width, state.unit, look.section_spacing);
-  size_field(tr_key("Height"), state.height, state.unit, look.section_spacing);
-  ImGui::TextUnformatted(tr("Resolution"));
-  ImGui::SameLine(0, look.section_spacing);
-  ImGui::SetNextItemWidth(-1);
-  const std::uint32_t low = 1;
-  const std::uint32_t high = 2400;
-  const std::string ppi = std::string("%u") + " ppi";
-  ImGui::DragScalar("##resolution", ImGuiDataType_U32, &state.resolution, 0.25f, &low, &high, ppi.c_str(),
-                    ImGuiSliderFlags_AlwaysClamp);
   ImGui::Dummy(ImVec2(0, look.item_spacing));
   if (ImGui::Button(tr("Swap Width and Height"))) std::swap(state.width, state.height);
   ImGui::Dummy(ImVec2(0, look.section_spacing));

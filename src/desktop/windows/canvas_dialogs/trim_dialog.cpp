@@ -89,31 +89,33 @@ void run_trim_dialog(App& app, CanvasGeometryDialogState& record, bool escape, b
                        session.document.height != record.height;
   const bool idle = !contact_busy(session);
   DialogFrame frame;
-  if (begin_canvas_dialog(tr_key("Trim Canvas"), "###canvas-geometry", 16, DialogPlacement::right_side, look,
+  if (begin_canvas_dialog(tr_key("Trim Canvas"), geometry_window_id(record), 16, DialogPlacement::right_side, look,
                           frame)) {
     weak_line(tr("Preview uses visible artwork. Layers and raster masks are cropped; undo restores them."));
     ImGui::Dummy(ImVec2(0, look.panel_padding));
-    ImGui::TextUnformatted(tr("Based On"));
-    ImGui::SameLine(0, look.section_spacing);
-    ImGui::SetNextItemWidth(-1);
-    if (ImGui::BeginCombo("##mode", tr(mode_labels[static_cast<int>(state.mode)]))) {
-      for (int i = 0; i < 3; ++i)
-        if (ImGui::Selectable(tr(mode_labels[i]), static_cast<int>(state.mode) == i))
-          state.mode = static_cast<TrimMode>(i);
-      ImGui::EndCombo();
+    if (begin_field_grid("##trim-fields", look)) {
+      field_row(tr("Based On"));
+      if (ImGui::BeginCombo("##mode", tr(mode_labels[static_cast<int>(state.mode)]))) {
+        for (int i = 0; i < 3; ++i)
+          if (ImGui::Selectable(tr(mode_labels[i]), static_cast<int>(state.mode) == i))
+            state.mode = static_cast<TrimMode>(i);
+        ImGui::EndCombo();
+      }
+      field_row(tr("Tolerance"));
+      const std::uint32_t low = 0;
+      const std::uint32_t high = 255;
+      ImGui::DragScalar("##tolerance", ImGuiDataType_U32, &state.tolerance, 0.25f, &low, &high, "%u",
+                        ImGuiSliderFlags_AlwaysClamp);
+      end_field_grid();
     }
-    ImGui::TextUnformatted(tr("Tolerance"));
-    ImGui::SameLine(0, look.section_spacing);
-    ImGui::SetNextItemWidth(-1);
-    const std::uint32_t low = 0;
-    const std::uint32_t high = 255;
-    ImGui::DragScalar("##tolerance", ImGuiDataType_U32, &state.tolerance, 0.25f, &low, &high, "%u",
-                      ImGuiSliderFlags_AlwaysClamp);
     weak_line(state.mode == TrimMode::transparent ? tr("Remove pixels with alpha at or below this value.")
                                                   : tr("Match the corner color within this RGBA difference."));
     ImGui::Dummy(ImVec2(0, look.panel_padding));
     ImGui::TextUnformatted(tr("Trim Sides"));
-    if (ImGui::BeginTable("##sides", 2, 0)) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(1.5f * look.item_spacing, look.item_spacing / 2));
+    const bool sides_grid = ImGui::BeginTable("##sides", 2, ImGuiTableFlags_SizingFixedFit);
+    ImGui::PopStyleVar();
+    if (sides_grid) {
       bool* sides[] = {&state.top, &state.right, &state.bottom, &state.left};
       const char* labels[] = {tr_key("Top"), tr_key("Right"), tr_key("Bottom"), tr_key("Left")};
       for (int i = 0; i < 4; ++i) {

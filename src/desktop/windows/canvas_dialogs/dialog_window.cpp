@@ -44,7 +44,7 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
       // user may move it after that.
       ImGuiWindow* window = ImGui::FindWindowByName(id);
       const bool appearing = window == nullptr || !window->WasActive;
-      int& frames = ImGui::GetStateStorage()->GetIntRef(ImHashStr(id), 0);
+      int& frames = *ImGui::GetStateStorage()->GetIntRef(ImHashStr(id), 0);
       frames = appearing ? 0 : frames + 1;
       ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
                                      viewport->WorkPos.y + viewport->WorkSize.y / 2),

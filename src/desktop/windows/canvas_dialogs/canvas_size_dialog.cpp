@@ -101,14 +101,35 @@ void show_anchor_grid(CanvasGeometryDialogState& record, const configuration::Ap
 
 }  // namespace
 
+bool geometry_changed(const application::PaintingSession& session, const CanvasGeometryDialogState& record) {
+  return current_stamp(session) != record.opened_on || session.document.width != record.width ||
+         session.document.height != record.height;
+}
+
+bool apply_canvas_geometry(App& app, CanvasGeometryDialogState& record) {
+  const application::PaintingSession& session = app.session();
+  if (contact_busy(session)) {
+    record.error = finish_contact_text;
+  } else if (geometry_changed(session, record)) {
+    record.error = canvas_changed_text;
+  } else if (PlanOutcome fresh = plan_canvas_geometry(app, record); !fresh.ok()) {
+    record.error = fresh.error();
+  } else if (a8_sampler_missing(fresh.value())) {
+    record.error = a8_sampler_text;
+  } else if (run_desktop_action(app, record.crop ? "canvas.crop" : "canvas.resize",
+                                canvas_geometry_arguments(record), record.opened_on.revision)) {
+    refresh_after_canvas_change(app);
+    return true;
+  } else {
+    record.error = app.status_text;
+  }
+  return false;
+}
+
 void run_canvas_size_dialog(App& app, CanvasGeometryDialogState& record, bool escape, bool& keep) {
   application::PaintingSession& session = app.session();
   const configuration::Appearance& look = app.applied_appearance;
-  auto changed = [&] {
-    return current_stamp(session) != record.opened_on || session.document.width != record.width ||
-           session.document.height != record.height;
-  };
-  const bool stale = changed();
+  const bool stale = geometry_changed(session, record);
   const bool busy = contact_busy(session);
   const json::Value start_arguments = canvas_geometry_arguments(record);
   DialogFrame frame;
@@ -163,23 +184,7 @@ void run_canvas_size_dialog(App& app, CanvasGeometryDialogState& record, bool es
     end_collapsed_canvas_dialog();
   }
   if (escape) frame.cancel = true;
-  if (frame.primary) {
-    if (contact_busy(session)) {
-      record.error = finish_contact_text;
-    } else if (changed()) {
-      record.error = canvas_changed_text;
-    } else if (PlanOutcome fresh = plan_canvas_geometry(app, record); !fresh.ok()) {
-      record.error = fresh.error();
-    } else if (a8_sampler_missing(fresh.value())) {
-      record.error = a8_sampler_text;
-    } else if (run_desktop_action(app, record.crop ? "canvas.crop" : "canvas.resize",
-                                  canvas_geometry_arguments(record), record.opened_on.revision)) {
-      refresh_after_canvas_change(app);
-      frame.open = false;
-    } else {
-      record.error = app.status_text;
-    }
-  }
+  if (frame.primary && apply_canvas_geometry(app, record)) frame.open = false;
   keep = frame.open && !frame.cancel;
 }
 

@@ -29,6 +29,12 @@ std::uint64_t whole_pixels(double value, std::uint64_t low, std::uint64_t high);
 // the size reduced to what is left.
 void limit_crop_rectangle(CanvasGeometryDialogState& record);
 
+// The document, its size or its revision moved on since the slot opened.
+bool geometry_changed(const application::PaintingSession& session, const CanvasGeometryDialogState& record);
+// Apply: "canvas.crop" or "canvas.resize" after the checks; true when it
+// succeeded, else the record's error text says why.
+bool apply_canvas_geometry(App& app, CanvasGeometryDialogState& record);
+
 // The toolkit id of the slot's window, one per dialog, so each opens at its
 // own place.
 const char* geometry_window_id(const CanvasGeometryDialogState& record);

@@ -312,7 +312,9 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
   show_preview(app, state, look);
 }
 
-void refresh_preview(App& app, ExportDialogState& state, bool stale) {
+}  // namespace
+
+void refresh_export_preview(App& app, ExportDialogState& state, bool stale) {
   if (stale) {
     state.error = canvas_changed_text;
     return;
@@ -341,8 +343,7 @@ void refresh_preview(App& app, ExportDialogState& state, bool stale) {
   state.error.clear();
 }
 
-// True when the dialog may close.
-bool export_file(App& app, ExportDialogState& state, bool stale) {
+bool export_to_chosen_file(App& app, ExportDialogState& state, bool stale) {
   if (!app.window_bridge.window) return false;
   const windowing::FileDialogReply reply =
       app.environment.dialogs.show_file_dialog(app.window_bridge.window, windowing::export_png_dialog());
@@ -364,8 +365,6 @@ bool export_file(App& app, ExportDialogState& state, bool stale) {
   app.status_text = tr_key("PNG Exported");
   return true;
 }
-
-}  // namespace
 
 void run_export_dialog(App& app, bool escape) {
   if (!app.actions.dialogs.export_png) return;
@@ -393,9 +392,9 @@ void run_export_dialog(App& app, bool escape) {
   } else {
     end_collapsed_canvas_dialog();
   }
-  if (clicks.refresh) refresh_preview(app, state, stale);
+  if (clicks.refresh) refresh_export_preview(app, state, stale);
   if (escape) frame.cancel = true;
-  if (frame.primary && export_file(app, state, stale)) frame.open = false;
+  if (frame.primary && export_to_chosen_file(app, state, stale)) frame.open = false;
   const bool has_preview = state.has_preview;
   if (frame.open && !frame.cancel && !app.actions.dialogs.export_png) {
     app.actions.dialogs.export_png = std::move(state);

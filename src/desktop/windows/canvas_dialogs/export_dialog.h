@@ -32,6 +32,11 @@ void switch_export_unit(ExportDialogState& state, CanvasUnit unit);
 void switch_export_size_mode(ExportDialogState& state, bool scale_mode);
 bool preview_out_of_date(const ExportDialogState& state);
 
+// "Refresh Preview": the preview rendered and shown, or the error text set.
+void refresh_export_preview(App& app, ExportDialogState& state, bool stale);
+// "Export PNG…": the save dialog, then the export; true when it succeeded.
+bool export_to_chosen_file(App& app, ExportDialogState& state, bool stale);
+
 // The frame's step while the dialog is open.
 void run_export_dialog(App& app, bool escape);
 // Replaces any open dialog; the status line says why when the options do

@@ -115,16 +115,32 @@ bool size_field(const char* label, double& value, CanvasUnit unit) {
 
 }  // namespace
 
+bool apply_image_size(App& app, CanvasGeometryDialogState& record) {
+  ImageSizeDialogState& state = *record.image_size;
+  const application::PaintingSession& session = app.session();
+  if (contact_busy(session)) {
+    state.error = finish_contact_text;
+  } else if (geometry_changed(session, record) || session.document.document_info != state.info) {
+    state.error = canvas_changed_text;
+  } else if (PlanOutcome fresh = plan_image_size(app, state); !fresh.ok()) {
+    state.error = fresh.error();
+  } else if (a8_sampler_missing(fresh.value())) {
+    state.error = a8_sampler_text;
+  } else if (run_desktop_action(app, "canvas.image_size", image_size_arguments(state), record.opened_on.revision)) {
+    refresh_after_canvas_change(app);
+    return true;
+  } else {
+    state.error = app.status_text;
+  }
+  return false;
+}
+
 void run_image_size_dialog(App& app, CanvasGeometryDialogState& record, bool escape, bool& keep) {
   ImageSizeDialogState& state = *record.image_size;
   application::PaintingSession& session = app.session();
   const configuration::Appearance& look = app.applied_appearance;
-  auto changed = [&] {
-    return current_stamp(session) != record.opened_on || session.document.width != record.width ||
-           session.document.height != record.height || session.document.document_info != state.info;
-  };
   const bool busy = contact_busy(session);
-  const bool stale = changed() || busy;
+  const bool stale = geometry_changed(session, record) || session.document.document_info != state.info || busy;
   PlanOutcome plan = plan_image_size(app, state);
   const json::Value start_arguments = image_size_arguments(state);
   const std::optional<engine::AxisDensity> density = engine::physical_density(state.info);
@@ -222,22 +238,7 @@ void run_image_size_dialog(App& app, CanvasGeometryDialogState& record, bool esc
     end_collapsed_canvas_dialog();
   }
   if (escape) frame.cancel = true;
-  if (frame.primary) {
-    if (contact_busy(session)) {
-      state.error = finish_contact_text;
-    } else if (changed()) {
-      state.error = canvas_changed_text;
-    } else if (PlanOutcome fresh = plan_image_size(app, state); !fresh.ok()) {
-      state.error = fresh.error();
-    } else if (a8_sampler_missing(fresh.value())) {
-      state.error = a8_sampler_text;
-    } else if (run_desktop_action(app, "canvas.image_size", image_size_arguments(state), record.opened_on.revision)) {
-      refresh_after_canvas_change(app);
-      frame.open = false;
-    } else {
-      state.error = app.status_text;
-    }
-  }
+  if (frame.primary && apply_image_size(app, record)) frame.open = false;
   keep = frame.open && !frame.cancel;
 }
 

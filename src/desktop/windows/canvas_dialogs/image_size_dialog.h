@@ -28,6 +28,10 @@ void sync_image_size_from_plan(ImageSizeDialogState& state, const json::Value& p
 // Converts the planned size to `unit`, or sets the error text.
 void switch_image_size_unit(ImageSizeDialogState& state, const PlanOutcome& plan, CanvasUnit unit);
 
+// Apply: "canvas.image_size" after the checks; true when it succeeded, else
+// the sub-state's error text says why.
+bool apply_image_size(App& app, CanvasGeometryDialogState& record);
+
 void run_image_size_dialog(App& app, CanvasGeometryDialogState& record, bool escape, bool& keep);
 
 }  // namespace tavelu::desktop

@@ -250,6 +250,23 @@ void show_new_canvas_body(App& app, NewCanvasDialogState& state, PlanOutcome& pl
 
 }  // namespace
 
+bool apply_new_canvas(App& app, NewCanvasDialogState& state) {
+  const application::PaintingSession& session = app.session();
+  if (current_stamp(session) != state.opened_on) {
+    state.error = canvas_changed_text;
+  } else if (contact_busy(session)) {
+    state.error = new_canvas_contact_text;
+  } else if (PlanOutcome fresh = plan_new_canvas(app, state); !fresh.ok()) {
+    state.error = fresh.error();
+  } else if (run_desktop_action(app, "canvas.new", new_canvas_arguments(state), state.opened_on.revision)) {
+    refresh_after_canvas_change(app);
+    return true;
+  } else {
+    state.error = app.status_text;
+  }
+  return false;
+}
+
 void run_new_canvas_dialog(App& app, bool escape) {
   std::optional<NewCanvasDialogState> slot = std::move(app.actions.dialogs.new_canvas);
   app.actions.dialogs.new_canvas.reset();
@@ -269,20 +286,7 @@ void run_new_canvas_dialog(App& app, bool escape) {
     end_collapsed_canvas_dialog();
   }
   if (escape) frame.cancel = true;
-  if (frame.primary) {
-    if (current_stamp(session) != state.opened_on) {
-      state.error = canvas_changed_text;
-    } else if (contact_busy(session)) {
-      state.error = new_canvas_contact_text;
-    } else if (PlanOutcome fresh = plan_new_canvas(app, state); !fresh.ok()) {
-      state.error = fresh.error();
-    } else if (run_desktop_action(app, "canvas.new", new_canvas_arguments(state), state.opened_on.revision)) {
-      refresh_after_canvas_change(app);
-      frame.open = false;
-    } else {
-      state.error = app.status_text;
-    }
-  }
+  if (frame.primary && apply_new_canvas(app, state)) frame.open = false;
   if (frame.open && !frame.cancel && !app.actions.dialogs.new_canvas) app.actions.dialogs.new_canvas = std::move(slot);
 }
 

@@ -36,6 +36,10 @@ std::string hex_colour_text(Rgb8 colour);
 // Exactly "#" and six hexadecimal digits.
 std::optional<Rgb8> read_hex_colour(std::string_view text);
 
+// "Create Canvas": true when the new document replaced the old one; else
+// the error text says why.
+bool apply_new_canvas(App& app, NewCanvasDialogState& state);
+
 // The frame's step while the dialog is open.
 void run_new_canvas_dialog(App& app, bool escape);
 

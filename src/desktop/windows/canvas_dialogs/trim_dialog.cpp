@@ -81,12 +81,23 @@ bool trim_applicable(const TrimDialogState& state, bool changed, bool idle) {
          state.plan && !a8_sampler_missing(*state.plan);
 }
 
+bool apply_trim(App& app, CanvasGeometryDialogState& record) {
+  TrimDialogState& state = *record.trim;
+  auto answer = application::execute_action(
+      app.session(), Action{"canvas.trim", trim_arguments(state), record.opened_on.revision}, false);
+  if (!answer.ok()) {
+    state.error = action_error_text(answer.error());
+    return false;
+  }
+  refresh_after_canvas_change(app);
+  return true;
+}
+
 void run_trim_dialog(App& app, CanvasGeometryDialogState& record, bool escape, bool& keep) {
   TrimDialogState& state = *record.trim;
   application::PaintingSession& session = app.session();
   const configuration::Appearance& look = app.applied_appearance;
-  const bool changed = current_stamp(session) != record.opened_on || session.document.width != record.width ||
-                       session.document.height != record.height;
+  const bool changed = geometry_changed(session, record);
   const bool idle = !contact_busy(session);
   DialogFrame frame;
   if (begin_canvas_dialog(tr_key("Trim Canvas"), geometry_window_id(record), 16, DialogPlacement::right_side, look,
@@ -150,16 +161,7 @@ void run_trim_dialog(App& app, CanvasGeometryDialogState& record, bool escape, b
     end_collapsed_canvas_dialog();
   }
   if (escape) frame.cancel = true;
-  if (frame.primary) {
-    auto answer = application::execute_action(
-        session, Action{"canvas.trim", trim_arguments(state), record.opened_on.revision}, false);
-    if (answer.ok()) {
-      refresh_after_canvas_change(app);
-      frame.open = false;
-    } else {
-      state.error = action_error_text(answer.error());
-    }
-  }
+  if (frame.primary && apply_trim(app, record)) frame.open = false;
   keep = frame.open && !frame.cancel;
 }
 

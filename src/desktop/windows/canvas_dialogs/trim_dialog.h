@@ -22,6 +22,10 @@ json::Value trim_arguments(const TrimDialogState& state);
 bool update_trim_request(App& app, CanvasGeometryDialogState& record);
 bool trim_applicable(const TrimDialogState& state, bool changed, bool idle);
 
+// Apply: "canvas.trim" (Apply is reachable only while `trim_applicable`);
+// true when it succeeded, else the error text says why.
+bool apply_trim(App& app, CanvasGeometryDialogState& record);
+
 void run_trim_dialog(App& app, CanvasGeometryDialogState& record, bool escape, bool& keep);
 
 }  // namespace tavelu::desktop

@@ -37,6 +37,10 @@ bool brush_mirror_stale(const App&) { return false; }
 ModalStates modal_states(const App& app) {
   ModalStates modal;
   modal.settings = app.settings_window.open;
+  const OpenDialogs& dialogs = app.actions.dialogs;
+  modal.new_canvas = dialogs.new_canvas.has_value();
+  modal.geometry = dialogs.canvas_geometry.has_value();
+  modal.export_png = dialogs.export_png.has_value();
   return modal;
 }
 

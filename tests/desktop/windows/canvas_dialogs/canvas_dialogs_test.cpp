@@ -367,5 +367,36 @@ TEST(CanvasDialogWindows, EscapeClosesOnlyTheTopmostDialog) {
   EXPECT_EQ(topmost_window(drawn), 1u);
 }
 
+// Every dialog drawn for a few frames, with a preview and an error shown,
+// stays open until closed.
+TEST(CanvasDialogWindows, EachDialogDrawsAndStaysOpen) {
+  AppHarness harness("dialog-draw");
+  App& app = harness.start();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.stroke", parsed(R"({"points":[{"x":30,"y":20},{"x":90,"y":60}]})")));
+  harness.frame();
+  using Opener = void (*)(App&);
+  const std::pair<const char*, Opener> openers[] = {
+      {"canvas size", [](App& a) { open_canvas_size_dialog(a, false); }},
+      {"crop", [](App& a) { open_canvas_size_dialog(a, true); }},
+      {"image size", [](App& a) { open_image_size_dialog(a); }},
+      {"trim", [](App& a) { open_trim_dialog(a); }},
+  };
+  for (const auto& [name, open] : openers) {
+    SCOPED_TRACE(name);
+    open(app);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.canvas_geometry.has_value());
+  }
+  EXPECT_TRUE(app.actions.dialogs.canvas_geometry->trim.has_value());
+  EXPECT_TRUE(app.actions.dialogs.canvas_geometry->trim->bounds.has_value());
+  open_export_dialog(app, parsed(R"({"scale": 25})"));
+  refresh_export_preview(app, *app.actions.dialogs.export_png, false);
+  app.actions.dialogs.export_png->error = "kept";
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
+  EXPECT_EQ(app.actions.dialogs.export_png->error, "kept");
+  EXPECT_TRUE(app.actions.dialogs.export_png->has_preview);
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

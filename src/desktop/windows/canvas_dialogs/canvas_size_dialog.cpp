@@ -160,7 +160,7 @@ void run_canvas_size_dialog(App& app, CanvasGeometryDialogState& record, bool es
     weak_line(tr("Pixels outside the new canvas are removed. Undo restores them."));
     if (canvas_geometry_arguments(record) != start_arguments) record.error.clear();
     const PlanOutcome plan = plan_canvas_geometry(app, record);
-    const bool applicable = !stale && plan.ok() && !busy && !a8_sampler_missing(plan.value());
+    const bool applicable = geometry_apply_enabled(stale, busy, plan);
     if (!plan.ok()) {
       error_line(tr(plan.error()));
     } else {

@@ -126,6 +126,10 @@ PlanOutcome run_plan(application::PaintingSession& session, std::string_view act
   return result != value.end() ? std::move(*result) : json::Value(nullptr);
 }
 
+bool geometry_apply_enabled(bool stale, bool busy, const PlanOutcome& plan) {
+  return !stale && !busy && plan.ok() && !a8_sampler_missing(plan.value());
+}
+
 bool contact_busy(const application::PaintingSession& session) { return !session.contact.idle(); }
 
 DocumentStamp current_stamp(const application::PaintingSession& session) {

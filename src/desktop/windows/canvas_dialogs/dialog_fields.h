@@ -71,6 +71,10 @@ bool a8_sampler_missing(const json::Value& plan);
 using PlanOutcome = Result<json::Value, std::string>;
 PlanOutcome run_plan(application::PaintingSession& session, std::string_view action, json::Value args);
 
+// Apply of Canvas Size, Crop Canvas and Image Size: fresh, idle, planned,
+// and the painting library can resample what the plan needs.
+bool geometry_apply_enabled(bool stale, bool busy, const PlanOutcome& plan);
+
 // A pen contact or one still recording.
 bool contact_busy(const application::PaintingSession& session);
 DocumentStamp current_stamp(const application::PaintingSession& session);

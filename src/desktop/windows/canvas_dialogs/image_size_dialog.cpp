@@ -232,7 +232,7 @@ void run_image_size_dialog(App& app, CanvasGeometryDialogState& record, bool esc
       error_line(tr(canvas_changed_text));
     else if (!state.error.empty())
       error_line(tr(state.error));
-    const bool applicable = !stale && plan.ok() && !a8_sampler_missing(plan.value());
+    const bool applicable = geometry_apply_enabled(stale, busy, plan);
     end_canvas_dialog(tr_key("Apply"), applicable, look, frame);
   } else {
     end_collapsed_canvas_dialog();

@@ -87,7 +87,14 @@ TEST(CanvasDialogFields, TheRawMaskSamplerCheckNamesTheLinuxLibrary) {
   }
   EXPECT_EQ(std::string(a8_sampler_text),
             "Painting library tavelu_painting_tools.so does not support raw raster-mask geometry");
-  // Trim's Apply stays off for such a plan.
+  // Apply stays off for such a plan.
+  const PlanOutcome refused = parsed(R"({"requires_a8_sampler": true, "a8_sampler_available": false})");
+  const PlanOutcome fine = parsed(R"({"requires_a8_sampler": true, "a8_sampler_available": true})");
+  EXPECT_FALSE(geometry_apply_enabled(false, false, refused));
+  EXPECT_TRUE(geometry_apply_enabled(false, false, fine));
+  EXPECT_FALSE(geometry_apply_enabled(true, false, fine));
+  EXPECT_FALSE(geometry_apply_enabled(false, true, fine));
+  EXPECT_FALSE(geometry_apply_enabled(false, false, PlanOutcome(fail(std::string("no")))));
   TrimDialogState trim;
   trim.bounds = parsed(R"({"x":0,"y":0,"width":5,"height":5,"empty":false,"would_change":true})");
   trim.plan = parsed(R"({"requires_a8_sampler": true, "a8_sampler_available": false})");

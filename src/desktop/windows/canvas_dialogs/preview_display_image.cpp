@@ -47,7 +47,10 @@ Result<PreviewImageUpdate, std::string> rebuild(SharedPreviewImage& slot, std::s
   image->height = height;
   image->pixels = std::move(*composed);
   slot = image;
-  return PreviewImageUpdate{PreviewFull{std::move(image)}};
+  PreviewImageUpdate update;
+  update.kind = PreviewUpdateKind::full;
+  update.image = std::move(image);
+  return update;
 }
 
 }  // namespace
@@ -98,7 +101,7 @@ Result<PreviewImageUpdate, std::string> update_preview_display_image(SharedPrevi
       bx1 = std::max(bx1, x + 1);
       by1 = std::max(by1, y + 1);
     }
-  if (bx0 >= bx1) return PreviewImageUpdate{PreviewUnchanged{}};
+  if (bx0 >= bx1) return PreviewImageUpdate{};
   const bool changed_everywhere = bx0 == 0 && by0 == 0 && bx1 == width && by1 == height;
   if (whole && (changed_everywhere || slot.use_count() != 1)) return rebuild(slot, pixels, width, height);
 
@@ -109,7 +112,14 @@ Result<PreviewImageUpdate, std::string> update_preview_display_image(SharedPrevi
   for (std::uint64_t y = by0; y < by1; ++y)
     std::copy_n(box->begin() + static_cast<std::ptrdiff_t>((y - by0) * box_width), box_width,
                 slot->pixels.begin() + static_cast<std::ptrdiff_t>(y * width + bx0));
-  return PreviewImageUpdate{PreviewPartial{std::move(*box), bx0, by0, box_width, by1 - by0}};
+  PreviewImageUpdate update;
+  update.kind = PreviewUpdateKind::partial;
+  update.pixels = std::move(*box);
+  update.x = bx0;
+  update.y = by0;
+  update.width = box_width;
+  update.height = by1 - by0;
+  return update;
 }
 
 Result<ui::TextureInfo, std::string> create_preview_texture(ui::TextureRegistry& textures, std::string_view name,
@@ -120,7 +130,7 @@ Result<ui::TextureInfo, std::string> create_preview_texture(ui::TextureRegistry&
 }
 
 Result<void, std::string> upload_preview_texture_region(ui::TextureRegistry& textures, std::string_view name,
-                                                        const PreviewPartial& update) {
+                                                        const PreviewImageUpdate& update) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(update.pixels.data());
   return textures.update(name,
                          ui::PixelRect{static_cast<std::uint32_t>(update.x), static_cast<std::uint32_t>(update.y),

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "common/result.h"
@@ -26,22 +25,20 @@ struct PreviewDisplayImage {
 };
 using SharedPreviewImage = std::shared_ptr<PreviewDisplayImage>;
 
-struct PreviewUnchanged {
-  bool operator==(const PreviewUnchanged&) const = default;
-};
-// The whole image was rebuilt: set the texture's whole image.
-struct PreviewFull {
+// What the texture needs after an update: nothing (the rectangle shows the
+// same pixels already), the whole image (`image`, rebuilt; set the
+// texture's whole image), or `pixels` of the box (x, y, width, height)
+// uploaded there (the shared image already holds them).
+enum class PreviewUpdateKind : std::uint8_t { unchanged, full, partial };
+struct PreviewImageUpdate {
+  PreviewUpdateKind kind = PreviewUpdateKind::unchanged;
   SharedPreviewImage image;
-};
-// Upload these pixels at (x, y); the shared image already holds them.
-struct PreviewPartial {
   std::vector<std::uint32_t> pixels;
   std::uint64_t x = 0;
   std::uint64_t y = 0;
   std::uint64_t width = 0;
   std::uint64_t height = 0;
 };
-using PreviewImageUpdate = std::variant<PreviewUnchanged, PreviewFull, PreviewPartial>;
 
 struct PreviewRect {
   std::uint64_t x0 = 0;
@@ -64,7 +61,8 @@ Result<PreviewImageUpdate, std::string> update_preview_display_image(SharedPrevi
 // Linear filtering and clamped edges are the registry's own.
 Result<ui::TextureInfo, std::string> create_preview_texture(ui::TextureRegistry& textures, std::string_view name,
                                                             const PreviewDisplayImage& image);
+// A partial update's pixels at its box.
 Result<void, std::string> upload_preview_texture_region(ui::TextureRegistry& textures, std::string_view name,
-                                                        const PreviewPartial& update);
+                                                        const PreviewImageUpdate& update);
 
 }  // namespace tavelu::desktop

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "common/sha256.h"
@@ -47,9 +46,9 @@ TEST(PreviewDisplayReference, ComposesOverTheCheckerboardAsNumPyDoes) {
     auto update = update_preview_display_image(slot, synthetic_preview(width, height), width, height,
                                                whole(width, height));
     ASSERT_TRUE(update.ok()) << update.error();
-    ASSERT_TRUE(std::holds_alternative<PreviewFull>(*update));
+    ASSERT_EQ(update->kind, PreviewUpdateKind::full);
     ASSERT_TRUE(slot);
-    EXPECT_EQ(std::get<PreviewFull>(*update).image, slot);
+    EXPECT_EQ(update->image, slot);
     for (const auto& sample : expected["samples"])
       EXPECT_EQ(slot->pixels[sample[1].get<std::size_t>() * width + sample[0].get<std::size_t>()],
                 sample[2].get<std::uint32_t>())
@@ -69,20 +68,20 @@ TEST(PreviewDisplayImage, UploadsOnlyTheBoxThatChanged) {
   // The same pixels again, whole or in part: nothing to upload.
   auto same = update_preview_display_image(slot, preview, side, side, whole(side, side));
   ASSERT_TRUE(same.ok()) << same.error();
-  EXPECT_TRUE(std::holds_alternative<PreviewUnchanged>(*same));
+  EXPECT_EQ(same->kind, PreviewUpdateKind::unchanged);
   std::vector<std::uint32_t> part;
   for (std::uint64_t y = 20; y < 30; ++y)
     for (std::uint64_t x = 40; x < 60; ++x) part.push_back(preview[y * side + x]);
   auto same_part = update_preview_display_image(slot, part, side, side, PreviewRect{40, 20, 60, 30});
   ASSERT_TRUE(same_part.ok());
-  EXPECT_TRUE(std::holds_alternative<PreviewUnchanged>(*same_part));
+  EXPECT_EQ(same_part->kind, PreviewUpdateKind::unchanged);
 
   // One opaque pixel changed at (57, 61): a 1x1 partial there, in place.
   preview[61 * side + 57] = 0xFF102030u;
   auto one = update_preview_display_image(slot, preview, side, side, whole(side, side));
   ASSERT_TRUE(one.ok()) << one.error();
-  ASSERT_TRUE(std::holds_alternative<PreviewPartial>(*one));
-  const PreviewPartial& partial = std::get<PreviewPartial>(*one);
+  ASSERT_EQ(one->kind, PreviewUpdateKind::partial);
+  const PreviewImageUpdate& partial = *one;
   EXPECT_EQ((std::vector<std::uint64_t>{partial.x, partial.y, partial.width, partial.height}),
             (std::vector<std::uint64_t>{57, 61, 1, 1}));
   // Red 0x10, green 0x20, blue 0x30 as bytes R, G, B, 255.
@@ -106,12 +105,12 @@ TEST(PreviewDisplayImage, UploadsOnlyTheBoxThatChanged) {
   std::vector<std::uint32_t> other(side * side, 0xFF000000u);
   auto everywhere = update_preview_display_image(slot, other, side, side, whole(side, side));
   ASSERT_TRUE(everywhere.ok());
-  EXPECT_TRUE(std::holds_alternative<PreviewFull>(*everywhere));
+  EXPECT_EQ(everywhere->kind, PreviewUpdateKind::full);
   SharedPreviewImage held = slot;
   other[0] = 0xFFFFFFFFu;
   auto shared = update_preview_display_image(slot, other, side, side, whole(side, side));
   ASSERT_TRUE(shared.ok());
-  EXPECT_TRUE(std::holds_alternative<PreviewFull>(*shared));
+  EXPECT_EQ(shared->kind, PreviewUpdateKind::full);
   EXPECT_NE(slot, held);
   // A part of a shared image cannot be patched.
   held = slot;

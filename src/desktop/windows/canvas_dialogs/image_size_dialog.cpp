@@ -51,12 +51,6 @@ PlanOutcome plan_image_size(App& app, const ImageSizeDialogState& state) {
   return run_plan(app.session(), "canvas.image_size.plan", image_size_arguments(state));
 }
 
-namespace {
-
-double pixels_to(double pixels, CanvasUnit unit, double ppi) { return pixels_in_unit(pixels, unit, ppi); }
-
-}  // namespace
-
 void sync_image_size_from_plan(ImageSizeDialogState& state, const json::Value& plan) {
   if (!state.lock_aspect) return;
   const auto width = unsigned_member(plan, "width");
@@ -66,9 +60,9 @@ void sync_image_size_from_plan(ImageSizeDialogState& state, const json::Value& p
   if (state.unit != CanvasUnit::pixels && !density) return;
   const engine::AxisDensity d = density.value_or(engine::AxisDensity{1, 1});
   if (state.width_drives)
-    state.height = pixels_to(static_cast<double>(*height), state.unit, d.y);
+    state.height = pixels_in_unit(static_cast<double>(*height), state.unit, d.y);
   else
-    state.width = pixels_to(static_cast<double>(*width), state.unit, d.x);
+    state.width = pixels_in_unit(static_cast<double>(*width), state.unit, d.x);
 }
 
 void switch_image_size_unit(ImageSizeDialogState& state, const PlanOutcome& plan, CanvasUnit unit) {
@@ -84,8 +78,8 @@ void switch_image_size_unit(ImageSizeDialogState& state, const PlanOutcome& plan
     return;
   }
   const engine::AxisDensity d = density.value_or(engine::AxisDensity{1, 1});
-  state.width = pixels_to(static_cast<double>(*width), unit, d.x);
-  state.height = pixels_to(static_cast<double>(*height), unit, d.y);
+  state.width = pixels_in_unit(static_cast<double>(*width), unit, d.x);
+  state.height = pixels_in_unit(static_cast<double>(*height), unit, d.y);
   state.unit = unit;
 }
 

@@ -229,9 +229,7 @@ TEST(CanvasSizeDialog, UnchangedDialogsSendTheirDefaults) {
   ASSERT_TRUE(exported.ok());
   EXPECT_EQ(export_options_json(*exported), parsed(R"({"method":"area","unit":"px","lock_aspect":true,"width":100.0})"));
   for (bool crop : {false, true}) {
-    App& the_app = app;
-    CanvasGeometryDialogState record = make_canvas_geometry_dialog(session, crop);
-    PlanOutcome plan = plan_canvas_geometry(the_app, record);
+    const PlanOutcome plan = plan_canvas_geometry(app, make_canvas_geometry_dialog(session, crop));
     EXPECT_TRUE(plan.ok()) << plan.error();
   }
 }
@@ -332,7 +330,7 @@ TEST(TrimDialog, AsksOnlyWhenItsArgumentsChange) {
   ASSERT_TRUE(run_desktop_action(app, "canvas.stroke",
                                  parsed(R"({"points":[{"x":30,"y":20},{"x":34,"y":26}]})")));
   record = make_trim_dialog(app.session());
-  ASSERT_TRUE(update_trim_request(app, *&record));
+  ASSERT_TRUE(update_trim_request(app, record));
   ASSERT_TRUE(record.trim->error.empty()) << record.trim->error;
   EXPECT_TRUE(true_member(*record.trim->bounds, "would_change"));
   EXPECT_LT(record.crop_width, 64u);

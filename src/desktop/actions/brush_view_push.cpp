@@ -44,12 +44,7 @@ void push_view_changes(App& app) {
   if (revision == before.revision) return;
   OpenDialogs& dialogs = app.actions.dialogs;
   if (dialogs.new_canvas) restamp(dialogs.new_canvas->opened_on, before, revision);
-  if (dialogs.canvas_geometry && dialogs.canvas_geometry->opened_on.identity == before.identity) {
-    CanvasGeometryDialogState& geometry = *dialogs.canvas_geometry;
-    restamp(geometry.opened_on, before, revision);
-    if (geometry.plan_revision == before.revision) geometry.plan_revision = revision;
-    if (geometry.preview_revision == before.revision) geometry.preview_revision = revision;
-  }
+  if (dialogs.canvas_geometry) restamp(dialogs.canvas_geometry->opened_on, before, revision);
   if (dialogs.export_png) restamp(dialogs.export_png->opened_on, before, revision);
 }
 

@@ -16,12 +16,13 @@
 #include "desktop/app/queued_commands.h"
 #include "desktop/commands/shortcut_dispatch.h"
 #include "desktop/requests/desktop_requests.h"
-#include "desktop/requests/new_canvas_window.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/frame/caption_strip.h"
 #include "desktop/frame/dock_hosting.h"
 #include "desktop/frame/look.h"
+#include "desktop/panels/brush/tool_recall.h"
+#include "desktop/windows/canvas_dialogs/canvas_dialog_windows.h"
 #include "desktop/windows/replay/frame_windows.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
@@ -261,7 +262,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   if (ImGui::GetCurrentContext() != nullptr) {
     draw_window(app, window, frame);
     show_frame_windows(app);
-    show_new_canvas_window(app);
+    run_canvas_dialog_windows(app);
   }
   publish_window_diagnostics_once(app, frame);
   finish_frame(app, input, frame);

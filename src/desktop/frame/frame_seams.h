@@ -22,7 +22,6 @@ struct GestureKey {
 
 GestureKey gesture_key(const App& app);
 void reset_canvas_gestures_on_change(App& app, const GestureKey& before);
-void drop_tool_recall(App& app);
 // Whether any queued command can run now.
 bool queued_command_available(const App& app);
 // The canvas-idle test's terms the canvas keeps (its pointer flags and

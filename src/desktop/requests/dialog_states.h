@@ -10,54 +10,13 @@
 #include <vector>
 
 #include "common/json/json.h"
+#include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
 #include "engine/liquify/liquify_draft.h"
 #include "engine/transform/owner_scope.h"
 #include "engine/transform/transform_parameters.h"
 #include "ui/frame_clock.h"
 
 namespace tavelu::desktop {
-
-// The document state a dialog was opened on.
-struct DocumentStamp {
-  std::uint64_t identity = 0;
-  std::uint64_t revision = 0;
-  bool operator==(const DocumentStamp&) const = default;
-};
-
-struct NewCanvasDialogState {
-  DocumentStamp opened_on;
-  // The pixel size the dialog offers, the current document's at opening.
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  // Why the last Create failed; empty when fine.
-  std::string error;
-};
-
-// Canvas Size, Crop, Trim and Image Size share one slot.
-struct CanvasGeometryDialogState {
-  DocumentStamp opened_on;
-  // The revision its plan and its preview were made for, when it has them.
-  std::optional<std::uint64_t> plan_revision;
-  std::optional<std::uint64_t> preview_revision;
-};
-
-enum class ExportUnit : std::uint8_t { pixels, millimetres, inches };
-enum class ExportMethod : std::uint8_t { area, bilinear, nearest };
-
-struct ExportDialogState {
-  DocumentStamp opened_on;
-  ExportUnit unit = ExportUnit::pixels;
-  double scale = 100;
-  bool scale_given = false;
-  bool lock_aspect = true;
-  // Cleared only when a height is given without a width.
-  bool width_driven = true;
-  ExportMethod method = ExportMethod::area;
-  std::uint32_t resolution_ppi = 72;
-  bool resolution_given = false;
-  double width = 0;
-  double height = 0;
-};
 
 struct LiquifySymmetry {
   // Bit 0 the vertical axis, bit 1 the horizontal one.

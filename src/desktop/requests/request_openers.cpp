@@ -11,6 +11,8 @@
 #include "configuration/movement_preferences.h"
 #include "desktop/actions/brush_view_push.h"
 #include "desktop/actions/canvas_contact.h"
+#include "desktop/windows/canvas_dialogs/export_dialog.h"
+#include "desktop/windows/canvas_dialogs/new_canvas_dialog.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/requests/merge_plan_reader.h"
@@ -137,11 +139,8 @@ void begin_free_transform(App& app, engine::TransformParameters parameters,
 void refresh_new_canvas_dialog(App& app) {
   end_canvas_contact(app);
   push_copies(app);
-  NewCanvasDialogState dialog;
-  dialog.opened_on = current_stamp(app);
-  dialog.width = static_cast<std::int32_t>(app.session().document.width);
-  dialog.height = static_cast<std::int32_t>(app.session().document.height);
-  app.actions.dialogs.new_canvas = std::move(dialog);
+  const configuration::NewCanvasPreferences& canvas = app.settings.new_canvas;
+  app.actions.dialogs.new_canvas = make_new_canvas_dialog(canvas.presets, canvas.default_preset, current_stamp(app));
 }
 
 std::string append_line_feed(std::string text) {
@@ -190,46 +189,7 @@ void open_liquify_request(App& app, const json::Value& request) {
 }
 
 void open_export_request(App& app, const json::Value& request) {
-  const application::PaintingSession& session = app.session();
-  json::Value value = request.contains("value") ? request["value"] : json::Value::object();
-  if (value.is_object()) value.erase("path");
-  auto size = application::read_export_output_size(session.document.width, session.document.height,
-                                                    session.document.document_info, value);
-  if (!size.ok()) {
-    app.status_text = action_error_text(size.error());
-    return;
-  }
-  auto member = [&](const char* key) -> const json::Value* {
-    const auto found = value.find(key);
-    return found != value.end() ? &*found : nullptr;
-  };
-  ExportDialogState state;
-  state.opened_on = current_stamp(app);
-  const json::Value* unit = member("unit");
-  state.unit = unit && *unit == "mm" ? ExportUnit::millimetres : unit && *unit == "in" ? ExportUnit::inches
-                                                                                        : ExportUnit::pixels;
-  if (const json::Value* scale = member("scale"); scale && scale->is_number()) {
-    state.scale = scale->get<double>();
-    state.scale_given = true;
-  }
-  if (const json::Value* lock = member("lock_aspect"); lock && lock->is_boolean()) state.lock_aspect = lock->get<bool>();
-  const json::Value* width = member("width");
-  const json::Value* height = member("height");
-  state.width_driven = !(height && !width);
-  const json::Value* method = member("method");
-  state.method = method && *method == "bilinear" ? ExportMethod::bilinear
-                 : method && *method == "nearest" ? ExportMethod::nearest
-                                                  : ExportMethod::area;
-  state.resolution_ppi = session.document.document_info.resolution_ppi;
-  if (const json::Value* ppi = member("resolution_ppi"); ppi && ppi->is_number()) {
-    state.resolution_ppi = static_cast<std::uint32_t>(std::clamp(ppi->get<double>(), 0.0, 4294967295.0));
-    state.resolution_given = true;
-  }
-  state.width = static_cast<double>(size->width);
-  state.height = static_cast<double>(size->height);
-  if (width && width->is_number()) state.width = width->get<double>();
-  if (height && height->is_number()) state.height = height->get<double>();
-  app.actions.dialogs.export_png = std::move(state);
+  open_export_dialog(app, request.contains("value") ? request["value"] : json::Value::object());
 }
 
 void open_transform_parameters_request(App& app, const json::Value& request) {

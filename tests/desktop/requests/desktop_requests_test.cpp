@@ -180,7 +180,8 @@ TEST(DesktopRequests, ACommandRequestOpensTheNewCanvasDialogAtTheNextFrame) {
   EXPECT_FALSE(app.actions.dialogs.new_canvas.has_value());
   harness.frame();
   ASSERT_TRUE(app.actions.dialogs.new_canvas.has_value());
-  EXPECT_EQ(app.actions.dialogs.new_canvas->width, static_cast<std::int32_t>(app.session().document.width));
+  // The settings' default preset.
+  EXPECT_EQ(app.actions.dialogs.new_canvas->preset_id, app.settings.new_canvas.default_preset);
   EXPECT_EQ(app.actions.dialogs.new_canvas->opened_on.revision, app.session().revision);
   EXPECT_TRUE(app.commands.queued.empty());
   // A second frame keeps it shown.
@@ -224,13 +225,13 @@ TEST(DialogsByRequest, ExportTransformMergeAndLiquifyOpenOrSayWhy) {
   handle_desktop_request(app, json::Value{{"id", "canvas.export.open"},
                                           {"value", json::Value{{"height", 300}, {"path", "x.png"}}}});
   ASSERT_TRUE(app.actions.dialogs.export_png.has_value()) << app.status_text;
-  EXPECT_EQ(app.actions.dialogs.export_png->unit, ExportUnit::pixels);
+  EXPECT_EQ(app.actions.dialogs.export_png->unit, CanvasUnit::pixels);
   EXPECT_FALSE(app.actions.dialogs.export_png->width_driven);
   EXPECT_EQ(app.actions.dialogs.export_png->height, 300.0);
   EXPECT_EQ(app.actions.dialogs.export_png->opened_on, (DocumentStamp{identity, revision}));
   handle_desktop_request(app, json::Value{{"id", "canvas.export.open"},
                                           {"value", json::Value{{"unit", "mm"}, {"width", 300}}}});
-  EXPECT_EQ(app.actions.dialogs.export_png->unit, ExportUnit::millimetres);
+  EXPECT_EQ(app.actions.dialogs.export_png->unit, CanvasUnit::millimeters);
   EXPECT_TRUE(app.actions.dialogs.export_png->width_driven);
 
   handle_desktop_request(app, json::Value{{"id", "transform.parameters"},

@@ -30,6 +30,8 @@ std::optional<RecallSlot> take_recall_record(const App& app);
 // After the action: the record replaces its role's slot; with the setting
 // off both slots are emptied.
 void store_recall_record(App& app, std::optional<RecallSlot> record);
+// Both slots released together (after a replay writer failure).
+void drop_tool_recall(App& app);
 
 void recall_tool_selection(App& app, std::string_view tool);
 

@@ -95,6 +95,8 @@ struct DockState {
   std::string baseline;
   GroupChromeRecord chrome;
   NativeWindowReports native_windows;
+  // The panel whose floating window follows the pointer after a float.
+  std::optional<PanelTab> dragged_window;
 };
 
 struct SettingsWindowState {

@@ -1,6 +1,9 @@
 #include "desktop/windows/capture_requests.h"
 
+#include <imgui.h>
+
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <atomic>
 #include <string>
@@ -14,6 +17,7 @@
 #include "desktop/capture/capture_png.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/requests/request_fields.h"
+#include "desktop/windows/embedded_floats.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -74,6 +78,36 @@ void post_failure(const PendingCapture& capture, const CaptureWriterHandle& writ
   post_capture_result(writer, CaptureResult{capture.origin, capture.destination,
                                             CaptureOutcome::failed(std::move(message)), capture.viewport,
                                             capture.token});
+}
+
+// The part of the main window's framebuffer an embedded float covers.
+struct PixelBox {
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+PixelBox pixel_box(const DockRect& bounds, float scale_x, float scale_y, std::uint32_t width, std::uint32_t height) {
+  const auto edge = [](float at, float scale, std::uint32_t limit) {
+    const float pixel = std::round(at * scale);
+    return static_cast<std::uint32_t>(std::clamp(pixel, 0.0f, static_cast<float>(limit)));
+  };
+  const std::uint32_t x0 = edge(bounds.min.x, scale_x, width);
+  const std::uint32_t y0 = edge(bounds.min.y, scale_y, height);
+  const std::uint32_t x1 = std::max(x0, edge(bounds.max.x, scale_x, width));
+  const std::uint32_t y1 = std::max(y0, edge(bounds.max.y, scale_y, height));
+  return PixelBox{x0, y0, x1 - x0, y1 - y0};
+}
+
+std::vector<std::uint8_t> cropped(const CaptureImage& image, const PixelBox& box) {
+  std::vector<std::uint8_t> pixels(std::size_t{box.width} * box.height * 4);
+  for (std::uint32_t row = 0; row < box.height; ++row) {
+    const std::size_t from = (std::size_t{box.y + row} * image.width + box.x) * 4;
+    std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(from), std::size_t{box.width} * 4,
+                pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t{row} * box.width * 4));
+  }
+  return pixels;
 }
 
 std::optional<std::size_t> surface_of_viewport(const DockLayout& layout, std::uint64_t viewport) {
@@ -162,7 +196,8 @@ ReadbackStep read_back_floating_window(const PendingCapture& capture, const Capt
 }
 
 // Floats are shown inside the main window until they have native windows
-// of their own, so their image is the main window's framebuffer.
+// of their own, so their image is their part of the main window's
+// framebuffer (the whole of it before the float was first drawn).
 void drive_floating_captures(App& app, windowing::NativeWindow& main, std::vector<windowing::Readback>& readbacks) {
   if (!app.captures.writer || app.captures.viewports.empty()) return;
   const CaptureWriterHandle writer = *app.captures.writer;
@@ -196,6 +231,16 @@ void drive_floating_captures(App& app, windowing::NativeWindow& main, std::vecto
     }
     if (capture.image != nullptr) {
       const std::shared_ptr<const CaptureImage> image = capture.image;
+      const std::optional<DockRect> bounds = embedded_float_bounds(app, *surface_of_viewport(app.dock.layout, viewport));
+      const ImVec2 display = ImGui::GetIO().DisplaySize;
+      if (bounds && display.x > 0 && display.y > 0) {
+        const PixelBox box = pixel_box(*bounds, static_cast<float>(image->width) / display.x,
+                                       static_cast<float>(image->height) / display.y, image->width, image->height);
+        const ReadbackStep step =
+            read_back_floating_window(capture, writer, box.width, box.height, [&] { return cropped(*image, box); });
+        if (step != ReadbackStep::waiting) capture.image.reset();
+        continue;
+      }
       const ReadbackStep step = read_back_floating_window(capture, writer, image->width, image->height,
                                                           [&image] { return image->rgba; });
       if (step != ReadbackStep::waiting) capture.image.reset();

@@ -174,6 +174,25 @@ TEST(XvfbDesktop, AWorkspaceCaptureIsAPngOfTheWindowsSize) {
   EXPECT_EQ(failed["status"], "failed");
   EXPECT_EQ(failed["error"], "Float the window before capturing it");
   EXPECT_FALSE(fs::exists(program.folder / "x.png"));
+
+  // Floated, the panel's window is captured at its own size.
+  program.call("window.command", json::Value{{"panel", "brush"}, {"operation", "float"}, {"x", frame->x + 300},
+                                             {"y", frame->y + 200}, {"width", 320}, {"height", 380}});
+  const fs::path window_shot = program.folder / "brush.png";
+  const json::Value asked = program.call("window.capture", json::Value{{"panel", "brush"}, {"path", window_shot.string()}});
+  json::Value floated;
+  const auto later = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < later) {
+    floated = program.window_list()["last_capture"];
+    if (floated.is_object() && floated["request_id"] == asked["request_id"] && floated["status"] != "queued") break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(floated["status"], "saved") << floated.dump();
+  EXPECT_EQ(floated["width"], 320);
+  EXPECT_EQ(floated["height"], 380);
+  auto window_picture = read_png(window_shot);
+  ASSERT_TRUE(window_picture.ok()) << window_picture.error();
+  EXPECT_EQ(window_picture->width, 320u);
 }
 
 }  // namespace

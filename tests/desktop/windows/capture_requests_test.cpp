@@ -68,6 +68,18 @@ TEST(WindowCaptureRequests, OnlyAFloatingPanelIsCapturedAndAtMost128Wait) {
   EXPECT_EQ(pending(app), 128u);
 }
 
+TEST(WindowCaptureRequests, AScreenshotWithoutAPathDoesNothing) {
+  AppHarness harness("screenshot-request");
+  App& app = harness.start();
+  app.status_text = "kept";
+  handle_desktop_request(app, parsed(R"({"id":"screenshot","value":{"path":"/tmp/a.png"},"request_id":1})"));
+  EXPECT_TRUE(app.captures.workspace.empty());
+  EXPECT_EQ(app.status_text, "kept");
+  handle_desktop_request(app, parsed(R"({"id":"screenshot","value":"/tmp/a.png","request_id":7})"));
+  ASSERT_EQ(app.captures.workspace.size(), 1u);
+  EXPECT_EQ(app.captures.workspace.front().origin.request_id, std::optional<std::uint32_t>(7));
+}
+
 TEST(WindowCaptureRequests, ACaptureOfAWindowThatWasDockedFails) {
   AppHarness harness("window-capture-docked");
   App& app = harness.start();

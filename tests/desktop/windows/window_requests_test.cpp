@@ -192,6 +192,26 @@ TEST(NamedLayouts, NamesAndTheirLimits) {
             parsed(R"({"status":"failed","operation":"","name":"layout 5","error":"Unknown workspace operation"})"));
 }
 
+TEST(NamedLayouts, AFileThatDidNotLoadAndAPreviewCaptureRefuseEveryChange) {
+  AppHarness harness("named-refusals");
+  App& app = harness.start();
+  app.dock.layouts.load_error = "broken at start";
+  const WorkspaceLayouts before = app.dock.layouts;
+  named(app, "save", parsed(R"({"name":"Kept"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"], "Workspace file preserved: broken at start");
+  EXPECT_EQ(app.status_text, "Workspace file preserved: broken at start");
+  EXPECT_EQ(app.dock.layouts, before);
+  EXPECT_FALSE(fs::exists(app.locations.dock_layout_file));
+
+  const NamedLayoutFacts facts{before, app.dock.layout, app.runtime->registry.panels, true, false};
+  for (const char* operation : {"save", "switch", "delete"}) {
+    SCOPED_TRACE(operation);
+    auto change = plan_named_layout(facts, operation, parsed(R"({"name":"Kept"})"));
+    ASSERT_FALSE(change.ok());
+    EXPECT_EQ(change.error(), "Named workspace changes are unavailable during preview capture");
+  }
+}
+
 TEST(NamedLayouts, SwitchingBringsTheSavedArrangementBack) {
   AppHarness harness("named-switch");
   App& app = harness.start();

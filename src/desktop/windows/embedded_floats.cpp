@@ -79,6 +79,16 @@ void show_embedded_floats(App& app, DockServices& services) {
   const DockPoint frame{2 * style.WindowPadding.x + 2 * style.WindowBorderSize,
                         2 * style.WindowPadding.y + 2 * style.WindowBorderSize};
   const DockPoint origin = frame_origin(app);
+  // A float made by a drag follows the pointer until the button is let go.
+  std::optional<std::size_t> dragged_surface;
+  if (app.dock.dragged_window && ImGui::IsMouseDown(ImGuiMouseButton_Left))
+    if (const auto found = find_tab(app.dock.layout, *app.dock.dragged_window); found && found->surface != 0)
+      dragged_surface = found->surface;
+  if (!dragged_surface) {
+    app.dock.dragged_window.reset();
+    app.dock.dragged_grab.reset();
+  }
+  const ImVec2 pointer = ImGui::GetIO().MousePos;
   std::vector<WindowSurface> ejected;
   bool changed = false;
   for (std::size_t surface = 1; surface < app.dock.layout.surfaces.size(); ++surface) {
@@ -88,7 +98,12 @@ void show_embedded_floats(App& app, DockServices& services) {
     const bool placed = state.is_new || state.next_position || state.next_size;
     const DockRect rect = embedded_float_rect(state, origin, area, frame);
     const ImGuiCond when = placed ? ImGuiCond_Always : ImGuiCond_Appearing;
-    ImGui::SetNextWindowPos(ImVec2(rect.min.x, rect.min.y), when);
+    if (surface == dragged_surface) {
+      if (!app.dock.dragged_grab) app.dock.dragged_grab = DockPoint{pointer.x - rect.min.x, pointer.y - rect.min.y};
+      ImGui::SetNextWindowPos(ImVec2(pointer.x - app.dock.dragged_grab->x, pointer.y - app.dock.dragged_grab->y));
+    } else {
+      ImGui::SetNextWindowPos(ImVec2(rect.min.x, rect.min.y), when);
+    }
     ImGui::SetNextWindowSize(ImVec2(rect.max.x - rect.min.x, rect.max.y - rect.min.y), when);
     ImGui::SetNextWindowSizeConstraints(ImVec2(embedded_float_min_side, embedded_float_min_side), ImVec2(FLT_MAX, FLT_MAX));
     const std::string name = "##tavelu-float-" + std::to_string(surface);

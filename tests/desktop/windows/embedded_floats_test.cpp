@@ -7,6 +7,10 @@
 
 #include <limits>
 
+#include "../app/app_fixture.h"
+#include "desktop/docking/tree_edits.h"
+#include "desktop/requests/desktop_requests.h"
+
 namespace tavelu::desktop {
 namespace {
 
@@ -53,6 +57,37 @@ TEST(EmbeddedFloats, TheWindowKeepsItsPlaceInsideTheWorkArea) {
   // The area less the frame is under 48: the window keeps 48 points and
   // its far edge stays the frame's width inside the area.
   EXPECT_EQ(embedded_float_rect(tiny, DockPoint{}, narrow, frame), (DockRect{{-16, -16}, {32, 32}}));
+}
+
+// The float a drag made follows the pointer, holding it where it was
+// grabbed, and stays where the button is let go.
+TEST(EmbeddedFloats, ADraggedFloatFollowsThePointerUntilRelease) {
+  AppHarness harness("embedded-drag");
+  App& app = harness.start();
+  harness.frame();
+  harness.ui.move_pointer(ImVec2(420, 310));
+  harness.ui.press();
+  harness.frame();
+  handle_desktop_request(
+      app, json::parse(R"({"id":"window.command","value":{"panel":"brush","operation":"float","drag":true,)"
+                       R"("x":400,"y":300,"width":300,"height":200}})")
+               .value());
+  ASSERT_TRUE(app.dock.dragged_window.has_value());
+  harness.frame();
+  const auto surface = find_tab(app.dock.layout, *app.dock.dragged_window)->surface;
+  const auto rect = [&] { return *std::get<WindowSurface>(app.dock.layout.surfaces[surface]).window.screen_rect; };
+  const DockPoint start = rect().min;
+  harness.ui.move_pointer(ImVec2(520, 360));
+  harness.frames(2);
+  EXPECT_FLOAT_EQ(rect().min.x - start.x, 100);
+  EXPECT_FLOAT_EQ(rect().min.y - start.y, 50);
+  harness.ui.release();
+  harness.frames(2);
+  EXPECT_FALSE(app.dock.dragged_window.has_value());
+  const DockPoint dropped = rect().min;
+  harness.ui.move_pointer(ImVec2(700, 500));
+  harness.frames(2);
+  EXPECT_EQ(rect().min, dropped);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ Result<json::Value> window_drop(PaintingSession& session, const json::Value& arg
 Result<json::Value> named_workspace(PaintingSession& session, Op operation, const json::Value& args) {
   TAVELU_TRY(check_workspace_name(args));
   if (operation == Op::workspace_switch && session.contact.active())
-    return fail(new_action_error("stroke_active", "Finish the current contact before switching workspace layouts"));
+    return fail(new_action_error("stroke_active", std::string(switch_during_contact)));
   if (!is_desktop(session)) {
     json::Value reply = unqueued_reply(session, false);
     reply["status"] = "presentation_unavailable";

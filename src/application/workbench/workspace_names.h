@@ -5,9 +5,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include "common/text_key.h"
+
 namespace tavelu::application {
 
 inline constexpr std::size_t max_workspace_name_characters = 64;
+
+inline constexpr std::string_view switch_during_contact =
+    tr_key("Finish the current contact before switching workspace layouts");
 
 // Not empty, no white space at either end, at most 64 characters (code
 // points), no control character (U+0000..U+001F, U+007F..U+009F).

@@ -109,6 +109,10 @@ struct DockState {
   std::string baseline;
   GroupChromeRecord chrome;
   NativeWindowReports native_windows;
+  // The panel whose floating window follows the pointer after a float,
+  // and where the pointer holds that window.
+  std::optional<PanelTab> dragged_window;
+  std::optional<DockPoint> dragged_grab;
 };
 
 struct SettingsWindowState {

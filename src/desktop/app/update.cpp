@@ -15,6 +15,7 @@
 #include "desktop/docking/layout_text.h"
 #include "desktop/docking/windows_state.h"
 #include "desktop/docking/window_bridge_facts.h"
+#include "desktop/windows/capture_requests.h"
 #include "windowing/dialogs.h"
 
 namespace tavelu::desktop {
@@ -264,6 +265,7 @@ void update(App& app, windowing::NativeWindow& window, const ui::FrameInput& inp
   std::vector<windowing::Readback> readbacks = window.take_readbacks();
   collect_results(app);
   drive_captures(app, window, readbacks);
+  drive_floating_captures(app, window, readbacks);
   answer_close_request(app, window);
   show_desktop_frame(app, window, input);
   if (replay_writer_busy(app)) window.repaints().request_repaint_after(capture_frame_interval);

@@ -13,6 +13,7 @@
 #include "desktop/frame/frame_seams.h"
 #include "desktop/frame/look.h"
 #include "desktop/frame/panel_bodies.h"
+#include "desktop/windows/embedded_floats.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
 #include "windowing/window_system.h"
@@ -78,8 +79,9 @@ void show_dock_area(App& app, const ui::ThemePalette& palette, float top, float 
         .draw_body = [&app](const PanelBody& body) { draw_panel_body(app, body); },
     };
     // No floating surface is a native window yet: the main surface is
-    // drawn from the application's layout itself.
+    // drawn from the application's layout itself, the floats inside it.
     show_main_dock_area(services, MainDockAreaInputs{app.dock.layout, app.dock.layout, false});
+    show_embedded_floats(app, services);
   }
   ImGui::EndChild();
 }

@@ -12,13 +12,15 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/docking/panel_focus.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/panel_requests.h"
 #include "desktop/requests/request_fields.h"
 #include "desktop/requests/request_openers.h"
 #include "desktop/commands/command_processor.h"
 #include "desktop/requests/settings_reloads.h"
+#include "desktop/windows/capture_requests.h"
+#include "desktop/windows/named_layouts.h"
+#include "desktop/windows/window_requests.h"
 #include "engine/forms/transform_parameters.h"
 #include "i18n/text_format.h"
 #include "windowing/window_system.h"
@@ -113,32 +115,6 @@ void transform_open(App& app) {
   begin_free_transform(app, engine::TransformParameters{}, std::nullopt, std::nullopt, true);
 }
 
-// Of the window commands only "focus" is applied here yet.
-void focus_window_request(App& app, const json::Value& request) {
-  const auto command = request.find("value");
-  if (command == request.end() || !command->is_object()) return;
-  const auto operation = command->find("operation");
-  const auto panel = command->find("panel");
-  if (operation == command->end() || *operation != "focus" || panel == command->end() || !panel->is_string()) return;
-  if (focus_panel_tab(app.dock.layout, app.runtime->registry.panels, panel->get_ref<const std::string&>()))
-    app.environment.main_window.repaints().request_repaint();
-}
-
-// Window, layout, drop, named layout and capture requests: the window
-// commands answer them when they land; a screenshot of the main window is
-// queued already.
-void window_request(App& app, std::string_view id, const json::Value& request) {
-  if (id == "window.command") return focus_window_request(app, request);
-  if (id != "screenshot") return;
-  const std::string* path = string_value(request);
-  if (path == nullptr) return;
-  CaptureOrigin origin;
-  if (auto identity = unsigned_member(request, "request_id"); identity && *identity <= 0xFFFFFFFFu)
-    origin.request_id = static_cast<std::uint32_t>(*identity);
-  enqueue_workspace_capture(app, origin, *path);
-  app.environment.main_window.repaints().request_repaint();
-}
-
 struct ColourDialog {
   std::string_view id;
   std::string_view action;
@@ -194,9 +170,12 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "layer.merge_selected.open") return open_merge_selected_request(app, request);
   if (id == "settings.reload") return reload_settings(app, request);
   if (id == "brush.presets.changed") return reload_brush_presets(app, request);
-  if (id == "window.command" || id == "window.layout" || id == "window.drop" || id == "workspace.named" ||
-      id == "screenshot" || id == "window.capture")
-    return window_request(app, id, request);
+  if (id == "window.command") return perform_window_command(app, request);
+  if (id == "window.layout") return apply_window_layout(app, request);
+  if (id == "window.drop") return drop_window_group(app, request);
+  if (id == "workspace.named") return perform_named_layout(app, request);
+  if (id == "screenshot") return queue_workspace_screenshot(app, request);
+  if (id == "window.capture") return queue_window_capture(app, request);
   // group.inspect, adjustment.inspect, layer.find and
   // layer.rename.focus show panels, which come with the panels.
 }

@@ -1,0 +1,199 @@
+// Window commands, named layouts and a workspace capture in the running
+// program on a virtual X screen, driven through the attached console
+// program the way a script would: the Layers panel hidden and shown again,
+// a named layout saved, the arrangement changed and the saved one switched
+// back, and a capture of the whole window written as a PNG of its size.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "common/json/json.h"
+#include "platform/child_process.h"
+#include "support/rgba_image.h"
+#include "support/xvfb_session.h"
+
+namespace tavelu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path desktop = TAVELU_DESKTOP;
+const fs::path cli = TAVELU_CLI;
+const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
+
+struct Program {
+  explicit Program(std::string_view name) : folder(desktop_test_folder(folders, name)) {}
+
+  fs::path endpoint() const { return folder / "C" / "session.json"; }
+
+  ::testing::AssertionResult start() {
+    auto started = XvfbSession::start({desktop.string(), "--config-dir", (folder / "C").string()}, folder);
+    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
+    session.emplace(std::move(*started));
+    const auto found = session->wait_for_window("Untitled — TaVeLu", 30s);
+    if (!found) return ::testing::AssertionFailure() << "no window";
+    window = *found;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!fs::exists(endpoint()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    if (!fs::exists(endpoint())) return ::testing::AssertionFailure() << "no session file";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The action's "result", or null when the call failed.
+  json::Value call(std::string_view action, const json::Value& args) {
+    auto ran = platform::run_program(
+        {cli.string(), "call", std::string(action), args.dump(), "--attach", endpoint().string()},
+        {.environment = {}, .capture_output = true, .log_file = std::nullopt, .own_process_group = false});
+    EXPECT_TRUE(ran.ok());
+    if (!ran.ok()) return nullptr;
+    EXPECT_TRUE(ran->status.success()) << action << ": " << ran->output;
+    const json::Value answer = json::Value::parse(ran->output, nullptr, false);
+    if (!answer.is_object() || !answer.contains("result")) return nullptr;
+    return answer["result"];
+  }
+
+  json::Value window_list() { return call("window.list", json::Value::object()); }
+
+  // The "actual" entry of a panel.
+  json::Value panel(std::string_view id) {
+    const json::Value list = window_list();
+    if (list.is_object() && list.contains("actual"))
+      for (const json::Value& entry : list["actual"])
+        if (entry.is_object() && entry.value("id", "") == id) return entry;
+    return nullptr;
+  }
+
+  // Polls until the panel's "open" is `open`; its last entry.
+  json::Value wait_for_panel(std::string_view id, bool open) {
+    json::Value entry;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      entry = panel(id);
+      if (entry.is_object() && entry["open"] == open) break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return entry;
+  }
+
+  // Polls "workspaces.result" through workspace.layout.list until it is not queued.
+  json::Value workspace_result() {
+    json::Value result;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      result = call("workspace.layout.list", json::Value::object());
+      if (result.is_object() && result["last_result"].is_object() && result["last_result"]["status"] != "queued") break;
+      std::this_thread::sleep_for(50ms);
+    }
+    return result.is_object() ? result["last_result"] : json::Value();
+  }
+
+  fs::path folder;
+  std::optional<XvfbSession> session;
+  std::uint64_t window = 0;
+};
+
+TEST(XvfbDesktop, TheLayersPanelHidesAndShowsAndANamedLayoutComesBack) {
+  Program program("window-commands");
+  ASSERT_TRUE(program.start());
+  ASSERT_EQ(program.wait_for_panel("layers", true)["open"], true);
+
+  program.call("window.command", json::Value{{"panel", "layers"}, {"operation", "hide"}});
+  const json::Value hidden = program.wait_for_panel("layers", false);
+  EXPECT_EQ(hidden["open"], false) << hidden.dump();
+  EXPECT_EQ(hidden["tabs"], json::Value::array());
+  EXPECT_EQ(program.window_list()["last_result"]["status"], "applied");
+  // Shown again, it joins the group of the navigator, whose place is kept.
+  program.call("window.command", json::Value{{"panel", "layers"}, {"operation", "show"}});
+  const json::Value shown = program.wait_for_panel("layers", true);
+  ASSERT_EQ(shown["open"], true);
+
+  // Saved with the Layers panel open, then the panel hidden.
+  program.call("workspace.layout.save", json::Value{{"name", "Painting"}});
+  EXPECT_EQ(program.workspace_result(),
+            (json::Value{{"status", "applied"}, {"operation", "save"}, {"name", "Painting"}}));
+  program.call("window.command", json::Value{{"panel", "layers"}, {"operation", "hide"}});
+  ASSERT_EQ(program.wait_for_panel("layers", false)["open"], false);
+
+  program.call("workspace.layout.switch", json::Value{{"name", "Painting"}});
+  EXPECT_EQ(program.workspace_result(),
+            (json::Value{{"status", "applied"}, {"operation", "switch"}, {"name", "Painting"}}));
+  const json::Value back = program.wait_for_panel("layers", true);
+  EXPECT_EQ(back["open"], true) << back.dump();
+  EXPECT_EQ(back["group"], shown["group"]);
+}
+
+TEST(XvfbDesktop, AWorkspaceCaptureIsAPngOfTheWindowsSize) {
+  Program program("workspace-capture");
+  ASSERT_TRUE(program.start());
+  const fs::path shot = program.folder / "workspace shot.png";
+  const json::Value queued = program.call("ui.capture", json::Value{{"path", shot.string()}});
+  ASSERT_TRUE(queued.is_object() && queued.contains("request_id")) << queued.dump();
+
+  json::Value last;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    last = program.window_list()["last_capture"];
+    if (last.is_object() && last["request_id"] == queued["request_id"] && last["status"] != "queued") break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(last["status"], "saved") << last.dump();
+  ASSERT_TRUE(fs::exists(shot));
+
+  const auto frame = program.session->geometry(program.window);
+  ASSERT_TRUE(frame.has_value());
+  EXPECT_EQ(last["width"], frame->width);
+  EXPECT_EQ(last["height"], frame->height);
+  auto check = platform::run_program({"pngcheck", "-v", shot.string()},
+                                     {.environment = {}, .capture_output = true, .log_file = std::nullopt,
+                                      .own_process_group = false});
+  ASSERT_TRUE(check.ok());
+  EXPECT_TRUE(check->status.success()) << check->output;
+  const std::string size = std::to_string(frame->width) + " x " + std::to_string(frame->height) + " image";
+  EXPECT_NE(check->output.find(size), std::string::npos) << check->output;
+  auto picture = read_png(shot);
+  ASSERT_TRUE(picture.ok()) << picture.error();
+  EXPECT_EQ(picture->width, static_cast<std::uint32_t>(frame->width));
+
+  // A docked panel cannot be captured on its own.
+  const json::Value refused =
+      program.call("window.capture", json::Value{{"panel", "layers"}, {"path", (program.folder / "x.png").string()}});
+  ASSERT_TRUE(refused.is_object() && refused.contains("request_id")) << refused.dump();
+  json::Value failed;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < until) {
+    failed = program.window_list()["last_capture"];
+    if (failed.is_object() && failed["request_id"] == refused["request_id"] && failed["status"] != "queued") break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(failed["status"], "failed");
+  EXPECT_EQ(failed["error"], "Float the window before capturing it");
+  EXPECT_FALSE(fs::exists(program.folder / "x.png"));
+
+  // Floated, the panel's window is captured at its own size.
+  program.call("window.command", json::Value{{"panel", "brush"}, {"operation", "float"}, {"x", frame->x + 300},
+                                             {"y", frame->y + 200}, {"width", 320}, {"height", 380}});
+  const fs::path window_shot = program.folder / "brush.png";
+  const json::Value asked = program.call("window.capture", json::Value{{"panel", "brush"}, {"path", window_shot.string()}});
+  json::Value floated;
+  const auto later = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < later) {
+    floated = program.window_list()["last_capture"];
+    if (floated.is_object() && floated["request_id"] == asked["request_id"] && floated["status"] != "queued") break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(floated["status"], "saved") << floated.dump();
+  EXPECT_EQ(floated["width"], 320);
+  EXPECT_EQ(floated["height"], 380);
+  auto window_picture = read_png(window_shot);
+  ASSERT_TRUE(window_picture.ok()) << window_picture.error();
+  EXPECT_EQ(window_picture->width, 320u);
+}
+
+}  // namespace
+}  // namespace tavelu::test

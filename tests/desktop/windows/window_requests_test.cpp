@@ -1,0 +1,247 @@
+// The window, layout, drop, named layout and capture requests on a running
+// App: the outcomes they leave in the session's state values and on the
+// status line, the named layouts file, and the limits of each.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../app/app_fixture.h"
+#include "application/session/capture_requests.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/docking/layout_startup.h"
+#include "desktop/docking/layout_text.h"
+#include "desktop/docking/tree_edits.h"
+#include "desktop/requests/desktop_requests.h"
+#include "desktop/windows/capture_requests.h"
+#include "desktop/windows/named_layouts.h"
+
+namespace tavelu::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+
+json::Value parsed(std::string_view text) { return json::parse(text).value(); }
+
+const json::Value& state(App& app, std::string_view key) {
+  static const json::Value none;
+  const auto found = app.session().state_entries.find(key);
+  return found != app.session().state_entries.end() ? found->second : none;
+}
+
+PanelTab tab_of(App& app, std::string_view panel) {
+  return panel_tab_for_definition(app.runtime->registry.panels.find(panel)->second);
+}
+
+bool shown(App& app, std::string_view panel) { return find_tab(app.dock.layout, tab_of(app, panel)).has_value(); }
+
+void command(App& app, std::string_view value) {
+  handle_desktop_request(app, json::Value{{"id", "window.command"}, {"value", parsed(value)}});
+}
+
+void named(App& app, std::string_view operation, json::Value value) {
+  handle_desktop_request(app, json::Value{{"id", "workspace.named"}, {"operation", operation}, {"value", value}});
+}
+
+TEST(WindowRequests, ACommandReportsItsOutcomeAndPublishesTheWindows) {
+  AppHarness harness("window-command");
+  App& app = harness.start();
+  ASSERT_TRUE(shown(app, "layers"));
+  command(app, R"({"panel":"layers","operation":"hide"})");
+  EXPECT_FALSE(shown(app, "layers"));
+  EXPECT_EQ(state(app, "windows.result"),
+            parsed(R"({"status":"applied","request":{"panel":"layers","operation":"hide"}})"));
+  EXPECT_TRUE(state(app, "windows.actual").is_array());
+  EXPECT_TRUE(app.layout_watch.dock_snapshot_changed_at.has_value());
+
+  command(app, R"({"panel":"layers","operation":"show"})");
+  EXPECT_TRUE(shown(app, "layers"));
+
+  app.status_text = "kept";
+  const DockLayout before = app.dock.layout;
+  command(app, R"({"panel":"layers","operation":"spin"})");
+  EXPECT_EQ(app.status_text, "Unknown window operation");
+  EXPECT_EQ(state(app, "windows.result"),
+            parsed(R"({"status":"failed","error":"Unknown window operation",)"
+                   R"("request":{"panel":"layers","operation":"spin"}})"));
+  EXPECT_EQ(app.dock.layout, before);
+
+  // Two in one frame: the second's outcome stands.
+  ASSERT_TRUE(run_desktop_action(app, "window.command", parsed(R"({"panel":"brush","operation":"hide"})")));
+  ASSERT_TRUE(run_desktop_action(app, "window.command", parsed(R"({"panel":"brush","operation":"show"})")));
+  harness.frame();
+  EXPECT_TRUE(shown(app, "brush"));
+  EXPECT_EQ(state(app, "windows.result")["request"]["operation"], "show");
+}
+
+TEST(WindowRequests, AMaximizedPanelIsRestoredAndTheLayoutLimitHolds) {
+  AppHarness harness("window-maximize");
+  App& app = harness.start();
+  const DockLayout before = app.dock.layout;
+  command(app, R"({"panel":"layers","operation":"maximize"})");
+  ASSERT_TRUE(app.dock.held.has_value());
+  EXPECT_EQ(*app.dock.held, before);
+  EXPECT_EQ(surface_tree(app.dock.layout, 0)->nodes.size(), 1u);
+  command(app, R"({"panel":"layers","operation":"restore"})");
+  EXPECT_FALSE(app.dock.held.has_value());
+  EXPECT_EQ(app.dock.layout, before);
+}
+
+TEST(WindowRequests, LayoutsAndDropsReportOnlyInTheirStateValues) {
+  AppHarness harness("window-layout");
+  App& app = harness.start();
+  app.status_text = "kept";
+  handle_desktop_request(app, parsed(R"({"id":"window.layout","value":{"dock":"nonsense"}})"));
+  EXPECT_EQ(state(app, "windows.result"), parsed(R"({"status":"failed","error":"Invalid window layout"})"));
+  EXPECT_EQ(app.status_text, "kept");
+
+  // A snapshot of a layout without the brush panel brings that layout.
+  DockLayout edited = app.dock.layout;
+  remove_tab(edited, *find_tab(edited, tab_of(app, "brush")));
+  auto text = layout_snapshot_to_json_text(edited, app.runtime->registry.panels);
+  ASSERT_TRUE(text.ok());
+  handle_desktop_request(app, json::Value{{"id", "window.layout"}, {"value", json::parse(*text).value()}});
+  EXPECT_EQ(state(app, "windows.result"), parsed(R"({"status":"applied","operation":"layout"})"));
+  EXPECT_FALSE(shown(app, "brush"));
+
+  // A docked panel has no floating group to drop.
+  handle_desktop_request(app, parsed(R"({"id":"window.drop","value":{"panel":"layers","x":10,"y":20}})"));
+  EXPECT_EQ(state(app, "windows.drop"), parsed(R"({"status":"no_source"})"));
+  command(app, R"({"panel":"navigator","operation":"float"})");
+  handle_desktop_request(
+      app, parsed(R"({"id":"window.drop","value":{"panel":"navigator","x":10,"y":20,"target":"layers"}})"));
+  EXPECT_EQ(state(app, "windows.drop")["status"], "resolved");
+  harness.frame();
+  const auto navigator = find_tab(app.dock.layout, tab_of(app, "navigator"));
+  ASSERT_TRUE(navigator.has_value());
+  EXPECT_EQ(navigator->surface, 0u);
+  EXPECT_EQ(navigator->node, find_tab(app.dock.layout, tab_of(app, "layers"))->node);
+}
+
+TEST(NamedLayouts, NamesAndTheirLimits) {
+  AppHarness harness("named-layouts");
+  App& app = harness.start();
+  struct Case {
+    json::Value value;
+    std::string_view error;
+  };
+  const Case refused[] = {
+      {parsed(R"({"name":" name"})"), "Invalid workspace name"},
+      {parsed(R"({"name":"name "})"), "Invalid workspace name"},
+      {parsed(R"({"name":""})"), "Invalid workspace name"},
+      {json::Value{{"name", std::string(65, 'n')}}, "Invalid workspace name"},
+      {parsed(R"({"name":"tab\u0009name"})"), "Invalid workspace name"},
+      {parsed(R"({"name":"x\u0085"})"), "Invalid workspace name"},
+      {parsed(R"({})"), "Missing workspace name"},
+      {parsed(R"({"name":3})"), "Missing workspace name"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.value.dump());
+    named(app, "save", c.value);
+    const json::Value& result = state(app, "workspaces.result");
+    EXPECT_EQ(result["status"], "failed");
+    EXPECT_EQ(result["error"], c.error);
+    EXPECT_EQ(result["operation"], "save");
+    EXPECT_EQ(result["name"], c.value.contains("name") ? c.value["name"] : json::Value(nullptr));
+    EXPECT_EQ(app.status_text, c.error);
+  }
+  EXPECT_FALSE(fs::exists(app.locations.dock_layout_file));
+
+  // 64 characters (two-byte ones) pass; 16 names fit, the 17th does not.
+  const std::string longest = [] {
+    std::string text;
+    for (int i = 0; i < 64; ++i) text += "é";
+    return text;
+  }();
+  named(app, "save", json::Value{{"name", longest}});
+  EXPECT_EQ(state(app, "workspaces.result"),
+            (json::Value{{"status", "applied"}, {"operation", "save"}, {"name", longest}}));
+  ASSERT_TRUE(fs::exists(app.locations.dock_layout_file));
+  for (int i = 0; app.dock.layouts.layouts.size() < 16; ++i) {
+    named(app, "save", json::Value{{"name", "layout " + std::to_string(i)}});
+    ASSERT_EQ(state(app, "workspaces.result")["status"], "applied");
+  }
+  named(app, "save", parsed(R"({"name":"seventeenth"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"], "At most 16 named workspace layouts are supported");
+  EXPECT_EQ(app.dock.layouts.layouts.size(), 16u);
+
+  // An existing name only with "replace"; the file is untouched otherwise.
+  const auto written_at = fs::last_write_time(app.locations.dock_layout_file);
+  named(app, "save", parsed(R"({"name":"layout 3"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"],
+            "Workspace name already exists; explicitly replace it to save again");
+  EXPECT_EQ(fs::last_write_time(app.locations.dock_layout_file), written_at);
+  named(app, "save", parsed(R"({"name":"layout 3","replace":true})"));
+  EXPECT_EQ(state(app, "workspaces.result")["status"], "applied");
+  EXPECT_EQ(app.dock.layouts.active, std::optional<std::string>("layout 3"));
+
+  // Deleting another keeps the active name; deleting the active one clears it.
+  named(app, "delete", parsed(R"({"name":"layout 4"})"));
+  EXPECT_EQ(app.dock.layouts.active, std::optional<std::string>("layout 3"));
+  named(app, "delete", parsed(R"({"name":"layout 3"})"));
+  EXPECT_FALSE(app.dock.layouts.active.has_value());
+  named(app, "delete", parsed(R"({"name":"layout 3"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"], "Saved workspace layout not found");
+  named(app, "switch", parsed(R"({"name":"layout 3"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"], "Saved workspace layout not found");
+  named(app, "rename", parsed(R"({"name":"layout 5"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"], "Unknown workspace operation");
+  handle_desktop_request(app, parsed(R"({"id":"workspace.named","value":{"name":"layout 5"}})"));
+  EXPECT_EQ(state(app, "workspaces.result"),
+            parsed(R"({"status":"failed","operation":"","name":"layout 5","error":"Unknown workspace operation"})"));
+}
+
+TEST(NamedLayouts, AFileThatDidNotLoadAndAPreviewCaptureRefuseEveryChange) {
+  AppHarness harness("named-refusals");
+  App& app = harness.start();
+  app.dock.layouts.load_error = "broken at start";
+  const WorkspaceLayouts before = app.dock.layouts;
+  named(app, "save", parsed(R"({"name":"Kept"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"], "Workspace file preserved: broken at start");
+  EXPECT_EQ(app.status_text, "Workspace file preserved: broken at start");
+  EXPECT_EQ(app.dock.layouts, before);
+  EXPECT_FALSE(fs::exists(app.locations.dock_layout_file));
+
+  const NamedLayoutFacts facts{before, app.dock.layout, app.runtime->registry.panels, true, false};
+  for (const char* operation : {"save", "switch", "delete"}) {
+    SCOPED_TRACE(operation);
+    auto change = plan_named_layout(facts, operation, parsed(R"({"name":"Kept"})"));
+    ASSERT_FALSE(change.ok());
+    EXPECT_EQ(change.error(), "Named workspace changes are unavailable during preview capture");
+  }
+}
+
+TEST(NamedLayouts, SwitchingBringsTheSavedArrangementBack) {
+  AppHarness harness("named-switch");
+  App& app = harness.start();
+  const DockLayout first = app.dock.layout;
+  named(app, "save", parsed(R"({"name":"Painting"})"));
+  command(app, R"({"panel":"layers","operation":"hide"})");
+  command(app, R"({"panel":"brush","operation":"float"})");
+  ASSERT_FALSE(shown(app, "layers"));
+  named(app, "switch", parsed(R"({"name":"Painting"})"));
+  EXPECT_EQ(state(app, "workspaces.result"), parsed(R"({"status":"applied","operation":"switch","name":"Painting"})"));
+  EXPECT_TRUE(shown(app, "layers"));
+  EXPECT_EQ(find_tab(app.dock.layout, tab_of(app, "brush"))->surface, 0u);
+  EXPECT_EQ(app.dock.layouts.active, std::optional<std::string>("Painting"));
+  EXPECT_FALSE(app.layout_watch.dock_snapshot_changed_at.has_value());
+  EXPECT_TRUE(state(app, "workspaces.actual").is_object());
+  // The file's current arrangement is the switched-to one.
+  auto read = read_dock_layout_file(app.locations.dock_layout_file);
+  ASSERT_TRUE(read.ok()) << read.error();
+  ASSERT_TRUE(read->has_value());
+  EXPECT_EQ((*read)->active, std::optional<std::string>("Painting"));
+  const auto current = read_workspace_layout_snapshot((*read)->current_text);
+  ASSERT_TRUE(current.has_value());
+  EXPECT_EQ(find_tab(current->layout, tab_of(app, "layers")).has_value(), true);
+
+  // A contact under way refuses the switch.
+  app.canvas.input.contact = true;
+  named(app, "switch", parsed(R"({"name":"Painting"})"));
+  EXPECT_EQ(state(app, "workspaces.result")["error"], "Finish the current contact before switching workspace layouts");
+  app.canvas.input.contact = false;
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -164,6 +164,15 @@ std::optional<SharedAdjustmentPreview> read_shared_adjustment_preview(std::uint3
   return std::nullopt;
 }
 
+std::optional<SharedAdjustmentPreview> take_shared_adjustment_preview(std::uint32_t widget_id) {
+  std::optional<SharedAdjustmentPreview> taken;
+  if (auto* record = ui::find_widget_state<std::optional<SharedAdjustmentPreview>>(widget_id)) {
+    taken = std::move(*record);
+    ui::forget_widget_state(widget_id);
+  }
+  return taken;
+}
+
 void store_shared_adjustment_preview(std::uint32_t widget_id, SharedAdjustmentPreview record) {
   ui::widget_state<std::optional<SharedAdjustmentPreview>>(widget_id) = std::move(record);
 }
@@ -204,7 +213,7 @@ void show_shared_adjustment_preview_section(App& app, const AdjustmentDraft& dra
   }
   const PreviewServices services = app_preview_services(app);
   SharedAdjustmentPreview record =
-      advance_shared_adjustment_preview(read_shared_adjustment_preview(record_id), draft.draft, draft.revision, services);
+      advance_shared_adjustment_preview(take_shared_adjustment_preview(record_id), draft.draft, draft.revision, services);
   if (!record.error.empty()) {
     ImGui::TextUnformatted(tr(record.error));
     if (ImGui::Button(tr("Retry Preview"))) retry_shared_adjustment_preview(record, services);

@@ -102,6 +102,9 @@ void retry_shared_adjustment_preview(SharedAdjustmentPreview& record, const Prev
 std::uint32_t adjustment_draft_id(std::uint64_t document_identity, std::uint64_t controller_id);
 std::uint32_t shared_preview_id(std::uint64_t document_identity, std::uint64_t controller_id);
 std::optional<SharedAdjustmentPreview> read_shared_adjustment_preview(std::uint32_t widget_id);
+// Moves the record out of memory, so that its display image is no longer
+// shared with the stored copy.
+std::optional<SharedAdjustmentPreview> take_shared_adjustment_preview(std::uint32_t widget_id);
 void store_shared_adjustment_preview(std::uint32_t widget_id, SharedAdjustmentPreview record);
 void remove_shared_adjustment_preview(std::uint32_t widget_id);
 

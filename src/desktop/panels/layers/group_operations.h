@@ -21,6 +21,8 @@ bool run_group_action(App& app, Action request);
 // inspector fills them in.
 struct GroupNameDraft {
   std::string text;
+  // The composition generation when the draft began.
+  std::uint64_t generation = 0;
 };
 enum class OpacityDraftState : std::uint8_t { pending, applied };
 struct GroupOpacityDraft {

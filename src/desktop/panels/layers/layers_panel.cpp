@@ -8,8 +8,12 @@
 #include <imgui_internal.h>
 
 #include "desktop/app/app.h"
+#include "desktop/panels/layers/adjustment_inspector.h"
 #include "desktop/panels/layers/drop_step.h"
 #include "desktop/panels/layers/filter_area.h"
+#include "desktop/panels/layers/group_inspector.h"
+#include "desktop/panels/layers/layer_inspector.h"
+#include "desktop/panels/layers/link_section.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/rows.h"
@@ -39,8 +43,16 @@ void show_layers_panel(App& app) {
   if (item_active) ui::forget_widget_state(ImHashStr("layer-toolbar-captured-selection"));
   std::vector<Action> requests;
 
-  // The toolbar, the link row, the inspector and the mask section stand
-  // here, in this order, as their parts of the panel land.
+  // The toolbar and the mask section join here as their parts land.
+  const LayersPanelActiveItem active = read_layers_panel_item(identity);
+  if (active.kind == ActiveItemKind::none) show_link_section(app, requests);
+  bool layer_inspector = true;
+  if (active.kind == ActiveItemKind::group) {
+    layer_inspector = show_group_inspector(app, requests, active.id);
+  } else if (active.kind == ActiveItemKind::adjustment) {
+    layer_inspector = !show_adjustment_inspector(app, requests, active.id);
+  }
+  if (layer_inspector) show_layer_inspector(app, requests);
 
   const FilterArea filtered = show_layer_filter_area(app);
 

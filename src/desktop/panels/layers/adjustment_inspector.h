@@ -1,0 +1,25 @@
+#pragma once
+// The inspector of the adjustment controller the Layers panel has active:
+// every control edits a draft kept between frames, and Apply sends one
+// "adjustment.set" against the revision the draft was made from. A bound
+// controller's draft previews on the canvas.
+
+#include <cstdint>
+#include <vector>
+
+#include "common/action.h"
+#include "common/json/json.h"
+#include "engine/groups/group_tree.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+// The arguments of "adjustment.set" for a draft.
+json::Value adjustment_set_arguments(const engine::AdjustmentBody& draft, std::uint64_t controller_id);
+
+// False when the controller is gone (the active item is cleared) or the
+// user asked for the painting layer: the caller draws the layer inspector.
+bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uint64_t controller_id);
+
+}  // namespace tavelu::desktop

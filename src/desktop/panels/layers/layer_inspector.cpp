@@ -166,10 +166,10 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   weak_label(tr("Layer Locks"));
   ImGui::SameLine();
   const float toggle = ImGui::GetFrameHeight();
-  if (lock_toggle("lock-pixels", 0xE899, record.pixel_locked, mixed.pixel_locked, "Lock Pixels", toggle))
+  if (lock_toggle("lock-pixels", 0xE899, record.pixel_locked, mixed.pixel_locked, tr_key("Lock Pixels"), toggle))
     properties["pixel_locked"] = mixed.pixel_locked ? true : !record.pixel_locked;
   ImGui::SameLine();
-  if (lock_toggle("lock-position", 0xE89F, record.position_locked, mixed.position_locked, "Lock Position", toggle))
+  if (lock_toggle("lock-position", 0xE89F, record.position_locked, mixed.position_locked, tr_key("Lock Position"), toggle))
     properties["position_locked"] = mixed.position_locked ? true : !record.position_locked;
   ImGui::SameLine();
   const auto label = static_cast<std::uint8_t>(record.color_label);

@@ -76,7 +76,7 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   if (body.name.size() > 120) body.name.resize(120);
   ImGui::Checkbox(tr("Visible"), &body.visible);
   float opacity = static_cast<float>(body.opacity) / 255.0f;
-  if (ui::property_slider_row(tr("Opacity").c_str(), opacity, ui::ValueRange{0, 1}, "%", true).changed())
+  if (ui::property_slider_row(tr_key("Opacity"), opacity, ui::ValueRange{0, 1}, "%", true).changed())
     body.opacity = static_cast<std::uint8_t>(std::clamp(std::round(opacity * 255.0f), 0.0f, 255.0f));
   ImGui::EndDisabled();
   if (!body.target_layer_ids)

@@ -54,7 +54,7 @@ bool show_group_name(App& app, const QueryGroup& group, json::Value& properties)
   std::string text = draft != nullptr ? draft->text : group.name;
   const bool stale = draft != nullptr && draft->generation != generation;
   ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##group-name", tr("Group Name"), text, ImGuiInputTextFlags_EnterReturnsTrue);
+  ui::input_text_with_hint("##group-name", tr("Group Name"), text);
   if (text.size() > 120) text.resize(120);
   const bool focused = ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();

@@ -70,8 +70,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
   std::string text = draft != nullptr ? draft->text : display;
   const bool stale = draft != nullptr && draft->baseline && *draft->baseline != record.name;
   ImGui::SetNextItemWidth(-1);
-  const bool changed =
-      ui::input_text_with_hint("##layer-name", tr("Layer Name"), text, ImGuiInputTextFlags_EnterReturnsTrue);
+  ui::input_text_with_hint("##layer-name", tr("Layer Name"), text);
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
   if ((focused || lost) && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
@@ -88,7 +87,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
     if (ImGui::Button(tr("Reload Layer Name"))) ui::forget_widget_state(draft_id);
     return;
   }
-  if (lost || (changed && !ImGui::IsItemActive())) {
+  if (lost) {
     const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
     if (text != display && !blank)
       requests.insert(requests.begin(),
@@ -207,7 +206,7 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
 
   float opacity = static_cast<float>(raster.opacity) / 255.0f;
   const float before = opacity;
-  ui::property_slider_row(tr("Opacity").c_str(), opacity, ui::ValueRange{0, 1}, "%", true);
+  ui::property_slider_row(tr_key("Opacity"), opacity, ui::ValueRange{0, 1}, "%", true);
   if (std::fabs(opacity - before) > 0.0001f) properties["opacity"] = opacity_value(opacity);
   if (mixed.opacity) show_panel_hint(look, tr("Mixed opacity; edits apply to selected layers."));
   ImGui::Dummy(ImVec2(0, rounded_space(look.item_spacing)));

@@ -275,7 +275,8 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   const bool thumb_hovered = ImGui::IsItemHovered();
   ImGui::SetCursorScreenPos(min);
   const bool row_clicked = ImGui::InvisibleButton("row", ImVec2(width, height));
-  const bool row_hovered = ImGui::IsItemHovered();
+  // The row's own hover, not through one of its controls.
+  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !thumb_hovered;
   const bool row_active = ImGui::IsItemActive();
   const bool right_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
 
@@ -404,9 +405,10 @@ void show_adjustment_row(RowContext& ctx, const RowEntry& entry) {
   ImGui::PushID(static_cast<int>(entry.id));
   ImGui::SetCursorScreenPos(eye_min);
   const bool eye_clicked = ImGui::InvisibleButton("adjustment-eye", ImVec2(box, box));
+  const bool eye_hovered = ImGui::IsItemHovered();
   ImGui::SetCursorScreenPos(min);
   const bool row_clicked = ImGui::InvisibleButton("row", ImVec2(width, height));
-  const bool row_hovered = ImGui::IsItemHovered();
+  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered;
   const bool row_active = ImGui::IsItemActive();
 
   ImDrawList& draw = *ImGui::GetWindowDrawList();
@@ -470,11 +472,13 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
   ImGui::PushID(static_cast<int>(row.id));
   ImGui::SetCursorScreenPos(disclosure_min);
   const bool disclosure_clicked = ImGui::InvisibleButton("group-disclosure", ImVec2(h, h));
+  const bool disclosure_hovered = ImGui::IsItemHovered();
   ImGui::SetCursorScreenPos(eye_min);
   const bool eye_clicked = ImGui::InvisibleButton("group-eye", ImVec2(h, h));
+  const bool eye_hovered = ImGui::IsItemHovered();
   ImGui::SetCursorScreenPos(min);
   const bool row_clicked = ImGui::InvisibleButton("row", ImVec2(width, height));
-  const bool row_hovered = ImGui::IsItemHovered();
+  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !disclosure_hovered;
   const bool row_active = ImGui::IsItemActive();
 
   ImDrawList& draw = *ImGui::GetWindowDrawList();

@@ -16,6 +16,7 @@
 #include "desktop/panels/layers/row_metrics.h"
 #include "desktop/panels/layers/row_painting.h"
 #include "desktop/panels/layers/row_selection.h"
+#include "desktop/panels/layers/thumbnails.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
 #include "engine/edits/layer_selection.h"
@@ -214,15 +215,13 @@ void select_layer_row(RowContext& ctx, std::uint64_t layer_id) {
 void paint_pixel_thumbnail(ImDrawList& draw, const engine::Document& document, std::uint64_t position, ImVec2 min,
                            ImVec2 max, float radius) {
   draw.AddRectFilled(min, max, IM_COL32(0xF8, 0xF8, 0xF8, 255), radius);
-  if (!ImGui::IsRectVisible(min, max) || document.width == 0 || document.height == 0) return;
-  const std::vector<std::uint32_t>& pixels = document.layers.rasters[position].pixels;
-  const float cell_w = (max.x - min.x) / 16;
-  const float cell_h = (max.y - min.y) / 16;
-  for (std::uint64_t r = 0; r < 16; ++r) {
-    for (std::uint64_t c = 0; c < 16; ++c) {
-      const std::uint64_t x = c * document.width / 16;
-      const std::uint64_t y = r * document.height / 16;
-      const std::uint32_t word = pixels[y * document.width + x];
+  if (!ImGui::IsRectVisible(min, max)) return;
+  const ThumbnailCells cells = layer_thumbnail_cells(document, position);
+  const float cell_w = (max.x - min.x) / thumbnail_side;
+  const float cell_h = (max.y - min.y) / thumbnail_side;
+  for (std::size_t r = 0; r < thumbnail_side; ++r) {
+    for (std::size_t c = 0; c < thumbnail_side; ++c) {
+      const std::uint32_t word = cells[r * thumbnail_side + c];
       const std::uint32_t a = word >> 24;
       if (a == 0) continue;
       const ImU32 colour = IM_COL32((word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF, a);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "desktop/panels/layers/layer_links.h"
 #include "desktop/panels/layers/row_metrics.h"
 #include "desktop/panels/layers/row_selection.h"
+#include "desktop/panels/layers/thumbnails.h"
 #include "layer_documents.h"
 #include "ui/widgets/blend_mode_picker.h"
 
@@ -222,6 +224,28 @@ TEST(GroupOpacityEdit, BackToTheStartValueSendsNothing) {
   EXPECT_FLOAT_EQ(*step.send, 0.25f);
   // Nothing engaged and no draft: nothing.
   EXPECT_FALSE(step_group_opacity(std::nullopt, GroupOpacityFrame{}).draft);
+}
+
+TEST(LayerRowThumbnails, CellsSampleWhereEachCellStarts) {
+  // 40 × 24: cell (c, r) reads x = floor(c × 40 / 16), y = floor(r × 24 / 16).
+  engine::Document document = testing::layer_document(1, 8);
+  document.width = 40;
+  document.height = 24;
+  std::vector<std::uint32_t>& pixels = document.layers.rasters[0].pixels;
+  pixels.assign(40 * 24, 0);
+  for (std::uint32_t y = 0; y < 24; ++y)
+    for (std::uint32_t x = 0; x < 40; ++x) pixels[y * 40 + x] = 0xFF000000u | (x << 8) | y;
+  const ThumbnailCells cells = layer_thumbnail_cells(document, 0);
+  struct Case {
+    std::size_t c, r;
+    std::uint32_t x, y;
+  };
+  for (const Case& k : {Case{0, 0, 0, 0}, Case{1, 1, 2, 1}, Case{5, 3, 12, 4}, Case{15, 15, 37, 22}})
+    EXPECT_EQ(cells[k.r * 16 + k.c], 0xFF000000u | (k.x << 8) | k.y) << k.c << "," << k.r;
+  // A transparent layer gives nothing to draw over the background.
+  pixels.assign(40 * 24, 0);
+  const ThumbnailCells empty = layer_thumbnail_cells(document, 0);
+  EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](std::uint32_t word) { return word >> 24 == 0; }));
 }
 
 }  // namespace

@@ -87,6 +87,22 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
 
 }  // namespace
 
+DraftNotice adjustment_draft_notice(const AdjustmentDraft& draft, const engine::Document& document,
+                                    std::uint64_t revision) {
+  const bool stale = !engine::adjustment_body_eq(draft.draft.body, draft.base.body) && draft.revision != revision;
+  if (!stale) return DraftNotice::none;
+  const engine::Adjustment* controller = find_controller(document, draft.draft.id);
+  const auto& targets = draft.draft.body.target_layer_ids;
+  const bool targets_present =
+      targets && std::all_of(targets->begin(), targets->end(), [&](std::uint64_t id) {
+        return std::any_of(document.layers.records.begin(), document.layers.records.end(),
+                           [&](const engine::LayerRecord& record) { return record.id == id; });
+      });
+  const bool refresh = controller != nullptr && targets_present && at_root(document, draft.draft.id) &&
+                       engine::adjustment_body_eq(controller->body, draft.base.body);
+  return refresh ? DraftNotice::artwork_changed : DraftNotice::document_changed;
+}
+
 json::Value adjustment_set_arguments(const engine::AdjustmentBody& draft, std::uint64_t controller_id) {
   const double opacity = static_cast<double>(draft.opacity) / 255.0;
   json::Value args{{"adjustment_id", controller_id},
@@ -136,21 +152,12 @@ bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uin
   if (!engine::adjustment_body_eq(before, draft.draft.body)) draft.error.clear();
   const bool dirty = !engine::adjustment_body_eq(draft.draft.body, draft.base.body);
 
-  bool artwork_changed = false;
-  if (stale) {
-    const auto& targets = draft.draft.body.target_layer_ids;
-    const bool targets_present =
-        targets && std::all_of(targets->begin(), targets->end(), [&](std::uint64_t id) {
-          return std::any_of(document.layers.records.begin(), document.layers.records.end(),
-                             [&](const engine::LayerRecord& record) { return record.id == id; });
-        });
-    artwork_changed = targets_present && at_root(document, controller_id) &&
-                      engine::adjustment_body_eq(controller->body, draft.base.body);
-    if (artwork_changed) {
-      wrapped(tr("The artwork changed. Refresh to preview your edits on the current layers."));
-    } else {
-      wrapped(tr("The document changed. Reload this adjustment or cancel your draft."), ui::widget_style().warning_text);
-    }
+  const DraftNotice notice = adjustment_draft_notice(draft, document, session.revision);
+  const bool artwork_changed = notice == DraftNotice::artwork_changed;
+  if (artwork_changed) {
+    wrapped(tr("The artwork changed. Refresh to preview your edits on the current layers."));
+  } else if (notice == DraftNotice::document_changed) {
+    wrapped(tr("The document changed. Reload this adjustment or cancel your draft."), ui::widget_style().warning_text);
   } else if (invalid) {
     wrapped(tr(*invalid), IM_COL32(230, 90, 90, 255));
   }

@@ -11,12 +11,27 @@
 #include "common/json/json.h"
 #include "engine/groups/group_tree.h"
 
+namespace tavelu::engine {
+struct Document;
+}
+
 namespace tavelu::desktop {
 
 struct App;
 
 // The arguments of "adjustment.set" for a draft.
 json::Value adjustment_set_arguments(const engine::AdjustmentBody& draft, std::uint64_t controller_id);
+
+struct AdjustmentDraft;
+
+// What a draft's state says above the action row.
+enum class DraftNotice : std::uint8_t { none, artwork_changed, document_changed };
+
+// None while fresh; a stale bound draft whose controller is unchanged, at
+// the root, with all its layers present only needs a refresh; any other
+// stale draft must be reloaded.
+DraftNotice adjustment_draft_notice(const AdjustmentDraft& draft, const engine::Document& document,
+                                    std::uint64_t revision);
 
 // False when the controller is gone (the active item is cleared) or the
 // user asked for the painting layer: the caller draws the layer inspector.

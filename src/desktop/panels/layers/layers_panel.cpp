@@ -14,6 +14,7 @@
 #include "desktop/panels/layers/group_inspector.h"
 #include "desktop/panels/layers/layer_inspector.h"
 #include "desktop/panels/layers/link_section.h"
+#include "desktop/panels/layers/mask_section.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/rows.h"
@@ -43,7 +44,7 @@ void show_layers_panel(App& app) {
   if (item_active) ui::forget_widget_state(ImHashStr("layer-toolbar-captured-selection"));
   std::vector<Action> requests;
 
-  // The toolbar and the mask section join here as their parts land.
+  // The toolbar joins here when its part lands.
   const LayersPanelActiveItem active = read_layers_panel_item(identity);
   if (active.kind == ActiveItemKind::none) show_link_section(app, requests);
   bool layer_inspector = true;
@@ -53,6 +54,7 @@ void show_layers_panel(App& app) {
     layer_inspector = !show_adjustment_inspector(app, requests, active.id);
   }
   if (layer_inspector) show_layer_inspector(app, requests);
+  show_mask_section(app, requests);
 
   const FilterArea filtered = show_layer_filter_area(app);
 

@@ -11,6 +11,7 @@
 #include "desktop/frame/look.h"
 #include "desktop/panels/layers/color_labels.h"
 #include "desktop/panels/layers/context_menu.h"
+#include "desktop/panels/layers/mask_section.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/row_metrics.h"
@@ -272,14 +273,21 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   ImGui::SetCursorScreenPos(thumb_min);
   const bool thumb_clicked = ImGui::InvisibleButton("layer-pixels", ImVec2(side, side));
   const bool thumb_hovered = ImGui::IsItemHovered();
+  // The controls paint over the background, which is known only later.
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.ChannelsSplit(2);
+  draw.ChannelsSetCurrent(1);
+  const ImVec2 mask_min(thumb_max.x + look.item_spacing, thumb_min.y);
+  const ImVec2 mask_max(mask_min.x + side, thumb_max.y);
+  const MaskThumbnailResponse mask = show_mask_thumbnail(
+      app, engine::MaskOwner{engine::MaskOwnerKind::kLayer, record.id}, mask_min, mask_max, ctx.requests);
   ImGui::SetCursorScreenPos(min);
   const bool row_clicked = ImGui::InvisibleButton("row", ImVec2(width, height));
   // The row's own hover, not through one of its controls.
-  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !thumb_hovered;
+  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !thumb_hovered && !mask.hovered;
   const bool row_active = ImGui::IsItemActive();
   const bool right_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
-
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.ChannelsSetCurrent(0);
   const ui::ThemePalette& palette = ctx.palette;
   const ImU32 surface = packed(palette.panel);
   const ImU32 accent = packed(palette.accent);
@@ -314,10 +322,11 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
                ImVec2(thumb_max.x + frame_w / 2, thumb_max.y + frame_w / 2), targeted ? accent : packed(palette.border),
                std::round(look.corner_radius / 2), 0, frame_w);
   paint_pixel_thumbnail(draw, document, entry.position, thumb_min, thumb_max, std::round(look.corner_radius * 0.5f));
+  draw.ChannelsSetCurrent(1);
   if (thumb_hovered) ImGui::SetTooltip("%s", tr("Paint Layer Pixels").c_str());
 
   // The two text lines and the badges.
-  const float text_left = thumb_max.x + look.item_spacing;
+  const float text_left = (mask.drawn ? mask_max.x : thumb_max.x) + look.item_spacing;
   const RowBadges badges = layer_row_badges(record, reference_layer(app));
   const float badge_right = max.x - look.panel_padding;
   const float badges_left = badge_slot_left(0, badges.slots(), badge_right, text_left, look);
@@ -356,10 +365,13 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
     tip += std::string("\n") + tr("Drag to reorder or move into a group.").c_str();
     ImGui::SetTooltip("%s", tip.c_str());
   }
+  draw.ChannelsMerge();
 
   register_row_drag(ctx, row_active, {record.id, engine::GroupItemKind::kLayer}, entry.depth, min, max,
-                    {{eye_min, eye_max}, {thumb_min, thumb_max}});
-  if (eye_clicked) {
+                    {{eye_min, eye_max}, {thumb_min, thumb_max}, {mask_min, mask.drawn ? mask_max : mask_min}});
+  if (mask.clicked) {
+    // The thumbnail made its owner active and queued the paint target.
+  } else if (eye_clicked) {
     run_desktop_action(app, "layer.set", json::Value{{"layer_id", record.id}, {"visible", !visible}});
   } else if (thumb_clicked && active && !app.layers_panel.drag) {
     remember_active_group_in_layers_panel(ctx.identity, false, 0);
@@ -405,23 +417,31 @@ void show_adjustment_row(RowContext& ctx, const RowEntry& entry) {
   ImGui::SetCursorScreenPos(eye_min);
   const bool eye_clicked = ImGui::InvisibleButton("adjustment-eye", ImVec2(box, box));
   const bool eye_hovered = ImGui::IsItemHovered();
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.ChannelsSplit(2);
+  draw.ChannelsSetCurrent(1);
+  const ImVec2 mask_min(icon_min.x + box + look.item_spacing, icon_min.y);
+  const ImVec2 mask_max(mask_min.x + box, icon_min.y + box);
+  const MaskThumbnailResponse mask = show_mask_thumbnail(
+      app, engine::MaskOwner{engine::MaskOwnerKind::kAdjustment, entry.id}, mask_min, mask_max, ctx.requests);
   ImGui::SetCursorScreenPos(min);
   const bool row_clicked = ImGui::InvisibleButton("row", ImVec2(width, height));
-  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered;
+  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !mask.hovered;
   const bool row_active = ImGui::IsItemActive();
 
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
   const ui::ThemePalette& palette = ctx.palette;
   const ImU32 accent = packed(palette.accent);
   const ImU32 weak = packed(palette.text_weak);
   const float radius = std::clamp(std::round(look.corner_radius), 0.0f, 255.0f);
+  draw.ChannelsSetCurrent(0);
   if (is_active) draw.AddRectFilled(min, max, mix_row_colour(accent, packed(palette.panel), 0.15f), radius);
   else if (row_hovered) draw.AddRectFilled(min, max, packed(palette.raised), radius);
+  draw.ChannelsSetCurrent(1);
   paint_icon_glyph(draw, ImVec2(icon_min.x + box / 2, icon_min.y + box / 2), 0xE429, ui::widget_style().icons,
                    look.icon_size, weak);
   const bool visible = adjustment->body.visible;
   paint_eye(draw, ImVec2(eye_min.x + box / 2, eye_min.y + box / 2), visible, visible ? accent : weak);
-  paint_elided_text_line(draw, ImVec2(icon_min.x + box + look.item_spacing, min.y),
+  paint_elided_text_line(draw, ImVec2((mask.drawn ? mask_max.x : icon_min.x + box) + look.item_spacing, min.y),
                          ImVec2(eye_min.x - look.item_spacing, max.y), adjustment->body.name, nullptr, look.font_size,
                          entry.effective_visible ? ImGui::GetColorU32(ImGuiCol_Text) : weak);
   if (row_hovered) {
@@ -431,9 +451,12 @@ void show_adjustment_row(RowContext& ctx, const RowEntry& entry) {
     tip += std::string("\n") + tr("Drag to reorder or move into a group.").c_str();
     ImGui::SetTooltip("%s", tip.c_str());
   }
+  draw.ChannelsMerge();
   register_row_drag(ctx, row_active, {entry.id, engine::GroupItemKind::kAdjustment}, entry.depth, min, max,
-                    {{eye_min, eye_max}});
-  if (eye_clicked) {
+                    {{eye_min, eye_max}, {mask_min, mask.drawn ? mask_max : mask_min}});
+  if (mask.clicked) {
+    // Handled by the thumbnail.
+  } else if (eye_clicked) {
     ctx.requests.push_back(
         new_action_request("adjustment.set", json::Value{{"adjustment_id", entry.id}, {"visible", !visible}}));
   } else if (row_clicked && !app.layers_panel.drag) {
@@ -475,19 +498,31 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
   ImGui::SetCursorScreenPos(eye_min);
   const bool eye_clicked = ImGui::InvisibleButton("group-eye", ImVec2(h, h));
   const bool eye_hovered = ImGui::IsItemHovered();
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.ChannelsSplit(2);
+  draw.ChannelsSetCurrent(1);
+  const engine::MaskOwner owner{engine::MaskOwnerKind::kGroup, row.id};
+  const bool has_mask = find_owner_mask(app.session().document, owner) != nullptr;
+  const ImVec2 mask_min(icon_min.x + icon_side + look.item_spacing, icon_min.y);
+  const ImVec2 mask_max(mask_min.x + icon_side, icon_min.y + icon_side);
+  const MaskThumbnailResponse mask = show_mask_thumbnail(app, owner, mask_min, mask_max, ctx.requests);
   ImGui::SetCursorScreenPos(min);
   const bool row_clicked = ImGui::InvisibleButton("row", ImVec2(width, height));
-  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !disclosure_hovered;
+  const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !disclosure_hovered && !mask.hovered;
   const bool row_active = ImGui::IsItemActive();
 
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
   const ui::ThemePalette& palette = ctx.palette;
   const ImU32 accent = packed(palette.accent);
   const ImU32 weak = packed(palette.text_weak);
   const ImU32 surface = packed(palette.panel);
   const float radius = std::clamp(std::round(look.corner_radius), 0.0f, 255.0f);
+  draw.ChannelsSetCurrent(0);
   draw.AddRectFilled(min, max, is_active ? mix_row_colour(accent, surface, 0.15f) : row_hovered ? packed(palette.raised) : surface,
                      radius);
+  draw.ChannelsSetCurrent(1);
+  if (has_mask)
+    draw.AddRect(ImVec2(icon_min.x - 1, icon_min.y - 1), ImVec2(icon_min.x + icon_side + 1, icon_min.y + icon_side + 1),
+                 packed(palette.border), std::round(0.5f * look.corner_radius), 0, 1.0f);
   const float a = 0.22f * look.icon_size;
   const float b = a / 2;
   const ImVec2 c((disclosure_min.x + disclosure_max.x) / 2, (disclosure_min.y + disclosure_max.y) / 2);
@@ -500,7 +535,7 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
   }
   paint_icon_glyph(draw, ImVec2(icon_min.x + icon_side / 2, icon_min.y + icon_side / 2), 0xE53B,
                    ui::widget_style().icons, look.icon_size, weak);
-  paint_elided_text_line(draw, ImVec2(icon_min.x + icon_side + look.item_spacing, min.y),
+  paint_elided_text_line(draw, ImVec2((mask.drawn ? mask_max.x : icon_min.x + icon_side) + look.item_spacing, min.y),
                          ImVec2(max.x - look.panel_padding - 1.8f * h, max.y), row.name,
                          strong_font_id(app, look.font_size), look.font_size,
                          row.effective_visible ? ImGui::GetColorU32(ImGuiCol_Text) : weak);
@@ -516,9 +551,12 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
     tip += std::string("\n") + tr("Drag to reorder or move into a group.").c_str();
     ImGui::SetTooltip("%s", tip.c_str());
   }
+  draw.ChannelsMerge();
   register_row_drag(ctx, row_active, {row.id, engine::GroupItemKind::kGroup}, entry.depth, min, max,
-                    {{disclosure_min, disclosure_max}, {eye_min, eye_max}});
-  if (disclosure_clicked && !force_expanded) {
+                    {{disclosure_min, disclosure_max}, {eye_min, eye_max}, {mask_min, mask.drawn ? mask_max : mask_min}});
+  if (mask.clicked) {
+    // Handled by the thumbnail.
+  } else if (disclosure_clicked && !force_expanded) {
     if (!item.collapsed_groups.erase(row.id)) item.collapsed_groups.insert(row.id);
     write_layers_panel_item(ctx.identity, item);
   } else if (eye_clicked) {

@@ -27,15 +27,18 @@ const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
 // Where the panel's rows stand in the window with the default appearance
-// and layout, one layer selected: the Layers tab of the lower right group
-// (272 wide, 6 from the edge); under the link buttons, the layer inspector
-// and the search field the first row starts at 597. Layer rows are 45.5
-// high, group rows 34, each followed by a gap of 4 (rounded to 49 and 38).
+// and layout: the Layers tab of the lower right group (272 wide, 6 from the
+// edge). The sections above the rows change height with what is inspected,
+// so the first row is found on the screen: the light background of its
+// pixel thumbnail (32 square, 34 from the row's left edge, 7 below its
+// top). Layer rows are 45.5 high, group rows 34, each followed by a gap of
+// 4 (rounded to 49 and 38).
 constexpr int column_from_right = 6 + 272;
-constexpr int first_row_top = 597;
+constexpr int thumbnail_from_left = 34;
+constexpr int thumbnail_from_top = 7;
+constexpr std::uint32_t thumbnail_background = 0xF8F8F8FFu;
 constexpr int layer_row_pitch = 49;
 constexpr int group_row_pitch = 38;
-constexpr int first_row_centre = first_row_top + 22;
 constexpr int row_pitch = layer_row_pitch;
 // The eye's centre from the row's left edge: one spacing, half a control.
 constexpr int eye_from_left = 4 + 13;
@@ -81,12 +84,25 @@ class Program {
     return ids;
   }
 
-  // The screen point of row `row`'s centre (0 is the top row).
+  // The window's top of the first row, found on the screen; 0 when none.
+  int first_row_top() {
+    const auto frame = session_->geometry(window_);
+    auto shot = session_->screenshot();
+    if (!frame || !shot.ok()) return 0;
+    const int x = frame->x + frame->width - column_from_right + thumbnail_from_left + 5;
+    for (int y = frame->y + 300; y < frame->y + frame->height; ++y)
+      if (shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) == thumbnail_background)
+        return y - frame->y - thumbnail_from_top;
+    return 0;
+  }
+
+  // The screen point of row `row`'s centre (0 is the top row; all layer rows).
   windowing::ScreenPoint row(int row, int offset = 0) {
     const auto frame = session_->geometry(window_);
     EXPECT_TRUE(frame.has_value());
+    if (top_ == 0) top_ = first_row_top();
     return windowing::ScreenPoint{frame->x + frame->width - column_from_right + 100,
-                                  frame->y + first_row_centre + row * row_pitch + offset};
+                                  frame->y + top_ + 22 + row * row_pitch + offset};
   }
 
   // The screen point of the eye of layer row `row` (all rows above it are
@@ -94,8 +110,9 @@ class Program {
   windowing::ScreenPoint eye(int row) {
     const auto frame = session_->geometry(window_);
     EXPECT_TRUE(frame.has_value());
+    if (top_ == 0) top_ = first_row_top();
     return windowing::ScreenPoint{frame->x + frame->width - column_from_right + eye_from_left,
-                                  frame->y + first_row_centre + row * row_pitch};
+                                  frame->y + top_ + 22 + row * row_pitch};
   }
 
   // The window's frame on the screen.
@@ -113,6 +130,7 @@ class Program {
   fs::path folder_;
   std::optional<XvfbSession> session_;
   std::uint64_t window_ = 0;
+  int top_ = 0;
 };
 
 TEST(XvfbDesktop, ALayerRowDraggedOntoAnotherReordersTheStack) {
@@ -154,7 +172,9 @@ TEST(XvfbDesktop, TheLayersPanelShowsEveryRowOfLayersAndAGroup) {
   const auto frame = program.frame();
   const int left = frame.x + frame.width - column_from_right;
   std::vector<int> centres;
-  int top = frame.y + first_row_top;
+  const int first = program.first_row_top();
+  ASSERT_GT(first, 0) << "no row on the screen";
+  int top = frame.y + first;
   for (const bool group : {false, true, false, false, false}) {
     const int height = group ? 34 : 45;
     centres.push_back(top + height / 2);
@@ -187,6 +207,8 @@ TEST(XvfbDesktop, ALayersEyeHidesItOnTheCanvas) {
   };
   auto blank = program.session().screenshot();
   ASSERT_TRUE(blank.ok()) << blank.error();
+  // Found while the thumbnail is still blank.
+  const windowing::ScreenPoint eye = program.eye(0);
   program.call("canvas.stroke", R"({"points":[{"x":40,"y":40},{"x":600,"y":400},{"x":900,"y":100}]})");
   program.settle();
   auto painted = program.session().screenshot();
@@ -194,7 +216,6 @@ TEST(XvfbDesktop, ALayersEyeHidesItOnTheCanvas) {
   ASSERT_TRUE(write_png(program.folder() / "before-eye.png", *painted).ok());
   ASSERT_NE(canvas_pixels(*painted), canvas_pixels(*blank)) << "the stroke shows nowhere";
 
-  const windowing::ScreenPoint eye = program.eye(0);
   ASSERT_TRUE(program.session()
                   .xdotool({"mousemove", std::to_string(eye.x), std::to_string(eye.y), "click", "1"})
                   .ok());

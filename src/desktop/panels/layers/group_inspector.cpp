@@ -7,11 +7,13 @@
 #include <imgui_internal.h>
 
 #include "desktop/app/app.h"
+#include "desktop/panels/layers/group_actions.h"
 #include "desktop/panels/layers/group_opacity.h"
 #include "desktop/panels/layers/group_operations.h"
 #include "desktop/panels/layers/layer_inspector.h"
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/layers_panel.h"
+#include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/panel_blend_modes.h"
@@ -201,6 +203,16 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
   if (ImGui::Button(tr("Select Group Layers")))
     requests.push_back(new_action_request("group.select_layers", json::Value{{"group_id", group.id}}));
   ImGui::EndDisabled();
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Group Actions"))) ImGui::OpenPopup("group-actions");
+  if (ImGui::BeginPopup("group-actions")) {
+    GroupActionFacts facts;
+    facts.contact_idle = session.contact.idle();
+    facts.liquify_registered = session.registry != nullptr && session.registry->find_action("canvas.liquify.open") != nullptr;
+    for (const MenuEntryModel& entry : group_actions_menu(session.document, group, facts))
+      if (auto request = draw_menu_entry(entry, app.settings.ui.font_size)) requests.push_back(std::move(*request));
+    ImGui::EndPopup();
+  }
   ImGui::PopID();
   ImGui::PopID();
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "desktop/panels/layers/group_actions.h"
 #include "desktop/panels/layers/group_opacity.h"
 #include "desktop/panels/layers/layer_links.h"
 #include "desktop/panels/layers/row_metrics.h"
@@ -224,6 +225,39 @@ TEST(GroupOpacityEdit, BackToTheStartValueSendsNothing) {
   EXPECT_FLOAT_EQ(*step.send, 0.25f);
   // Nothing engaged and no draft: nothing.
   EXPECT_FALSE(step_group_opacity(std::nullopt, GroupOpacityFrame{}).draft);
+}
+
+TEST(GroupActionsMenu, EnableRulesOfTheGroupCommands) {
+  engine::Document document = testing::layer_document(4);
+  QueryGroup group;
+  group.id = 2;
+  group.layer_ids = {1, 2};
+  group.mergeable = false;
+  group.merge_error = "Nothing to merge";
+  const auto find = [](const std::vector<MenuEntryModel>& entries, std::string_view label) {
+    for (const MenuEntryModel& entry : entries)
+      if (entry.label == label) return entry;
+    return MenuEntryModel{};
+  };
+  std::vector<MenuEntryModel> entries = group_actions_menu(document, group, GroupActionFacts{});
+  EXPECT_EQ(find(entries, "Liquify Entire Group…").label, "");
+  EXPECT_TRUE(find(entries, "Duplicate Group").enabled);
+  EXPECT_FALSE(find(entries, "Merge Group").enabled);
+  EXPECT_EQ(find(entries, "Merge Group").tooltip, "Nothing to merge");
+  EXPECT_TRUE(find(entries, "Ungroup").enabled);
+  EXPECT_EQ(find(entries, "Ungroup").request->args, (json::Value{{"group_id", 2}}));
+  EXPECT_TRUE(find(entries, "Delete Group and Contents").enabled);
+  EXPECT_EQ(find(entries, "New Layer in Group").request->args, (json::Value{{"parent_id", 2}}));
+
+  // 4 + 13 layers would pass 16; a group's own mask blocks Ungroup; a group
+  // of every layer cannot be deleted with them.
+  group.layer_ids = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+  document.masks.state.items.push_back(engine::MaskMetadata{{engine::MaskOwnerKind::kGroup, 2}, 1, 0, true, true, 255});
+  entries = group_actions_menu(document, group, GroupActionFacts{});
+  EXPECT_FALSE(find(entries, "Duplicate Group").enabled);
+  EXPECT_FALSE(find(entries, "Ungroup").enabled);
+  EXPECT_EQ(find(entries, "Ungroup").tooltip, "This group has its own mask. Remove that mask before ungrouping.");
+  EXPECT_FALSE(find(entries, "Delete Group and Contents").enabled);
 }
 
 TEST(LayerRowThumbnails, CellsSampleWhereEachCellStarts) {

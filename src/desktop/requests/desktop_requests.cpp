@@ -13,6 +13,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/docking/panel_focus.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/panel_requests.h"
 #include "desktop/requests/request_fields.h"
@@ -197,8 +198,8 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "window.command" || id == "window.layout" || id == "window.drop" || id == "workspace.named" ||
       id == "screenshot" || id == "window.capture")
     return window_request(app, id, request);
-  // group.inspect, adjustment.inspect, layer.find and
-  // layer.rename.focus show panels, which come with the panels.
+  if (id == "layer.rename.focus" || id == "layer.find") return focus_layers_text_field(app, id == "layer.find");
+  // group.inspect and adjustment.inspect show panels, which come with the panels.
 }
 
 void handle_desktop_requests(App& app) {

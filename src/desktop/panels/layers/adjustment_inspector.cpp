@@ -11,6 +11,7 @@
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
 #include "engine/groups/group_validation.h"
@@ -71,8 +72,11 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
     if (body.target_layer_ids->empty()) wrapped(tr("No bound layers. This controller changes no pixels."));
     wrapped(tr("Each bound source is adjusted independently, in controller ID order."));
   }
+  const bool focus =
+      consume_text_field_focus(app, document_widget_id("adjustment-name", document.identity, draft.draft.id));
   ImGui::SetNextItemWidth(-1);
   ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name);
+  if (focus) ImGui::SetScrollHereY();
   if (body.name.size() > 120) body.name.resize(120);
   ImGui::Checkbox(tr("Visible"), &body.visible);
   float opacity = static_cast<float>(body.opacity) / 255.0f;

@@ -16,6 +16,7 @@
 #include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "desktop/panels/panel_blend_modes.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
@@ -55,8 +56,10 @@ bool show_group_name(App& app, const QueryGroup& group, json::Value& properties)
   const GroupNameDraft* draft = ui::find_widget_state<GroupNameDraft>(draft_id);
   std::string text = draft != nullptr ? draft->text : group.name;
   const bool stale = draft != nullptr && draft->generation != generation;
+  const bool focus = consume_text_field_focus(app, draft_id);
   ImGui::SetNextItemWidth(-1);
   ui::input_text_with_hint("##group-name", tr("Group Name"), text);
+  if (focus) ImGui::SetScrollHereY();
   if (text.size() > 120) text.resize(120);
   const bool focused = ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();

@@ -13,6 +13,7 @@
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/requests.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "desktop/panels/panel_blend_modes.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
@@ -69,8 +70,10 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
   const std::string display = engine::layer_display_name(record.name, position);
   std::string text = draft != nullptr ? draft->text : display;
   const bool stale = draft != nullptr && draft->baseline && *draft->baseline != record.name;
+  const bool focus = consume_text_field_focus(app, draft_id);
   ImGui::SetNextItemWidth(-1);
   ui::input_text_with_hint("##layer-name", tr("Layer Name"), text);
+  if (focus) ImGui::SetScrollHereY();
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
   if ((focused || lost) && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {

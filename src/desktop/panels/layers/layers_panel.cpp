@@ -18,6 +18,7 @@
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/rows.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "engine/document/document.h"
 #include "windowing/window_system.h"
 
@@ -67,6 +68,8 @@ void show_layers_panel(App& app) {
   }
   ImGui::EndChild();
 
+  // A focus request acts during one draw of the panel.
+  drop_text_field_focus();
   run_layers_panel_requests(app, std::move(requests), panel_run_facts(app));
 }
 

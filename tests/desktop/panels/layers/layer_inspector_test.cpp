@@ -9,6 +9,7 @@
 #include "../panel_harness.h"
 #include "application/session/executor.h"
 #include "layer_documents.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "support/item_walk.h"
 
 namespace tavelu::desktop {
@@ -130,6 +131,30 @@ TEST(LayerInspectorFrames, ARenameGoesAheadOfTheFramesOtherRequests) {
     }
   }
   EXPECT_TRUE(renamed);
+}
+
+TEST(LayerInspectorFrames, AFocusRequestGivesTheNameFieldTheKeyboardForOneDraw) {
+  PanelHarness panel("inspector-focus", ImVec2(272, 260));
+  ImGuiID active = 0;
+  ImGuiID field = 0;
+  const auto body = panel.body([&](App& shown) {
+    ImGui::PushID("layer-inspector");
+    field = ImGui::GetID("##layer-name");
+    ImGui::PopID();
+    std::vector<Action> requests;
+    show_layer_inspector(shown, requests);
+    drop_text_field_focus();
+    active = ImGui::GetActiveID();
+  });
+  panel.harness.ui.frame(body);
+  EXPECT_NE(active, field);
+  panel.harness.ui.frame([&](const ui::FrameInput&) { focus_layers_text_field(panel.app(), false); });
+  panel.harness.ui.frames(2, body);
+  EXPECT_EQ(active, field);
+  // The request was dropped: Escape leaves the field and it stays left.
+  panel.harness.ui.tap(ui::Key::Escape);
+  panel.harness.ui.frames(3, body);
+  EXPECT_NE(active, field);
 }
 
 }  // namespace

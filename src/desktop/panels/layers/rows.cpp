@@ -6,12 +6,15 @@
 
 #include <imgui.h>
 
+#include "common/text_key.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/look.h"
 #include "desktop/panels/layers/color_labels.h"
 #include "desktop/panels/layers/context_menu.h"
 #include "desktop/panels/layers/mask_section.h"
+#include "desktop/panels/layers/menu_drawing.h"
+#include "desktop/panels/layers/shared_entries.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/row_metrics.h"
@@ -510,6 +513,7 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
   const bool row_clicked = ImGui::InvisibleButton("row", ImVec2(width, height));
   const bool row_hovered = ImGui::IsItemHovered() && !eye_hovered && !disclosure_hovered && !mask.hovered;
   const bool row_active = ImGui::IsItemActive();
+  const bool right_clicked = ImGui::IsItemClicked(ImGuiMouseButton_Right);
 
   const ui::ThemePalette& palette = ctx.palette;
   const ImU32 accent = packed(palette.accent);
@@ -565,6 +569,24 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
     remember_active_group_in_layers_panel(ctx.identity, true, row.id);
     if (double_click_release() && no_modifier())
       ctx.requests.push_back(new_action_request("layer.rename.focus", json::Value::object()));
+  }
+  if (right_clicked) ImGui::OpenPopup("group-row-menu");
+  if (ImGui::BeginPopup("group-row-menu")) {
+    application::PaintingSession& session = app.session();
+    const engine::Document& document = session.document;
+    std::vector<MenuEntryModel> entries;
+    if (session.registry != nullptr && session.registry->find_action("canvas.liquify.open") != nullptr)
+      entries.push_back(liquify_open_entry(document, tr_key("Liquify Entire Group…"), row.layer_ids));
+    entries.push_back(layer_alpha_selection_entry(document, session.contact.idle(), false, tr_key("Select Group Pixels"),
+                                                  row.layer_ids));
+    MenuEntryModel select;
+    select.label = tr_key("Select Group Layers");
+    select.enabled = !row.layer_ids.empty();
+    select.request = new_action_request("group.select_layers", json::Value{{"group_id", row.id}});
+    entries.push_back(std::move(select));
+    for (const MenuEntryModel& model : entries)
+      if (auto request = draw_menu_entry(model, look.font_size)) ctx.requests.push_back(std::move(*request));
+    ImGui::EndPopup();
   }
   ImGui::PopID();
   ImGui::PopID();

@@ -9,6 +9,7 @@
 #include "common/text_key.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/canvas/hold_gestures.h"
 #include "desktop/frame/look.h"
 #include "desktop/panels/layers/color_labels.h"
 #include "desktop/panels/layers/context_menu.h"
@@ -215,6 +216,65 @@ void select_layer_row(RowContext& ctx, std::uint64_t layer_id) {
     ctx.requests.push_back(new_action_request("layer.rename.focus", json::Value::object()));
 }
 
+// A press on a pixel thumbnail with the modifiers of a selection gesture.
+struct ThumbnailSelectionPress {
+  configuration::LayerPixelsMode mode = configuration::LayerPixelsMode::replace;
+  std::uint64_t revision = 0;
+};
+
+ImGuiID thumbnail_press_id(const RowContext& ctx, std::uint64_t layer_id) {
+  return document_widget_id("layer-pixels", ctx.identity, layer_id);
+}
+
+void remember_thumbnail_press(RowContext& ctx, std::uint64_t layer_id) {
+  const ImGuiIO& io = ImGui::GetIO();
+  const std::uint8_t modifiers =
+      static_cast<std::uint8_t>((io.KeyCtrl ? 1 : 0) | (io.KeyShift ? 2 : 0) | (io.KeyAlt ? 4 : 0));
+  const HoldGestures holds =
+      evaluate_hold_gestures(ctx.app.settings.keybindings, modifiers, [](std::uint16_t) { return false; });
+  if (holds.layer_pixels) {
+    ui::widget_state<ThumbnailSelectionPress>(thumbnail_press_id(ctx, layer_id)) =
+        ThumbnailSelectionPress{*holds.layer_pixels, ctx.app.session().revision};
+  } else {
+    ui::forget_widget_state(thumbnail_press_id(ctx, layer_id));
+  }
+}
+
+const char* layer_pixels_mode_name(configuration::LayerPixelsMode mode) {
+  switch (mode) {
+    case configuration::LayerPixelsMode::replace:
+      return "replace";
+    case configuration::LayerPixelsMode::add:
+      return "add";
+    case configuration::LayerPixelsMode::subtract:
+      return "subtract";
+    case configuration::LayerPixelsMode::intersect:
+      return "intersect";
+  }
+  return "replace";
+}
+
+// Takes the stored press; true when it held a mode (the click is handled).
+bool select_painted_pixels(RowContext& ctx, std::uint64_t layer_id) {
+  const ImGuiID id = thumbnail_press_id(ctx, layer_id);
+  const auto* stored = ui::find_widget_state<ThumbnailSelectionPress>(id);
+  if (stored == nullptr) return false;
+  const ThumbnailSelectionPress press = *stored;
+  ui::forget_widget_state(id);
+  App& app = ctx.app;
+  if (!app.session().contact.idle()) {
+    app.status_text = tr_key("Lift the pen before selecting painted pixels.");
+  } else if (press.revision != app.session().revision) {
+    app.status_text = tr_key("The artwork changed. Click the thumbnail again.");
+  } else {
+    Action request = new_action_request(
+        "selection.layer_alpha", json::Value{{"layer_ids", {layer_id}}, {"mode", layer_pixels_mode_name(press.mode)}});
+    request.expected_revision = press.revision;
+    ctx.requests.push_back(std::move(request));
+  }
+  return true;
+}
+
 // The 16 × 16 samples of the layer's pixels over the light background.
 void paint_pixel_thumbnail(ImDrawList& draw, const engine::Document& document, std::uint64_t position, ImVec2 min,
                            ImVec2 max, float radius) {
@@ -276,6 +336,7 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   ImGui::SetCursorScreenPos(thumb_min);
   const bool thumb_clicked = ImGui::InvisibleButton("layer-pixels", ImVec2(side, side));
   const bool thumb_hovered = ImGui::IsItemHovered();
+  if (ImGui::IsItemActivated()) remember_thumbnail_press(ctx, record.id);
   // The controls paint over the background, which is known only later.
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   draw.ChannelsSplit(2);
@@ -374,6 +435,8 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
                     {{eye_min, eye_max}, {thumb_min, thumb_max}, {mask_min, mask.drawn ? mask_max : mask_min}});
   if (mask.clicked) {
     // The thumbnail made its owner active and queued the paint target.
+  } else if (thumb_clicked && select_painted_pixels(ctx, record.id)) {
+    // A modified click made the painted pixels the selection.
   } else if (eye_clicked) {
     run_desktop_action(app, "layer.set", json::Value{{"layer_id", record.id}, {"visible", !visible}});
   } else if (thumb_clicked && active && !app.layers_panel.drag) {

@@ -154,5 +154,39 @@ TEST(LayersPanelRows, CtrlClickOnTheOnlySelectedLayerSendsNothing) {
   EXPECT_EQ(document.layers.selected_ids.size(), 2u);
 }
 
+TEST(LayersPanelRows, ThumbnailClicksPaintPixelsOrSelectThem) {
+  RowsBench bench("rows-thumbnail");
+  App& app = bench.panel.app();
+  const std::uint64_t layer = app.session().document.layers.records[0].id;
+  bench.frame();
+  const auto row = bench.row({layer, engine::GroupItemKind::kLayer});
+  ASSERT_TRUE(row);
+  const configuration::Appearance& look = app.settings.ui;
+  // One spacing, the eye, one spacing, then the 32-point thumbnail.
+  const ImVec2 thumbnail(row->min_x + 2 * look.item_spacing + look.control_height + 16, (row->min_y + row->max_y) / 2);
+  std::vector<Action> seen;
+  const auto click = [&](bool ctrl) {
+    seen.clear();
+    bench.panel.harness.ui.click(thumbnail);
+    for (int i = 0; i < 2; ++i) {
+      bench.frame(ctrl);
+      for (const Action& request : bench.requests) seen.push_back(request);
+    }
+  };
+  // The active layer's thumbnail without modifiers paints its pixels.
+  click(false);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].action, "mask.target");
+  EXPECT_EQ(seen[0].args, (json::Value{{"target", {{"kind", "layer_pixels"}}}}));
+  bench.frames_apart();
+  // Ctrl (the default binding of the replace gesture) selects its painted pixels.
+  const std::uint64_t revision = app.session().revision;
+  click(true);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].action, "selection.layer_alpha");
+  EXPECT_EQ(seen[0].args, (json::Value{{"layer_ids", {layer}}, {"mode", "replace"}}));
+  EXPECT_EQ(seen[0].expected_revision, revision);
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

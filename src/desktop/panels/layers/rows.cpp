@@ -7,6 +7,8 @@
 #include <imgui.h>
 
 #include "common/text_key.h"
+#include "configuration/command_table.h"
+#include "configuration/shortcut.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/hold_gestures.h"
@@ -15,12 +17,12 @@
 #include "desktop/panels/layers/context_menu.h"
 #include "desktop/panels/layers/mask_section.h"
 #include "desktop/panels/layers/menu_drawing.h"
-#include "desktop/panels/layers/shared_entries.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/row_metrics.h"
 #include "desktop/panels/layers/row_painting.h"
 #include "desktop/panels/layers/row_selection.h"
+#include "desktop/panels/layers/shared_entries.h"
 #include "desktop/panels/layers/thumbnails.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
@@ -216,6 +218,25 @@ void select_layer_row(RowContext& ctx, std::uint64_t layer_id) {
     ctx.requests.push_back(new_action_request("layer.rename.focus", json::Value::object()));
 }
 
+// "Paint Layer Pixels", then each thumbnail gesture that has a binding:
+// its title, "  ·  " and its shortcuts.
+std::string pixel_thumbnail_tooltip(const App& app) {
+  std::string tip = tr("Paint Layer Pixels").c_str();
+  const configuration::Keymap& keymap = app.settings.keybindings;
+  const auto table = configuration::command_table();
+  for (const char* id : {"hold.layer_pixels.replace", "hold.layer_pixels.add", "hold.layer_pixels.subtract",
+                         "hold.layer_pixels.intersect"}) {
+    const auto row = configuration::builtin_command_index(id);
+    if (!row || *row >= keymap.bindings.size() || keymap.bindings[*row].empty()) continue;
+    const std::string title(table[*row].title);
+    tip += "\n";
+    tip += tr(title).c_str();
+    tip += "  ·  ";
+    tip += configuration::format_shortcut_list(keymap.bindings[*row]);
+  }
+  return tip;
+}
+
 // A press on a pixel thumbnail with the modifiers of a selection gesture.
 struct ThumbnailSelectionPress {
   configuration::LayerPixelsMode mode = configuration::LayerPixelsMode::replace;
@@ -387,7 +408,7 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
                std::round(look.corner_radius / 2), 0, frame_w);
   paint_pixel_thumbnail(draw, document, entry.position, thumb_min, thumb_max, std::round(look.corner_radius * 0.5f));
   draw.ChannelsSetCurrent(1);
-  if (thumb_hovered) ImGui::SetTooltip("%s", tr("Paint Layer Pixels").c_str());
+  if (thumb_hovered) ImGui::SetTooltip("%s", pixel_thumbnail_tooltip(app).c_str());
 
   // The two text lines and the badges.
   const float text_left = (mask.drawn ? mask_max.x : thumb_max.x) + look.item_spacing;

@@ -47,4 +47,61 @@ std::vector<MenuEntryModel> group_actions_menu(const engine::Document& document,
   return entries;
 }
 
+namespace {
+
+// Parent links walked at most.
+constexpr int path_limit = 16;
+
+const QueryGroup* find_group(const std::vector<QueryGroup>& groups, std::uint64_t id) {
+  for (const QueryGroup& group : groups)
+    if (group.id == id) return &group;
+  return nullptr;
+}
+
+std::string group_path(const std::vector<QueryGroup>& groups, const QueryGroup& group) {
+  std::string path = group.name;
+  const QueryGroup* at = &group;
+  for (int step = 0; step < path_limit && at->parent_id != 0; ++step) {
+    at = find_group(groups, at->parent_id);
+    if (at == nullptr) break;
+    path = at->name + " / " + path;
+  }
+  return path;
+}
+
+// Whether `ancestor` is among the parents of `group`.
+bool descends_from(const std::vector<QueryGroup>& groups, const QueryGroup& group, std::uint64_t ancestor) {
+  const QueryGroup* at = &group;
+  for (int step = 0; step < path_limit && at->parent_id != 0; ++step) {
+    if (at->parent_id == ancestor) return true;
+    at = find_group(groups, at->parent_id);
+    if (at == nullptr) return false;
+  }
+  return false;
+}
+
+Action move_request(std::uint64_t moved, std::uint64_t parent, std::size_t index) {
+  return new_action_request("group.move", json::Value{{"items", {{{"kind", "group"}, {"id", moved}}}},
+                                                      {"parent_id", parent},
+                                                      {"index", index}});
+}
+
+}  // namespace
+
+std::vector<MenuEntryModel> move_to_group_entries(const std::vector<QueryGroup>& groups, std::size_t root_count,
+                                                  std::uint64_t moved) {
+  const QueryGroup* self = find_group(groups, moved);
+  const std::uint64_t current_parent = self != nullptr ? self->parent_id : 0;
+  std::vector<MenuEntryModel> entries;
+  entries.push_back(button(tr_key("Root Stack"), current_parent != 0, move_request(moved, 0, root_count)));
+  for (const QueryGroup& group : groups) {
+    const bool enabled = group.id != moved && group.id != current_parent && !descends_from(groups, group, moved);
+    MenuEntryModel entry = button("", enabled, move_request(moved, group.id, group.children.size()));
+    entry.label = group_path(groups, group);
+    entry.tooltip_when_disabled = false;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
 }  // namespace tavelu::desktop

@@ -22,4 +22,10 @@ struct GroupActionFacts {
 std::vector<MenuEntryModel> group_actions_menu(const engine::Document& document, const QueryGroup& group,
                                                const GroupActionFacts& facts);
 
+// "Move to Group": "Root Stack", then every group by its path ("A / B");
+// the moved group itself, its parent and its descendants are disabled.
+// Labels other than "Root Stack" are names, not catalog keys.
+std::vector<MenuEntryModel> move_to_group_entries(const std::vector<QueryGroup>& groups, std::size_t root_count,
+                                                  std::uint64_t moved);
+
 }  // namespace tavelu::desktop

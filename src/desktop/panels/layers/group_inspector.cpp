@@ -212,8 +212,21 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
     GroupActionFacts facts;
     facts.contact_idle = session.contact.idle();
     facts.liquify_registered = session.registry != nullptr && session.registry->find_action("canvas.liquify.open") != nullptr;
-    for (const MenuEntryModel& entry : group_actions_menu(session.document, group, facts))
+    for (const MenuEntryModel& entry : group_actions_menu(session.document, group, facts)) {
       if (auto request = draw_menu_entry(entry, app.settings.ui.font_size)) requests.push_back(std::move(*request));
+      if (entry.label == "New Layer in Group" && ImGui::BeginMenu(tr("Move to Group"))) {
+        const std::vector<MenuEntryModel> moves = move_to_group_entries(result->groups, result->roots.size(), group.id);
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+          ImGui::PushID(static_cast<int>(i));
+          // Group paths are names, shown as typed; only "Root Stack" is a key.
+          const std::string label = i == 0 ? std::string(tr(moves[i].label).c_str()) : moves[i].label;
+          if (ImGui::MenuItem(label.c_str(), nullptr, false, moves[i].enabled) && moves[i].request)
+            requests.push_back(*moves[i].request);
+          ImGui::PopID();
+        }
+        ImGui::EndMenu();
+      }
+    }
     ImGui::EndPopup();
   }
   ImGui::PopID();

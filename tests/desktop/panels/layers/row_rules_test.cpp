@@ -260,6 +260,42 @@ TEST(GroupActionsMenu, EnableRulesOfTheGroupCommands) {
   EXPECT_FALSE(find(entries, "Delete Group and Contents").enabled);
 }
 
+TEST(GroupActionsMenu, MoveToGroupListsPathsAndRefusesLoops) {
+  const auto group = [](std::uint64_t id, const char* name, std::uint64_t parent, std::size_t children) {
+    QueryGroup made;
+    made.id = id;
+    made.name = name;
+    made.parent_id = parent;
+    made.children.resize(children);
+    return made;
+  };
+  // A holds B, B holds C; D at the root.
+  const std::vector<QueryGroup> groups{group(1, "A", 0, 2), group(2, "B", 1, 1), group(3, "C", 2, 3), group(4, "D", 0, 0)};
+  struct Expected {
+    std::string label;
+    bool enabled;
+    std::uint64_t parent;
+    std::size_t index;
+  };
+  const auto check = [&](std::uint64_t moved, const std::vector<Expected>& expected) {
+    const std::vector<MenuEntryModel> entries = move_to_group_entries(groups, 5, moved);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(entries[i].label, expected[i].label);
+      EXPECT_EQ(entries[i].enabled, expected[i].enabled) << moved << " into " << expected[i].label;
+      EXPECT_EQ(entries[i].request->args,
+                (json::Value{{"items", {{{"kind", "group"}, {"id", moved}}}}, {"parent_id", expected[i].parent},
+                             {"index", expected[i].index}}));
+    }
+  };
+  // B: itself, its parent A and its descendant C are refused.
+  check(2, {{"Root Stack", true, 0, 5}, {"A", false, 1, 2}, {"A / B", false, 2, 1}, {"A / B / C", false, 3, 3},
+            {"D", true, 4, 0}});
+  // D at the root: the root is its parent.
+  check(4, {{"Root Stack", false, 0, 5}, {"A", true, 1, 2}, {"A / B", true, 2, 1}, {"A / B / C", true, 3, 3},
+            {"D", false, 4, 0}});
+}
+
 TEST(LayerRowThumbnails, CellsSampleWhereEachCellStarts) {
   // 40 × 24: cell (c, r) reads x = floor(c × 40 / 16), y = floor(r × 24 / 16).
   engine::Document document = testing::layer_document(1, 8);

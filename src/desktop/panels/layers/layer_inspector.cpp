@@ -19,6 +19,7 @@
 #include "engine/document/name_rules.h"
 #include "engine/edits/layer_selection.h"
 #include "engine/graph/blend_mode.h"
+#include "engine/graph/graph_step.h"
 #include "i18n/tr.h"
 #include "ui/widgets/blend_mode_picker.h"
 #include "ui/widgets/slider_row.h"
@@ -106,6 +107,12 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
 }
 
 }  // namespace
+
+bool layer_reaches_output(const engine::Document& document, std::uint64_t position) {
+  for (const engine::GraphStep& step : document.compositing.installed.compiled_graph)
+    if (step.op == static_cast<std::uint32_t>(engine::StepOp::layer) && step.first == position) return true;
+  return false;
+}
 
 MixedProperties mixed_layer_properties(const engine::Document& document, std::span<const std::uint64_t> selected) {
   MixedProperties mixed;
@@ -205,7 +212,14 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_CheckMark));
   if (ImGui::SmallButton(tr("Node Editor…"))) run_desktop_action(app, "graph.open", json::Value::object());
   ImGui::PopStyleColor(2);
-  if (free_compositing) weak_label(tr("Node Graph Controls Compositing; Set Modes on Blend Nodes"));
+  if (free_compositing) {
+    weak_label(tr("Node Graph Controls Compositing; Set Modes on Blend Nodes"));
+    if (!layer_reaches_output(document, stack.active)) {
+      ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
+      ImGui::TextWrapped("%s", tr("Current Layer Is Not Connected to the Output").c_str());
+      ImGui::PopStyleColor();
+    }
+  }
 
   float opacity = static_cast<float>(raster.opacity) / 255.0f;
   const float before = opacity;

@@ -36,6 +36,9 @@ MixedProperties mixed_layer_properties(const engine::Document& document, std::sp
 // empty property object.
 std::optional<Action> build_layer_set_request(std::span<const std::uint64_t> selected, const json::Value& properties);
 
+// Whether a compiled step of the graph reads the layer at `position`.
+bool layer_reaches_output(const engine::Document& document, std::uint64_t position);
+
 // Opacity as a JSON number, null when it is not finite.
 json::Value opacity_value(float opacity);
 

@@ -8,6 +8,7 @@
 
 #include "../panel_harness.h"
 #include "application/session/executor.h"
+#include "engine/graph/graph_step.h"
 #include "layer_documents.h"
 #include "desktop/panels/layers/text_focus.h"
 #include "support/item_walk.h"
@@ -46,6 +47,20 @@ TEST(LayerInspectorRequests, MixedFlagsCompareWithTheActiveLayer) {
   EXPECT_FALSE(mixed.opacity);
   const std::uint64_t all[] = {1, 2, 3};
   EXPECT_TRUE(mixed_layer_properties(document, all).opacity);
+}
+
+TEST(LayerInspectorRequests, ALayerReachesTheOutputThroughALayerStep) {
+  engine::Document document = testing::layer_document(3);
+  engine::GraphStep layer_step;
+  layer_step.op = static_cast<std::uint32_t>(engine::StepOp::layer);
+  layer_step.first = 2;
+  engine::GraphStep blend;
+  blend.op = static_cast<std::uint32_t>(engine::StepOp::blend);
+  blend.first = 1;
+  document.compositing.installed.compiled_graph = {layer_step, blend};
+  EXPECT_TRUE(layer_reaches_output(document, 2));
+  // Step input 1 of a blend is no layer.
+  EXPECT_FALSE(layer_reaches_output(document, 1));
 }
 
 TEST(LayerInspectorFrames, ASliderMoveOverAMixedSelectionQueuesOneBatch) {

@@ -11,6 +11,7 @@
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/rows.h"
+#include "support/item_walk.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -121,6 +122,51 @@ TEST(MaskThumbnailFrames, AClickOnALayersMaskTargetsIt) {
   EXPECT_EQ(seen[0].args, (json::Value{{"target", {{"kind", "mask"}, {"id", mask}}}}));
   // No selection click went with it.
   EXPECT_EQ(app.session().document.layers.selected_ids.size(), 0u);
+}
+
+TEST(MaskSectionFrames, AFeatherTypedPastItsRangeClampsTo256) {
+  PanelHarness panel("mask-feather", ImVec2(272, 500));
+  App& app = panel.app();
+  const std::uint64_t layer = app.session().document.layers.records[0].id;
+  // Selected: the mask is painted, so its section starts open.
+  run(app, "mask.create", json::Value{{"owner", {{"kind", "layer"}, {"id", layer}}}, {"source", "reveal_all"}, {"select", true}});
+  const std::uint64_t mask = app.session().document.masks.state.items[0].id;
+  std::vector<Action> sent;
+  ImGuiID field = 0;
+  const auto body = panel.body([&](App& shown) {
+    ImGui::PushID(static_cast<int>(shown.session().document.identity));
+    ImGui::PushID(0);
+    ImGui::PushID(static_cast<int>(layer));
+    ImGui::PushID("mask-properties");
+    ImGui::PushID(static_cast<int>(mask));
+    ImGui::PushID("Mask Feather");
+    field = ImGui::GetID("##number");
+    for (int i = 0; i < 6; ++i) ImGui::PopID();
+    std::vector<Action> requests;
+    show_mask_section(shown, requests);
+    for (Action& request : requests) sent.push_back(std::move(request));
+  });
+  panel.harness.ui.frames(2, body);
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  const auto items = test::walk_items(panel.harness.ui, body, ImGui::FindWindowByName("panel"), 2.0f, 240.0f);
+  const auto found = items.find(field);
+  ASSERT_NE(found, items.end());
+  sent.clear();
+  // A double click turns the number field into text.
+  panel.harness.ui.click(found->second);
+  panel.harness.ui.frames(2, body);
+  panel.harness.ui.click(found->second);
+  panel.harness.ui.frames(2, body);
+  panel.harness.ui.tap(ui::Key::Backspace);
+  panel.harness.ui.frames(2, body);
+  panel.harness.ui.type("300");
+  panel.harness.ui.frame(body);
+  panel.harness.ui.tap(ui::Key::Enter);
+  panel.harness.ui.frames(3, body);
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().action, "mask.set");
+  EXPECT_EQ(sent.back().args["feather_radius_px"], 256);
+  EXPECT_EQ(sent.back().args["density"], 255);
 }
 
 }  // namespace

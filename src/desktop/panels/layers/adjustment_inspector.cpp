@@ -5,7 +5,10 @@
 
 #include <imgui.h>
 
+#include "application/adjustments/adjustment_node_types.h"
 #include "application/adjustments/adjustment_parameters.h"
+#include "common/schema_validation.h"
+#include "common/text_key.h"
 #include "desktop/app/app.h"
 #include "desktop/panels/layers/group_inspector.h"
 #include "desktop/panels/layers/panel_memory.h"
@@ -85,11 +88,21 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   ImGui::EndDisabled();
   if (!body.target_layer_ids)
     wrapped(tr("Adjusts the artwork below this item. Painting stays on the current raster layer."));
-  if (auto checked = engine::check_adjustment_fields(body); !checked.ok()) return checked.error();
-  return std::nullopt;
+  return adjustment_draft_fault(app.session().registry, body);
 }
 
 }  // namespace
+
+std::optional<std::string> adjustment_draft_fault(const application::SessionRegistry* registry,
+                                                  const engine::AdjustmentBody& draft) {
+  auto type = application::resolve_adjustment_node_type(registry, draft.node_type);
+  if (!type.ok()) return std::string(tr_key("The registered adjustment filter is unavailable"));
+  const json::Value parameters = application::adjustment_parameters_json(application::adjustment_effect_of(draft));
+  if (auto valid = validate_json_value(type->descriptor.parameters_schema, parameters, "args"); !valid.ok())
+    return valid.error();
+  if (auto checked = engine::check_adjustment_fields(draft); !checked.ok()) return checked.error();
+  return std::nullopt;
+}
 
 DraftNotice adjustment_draft_notice(const AdjustmentDraft& draft, const engine::Document& document,
                                     std::uint64_t revision) {

@@ -5,6 +5,8 @@
 // controller's draft previews on the canvas.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/action.h"
@@ -13,6 +15,10 @@
 
 namespace tavelu::engine {
 struct Document;
+}
+
+namespace tavelu::application {
+class SessionRegistry;
 }
 
 namespace tavelu::desktop {
@@ -32,6 +38,11 @@ enum class DraftNotice : std::uint8_t { none, artwork_changed, document_changed 
 // stale draft must be reloaded.
 DraftNotice adjustment_draft_notice(const AdjustmentDraft& draft, const engine::Document& document,
                                     std::uint64_t revision);
+
+// The first fault of a draft: an unregistered node type, parameters its
+// schema refuses (under "args"), or a field check; none when it may apply.
+std::optional<std::string> adjustment_draft_fault(const application::SessionRegistry* registry,
+                                                  const engine::AdjustmentBody& draft);
 
 // False when the controller is gone (the active item is cleared) or the
 // user asked for the painting layer: the caller draws the layer inspector.

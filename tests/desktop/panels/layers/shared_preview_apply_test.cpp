@@ -104,5 +104,25 @@ TEST(SharedAdjustmentPreviewApp, ApplyLeavesThePixelsOfThePreview) {
   EXPECT_NE(preview, std::vector<std::uint8_t>(preview.size(), preview[0])) << "the stroke shows";
 }
 
+TEST(AdjustmentDraftFaults, TheRegistryAndTheSchemaJudgeADraft) {
+  PanelHarness panel("draft-faults", ImVec2(272, 300));
+  App& app = panel.app();
+  for (const char* type : {"compositing.levels", "compositing.filter", "compositing.hsl"})
+    run(app, "adjustment.create", json::Value{{"node_type", type}, {"name", type}});
+  const application::SessionRegistry* registry = app.session().registry;
+  // Controllers as created apply as they stand.
+  for (const engine::Adjustment& made : app.session().document.layers.groups->adjustments)
+    EXPECT_EQ(adjustment_draft_fault(registry, made.body), std::nullopt) << made.body.node_type;
+  engine::AdjustmentBody unknown = app.session().document.layers.groups->adjustments[0].body;
+  unknown.node_type = "nowhere.filter";
+  EXPECT_EQ(adjustment_draft_fault(registry, unknown), std::optional<std::string>("The registered adjustment filter is unavailable"));
+  // A filter amount the schema refuses names its path.
+  engine::AdjustmentBody filter = app.session().document.layers.groups->adjustments[1].body;
+  filter.amount = 7.0f;
+  const auto refused = adjustment_draft_fault(registry, filter);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->find("args.amount"), std::string::npos) << *refused;
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

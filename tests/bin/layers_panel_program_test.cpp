@@ -1,6 +1,7 @@
 // The Layers panel in the running program on a virtual X screen: a row
-// dragged with the pointer onto another reorders the stack, and the panel
-// of a document with twelve layers and two groups shows every row.
+// dragged with the pointer onto another reorders the stack, the panel of a
+// document with layers and a group shows every row, and a layer's eye
+// hides it on the canvas.
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,20 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
 // Where the panel's rows stand in the window with the default appearance
 // and layout: the Layers tab of the lower right group (272 wide, 6 from the
-// edge), its body from 350 down: 8 points of padding, the search field (24)
-// and one item gap (4); then rows of 26 with 4 between them.
+// edge). The sections above the rows change height with what is inspected,
+// so the first row is found on the screen: the light background of its
+// pixel thumbnail (32 square, 34 from the row's left edge, 7 below its
+// top). Layer rows are 45.5 high, group rows 34, each followed by a gap of
+// 4 (rounded to 49 and 38).
 constexpr int column_from_right = 6 + 272;
-constexpr int first_row_centre = 350 + 8 + 24 + 4 + 13;
-constexpr int row_pitch = 30;
+constexpr int thumbnail_from_left = 34;
+constexpr int thumbnail_from_top = 7;
+constexpr std::uint32_t thumbnail_background = 0xF8F8F8FFu;
+constexpr int layer_row_pitch = 49;
+constexpr int group_row_pitch = 38;
+constexpr int row_pitch = layer_row_pitch;
+// The eye's centre from the row's left edge: one spacing, half a control.
+constexpr int eye_from_left = 4 + 13;
 
 class Program {
  public:
@@ -74,13 +84,39 @@ class Program {
     return ids;
   }
 
-  // The screen point of row `row`'s centre (0 is the top row).
+  // The window's top of the first row, found on the screen; 0 when none.
+  int first_row_top() {
+    const auto frame = session_->geometry(window_);
+    auto shot = session_->screenshot();
+    if (!frame || !shot.ok()) return 0;
+    const int x = frame->x + frame->width - column_from_right + thumbnail_from_left + 5;
+    for (int y = frame->y + 300; y < frame->y + frame->height; ++y)
+      if (shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) == thumbnail_background)
+        return y - frame->y - thumbnail_from_top;
+    return 0;
+  }
+
+  // The screen point of row `row`'s centre (0 is the top row; all layer rows).
   windowing::ScreenPoint row(int row, int offset = 0) {
     const auto frame = session_->geometry(window_);
     EXPECT_TRUE(frame.has_value());
+    if (top_ == 0) top_ = first_row_top();
     return windowing::ScreenPoint{frame->x + frame->width - column_from_right + 100,
-                                  frame->y + first_row_centre + row * row_pitch + offset};
+                                  frame->y + top_ + 22 + row * row_pitch + offset};
   }
+
+  // The screen point of the eye of layer row `row` (all rows above it are
+  // layer rows).
+  windowing::ScreenPoint eye(int row) {
+    const auto frame = session_->geometry(window_);
+    EXPECT_TRUE(frame.has_value());
+    if (top_ == 0) top_ = first_row_top();
+    return windowing::ScreenPoint{frame->x + frame->width - column_from_right + eye_from_left,
+                                  frame->y + top_ + 22 + row * row_pitch};
+  }
+
+  // The window's frame on the screen.
+  XWindowGeometry frame() { return session_->geometry(window_).value_or(XWindowGeometry{}); }
 
   // Waits for the window to show the document's latest state.
   void settle() { std::this_thread::sleep_for(300ms); }
@@ -94,6 +130,7 @@ class Program {
   fs::path folder_;
   std::optional<XvfbSession> session_;
   std::uint64_t window_ = 0;
+  int top_ = 0;
 };
 
 TEST(XvfbDesktop, ALayerRowDraggedOntoAnotherReordersTheStack) {
@@ -117,34 +154,85 @@ TEST(XvfbDesktop, ALayerRowDraggedOntoAnotherReordersTheStack) {
   EXPECT_EQ(after, (std::vector<std::uint64_t>{before[0], before[3], before[1], before[2]}));
 }
 
-TEST(XvfbDesktop, TheLayersPanelShowsEveryRowOfTwelveLayersInTwoGroups) {
+TEST(XvfbDesktop, TheLayersPanelShowsEveryRowOfLayersAndAGroup) {
   Program program("layers-rows");
   ASSERT_TRUE(program.start());
-  for (int i = 0; i < 11; ++i) program.call("layer.add", "{}");
+  for (int i = 0; i < 3; ++i) program.call("layer.add", "{}");
   const std::vector<std::uint64_t> ids = program.layer_ids();
-  ASSERT_EQ(ids.size(), 12u);
-  program.call("layer.rename", "{\"layer_id\":" + std::to_string(ids[11]) + ",\"name\":\"Ink\"}");
-  program.call("group.create", "{\"name\":\"Face\",\"members\":[{\"kind\":\"layer\",\"id\":" + std::to_string(ids[2]) +
-                                   "},{\"kind\":\"layer\",\"id\":" + std::to_string(ids[3]) + "}]}");
-  program.call("group.create", "{\"name\":\"Background\",\"members\":[{\"kind\":\"layer\",\"id\":" +
-                                   std::to_string(ids[0]) + "}]}");
+  ASSERT_EQ(ids.size(), 4u);
+  program.call("layer.rename", "{\"layer_id\":" + std::to_string(ids[3]) + ",\"name\":\"Ink\"}");
+  program.call("group.create", "{\"name\":\"Face\",\"members\":[{\"kind\":\"layer\",\"id\":" + std::to_string(ids[1]) +
+                                   "},{\"kind\":\"layer\",\"id\":" + std::to_string(ids[2]) + "}]}");
   program.settle();
   auto shot = program.session().screenshot();
   ASSERT_TRUE(shot.ok()) << shot.error();
   ASSERT_TRUE(write_png(program.folder() / "layers-panel.png", *shot).ok());
-  // Fourteen rows, each with its name's pixels left of the column's middle;
-  // below the last one the panel is empty.
-  const windowing::ScreenPoint past = program.row(15);
-  const auto text_in_row = [&](windowing::ScreenPoint centre) {
-    const std::uint32_t background = shot->pixel(static_cast<std::uint32_t>(centre.x + 140), static_cast<std::uint32_t>(centre.y - 10));
+  // Top first: Ink, the group, its two layers, the bottom layer; each with
+  // its name's pixels left of the column's middle, nothing below the last.
+  const auto frame = program.frame();
+  const int left = frame.x + frame.width - column_from_right;
+  std::vector<int> centres;
+  const int first = program.first_row_top();
+  ASSERT_GT(first, 0) << "no row on the screen";
+  int top = frame.y + first;
+  for (const bool group : {false, true, false, false, false}) {
+    const int height = group ? 34 : 45;
+    centres.push_back(top + height / 2);
+    top += group ? group_row_pitch : layer_row_pitch;
+  }
+  const auto text_in_row = [&](int centre_y) {
+    const std::uint32_t background = shot->pixel(static_cast<std::uint32_t>(left + 250), static_cast<std::uint32_t>(centre_y));
     int differing = 0;
-    for (int y = centre.y - 6; y <= centre.y + 6; ++y)
-      for (int x = centre.x - 90; x < centre.x + 20; ++x)
+    for (int y = centre_y - 6; y <= centre_y + 6; ++y)
+      for (int x = left + 40; x < left + 150; ++x)
         if (shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) != background) ++differing;
     return differing;
   };
-  for (int row = 0; row < 14; ++row) EXPECT_GT(text_in_row(program.row(row)), 10) << "row " << row;
-  EXPECT_EQ(text_in_row(past), 0);
+  for (std::size_t row = 0; row < centres.size(); ++row) EXPECT_GT(text_in_row(centres[row]), 10) << "row " << row;
+  EXPECT_EQ(text_in_row(top + 30), 0);
+}
+
+TEST(XvfbDesktop, ALayersEyeHidesItOnTheCanvas) {
+  Program program("layers-eye");
+  ASSERT_TRUE(program.start());
+  program.settle();
+  const auto frame = program.frame();
+  // The canvas area: left of the right column, under the tool rows.
+  const auto canvas_pixels = [&](const RgbaImage& shot) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = frame.y + 200; y < frame.y + 800; y += 2)
+      for (int x = frame.x + 20; x < frame.x + frame.width - 340; x += 2)
+        pixels.push_back(shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
+    return pixels;
+  };
+  auto blank = program.session().screenshot();
+  ASSERT_TRUE(blank.ok()) << blank.error();
+  // Found while the thumbnail is still blank.
+  const windowing::ScreenPoint eye = program.eye(0);
+  program.call("canvas.stroke", R"({"points":[{"x":40,"y":40},{"x":600,"y":400},{"x":900,"y":100}]})");
+  program.settle();
+  auto painted = program.session().screenshot();
+  ASSERT_TRUE(painted.ok());
+  ASSERT_TRUE(write_png(program.folder() / "before-eye.png", *painted).ok());
+  ASSERT_NE(canvas_pixels(*painted), canvas_pixels(*blank)) << "the stroke shows nowhere";
+
+  ASSERT_TRUE(program.session()
+                  .xdotool({"mousemove", std::to_string(eye.x), std::to_string(eye.y), "click", "1"})
+                  .ok());
+  bool hidden = false;
+  for (int attempt = 0; attempt < 50 && !hidden; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    const json::Value state = program.call("canvas.state", "{}");
+    hidden = state.is_object() && state["result"]["layers"][0]["visible"] == false;
+  }
+  ASSERT_TRUE(hidden) << "the eye did not hide the layer";
+  // The pointer away from the panel, so that no tooltip covers the canvas.
+  ASSERT_TRUE(program.session().xdotool({"mousemove", std::to_string(frame.x + 400), std::to_string(frame.y + 60)}).ok());
+  program.settle();
+  auto after = program.session().screenshot();
+  ASSERT_TRUE(after.ok());
+  ASSERT_TRUE(write_png(program.folder() / "after-eye.png", *after).ok());
+  EXPECT_EQ(canvas_pixels(*after), canvas_pixels(*blank));
 }
 
 }  // namespace

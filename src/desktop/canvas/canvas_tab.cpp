@@ -14,6 +14,7 @@
 #include "desktop/canvas/canvas_palette.h"
 #include "desktop/canvas/canvas_routing.h"
 #include "desktop/canvas/view_bar.h"
+#include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "ui/widgets/virtual_key_code.h"
 #include "windowing/window_system.h"
 
@@ -76,10 +77,12 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
       draw.AddRectFilled(ImVec2(image.min.x - spread, image.min.y - spread + 2.0f),
                          ImVec2(image.max.x + spread, image.max.y + spread + 2.0f), alpha << 24, spread);
     }
-    if (app.canvas.texture.texture) {
+    // A bound controller's draft previews in place of the document.
+    const std::optional<ui::TextureInfo> preview = canvas_shared_preview_texture(app);
+    const std::uint64_t shown = preview ? preview->id : app.canvas.texture.texture ? app.canvas.texture.texture->id : 0;
+    if (shown != 0) {
       const PictureCoordinates uv = picture_coordinates(placement.mirror);
-      draw.AddImage(ui::imgui_texture(app.canvas.texture.texture->id), im(image.min), im(image.max), im(uv.uv_min),
-                    im(uv.uv_max));
+      draw.AddImage(ui::imgui_texture(shown), im(image.min), im(image.max), im(uv.uv_min), im(uv.uv_max));
     }
   }
   // 3-11 draw over the picture in this order when they come: the symmetry

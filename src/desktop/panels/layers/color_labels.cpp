@@ -39,6 +39,11 @@ const char* color_label_name(std::uint8_t label) {
   return label < names.size() ? names[label] : names[0];
 }
 
+std::optional<Rgba8> color_label_colour(std::uint8_t label) {
+  if (label == 0 || label >= label_colours.size()) return std::nullopt;
+  return label_colours[label];
+}
+
 Rgba8 color_label_text_colour(std::uint8_t label, bool dark, Rgba8 text) {
   if (label == 0 || label >= label_colours.size()) return text;
   const Rgba8 colour = label_colours[label];

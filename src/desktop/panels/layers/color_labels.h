@@ -20,6 +20,9 @@ struct Rgba8 {
 // English names, by label byte (0 "No Color Label" ... 7 "Gray").
 const char* color_label_name(std::uint8_t label);
 
+// The label's own colour (the row stripe); none for 0 and for 8 or more.
+std::optional<Rgba8> color_label_colour(std::uint8_t label);
+
 // The text colour of a label's name: the label's own colour on dark
 // visuals, mixed 55 % text and 45 % label on light ones; the text colour
 // itself for 0 and for 8 or more.

@@ -11,6 +11,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "engine/edits/layer_selection.h"
 #include "i18n/tr.h"
 #include "ui/widgets/string_input.h"
@@ -114,6 +115,7 @@ FilterArea show_layer_filter_area(App& app) {
   const std::uint64_t identity = session.document.identity;
   LayerFilter filter = read_layer_filter(identity);
 
+  consume_text_field_focus(app, document_widget_id("layer-search", identity));
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, app.settings.ui.control_height));
   const bool enter = ui::input_text_with_hint("##layer-search", tr("Find Layers"), filter.query,
                                               ImGuiInputTextFlags_EnterReturnsTrue);

@@ -7,6 +7,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/text_focus.h"
 
 namespace tavelu::desktop {
 
@@ -21,8 +22,8 @@ std::optional<std::uint64_t> unsigned_member(const json::Value& object, std::str
 
 bool has_member(const json::Value& object, std::string_view key) { return object.is_object() && object.contains(key); }
 
-// The focus request of the group name field, until text focus requests land.
-void focus_group_name_field(App&) {}
+// A new group's name field takes the keyboard.
+void focus_group_name_field(App& app) { focus_layers_text_field(app, false); }
 
 }  // namespace
 

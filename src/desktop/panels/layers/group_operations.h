@@ -21,11 +21,17 @@ bool run_group_action(App& app, Action request);
 // inspector fills them in.
 struct GroupNameDraft {
   std::string text;
+  // The composition generation when the draft began.
+  std::uint64_t generation = 0;
 };
+enum class OpacityDraftState : std::uint8_t { pending, applied };
 struct GroupOpacityDraft {
   float opacity = 1.0f;
   std::uint64_t revision = 0;
   std::uint64_t generation = 0;
+  // A pointer is still engaged on the slider or the field.
+  bool adjusting = false;
+  OpacityDraftState state = OpacityDraftState::pending;
 };
 
 }  // namespace tavelu::desktop

@@ -8,11 +8,17 @@
 #include <imgui_internal.h>
 
 #include "desktop/app/app.h"
+#include "desktop/panels/layers/adjustment_inspector.h"
 #include "desktop/panels/layers/drop_step.h"
 #include "desktop/panels/layers/filter_area.h"
+#include "desktop/panels/layers/group_inspector.h"
+#include "desktop/panels/layers/layer_inspector.h"
+#include "desktop/panels/layers/link_section.h"
+#include "desktop/panels/layers/mask_section.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/rows.h"
+#include "desktop/panels/layers/text_focus.h"
 #include "engine/document/document.h"
 #include "windowing/window_system.h"
 
@@ -39,8 +45,17 @@ void show_layers_panel(App& app) {
   if (item_active) ui::forget_widget_state(ImHashStr("layer-toolbar-captured-selection"));
   std::vector<Action> requests;
 
-  // The toolbar, the link row, the inspector and the mask section stand
-  // here, in this order, as their parts of the panel land.
+  // The toolbar joins here when its part lands.
+  const LayersPanelActiveItem active = read_layers_panel_item(identity);
+  if (active.kind == ActiveItemKind::none) show_link_section(app, requests);
+  bool layer_inspector = true;
+  if (active.kind == ActiveItemKind::group) {
+    layer_inspector = show_group_inspector(app, requests, active.id);
+  } else if (active.kind == ActiveItemKind::adjustment) {
+    layer_inspector = !show_adjustment_inspector(app, requests, active.id);
+  }
+  if (layer_inspector) show_layer_inspector(app, requests);
+  show_mask_section(app, requests);
 
   const FilterArea filtered = show_layer_filter_area(app);
 
@@ -53,6 +68,8 @@ void show_layers_panel(App& app) {
   }
   ImGui::EndChild();
 
+  // A focus request acts during one draw of the panel.
+  drop_text_field_focus();
   run_layers_panel_requests(app, std::move(requests), panel_run_facts(app));
 }
 

@@ -1,5 +1,6 @@
 #include "desktop/panels/layers/request_runner.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "desktop/panels/layers/group_operations.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
+#include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "engine/document/document.h"
 
 namespace tavelu::desktop {
@@ -37,8 +39,12 @@ void keep_rename_as_draft(const engine::Document& document, const Action& reques
     layer = document.layers.records[*index].id;
   }
   if (!args.contains("name") || !args["name"].is_string()) return;
-  ui::widget_state<LayerNameDraft>(document_widget_id("layer-name", document.identity, *layer)).text =
-      args["name"].get<std::string>();
+  const auto position = std::find_if(document.layers.records.begin(), document.layers.records.end(),
+                                     [&](const engine::LayerRecord& record) { return record.id == *layer; });
+  if (position == document.layers.records.end()) return;
+  LayerNameDraft& draft = ui::widget_state<LayerNameDraft>(document_widget_id("layer-name", document.identity, *layer));
+  draft.text = args["name"].get<std::string>();
+  draft.baseline = position->name;
 }
 
 bool is_clear_group_request(const Action& request) {
@@ -55,10 +61,22 @@ bool run_adjustment_request(App& app, Action request) {
                            request.args.contains("opacity") && request.args.contains("node_type") &&
                            request.args.contains("parameters");
   const std::string action = request.action;
+  AdjustmentDraft* draft =
+      controller && full_update
+          ? ui::find_widget_state<AdjustmentDraft>(adjustment_draft_id(session.document.identity, *controller))
+          : nullptr;
+  // The draft's own Apply: the next preview uploads a whole picture.
+  if (draft != nullptr) {
+    if (auto* preview = ui::find_widget_state<std::optional<SharedAdjustmentPreview>>(
+            shared_preview_id(session.document.identity, *controller));
+        preview != nullptr && preview->has_value())
+      (*preview)->display_image.reset();
+  }
   auto answer = application::execute_action(session, std::move(request), true);
   const std::uint64_t identity = session.document.identity;
   if (!answer.ok()) {
     app.status_text = action_error_text(answer.error());
+    if (draft != nullptr) draft->error = answer.error().message;
     return false;
   }
   if (action == "adjustment.create") {
@@ -71,8 +89,8 @@ bool run_adjustment_request(App& app, Action request) {
       remember_active_adjustment_in_layers_panel(identity, false, 0);
   }
   if (controller && (full_update || action == "adjustment.delete")) {
-    ui::forget_widget_state(document_widget_id("adjustment-draft", identity, *controller));
-    ui::forget_widget_state(document_widget_id("shared-adjustment-preview", identity, *controller));
+    ui::forget_widget_state(adjustment_draft_id(identity, *controller));
+    remove_shared_adjustment_preview(shared_preview_id(identity, *controller));
   }
   refresh_ui_after_action(app);
   return true;

@@ -5,6 +5,8 @@
 // open pen contact only the first request runs.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/action.h"
@@ -34,6 +36,9 @@ PanelRunFacts panel_run_facts(const App& app);
 // A typed layer name kept while its rename could not run.
 struct LayerNameDraft {
   std::string text;
+  // The layer's name when the draft began; the draft is stale once the
+  // name changed by other means.
+  std::optional<std::string> baseline;
 };
 
 // Runs `requests` (the frame's list, consumed).

@@ -18,6 +18,7 @@
 #include "desktop/panels/nodes/panel_text.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "desktop/panels/nodes/stack_rules.h"
+#include "desktop/panels/panel_blend_modes.h"
 #include "desktop/panels/nodes/working_graph.h"
 #include "engine/graph/linked_graph.h"
 #include "engine/native_backend.h"
@@ -64,15 +65,6 @@ bool has_structure(const App& app) {
   const bool groups = document.layers.groups && !document.layers.groups->groups.empty();
   return groups || application::document_has_adjustment_items(document) ||
          application::document_has_raster_masks(document);
-}
-
-std::uint32_t available_blend_modes(const engine::Document& document) {
-  std::uint32_t set = 1;
-  if (const auto& backend = document.compositing.backend) {
-    for (std::uint32_t mode = 1; mode < engine::blend_mode_count; ++mode)
-      if (backend->supports_blend_mode(mode)) set |= 1u << mode;
-  }
-  return set;
 }
 
 void weak_wrapped(const char* english) {
@@ -258,7 +250,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   context.layer_count = document.layers.rasters.size();
   context.document = changed_externally ? nullptr : &document;
   context.node_width = 12.0f * look.font_size;
-  context.blend_modes = available_blend_modes(document);
+  context.blend_modes = supported_blend_mode_mask(document);
   const float font = look.font_size;
   const float control = look.control_height;
   const float spacing = look.item_spacing;

@@ -1,0 +1,50 @@
+#include "desktop/panels/layers/text_focus.h"
+
+#include <imgui_internal.h>
+
+#include "desktop/app/app.h"
+#include "desktop/panels/layers/panel_memory.h"
+#include "engine/document/document.h"
+#include "ui/widgets/widget_memory.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+ImGuiID request_key() { return ImHashStr("layers-text-field-focus"); }
+
+}  // namespace
+
+void focus_layers_text_field(App& app, bool find) {
+  const application::PaintingSession& session = app.session();
+  const engine::Document& document = session.document;
+  ImGuiID field = 0;
+  if (find) {
+    field = document_widget_id("layer-search", document.identity);
+  } else {
+    const LayersPanelActiveItem item = read_layers_panel_item(document.identity);
+    if (item.kind == ActiveItemKind::group) {
+      field = document_widget_id("group-name", document.identity, item.id);
+    } else if (item.kind == ActiveItemKind::adjustment) {
+      field = document_widget_id("adjustment-name", document.identity, item.id);
+    } else if (document.layers.active < document.layers.records.size()) {
+      field = document_widget_id("layer-name", document.identity, document.layers.records[document.layers.active].id);
+    }
+  }
+  ui::widget_state<TextFieldFocusRequest>(request_key()) = TextFieldFocusRequest{field, session.revision};
+  app.environment.main_window.repaints().request_repaint();
+}
+
+bool consume_text_field_focus(App& app, ImGuiID field) {
+  const auto* request = ui::find_widget_state<TextFieldFocusRequest>(request_key());
+  if (request == nullptr || request->field != field || request->revision != app.session().revision) return false;
+  if (!app.session().contact.idle()) return false;
+  if ((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) return false;
+  ImGui::SetKeyboardFocusHere();
+  return true;
+}
+
+void drop_text_field_focus() { ui::forget_widget_state(request_key()); }
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,31 @@
+#pragma once
+// Keyboard focus asked of the Layers panel's text fields from outside a
+// frame of the panel ("layer.rename.focus", "layer.find", a new group):
+// one request under a fixed key, honoured by the field it names during
+// one draw of the panel, then dropped.
+
+#include <cstdint>
+
+#include <imgui.h>
+
+namespace tavelu::desktop {
+
+struct App;
+
+struct TextFieldFocusRequest {
+  ImGuiID field = 0;
+  std::uint64_t revision = 0;
+};
+
+// `find`: the search field; otherwise the name field of the panel's active
+// item (group, controller, or the active layer).
+void focus_layers_text_field(App& app, bool find);
+
+// Called just before the field is drawn; true when it took the keyboard
+// focus (the caller keeps it in view).
+bool consume_text_field_focus(App& app, ImGuiID field);
+
+// The end of the panel's frame.
+void drop_text_field_focus();
+
+}  // namespace tavelu::desktop

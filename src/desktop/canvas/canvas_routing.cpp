@@ -81,7 +81,7 @@ void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<co
       case PenPhase::up:
         input.pen_hover = p;
         input.pen_eraser = sample.eraser != 0;
-        if (input.pen_contact && !canvas_release(road, p, sample.pressure, sample.time, true))
+        if (input.pen_contact && !canvas_release(road, p, sample.pressure, sample.time, true, frame.modifiers.shift))
           finish_untaken_release(road, p, sample.time, true);
         input.pen_contact = false;
         input.last_pressure = 1.0f;
@@ -111,7 +111,7 @@ void route_pointer_events(CanvasRoad& road, const RoutingFrame& frame, CanvasVie
         input.pen_eraser = false;
         canvas_press(road, PressInput{p, 1.0f, frame.time, false, press_holds(frame, *button), middle,
                                       button->modifiers});
-      } else if (!canvas_release(road, p, 1.0f, frame.time, false)) {
+      } else if (!canvas_release(road, p, 1.0f, frame.time, false, button->modifiers.shift)) {
         if (input.contact) finish_untaken_release(road, p, frame.time, false);
       }
     } else if (const auto* wheel = std::get_if<ui::WheelEvent>(&event)) {

@@ -5,6 +5,9 @@
 
 #include "desktop/canvas/canvas_input.h"
 #include "desktop/canvas/document_texture.h"
+#include "desktop/canvas/gestures/brush_adjust.h"
+#include "desktop/canvas/overlays/selection_preview.h"
+#include "desktop/canvas/overlays/tip_bitmap_outline.h"
 
 namespace tavelu::desktop {
 
@@ -12,6 +15,9 @@ struct CanvasState {
   CanvasInputState input;
   CanvasPlacement placement;
   DocumentTextureSlot texture;
+  SelectionPreviewCache selection_preview;
+  TipOutlineCache tip_outline;
+  BrushAdjustState brush_adjust;
 };
 
 }  // namespace tavelu::desktop

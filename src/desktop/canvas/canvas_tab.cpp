@@ -13,6 +13,8 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_palette.h"
 #include "desktop/canvas/canvas_routing.h"
+#include "desktop/canvas/overlays/brush_cursor.h"
+#include "desktop/canvas/overlays/canvas_overlays.h"
 #include "desktop/canvas/view_bar.h"
 #include "ui/widgets/virtual_key_code.h"
 #include "windowing/window_system.h"
@@ -44,13 +46,27 @@ void queue_command(App& app, std::uint8_t variant) {
 
 ImVec2 im(ViewPoint p) { return ImVec2(p.x, p.y); }
 
-ChipFacts chip_facts(const application::PaintingSession& session, bool pen_contact) {
+GradientRoad gradient_road(App& app) {
+  GradientRoad road;
+  road.colours = GradientColours{rgb_text(app.brush_mirror.foreground), rgb_text(app.brush_mirror.background),
+                                 app.brush_mirror.opacity};
+  road.options = app.brush_panel.gradient;
+  if (!road.options.transparent_end)
+    road.remember = [&app] {
+      push_recent_color(app.canvas.input.recent, app.brush_mirror.background);
+      push_recent_color(app.canvas.input.recent, app.brush_mirror.foreground);
+    };
+  else
+    road.remember = [&app] { push_recent_color(app.canvas.input.recent, app.brush_mirror.foreground); };
+  return road;
+}
+
+ChipFacts chip_facts(const application::PaintingSession& session, const SelectionPreviewCache& preview,
+                     bool pen_contact) {
   ChipFacts facts;
   facts.selection = session.document.selection.current != nullptr;
   facts.display = application::current_selection_display(session);
-  // The overlay texture comes with the selection overlay; until then no
-  // selection counts as empty.
-  facts.empty = false;
+  facts.empty = preview.texture.has_value() && preview.empty;
   facts.pen_contact = pen_contact;
   return facts;
 }
@@ -82,11 +98,58 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
                     im(uv.uv_max));
     }
   }
-  // 3-11 draw over the picture in this order when they come: the symmetry
-  // axes, the movement rectangle, the trim preview, the selection gesture's
-  // shape, the selection overlay, the transform handles, the liquify brush,
-  // the gradient line with the cursors and the loupe, then the HUDs.
+  // 3-11 over the picture in this order: the symmetry axes, the movement
+  // rectangle, the trim preview, the selection gesture's shape, the
+  // selection overlay, the transform handles, the liquify brush, the
+  // gradient line with the cursors and the loupe, then the HUDs.
+  const CanvasInputState& input = app.canvas.input;
+  if (input.movement) draw_movement_overlay(draw, placement, *input.movement, palette, app.settings.ui.small_font_size);
+  if (input.selection_shape) draw_selection_shape(draw, placement, *input.selection_shape);
+  draw_selection_overlay(draw, placement, app.canvas.selection_preview);
+  draw_gradient_line(draw, placement, input.gradient, palette);
   draw.PopClipRect();
+}
+
+// The brush outline where the next dab would land, while a painting tool
+// is over the canvas.
+void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
+                 bool locked) {
+  const CanvasInputState& input = app.canvas.input;
+  if (locked || app.canvas.brush_adjust.phase == BrushAdjustPhase::live) return;
+  std::optional<ViewPoint> at;
+  if (input.straight.state != StraightLine::State::off)
+    at = document_to_screen(input.straight.last, placement.image, placement.zoom, placement.document,
+                            placement.mirror);
+  else if (input.pen_hover)
+    at = input.pen_hover;
+  else if (ImGui::IsMousePosValid())
+    at = ViewPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
+  if (!at || !placement.canvas.contains(*at) || (!hovered && !input.pen_hover)) return;
+  const auto brush = static_cast<std::uint8_t>(engine::ToolKind::brush);
+  const auto eraser = static_cast<std::uint8_t>(engine::ToolKind::eraser);
+  if (input.painting_mode != PaintingMode::brush || (input.tool_copy != brush && input.tool_copy != eraser)) return;
+  if (input.pointer) return;
+  const application::PaintingSession& session = app.session();
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+  const float r = cursor_brush_radius(session.parameters, input.last_pressure, input.pen_contact) * placement.zoom;
+  const CursorView view{placement.image.min, placement.zoom, placement.mirror, placement.document};
+  draw_brush_cursor(draw, app.canvas.tip_outline, session.parameters, view, *at, r);
+  const bool erases = input.stroke ? (session.contact.slot && session.contact.slot->effective_tool == engine::ToolKind::eraser)
+                                   : (input.tool_copy == eraser || (input.pen_hover && input.pen_eraser));
+  if (erases) {
+    const float o = std::clamp(0.72f * r + 5.0f, 8.0f, std::max(app.settings.ui.control_height, 8.0f));
+    const ImVec2 a(at->x + o - 3.5f, at->y + o);
+    const ImVec2 b(at->x + o + 3.5f, at->y + o);
+    draw.AddLine(a, b, IM_COL32(0, 0, 0, 255), 3.0f);
+    draw.AddLine(a, b, IM_COL32(255, 255, 255, 255), 1.5f);
+  }
+  if (r < 4.0f) {
+    draw.AddLine(ImVec2(at->x - 3.0f, at->y), ImVec2(at->x + 3.0f, at->y), palette.text, 1.0f);
+    draw.AddLine(ImVec2(at->x, at->y - 3.0f), ImVec2(at->x, at->y + 3.0f), palette.text, 1.0f);
+  }
+  draw.PopClipRect();
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_None);
 }
 
 }  // namespace
@@ -131,7 +194,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     facts.mask_target = session.document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
     ViewBarState state;
     state.zoom_edit = view.zoom;
-    show_view_bar(bar, facts, chip_facts(session, canvas.input.pen_contact), palette, app.settings.keybindings, state);
+    show_view_bar(bar, facts, chip_facts(session, canvas.selection_preview, canvas.input.pen_contact), palette, app.settings.keybindings, state);
     if (state.action_id) {
       run_desktop_action(app, *state.action_id, json::Value::object());
       view = view_copy(app);
@@ -155,16 +218,20 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   // Holds, then the pen samples and the events.
   const configuration::Keymap& keymap = app.settings.keybindings;
   const HoldGestures holds = frame.input != nullptr ? frame_hold_gestures(keymap, *frame.input) : HoldGestures{};
+  if (app.requests.painting_mode < std::size(painting_mode_names))
+    canvas.input.painting_mode = static_cast<PaintingMode>(app.requests.painting_mode);
+  canvas.input.selection_mode = app.requests.selection_combine;
   CanvasRoad road{session,
                   canvas.input,
                   placement,
                   app.status_text,
-                  [&app](std::string_view action, json::Value args) {
-                    return run_desktop_action(app, action, std::move(args));
+                  [&app](std::string_view action, json::Value args, std::optional<std::uint64_t> revision) {
+                    return run_desktop_action(app, action, std::move(args), revision);
                   },
                   [&app] { sync_brush_mirror(app); },
                   [&app] { return app.brush_mirror.foreground; },
-                  [&app] { return app.brush_mirror.opacity; }};
+                  [&app] { return app.brush_mirror.opacity; },
+                  [&app] { return gradient_road(app); }};
   RoutingFrame routing;
   routing.holds = holds;
   routing.locked = frame.canvas_lock;
@@ -196,7 +263,16 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   placement.zoom = view.zoom;
   upload_document_texture(canvas.texture, session.document, session.drawing_performance.display,
                           app.environment.windows.textures(), app.clock());
+  SelectionPreviewFrame preview{session.document.selection.current,
+                                 application::current_selection_display(session),
+                                 app.environment.windows.textures(),
+                                 app.environment.capture_threads,
+                                 &app.environment.windows.waker(),
+                                 &app.environment.main_window.repaints(),
+                                 0};
+  update_selection_preview(canvas.selection_preview, preview);
   draw_picture(app, palette, placement);
+  draw_cursor(app, palette, placement, hovered, frame.canvas_lock);
   if (!canvas.input.contact) push_view_changes(app);
 }
 

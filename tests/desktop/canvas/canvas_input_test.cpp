@@ -35,7 +35,7 @@ struct RoadFixture {
   std::string status;
   std::vector<std::pair<std::string, json::Value>> actions;
   CanvasRoad road{painting.session, input, placement, status,
-                  [this](std::string_view id, json::Value args) {
+                  [this](std::string_view id, json::Value args, std::optional<std::uint64_t>) {
                     actions.emplace_back(std::string(id), std::move(args));
                     return true;
                   },

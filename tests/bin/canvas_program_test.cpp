@@ -170,6 +170,28 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   EXPECT_EQ(shown(42, 32), over_checker(0x00000000u, 42, 32));
   EXPECT_EQ(shown(90, 60), over_checker(0x00000000u, 90, 60));
   EXPECT_EQ(shown(20, 20), over_checker(0x00000000u, 20, 20));
+
+  // Back to the brush: its outline (radius 6 at 100 %) follows the pointer.
+  ASSERT_TRUE(call(endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "brush"}}).ok());
+  const auto outline_at = [&](int x, int y) -> Result<RgbaImage, std::string> {
+    auto moved = session->xdotool(
+        {"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
+    if (!moved.ok()) return fail(std::string("xdotool failed"));
+    std::this_thread::sleep_for(300ms);
+    return session->screenshot();
+  };
+  auto first = outline_at(20, 100);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_TRUE(write_png(folder / "brush-outline.png", *first).ok());
+  auto second = outline_at(170, 100);
+  ASSERT_TRUE(second.ok()) << second.error();
+  const auto at = [&](const RgbaImage& image, int x, int y) {
+    return image.pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
+  };
+  EXPECT_NE(at(*first, 26, 100), over_checker(0x00000000u, 26, 100));
+  EXPECT_EQ(at(*first, 20, 100), over_checker(0x00000000u, 20, 100));
+  EXPECT_EQ(at(*second, 26, 100), over_checker(0x00000000u, 26, 100));
+  EXPECT_NE(at(*second, 176, 100), over_checker(0x00000000u, 176, 100));
 }
 
 TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {

@@ -15,6 +15,7 @@
 #include "common/json/json.h"
 #include "desktop/app/brush_mirror.h"
 #include "desktop/app/recent_colors.h"
+#include "desktop/canvas/gestures/brush_adjust.h"
 #include "desktop/canvas/gestures/canvas_movement.h"
 #include "desktop/canvas/gestures/gradient_drag.h"
 #include "desktop/canvas/gestures/selection_gesture.h"
@@ -79,6 +80,7 @@ struct CanvasInputState {
   std::optional<SelectionGesture> selection_shape;
   std::optional<CanvasMovement> movement;
   GradientDrag gradient;
+  BrushAdjustState brush_adjust;
 };
 
 // Where the document lies this frame.

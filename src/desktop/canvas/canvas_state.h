@@ -5,7 +5,6 @@
 
 #include "desktop/canvas/canvas_input.h"
 #include "desktop/canvas/document_texture.h"
-#include "desktop/canvas/gestures/brush_adjust.h"
 #include "desktop/canvas/overlays/selection_preview.h"
 #include "desktop/canvas/overlays/tip_bitmap_outline.h"
 
@@ -17,7 +16,6 @@ struct CanvasState {
   DocumentTextureSlot texture;
   SelectionPreviewCache selection_preview;
   TipOutlineCache tip_outline;
-  BrushAdjustState brush_adjust;
 };
 
 }  // namespace tavelu::desktop

@@ -13,6 +13,8 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_palette.h"
 #include "desktop/canvas/canvas_routing.h"
+#include "desktop/canvas/gestures/canvas_gestures.h"
+#include "desktop/canvas/overlays/brush_adjust_hud.h"
 #include "desktop/canvas/overlays/brush_cursor.h"
 #include "desktop/canvas/overlays/canvas_overlays.h"
 #include "desktop/canvas/view_bar.h"
@@ -115,7 +117,20 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
 void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
                  bool locked) {
   const CanvasInputState& input = app.canvas.input;
-  if (locked || app.canvas.brush_adjust.phase == BrushAdjustPhase::live) return;
+  if (locked) return;
+  if (input.brush_adjust.phase == BrushAdjustPhase::live) {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+    const CursorView view{placement.image.min, placement.zoom, placement.mirror, placement.document};
+    draw_brush_cursor(draw, app.canvas.tip_outline, app.session().parameters, view, input.brush_adjust.anchor,
+                      input.brush_adjust.live.radius * placement.zoom);
+    const configuration::Appearance& look = app.settings.ui;
+    const HudLook hud{palette, look.font_size, look.corner_radius,
+                      HudSpacing{std::max(look.panel_padding, 3.0f), std::max(look.item_spacing, 2.0f)}};
+    draw_brush_adjust_hud(draw, input.brush_adjust, placement.zoom, hud, placement.canvas);
+    draw.PopClipRect();
+    return;
+  }
   std::optional<ViewPoint> at;
   if (input.straight.state != StraightLine::State::off)
     at = document_to_screen(input.straight.last, placement.image, placement.zoom, placement.document,
@@ -246,6 +261,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                        [code](ui::Key key) { return ui::virtual_key_code(key) == code; });
   };
   routing.hovered = hovered;
+  routing.control_height = look.control_height;
   // Whatever a sync after an action copied, the canvas's own view edits of
   // this frame stand.
   store_view_copy(app, view);
@@ -256,6 +272,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     store_view_copy(app, view);
   }
   if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
+  keep_brush_adjust(road, frame.canvas_lock);
 
   // The texture, then the picture.
   view = view_copy(app);

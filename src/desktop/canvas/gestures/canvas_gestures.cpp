@@ -5,6 +5,7 @@
 #include "application/session/canvas_state_sources.h"
 #include "application/session/painting_session.h"
 #include "common/action_error.h"
+#include "common/text_key.h"
 #include "desktop/canvas/click_tools.h"
 #include "engine/contact/paint_admission.h"
 #include "engine/edits/layer_selection.h"
@@ -59,7 +60,7 @@ void press_selection_shape(CanvasRoad& road, const PressInput& press, ViewPoint 
     input.contact = true;
     switch (polygon_click(*input.selection_shape, position, press.time, road.placement.zoom)) {
       case PolygonClick::added: return;
-      case PolygonClick::refused: road.status = "Polygon selection is limited to 4096 points"; return;
+      case PolygonClick::refused: road.status = tr_key("Polygon selection is limited to 4096 points"); return;
       case PolygonClick::closes: finish_selection_shape(road); return;
     }
   }
@@ -117,7 +118,7 @@ bool begin_canvas_movement(CanvasRoad& road, ViewPoint position) {
   }
   if (!linked.value() && !has_raster_masks(document)) end_canvas_contact(road);
   if (!std::isfinite(position.x) || !std::isfinite(position.y)) {
-    road.status = "Invalid movement position";
+    road.status = tr_key("Invalid movement position");
     return false;
   }
   auto target = movement_paint_target(road.session);
@@ -165,7 +166,7 @@ void finish_canvas_movement(CanvasRoad& road) {
   input.movement.reset();
   input.contact = false;
   if (movement.document_identity != road.session.document.identity || movement.revision != road.session.revision) {
-    road.status = "Document changed; movement cancelled";
+    road.status = tr_key("Document changed; movement cancelled");
     return;
   }
   std::optional<json::Value> args = movement_arguments(movement);
@@ -228,6 +229,63 @@ bool release_canvas_gesture(CanvasRoad& road, ViewPoint screen, bool shift) {
   }
   finish_gradient_drag(road);
   return true;
+}
+
+bool begin_brush_adjust(CanvasRoad& road, std::uint8_t button, ViewPoint screen, float scale, bool locked) {
+  CanvasInputState& input = road.input;
+  const auto brush = static_cast<std::uint8_t>(engine::ToolKind::brush);
+  const auto eraser = static_cast<std::uint8_t>(engine::ToolKind::eraser);
+  if (input.painting_mode != PaintingMode::brush || (input.tool_copy != brush && input.tool_copy != eraser) || locked)
+    return false;
+  const bool pen_contact_elsewhere = button != no_contact_button && input.pen_contact;
+  if (input.contact || pen_contact_elsewhere || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return true;
+  if (button != no_contact_button) input.mouse_hover.reset();
+  BrushAdjustState& adjust = input.brush_adjust;
+  adjust.document_identity = road.session.document.identity;
+  adjust.revision = road.session.revision;
+  adjust.anchor = screen;
+  adjust.start = BrushAdjustValues{road.session.parameters.radius, road.session.parameters.hardness};
+  adjust.live = adjust.start;
+  adjust.scale = std::max(scale, 1.0f);
+  adjust.button = button;
+  adjust.phase = canvas_idle_for_brush_adjust(road) ? BrushAdjustPhase::live : BrushAdjustPhase::ended;
+  return true;
+}
+
+bool canvas_idle_for_brush_adjust(const CanvasRoad& road) {
+  return !road.session.contact.active() && !road.input.contact && !road.input.stroke;
+}
+
+void update_brush_adjust(CanvasRoad& road, ViewPoint screen) {
+  BrushAdjustState& adjust = road.input.brush_adjust;
+  if (adjust.phase != BrushAdjustPhase::live) return;
+  adjust.live = brush_adjust_values(adjust.start, adjust.anchor, screen, adjust.scale);
+}
+
+void keep_brush_adjust(CanvasRoad& road, bool locked) {
+  BrushAdjustState& adjust = road.input.brush_adjust;
+  if (locked) adjust = BrushAdjustState{};
+  if (adjust.phase != BrushAdjustPhase::live) return;
+  const engine::Parameters& brush = road.session.parameters;
+  if (!canvas_idle_for_brush_adjust(road) || adjust.document_identity != road.session.document.identity ||
+      adjust.revision != road.session.revision || brush.radius != adjust.start.radius ||
+      brush.hardness != adjust.start.hardness)
+    adjust.phase = BrushAdjustPhase::ended;
+}
+
+void finish_brush_adjust(CanvasRoad& road, ViewPoint screen) {
+  BrushAdjustState adjust = road.input.brush_adjust;
+  road.input.brush_adjust = BrushAdjustState{};
+  const engine::Parameters& brush = road.session.parameters;
+  if (adjust.phase != BrushAdjustPhase::live || !std::isfinite(screen.x) || !std::isfinite(screen.y) ||
+      !canvas_idle_for_brush_adjust(road) || adjust.document_identity != road.session.document.identity ||
+      adjust.revision != road.session.revision || brush.radius != adjust.start.radius ||
+      brush.hardness != adjust.start.hardness)
+    return;
+  std::optional<json::Value> args =
+      brush_adjust_arguments(adjust.start, brush_adjust_values(adjust.start, adjust.anchor, screen, adjust.scale));
+  if (!args) return;
+  if (run(road, "brush.set", std::move(*args), adjust.revision) && road.sync_from_session) road.sync_from_session();
 }
 
 }  // namespace tavelu::desktop

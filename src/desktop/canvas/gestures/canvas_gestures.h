@@ -29,6 +29,20 @@ void finish_canvas_movement(CanvasRoad& road);
 void begin_gradient_drag(CanvasRoad& road, ViewPoint position);
 void finish_gradient_drag(CanvasRoad& road);
 
+// The brush adjust hold's press (`button` 255 for the pen): false when the
+// canvas does not take it (another tool, the canvas locked); a press taken
+// while busy starts nothing.
+bool begin_brush_adjust(CanvasRoad& road, std::uint8_t button, ViewPoint screen, float scale, bool locked);
+// Nothing holds the canvas: no session contact, canvas contact or stroke.
+bool canvas_idle_for_brush_adjust(const CanvasRoad& road);
+void update_brush_adjust(CanvasRoad& road, ViewPoint screen);
+// Each frame: a locked canvas closes the drag; a busy canvas, another
+// document or revision, or a brush changed elsewhere ends a live one.
+void keep_brush_adjust(CanvasRoad& road, bool locked);
+// Closes the drag and sends brush.set with the final radius and hardness
+// when the drag stayed live and the brush and document are unchanged.
+void finish_brush_adjust(CanvasRoad& road, ViewPoint screen);
+
 // Drag samples of whichever gesture runs; false when none does.
 bool drag_canvas_gesture(CanvasRoad& road, ViewPoint screen, bool shift);
 // The release of a gesture; false when none runs.

@@ -11,6 +11,7 @@
 #include "application/builtin_session.h"
 #include "application/session/executor.h"
 #include "desktop/canvas/canvas_routing.h"
+#include "desktop/canvas/gestures/canvas_gestures.h"
 #include "engine/selection/selection_bounds.h"
 
 namespace tavelu::desktop {
@@ -151,6 +152,53 @@ TEST(CanvasGestureRoad, SelectionMovementWithoutASelectionIsRefused) {
   f.drag({150, 100}, {170, 100});
   EXPECT_TRUE(f.sent.empty());
   EXPECT_NE(f.status.find("movement: "), std::string::npos) << f.status;
+}
+
+TEST(CanvasGestureRoad, ABrushAdjustPenDragSetsRadiusAndHardnessOnce) {
+  GestureFixture f;
+  f.painting.ok("brush.set", json::Value{{"radius", 8.0}, {"hardness", 0.5}});
+  const std::uint64_t revision = f.painting.session.revision;
+  RoutingFrame frame;
+  frame.holds.brush_adjust = true;
+  frame.control_height = 26.0f;
+  // 10.2 × scale right and 3.2 × scale up: radius 200, hardness 1.
+  const float right = 150 + 10.2f * 26.0f;
+  const float up = 100 - 3.2f * 26.0f;
+  const std::vector<PenSample> samples = {PenSample{150, 100, 0.5f, 10, PenPhase::down, 0},
+                                          PenSample{200, 90, 0.5f, 20, PenPhase::move, 0},
+                                          PenSample{right, up, 0.5f, 30, PenPhase::move, 0}};
+  route_pen_samples(f.road, frame, samples);
+  EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::live);
+  EXPECT_EQ(f.input.brush_adjust.live, (BrushAdjustValues{200.0f, 1.0f}));
+  EXPECT_TRUE(f.sent.empty());
+  EXPECT_FALSE(f.painting.session.contact.active());
+  const std::vector<PenSample> up_sample = {PenSample{right, up, 0.5f, 40, PenPhase::up, 0}};
+  route_pen_samples(f.road, frame, up_sample);
+  ASSERT_EQ(f.sent.size(), 1u) << f.status;
+  EXPECT_EQ(f.sent[0].action, "brush.set");
+  EXPECT_EQ(f.sent[0].revision, revision);
+  EXPECT_EQ(f.sent[0].args, (json::Value{{"radius", 200.0f}, {"hardness", 1.0f}}));
+  EXPECT_EQ(f.painting.session.parameters.radius, 200.0f);
+  EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::none);
+}
+
+TEST(CanvasGestureRoad, ABrushAdjustClickOrAChangedBrushSendsNothing) {
+  GestureFixture f;
+  RoutingFrame frame;
+  frame.holds.brush_adjust = true;
+  const std::vector<PenSample> click = {PenSample{150, 100, 1, 10, PenPhase::down, 0},
+                                        PenSample{155, 96, 1, 20, PenPhase::up, 0}};
+  route_pen_samples(f.road, frame, click);
+  EXPECT_TRUE(f.sent.empty());
+  const std::vector<PenSample> down = {PenSample{150, 100, 1, 10, PenPhase::down, 0},
+                                       PenSample{350, 100, 1, 20, PenPhase::move, 0}};
+  route_pen_samples(f.road, frame, down);
+  f.painting.ok("brush.set", json::Value{{"radius", 3.0}});
+  keep_brush_adjust(f.road, false);
+  EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::ended);
+  const std::vector<PenSample> up = {PenSample{350, 100, 1, 30, PenPhase::up, 0}};
+  route_pen_samples(f.road, frame, up);
+  EXPECT_TRUE(f.sent.empty());
 }
 
 }  // namespace

@@ -173,25 +173,43 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
 
   // Back to the brush: its outline (radius 6 at 100 %) follows the pointer.
   ASSERT_TRUE(call(endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "brush"}}).ok());
-  const auto outline_at = [&](int x, int y) -> Result<RgbaImage, std::string> {
-    auto moved = session->xdotool(
-        {"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
-    if (!moved.ok()) return fail(std::string("xdotool failed"));
-    std::this_thread::sleep_for(300ms);
-    return session->screenshot();
-  };
-  auto first = outline_at(20, 100);
-  ASSERT_TRUE(first.ok()) << first.error();
-  ASSERT_TRUE(write_png(folder / "brush-outline.png", *first).ok());
-  auto second = outline_at(170, 100);
-  ASSERT_TRUE(second.ok()) << second.error();
   const auto at = [&](const RgbaImage& image, int x, int y) {
     return image.pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
   };
+  // The screen once the pointer is at (x, y) and document pixel (dx, dy)
+  // no longer shows the bare checker (frames follow the pointer shortly).
+  const auto outline_at = [&](int x, int y, int dx, int dy) -> Result<RgbaImage, std::string> {
+    auto moved = session->xdotool(
+        {"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
+    if (!moved.ok()) return fail(std::string("xdotool failed"));
+    Result<RgbaImage, std::string> shot = fail(std::string("no screenshot"));
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      std::this_thread::sleep_for(100ms);
+      shot = session->screenshot();
+      if (!shot.ok()) return shot;
+      if (at(*shot, dx, dy) != over_checker(0x00000000u, dx, dy)) break;
+    }
+    return shot;
+  };
+  auto first = outline_at(20, 100, 26, 100);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_TRUE(write_png(folder / "brush-outline.png", *first).ok());
+  auto second = outline_at(170, 100, 176, 100);
+  ASSERT_TRUE(second.ok()) << second.error();
   EXPECT_NE(at(*first, 26, 100), over_checker(0x00000000u, 26, 100));
   EXPECT_EQ(at(*first, 20, 100), over_checker(0x00000000u, 20, 100));
   EXPECT_EQ(at(*second, 26, 100), over_checker(0x00000000u, 26, 100));
   EXPECT_NE(at(*second, 176, 100), over_checker(0x00000000u, 176, 100));
+
+  // The eyedropper shows its loupe up and to the right of the pointer.
+  ASSERT_TRUE(call(endpoint, "tool.select", json::Value{{"tool", "picker"}}).ok());
+  auto loupe = outline_at(60, 100, 110, 60);
+  ASSERT_TRUE(loupe.ok()) << loupe.error();
+  ASSERT_TRUE(write_png(folder / "eyedropper-loupe.png", *loupe).ok());
+  std::uint32_t changed = 0;
+  for (int y = 20; y < 80; ++y)
+    for (int x = 85; x < 140; ++x) changed += at(*loupe, x, y) != over_checker(0x00000000u, x, y) ? 1u : 0u;
+  EXPECT_GT(changed, 1000u);
 }
 
 TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {

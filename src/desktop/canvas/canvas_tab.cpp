@@ -17,6 +17,7 @@
 #include "desktop/canvas/overlays/brush_adjust_hud.h"
 #include "desktop/canvas/overlays/brush_cursor.h"
 #include "desktop/canvas/overlays/canvas_overlays.h"
+#include "desktop/canvas/overlays/eyedropper_loupe.h"
 #include "desktop/canvas/view_bar.h"
 #include "ui/widgets/virtual_key_code.h"
 #include "windowing/window_system.h"
@@ -114,8 +115,31 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
 
 // The brush outline where the next dab would land, while a painting tool
 // is over the canvas.
+void draw_loupe(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, ViewPoint at) {
+  const engine::Document& document = app.session().document;
+  const configuration::Appearance& look = app.settings.ui;
+  LoupeInput loupe;
+  loupe.display = document.display.composite;
+  loupe.width = document.width;
+  loupe.height = document.height;
+  loupe.stale = document.display.pending_bounds.has_value() || document.display.render_error.has_value() ||
+                document.display.upload.count != 0;
+  loupe.image_min = placement.image.min;
+  loupe.zoom = placement.zoom;
+  loupe.mirror = placement.mirror;
+  loupe.brush_colour = app.brush_mirror.foreground;
+  loupe.palette = palette;
+  loupe.metrics = LoupeMetrics{look.panel_padding, look.item_spacing, look.control_height, 0, 0};
+  loupe.small_font_size = look.small_font_size;
+  loupe.corner_radius = look.corner_radius;
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+  show_eyedropper_loupe(draw, loupe, at);
+  draw.PopClipRect();
+}
+
 void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
-                 bool locked) {
+                 bool locked, const HoldGestures& holds) {
   const CanvasInputState& input = app.canvas.input;
   if (locked) return;
   if (input.brush_adjust.phase == BrushAdjustPhase::live) {
@@ -142,6 +166,16 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   if (!at || !placement.canvas.contains(*at) || (!hovered && !input.pen_hover)) return;
   const auto brush = static_cast<std::uint8_t>(engine::ToolKind::brush);
   const auto eraser = static_cast<std::uint8_t>(engine::ToolKind::eraser);
+  const bool colour_mode = input.painting_mode == PaintingMode::brush || input.painting_mode == PaintingMode::fill ||
+                           input.painting_mode == PaintingMode::gradient;
+  const bool eyedropper = input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::picker) ||
+                          (holds.pick && colour_mode && !input.pointer);
+  if (eyedropper) {
+    if (app.settings.ui.eyedropper_preview && !app.session().contact.active() && !input.contact &&
+        !input.gradient.active)
+      draw_loupe(app, palette, placement, *at);
+    return;
+  }
   if (input.painting_mode != PaintingMode::brush || (input.tool_copy != brush && input.tool_copy != eraser)) return;
   if (input.pointer) return;
   const application::PaintingSession& session = app.session();
@@ -236,6 +270,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   if (app.requests.painting_mode < std::size(painting_mode_names))
     canvas.input.painting_mode = static_cast<PaintingMode>(app.requests.painting_mode);
   canvas.input.selection_mode = app.requests.selection_combine;
+  // The tool chosen elsewhere (toolbox, console) shows in the cursor at once.
+  if (!canvas.input.contact) canvas.input.tool_copy = static_cast<std::uint8_t>(session.tool_kind);
   CanvasRoad road{session,
                   canvas.input,
                   placement,
@@ -289,7 +325,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                                  0};
   update_selection_preview(canvas.selection_preview, preview);
   draw_picture(app, palette, placement);
-  draw_cursor(app, palette, placement, hovered, frame.canvas_lock);
+  draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds);
   if (!canvas.input.contact) push_view_changes(app);
 }
 

@@ -4,9 +4,15 @@
 // brush colour against the sampled one, and the sampled colour's text.
 // Nothing is drawn while the display buffer may be stale.
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+
+#include <imgui.h>
+
+#include "desktop/canvas/canvas_palette.h"
 
 #include "desktop/canvas/view_mapping.h"
 
@@ -43,5 +49,26 @@ std::optional<ViewRect> place_loupe_box(ViewRect area, ViewPoint pointer, float 
 // "#RRGGBB" of a display word 0xAARRGGBB with any alpha; none for alpha 0
 // (the loupe says "Transparent").
 std::optional<std::string> loupe_colour_text(std::uint32_t word);
+
+struct LoupeInput {
+  // The display words 0xAARRGGBB of the document, `width` per row.
+  std::span<const std::uint32_t> display;
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  // A render is pending or failed, or upload damage waits: the words may
+  // not be what the canvas shows.
+  bool stale = false;
+  ViewPoint image_min;
+  float zoom = 1.0f;
+  MirrorFlags mirror;
+  std::array<std::uint8_t, 3> brush_colour{};
+  CanvasPalette palette;
+  LoupeMetrics metrics;
+  float small_font_size = 11.0f;
+  float corner_radius = 4.0f;
+};
+
+// Draws the loupe for one frame inside the painter's clip, or nothing.
+void show_eyedropper_loupe(ImDrawList& painter, const LoupeInput& input, ViewPoint pointer);
 
 }  // namespace tavelu::desktop

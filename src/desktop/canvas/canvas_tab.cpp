@@ -18,6 +18,9 @@
 #include "desktop/canvas/overlays/brush_cursor.h"
 #include "desktop/canvas/overlays/canvas_overlays.h"
 #include "desktop/canvas/overlays/eyedropper_loupe.h"
+#include "desktop/canvas/overlays/symmetry_placement_hud.h"
+#include "desktop/canvas/gestures/symmetry_placement_gesture.h"
+#include "desktop/actions/symmetry_placement.h"
 #include "desktop/canvas/view_bar.h"
 #include "ui/widgets/virtual_key_code.h"
 #include "windowing/window_system.h"
@@ -106,6 +109,14 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
   // selection overlay, the transform handles, the liquify brush, the
   // gradient line with the cursors and the loupe, then the HUDs.
   const CanvasInputState& input = app.canvas.input;
+  const auto placing = app.actions.placement && !app.actions.placement->cancelled;
+  const engine::Parameters& brush = app.session().parameters;
+  const bool painting_tool = input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::brush) ||
+                             input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::eraser);
+  if (!placing && brush.symmetry != engine::Symmetry::off && input.painting_mode == PaintingMode::brush &&
+      painting_tool && !app.actions.dialogs.liquify)
+    draw_symmetry_axes(draw, placement, static_cast<std::uint8_t>(brush.symmetry), brush.symmetry_x,
+                       brush.symmetry_y, palette.accent, false);
   if (input.movement) draw_movement_overlay(draw, placement, *input.movement, palette, app.settings.ui.small_font_size);
   if (input.selection_shape) draw_selection_shape(draw, placement, *input.selection_shape);
   draw_selection_overlay(draw, placement, app.canvas.selection_preview);
@@ -141,7 +152,7 @@ void draw_loupe(App& app, const CanvasPalette& palette, const CanvasPlacement& p
 void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
                  bool locked, const HoldGestures& holds) {
   const CanvasInputState& input = app.canvas.input;
-  if (locked) return;
+  if (locked || (app.actions.placement && !app.actions.placement->cancelled)) return;
   if (input.brush_adjust.phase == BrushAdjustPhase::live) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
@@ -199,6 +210,74 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   }
   draw.PopClipRect();
   if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_None);
+}
+
+PlacementCanvas placement_canvas(const CanvasPlacement& placement, bool hovered, bool focused) {
+  return PlacementCanvas{placement.canvas, placement.image, placement.zoom, placement.document, placement.mirror,
+                         hovered, focused};
+}
+
+bool idle_for_placement(const App& app, bool locked) {
+  const CanvasInputState& input = app.canvas.input;
+  const application::PaintingSession& session = app.session();
+  const SymmetryPlacementStart& placement = *app.actions.placement;
+  return !locked && canvas_idle_for_placement(app) && !input.contact &&
+         !input.stroke && !input.pen_contact && !input.pointer &&
+         input.brush_adjust.phase == BrushAdjustPhase::none && !input.gradient.active && !input.movement &&
+         !input.selection_shape && placement.document_identity == session.document.identity &&
+         placement.revision == session.revision;
+}
+
+struct PlacementRouting {
+  std::vector<PenSample> pen_samples;
+  std::vector<ui::InputEvent> events;
+};
+
+// Pen samples and pointer events go to the placement first; what it does
+// not consume goes on to the canvas.
+PlacementRouting route_to_placement(App& app, const CanvasFrame& frame, bool hovered) {
+  PlacementRouting kept;
+  const CanvasPlacement& placement = app.canvas.placement;
+  const application::PaintingSession& session = app.session();
+  bool focused = true;
+  const auto feed = [&](PlacementEvent event, std::uint8_t button, ViewPoint at) {
+    const PlacementBrush brush{static_cast<std::uint8_t>(session.parameters.symmetry), session.parameters.symmetry_x,
+                               session.parameters.symmetry_y};
+    const bool idle = app.actions.placement && idle_for_placement(app, frame.canvas_lock);
+    PlacementOutcome outcome =
+        place_symmetry_on_canvas(app.actions.placement, event, button, at, placement_canvas(placement, hovered, focused),
+                                 brush, idle, session.document.identity, session.revision);
+    if (outcome.brush_set) run_desktop_action(app, "brush.set", std::move(*outcome.brush_set), outcome.revision);
+    return outcome.consumed;
+  };
+  const float scale = frame.pixels_per_point > 0.0f ? frame.pixels_per_point : 1.0f;
+  for (const PenSample& sample : frame.pen_samples) {
+    static constexpr PlacementEvent kinds[] = {PlacementEvent::down, PlacementEvent::move, PlacementEvent::up,
+                                               PlacementEvent::hover, PlacementEvent::cancel, PlacementEvent::leave};
+    const auto phase = static_cast<std::size_t>(sample.phase);
+    const PlacementEvent event = phase < std::size(kinds) ? kinds[phase] : PlacementEvent::cancel;
+    if (!feed(event, placement_pen_button, ViewPoint{sample.x / scale, sample.y / scale})) kept.pen_samples.push_back(sample);
+  }
+  if (frame.input == nullptr) return kept;
+  for (const ui::InputEvent& event : frame.input->events) {
+    bool consumed = false;
+    if (const auto* moved = std::get_if<ui::PointerMoved>(&event)) {
+      consumed = feed(PlacementEvent::move, placement_mouse_button, ViewPoint{moved->x, moved->y});
+    } else if (const auto* button = std::get_if<ui::PointerButtonEvent>(&event)) {
+      if (button->button == ui::PointerButton::secondary && button->pressed && app.actions.placement) {
+        cancel_symmetry_placement(app.actions.placement);
+        consumed = true;
+      } else if (button->button == ui::PointerButton::primary) {
+        consumed = feed(button->pressed ? PlacementEvent::down : PlacementEvent::up, placement_mouse_button,
+                        ViewPoint{button->x, button->y});
+      }
+    } else if (const auto* focus = std::get_if<ui::FocusEvent>(&event)) {
+      focused = focus->focused;
+      if (!focused) feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
+    }
+    if (!consumed) kept.events.push_back(event);
+  }
+  return kept;
 }
 
 }  // namespace
@@ -301,10 +380,21 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   // Whatever a sync after an action copied, the canvas's own view edits of
   // this frame stand.
   store_view_copy(app, view);
-  route_pen_samples(road, routing, frame.pen_samples);
+  std::span<const PenSample> pen_samples = frame.pen_samples;
+  std::span<const ui::InputEvent> events;
+  if (frame.input != nullptr) events = frame.input->events;
+  PlacementRouting left_over;
+  if (app.actions.placement) {
+    keep_symmetry_placement(app.actions.placement, placement_canvas(placement, hovered, true),
+                            idle_for_placement(app, frame.canvas_lock) || app.actions.placement->dragging_button);
+    left_over = route_to_placement(app, frame, hovered);
+    pen_samples = left_over.pen_samples;
+    events = left_over.events;
+  }
+  route_pen_samples(road, routing, pen_samples);
   if (frame.input != nullptr) {
     view = view_copy(app);
-    route_pointer_events(road, routing, view, frame.input->events);
+    route_pointer_events(road, routing, view, events);
     store_view_copy(app, view);
   }
   if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
@@ -326,6 +416,21 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   update_selection_preview(canvas.selection_preview, preview);
   draw_picture(app, palette, placement);
   draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds);
+  if (app.actions.placement && !app.actions.placement->cancelled) {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+    const PlacementHudLook hud{palette,
+                               look.font_size,
+                               look.small_font_size,
+                               look.corner_radius,
+                               std::max(look.panel_padding, 3.0f),
+                               std::max(look.item_spacing, 2.0f)};
+    std::optional<float> pointer_y;
+    if (hovered && ImGui::IsMousePosValid()) pointer_y = ImGui::GetIO().MousePos.y;
+    draw_symmetry_placement_hud(draw, placement, *app.actions.placement, hud, pointer_y);
+    draw.PopClipRect();
+    if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow);
+  }
   if (!canvas.input.contact) push_view_changes(app);
 }
 

@@ -210,6 +210,25 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   for (int y = 20; y < 80; ++y)
     for (int x = 85; x < 140; ++x) changed += at(*loupe, x, y) != over_checker(0x00000000u, x, y) ? 1u : 0u;
   EXPECT_GT(changed, 1000u);
+
+  // Symmetry placement: the candidate axis follows the pointer and a click
+  // puts the brush's vertical axis there.
+  ASSERT_TRUE(call(endpoint, "tool.select", json::Value{{"tool", "brush"}}).ok());
+  ASSERT_TRUE(call(endpoint, "brush.symmetry.place", json::Value::object()).ok());
+  auto placing = outline_at(150, 60, 150, 100);
+  ASSERT_TRUE(placing.ok()) << placing.error();
+  ASSERT_TRUE(write_png(folder / "symmetry-placement.png", *placing).ok());
+  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
+  json::Value brush;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    auto answer = call(endpoint, "brush.set", json::Value::object());
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    brush = (*answer)["result"];
+    if (brush.value("symmetry", "") == "vertical") break;
+  }
+  EXPECT_EQ(brush.value("symmetry", ""), "vertical") << brush.dump();
+  EXPECT_NEAR(brush.value("symmetry_x", 0.0), 0.75, 1e-6) << brush.dump();
 }
 
 TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {

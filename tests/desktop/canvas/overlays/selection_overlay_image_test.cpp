@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "desktop/canvas/overlays/selection_overlay_image.h"
+#include "reference_script.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -130,6 +132,46 @@ TEST(SelectionOverlayImage, TheImageCarriesItsPlaneAndMode) {
   EXPECT_EQ(image.selection, selection);
   EXPECT_EQ(image.display, SelectionDisplay::overlay);
   EXPECT_EQ(image.rgba.size(), 4u * 4u * 4u);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+std::vector<std::uint8_t> from_hex(const std::string& text) {
+  std::vector<std::uint8_t> bytes(text.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<std::uint8_t>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+  return bytes;
+}
+
+TEST(SelectionOverlayReference, EqualsTheNumPyTranscriptionForReducedAndFullSizePlanes) {
+  // Uneven blocks both ways, an exact quarter, a thin strip, a plane at its own size.
+  const std::string cases =
+      R"([{"width":1500,"height":700,"seed":3,"mode":"outline"},{"width":1500,"height":700,"seed":3,"mode":"overlay"},)"
+      R"({"width":2048,"height":1030,"seed":4,"mode":"outline"},{"width":4096,"height":100,"seed":5,"mode":"overlay"},)"
+      R"({"width":300,"height":200,"seed":6,"mode":"outline"},{"width":300,"height":200,"seed":6,"mode":"overlay"}])";
+  const auto references =
+      testing::reference_json_lines("tests/desktop/canvas/overlays/selection_overlay_reference.py '" + cases + "'");
+  ASSERT_EQ(references.size(), 6u);
+  for (const auto& reference : references) {
+    const std::uint64_t width = reference["width"];
+    const std::uint64_t height = reference["height"];
+    const std::string mode = reference["mode"];
+    const SelectionOverlayImage image = render_selection_overlay_image(
+        plane(width, height, from_hex(reference["plane"])),
+        mode == "overlay" ? SelectionDisplay::overlay : SelectionDisplay::outline);
+    ASSERT_EQ(image.size, (OverlaySize{reference["image_width"], reference["image_height"]})) << width << "x" << height;
+    const std::vector<std::uint8_t> expected = from_hex(reference["rgba"]);
+    ASSERT_EQ(image.rgba.size(), expected.size());
+    std::size_t differing = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      if (image.rgba[i] != expected[i] && differing++ == 0) first = i;
+    EXPECT_EQ(differing, 0u) << width << "x" << height << " " << mode << ", first at texel " << first / 4;
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The canvas of the desktop program on a virtual X screen: a drag paints a
 // stroke, the document at 100 % on whole pixels shows exactly the canvas's
 // own picture over the checker, and the view bar's Zoom In and Fit to
-// Window change what is shown.
+// Window change what is shown; a rectangle drag selects and the selection's
+// dashed outline shows.
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,156 @@ json::Value view_now(const fs::path& endpoint) {
   return answer ? (*answer)["result"] : json::Value();
 }
 
+// Where the document lies on screen at 100 % on whole pixels, found from
+// the backdrop around it.
+struct PlacedDocument {
+  int image_x = 0;
+  int image_y = 0;
+  int canvas_bottom = 0;
+  int canvas_right = 0;
+};
+
+Result<PlacedDocument, std::string> place_document_at_100(XvfbSession& session, const XWindowGeometry& frame,
+                                                          const fs::path& endpoint) {
+  if (!call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}).ok())
+    return fail(std::string("view.set failed"));
+  std::this_thread::sleep_for(300ms);
+  auto layout = session.screenshot();
+  if (!layout.ok()) return fail(layout.error());
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x)
+      if (layout->pixel(static_cast<std::uint32_t>(frame.x + x), static_cast<std::uint32_t>(frame.y + y)) ==
+          backdrop_colour) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+      }
+  if (x1 <= x0) return fail(std::string("no canvas backdrop on screen"));
+  const double left = (x0 + x1) / 2.0 - document_width / 2.0;
+  const double top = (y0 + y1) / 2.0 - document_height / 2.0;
+  const double pan_x = std::floor(left) - left;
+  const double pan_y = std::floor(top) - top;
+  if (!call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", pan_x}, {"pan_y", pan_y}, {"fit", false}}).ok())
+    return fail(std::string("view.set failed"));
+  return PlacedDocument{frame.x + static_cast<int>(std::floor(left)), frame.y + static_cast<int>(std::floor(top)),
+                        frame.y + y1, frame.x + x1};
+}
+
+TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-canvas-selection");
+  const fs::path config = folder / "C";
+  const fs::path endpoint = config / "session.json";
+  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
+  ASSERT_TRUE(window.has_value());
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(endpoint));
+  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok());
+  const auto placed = place_document_at_100(*session, *frame, endpoint);
+  ASSERT_TRUE(placed.ok()) << placed.error();
+  ASSERT_TRUE(call(endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "selection_rectangle"}}).ok());
+  std::this_thread::sleep_for(200ms);
+
+  // From document (40, 30) to (140, 90).
+  ASSERT_TRUE(session->drag({placed->image_x + 40, placed->image_y + 30}, {placed->image_x + 140, placed->image_y + 90}, 12)
+                  .ok());
+  bool active = false;
+  for (int attempt = 0; attempt < 50 && !active; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    auto state = call(endpoint, "canvas.state", json::Value::object());
+    ASSERT_TRUE(state.ok()) << state.error();
+    active = (*state)["result"]["selection"]["active"] == true;
+  }
+  ASSERT_TRUE(active) << "no selection after the drag";
+
+  // The edge in 4-pixel dashes of white and black, the inside untouched.
+  std::this_thread::sleep_for(300ms);
+  auto screen = session->screenshot();
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  ASSERT_TRUE(write_png(folder / "selection-ants.png", *screen).ok());
+  const auto shown = [&](int x, int y) {
+    return screen->pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
+  };
+  // The bounds are the edge's: dashes at (40, 30) and (139, 89), none
+  // just outside. Dash phase: ⌊x / 4⌋ + ⌊y / 4⌋ even is white; (40, 30)
+  // gives 10 + 7.
+  EXPECT_EQ(shown(40, 30), 0x000000FFu);
+  EXPECT_EQ(shown(39, 30), over_checker(0x00000000u, 39, 30));
+  EXPECT_EQ(shown(140, 89), over_checker(0x00000000u, 140, 89));
+  EXPECT_EQ(shown(40, 32), 0xFFFFFFFFu);
+  EXPECT_EQ(shown(44, 30), 0xFFFFFFFFu);
+  EXPECT_EQ(shown(139, 89), 0xFFFFFFFFu);
+  EXPECT_EQ(shown(139, 87), 0x000000FFu);
+  EXPECT_EQ(shown(42, 32), over_checker(0x00000000u, 42, 32));
+  EXPECT_EQ(shown(90, 60), over_checker(0x00000000u, 90, 60));
+  EXPECT_EQ(shown(20, 20), over_checker(0x00000000u, 20, 20));
+
+  // Back to the brush: its outline (radius 6 at 100 %) follows the pointer.
+  ASSERT_TRUE(call(endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "brush"}}).ok());
+  const auto at = [&](const RgbaImage& image, int x, int y) {
+    return image.pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
+  };
+  // The screen once the pointer is at (x, y) and document pixel (dx, dy)
+  // no longer shows the bare checker (frames follow the pointer shortly).
+  const auto outline_at = [&](int x, int y, int dx, int dy) -> Result<RgbaImage, std::string> {
+    auto moved = session->xdotool(
+        {"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
+    if (!moved.ok()) return fail(std::string("xdotool failed"));
+    Result<RgbaImage, std::string> shot = fail(std::string("no screenshot"));
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      std::this_thread::sleep_for(100ms);
+      shot = session->screenshot();
+      if (!shot.ok()) return shot;
+      if (at(*shot, dx, dy) != over_checker(0x00000000u, dx, dy)) break;
+    }
+    return shot;
+  };
+  auto first = outline_at(20, 100, 26, 100);
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_TRUE(write_png(folder / "brush-outline.png", *first).ok());
+  auto second = outline_at(170, 100, 176, 100);
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_NE(at(*first, 26, 100), over_checker(0x00000000u, 26, 100));
+  EXPECT_EQ(at(*first, 20, 100), over_checker(0x00000000u, 20, 100));
+  EXPECT_EQ(at(*second, 26, 100), over_checker(0x00000000u, 26, 100));
+  EXPECT_NE(at(*second, 176, 100), over_checker(0x00000000u, 176, 100));
+
+  // The eyedropper shows its loupe up and to the right of the pointer.
+  ASSERT_TRUE(call(endpoint, "tool.select", json::Value{{"tool", "picker"}}).ok());
+  auto loupe = outline_at(60, 100, 110, 60);
+  ASSERT_TRUE(loupe.ok()) << loupe.error();
+  ASSERT_TRUE(write_png(folder / "eyedropper-loupe.png", *loupe).ok());
+  std::uint32_t changed = 0;
+  for (int y = 20; y < 80; ++y)
+    for (int x = 85; x < 140; ++x) changed += at(*loupe, x, y) != over_checker(0x00000000u, x, y) ? 1u : 0u;
+  EXPECT_GT(changed, 1000u);
+
+  // Symmetry placement: the candidate axis follows the pointer and a click
+  // puts the brush's vertical axis there.
+  ASSERT_TRUE(call(endpoint, "tool.select", json::Value{{"tool", "brush"}}).ok());
+  ASSERT_TRUE(call(endpoint, "brush.symmetry.place", json::Value::object()).ok());
+  auto placing = outline_at(150, 60, 150, 100);
+  ASSERT_TRUE(placing.ok()) << placing.error();
+  ASSERT_TRUE(write_png(folder / "symmetry-placement.png", *placing).ok());
+  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
+  json::Value brush;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    std::this_thread::sleep_for(50ms);
+    auto answer = call(endpoint, "brush.set", json::Value::object());
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    brush = (*answer)["result"];
+    if (brush.value("symmetry", "") == "vertical") break;
+  }
+  EXPECT_EQ(brush.value("symmetry", ""), "vertical") << brush.dump();
+  EXPECT_NEAR(brush.value("symmetry_x", 0.0), 0.75, 1e-6) << brush.dump();
+}
+
 TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   const fs::path folder = desktop_test_folder(folders, "desktop-canvas");
   const fs::path config = folder / "C";
@@ -95,34 +246,10 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   ASSERT_TRUE(frame.has_value());
 
   ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok());
-  ASSERT_TRUE(call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}).ok());
-  // Where the canvas lies in the dock: the backdrop's extent around the
-  // small document, the view bar strip under it.
-  std::this_thread::sleep_for(300ms);
-  auto layout = session->screenshot();
-  ASSERT_TRUE(layout.ok()) << layout.error();
-  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
-  for (int y = 0; y < frame->height; ++y)
-    for (int x = 0; x < frame->width; ++x)
-      if (layout->pixel(static_cast<std::uint32_t>(frame->x + x), static_cast<std::uint32_t>(frame->y + y)) ==
-          backdrop_colour) {
-        x0 = std::min(x0, x);
-        y0 = std::min(y0, y);
-        x1 = std::max(x1, x + 1);
-        y1 = std::max(y1, y + 1);
-      }
-  ASSERT_GT(x1, x0) << "no canvas backdrop on screen";
-  // 100 %, with the image's corner on a whole pixel.
-  const double centre_x = (x0 + x1) / 2.0;
-  const double centre_y = (y0 + y1) / 2.0;
-  const double left = centre_x - document_width / 2.0;
-  const double top = centre_y - document_height / 2.0;
-  const double pan_x = std::floor(left) - left;
-  const double pan_y = std::floor(top) - top;
-  ASSERT_TRUE(call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", pan_x}, {"pan_y", pan_y}, {"fit", false}})
-                  .ok());
-  const int image_x = frame->x + static_cast<int>(std::floor(left));
-  const int image_y = frame->y + static_cast<int>(std::floor(top));
+  const auto placed = place_document_at_100(*session, *frame, endpoint);
+  ASSERT_TRUE(placed.ok()) << placed.error();
+  const int image_x = placed->image_x;
+  const int image_y = placed->image_y;
 
   auto before = snapshot(endpoint, folder);
   ASSERT_TRUE(before.ok()) << before.error();
@@ -146,7 +273,9 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
     }
   EXPECT_GT(partial, 0u) << "the stroke has soft edges to compare";
 
-  // The screen shows the snapshot over the checker, pixel for pixel.
+  // The screen shows the snapshot over the checker, pixel for pixel, once
+  // the brush outline has left with the pointer.
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + 2), std::to_string(frame->y + 2)}).ok());
   std::this_thread::sleep_for(300ms);
   auto screen = session->screenshot();
   ASSERT_TRUE(screen.ok()) << screen.error();
@@ -162,8 +291,8 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
 
   // Zoom In, then Fit to Window, through the view bar.
   // The strip's buttons counted from the canvas's right edge.
-  const int bar_y = frame->y + y1 + 14;
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + x1 - 76), std::to_string(bar_y), "click", "1"}).ok());
+  const int bar_y = placed->canvas_bottom + 14;
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(placed->canvas_right - 76), std::to_string(bar_y), "click", "1"}).ok());
   json::Value view;
   for (int attempt = 0; attempt < 50; ++attempt) {
     std::this_thread::sleep_for(50ms);
@@ -177,7 +306,7 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   ASSERT_TRUE(write_png(folder / "canvas-zoomed.png", *zoomed).ok());
   EXPECT_NE(zoomed->rgba, screen->rgba);
 
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + x1 - 355), std::to_string(bar_y), "click", "1"}).ok());
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(placed->canvas_right - 355), std::to_string(bar_y), "click", "1"}).ok());
   for (int attempt = 0; attempt < 50; ++attempt) {
     std::this_thread::sleep_for(50ms);
     view = view_now(endpoint);

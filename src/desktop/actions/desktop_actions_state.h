@@ -24,9 +24,17 @@ struct SymmetryPlacementStart {
   float axis_y = 0;
   // 1 vertical, 2 horizontal, 3 both; never 0.
   std::uint8_t symmetry = 1;
-  bool dragging = false;
-  // Cancel came while a button dragged: the release changes nothing.
+  // Placing, or cancelled while its drag is still held.
   bool cancelled = false;
+  // The button of the placing drag (0 the pen, 1 the mouse's primary), with
+  // the image rectangle and mirror flags when it started.
+  std::optional<std::uint8_t> dragging_button;
+  float anchor_left = 0;
+  float anchor_top = 0;
+  float anchor_right = 0;
+  float anchor_bottom = 0;
+  bool anchor_mirror_x = false;
+  bool anchor_mirror_y = false;
 };
 
 struct DesktopActionsState {

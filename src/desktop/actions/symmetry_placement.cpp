@@ -14,7 +14,7 @@ bool canvas_idle_for_placement(const App& app) {
 }
 
 void start_symmetry_placement(App& app, const json::Value& request) {
-  if (app.actions.placement && app.actions.placement->dragging) return;
+  if (app.actions.placement && app.actions.placement->dragging_button) return;
   const application::PaintingSession& session = app.session();
   if (request_matches_document(request, session.document.identity) &&
       request_matches_revision(request, session.revision) && canvas_idle_for_placement(app)) {

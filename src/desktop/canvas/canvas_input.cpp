@@ -10,6 +10,7 @@
 #include "application/workbench/sampling_state.h"
 #include "common/action_error.h"
 #include "desktop/canvas/click_tools.h"
+#include "desktop/canvas/gestures/canvas_gestures.h"
 
 namespace tavelu::desktop {
 
@@ -105,7 +106,7 @@ void wand_click(CanvasRoad& road, const PressInput& press, ViewPoint position) {
       wand_arguments(position, selection_combine_mode(press.modifiers, road.input.selection_mode),
                      application::current_selection_options(road.session),
                      application::painting_reference_layer_id(road.session));
-  if (road.run_action) road.run_action("selection.wand", args);
+  if (road.run_action) road.run_action("selection.wand", args, std::nullopt);
 }
 
 void fill_click(CanvasRoad& road, ViewPoint position) {
@@ -117,7 +118,7 @@ void fill_click(CanvasRoad& road, ViewPoint position) {
   click.reference_layer = application::painting_reference_layer_id(road.session);
   click.behind = state_flag(road.session, "fill.behind").value_or(false);
   click.follow_ends = state_flag(road.session, "fill.follow_ends").value_or(false);
-  if (road.run_action && road.run_action("layer.fill", fill_arguments(click)) && road.foreground)
+  if (road.run_action && road.run_action("layer.fill", fill_arguments(click), std::nullopt) && road.foreground)
     push_recent_color(road.input.recent, road.foreground());
 }
 
@@ -173,9 +174,11 @@ std::optional<engine::ToolKind> press_tool_override(const HoldGestures& holds, b
 }
 
 bool canvas_press(CanvasRoad& road, const PressInput& press) {
-  // Movement begins in the selection movement; until it comes, no press
-  // goes straight to it.
   CanvasInputState& input = road.input;
+  if (input.painting_mode == PaintingMode::move && press_starts_movement(road.session, press.holds, press.middle)) {
+    begin_canvas_movement(road, canvas_to_document(road.placement, press.screen));
+    return true;
+  }
   const std::optional<engine::ToolKind> override =
       press_tool_override(press.holds, press.middle, input.painting_mode, input.tool_copy);
   ViewPoint position = canvas_to_document(road.placement, press.screen);
@@ -193,15 +196,20 @@ bool canvas_press(CanvasRoad& road, const PressInput& press) {
       if (in_document(position, road.placement)) fill_click(road, position);
       return true;
     case PaintingMode::gradient:
+      if (in_document(position, road.placement)) begin_gradient_drag(road, position);
+      return true;
+    case PaintingMode::move:
+      begin_canvas_movement(road, position);
       return true;
     default:
-      // The selection shapes and the movement hook in here.
-      return false;
+      press_selection_shape(road, press, clamp_selection_point(position));
+      return true;
   }
 }
 
-void canvas_drag(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen, bool) {
+void canvas_drag(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen, bool shift) {
   CanvasInputState& input = road.input;
+  if (input.contact && drag_canvas_gesture(road, screen, shift)) return;
   if (!input.contact || !contact_holds(road.session)) return;
   const ViewPoint position = canvas_point_with_line_constraint(road, screen);
   const application::Pointer move =
@@ -225,8 +233,9 @@ void canvas_drag(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32
   }
 }
 
-bool canvas_release(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen) {
+bool canvas_release(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen, bool shift) {
   CanvasInputState& input = road.input;
+  if (input.contact && release_canvas_gesture(road, screen, shift)) return true;
   if (!input.contact || !road.session.contact.active()) return false;
   const ViewPoint position = canvas_point_with_line_constraint(road, screen, false);
   const application::Pointer up =
@@ -259,6 +268,9 @@ void clear_canvas_gestures(CanvasInputState& input, const application::PaintingS
   input.contact = false;
   input.contact_button = no_contact_button;
   input.straight = StraightLine{};
+  input.selection_shape.reset();
+  input.movement.reset();
+  input.gradient = GradientDrag{};
 }
 
 void end_canvas_contact(CanvasRoad& road) {

@@ -15,6 +15,10 @@
 #include "common/json/json.h"
 #include "desktop/app/brush_mirror.h"
 #include "desktop/app/recent_colors.h"
+#include "desktop/canvas/gestures/brush_adjust.h"
+#include "desktop/canvas/gestures/canvas_movement.h"
+#include "desktop/canvas/gestures/gradient_drag.h"
+#include "desktop/canvas/gestures/selection_gesture.h"
 #include "desktop/canvas/hold_gestures.h"
 #include "desktop/canvas/view_mapping.h"
 #include "ui/input_events.h"
@@ -72,6 +76,11 @@ struct CanvasInputState {
   bool pen_contact = false;
   std::optional<ViewPoint> pen_hover;
   std::optional<ViewPoint> mouse_hover;
+  // The canvas's own gestures; at most one runs.
+  std::optional<SelectionGesture> selection_shape;
+  std::optional<CanvasMovement> movement;
+  GradientDrag gradient;
+  BrushAdjustState brush_adjust;
 };
 
 // Where the document lies this frame.
@@ -83,6 +92,13 @@ struct CanvasPlacement {
   MirrorFlags mirror;
 };
 
+struct GradientRoad {
+  GradientColours colours;
+  GradientOptions options;
+  // Called after a gradient was laid.
+  std::function<void()> remember;
+};
+
 // What the road reaches: the session, the input state, the placement, the
 // status line, and the desktop's own steps (the action runner, the refresh
 // of the interface's copies after the session changed).
@@ -91,11 +107,15 @@ struct CanvasRoad {
   CanvasInputState& input;
   CanvasPlacement& placement;
   std::string& status;
-  std::function<bool(std::string_view action, json::Value args)> run_action;
+  // An expected revision makes the action fail when the document moved on.
+  std::function<bool(std::string_view action, json::Value args, std::optional<std::uint64_t> expected_revision)>
+      run_action;
   std::function<void()> sync_from_session;
   // The brush copy's foreground colour and opacity.
   std::function<Rgb24()> foreground;
   std::function<float()> opacity;
+  // What a gradient drag sends with, and how it remembers its colours.
+  std::function<GradientRoad()> gradient;
 };
 
 ViewPoint canvas_to_document(const CanvasPlacement& placement, ViewPoint screen);
@@ -125,7 +145,8 @@ std::optional<engine::ToolKind> press_tool_override(const HoldGestures& holds, b
 bool canvas_press(CanvasRoad& road, const PressInput& press);
 void canvas_drag(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen, bool shift);
 // True when a session contact was finished here.
-bool canvas_release(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen);
+bool canvas_release(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen,
+                    bool shift = false);
 
 // Finishes any session contact without a message and forgets the gestures.
 void reset_pointer_contact(CanvasRoad& road);

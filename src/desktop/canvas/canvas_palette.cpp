@@ -22,10 +22,12 @@ CanvasPalette canvas_palette(const configuration::Appearance& appearance) {
   CanvasPalette palette;
   palette.backdrop = ui::packed(theme.backdrop);
   palette.panel = ui::packed(theme.panel);
+  palette.raised = ui::packed(theme.raised);
   palette.border = ui::packed(theme.border);
   palette.text = ui::packed(theme.text);
   palette.text_weak = ui::packed(theme.text_weak);
   palette.accent = ui::packed(theme.accent);
+  palette.accent_text = ui::packed(theme.accent_text);
   palette.highlight = ui::packed(theme.highlight);
   palette.shadow = ui::packed(theme.shadow);
   palette.dark = theme.dark;

@@ -12,10 +12,12 @@ namespace tavelu::desktop {
 struct CanvasPalette {
   std::uint32_t backdrop = 0;
   std::uint32_t panel = 0;
+  std::uint32_t raised = 0;
   std::uint32_t border = 0;
   std::uint32_t text = 0;
   std::uint32_t text_weak = 0;
   std::uint32_t accent = 0;
+  std::uint32_t accent_text = 0;
   std::uint32_t highlight = 0;
   std::uint32_t shadow = 0;
   bool dark = true;

@@ -4,6 +4,7 @@
 
 #include "application/session/painting_session.h"
 #include "configuration/shortcut.h"
+#include "desktop/canvas/gestures/canvas_gestures.h"
 
 namespace tavelu::desktop {
 
@@ -22,6 +23,13 @@ void finish_untaken_release(CanvasRoad& road, ViewPoint p, std::uint32_t time, b
   canvas_drag(road, p, input.last_pressure, time, pen, false);
   input.contact = false;
   if (!keeps) end_canvas_contact(road);
+}
+
+bool adjusts_brush(const HoldGestures& holds) { return holds.brush_adjust || holds.brush_adjust_secondary; }
+
+// A brush adjust drag started by this button (255 the pen) is running.
+bool adjusting_with(const CanvasInputState& input, std::uint8_t button) {
+  return input.brush_adjust.phase != BrushAdjustPhase::none && input.brush_adjust.button == button;
 }
 
 HoldGestures press_holds(const RoutingFrame& frame, const ui::PointerButtonEvent& press) {
@@ -58,12 +66,17 @@ void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<co
         input.pen_hover = p;
         input.pen_eraser = sample.eraser != 0;
         if (!may_start(road, frame, p)) break;
+        input.brush_adjust = BrushAdjustState{};
+        if (adjusts_brush(frame.holds) &&
+            begin_brush_adjust(road, no_contact_button, p, frame.control_height, frame.locked))
+          break;
         reset_pointer_contact(road);
         input.pen_contact = true;
         canvas_press(road, PressInput{p, sample.pressure, sample.time, true, frame.holds, false, frame.modifiers});
         break;
       }
       case PenPhase::cancel:
+        input.brush_adjust = BrushAdjustState{};
         if (input.contact) end_canvas_contact(road);
         input.pen_contact = false;
         input.pen_hover.reset();
@@ -75,13 +88,19 @@ void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<co
       case PenPhase::hover:
         input.pen_hover = p;
         input.pen_eraser = sample.eraser != 0;
-        if (sample.phase == PenPhase::move && input.pen_contact)
+        if (sample.phase == PenPhase::move && adjusting_with(input, no_contact_button))
+          update_brush_adjust(road, p);
+        else if (sample.phase == PenPhase::move && input.pen_contact)
           canvas_drag(road, p, sample.pressure, sample.time, true, frame.modifiers.shift);
         break;
       case PenPhase::up:
         input.pen_hover = p;
         input.pen_eraser = sample.eraser != 0;
-        if (input.pen_contact && !canvas_release(road, p, sample.pressure, sample.time, true))
+        if (adjusting_with(input, no_contact_button)) {
+          finish_brush_adjust(road, p);
+          break;
+        }
+        if (input.pen_contact && !canvas_release(road, p, sample.pressure, sample.time, true, frame.modifiers.shift))
           finish_untaken_release(road, p, sample.time, true);
         input.pen_contact = false;
         input.last_pressure = 1.0f;
@@ -99,6 +118,10 @@ void route_pointer_events(CanvasRoad& road, const RoutingFrame& frame, CanvasVie
       const ViewPoint p{moved->x, moved->y};
       input.pen_hover.reset();
       input.mouse_hover = p;
+      if (input.brush_adjust.phase != BrushAdjustPhase::none && input.brush_adjust.button != no_contact_button) {
+        update_brush_adjust(road, p);
+        continue;
+      }
       canvas_drag(road, p, 1.0f, frame.time, false, frame.modifiers.shift);
     } else if (const auto* button = std::get_if<ui::PointerButtonEvent>(&event)) {
       const ViewPoint p{button->x, button->y};
@@ -109,9 +132,14 @@ void route_pointer_events(CanvasRoad& road, const RoutingFrame& frame, CanvasVie
       if (button->pressed) {
         if (!may_start(road, frame, p)) continue;
         input.pen_eraser = false;
-        canvas_press(road, PressInput{p, 1.0f, frame.time, false, press_holds(frame, *button), middle,
-                                      button->modifiers});
-      } else if (!canvas_release(road, p, 1.0f, frame.time, false)) {
+        input.brush_adjust = BrushAdjustState{};
+        const HoldGestures holds = press_holds(frame, *button);
+        if (!middle && adjusts_brush(holds) && begin_brush_adjust(road, code, p, frame.control_height, frame.locked))
+          continue;
+        canvas_press(road, PressInput{p, 1.0f, frame.time, false, holds, middle, button->modifiers});
+      } else if (adjusting_with(input, code)) {
+        finish_brush_adjust(road, p);
+      } else if (!canvas_release(road, p, 1.0f, frame.time, false, button->modifiers.shift)) {
         if (input.contact) finish_untaken_release(road, p, frame.time, false);
       }
     } else if (const auto* wheel = std::get_if<ui::WheelEvent>(&event)) {
@@ -137,7 +165,10 @@ void route_pointer_events(CanvasRoad& road, const RoutingFrame& frame, CanvasVie
       }
       road.placement.image = image_rect_of(view, road.placement.canvas, road.placement.document);
     } else if (const auto* focus = std::get_if<ui::FocusEvent>(&event)) {
-      if (!focus->focused) end_canvas_contact(road);
+      if (!focus->focused) {
+        input.brush_adjust = BrushAdjustState{};
+        end_canvas_contact(road);
+      }
     }
   }
 }

@@ -29,6 +29,8 @@ struct RoutingFrame {
   std::function<bool(std::uint16_t)> key_held;
   // The canvas area is hovered (the wheel acts only then).
   bool hovered = false;
+  // The Appearance control height: the brush adjust drag's unit.
+  float control_height = 26.0f;
 };
 
 // The toolkit counts the wheel in notches; the canvas takes points, as a

@@ -7,6 +7,8 @@
 
 #include "desktop/canvas/canvas_input.h"
 #include "desktop/canvas/document_texture.h"
+#include "desktop/canvas/overlays/selection_preview.h"
+#include "desktop/canvas/overlays/tip_bitmap_outline.h"
 
 namespace tavelu::desktop {
 
@@ -28,6 +30,8 @@ struct CanvasState {
   CanvasInputState input;
   CanvasPlacement placement;
   DocumentTextureSlot texture;
+  SelectionPreviewCache selection_preview;
+  TipOutlineCache tip_outline;
 };
 
 }  // namespace tavelu::desktop

@@ -13,6 +13,14 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_palette.h"
 #include "desktop/canvas/canvas_routing.h"
+#include "desktop/canvas/gestures/canvas_gestures.h"
+#include "desktop/canvas/overlays/brush_adjust_hud.h"
+#include "desktop/canvas/overlays/brush_cursor.h"
+#include "desktop/canvas/overlays/canvas_overlays.h"
+#include "desktop/canvas/overlays/eyedropper_loupe.h"
+#include "desktop/canvas/overlays/symmetry_placement_hud.h"
+#include "desktop/canvas/gestures/symmetry_placement_gesture.h"
+#include "desktop/actions/symmetry_placement.h"
 #include "desktop/canvas/view_bar.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "ui/widgets/virtual_key_code.h"
@@ -45,13 +53,27 @@ void queue_command(App& app, std::uint8_t variant) {
 
 ImVec2 im(ViewPoint p) { return ImVec2(p.x, p.y); }
 
-ChipFacts chip_facts(const application::PaintingSession& session, bool pen_contact) {
+GradientRoad gradient_road(App& app) {
+  GradientRoad road;
+  road.colours = GradientColours{rgb_text(app.brush_mirror.foreground), rgb_text(app.brush_mirror.background),
+                                 app.brush_mirror.opacity};
+  road.options = app.brush_panel.gradient;
+  if (!road.options.transparent_end)
+    road.remember = [&app] {
+      push_recent_color(app.canvas.input.recent, app.brush_mirror.background);
+      push_recent_color(app.canvas.input.recent, app.brush_mirror.foreground);
+    };
+  else
+    road.remember = [&app] { push_recent_color(app.canvas.input.recent, app.brush_mirror.foreground); };
+  return road;
+}
+
+ChipFacts chip_facts(const application::PaintingSession& session, const SelectionPreviewCache& preview,
+                     bool pen_contact) {
   ChipFacts facts;
   facts.selection = session.document.selection.current != nullptr;
   facts.display = application::current_selection_display(session);
-  // The overlay texture comes with the selection overlay; until then no
-  // selection counts as empty.
-  facts.empty = false;
+  facts.empty = preview.texture.has_value() && preview.empty;
   facts.pen_contact = pen_contact;
   return facts;
 }
@@ -85,11 +107,180 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
       draw.AddImage(ui::imgui_texture(shown), im(image.min), im(image.max), im(uv.uv_min), im(uv.uv_max));
     }
   }
-  // 3-11 draw over the picture in this order when they come: the symmetry
-  // axes, the movement rectangle, the trim preview, the selection gesture's
-  // shape, the selection overlay, the transform handles, the liquify brush,
-  // the gradient line with the cursors and the loupe, then the HUDs.
+  // 3-11 over the picture in this order: the symmetry axes, the movement
+  // rectangle, the trim preview, the selection gesture's shape, the
+  // selection overlay, the transform handles, the liquify brush, the
+  // gradient line with the cursors and the loupe, then the HUDs.
+  const CanvasInputState& input = app.canvas.input;
+  const auto placing = app.actions.placement && !app.actions.placement->cancelled;
+  const engine::Parameters& brush = app.session().parameters;
+  const bool painting_tool = input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::brush) ||
+                             input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::eraser);
+  if (!placing && brush.symmetry != engine::Symmetry::off && input.painting_mode == PaintingMode::brush &&
+      painting_tool && !app.actions.dialogs.liquify)
+    draw_symmetry_axes(draw, placement, static_cast<std::uint8_t>(brush.symmetry), brush.symmetry_x,
+                       brush.symmetry_y, palette.accent, false);
+  if (input.movement) draw_movement_overlay(draw, placement, *input.movement, palette, app.settings.ui.small_font_size);
+  if (input.selection_shape) draw_selection_shape(draw, placement, *input.selection_shape);
+  draw_selection_overlay(draw, placement, app.canvas.selection_preview);
+  draw_gradient_line(draw, placement, input.gradient, palette);
   draw.PopClipRect();
+}
+
+// The brush outline where the next dab would land, while a painting tool
+// is over the canvas.
+void draw_loupe(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, ViewPoint at) {
+  const engine::Document& document = app.session().document;
+  const configuration::Appearance& look = app.settings.ui;
+  LoupeInput loupe;
+  loupe.display = document.display.composite;
+  loupe.width = document.width;
+  loupe.height = document.height;
+  loupe.stale = document.display.pending_bounds.has_value() || document.display.render_error.has_value() ||
+                document.display.upload.count != 0;
+  loupe.image_min = placement.image.min;
+  loupe.zoom = placement.zoom;
+  loupe.mirror = placement.mirror;
+  loupe.brush_colour = app.brush_mirror.foreground;
+  loupe.palette = palette;
+  loupe.metrics = LoupeMetrics{look.panel_padding, look.item_spacing, look.control_height, 0, 0};
+  loupe.small_font_size = look.small_font_size;
+  loupe.corner_radius = look.corner_radius;
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+  show_eyedropper_loupe(draw, loupe, at);
+  draw.PopClipRect();
+}
+
+void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
+                 bool locked, const HoldGestures& holds) {
+  const CanvasInputState& input = app.canvas.input;
+  if (locked || (app.actions.placement && !app.actions.placement->cancelled)) return;
+  if (input.brush_adjust.phase == BrushAdjustPhase::live) {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+    const CursorView view{placement.image.min, placement.zoom, placement.mirror, placement.document};
+    draw_brush_cursor(draw, app.canvas.tip_outline, app.session().parameters, view, input.brush_adjust.anchor,
+                      input.brush_adjust.live.radius * placement.zoom);
+    const configuration::Appearance& look = app.settings.ui;
+    const HudLook hud{palette, look.font_size, look.corner_radius,
+                      HudSpacing{std::max(look.panel_padding, 3.0f), std::max(look.item_spacing, 2.0f)}};
+    draw_brush_adjust_hud(draw, input.brush_adjust, placement.zoom, hud, placement.canvas);
+    draw.PopClipRect();
+    return;
+  }
+  std::optional<ViewPoint> at;
+  if (input.straight.state != StraightLine::State::off)
+    at = document_to_screen(input.straight.last, placement.image, placement.zoom, placement.document,
+                            placement.mirror);
+  else if (input.pen_hover)
+    at = input.pen_hover;
+  else if (ImGui::IsMousePosValid())
+    at = ViewPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
+  if (!at || !placement.canvas.contains(*at) || (!hovered && !input.pen_hover)) return;
+  const auto brush = static_cast<std::uint8_t>(engine::ToolKind::brush);
+  const auto eraser = static_cast<std::uint8_t>(engine::ToolKind::eraser);
+  const bool colour_mode = input.painting_mode == PaintingMode::brush || input.painting_mode == PaintingMode::fill ||
+                           input.painting_mode == PaintingMode::gradient;
+  const bool eyedropper = input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::picker) ||
+                          (holds.pick && colour_mode && !input.pointer);
+  if (eyedropper) {
+    if (app.settings.ui.eyedropper_preview && !app.session().contact.active() && !input.contact &&
+        !input.gradient.active)
+      draw_loupe(app, palette, placement, *at);
+    return;
+  }
+  if (input.painting_mode != PaintingMode::brush || (input.tool_copy != brush && input.tool_copy != eraser)) return;
+  if (input.pointer) return;
+  const application::PaintingSession& session = app.session();
+  ImDrawList& draw = *ImGui::GetWindowDrawList();
+  draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+  const float r = cursor_brush_radius(session.parameters, input.last_pressure, input.pen_contact) * placement.zoom;
+  const CursorView view{placement.image.min, placement.zoom, placement.mirror, placement.document};
+  draw_brush_cursor(draw, app.canvas.tip_outline, session.parameters, view, *at, r);
+  const bool erases = input.stroke ? (session.contact.slot && session.contact.slot->effective_tool == engine::ToolKind::eraser)
+                                   : (input.tool_copy == eraser || (input.pen_hover && input.pen_eraser));
+  if (erases) {
+    const float o = std::clamp(0.72f * r + 5.0f, 8.0f, std::max(app.settings.ui.control_height, 8.0f));
+    const ImVec2 a(at->x + o - 3.5f, at->y + o);
+    const ImVec2 b(at->x + o + 3.5f, at->y + o);
+    draw.AddLine(a, b, IM_COL32(0, 0, 0, 255), 3.0f);
+    draw.AddLine(a, b, IM_COL32(255, 255, 255, 255), 1.5f);
+  }
+  if (r < 4.0f) {
+    draw.AddLine(ImVec2(at->x - 3.0f, at->y), ImVec2(at->x + 3.0f, at->y), palette.text, 1.0f);
+    draw.AddLine(ImVec2(at->x, at->y - 3.0f), ImVec2(at->x, at->y + 3.0f), palette.text, 1.0f);
+  }
+  draw.PopClipRect();
+  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_None);
+}
+
+PlacementCanvas placement_canvas(const CanvasPlacement& placement, bool hovered, bool focused) {
+  return PlacementCanvas{placement.canvas, placement.image, placement.zoom, placement.document, placement.mirror,
+                         hovered, focused};
+}
+
+bool idle_for_placement(const App& app, bool locked) {
+  const CanvasInputState& input = app.canvas.input;
+  const application::PaintingSession& session = app.session();
+  const SymmetryPlacementStart& placement = *app.actions.placement;
+  return !locked && canvas_idle_for_placement(app) && !input.contact &&
+         !input.stroke && !input.pen_contact && !input.pointer &&
+         input.brush_adjust.phase == BrushAdjustPhase::none && !input.gradient.active && !input.movement &&
+         !input.selection_shape && placement.document_identity == session.document.identity &&
+         placement.revision == session.revision;
+}
+
+struct PlacementRouting {
+  std::vector<PenSample> pen_samples;
+  std::vector<ui::InputEvent> events;
+};
+
+// Pen samples and pointer events go to the placement first; what it does
+// not consume goes on to the canvas.
+PlacementRouting route_to_placement(App& app, const CanvasFrame& frame, bool hovered) {
+  PlacementRouting kept;
+  const CanvasPlacement& placement = app.canvas.placement;
+  const application::PaintingSession& session = app.session();
+  bool focused = true;
+  const auto feed = [&](PlacementEvent event, std::uint8_t button, ViewPoint at) {
+    const PlacementBrush brush{static_cast<std::uint8_t>(session.parameters.symmetry), session.parameters.symmetry_x,
+                               session.parameters.symmetry_y};
+    const bool idle = app.actions.placement && idle_for_placement(app, frame.canvas_lock);
+    PlacementOutcome outcome =
+        place_symmetry_on_canvas(app.actions.placement, event, button, at, placement_canvas(placement, hovered, focused),
+                                 brush, idle, session.document.identity, session.revision);
+    if (outcome.brush_set) run_desktop_action(app, "brush.set", std::move(*outcome.brush_set), outcome.revision);
+    return outcome.consumed;
+  };
+  const float scale = frame.pixels_per_point > 0.0f ? frame.pixels_per_point : 1.0f;
+  for (const PenSample& sample : frame.pen_samples) {
+    static constexpr PlacementEvent kinds[] = {PlacementEvent::down, PlacementEvent::move, PlacementEvent::up,
+                                               PlacementEvent::hover, PlacementEvent::cancel, PlacementEvent::leave};
+    const auto phase = static_cast<std::size_t>(sample.phase);
+    const PlacementEvent event = phase < std::size(kinds) ? kinds[phase] : PlacementEvent::cancel;
+    if (!feed(event, placement_pen_button, ViewPoint{sample.x / scale, sample.y / scale})) kept.pen_samples.push_back(sample);
+  }
+  if (frame.input == nullptr) return kept;
+  for (const ui::InputEvent& event : frame.input->events) {
+    bool consumed = false;
+    if (const auto* moved = std::get_if<ui::PointerMoved>(&event)) {
+      consumed = feed(PlacementEvent::move, placement_mouse_button, ViewPoint{moved->x, moved->y});
+    } else if (const auto* button = std::get_if<ui::PointerButtonEvent>(&event)) {
+      if (button->button == ui::PointerButton::secondary && button->pressed && app.actions.placement) {
+        cancel_symmetry_placement(app.actions.placement);
+        consumed = true;
+      } else if (button->button == ui::PointerButton::primary) {
+        consumed = feed(button->pressed ? PlacementEvent::down : PlacementEvent::up, placement_mouse_button,
+                        ViewPoint{button->x, button->y});
+      }
+    } else if (const auto* focus = std::get_if<ui::FocusEvent>(&event)) {
+      focused = focus->focused;
+      if (!focused) feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
+    }
+    if (!consumed) kept.events.push_back(event);
+  }
+  return kept;
 }
 
 }  // namespace
@@ -134,7 +325,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     facts.mask_target = session.document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
     ViewBarState state;
     state.zoom_edit = view.zoom;
-    show_view_bar(bar, facts, chip_facts(session, canvas.input.pen_contact), palette, app.settings.keybindings, state);
+    show_view_bar(bar, facts, chip_facts(session, canvas.selection_preview, canvas.input.pen_contact), palette, app.settings.keybindings, state);
     if (state.action_id) {
       run_desktop_action(app, *state.action_id, json::Value::object());
       view = view_copy(app);
@@ -158,16 +349,22 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   // Holds, then the pen samples and the events.
   const configuration::Keymap& keymap = app.settings.keybindings;
   const HoldGestures holds = frame.input != nullptr ? frame_hold_gestures(keymap, *frame.input) : HoldGestures{};
+  if (app.requests.painting_mode < std::size(painting_mode_names))
+    canvas.input.painting_mode = static_cast<PaintingMode>(app.requests.painting_mode);
+  canvas.input.selection_mode = app.requests.selection_combine;
+  // The tool chosen elsewhere (toolbox, console) shows in the cursor at once.
+  if (!canvas.input.contact) canvas.input.tool_copy = static_cast<std::uint8_t>(session.tool_kind);
   CanvasRoad road{session,
                   canvas.input,
                   placement,
                   app.status_text,
-                  [&app](std::string_view action, json::Value args) {
-                    return run_desktop_action(app, action, std::move(args));
+                  [&app](std::string_view action, json::Value args, std::optional<std::uint64_t> revision) {
+                    return run_desktop_action(app, action, std::move(args), revision);
                   },
                   [&app] { sync_brush_mirror(app); },
                   [&app] { return app.brush_mirror.foreground; },
-                  [&app] { return app.brush_mirror.opacity; }};
+                  [&app] { return app.brush_mirror.opacity; },
+                  [&app] { return gradient_road(app); }};
   RoutingFrame routing;
   routing.holds = holds;
   routing.locked = frame.canvas_lock;
@@ -182,16 +379,29 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                        [code](ui::Key key) { return ui::virtual_key_code(key) == code; });
   };
   routing.hovered = hovered;
+  routing.control_height = look.control_height;
   // Whatever a sync after an action copied, the canvas's own view edits of
   // this frame stand.
   store_view_copy(app, view);
-  route_pen_samples(road, routing, frame.pen_samples);
+  std::span<const PenSample> pen_samples = frame.pen_samples;
+  std::span<const ui::InputEvent> events;
+  if (frame.input != nullptr) events = frame.input->events;
+  PlacementRouting left_over;
+  if (app.actions.placement) {
+    keep_symmetry_placement(app.actions.placement, placement_canvas(placement, hovered, true),
+                            idle_for_placement(app, frame.canvas_lock) || app.actions.placement->dragging_button);
+    left_over = route_to_placement(app, frame, hovered);
+    pen_samples = left_over.pen_samples;
+    events = left_over.events;
+  }
+  route_pen_samples(road, routing, pen_samples);
   if (frame.input != nullptr) {
     view = view_copy(app);
-    route_pointer_events(road, routing, view, frame.input->events);
+    route_pointer_events(road, routing, view, events);
     store_view_copy(app, view);
   }
   if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
+  keep_brush_adjust(road, frame.canvas_lock);
 
   // The texture, then the picture.
   view = view_copy(app);
@@ -199,7 +409,31 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   placement.zoom = view.zoom;
   upload_document_texture(canvas.texture, session.document, session.drawing_performance.display,
                           app.environment.windows.textures(), app.clock());
+  SelectionPreviewFrame preview{session.document.selection.current,
+                                 application::current_selection_display(session),
+                                 app.environment.windows.textures(),
+                                 app.environment.capture_threads,
+                                 &app.environment.windows.waker(),
+                                 &app.environment.main_window.repaints(),
+                                 0};
+  update_selection_preview(canvas.selection_preview, preview);
   draw_picture(app, palette, placement);
+  draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds);
+  if (app.actions.placement && !app.actions.placement->cancelled) {
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
+    const PlacementHudLook hud{palette,
+                               look.font_size,
+                               look.small_font_size,
+                               look.corner_radius,
+                               std::max(look.panel_padding, 3.0f),
+                               std::max(look.item_spacing, 2.0f)};
+    std::optional<float> pointer_y;
+    if (hovered && ImGui::IsMousePosValid()) pointer_y = ImGui::GetIO().MousePos.y;
+    draw_symmetry_placement_hud(draw, placement, *app.actions.placement, hud, pointer_y);
+    draw.PopClipRect();
+    if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow);
+  }
   if (!canvas.input.contact) push_view_changes(app);
 }
 

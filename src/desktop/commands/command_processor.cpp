@@ -103,7 +103,7 @@ Step cancel_cascade(App& app, DesktopCommand command) {
   if (variant_of(command) != CommandVariant::cancel || app.actions.dialogs.liquify) return Step::next;
   OpenDialogs& dialogs = app.actions.dialogs;
   if (std::optional<SymmetryPlacementStart>& placement = app.actions.placement) {
-    if (placement->dragging)
+    if (placement->dragging_button)
       placement->cancelled = true;
     else
       placement.reset();

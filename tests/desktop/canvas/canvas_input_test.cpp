@@ -35,11 +35,11 @@ struct RoadFixture {
   std::string status;
   std::vector<std::pair<std::string, json::Value>> actions;
   CanvasRoad road{painting.session, input, placement, status,
-                  [this](std::string_view id, json::Value args) {
+                  [this](std::string_view id, json::Value args, std::optional<std::uint64_t>) {
                     actions.emplace_back(std::string(id), std::move(args));
                     return true;
                   },
-                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 0.75f; }};
+                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 0.75f; }, {}};
 
   RoadFixture() {
     // The document at (100, 50), two points per pixel, in a canvas around it.

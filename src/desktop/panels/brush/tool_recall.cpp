@@ -59,7 +59,10 @@ std::optional<RecallSlot> take_recall_record(const App& app) {
                     static_cast<const engine::PresetParameters&>(session.parameters)};
 }
 
-void drop_tool_recall(App& app) { app.brush_panel.recall = {}; }
+void drop_tool_recall(App& app) {
+  app.brush_panel.recall = {};
+  app.actions.recall = {};
+}
 
 void store_recall_record(App& app, std::optional<RecallSlot> record) {
   if (!app.settings.ui.remember_brush_eraser) {

@@ -1,0 +1,51 @@
+#pragma once
+// The canvas's own drag gestures between press and release: the selection
+// shapes, the movement and the gradient. Each remembers the document and
+// revision at its start and sends its one action with that revision as the
+// expected revision, so an edit in between makes it fail instead of
+// applying to a changed document.
+
+#include "desktop/canvas/canvas_input.h"
+
+namespace tavelu::desktop {
+
+// A press in a selection shape mode (position already clamped).
+void press_selection_shape(CanvasRoad& road, const PressInput& press, ViewPoint position);
+// Takes the gesture out and sends what it made.
+void finish_selection_shape(CanvasRoad& road);
+
+// The layers that move together, or none; an error of the paint target or
+// the link set.
+Result<std::optional<std::vector<std::uint64_t>>, ActionError> resolve_movement_targets(
+    const application::PaintingSession& session);
+// Whether the movement starts before anything else of the press.
+bool press_starts_movement(const application::PaintingSession& session, const HoldGestures& holds, bool middle);
+// Starts a movement at a document position; false (with the status line)
+// when it cannot.
+bool begin_canvas_movement(CanvasRoad& road, ViewPoint position);
+void finish_canvas_movement(CanvasRoad& road);
+
+// A gradient press inside the document.
+void begin_gradient_drag(CanvasRoad& road, ViewPoint position);
+void finish_gradient_drag(CanvasRoad& road);
+
+// The brush adjust hold's press (`button` 255 for the pen): false when the
+// canvas does not take it (another tool, the canvas locked); a press taken
+// while busy starts nothing.
+bool begin_brush_adjust(CanvasRoad& road, std::uint8_t button, ViewPoint screen, float scale, bool locked);
+// Nothing holds the canvas: no session contact, canvas contact or stroke.
+bool canvas_idle_for_brush_adjust(const CanvasRoad& road);
+void update_brush_adjust(CanvasRoad& road, ViewPoint screen);
+// Each frame: a locked canvas closes the drag; a busy canvas, another
+// document or revision, or a brush changed elsewhere ends a live one.
+void keep_brush_adjust(CanvasRoad& road, bool locked);
+// Closes the drag and sends brush.set with the final radius and hardness
+// when the drag stayed live and the brush and document are unchanged.
+void finish_brush_adjust(CanvasRoad& road, ViewPoint screen);
+
+// Drag samples of whichever gesture runs; false when none does.
+bool drag_canvas_gesture(CanvasRoad& road, ViewPoint screen, bool shift);
+// The release of a gesture; false when none runs.
+bool release_canvas_gesture(CanvasRoad& road, ViewPoint screen, bool shift);
+
+}  // namespace tavelu::desktop

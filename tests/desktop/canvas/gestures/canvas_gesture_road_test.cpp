@@ -1,0 +1,205 @@
+// The canvas gestures through the routing into a real session: a rectangle
+// drag selects, a plain click deselects, a movement drag moves the layer,
+// a polygon's clicks select, and each action carries the revision its
+// gesture started at.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "application/builtin_session.h"
+#include "application/session/executor.h"
+#include "desktop/canvas/canvas_routing.h"
+#include "desktop/canvas/gestures/canvas_gestures.h"
+#include "engine/selection/selection_bounds.h"
+
+namespace tavelu::desktop {
+namespace {
+
+using application::testing::BuiltinSession;
+
+struct Sent {
+  std::string action;
+  json::Value args;
+  std::optional<std::uint64_t> revision;
+};
+
+struct GestureFixture {
+  BuiltinSession painting{64, 48, application::desktop_client};
+  CanvasInputState input;
+  CanvasPlacement placement;
+  std::string status;
+  std::vector<Sent> sent;
+  CanvasRoad road{painting.session, input, placement, status,
+                  [this](std::string_view id, json::Value args, std::optional<std::uint64_t> revision) {
+                    sent.push_back(Sent{std::string(id), args, revision});
+                    auto done = application::execute_action(painting.session,
+                                                            Action{std::string(id), std::move(args), revision}, false);
+                    if (!done.ok()) status = action_error_text(done.error());
+                    return done.ok();
+                  },
+                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 1.0f; }, {}};
+
+  GestureFixture() {
+    // The document at (100, 50), two points per pixel.
+    placement.canvas = ViewRect{{0, 0}, {400, 300}};
+    placement.image = ViewRect{{100, 50}, {228, 146}};
+    placement.zoom = 2.0f;
+    placement.document = {64, 48};
+  }
+
+  void route(const std::vector<ui::InputEvent>& events, std::uint32_t time = 1000) {
+    RoutingFrame frame;
+    frame.time = time;
+    CanvasView view{2.0f, 0, 0, false};
+    route_pointer_events(road, frame, view, events);
+  }
+
+  void drag(ViewPoint from, ViewPoint to) {
+    route({ui::PointerButtonEvent{ui::PointerButton::primary, true, from.x, from.y, {}}, ui::PointerMoved{to.x, to.y},
+           ui::PointerButtonEvent{ui::PointerButton::primary, false, to.x, to.y, {}}});
+  }
+};
+
+TEST(CanvasGestureRoad, ARectangleDragSelectsItsBoundsAtTheStartRevision) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::selection_rectangle;
+  const std::uint64_t revision = f.painting.session.revision;
+  // Screen (110, 60) → (150, 90) is document (5, 5) → (25, 20).
+  f.drag({110, 60}, {150, 90});
+  ASSERT_EQ(f.sent.size(), 1u) << f.status;
+  EXPECT_EQ(f.sent[0].action, "selection.shape");
+  EXPECT_EQ(f.sent[0].revision, revision);
+  EXPECT_EQ(f.sent[0].args, (json::Value{{"kind", "rectangle"}, {"mode", "replace"}, {"x", 5.0f}, {"y", 5.0f},
+                                         {"width", 20.0f}, {"height", 15.0f}}));
+  EXPECT_TRUE(f.status.empty()) << f.status;
+  auto bounds = engine::require_nonempty_selection(f.painting.session.document);
+  ASSERT_TRUE(bounds.ok());
+  EXPECT_EQ(bounds.value().x0, 5u);
+  EXPECT_EQ(bounds.value().x1, 25u);
+  EXPECT_FALSE(f.input.contact);
+  EXPECT_FALSE(f.input.selection_shape);
+  // A plain click now deselects.
+  f.drag({130, 70}, {130, 70});
+  ASSERT_EQ(f.sent.size(), 2u);
+  EXPECT_EQ(f.sent[1].action, "selection.deselect");
+  EXPECT_FALSE(f.painting.session.document.selection.current);
+}
+
+TEST(CanvasGestureRoad, TheShiftOfTheModifiersAddsToTheSelection) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::selection_ellipse;
+  ui::Modifiers shift;
+  shift.shift = true;
+  f.route({ui::PointerButtonEvent{ui::PointerButton::primary, true, 110, 60, shift}, ui::PointerMoved{150, 90},
+           ui::PointerButtonEvent{ui::PointerButton::primary, false, 150, 90, shift}});
+  ASSERT_EQ(f.sent.size(), 1u);
+  EXPECT_EQ(f.sent[0].args["mode"], "add");
+  EXPECT_EQ(f.sent[0].args["kind"], "ellipse");
+}
+
+TEST(CanvasGestureRoad, APolygonClosesOnItsFirstVertexAndSendsItsVertices) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::selection_polygon;
+  const auto click = [&](float x, float y, std::uint32_t time) {
+    f.route({ui::PointerButtonEvent{ui::PointerButton::primary, true, x, y, {}},
+             ui::PointerButtonEvent{ui::PointerButton::primary, false, x, y, {}}},
+            time);
+  };
+  click(110, 60, 1000);
+  click(170, 60, 2000);
+  click(170, 120, 3000);
+  EXPECT_TRUE(f.sent.empty());
+  ASSERT_TRUE(f.input.selection_shape);
+  EXPECT_EQ(f.input.selection_shape->points.size(), 3u);
+  click(112, 62, 4000);
+  ASSERT_EQ(f.sent.size(), 1u) << f.status;
+  EXPECT_EQ(f.sent[0].args["kind"], "polygon");
+  EXPECT_EQ(f.sent[0].args["points"], json::Value::parse("[[5,5],[35,5],[35,35]]"));
+  EXPECT_TRUE(f.painting.session.document.selection.current);
+}
+
+TEST(CanvasGestureRoad, AMovementDragMovesTheLayerByWholePixels) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::move;
+  const std::uint64_t revision = f.painting.session.revision;
+  // (20.8, -21.2) points at zoom 2: (10.4, -10.6) pixels.
+  f.drag({150, 100}, {170.8f, 78.8f});
+  ASSERT_EQ(f.sent.size(), 1u) << f.status;
+  EXPECT_EQ(f.sent[0].action, "canvas.move");
+  EXPECT_EQ(f.sent[0].revision, revision);
+  EXPECT_EQ(f.sent[0].args, (json::Value{{"target", "layer"}, {"dx", 10}, {"dy", -11}}));
+  EXPECT_TRUE(f.status.empty()) << f.status;
+  EXPECT_FALSE(f.input.movement);
+}
+
+TEST(CanvasGestureRoad, AMovementWhoseDocumentChangedIsCancelled) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::move;
+  f.route({ui::PointerButtonEvent{ui::PointerButton::primary, true, 150, 100, {}}, ui::PointerMoved{170, 100}});
+  ASSERT_TRUE(f.input.movement);
+  f.painting.ok("selection.all");
+  f.route({ui::PointerButtonEvent{ui::PointerButton::primary, false, 170, 100, {}}});
+  EXPECT_TRUE(f.sent.empty());
+  EXPECT_EQ(f.status, "Document changed; movement cancelled");
+}
+
+TEST(CanvasGestureRoad, SelectionMovementWithoutASelectionIsRefused) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::move;
+  f.painting.session.state_entries["movement.options"] = json::Value{{"target", "selection_mask"}};
+  f.drag({150, 100}, {170, 100});
+  EXPECT_TRUE(f.sent.empty());
+  EXPECT_NE(f.status.find("movement: "), std::string::npos) << f.status;
+}
+
+TEST(CanvasGestureRoad, ABrushAdjustPenDragSetsRadiusAndHardnessOnce) {
+  GestureFixture f;
+  f.painting.ok("brush.set", json::Value{{"radius", 8.0}, {"hardness", 0.5}});
+  const std::uint64_t revision = f.painting.session.revision;
+  RoutingFrame frame;
+  frame.holds.brush_adjust = true;
+  frame.control_height = 26.0f;
+  // 10.2 × scale right and 3.2 × scale up: radius 200, hardness 1.
+  const float right = 150 + 10.2f * 26.0f;
+  const float up = 100 - 3.2f * 26.0f;
+  const std::vector<PenSample> samples = {PenSample{150, 100, 0.5f, 10, PenPhase::down, 0},
+                                          PenSample{200, 90, 0.5f, 20, PenPhase::move, 0},
+                                          PenSample{right, up, 0.5f, 30, PenPhase::move, 0}};
+  route_pen_samples(f.road, frame, samples);
+  EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::live);
+  EXPECT_EQ(f.input.brush_adjust.live, (BrushAdjustValues{200.0f, 1.0f}));
+  EXPECT_TRUE(f.sent.empty());
+  EXPECT_FALSE(f.painting.session.contact.active());
+  const std::vector<PenSample> up_sample = {PenSample{right, up, 0.5f, 40, PenPhase::up, 0}};
+  route_pen_samples(f.road, frame, up_sample);
+  ASSERT_EQ(f.sent.size(), 1u) << f.status;
+  EXPECT_EQ(f.sent[0].action, "brush.set");
+  EXPECT_EQ(f.sent[0].revision, revision);
+  EXPECT_EQ(f.sent[0].args, (json::Value{{"radius", 200.0f}, {"hardness", 1.0f}}));
+  EXPECT_EQ(f.painting.session.parameters.radius, 200.0f);
+  EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::none);
+}
+
+TEST(CanvasGestureRoad, ABrushAdjustClickOrAChangedBrushSendsNothing) {
+  GestureFixture f;
+  RoutingFrame frame;
+  frame.holds.brush_adjust = true;
+  const std::vector<PenSample> click = {PenSample{150, 100, 1, 10, PenPhase::down, 0},
+                                        PenSample{155, 96, 1, 20, PenPhase::up, 0}};
+  route_pen_samples(f.road, frame, click);
+  EXPECT_TRUE(f.sent.empty());
+  const std::vector<PenSample> down = {PenSample{150, 100, 1, 10, PenPhase::down, 0},
+                                       PenSample{350, 100, 1, 20, PenPhase::move, 0}};
+  route_pen_samples(f.road, frame, down);
+  f.painting.ok("brush.set", json::Value{{"radius", 3.0}});
+  keep_brush_adjust(f.road, false);
+  EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::ended);
+  const std::vector<PenSample> up = {PenSample{350, 100, 1, 30, PenPhase::up, 0}};
+  route_pen_samples(f.road, frame, up);
+  EXPECT_TRUE(f.sent.empty());
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -7,6 +7,7 @@
 #include "common/json/emitter.h"
 #include "configuration/shortcut.h"
 #include "desktop/app/app.h"
+#include "desktop/windows/canvas_dialogs/preview_display_image.h"
 
 namespace tavelu::desktop {
 
@@ -126,19 +127,9 @@ GuiImage flatten_preview_image(const std::vector<std::uint32_t>& pixels, std::ui
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
       const std::size_t index = static_cast<std::size_t>(y) * width + x;
-      const std::uint32_t word = pixels[index];
-      const std::uint32_t a = word >> 24;
-      std::uint32_t rgb[3] = {(word >> 16) & 0xFF, (word >> 8) & 0xFF, word & 0xFF};
-      if (a != 255) {
-        const bool light = (((x / 12) ^ (y / 12)) & 1) == 0;
-        const std::uint32_t cell[3] = {light ? 253u : 243u, light ? 253u : 245u, light ? 253u : 247u};
-        for (int c = 0; c < 3; ++c) rgb[c] = a == 0 ? cell[c] : (rgb[c] * a + cell[c] * (255 - a) + 127) / 255;
-      }
+      const std::uint32_t shown = compose_preview_display_pixel(pixels[index], x, y);
       std::uint8_t* out = &image.rgba[index * 4];
-      out[0] = static_cast<std::uint8_t>(rgb[0]);
-      out[1] = static_cast<std::uint8_t>(rgb[1]);
-      out[2] = static_cast<std::uint8_t>(rgb[2]);
-      out[3] = 255;
+      for (int c = 0; c < 4; ++c) out[c] = static_cast<std::uint8_t>(shown >> (8 * c));
     }
   }
   return image;

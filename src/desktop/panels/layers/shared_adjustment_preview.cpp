@@ -31,8 +31,6 @@ struct PreviewSwitch {
   std::uint8_t on = 1;
 };
 
-constexpr std::uint64_t display_pixel_limit = 16'777'216;
-
 bool amounts_equal(float a, float b) { return !std::isnan(a) && !std::isnan(b) && a == b; }
 
 }  // namespace
@@ -45,42 +43,6 @@ bool shared_adjustment_preview_request_equal(const engine::Adjustment& a, const 
          x.hsl == y.hsl && x.quantization == y.quantization && x.target_layer_ids == y.target_layer_ids;
 }
 
-PreviewDisplayUpdate update_preview_display_image(std::shared_ptr<PreviewDisplayImage>& image,
-                                                  std::span<const std::uint32_t> pixels, std::uint32_t width,
-                                                  std::uint32_t height) {
-  const std::uint64_t count = static_cast<std::uint64_t>(width) * height;
-  if (count > display_pixel_limit || pixels.size() != count)
-    return std::string(tr_key("Preview CPU display image exceeds its 64 MiB limit or has invalid storage"));
-  GuiImage composed = flatten_preview_image(std::vector<std::uint32_t>(pixels.begin(), pixels.end()), width, height);
-  const bool comparable = image && image->width == width && image->height == height && image.use_count() == 1;
-  if (!comparable) {
-    image = std::make_shared<PreviewDisplayImage>(PreviewDisplayImage{width, height, std::move(composed.rgba)});
-    return PreviewFullImage{};
-  }
-  // The bounding rectangle of the texels that differ.
-  std::uint32_t x0 = width, y0 = height, x1 = 0, y1 = 0;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    const std::size_t row = static_cast<std::size_t>(y) * width * 4;
-    for (std::uint32_t x = 0; x < width; ++x) {
-      if (std::memcmp(&image->rgba[row + x * 4], &composed.rgba[row + x * 4], 4) == 0) continue;
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x + 1);
-      y1 = std::max(y1, y + 1);
-    }
-  }
-  if (x1 == 0) return PreviewUnchanged{};
-  image->rgba = std::move(composed.rgba);
-  if (x0 == 0 && y0 == 0 && x1 == width && y1 == height) return PreviewFullImage{};
-  PreviewChangedRect changed{{x0, y0, x1 - x0, y1 - y0}, {}};
-  changed.rgba.reserve(static_cast<std::size_t>(changed.rect.width) * changed.rect.height * 4);
-  for (std::uint32_t y = y0; y < y1; ++y) {
-    const auto* from = &image->rgba[(static_cast<std::size_t>(y) * width + x0) * 4];
-    changed.rgba.insert(changed.rgba.end(), from, from + static_cast<std::size_t>(changed.rect.width) * 4);
-  }
-  return changed;
-}
-
 namespace {
 
 void render_and_upload(SharedAdjustmentPreview& record, const PreviewServices& services) {
@@ -90,26 +52,27 @@ void render_and_upload(SharedAdjustmentPreview& record, const PreviewServices& s
     record.error = pixels.error();
     return;
   }
-  PreviewDisplayUpdate update = update_preview_display_image(record.display_image, *pixels, services.width,
-                                                             services.height);
-  if (auto* failure = std::get_if<std::string>(&update)) {
-    record.error = *failure;
-  } else if (std::holds_alternative<PreviewFullImage>(update)) {
-    auto uploaded = services.textures.upload(shared_preview_texture_name, record.display_image->width,
-                                             record.display_image->height, record.display_image->rgba);
-    if (uploaded.ok()) {
-      record.texture = *uploaded;
+  auto update = update_preview_display_image(record.display_image, *pixels, services.width, services.height,
+                                            PreviewRect{0, 0, services.width, services.height});
+  if (!update.ok()) {
+    record.error = update.error();
+    return;
+  }
+  if (update->kind == PreviewUpdateKind::full) {
+    auto created = create_preview_texture(services.textures, shared_preview_texture_name, *update->image);
+    if (created.ok()) {
+      record.texture = *created;
     } else {
-      record.error = uploaded.error();
+      record.error = created.error();
     }
-  } else if (auto* changed = std::get_if<PreviewChangedRect>(&update)) {
+  } else if (update->kind == PreviewUpdateKind::partial) {
     if (!record.texture) {
       record.error = tr_key("Shared adjustment preview texture was lost");
       return;
     }
-    if (auto updated = services.textures.update(shared_preview_texture_name, changed->rect, changed->rgba);
-        !updated.ok())
-      record.error = updated.error();
+    if (auto uploaded = upload_preview_texture_region(services.textures, shared_preview_texture_name, *update);
+        !uploaded.ok())
+      record.error = uploaded.error();
   }
 }
 

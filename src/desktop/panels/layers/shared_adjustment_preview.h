@@ -13,10 +13,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "common/result.h"
+#include "desktop/windows/canvas_dialogs/preview_display_image.h"
 #include "engine/groups/group_tree.h"
 #include "ui/frame_clock.h"
 #include "ui/texture_registry.h"
@@ -38,43 +38,18 @@ struct AdjustmentDraft {
 inline constexpr std::string_view shared_preview_texture_name = "shared-adjustment-preview";
 inline constexpr ui::Milliseconds shared_preview_quiet{150};
 
-// The composed opaque picture last uploaded, RGBA rows top down.
-struct PreviewDisplayImage {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
 struct SharedAdjustmentPreview {
   engine::Adjustment request;
   std::optional<ui::TextureInfo> texture;
   std::string error;
   ui::Instant requested_at{};
   std::uint64_t revision = 0;
-  std::shared_ptr<PreviewDisplayImage> display_image;
+  SharedPreviewImage display_image;
   bool rendered = false;
 };
 
 // Every field but the name; amounts equal only when neither is NaN.
 bool shared_adjustment_preview_request_equal(const engine::Adjustment& a, const engine::Adjustment& b);
-
-// What a new render means for the display image.
-struct PreviewUnchanged {};
-struct PreviewFullImage {};
-struct PreviewChangedRect {
-  ui::PixelRect rect;
-  std::vector<std::uint8_t> rgba;  // the rectangle's rows
-};
-using PreviewDisplayUpdate = std::variant<std::string, PreviewUnchanged, PreviewFullImage, PreviewChangedRect>;
-
-// Composes `pixels` (0xAARRGGBB words) over the checker and compares with
-// `image`: a missing or other-sized or shared image, or a difference over
-// the whole picture, is a full image (written into `image`, made anew when
-// needed); no difference is unchanged; else the bounding rectangle of the
-// differences is written and answered.
-PreviewDisplayUpdate update_preview_display_image(std::shared_ptr<PreviewDisplayImage>& image,
-                                                  std::span<const std::uint32_t> pixels, std::uint32_t width,
-                                                  std::uint32_t height);
 
 // What one frame of the preview needs besides the record.
 struct PreviewServices {

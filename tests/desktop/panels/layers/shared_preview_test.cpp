@@ -163,25 +163,5 @@ TEST(SharedAdjustmentPreview, ARectangleWithoutATextureIsAnErrorAndRetryRendersA
   EXPECT_EQ(record.error, "Finish the current contact before editing adjustments");
 }
 
-TEST(SharedAdjustmentPreview, TheDisplayImageIsComposedOverTheChecker) {
-  std::shared_ptr<PreviewDisplayImage> image;
-  // Transparent at (0,0) and (12,0): the light and the dark cell; half
-  // alpha white at (1,0): (255 × 128 + 253 × 127 + 127) / 255 = 254.
-  std::vector<std::uint32_t> pixels(24 * 1, 0);
-  pixels[1] = 0x80FFFFFF;
-  ASSERT_TRUE(std::holds_alternative<PreviewFullImage>(update_preview_display_image(image, pixels, 24, 1)));
-  ASSERT_TRUE(image);
-  EXPECT_EQ(std::vector<std::uint8_t>(image->rgba.begin(), image->rgba.begin() + 8),
-            (std::vector<std::uint8_t>{253, 253, 253, 255, 254, 254, 254, 255}));
-  EXPECT_EQ(std::vector<std::uint8_t>(image->rgba.begin() + 48, image->rgba.begin() + 52),
-            (std::vector<std::uint8_t>{243, 245, 247, 255}));
-  EXPECT_TRUE(std::holds_alternative<PreviewUnchanged>(update_preview_display_image(image, pixels, 24, 1)));
-  // Still shared with another holder: a full image.
-  auto other = image;
-  pixels[2] = 0xFF000000;
-  EXPECT_TRUE(std::holds_alternative<PreviewFullImage>(update_preview_display_image(image, pixels, 24, 1)));
-  EXPECT_TRUE(std::holds_alternative<std::string>(update_preview_display_image(image, pixels, 25, 1)));
-}
-
 }  // namespace
 }  // namespace tavelu::desktop

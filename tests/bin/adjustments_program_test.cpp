@@ -95,12 +95,14 @@ struct Program {
   RgbaImage last;
 };
 
-// From the Layers panel's top left corner with the default appearance: the
-// only layer row, then "New Adjustment" (the menu's last entry) and the
-// "Levels" button in its submenu, from the point where the menu opened.
-constexpr double layer_row_x = 40, layer_row_y = 80;
+// From the Layers panel's left edge with the default appearance: the only
+// layer row (found on the screen), then "New Adjustment" (the menu's last
+// entry) from the point where the menu opened, and "Levels" in its submenu.
+constexpr double layer_row_x = 40;
 constexpr double new_adjustment_dx = 54, new_adjustment_dy = 447;
-constexpr double levels_dx = -292, levels_dy = 440;
+// The submenu is too tall for the room below its entry, so it stands on the
+// window's bottom edge: "Levels" is then a fixed height above that edge.
+constexpr double levels_dx = -292, levels_from_bottom = 78;
 // From the compositing panel's top left corner: the Histogram header, then
 // "Refresh Histogram" once the section is open.
 constexpr double histogram_header_x = 60, histogram_header_y = 77;
@@ -111,6 +113,10 @@ TEST(XvfbDesktop, ALevelsAdjustmentFromTheLayerMenuShowsInTheHistogram) {
   ASSERT_TRUE(program.start());
   program.call("canvas.new", R"({"width":400,"height":300,"background":"#808080"})");
   program.call("graph.open", "{}");
+  // The Layers group alone in its column, so the row menu opens downwards
+  // from the row under the inspector.
+  program.call("window.command", R"({"panel":"navigator","operation":"hide"})");
+  std::this_thread::sleep_for(500ms);
   const json::Value layers = program.panel("layers");
   const json::Value nodes = program.panel("compositing.nodes");
   ASSERT_TRUE(layers.is_object()) << "no Layers panel";
@@ -121,13 +127,26 @@ TEST(XvfbDesktop, ALevelsAdjustmentFromTheLayerMenuShowsInTheHistogram) {
   std::this_thread::sleep_for(500ms);
   program.shot("before.png");
   const RgbaImage before = program.last;
-  program.move(program.at(lx + layer_row_x, ly + layer_row_y));
+  // The row's thumbnail shows the grey canvas: the first grey run down the
+  // thumbnail's column is the row.
+  double row_y = 0;
+  const auto frame = program.session->geometry(program.window);
+  ASSERT_TRUE(frame.has_value());
+  for (double y = ly + 40; y + 3 < ly + layers["bounds"]["height"].get<double>() && row_y == 0; ++y) {
+    bool grey = true;
+    for (int k = 0; k < 3; ++k)
+      grey = grey && before.pixel(static_cast<std::uint32_t>(frame->x + lx + layer_row_x + 16),
+                                  static_cast<std::uint32_t>(frame->y + y + k)) == 0x808080FFu;
+    if (grey) row_y = y - ly + 16;
+  }
+  ASSERT_NE(row_y, 0) << "no layer row on the screen";
+  program.move(program.at(lx + layer_row_x, ly + row_y));
   program.click("3");
   program.shot("menu.png");
-  program.move(program.at(lx + layer_row_x + new_adjustment_dx, ly + layer_row_y + new_adjustment_dy));
+  program.move(program.at(lx + layer_row_x + new_adjustment_dx, ly + row_y + new_adjustment_dy));
   std::this_thread::sleep_for(300ms);
   program.shot("submenu.png");
-  program.move(program.at(lx + layer_row_x + levels_dx, ly + layer_row_y + levels_dy));
+  program.move(program.at(lx + layer_row_x + levels_dx, frame->height - levels_from_bottom));
   program.click("1");
 
   // The controller stands above the layer, a levels adjustment of the root.

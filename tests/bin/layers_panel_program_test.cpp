@@ -205,6 +205,9 @@ TEST(XvfbDesktop, ALayersEyeHidesItOnTheCanvas) {
         pixels.push_back(shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)));
     return pixels;
   };
+  // The pointer off the canvas, where the brush outline would follow it.
+  ASSERT_TRUE(program.session().xdotool({"mousemove", std::to_string(frame.x + 400), std::to_string(frame.y + 60)}).ok());
+  program.settle();
   auto blank = program.session().screenshot();
   ASSERT_TRUE(blank.ok()) << blank.error();
   // Found while the thumbnail is still blank.

@@ -83,6 +83,12 @@ struct CanvasInputState {
   BrushAdjustState brush_adjust;
 };
 
+// The canvas holds the pointer: its contact, stroke or pointer flag is set
+// (they are cleared together when the pointer state resets).
+constexpr bool canvas_pointer_held(const CanvasInputState& input) {
+  return input.contact || input.stroke || input.pointer;
+}
+
 // Where the document lies this frame.
 struct CanvasPlacement {
   ViewRect canvas = nothing_rect();

@@ -6,6 +6,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "desktop/canvas/canvas_input.h"
 #include "desktop/panels/adjustments/creation_menu.h"
 #include "desktop/panels/layers/color_labels.h"
 #include "desktop/panels/layers/menu_drawing.h"
@@ -236,8 +237,7 @@ LayerMenuFacts layer_menu_facts(const App& app) {
   const application::PaintingSession& session = app.session();
   LayerMenuFacts facts;
   facts.contact_idle = !session.contact.active();
-  // The canvas's pointer flags come with the canvas view.
-  facts.pointer_held = false;
+  facts.pointer_held = canvas_pointer_held(app.canvas.input);
   const application::SessionRegistry* registry = session.registry;
   facts.registered = [registry](std::string_view action) {
     return registry != nullptr && registry->find_action(action) != nullptr;

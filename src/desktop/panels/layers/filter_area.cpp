@@ -8,6 +8,7 @@
 
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
+#include "desktop/canvas/canvas_input.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/layers/panel_memory.h"
@@ -84,9 +85,7 @@ void store_layer_filter(std::uint64_t document_identity, const LayerFilter& filt
 }
 
 bool layers_panel_idle(const App& app) {
-  // The canvas's pointer-held flags and the desktop operations come with
-  // the canvas view and the frame body.
-  return !app.session().contact.active();
+  return !app.session().contact.active() && !canvas_pointer_held(app.canvas.input);
 }
 
 bool select_filter_matches(App& app, std::span<const std::uint64_t> positions, int mode) {

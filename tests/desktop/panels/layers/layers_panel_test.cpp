@@ -11,6 +11,7 @@
 
 #include "application/session/executor.h"
 #include "../../app/app_fixture.h"
+#include "desktop/canvas/canvas_input.h"
 #include "desktop/panels/layers/drop_step.h"
 #include "desktop/panels/layers/filter_area.h"
 #include "desktop/panels/layers/group_operations.h"
@@ -327,6 +328,23 @@ TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
   harness.ui.release();
   frame();
   EXPECT_EQ(layer_ids(app), before);
+}
+
+// Each of the canvas's pointer flags keeps the matches unselected.
+TEST(LayersPanelMatches, AHeldCanvasPointerKeepsTheSelection) {
+  AppHarness harness("layers-matches-held");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  const std::vector<std::uint64_t> both = {0, 1};
+  for (bool CanvasInputState::*flag : {&CanvasInputState::contact, &CanvasInputState::stroke,
+                                       &CanvasInputState::pointer}) {
+    app.canvas.input = CanvasInputState{};
+    app.canvas.input.*flag = true;
+    harness.ui.frame([&](const ui::FrameInput&) { EXPECT_FALSE(select_filter_matches(app, both, 0)); });
+    EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document).size(), 1u);
+  }
+  app.canvas.input = CanvasInputState{};
+  harness.ui.frame([&](const ui::FrameInput&) { EXPECT_TRUE(select_filter_matches(app, both, 0)); });
 }
 
 TEST(LayersPanelMatches, EnterInTheSearchFieldSelectsTheTopmostMatch) {

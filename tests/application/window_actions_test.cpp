@@ -87,7 +87,11 @@ TEST(WindowLayout, OneMegabyteOfCompactText) {
   // {"k":"..."} is 8 bytes around the string.
   const auto layout_of = [](std::size_t bytes) { return json::Value{{"k", std::string(bytes - 8, 'a')}}; };
   WorkbenchFixture f(desktop_client);
+  // The desktop applies its own layout after every arrangement change: no
+  // client's read, and no open draft, goes stale by it.
+  const std::uint64_t read_at = f.session.revision;
   EXPECT_EQ(f.ok("workspace.layout.apply", {{"layout", layout_of(1048576)}})["queued"], true);
+  EXPECT_EQ(f.session.revision, read_at);
   EXPECT_EQ(f.session.presentation.requests().back()["id"], "window.layout");
   EXPECT_EQ(f.session.state_entries["windows.request"], (json::Value{{"operation", "layout"}}));
   const ActionError over = f.refusal("workspace.layout.apply", {{"layout", layout_of(1048577)}});

@@ -33,7 +33,8 @@ bool is_system_clipboard_edit(Op operation) {
 
 // Completed steps of these operations leave the revision alone: they open
 // dialogs, export files or run other actions that bump it themselves; a
-// view change is no document change, so a client's expected revision holds.
+// view change or a window layout applied is no document change, so a
+// client's expected revision holds.
 constexpr std::array revision_kept = {
     Op::replay_export,     Op::replay_frames,        Op::replay_recover,      Op::workflow_run,
     Op::hsl_dialog,        Op::tonal_dialog,         Op::grayscale_dialog,    Op::threshold_dialog,
@@ -41,7 +42,7 @@ constexpr std::array revision_kept = {
     Op::liquify_dialog,    Op::export_dialog,        Op::brush_symmetry_place, Op::pointer,
     Op::layer_find,        Op::layer_rename_focus,   Op::open_selected_merge, Op::adjustment_inspect,
     Op::selection_overlay, Op::selection_edges,      Op::workspace_save,      Op::workspace_switch,
-    Op::workspace_delete,  Op::window_capture,     Op::view,
+    Op::workspace_delete,  Op::window_capture,     Op::view,                Op::window_layout,
 };
 
 // Results of these operations that carry "revision" report the revision

@@ -11,10 +11,13 @@
 #include "desktop/panels/adjustments/adjustment_text.h"
 #include "desktop/panels/adjustments/group_tree_listing.h"
 #include "desktop/panels/adjustments/provider_choices.h"
+#include "desktop/panels/layers/adjustment_inspector.h"
 #include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
+#include "windowing/window_system.h"
 
 namespace tavelu::desktop::adjustments {
 namespace {
@@ -86,15 +89,7 @@ bool draft_apply_enabled(bool dirty, bool stale, bool validation_failed, const s
 }
 
 json::Value build_adjustment_set_args(std::uint64_t adjustment_id, const engine::AdjustmentBody& draft) {
-  json::Value args{{"adjustment_id", adjustment_id},
-                   {"name", draft.name},
-                   {"visible", draft.visible},
-                   {"opacity", draft.opacity / 255.0},
-                   {"node_type", draft.node_type},
-                   {"parameters", levels_parameters_for_panel(draft)},
-                   {"scope", draft.target_layer_ids ? "targets" : "affect_below"}};
-  if (draft.target_layer_ids) args["target_layer_ids"] = id_list(*draft.target_layer_ids);
-  return args;
+  return adjustment_set_arguments(draft, adjustment_id);
 }
 
 void show_adjustment_draft_actions(const DraftActionInputs& inputs) {
@@ -118,8 +113,8 @@ void show_adjustment_draft_actions(const DraftActionInputs& inputs) {
       *inputs.base_revision = app.session().revision;
       if (failed && *inputs.apply_error == app.status_text) app.status_text.clear();
       inputs.apply_error->clear();
-      ui::forget_widget_state(
-          document_widget_id("shared-adjustment-preview", app.session().document.identity, inputs.adjustment_id));
+      remove_shared_adjustment_preview(shared_preview_id(app.session().document.identity, inputs.adjustment_id));
+      app.environment.main_window.repaints().request_repaint();
     }
     ImGui::EndDisabled();
   }

@@ -6,17 +6,26 @@
 #include <imgui.h>
 
 #include "application/adjustments/adjustment_node_types.h"
-#include "application/adjustments/adjustment_parameters.h"
 #include "common/schema_validation.h"
 #include "common/text_key.h"
 #include "desktop/app/app.h"
+#include "desktop/panels/adjustments/adjustment_text.h"
+#include "desktop/panels/adjustments/controller_pieces.h"
+#include "desktop/panels/adjustments/parameter_form.h"
+#include "desktop/panels/adjustments/provider_choices.h"
+#include "desktop/panels/nodes/curves_editor.h"
+#include "desktop/panels/nodes/histogram/histogram_section.h"
+#include "desktop/panels/nodes/histogram_result.h"
+#include "desktop/panels/nodes/hsl_editor.h"
+#include "desktop/panels/nodes/levels_editor.h"
+#include "desktop/panels/nodes/quantization_editor.h"
 #include "desktop/panels/layers/group_inspector.h"
 #include "desktop/panels/layers/panel_memory.h"
-#include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "desktop/panels/layers/text_focus.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
+#include "engine/forms/adjustments.h"
 #include "engine/groups/group_validation.h"
 #include "i18n/tr.h"
 #include "ui/widgets/slider_row.h"
@@ -49,10 +58,82 @@ void wrapped(const char* text, std::optional<ImU32> colour = std::nullopt) {
   if (colour) ImGui::PopStyleColor();
 }
 
+ImGuiID salted(const char* source, std::uint64_t identity, std::uint64_t controller_id) {
+  return document_widget_id(source, identity, controller_id);
+}
+
+// A family's parameters through the schema form, read back with the
+// family's reader; a value that does not read leaves the draft as it was.
+template <class T>
+void schema_form(const char* id_source, const char* key, const json::Value& schema, engine::AdjustmentBody& body,
+                 std::optional<T>& field) {
+  json::Value value = adjustments::levels_parameters_for_panel(body);
+  adjustments::show_adjustment_parameter_form(id_source, schema, value);
+  if (!value.is_object() || !value.contains(key)) return;
+  if (auto read = engine::read_value<T>(value[key]); read.ok()) field = std::move(read).value();
+}
+
+// The editor of the draft's effect, dedicated where the node type has one.
+void show_effect_editor(App& app, engine::AdjustmentBody& body, std::uint64_t controller_id) {
+  auto type = application::resolve_adjustment_node_type(app.session().registry, body.node_type);
+  if (!type.ok()) return;
+  const plugins::NodeTypeDescriptor& descriptor = type->descriptor;
+  const json::Value& schema = descriptor.parameters_schema;
+  const engine::Document& document = app.session().document;
+  const std::uint64_t identity = document.identity;
+  const auto histogram = nodes::current_histogram_bins(nodes::histogram_document_facts(app));
+  switch (type->kernel) {
+    case application::AdjustmentKernel::levels:
+      if (!body.levels) break;
+      if (body.node_type == "compositing.levels")
+        nodes::show_levels_editor(salted("adjustment-levels", identity, controller_id), *body.levels, histogram.get());
+      else
+        schema_form("adjustment-levels", "parameters", schema, body, body.levels);
+      break;
+    case application::AdjustmentKernel::curves:
+      if (!body.curves) break;
+      if (body.node_type == "compositing.curves")
+        nodes::show_curves_editor(salted("adjustment-curves", identity, controller_id), *body.curves,
+                                  document.compositing.backend.get(), !app.session().contact.idle(), histogram.get());
+      else
+        schema_form("adjustment-curves", "curves", schema, body, body.curves);
+      break;
+    case application::AdjustmentKernel::hsl:
+      if (!body.hsl) break;
+      if (body.node_type == "compositing.hsl")
+        nodes::hsl_editor(salted("adjustment-hsl", identity, controller_id), *body.hsl);
+      else
+        schema_form("adjustment-hsl", "hsl", schema, body, body.hsl);
+      break;
+    case application::AdjustmentKernel::quantization:
+      if (!body.quantization) break;
+      if (body.node_type == "compositing.threshold" || body.node_type == "compositing.posterize")
+        nodes::quantization_editor(salted("adjustment-quantization", identity, controller_id), *body.quantization);
+      else
+        schema_form("adjustment-quantization", "quantization", schema, body, body.quantization);
+      break;
+    case application::AdjustmentKernel::filter: {
+      const auto kind = static_cast<engine::FilterKind>(body.filter);
+      ImGui::PushID("adjustment-filter");
+      ImGui::SetNextItemWidth(-1);
+      if (ImGui::BeginCombo("##filter", tr(adjustments::filter_kind_label(kind)))) {
+        adjustments::show_filter_kind_choices(descriptor, body.filter, body.amount);
+        ImGui::EndCombo();
+      }
+      ImGui::PopID();
+      if (const auto range = adjustments::filter_amount_range(descriptor, static_cast<engine::FilterKind>(body.filter)))
+        ui::property_slider_row(tr_key("Amount"), body.amount, ui::ValueRange{range->first, range->second}, "%", true);
+      break;
+    }
+  }
+}
+
 // The controls of the draft; the validation error, if any.
 std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft& draft, bool stale) {
   const engine::Document& document = app.session().document;
   engine::AdjustmentBody& body = draft.draft.body;
+  if (body.levels || body.curves || body.hsl || body.quantization) nodes::show_histogram_panel(app);
+  ImGui::BeginGroup();
   ImGui::BeginDisabled(stale);
   const bool can_bind = at_root(document, draft.draft.id);
   bool bound = body.target_layer_ids.has_value();
@@ -64,9 +145,8 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   ImGui::EndDisabled();
   if (!can_bind) wrapped(tr("Move this controller to the root before binding layers."));
   if (body.target_layer_ids) {
-    if (ImGui::Button(tr("Bind Selected Layers"))) body.target_layer_ids = engine::collect_selected_layer_ids(document);
-    ImGui::SameLine();
-    if (ImGui::Button(tr("Unbind All Layers"))) body.target_layer_ids->clear();
+    adjustments::show_binding_buttons(*body.target_layer_ids, document);
+    adjustments::show_adjustment_target_list(app, *body.target_layer_ids);
     // The base's order when only the order differs.
     if (const auto& base = draft.base.body.target_layer_ids;
         base && base->size() == body.target_layer_ids->size() &&
@@ -81,14 +161,18 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name);
   if (focus) ImGui::SetScrollHereY();
   if (body.name.size() > 120) body.name.resize(120);
-  ImGui::Checkbox(tr("Visible"), &body.visible);
+  adjustments::show_adjustment_visibility_and_provider(body, draft.draft.id, adjustments::adjustment_panel_unit(app),
+                                                       app.node_descriptors);
+  show_effect_editor(app, body, draft.draft.id);
+  const std::optional<std::string> fault = adjustment_draft_fault(app.session().registry, body);
   float opacity = static_cast<float>(body.opacity) / 255.0f;
   if (ui::property_slider_row(tr_key("Opacity"), opacity, ui::ValueRange{0, 1}, "%", true).changed())
     body.opacity = static_cast<std::uint8_t>(std::clamp(std::round(opacity * 255.0f), 0.0f, 255.0f));
   ImGui::EndDisabled();
+  ImGui::EndGroup();
   if (!body.target_layer_ids)
     wrapped(tr("Adjusts the artwork below this item. Painting stays on the current raster layer."));
-  return adjustment_draft_fault(app.session().registry, body);
+  return fault;
 }
 
 }  // namespace
@@ -97,7 +181,7 @@ std::optional<std::string> adjustment_draft_fault(const application::SessionRegi
                                                   const engine::AdjustmentBody& draft) {
   auto type = application::resolve_adjustment_node_type(registry, draft.node_type);
   if (!type.ok()) return std::string(tr_key("The registered adjustment filter is unavailable"));
-  const json::Value parameters = application::adjustment_parameters_json(application::adjustment_effect_of(draft));
+  const json::Value parameters = adjustments::levels_parameters_for_panel(draft);
   if (auto valid = validate_json_value(type->descriptor.parameters_schema, parameters, "args"); !valid.ok())
     return valid.error();
   if (auto checked = engine::check_adjustment_fields(draft); !checked.ok()) return checked.error();
@@ -127,7 +211,7 @@ json::Value adjustment_set_arguments(const engine::AdjustmentBody& draft, std::u
                    {"visible", draft.visible},
                    {"opacity", std::isfinite(opacity) ? json::Value(opacity) : json::Value(nullptr)},
                    {"node_type", draft.node_type},
-                   {"parameters", application::adjustment_parameters_json(application::adjustment_effect_of(draft))},
+                   {"parameters", adjustments::levels_parameters_for_panel(draft)},
                    {"scope", draft.target_layer_ids ? "targets" : "affect_below"}};
   if (draft.target_layer_ids) {
     json::Value ids = json::Value::array();
@@ -183,41 +267,30 @@ bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uin
     show_shared_adjustment_preview_section(app, draft, !stale && !invalid && session.contact.idle());
 
   bool close = false;
-  const bool blank_name = std::all_of(draft.draft.body.name.begin(), draft.draft.body.name.end(),
-                                      [](unsigned char c) { return std::isspace(c) != 0; });
-  if (dirty) {
-    if (ImGui::Button(tr("Cancel"))) close = true;
-    ImGui::SameLine();
-    ImGui::BeginDisabled(stale || invalid.has_value() || blank_name || !session.contact.idle());
-    if (ImGui::Button(draft.error.empty() ? tr("Apply") : tr("Retry Apply"))) {
-      Action apply = new_action_request("adjustment.set", adjustment_set_arguments(draft.draft.body, controller_id));
-      apply.expected_revision = draft.revision;
-      requests.push_back(std::move(apply));
-    }
-    ImGui::EndDisabled();
-  } else {
-    ImGui::BeginDisabled(draft.error.empty());
-    if (ImGui::Button(tr("Cancel"))) close = true;
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-    ImGui::BeginDisabled();
-    ImGui::Button(tr("Apply"));
-    ImGui::EndDisabled();
-  }
-  if (artwork_changed) {
-    ImGui::SameLine();
-    ImGui::BeginDisabled(!session.contact.idle());
-    if (ImGui::Button(tr("Keep Draft and Refresh"))) {
-      draft.revision = session.revision;
-      if (app.status_text == draft.error) app.status_text.clear();
-      draft.error.clear();
-      remove_shared_adjustment_preview(shared_preview_id(identity, controller_id));
-      app.environment.main_window.repaints().request_repaint();
-    }
-    ImGui::EndDisabled();
-  } else if (stale) {
-    ImGui::SameLine();
-    if (ImGui::Button(tr("Reload Adjustment"))) close = true;
+  adjustments::DraftActionInputs actions;
+  actions.draft_dirty = dirty;
+  actions.draft = &draft.draft.body;
+  actions.base_revision = &draft.revision;
+  actions.apply_error = &draft.error;
+  actions.stale = stale;
+  actions.validation_error = &invalid;
+  actions.app = &app;
+  actions.discard_request = &close;
+  actions.adjustment_id = controller_id;
+  actions.pending = &requests;
+  actions.artwork_changed = artwork_changed;
+  adjustments::show_adjustment_draft_actions(actions);
+
+  if (ImGui::Button(tr("Adjustment Actions"))) ImGui::OpenPopup("adjustment-actions");
+  if (ImGui::BeginPopup("adjustment-actions")) {
+    adjustments::ControllerMenuInputs menu;
+    menu.bound_layers = &controller->body.target_layer_ids;
+    menu.draft_dirty = dirty;
+    menu.pending = &requests;
+    menu.document = &document;
+    menu.adjustment_id = controller_id;
+    adjustments::show_adjustment_controller_menu(menu);
+    ImGui::EndPopup();
   }
   ImGui::PopID();
   ImGui::PopID();

@@ -1,0 +1,101 @@
+// The adjustment inspector of a real App draws the controller's effect
+// editor: a filter chosen in its combo box reaches the document through
+// the action row's one Apply.
+
+#include <gtest/gtest.h>
+
+#include "../panel_harness.h"
+#include "application/session/executor.h"
+#include "desktop/panels/layers/adjustment_inspector.h"
+#include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/request_runner.h"
+#include "desktop/panels/layers/shared_adjustment_preview.h"
+#include "ui/widgets/widget_memory.h"
+#include "support/item_walk.h"
+
+namespace tavelu::desktop {
+namespace {
+
+json::Value run(App& app, std::string_view action, json::Value args) {
+  auto answer = application::execute_action(app.session(), Action{std::string(action), std::move(args), std::nullopt}, true);
+  EXPECT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error().message);
+  return answer.ok() ? *answer : json::Value();
+}
+
+const engine::Adjustment* controller_of(const App& app, std::uint64_t id) {
+  for (const engine::Adjustment& adjustment : app.session().document.layers.groups->adjustments)
+    if (adjustment.id == id) return &adjustment;
+  return nullptr;
+}
+
+TEST(AdjustmentInspectorForm, AFilterChosenInTheFormIsApplied) {
+  PanelHarness panel("adjustment-form", ImVec2(320, 900));
+  App& app = panel.app();
+  run(app, "canvas.new", json::Value{{"width", 32}, {"height", 24}});
+  const json::Value created = run(app, "adjustment.create", json::Value{{"node_type", "compositing.filter"}, {"name", "Flip"}});
+  const std::uint64_t controller = created["result"]["adjustment_id"].get<std::uint64_t>();
+  ASSERT_NE(controller_of(app, controller), nullptr);
+  ASSERT_EQ(controller_of(app, controller)->body.filter, 0u) << "a new filter controller inverts";
+  const std::uint64_t identity = app.session().document.identity;
+
+  std::vector<Action> sent;
+  ImGuiID combo = 0;
+  ImGuiID apply = 0;
+  const auto body = panel.body([&](App& shown) {
+    ImGui::PushID("adjustment-inspector");
+    ImGui::PushID(static_cast<int>(controller));
+    apply = ImGui::GetID("Apply");
+    ImGui::PushID("adjustment-filter");
+    combo = ImGui::GetID("##filter");
+    for (int i = 0; i < 3; ++i) ImGui::PopID();
+    remember_active_adjustment_in_layers_panel(identity, true, controller);
+    std::vector<Action> requests;
+    ASSERT_TRUE(show_adjustment_inspector(shown, requests, controller));
+    for (Action& request : requests) sent.push_back(std::move(request));
+  });
+  panel.harness.ui.frames(2, body);
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
+  auto items = test::walk_items(panel.harness.ui, body, window, 2.0f, 100.0f);
+  ASSERT_TRUE(items.contains(combo));
+  panel.harness.ui.click(items.at(combo));
+  panel.harness.ui.frames(3, body);
+  const auto popups = test::open_popups(panel.harness.ui);
+  ASSERT_FALSE(popups.empty());
+  const ImGuiID brightness = test::item_id(popups.back(), "Brightness");
+  const auto choices = test::walk_items(panel.harness.ui, body, popups.back());
+  ASSERT_TRUE(choices.contains(brightness));
+  panel.harness.ui.click(choices.at(brightness));
+  panel.harness.ui.frames(3, body);
+
+  const std::uint64_t revision = app.session().revision;
+  // Apply sits right of Cancel: walk further in until the pointer meets it.
+  items.clear();
+  for (float inset = 40.0f; inset < 300.0f && !items.contains(apply); inset += 20.0f)
+    items = test::walk_items(panel.harness.ui, body, window, 2.0f, inset);
+  ASSERT_TRUE(items.contains(apply));
+  sent.clear();
+  panel.harness.ui.click(items.at(apply));
+  panel.harness.ui.frames(2, body);
+  ASSERT_EQ(sent.size(), 1u);
+  const Action& request = sent[0];
+  EXPECT_EQ(request.action, "adjustment.set");
+  EXPECT_EQ(request.expected_revision, std::optional<std::uint64_t>(revision));
+  // Brightness without node defaults of its own starts at no change.
+  const json::Value expected{{"adjustment_id", controller},
+                             {"name", "Flip"},
+                             {"visible", true},
+                             {"opacity", 1.0},
+                             {"node_type", "compositing.filter"},
+                             {"parameters", {{"filter", "brightness"}, {"amount", 0.0}}},
+                             {"scope", "affect_below"}};
+  EXPECT_EQ(request.args, expected) << request.args.dump();
+
+  run_layers_panel_requests(app, sent, PanelRunFacts{});
+  ASSERT_NE(controller_of(app, controller), nullptr);
+  EXPECT_EQ(controller_of(app, controller)->body.filter, 2u) << app.status_text;
+  EXPECT_EQ(ui::find_widget_state<AdjustmentDraft>(adjustment_draft_id(identity, controller)), nullptr);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -11,6 +11,7 @@
 #include "desktop/actions/brush_view_push.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/canvas/canvas_cancel.h"
 #include "desktop/canvas/canvas_palette.h"
 #include "desktop/canvas/canvas_routing.h"
 #include "desktop/canvas/gestures/canvas_gestures.h"
@@ -365,6 +366,10 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                   [&app] { return app.brush_mirror.foreground; },
                   [&app] { return app.brush_mirror.opacity; },
                   [&app] { return gradient_road(app); }};
+  // Escape, Enter and a cancel the shortcut asked for, before the input.
+  std::span<const ui::InputEvent> frame_events;
+  if (frame.input != nullptr) frame_events = frame.input->events;
+  handle_canvas_keys(road, canvas.cancel, frame_events);
   RoutingFrame routing;
   routing.holds = holds;
   routing.locked = frame.canvas_lock;
@@ -402,6 +407,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   }
   if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
   keep_brush_adjust(road, frame.canvas_lock);
+  publish_canvas_cancel_states(canvas.cancel, canvas.input);
 
   // The texture, then the picture.
   view = view_copy(app);

@@ -1,0 +1,57 @@
+// Escape over a running selection drag in whole frames: the canvas shows
+// the drag as cancellable, the shortcut marks it instead of queuing Cancel,
+// and the drag ends without selecting.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <variant>
+
+#include "../app/app_fixture.h"
+#include "application/session/painting_session.h"
+#include "desktop/canvas/canvas_input.h"
+#include "desktop/requests/desktop_command_value.h"
+
+namespace tavelu::desktop {
+namespace {
+
+bool cancel_queued(const App& app) {
+  return std::any_of(app.commands.queued.begin(), app.commands.queued.end(), [](const QueuedCommand& queued) {
+    const auto* command = std::get_if<configuration::DesktopCommand>(&queued);
+    return command != nullptr && variant_of(*command) == CommandVariant::cancel;
+  });
+}
+
+TEST(CanvasCancelFrames, EscapeEndsASelectionDragWithoutSelecting) {
+  AppHarness harness("canvas-cancel-escape");
+  App& app = harness.start();
+  harness.frame();
+  app.requests.painting_mode = static_cast<std::uint8_t>(PaintingMode::selection_rectangle);
+  harness.frame();
+  const ViewRect image = app.canvas.placement.image;
+  ASSERT_FALSE(image.empty());
+  const ImVec2 from(image.min.x + 10.0f, image.min.y + 10.0f);
+  harness.ui.move_pointer(from);
+  harness.frame();
+  harness.ui.press();
+  harness.frame();
+  harness.ui.move_pointer(ImVec2(from.x + 60.0f, from.y + 40.0f));
+  harness.frame();
+  ASSERT_TRUE(app.canvas.input.selection_shape.has_value()) << app.status_text;
+  EXPECT_EQ(app.canvas.cancel.first, CanvasCancelStates::present);
+
+  harness.ui.key(ui::Key::Escape);
+  harness.frame();
+  EXPECT_FALSE(cancel_queued(app));
+  harness.frames(2);
+  EXPECT_FALSE(app.canvas.input.selection_shape.has_value());
+  EXPECT_EQ(app.canvas.cancel, CanvasCancelStates{});
+  harness.ui.key(ui::Key::Escape, false);
+  harness.ui.release();
+  harness.frames(2);
+  EXPECT_FALSE(app.canvas.input.selection_shape.has_value());
+  EXPECT_EQ(app.session().document.selection.current, nullptr);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

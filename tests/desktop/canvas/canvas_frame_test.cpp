@@ -1,6 +1,7 @@
-// Escape over a running selection drag in whole frames: the canvas shows
-// the drag as cancellable, the shortcut marks it instead of queuing Cancel,
-// and the drag ends without selecting.
+// The canvas in whole frames: Escape over a running selection drag (the
+// canvas shows the drag as cancellable, the shortcut marks it instead of
+// queuing Cancel, the drag ends without selecting) and the pointer shape
+// the window is asked for.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "../app/app_fixture.h"
 #include "application/session/painting_session.h"
 #include "desktop/canvas/canvas_input.h"
+#include "engine/view/view.h"
 #include "desktop/requests/desktop_command_value.h"
 
 namespace tavelu::desktop {
@@ -51,6 +53,35 @@ TEST(CanvasCancelFrames, EscapeEndsASelectionDragWithoutSelecting) {
   harness.frames(2);
   EXPECT_FALSE(app.canvas.input.selection_shape.has_value());
   EXPECT_EQ(app.session().document.selection.current, nullptr);
+}
+
+TEST(CanvasCursorFrames, TheWindowShowsTheToolsPointerOverTheCanvas) {
+  AppHarness harness("canvas-cursor");
+  App& app = harness.start();
+  harness.frame();
+  const ViewPoint inside = app.canvas.placement.image.centre();
+  harness.ui.move_pointer(ImVec2(inside.x, inside.y));
+  struct Case {
+    const char* name;
+    engine::ToolKind tool;
+    PaintingMode mode;
+    windowing::CursorShape expected;
+  };
+  const Case cases[] = {
+      {"hand", engine::ToolKind::hand, PaintingMode::brush, windowing::CursorShape::grab},
+      {"zoom", engine::ToolKind::zoom, PaintingMode::brush, windowing::CursorShape::zoom_in},
+      {"move", engine::ToolKind::brush, PaintingMode::move, windowing::CursorShape::move},
+      {"rectangle selection", engine::ToolKind::brush, PaintingMode::selection_rectangle,
+       windowing::CursorShape::crosshair},
+      {"brush", engine::ToolKind::brush, PaintingMode::brush, windowing::CursorShape::hidden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.session().tool_kind = c.tool;
+    app.requests.painting_mode = static_cast<std::uint8_t>(c.mode);
+    harness.frames(2);
+    EXPECT_EQ(harness.main_window().cursor(), c.expected);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "../app/app_fixture.h"
 #include "application/session/painting_session.h"
 #include "desktop/canvas/canvas_input.h"
+#include "desktop/docking/tree_edits.h"
 #include "engine/view/view.h"
 #include "desktop/requests/desktop_command_value.h"
 
@@ -53,6 +54,20 @@ TEST(CanvasCancelFrames, EscapeEndsASelectionDragWithoutSelecting) {
   harness.frames(2);
   EXPECT_FALSE(app.canvas.input.selection_shape.has_value());
   EXPECT_EQ(app.session().document.selection.current, nullptr);
+}
+
+TEST(CanvasCancelFrames, WithoutACanvasTabEscapeIsCancelAgain) {
+  AppHarness harness("canvas-cancel-no-tab");
+  App& app = harness.start();
+  harness.frame();
+  app.canvas.cancel.first = CanvasCancelStates::present;
+  app.canvas.input.brush_adjust.phase = BrushAdjustPhase::live;
+  const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
+  ASSERT_TRUE(canvas.has_value());
+  remove_tab(app.dock.layout, *canvas);
+  harness.frame();
+  EXPECT_EQ(app.canvas.cancel, CanvasCancelStates{});
+  EXPECT_EQ(app.canvas.input.brush_adjust.phase, BrushAdjustPhase::none);
 }
 
 TEST(CanvasCursorFrames, TheWindowShowsTheToolsPointerOverTheCanvas) {

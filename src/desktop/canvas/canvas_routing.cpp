@@ -70,14 +70,15 @@ void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<co
         if (adjusts_brush(frame.holds) &&
             begin_brush_adjust(road, no_contact_button, p, frame.control_height, frame.locked))
           break;
-        reset_pointer_contact(road);
+        // An open polygon takes the pen's press as its next vertex.
+        if (!polygon_gesture_open(input)) reset_pointer_contact(road);
         input.pen_contact = true;
         canvas_press(road, PressInput{p, sample.pressure, sample.time, true, frame.holds, false, frame.modifiers});
         break;
       }
       case PenPhase::cancel:
         input.brush_adjust = BrushAdjustState{};
-        if (input.contact) end_canvas_contact(road);
+        if (input.contact || input.selection_shape) end_canvas_contact(road);
         input.pen_contact = false;
         input.pen_hover.reset();
         break;
@@ -92,6 +93,8 @@ void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<co
           update_brush_adjust(road, p);
         else if (sample.phase == PenPhase::move && input.pen_contact)
           canvas_drag(road, p, sample.pressure, sample.time, true, frame.modifiers.shift);
+        else if (sample.phase == PenPhase::hover && polygon_gesture_open(input))
+          drag_canvas_gesture(road, p, frame.modifiers.shift);
         break;
       case PenPhase::up:
         input.pen_hover = p;

@@ -11,7 +11,10 @@
 #include "desktop/actions/brush_view_push.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/canvas/canvas_cancel.h"
+#include "desktop/canvas/canvas_cursor.h"
 #include "desktop/canvas/canvas_palette.h"
+#include "desktop/canvas/canvas_picture.h"
 #include "desktop/canvas/canvas_routing.h"
 #include "desktop/canvas/gestures/canvas_gestures.h"
 #include "desktop/canvas/overlays/brush_adjust_hud.h"
@@ -86,7 +89,17 @@ void draw_strip(const App& app, const CanvasPalette& palette, ViewRect strip) {
   draw.AddLine(ImVec2(strip.min.x, strip.min.y + 0.5f), ImVec2(strip.max.x, strip.min.y + 0.5f), line, 1.0f);
 }
 
-void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement& placement) {
+// Colour adjustment, Liquify and Free Transform previews are not made yet.
+ChosenPicture canvas_picture(const App& app) {
+  PictureCandidates candidates;
+  if (const std::optional<ui::TextureInfo> shared = canvas_shared_preview_texture(app))
+    candidates.shared_adjustment = shared->id;
+  if (app.canvas.texture.texture) candidates.document = app.canvas.texture.texture->id;
+  return choose_canvas_picture(candidates);
+}
+
+void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement& placement,
+                  const ChosenPicture& picture) {
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
   // 1. The backdrop.
@@ -99,12 +112,9 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
       draw.AddRectFilled(ImVec2(image.min.x - spread, image.min.y - spread + 2.0f),
                          ImVec2(image.max.x + spread, image.max.y + spread + 2.0f), alpha << 24, spread);
     }
-    // A bound controller's draft previews in place of the document.
-    const std::optional<ui::TextureInfo> preview = canvas_shared_preview_texture(app);
-    const std::uint64_t shown = preview ? preview->id : app.canvas.texture.texture ? app.canvas.texture.texture->id : 0;
-    if (shown != 0) {
+    if (picture.kind != CanvasPicture::none) {
       const PictureCoordinates uv = picture_coordinates(placement.mirror);
-      draw.AddImage(ui::imgui_texture(shown), im(image.min), im(image.max), im(uv.uv_min), im(uv.uv_max));
+      draw.AddImage(ui::imgui_texture(picture.texture), im(image.min), im(image.max), im(uv.uv_min), im(uv.uv_max));
     }
   }
   // 3-11 over the picture in this order: the symmetry axes, the movement
@@ -121,6 +131,13 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
     draw_symmetry_axes(draw, placement, static_cast<std::uint8_t>(brush.symmetry), brush.symmetry_x,
                        brush.symmetry_y, palette.accent, false);
   if (input.movement) draw_movement_overlay(draw, placement, *input.movement, palette, app.settings.ui.small_font_size);
+  if (app.actions.dialogs.canvas_geometry) {
+    const application::PaintingSession& session = app.session();
+    const TrimDocumentFacts facts{DocumentStamp{session.document.identity, session.revision}, session.document.width,
+                                  session.document.height, input.stroke};
+    if (const std::optional<TrimRectangle> trim = trim_preview_rectangle(*app.actions.dialogs.canvas_geometry, facts))
+      draw_trim_preview(draw, placement, *trim, palette);
+  }
   if (input.selection_shape) draw_selection_shape(draw, placement, *input.selection_shape);
   draw_selection_overlay(draw, placement, app.canvas.selection_preview);
   draw_gradient_line(draw, placement, input.gradient, palette);
@@ -153,7 +170,7 @@ void draw_loupe(App& app, const CanvasPalette& palette, const CanvasPlacement& p
 }
 
 void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
-                 bool locked, const HoldGestures& holds) {
+                 bool locked, const HoldGestures& holds, bool adjustment_preview_shown) {
   const CanvasInputState& input = app.canvas.input;
   if (locked || (app.actions.placement && !app.actions.placement->cancelled)) return;
   if (input.brush_adjust.phase == BrushAdjustPhase::live) {
@@ -178,20 +195,22 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   else if (ImGui::IsMousePosValid())
     at = ViewPoint{ImGui::GetIO().MousePos.x, ImGui::GetIO().MousePos.y};
   if (!at || !placement.canvas.contains(*at) || (!hovered && !input.pen_hover)) return;
-  const auto brush = static_cast<std::uint8_t>(engine::ToolKind::brush);
-  const auto eraser = static_cast<std::uint8_t>(engine::ToolKind::eraser);
-  const bool colour_mode = input.painting_mode == PaintingMode::brush || input.painting_mode == PaintingMode::fill ||
-                           input.painting_mode == PaintingMode::gradient;
-  const bool eyedropper = input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::picker) ||
-                          (holds.pick && colour_mode && !input.pointer);
-  if (eyedropper) {
+  CanvasCursorFacts facts;
+  facts.stroke = input.stroke;
+  facts.pointer = input.pointer;
+  facts.tool_copy = input.tool_copy;
+  facts.painting_mode = input.painting_mode;
+  facts.holds = holds;
+  facts.liquify_open = app.actions.dialogs.liquify.has_value();
+  const CanvasCursor cursor = choose_canvas_cursor(facts);
+  if (hovered) app.environment.main_window.set_cursor(cursor.shape);
+  if (cursor.eyedropper) {
     if (app.settings.ui.eyedropper_preview && !app.session().contact.active() && !input.contact &&
-        !input.gradient.active)
+        !input.gradient.active && !app.actions.dialogs.free_transform && !adjustment_preview_shown)
       draw_loupe(app, palette, placement, *at);
     return;
   }
-  if (input.painting_mode != PaintingMode::brush || (input.tool_copy != brush && input.tool_copy != eraser)) return;
-  if (input.pointer) return;
+  if (!cursor.brush_outline) return;
   const application::PaintingSession& session = app.session();
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
@@ -199,7 +218,8 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   const CursorView view{placement.image.min, placement.zoom, placement.mirror, placement.document};
   draw_brush_cursor(draw, app.canvas.tip_outline, session.parameters, view, *at, r);
   const bool erases = input.stroke ? (session.contact.slot && session.contact.slot->effective_tool == engine::ToolKind::eraser)
-                                   : (input.tool_copy == eraser || (input.pen_hover && input.pen_eraser));
+                                   : (input.tool_copy == static_cast<std::uint8_t>(engine::ToolKind::eraser) ||
+                                      holds.erase || (input.pen_hover && input.pen_eraser));
   if (erases) {
     const float o = std::clamp(0.72f * r + 5.0f, 8.0f, std::max(app.settings.ui.control_height, 8.0f));
     const ImVec2 a(at->x + o - 3.5f, at->y + o);
@@ -212,7 +232,6 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
     draw.AddLine(ImVec2(at->x, at->y - 3.0f), ImVec2(at->x, at->y + 3.0f), palette.text, 1.0f);
   }
   draw.PopClipRect();
-  if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_None);
 }
 
 PlacementCanvas placement_canvas(const CanvasPlacement& placement, bool hovered, bool focused) {
@@ -365,6 +384,10 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                   [&app] { return app.brush_mirror.foreground; },
                   [&app] { return app.brush_mirror.opacity; },
                   [&app] { return gradient_road(app); }};
+  // Escape, Enter and a cancel the shortcut asked for, before the input.
+  std::span<const ui::InputEvent> frame_events;
+  if (frame.input != nullptr) frame_events = frame.input->events;
+  handle_canvas_keys(road, canvas.cancel, frame_events);
   RoutingFrame routing;
   routing.holds = holds;
   routing.locked = frame.canvas_lock;
@@ -402,6 +425,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   }
   if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
   keep_brush_adjust(road, frame.canvas_lock);
+  publish_canvas_cancel_states(canvas.cancel, canvas.input);
 
   // The texture, then the picture.
   view = view_copy(app);
@@ -417,8 +441,9 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                                  &app.environment.main_window.repaints(),
                                  0};
   update_selection_preview(canvas.selection_preview, preview);
-  draw_picture(app, palette, placement);
-  draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds);
+  const ChosenPicture picture = canvas_picture(app);
+  draw_picture(app, palette, placement, picture);
+  draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds, adjustment_preview_shown(picture));
   if (app.actions.placement && !app.actions.placement->cancelled) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
@@ -432,7 +457,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     if (hovered && ImGui::IsMousePosValid()) pointer_y = ImGui::GetIO().MousePos.y;
     draw_symmetry_placement_hud(draw, placement, *app.actions.placement, hud, pointer_y);
     draw.PopClipRect();
-    if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Arrow);
+    if (hovered || app.actions.placement->dragging_button)
+      app.environment.main_window.set_cursor(windowing::CursorShape::crosshair);
   }
   if (!canvas.input.contact) push_view_changes(app);
 }

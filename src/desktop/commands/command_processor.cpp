@@ -109,6 +109,11 @@ Step cancel_cascade(App& app, DesktopCommand command) {
       placement.reset();
     return Step::done;
   }
+  // A brush adjust drag stops following the pointer; its release changes nothing.
+  if (BrushAdjustState& adjust = app.canvas.input.brush_adjust; adjust.phase != BrushAdjustPhase::none) {
+    adjust.phase = BrushAdjustPhase::ended;
+    return Step::done;
+  }
   if (dialogs.merge_layers) {
     dialogs.merge_layers.reset();
     return Step::done;

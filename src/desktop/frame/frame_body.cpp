@@ -176,6 +176,14 @@ void drain_pen_samples(App& app) {
   ink.missing_history = application::saturating_sum(ink.missing_history, batch.skipped_history);
 }
 
+// Without a Canvas tab nothing there can be cancelled, and a brush adjust
+// drag has nothing to follow.
+void forget_canvas_without_tab(App& app) {
+  if (find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0})) return;
+  app.canvas.cancel = CanvasCancelStates{};
+  app.canvas.input.brush_adjust.phase = BrushAdjustPhase::none;
+}
+
 // Step 18.
 void update_canvas_lock(App& app) {
   app.frame.lock = canvas_lock(modal_states(app));
@@ -250,6 +258,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   apply_appearance(app, window);
   frame.backdrop_changed = negotiate_window_backdrop(app);
   drain_pen_samples(app);
+  forget_canvas_without_tab(app);
   handle_desktop_requests(app);
   dispatch_shortcut_events(app);
   run_queued_commands(app);

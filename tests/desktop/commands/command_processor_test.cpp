@@ -237,12 +237,40 @@ TEST(DesktopCommands, CancelEndsTheInnermostStateFirst) {
   App& app = harness.start();
   harness.frame();
   app.actions.placement = SymmetryPlacementStart{};
+  app.canvas.input.brush_adjust.phase = BrushAdjustPhase::live;
   app.actions.dialogs.palette = CommandPaletteState{};
   run(app, CommandVariant::cancel);
   EXPECT_FALSE(app.actions.placement.has_value());
+  EXPECT_EQ(app.canvas.input.brush_adjust.phase, BrushAdjustPhase::live);
   EXPECT_TRUE(app.actions.dialogs.palette.has_value());
+  // The drag stops following the pointer but waits for its release.
+  run(app, CommandVariant::cancel);
+  EXPECT_EQ(app.canvas.input.brush_adjust.phase, BrushAdjustPhase::ended);
+  EXPECT_TRUE(app.actions.dialogs.palette.has_value());
+  // Until its release the drag takes every Cancel.
+  run(app, CommandVariant::cancel);
+  EXPECT_EQ(app.canvas.input.brush_adjust.phase, BrushAdjustPhase::ended);
+  EXPECT_TRUE(app.actions.dialogs.palette.has_value());
+  app.canvas.input.brush_adjust.phase = BrushAdjustPhase::none;
   run(app, CommandVariant::cancel);
   EXPECT_FALSE(app.actions.dialogs.palette.has_value());
+}
+
+TEST(DesktopCommands, CancelDropsAnOpenPolygonWithoutSelecting) {
+  AppHarness harness("commands-cancel-polygon");
+  App& app = harness.start();
+  harness.frame();
+  SelectionGesture polygon;
+  polygon.kind = SelectionShapeKind::polygon;
+  polygon.points = {{1, 1}, {20, 1}, {20, 20}};
+  polygon.document_identity = app.session().document.identity;
+  polygon.revision = app.session().revision;
+  app.canvas.input.selection_shape = polygon;
+  app.canvas.input.contact = true;
+  run(app, CommandVariant::cancel);
+  EXPECT_FALSE(app.canvas.input.selection_shape.has_value());
+  EXPECT_FALSE(app.canvas.input.contact);
+  EXPECT_EQ(app.session().document.selection.current, nullptr);
 }
 
 TEST(DesktopCommands, OpacityDigitsFromTheQueue) {

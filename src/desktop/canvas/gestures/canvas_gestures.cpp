@@ -91,6 +91,10 @@ void finish_selection_shape(CanvasRoad& road) {
   run(road, sent->action, std::move(sent->args), shape ? std::optional<std::uint64_t>(revision) : std::nullopt);
 }
 
+bool polygon_gesture_open(const CanvasInputState& input) {
+  return input.selection_shape && input.selection_shape->kind == SelectionShapeKind::polygon;
+}
+
 Result<std::optional<std::vector<std::uint64_t>>, ActionError> resolve_movement_targets(
     const application::PaintingSession& session) {
   auto target = movement_paint_target(session);

@@ -13,6 +13,8 @@ namespace tavelu::desktop {
 void press_selection_shape(CanvasRoad& road, const PressInput& press, ViewPoint position);
 // Takes the gesture out and sends what it made.
 void finish_selection_shape(CanvasRoad& road);
+// A polygon is open: it outlives releases and takes the next press as a vertex.
+bool polygon_gesture_open(const CanvasInputState& input);
 
 // The layers that move together, or none; an error of the paint target or
 // the link set.

@@ -48,6 +48,23 @@ void draw_movement_overlay(ImDrawList& painter, const CanvasPlacement& placement
                   label.c_str());
 }
 
+void draw_trim_preview(ImDrawList& painter, const CanvasPlacement& placement, const TrimRectangle& rectangle,
+                       const CanvasPalette& palette) {
+  const auto x = static_cast<float>(rectangle.x);
+  const auto y = static_cast<float>(rectangle.y);
+  const auto w = static_cast<float>(rectangle.width);
+  const auto h = static_cast<float>(rectangle.height);
+  const ViewRect r = spanned(placement, {x, y}, {x + w, y + h});
+  stroke_inside(painter, r, palette.accent, 2.0f);
+  const std::uint32_t thirds = scale_rgb(palette.accent, 0.5f);
+  for (const float t : {1.0f / 3.0f, 2.0f / 3.0f}) {
+    const float across = r.min.x + (r.max.x - r.min.x) * t;
+    const float down = r.min.y + (r.max.y - r.min.y) * t;
+    painter.AddLine(ImVec2(across, r.min.y), ImVec2(across, r.max.y), thirds, 1.0f);
+    painter.AddLine(ImVec2(r.min.x, down), ImVec2(r.max.x, down), thirds, 1.0f);
+  }
+}
+
 void draw_selection_shape(ImDrawList& painter, const CanvasPlacement& placement, const SelectionGesture& gesture) {
   if (gesture.points.empty()) return;
   std::vector<ImVec2> path;

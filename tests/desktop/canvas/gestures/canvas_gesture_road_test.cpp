@@ -10,6 +10,7 @@
 
 #include "application/builtin_session.h"
 #include "application/session/executor.h"
+#include "desktop/canvas/canvas_cancel.h"
 #include "desktop/canvas/canvas_routing.h"
 #include "desktop/canvas/gestures/canvas_gestures.h"
 #include "engine/selection/selection_bounds.h"
@@ -54,6 +55,17 @@ struct GestureFixture {
     frame.time = time;
     CanvasView view{2.0f, 0, 0, false};
     route_pointer_events(road, frame, view, events);
+  }
+
+  void click(ViewPoint at, std::uint32_t time) {
+    route({ui::PointerButtonEvent{ui::PointerButton::primary, true, at.x, at.y, {}},
+           ui::PointerButtonEvent{ui::PointerButton::primary, false, at.x, at.y, {}}},
+          time);
+  }
+
+  void pen(PenPhase phase, ViewPoint at, std::uint32_t time) {
+    const PenSample sample{at.x, at.y, 1.0f, time, phase, 0};
+    route_pen_samples(road, RoutingFrame{}, std::span<const PenSample>(&sample, 1));
   }
 
   void drag(ViewPoint from, ViewPoint to) {
@@ -118,6 +130,116 @@ TEST(CanvasGestureRoad, APolygonClosesOnItsFirstVertexAndSendsItsVertices) {
   EXPECT_EQ(f.sent[0].args["kind"], "polygon");
   EXPECT_EQ(f.sent[0].args["points"], json::Value::parse("[[5,5],[35,5],[35,35]]"));
   EXPECT_TRUE(f.painting.session.document.selection.current);
+}
+
+ui::InputEvent key(ui::Key key) { return ui::KeyEvent{key, std::nullopt, true, false, {}}; }
+
+TEST(CanvasGestureRoad, EscapeOrARequestedCancelEndsAGestureWithoutItsAction) {
+  enum class Gesture { rectangle, polygon, gradient };
+  enum class Trigger { escape, requested };
+  struct Case {
+    const char* name;
+    Gesture gesture;
+    Trigger trigger;
+  };
+  const Case cases[] = {
+      {"rectangle, Escape", Gesture::rectangle, Trigger::escape},
+      {"rectangle, cancel shortcut", Gesture::rectangle, Trigger::requested},
+      {"polygon, Escape", Gesture::polygon, Trigger::escape},
+      {"polygon, cancel shortcut", Gesture::polygon, Trigger::requested},
+      {"gradient, Escape", Gesture::gradient, Trigger::escape},
+      {"gradient, cancel shortcut", Gesture::gradient, Trigger::requested},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GestureFixture f;
+    CanvasCancelStates cancel;
+    switch (c.gesture) {
+      case Gesture::rectangle:
+        f.input.painting_mode = PaintingMode::selection_rectangle;
+        f.route({ui::PointerButtonEvent{ui::PointerButton::primary, true, 110, 60, {}}, ui::PointerMoved{150, 90}});
+        break;
+      case Gesture::polygon:
+        f.input.painting_mode = PaintingMode::selection_polygon;
+        f.click({110, 60}, 1000);
+        f.click({170, 60}, 2000);
+        f.click({170, 120}, 3000);
+        break;
+      case Gesture::gradient:
+        f.input.gradient.active = true;
+        f.input.contact = true;
+        break;
+    }
+    publish_canvas_cancel_states(cancel, f.input);
+    EXPECT_EQ(cancel, (CanvasCancelStates{CanvasCancelStates::present, CanvasCancelStates::absent,
+                                          CanvasCancelStates::absent}));
+    std::vector<ui::InputEvent> events;
+    if (c.trigger == Trigger::escape)
+      events.push_back(key(ui::Key::Escape));
+    else
+      cancel.first = CanvasCancelStates::requested;
+    handle_canvas_keys(f.road, cancel, events);
+    EXPECT_FALSE(f.input.selection_shape);
+    EXPECT_FALSE(f.input.gradient.active);
+    EXPECT_FALSE(f.input.contact);
+    EXPECT_TRUE(f.sent.empty());
+    publish_canvas_cancel_states(cancel, f.input);
+    EXPECT_EQ(cancel, CanvasCancelStates{});
+  }
+}
+
+TEST(CanvasGestureRoad, EnterClosesAnOpenPolygonOnly) {
+  GestureFixture f;
+  CanvasCancelStates cancel;
+  f.input.painting_mode = PaintingMode::selection_rectangle;
+  f.route({ui::PointerButtonEvent{ui::PointerButton::primary, true, 110, 60, {}}, ui::PointerMoved{150, 90}});
+  handle_canvas_keys(f.road, cancel, std::vector<ui::InputEvent>{key(ui::Key::Enter)});
+  EXPECT_TRUE(f.input.selection_shape);
+  EXPECT_TRUE(f.sent.empty());
+  f.route({ui::PointerButtonEvent{ui::PointerButton::primary, false, 150, 90, {}}});
+  ASSERT_EQ(f.sent.size(), 1u);
+
+  f.input.painting_mode = PaintingMode::selection_polygon;
+  f.click({110, 60}, 10000);
+  f.click({170, 60}, 11000);
+  f.click({170, 120}, 12000);
+  // Escape is not pressed: a released Escape does nothing either.
+  handle_canvas_keys(f.road, cancel,
+                     std::vector<ui::InputEvent>{ui::KeyEvent{ui::Key::Escape, std::nullopt, false, false, {}},
+                                                 key(ui::Key::Enter)});
+  ASSERT_EQ(f.sent.size(), 2u) << f.status;
+  EXPECT_EQ(f.sent[1].action, "selection.shape");
+  EXPECT_EQ(f.sent[1].args["points"], json::Value::parse("[[5,5],[35,5],[35,35]]"));
+  EXPECT_FALSE(f.input.selection_shape);
+  EXPECT_FALSE(f.input.contact);
+}
+
+TEST(CanvasGestureRoad, APenTapAddsAPolygonVertexAndItsHoverDrawsTheBand) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::selection_polygon;
+  f.click({110, 60}, 1000);
+  f.click({170, 60}, 2000);
+  // The pen's tap is the third vertex, the mouse's clicks stay.
+  f.pen(PenPhase::down, {170, 120}, 3000);
+  f.pen(PenPhase::up, {170, 120}, 3050);
+  ASSERT_TRUE(f.input.selection_shape);
+  EXPECT_EQ(f.input.selection_shape->points.size(), 3u);
+  f.pen(PenPhase::hover, {130, 110}, 3100);
+  EXPECT_EQ(f.input.selection_shape->current, (ViewPoint{15, 30}));
+  f.pen(PenPhase::down, {111, 61}, 4000);
+  f.pen(PenPhase::up, {111, 61}, 4050);
+  ASSERT_EQ(f.sent.size(), 1u) << f.status;
+  EXPECT_EQ(f.sent[0].args["points"], json::Value::parse("[[5,5],[35,5],[35,35]]"));
+}
+
+TEST(CanvasGestureRoad, APenCancelDropsAnOpenPolygon) {
+  GestureFixture f;
+  f.input.painting_mode = PaintingMode::selection_polygon;
+  f.click({110, 60}, 1000);
+  f.click({170, 60}, 2000);
+  f.pen(PenPhase::cancel, {170, 60}, 2100);
+  EXPECT_FALSE(f.input.selection_shape);
+  EXPECT_TRUE(f.sent.empty());
 }
 
 TEST(CanvasGestureRoad, AMovementDragMovesTheLayerByWholePixels) {

@@ -1,0 +1,35 @@
+#include "desktop/canvas/canvas_picture.h"
+
+#include "desktop/windows/canvas_dialogs/dialog_fields.h"
+
+namespace tavelu::desktop {
+
+ChosenPicture choose_canvas_picture(const PictureCandidates& candidates) {
+  const std::pair<CanvasPicture, const std::optional<std::uint64_t>*> order[] = {
+      {CanvasPicture::colour_adjustment, &candidates.colour_adjustment},
+      {CanvasPicture::liquify, &candidates.liquify},
+      {CanvasPicture::free_transform, &candidates.free_transform},
+      {CanvasPicture::shared_adjustment, &candidates.shared_adjustment},
+      {CanvasPicture::document, &candidates.document},
+  };
+  for (const auto& [kind, texture] : order)
+    if (texture->has_value()) return ChosenPicture{kind, **texture};
+  return ChosenPicture{};
+}
+
+bool adjustment_preview_shown(const ChosenPicture& picture) {
+  return picture.kind == CanvasPicture::colour_adjustment || picture.kind == CanvasPicture::shared_adjustment;
+}
+
+std::optional<TrimRectangle> trim_preview_rectangle(const CanvasGeometryDialogState& slot,
+                                                    const TrimDocumentFacts& facts) {
+  if (!slot.trim || facts.stroke) return std::nullopt;
+  const TrimDialogState& trim = *slot.trim;
+  if (!trim.bounds || !trim.plan || !trim.error.empty() || !true_member(*trim.bounds, "would_change"))
+    return std::nullopt;
+  if (slot.opened_on != facts.now || slot.width != facts.width || slot.height != facts.height) return std::nullopt;
+  return TrimRectangle{static_cast<double>(slot.crop_x), static_cast<double>(slot.crop_y),
+                       static_cast<double>(slot.crop_width), static_cast<double>(slot.crop_height)};
+}
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,65 @@
+#pragma once
+// What the canvas shows in the image rectangle: the first live preview that
+// is current, else the document texture; and the Trim dialog's rectangle
+// drawn over it.
+
+#include <cstdint>
+#include <optional>
+
+#include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
+
+namespace tavelu::desktop {
+
+enum class CanvasPicture : std::uint8_t {
+  colour_adjustment,
+  liquify,
+  free_transform,
+  shared_adjustment,
+  document,
+  none,
+};
+
+// The texture of each picture that is current this frame (absent when not).
+struct PictureCandidates {
+  std::optional<std::uint64_t> colour_adjustment;
+  std::optional<std::uint64_t> liquify;
+  std::optional<std::uint64_t> free_transform;
+  std::optional<std::uint64_t> shared_adjustment;
+  std::optional<std::uint64_t> document;
+};
+
+struct ChosenPicture {
+  CanvasPicture kind = CanvasPicture::none;
+  std::uint64_t texture = 0;
+  bool operator==(const ChosenPicture&) const = default;
+};
+
+ChosenPicture choose_canvas_picture(const PictureCandidates& candidates);
+
+// An adjustment preview stands in for the document (the eyedropper's loupe
+// would read the wrong pixels).
+bool adjustment_preview_shown(const ChosenPicture& picture);
+
+// Document pixels.
+struct TrimRectangle {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  bool operator==(const TrimRectangle&) const = default;
+};
+
+struct TrimDocumentFacts {
+  DocumentStamp now;
+  std::uint64_t width = 0;
+  std::uint64_t height = 0;
+  // A stroke holds the session.
+  bool stroke = false;
+};
+
+// The rectangle a Trim would keep, while the slot holds a Trim whose answer
+// is for this document, size and revision and would change it; else none.
+std::optional<TrimRectangle> trim_preview_rectangle(const CanvasGeometryDialogState& slot,
+                                                    const TrimDocumentFacts& facts);
+
+}  // namespace tavelu::desktop

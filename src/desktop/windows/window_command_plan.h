@@ -16,6 +16,7 @@
 #include "desktop/docking/dock_layout.h"
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/panel_tab.h"
+#include "desktop/windows/float_placement.h"
 
 namespace tavelu::desktop {
 
@@ -43,6 +44,8 @@ struct WindowCommandFacts {
   float toolbox_height = 80;
   // The native windows of floating surfaces, by surface index.
   const NativeWindowReports& native_windows;
+  // Where a floated window goes when the request does not say.
+  FloatPlacementSettings float_placement = {};
 };
 
 enum class ViewportCommand : std::uint8_t { minimize, maximize, unminimize, unmaximize, focus };

@@ -75,23 +75,6 @@ void insert_shown_tab(DockLayout& layout, PanelTab tab) {
   if (!placed) push_to_focused_leaf(layout, tab);
 }
 
-// The first tab of the first leaf of the main surface that has one.
-std::optional<PanelTab> first_main_tab(const DockLayout& layout) {
-  const DockTree* tree = surface_tree(layout, 0);
-  if (tree == nullptr) return std::nullopt;
-  for (const DockNode& node : tree->nodes)
-    if (const DockLeaf* leaf = leaf_of(node); leaf != nullptr && !leaf->tabs.empty()) return leaf->tabs.front();
-  return std::nullopt;
-}
-
-std::optional<SplitSide> dock_side(std::string_view operation) {
-  if (operation == "dock_left") return SplitSide::left;
-  if (operation == "dock_right") return SplitSide::right;
-  if (operation == "dock_top") return SplitSide::above;
-  if (operation == "dock_bottom") return SplitSide::below;
-  return std::nullopt;
-}
-
 float node_height(const DockTree& tree, std::size_t node) {
   const DockNode& content = tree.nodes[node];
   const DockRect rect = leaf_of(content) != nullptr ? leaf_of(content)->rect : split_of(content)->rect;
@@ -147,6 +130,28 @@ WindowCommandPlan window_state_order(const WindowCommandFacts& facts, PanelTab t
 
 }  // namespace
 
+std::optional<PanelTab> first_main_tab(const DockLayout& layout) {
+  const DockTree* tree = surface_tree(layout, 0);
+  if (tree == nullptr) return std::nullopt;
+  for (const DockNode& node : tree->nodes)
+    if (const DockLeaf* leaf = leaf_of(node); leaf != nullptr && !leaf->tabs.empty()) return leaf->tabs.front();
+  return std::nullopt;
+}
+
+std::optional<PanelTab> default_target_tab(const DockLayout& layout) {
+  const PanelTab canvas = builtin_tab(PanelKind::canvas);
+  if (find_tab(layout, canvas)) return canvas;
+  return first_main_tab(layout);
+}
+
+std::optional<SplitSide> dock_side(std::string_view operation) {
+  if (operation == "dock_left") return SplitSide::left;
+  if (operation == "dock_right") return SplitSide::right;
+  if (operation == "dock_top") return SplitSide::above;
+  if (operation == "dock_bottom") return SplitSide::below;
+  return std::nullopt;
+}
+
 float default_dock_fraction(PanelKind moved, bool vertical, float toolbox_height, float target_height) {
   if (moved == PanelKind::tools && vertical)
     return std::clamp(toolbox_height / std::max(1.0f, target_height), tools_stacked_min, tools_stacked_max);
@@ -195,9 +200,7 @@ WindowCommandPlan plan_window_command(const WindowCommandFacts& facts, const jso
     const std::optional<SplitSide> side = dock_side(operation);
     if (operation != "tab" && !side) return failed(std::move(plan), unknown_window_operation);
     if (const auto found = find_tab(working, *tab)) remove_tab(working, *found);
-    std::optional<PanelTab> anchor = target;
-    if (!anchor && find_tab(working, builtin_tab(PanelKind::canvas))) anchor = builtin_tab(PanelKind::canvas);
-    if (!anchor) anchor = first_main_tab(working);
+    const std::optional<PanelTab> anchor = target ? target : default_target_tab(working);
     if (!anchor) {
       if (operation == "tab") return failed(std::move(plan), open_target_before_grouping);
       push_to_focused_leaf(working, *tab);

@@ -23,41 +23,12 @@ WindowCommandPlan refused(std::string_view message) {
   return plan;
 }
 
-std::optional<SplitSide> dock_side(std::string_view operation) {
-  if (operation == "dock_left") return SplitSide::left;
-  if (operation == "dock_right") return SplitSide::right;
-  if (operation == "dock_top") return SplitSide::above;
-  if (operation == "dock_bottom") return SplitSide::below;
-  return std::nullopt;
-}
-
 // The group taken out of the layout: its nodes in relative heap order (its
 // root first) and, for a whole window, that window's state.
 struct GroupTree {
   std::vector<DockNode> nodes;
   std::optional<FloatingWindowState> window;
 };
-
-std::vector<PanelTab> group_tabs(const std::vector<DockNode>& nodes) {
-  std::vector<PanelTab> tabs;
-  for (const DockNode& node : nodes)
-    if (const DockLeaf* leaf = leaf_of(node)) tabs.insert(tabs.end(), leaf->tabs.begin(), leaf->tabs.end());
-  return tabs;
-}
-
-std::optional<PanelTab> first_canvas_tab(const DockLayout& layout) {
-  const PanelTab canvas = builtin_tab(PanelKind::canvas);
-  if (find_tab(layout, canvas)) return canvas;
-  return std::nullopt;
-}
-
-std::optional<PanelTab> first_main_tab(const DockLayout& layout) {
-  const DockTree* tree = surface_tree(layout, 0);
-  if (tree == nullptr) return std::nullopt;
-  for (const DockNode& node : tree->nodes)
-    if (const DockLeaf* leaf = leaf_of(node); leaf != nullptr && !leaf->tabs.empty()) return leaf->tabs.front();
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -74,7 +45,8 @@ WindowCommandPlan plan_group_operation(const WindowCommandFacts& facts, const js
   const bool whole_window = surface != 0 && (scope == nullptr || *scope != "tabs");
 
   const DockTree& home = *surface_tree(working, surface);
-  std::vector<PanelTab> members =
+  // In node order, the order they are appended in by "tab".
+  const std::vector<PanelTab> members =
       whole_window ? surface_tabs(home) : leaf_of(home.nodes[at->node])->tabs;
 
   std::optional<PanelTab> target;
@@ -116,9 +88,7 @@ WindowCommandPlan plan_group_operation(const WindowCommandFacts& facts, const js
     window.tree.focused_node.reset();
     window.window = std::move(state);
   } else if (operation != "hide") {
-    std::optional<PanelTab> destination = target;
-    if (!destination) destination = first_canvas_tab(working);
-    if (!destination) destination = first_main_tab(working);
+    const std::optional<PanelTab> destination = target ? target : default_target_tab(working);
     if (!destination) {
       if (operation == "tab") return refused(open_target_before_grouping);
       DockTree& main = main_tree(working);
@@ -130,7 +100,7 @@ WindowCommandPlan plan_group_operation(const WindowCommandFacts& facts, const js
       DockTree& tree = *surface_tree(working, into->surface);
       if (operation == "tab") {
         DockLeaf& leaf = *leaf_of(tree.nodes[into->node]);
-        for (const PanelTab& tab : group_tabs(group.nodes)) {
+        for (const PanelTab& tab : members) {
           leaf.tabs.push_back(tab);
           leaf.active = leaf.tabs.size() - 1;
         }

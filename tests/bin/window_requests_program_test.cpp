@@ -2,7 +2,8 @@
 // program on a virtual X screen, driven through the attached console
 // program the way a script would: the Layers panel hidden and shown again,
 // a named layout saved, the arrangement changed and the saved one switched
-// back, and a capture of the whole window written as a PNG of its size.
+// back, a floated tab strip dropped back onto the canvas's strip, and a
+// capture of the whole window written as a PNG of its size.
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,46 @@ TEST(XvfbDesktop, TheLayersPanelHidesAndShowsAndANamedLayoutComesBack) {
   const json::Value back = program.wait_for_panel("layers", true);
   EXPECT_EQ(back["open"], true) << back.dump();
   EXPECT_EQ(back["group"], shown["group"]);
+}
+
+TEST(XvfbDesktop, AFloatedStripDropsBackOntoTheStripUnderThePoint) {
+  Program program("window-drop");
+  ASSERT_TRUE(program.start());
+  const json::Value docked = program.wait_for_panel("brush", true);
+  ASSERT_EQ(docked["open"], true);
+
+  // The brush's whole strip floats as one window.
+  program.call("window.command", json::Value{{"panel", "brush"}, {"operation", "float"}, {"scope", "tabs"}});
+  json::Value floating;
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    floating = program.panel("brush");
+    if (floating.is_object() && floating["floating"] == true) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(floating["floating"], true) << floating.dump();
+  EXPECT_EQ(floating["group"], docked["tabs"]);
+
+  // Dropped on the middle of the canvas's strip, it joins that strip.
+  const json::Value canvas = program.panel("canvas");
+  ASSERT_TRUE(canvas["bounds"].is_object()) << canvas.dump();
+  const auto frame = program.session->geometry(program.window);
+  ASSERT_TRUE(frame.has_value());
+  const json::Value& bounds = canvas["bounds"];
+  const auto x = frame->x + static_cast<std::int64_t>(bounds["x"].get<double>() + bounds["width"].get<double>() / 2);
+  const auto y = frame->y + static_cast<std::int64_t>(bounds["y"].get<double>() + bounds["height"].get<double>() / 2);
+  program.call("window.drop", json::Value{{"panel", "brush"}, {"x", x}, {"y", y}});
+  json::Value back;
+  const auto later = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < later) {
+    back = program.panel("brush");
+    if (back.is_object() && back["floating"] == false) break;
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(back["floating"], false) << back.dump() << program.window_list()["last_drop"].dump();
+  // The canvas's strip holds its own tabs and the whole floated strip.
+  EXPECT_EQ(back["tabs"].size(), canvas["tabs"].size() + docked["tabs"].size()) << back.dump();
+  EXPECT_EQ(program.window_list()["last_drop"]["command"]["operation"], "tab");
 }
 
 TEST(XvfbDesktop, AWorkspaceCaptureIsAPngOfTheWindowsSize) {

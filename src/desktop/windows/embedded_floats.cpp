@@ -12,14 +12,15 @@
 #include "desktop/docking/dock_hosts.h"
 #include "desktop/docking/dock_services.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/windows/float_placement.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
 
 namespace {
 
-constexpr DockPoint default_float_position{80, 80};
-constexpr DockPoint default_float_size{640, 460};
+// A window read from a file with neither a rectangle nor a requested size.
+constexpr DockPoint unsized_float_size{640, 460};
 
 bool finite(const DockRect& rect) {
   return std::isfinite(rect.min.x) && std::isfinite(rect.min.y) && std::isfinite(rect.max.x) &&
@@ -45,12 +46,11 @@ DockRect embedded_float_rect(const FloatingWindowState& state, DockPoint origin,
   const bool seen = state.screen_rect && finite(*state.screen_rect);
   DockPoint position = state.next_position ? *state.next_position
                        : seen              ? state.screen_rect->min
-                                           : DockPoint{origin.x + default_float_position.x,
-                                                       origin.y + default_float_position.y};
+                                           : default_float_position(origin, area.min);
   DockPoint size = state.next_size ? *state.next_size
                    : seen ? DockPoint{state.screen_rect->max.x - state.screen_rect->min.x,
                                       state.screen_rect->max.y - state.screen_rect->min.y}
-                          : default_float_size;
+                          : unsized_float_size;
   position = DockPoint{position.x - origin.x, position.y - origin.y};
   const auto fit = [](float wanted, float from, float to, float spare, float& at) {
     const float side = std::min(wanted, std::max(to - from - spare, embedded_float_min_side));
@@ -60,6 +60,17 @@ DockRect embedded_float_rect(const FloatingWindowState& state, DockPoint origin,
   size.x = fit(size.x, area.min.x, area.max.x, frame.x, position.x);
   size.y = fit(size.y, area.min.y, area.max.y, frame.y, position.y);
   return DockRect{position, DockPoint{position.x + size.x, position.y + size.y}};
+}
+
+FloatPlacementSettings float_placement_settings(const App& app) {
+  const configuration::Appearance& ui = app.settings.ui;
+  DockPoint work_min{0, 0};
+  if (ImGui::GetCurrentContext() != nullptr) {
+    const ImGuiViewport* viewport = ImGui::GetMainViewport();
+    work_min = DockPoint{viewport->WorkPos.x, viewport->WorkPos.y};
+  }
+  return FloatPlacementSettings{ui.panel_padding, ui.control_height, ui.item_spacing, ui.toolbox_width,
+                                ui.toolbox_height, default_float_position(frame_origin(app), work_min)};
 }
 
 std::optional<DockRect> embedded_float_bounds(const App& app, std::size_t surface) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "desktop/docking/dock_layout.h"
+#include "desktop/windows/float_placement.h"
 
 namespace tavelu::desktop {
 
@@ -17,10 +18,14 @@ struct DockServices;
 inline constexpr float embedded_float_min_side = 48;
 
 // The window's rectangle in the main window's points: its stored rectangle
-// (requested, else last seen, else 80, 80 and 640 × 460, all in desktop
+// (requested, else last seen, else just inside `area` and 640 × 460, all in desktop
 // points, the main window's frame at `origin`), made to fit inside `area`
 // with `frame` to spare on each axis.
 DockRect embedded_float_rect(const FloatingWindowState& state, DockPoint origin, DockRect area, DockPoint frame);
+
+// The ui sizes and the default corner, just inside the work area, for
+// windows floated now.
+FloatPlacementSettings float_placement_settings(const App& app);
 
 // After the main dock area, inside the frame.
 void show_embedded_floats(App& app, DockServices& services);

@@ -5,6 +5,9 @@
 
 #include "desktop/docking/layout_validation.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/windows/command_values.h"
+#include "desktop/windows/float_placement.h"
+#include "desktop/windows/window_groups.h"
 
 namespace tavelu::desktop {
 
@@ -21,38 +24,6 @@ constexpr float tools_side_share = 0.12f;
 constexpr float panel_side_share = 0.3f;
 constexpr float tools_stacked_min = 0.1f;
 constexpr float tools_stacked_max = 0.5f;
-
-const std::string* string_member(const json::Value& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  const auto found = object.find(key);
-  return found != object.end() && found->is_string() ? &found->get_ref<const std::string&>() : nullptr;
-}
-
-std::optional<float> number_member(const json::Value& object, std::string_view key) {
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_number()) return std::nullopt;
-  return found->get<float>();
-}
-
-std::optional<std::uint64_t> index_member(const json::Value& object, std::string_view key) {
-  const auto found = object.find(key);
-  if (found == object.end() || !found->is_number_integer()) return std::nullopt;
-  if (found->is_number_unsigned()) return found->get<std::uint64_t>();
-  const std::int64_t value = found->get<std::int64_t>();
-  if (value < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(value);
-}
-
-bool true_member(const json::Value& object, std::string_view key) {
-  const auto found = object.find(key);
-  return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
-std::optional<PanelTab> registered_tab(const PanelTable& panels, std::string_view id) {
-  const auto found = panels.find(id);
-  if (found == panels.end()) return std::nullopt;
-  return panel_tab_for_definition(found->second);
-}
 
 WindowCommandPlan failed(WindowCommandPlan plan, std::string_view message) {
   plan.failure = std::string(message);
@@ -102,23 +73,6 @@ void insert_shown_tab(DockLayout& layout, PanelTab tab) {
     }
   }
   if (!placed) push_to_focused_leaf(layout, tab);
-}
-
-// The first tab of the first leaf of the main surface that has one.
-std::optional<PanelTab> first_main_tab(const DockLayout& layout) {
-  const DockTree* tree = surface_tree(layout, 0);
-  if (tree == nullptr) return std::nullopt;
-  for (const DockNode& node : tree->nodes)
-    if (const DockLeaf* leaf = leaf_of(node); leaf != nullptr && !leaf->tabs.empty()) return leaf->tabs.front();
-  return std::nullopt;
-}
-
-std::optional<SplitSide> dock_side(std::string_view operation) {
-  if (operation == "dock_left") return SplitSide::left;
-  if (operation == "dock_right") return SplitSide::right;
-  if (operation == "dock_top") return SplitSide::above;
-  if (operation == "dock_bottom") return SplitSide::below;
-  return std::nullopt;
 }
 
 float node_height(const DockTree& tree, std::size_t node) {
@@ -174,16 +128,29 @@ WindowCommandPlan window_state_order(const WindowCommandFacts& facts, PanelTab t
   return plan;
 }
 
-void set_float_geometry(FloatingWindowState& window, const json::Value& command) {
-  const auto x = number_member(command, "x");
-  const auto y = number_member(command, "y");
-  if (x || y) window.next_position = DockPoint{x.value_or(0), y.value_or(0)};
-  const auto width = number_member(command, "width");
-  const auto height = number_member(command, "height");
-  if (width || height) window.next_size = DockPoint{width.value_or(640), height.value_or(460)};
+}  // namespace
+
+std::optional<PanelTab> first_main_tab(const DockLayout& layout) {
+  const DockTree* tree = surface_tree(layout, 0);
+  if (tree == nullptr) return std::nullopt;
+  for (const DockNode& node : tree->nodes)
+    if (const DockLeaf* leaf = leaf_of(node); leaf != nullptr && !leaf->tabs.empty()) return leaf->tabs.front();
+  return std::nullopt;
 }
 
-}  // namespace
+std::optional<PanelTab> default_target_tab(const DockLayout& layout) {
+  const PanelTab canvas = builtin_tab(PanelKind::canvas);
+  if (find_tab(layout, canvas)) return canvas;
+  return first_main_tab(layout);
+}
+
+std::optional<SplitSide> dock_side(std::string_view operation) {
+  if (operation == "dock_left") return SplitSide::left;
+  if (operation == "dock_right") return SplitSide::right;
+  if (operation == "dock_top") return SplitSide::above;
+  if (operation == "dock_bottom") return SplitSide::below;
+  return std::nullopt;
+}
 
 float default_dock_fraction(PanelKind moved, bool vertical, float toolbox_height, float target_height) {
   if (moved == PanelKind::tools && vertical)
@@ -207,8 +174,9 @@ WindowCommandPlan plan_window_command(const WindowCommandFacts& facts, const jso
     return window_state_order(facts, *tab, operation);
   }
 
-  // The group operations (a whole window or tab strip at once) are not
-  // built yet: a group request moves the panel alone.
+  if (const std::string* scope = string_member(command, "scope");
+      scope != nullptr && (*scope == "tabs" || *scope == "group") && operation != "focus" && operation != "show")
+    return plan_group_operation(facts, command, *tab);
 
   std::optional<PanelTab> target;
   if (const auto found = command.find("target"); found != command.end() && found->is_string()) {
@@ -226,14 +194,13 @@ WindowCommandPlan plan_window_command(const WindowCommandFacts& facts, const jso
   } else if (operation == "float") {
     if (const auto found = find_tab(working, *tab)) remove_tab(working, *found);
     const std::size_t surface = add_window_surface(working, {*tab});
-    set_float_geometry(std::get<WindowSurface>(working.surfaces[surface]).window, command);
+    place_floated_window(std::get<WindowSurface>(working.surfaces[surface]).window, command, tab->kind,
+                         facts.float_placement, std::nullopt);
   } else {
     const std::optional<SplitSide> side = dock_side(operation);
     if (operation != "tab" && !side) return failed(std::move(plan), unknown_window_operation);
     if (const auto found = find_tab(working, *tab)) remove_tab(working, *found);
-    std::optional<PanelTab> anchor = target;
-    if (!anchor && find_tab(working, builtin_tab(PanelKind::canvas))) anchor = builtin_tab(PanelKind::canvas);
-    if (!anchor) anchor = first_main_tab(working);
+    const std::optional<PanelTab> anchor = target ? target : default_target_tab(working);
     if (!anchor) {
       if (operation == "tab") return failed(std::move(plan), open_target_before_grouping);
       push_to_focused_leaf(working, *tab);

@@ -14,8 +14,10 @@
 #include "common/json/json.h"
 #include "common/text_key.h"
 #include "desktop/docking/dock_layout.h"
+#include "desktop/docking/tree_edits.h"
 #include "desktop/docking/native_window_report.h"
 #include "desktop/docking/panel_tab.h"
+#include "desktop/windows/float_placement.h"
 
 namespace tavelu::desktop {
 
@@ -43,6 +45,8 @@ struct WindowCommandFacts {
   float toolbox_height = 80;
   // The native windows of floating surfaces, by surface index.
   const NativeWindowReports& native_windows;
+  // Where a floated window goes when the request does not say.
+  FloatPlacementSettings float_placement = {};
 };
 
 enum class ViewportCommand : std::uint8_t { minimize, maximize, unminimize, unmaximize, focus };
@@ -77,6 +81,16 @@ struct WindowCommandPlan {
 
 // The request's "value" object (anything else fails as a missing id).
 WindowCommandPlan plan_window_command(const WindowCommandFacts& facts, const json::Value& command);
+
+// The first tab of the first leaf of the main surface that has one.
+std::optional<PanelTab> first_main_tab(const DockLayout& layout);
+
+// Where a panel or group goes with no target named: the canvas when it is
+// shown anywhere, else the first tab of the main surface.
+std::optional<PanelTab> default_target_tab(const DockLayout& layout);
+
+// "dock_left", "dock_right", "dock_top", "dock_bottom"; none for other words.
+std::optional<SplitSide> dock_side(std::string_view operation);
 
 // The share the moved panel gets when the request names none: the toolbox
 // height over the target's height for the Tools panel above or below

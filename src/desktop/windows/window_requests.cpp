@@ -10,6 +10,9 @@
 #include "desktop/app/update.h"
 #include "desktop/canvas/view_mapping.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/windows/command_values.h"
+#include "desktop/windows/embedded_floats.h"
+#include "desktop/windows/group_drops.h"
 #include "desktop/windows/snapshot_layout.h"
 #include "desktop/windows/window_command_plan.h"
 
@@ -39,7 +42,7 @@ void perform_window_command(App& app, const json::Value& request) {
   const json::Value& command = value_of(request);
   const WindowCommandFacts facts{app.dock.layout, app.dock.held ? &*app.dock.held : nullptr,
                                  app.runtime->registry.panels, app.settings.ui.toolbox_height,
-                                 app.dock.native_windows};
+                                 app.dock.native_windows, float_placement_settings(app)};
   WindowCommandPlan plan = plan_window_command(facts, command);
   if (plan.interrupt_canvas) end_canvas_contact(app);
   if (plan.failure) {
@@ -79,39 +82,23 @@ void apply_window_layout(App& app, const json::Value& request) {
 void drop_window_group(App& app, const json::Value& request) {
   const json::Value& value = value_of(request);
   const PanelTable& panels = app.runtime->registry.panels;
-  const auto panel_tab = [&](std::string_view key) -> std::optional<std::pair<std::string, PanelTab>> {
-    if (!value.is_object()) return std::nullopt;
-    const auto member = value.find(key);
-    if (member == value.end() || !member->is_string()) return std::nullopt;
-    const auto found = panels.find(member->get_ref<const std::string&>());
-    if (found == panels.end()) return std::nullopt;
-    return std::pair{found->first, panel_tab_for_definition(found->second)};
+  const auto panel_tab = [&](std::string_view key) -> std::optional<PanelTab> {
+    const std::string* id = string_member(value, key);
+    return id != nullptr ? registered_tab(panels, *id) : std::nullopt;
   };
   const auto source = panel_tab("panel");
-  const auto location = source ? find_tab(app.dock.layout, source->second) : std::nullopt;
+  const auto location = source ? find_tab(app.dock.layout, *source) : std::nullopt;
   if (!location || location->surface == 0) {
     set_state(app, windows_drop_state, json::Value{{"status", "no_source"}});
     return;
   }
-  const std::int64_t x = value["x"].is_number_integer() ? value["x"].get<std::int64_t>() : 0;
-  const std::int64_t y = value["y"].is_number_integer() ? value["y"].get<std::int64_t>() : 0;
-  // Hit-testing the point against windows comes with the native windows;
-  // until then only a drop onto a named panel resolves.
-  const auto target = panel_tab("target");
-  if (!target) {
-    set_state(app, windows_drop_state,
-              json::Value{{"status", "no_target"},
-                          {"point", json::Value::array({x, y})},
-                          {"host_point", nullptr},
-                          {"host_scale", nullptr},
-                          {"hit_host", false},
-                          {"hit_present", false}});
-    return;
-  }
-  json::Value arguments{{"panel", source->first}, {"operation", "tab"}, {"scope", "tabs"}, {"target", target->first}};
-  set_state(app, windows_drop_state, json::Value{{"status", "resolved"}, {"command", arguments}});
-  run_desktop_action(app, "window.command", std::move(arguments));
-  app.environment.main_window.repaints().request_repaint();
+  const auto coordinate = [&](std::string_view key) -> std::int64_t {
+    const auto found = value.find(key);
+    return found != value.end() && found->is_number_integer() ? found->get<std::int64_t>() : 0;
+  };
+  const windowing::ScreenPoint point{static_cast<std::int32_t>(coordinate("x")),
+                                     static_cast<std::int32_t>(coordinate("y"))};
+  perform_group_drop(app, location->surface, point, panel_tab("target"));
 }
 
 }  // namespace tavelu::desktop

@@ -40,8 +40,9 @@ TEST(EmbeddedFloats, TheWindowKeepsItsPlaceInsideTheWorkArea) {
       // Desktop points less the frame's origin.
       {"requested", requested, {{300, 250}, {620, 630}}},
       {"seen before", seen, {{100, 100}, {400, 400}}},
-      {"default", FloatingWindowState{}, {{80, 80}, {720, 540}}},
-      {"not finite", lost, {{80, 80}, {720, 540}}},
+      // 24 points inside the work area.
+      {"default", FloatingWindowState{}, {{24, 64}, {664, 524}}},
+      {"not finite", lost, {{24, 64}, {664, 524}}},
       // As wide as the area less the frame; a side is only ever shortened.
       {"huge", huge, {{0, 40}, {1342, 50}}},
       {"outside", outside, {{1042, 682}, {1342, 882}}},

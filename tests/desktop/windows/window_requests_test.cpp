@@ -108,15 +108,72 @@ TEST(WindowRequests, LayoutsAndDropsReportOnlyInTheirStateValues) {
   // A docked panel has no floating group to drop.
   handle_desktop_request(app, parsed(R"({"id":"window.drop","value":{"panel":"layers","x":10,"y":20}})"));
   EXPECT_EQ(state(app, "windows.drop"), parsed(R"({"status":"no_source"})"));
+}
+
+// The screen pixel of a point of the main window.
+json::Value drop_at(App& app, std::string_view panel, DockPoint point) {
+  const windowing::ScreenRect frame = app.environment.main_window.frame();
+  const float scale = app.environment.main_window.content_scale();
+  return json::Value{{"id", "window.drop"},
+                     {"value",
+                      {{"panel", panel},
+                       {"x", frame.x + static_cast<std::int64_t>(point.x * scale)},
+                       {"y", frame.y + static_cast<std::int64_t>(point.y * scale)}}}};
+}
+
+TEST(WindowRequests, ADropLandsWhereThePointFallsInTheLayout) {
+  AppHarness harness("window-drop");
+  App& app = harness.start();
   command(app, R"({"panel":"navigator","operation":"float"})");
-  handle_desktop_request(
-      app, parsed(R"({"id":"window.drop","value":{"panel":"navigator","x":10,"y":20,"target":"layers"}})"));
-  EXPECT_EQ(state(app, "windows.drop")["status"], "resolved");
+  harness.frame();
+  const DockRect layers = leaf_at(app.dock.layout, 0, find_tab(app.dock.layout, tab_of(app, "layers"))->node)->rect;
+  const DockPoint centre{(layers.min.x + layers.max.x) / 2, (layers.min.y + layers.max.y) / 2};
+
+  // Off the window: nothing there, and where the point was.
+  const windowing::ScreenRect frame = app.environment.main_window.frame();
+  handle_desktop_request(app, json::Value{{"id", "window.drop"},
+                                          {"value", {{"panel", "navigator"}, {"x", frame.x - 50}, {"y", frame.y}}}});
+  const json::Value& missed = state(app, "windows.drop");
+  EXPECT_EQ(missed["status"], "no_target");
+  EXPECT_EQ(missed["point"], json::Value::array({frame.x - 50, frame.y}));
+  EXPECT_EQ(missed["hit_host"], false);
+  EXPECT_TRUE(missed["host_point"].is_object());
+
+  // The middle button of the layers' strip merges the group into it.
+  handle_desktop_request(app, drop_at(app, "navigator", centre));
+  EXPECT_EQ(state(app, "windows.drop"),
+            parsed(R"({"status":"resolved","command":{"panel":"navigator","operation":"tab","scope":"group",
+                       "fraction":0.5,"target":"layers"}})"));
   harness.frame();
   const auto navigator = find_tab(app.dock.layout, tab_of(app, "navigator"));
   ASSERT_TRUE(navigator.has_value());
   EXPECT_EQ(navigator->surface, 0u);
   EXPECT_EQ(navigator->node, find_tab(app.dock.layout, tab_of(app, "layers"))->node);
+  EXPECT_EQ(app.dock.layout.surfaces.size(), 1u);
+
+  // Near the left edge of the layers' strip it docks there, half and half.
+  command(app, R"({"panel":"navigator","operation":"float"})");
+  harness.frame();
+  handle_desktop_request(app, drop_at(app, "navigator", DockPoint{layers.min.x + 2, centre.y}));
+  const json::Value& docked = state(app, "windows.drop");
+  EXPECT_EQ(docked["status"], "resolved");
+  EXPECT_EQ(docked["command"]["operation"], "dock_left");
+}
+
+TEST(WindowRequests, ADropOnTheEmptyMainWindowMakesTheGroupItsContent) {
+  AppHarness harness("window-drop-empty");
+  App& app = harness.start();
+  command(app, R"({"panel":"navigator","operation":"float"})");
+  harness.frame();
+  main_tree(app.dock.layout).nodes.clear();
+  main_tree(app.dock.layout).focused_node.reset();
+  handle_desktop_request(app, drop_at(app, "navigator", DockPoint{100, 100}));
+  EXPECT_EQ(state(app, "windows.drop"),
+            parsed(R"({"status":"resolved","operation":"workspace.layout.apply","destination":"main"})"));
+  harness.frame();
+  const auto navigator = find_tab(app.dock.layout, tab_of(app, "navigator"));
+  ASSERT_TRUE(navigator.has_value());
+  EXPECT_EQ(navigator->surface, 0u);
 }
 
 TEST(NamedLayouts, NamesAndTheirLimits) {

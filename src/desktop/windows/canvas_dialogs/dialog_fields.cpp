@@ -57,12 +57,6 @@ double pixels_in_unit(double pixels, CanvasUnit unit, double ppi) {
   return pixels;
 }
 
-bool true_member(const json::Value& object, std::string_view key) {
-  if (!object.is_object()) return false;
-  const auto found = object.find(key);
-  return found != object.end() && found->is_boolean() && found->get<bool>();
-}
-
 namespace {
 
 std::string fixed(double value, int decimals) {
@@ -71,7 +65,7 @@ std::string fixed(double value, int decimals) {
   return text;
 }
 
-std::optional<double> number_member(const json::Value& object, std::string_view key) {
+std::optional<double> double_member(const json::Value& object, std::string_view key) {
   if (!object.is_object()) return std::nullopt;
   const auto found = object.find(key);
   if (found == object.end() || !found->is_number()) return std::nullopt;
@@ -92,8 +86,8 @@ std::optional<std::string> physical_size_row(const json::Value& plan) {
   if (!plan.is_object()) return std::nullopt;
   const auto info = plan.find("document_info");
   if (info == plan.end()) return std::nullopt;
-  const auto width = number_member(*info, "width_mm");
-  const auto height = number_member(*info, "height_mm");
+  const auto width = double_member(*info, "width_mm");
+  const auto height = double_member(*info, "height_mm");
   if (!width || !height) return std::nullopt;
   return std::string(tr("Physical Size")) + ": " + fixed(*width, 2) + " × " + fixed(*height, 2) + " mm";
 }

@@ -16,6 +16,7 @@
 #include "configuration/appearance.h"
 #include "desktop/requests/request_fields.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
+#include "desktop/windows/command_values.h"
 
 namespace tavelu::application {
 struct PaintingSession;
@@ -47,8 +48,6 @@ json::Value canvas_size_value(double value, CanvasUnit unit);
 
 // `pixels` in `unit` at `ppi` pixels per inch.
 double pixels_in_unit(double pixels, CanvasUnit unit, double ppi);
-
-bool true_member(const json::Value& object, std::string_view key);
 
 // "Pixel Dimensions: W × H px"; none without both sizes.
 std::optional<std::string> pixel_size_row(const json::Value& plan);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -150,13 +151,17 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   ASSERT_TRUE(active) << "no selection after the drag";
 
   // The edge in 4-pixel dashes of white and black, the inside untouched.
-  std::this_thread::sleep_for(300ms);
+  // Up to 15 s for a loaded machine to draw the edge.
   auto screen = session->screenshot();
-  ASSERT_TRUE(screen.ok()) << screen.error();
-  ASSERT_TRUE(write_png(folder / "selection-ants.png", *screen).ok());
   const auto shown = [&](int x, int y) {
     return screen->pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
   };
+  for (int attempt = 0; attempt < 150 && screen.ok() && shown(40, 30) != 0x000000FFu; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    screen = session->screenshot();
+  }
+  ASSERT_TRUE(screen.ok()) << screen.error();
+  ASSERT_TRUE(write_png(folder / "selection-ants.png", *screen).ok());
   // The bounds are the edge's: dashes at (40, 30) and (139, 89), none
   // just outside. Dash phase: ⌊x / 4⌋ + ⌊y / 4⌋ even is white; (40, 30)
   // gives 10 + 7.
@@ -178,18 +183,29 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   };
   // The screen once the pointer is at (x, y) and document pixel (dx, dy)
   // no longer shows the bare checker (frames follow the pointer shortly).
-  const auto outline_at = [&](int x, int y, int dx, int dy) -> Result<RgbaImage, std::string> {
+  // A loaded machine draws late: up to 15 s for the screen to be `ready`.
+  const auto shown_when = [&](int x, int y,
+                              const std::function<bool(const RgbaImage&)>& ready) -> Result<RgbaImage, std::string> {
     auto moved = session->xdotool(
         {"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
     if (!moved.ok()) return fail(std::string("xdotool failed"));
     Result<RgbaImage, std::string> shot = fail(std::string("no screenshot"));
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    for (int attempt = 0; attempt < 150; ++attempt) {
       std::this_thread::sleep_for(100ms);
       shot = session->screenshot();
       if (!shot.ok()) return shot;
-      if (at(*shot, dx, dy) != over_checker(0x00000000u, dx, dy)) break;
+      if (ready(*shot)) break;
     }
     return shot;
+  };
+  const auto outline_at = [&](int x, int y, int dx, int dy) {
+    return shown_when(x, y, [&](const RgbaImage& shot) { return at(shot, dx, dy) != over_checker(0x00000000u, dx, dy); });
+  };
+  const auto loupe_pixels = [&](const RgbaImage& shot) {
+    std::uint32_t changed = 0;
+    for (int y = 20; y < 80; ++y)
+      for (int x = 85; x < 140; ++x) changed += at(shot, x, y) != over_checker(0x00000000u, x, y) ? 1u : 0u;
+    return changed;
   };
   auto first = outline_at(20, 100, 26, 100);
   ASSERT_TRUE(first.ok()) << first.error();
@@ -203,13 +219,10 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
 
   // The eyedropper shows its loupe up and to the right of the pointer.
   ASSERT_TRUE(call(endpoint, "tool.select", json::Value{{"tool", "picker"}}).ok());
-  auto loupe = outline_at(60, 100, 110, 60);
+  auto loupe = shown_when(60, 100, [&](const RgbaImage& shot) { return loupe_pixels(shot) > 1000u; });
   ASSERT_TRUE(loupe.ok()) << loupe.error();
   ASSERT_TRUE(write_png(folder / "eyedropper-loupe.png", *loupe).ok());
-  std::uint32_t changed = 0;
-  for (int y = 20; y < 80; ++y)
-    for (int x = 85; x < 140; ++x) changed += at(*loupe, x, y) != over_checker(0x00000000u, x, y) ? 1u : 0u;
-  EXPECT_GT(changed, 1000u);
+  EXPECT_GT(loupe_pixels(*loupe), 1000u);
 
   // Symmetry placement: the candidate axis follows the pointer and a click
   // puts the brush's vertical axis there.

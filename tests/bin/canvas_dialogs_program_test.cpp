@@ -132,7 +132,7 @@ Result<Rect, std::string> click_primary_of_new_window(Running& run, const RgbaIm
   return *found;
 }
 
-TEST(XvfbCanvasDialogs, NewCanvasCreatesThePresetAndExportWritesTheSnapshot) {
+TEST(XvfbDesktop, NewCanvasCreatesThePresetAndExportWritesTheSnapshot) {
   const fs::path folder = desktop_test_folder(folders, "canvas-dialogs");
   const fs::path exported = folder / "exported.png";
   const fs::path answer = folder / "answer.txt";

@@ -190,11 +190,16 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
         {"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
     if (!moved.ok()) return fail(std::string("xdotool failed"));
     Result<RgbaImage, std::string> shot = fail(std::string("no screenshot"));
-    for (int attempt = 0; attempt < 150; ++attempt) {
+    for (int attempt = 1; attempt <= 150; ++attempt) {
       std::this_thread::sleep_for(100ms);
       shot = session->screenshot();
       if (!shot.ok()) return shot;
       if (ready(*shot)) break;
+      // A motion the canvas took before a tool change reached it shows the
+      // old tool: move by a pixel once a second.
+      if (attempt % 10 == 0)
+        (void)session->xdotool({"mousemove", std::to_string(placed->image_x + x + (attempt / 10) % 2),
+                                std::to_string(placed->image_y + y)});
     }
     return shot;
   };

@@ -48,6 +48,14 @@ void weak_label(const char* text) {
   ImGui::PopStyleColor();
 }
 
+// A row's label on the framed widgets' baseline; the widgets start at
+// `column` so the rows line up.
+void row_label(const char* text, float column) {
+  ImGui::AlignTextToFramePadding();
+  weak_label(text);
+  ImGui::SameLine(column);
+}
+
 // An icon toggle; true when clicked.
 bool lock_toggle(const char* id, std::uint32_t glyph, bool selected, bool mixed, const char* name, float size) {
   const std::string text = ui::code_point_text(glyph) + "##" + id;
@@ -172,8 +180,11 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   if (mixed.alpha_locked) ImGui::PopItemFlag();
 
   // The locks row: pixels, position, then the colour label.
-  weak_label(tr("Layer Locks"));
-  ImGui::SameLine();
+  const i18n::TranslatedText locks_label = tr("Layer Locks");
+  const i18n::TranslatedText blend_label = tr("Blend Mode");
+  const float column = std::max(ImGui::CalcTextSize(locks_label).x, ImGui::CalcTextSize(blend_label).x) +
+                       2 * ImGui::GetStyle().ItemSpacing.x;
+  row_label(locks_label, column);
   const float toggle = ImGui::GetFrameHeight();
   if (lock_toggle("lock-pixels", 0xE899, record.pixel_locked, mixed.pixel_locked, tr_key("Lock Pixels"), toggle))
     properties["pixel_locked"] = mixed.pixel_locked ? true : !record.pixel_locked;
@@ -182,7 +193,12 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
     properties["position_locked"] = mixed.position_locked ? true : !record.position_locked;
   ImGui::SameLine();
   const auto label = static_cast<std::uint8_t>(record.color_label);
-  ImGui::SetNextItemWidth(std::min(4 * look.control_height, std::max(ImGui::GetContentRegionAvail().x, 1.0f)));
+  // Wide enough for the longest name, as far as the row allows.
+  float longest = ImGui::CalcTextSize(tr("Mixed Values")).x;
+  for (std::uint8_t choice = 0; choice < 8; ++choice)
+    longest = std::max(longest, ImGui::CalcTextSize(tr(color_label_name(choice))).x);
+  const float wanted = longest + ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().FramePadding.x;
+  ImGui::SetNextItemWidth(std::min(std::max(4 * look.control_height, wanted), std::max(ImGui::GetContentRegionAvail().x, 1.0f)));
   ImGui::PushID(static_cast<int>(record.id));
   if (ImGui::BeginCombo("##layer-color", mixed.color_label ? tr("Mixed Values").c_str() : tr(color_label_name(label)).c_str())) {
     for (std::uint8_t choice = 0; choice < 8; ++choice)
@@ -195,8 +211,10 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
 
   // Blend mode: the label above the picker in a narrow panel.
   const bool narrow = ImGui::GetContentRegionAvail().x < 9 * look.control_height;
-  weak_label(tr("Blend Mode"));
-  if (!narrow) ImGui::SameLine();
+  if (narrow)
+    weak_label(blend_label);
+  else
+    row_label(blend_label, column);
   ui::BlendModePicker picker;
   picker.current = raster.blend_mode;
   picker.mixed = mixed.blend_mode;

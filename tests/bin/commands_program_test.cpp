@@ -15,6 +15,7 @@
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
+#include "attached_desktop.h"
 
 namespace tavelu::test {
 namespace {
@@ -23,20 +24,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path desktop = TAVELU_DESKTOP;
-const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
-Result<json::Value, std::string> call(const fs::path& endpoint, const std::string& action, const json::Value& args) {
-  auto text = json::to_text(args);
-  auto ran = platform::run_program(
-      {cli.string(), "call", action, text ? text.value() : std::string("{}"), "--attach", endpoint.string()},
-      {.environment = {}, .capture_output = true, .log_file = std::nullopt, .own_process_group = false});
-  if (!ran) return fail(ran.error().text);
-  if (!ran->status.success()) return fail(ran->output);
-  auto value = json::parse(ran->output);
-  if (!value) return fail("unreadable answer: " + ran->output);
-  return std::move(value).value();
-}
+constexpr auto call = &call_attached;
 
 std::string snapshot_data(const fs::path& endpoint) {
   auto answer = call(endpoint, "canvas.snapshot", json::Value::object());

@@ -17,6 +17,7 @@
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
+#include "attached_desktop.h"
 
 namespace tavelu::test {
 namespace {
@@ -24,8 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
-const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
 struct Program {
@@ -34,29 +33,18 @@ struct Program {
   fs::path endpoint() const { return folder / "C" / "session.json"; }
 
   ::testing::AssertionResult start() {
-    auto started = XvfbSession::start({desktop.string(), "--config-dir", (folder / "C").string()}, folder);
+    auto started = start_attached_desktop(folder, session);
     if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    session.emplace(std::move(*started));
-    const auto found = session->wait_for_window("Untitled — TaVeLu", 30s);
-    if (!found) return ::testing::AssertionFailure() << "no window";
-    window = *found;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(endpoint()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    if (!fs::exists(endpoint())) return ::testing::AssertionFailure() << "no session file";
+    window = *started;
     return ::testing::AssertionSuccess();
   }
 
   // The action's "result", or null when the call failed.
   json::Value call(std::string_view action, const json::Value& args) {
-    auto ran = platform::run_program(
-        {cli.string(), "call", std::string(action), args.dump(), "--attach", endpoint().string()},
-        {.environment = {}, .capture_output = true, .log_file = std::nullopt, .own_process_group = false});
-    EXPECT_TRUE(ran.ok());
-    if (!ran.ok()) return nullptr;
-    EXPECT_TRUE(ran->status.success()) << action << ": " << ran->output;
-    const json::Value answer = json::Value::parse(ran->output, nullptr, false);
-    if (!answer.is_object() || !answer.contains("result")) return nullptr;
-    return answer["result"];
+    auto answer = call_attached(endpoint(), std::string(action), args);
+    EXPECT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error());
+    if (!answer.ok() || !answer->is_object() || !answer->contains("result")) return nullptr;
+    return (*answer)["result"];
   }
 
   json::Value window_list() { return call("window.list", json::Value::object()); }

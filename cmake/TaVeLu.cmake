@@ -12,15 +12,18 @@ if(TAVELU_SANITIZE)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
   # Line tables are all a sanitizer report needs; full debug information
-  # made every test program half a gigabyte.
-  add_compile_options(-g1)
+  # made every test program half a gigabyte. The undefined-behaviour checks
+  # leave millions of pointers in data, each a load-time relocation in a
+  # position-independent program: plain executables resolve them when linked.
+  add_compile_options(-g1 -gz)
+  add_link_options(-gz $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 if(TAVELU_SANITIZE_THREAD)
   if(TAVELU_SANITIZE)
     message(FATAL_ERROR "ThreadSanitizer and AddressSanitizer do not build together")
   endif()
-  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=thread)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -g1 -gz)
+  add_link_options(-fsanitize=thread -gz)
 endif()
 if(TAVELU_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT TAVELU_SANITIZE)

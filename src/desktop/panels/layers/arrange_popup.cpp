@@ -99,7 +99,7 @@ void draw_arrangement_buttons(App& app, const ArrangePopupState& state, bool cha
   for (std::size_t index = first; index < end; ++index) {
     if (index > first) ImGui::SameLine();
     const bool enabled = arrangement_button_enabled(index, state.layer_ids.size(), state.canvas_reference, changed);
-    ImGui::PushID(static_cast<int>(index));
+    ImGui::PushID(arrangement_modes[index].mode);
     ImGui::BeginDisabled(!enabled);
     const ImVec2 min = ImGui::GetCursorScreenPos();
     const bool clicked = ImGui::Button("##arrange", ImVec2(size, size));
@@ -193,6 +193,8 @@ Action arrangement_request(std::size_t index, const std::vector<std::uint64_t>& 
                             {"reference", canvas_reference ? "canvas" : "targets"}},
                 revision};
 }
+
+const ArrangePopupState* arrange_popup_state() { return ui::find_widget_state<ArrangePopupState>(state_key()); }
 
 void discard_arrange_popup_state() { ui::forget_widget_state(state_key()); }
 

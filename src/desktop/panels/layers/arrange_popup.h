@@ -33,6 +33,8 @@ bool arrangement_button_enabled(std::size_t index, std::size_t target_count, boo
 Action arrangement_request(std::size_t index, const std::vector<std::uint64_t>& layer_ids, bool canvas_reference,
                            std::uint64_t revision);
 
+// The capture of the open popup; none while it is closed.
+const ArrangePopupState* arrange_popup_state();
 // Removes the capture; the next opening takes the selection afresh.
 void discard_arrange_popup_state();
 

@@ -372,3 +372,41 @@ TEST(LayersGroupsMenu, TheSelectionSharesAParentAndMovesAfterTheStayingChildren)
 
 }  // namespace
 }  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(LayersGroupsMenu, AFailedGroupQueryInMoveHereIsSaidOnTheStatusLine) {
+  ToolbarScene scene("groups-move-here");
+  App& app = scene.panel.app();
+  const std::vector<std::uint64_t> ids = with_layers(app, 3);
+  run(app, "group.create", json::Value{{"members", {{{"kind", "layer"}, {"id", ids[0]}}}}, {"name", "Face"}});
+  ASSERT_TRUE(app.session().document.layers.groups.has_value());
+  const std::uint64_t group_id = app.session().document.layers.groups->groups.at(0).id;
+  // Without a registry every query is refused.
+  const auto* registry = app.session().registry;
+  app.session().registry = nullptr;
+  scene.panel.frame([&](App& shown) {
+    remember_active_group_in_layers_panel(shown.session().document.identity, true, group_id);
+    EXPECT_FALSE(group_query(shown.session(), LayerFilter{}).ok());
+  });
+  app.status_text.clear();
+  scene.click_button(2);
+  scene.panel.harness.ui.frames(3, scene.body());
+  const auto popups = test::open_popups(scene.panel.harness.ui);
+  ASSERT_FALSE(popups.empty());
+  const ImGuiID move_here = test::item_id(popups.back(), "Move Selected Layers Here");
+  const auto items = test::walk_items(scene.panel.harness.ui, scene.body(), popups.back());
+  ASSERT_TRUE(items.contains(move_here));
+  scene.panel.harness.ui.click(items.at(move_here));
+  scene.panel.harness.ui.frames(2, scene.body());
+  EXPECT_TRUE(scene.pending.empty());
+  std::string expected;
+  scene.panel.frame([&](App& shown) { expected = group_query(shown.session(), LayerFilter{}).error(); });
+  app.session().registry = registry;
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(app.status_text, expected);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

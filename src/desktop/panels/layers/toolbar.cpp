@@ -171,7 +171,9 @@ void show_new_adjustment_button(App& app, std::vector<Action>& pending) {
     else
       ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
   }
-  const ImGuiID state_key = adjustments::new_adjustment_state_id(document.identity);
+  // The menu's own memory, apart from the layer menu's submenu of the same
+  // name: it is dropped whenever this popup is closed.
+  const ImGuiID state_key = ImHashStr("creation-menu", 0, popup);
   ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing);
   if (ImGui::BeginPopupEx(popup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                      ImGuiWindowFlags_NoSavedSettings)) {

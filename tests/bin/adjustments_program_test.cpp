@@ -86,9 +86,10 @@ struct Program {
 
 // From the Layers panel's left edge with the default appearance: the only
 // layer row (found on the screen), then "New Adjustment" (the menu's last
-// entry) from the point where the menu opened, and "Levels" in its submenu.
+// entry: the menu is too tall for the room below the row, so it stands on
+// the window's bottom edge too), and "Levels" in its submenu.
 constexpr double layer_row_x = 40;
-constexpr double new_adjustment_dx = 54, new_adjustment_dy = 447;
+constexpr double new_adjustment_dx = 54, new_adjustment_from_bottom = 17;
 // The submenu is too tall for the room below its entry, so it stands on the
 // window's bottom edge: "Levels" is then a fixed height above that edge.
 constexpr double levels_dx = -292, levels_from_bottom = 78;
@@ -132,7 +133,7 @@ TEST(XvfbDesktop, ALevelsAdjustmentFromTheLayerMenuShowsInTheHistogram) {
   program.move(program.at(lx + layer_row_x, ly + row_y));
   program.click("3");
   program.shot("menu.png");
-  program.move(program.at(lx + layer_row_x + new_adjustment_dx, ly + row_y + new_adjustment_dy));
+  program.move(program.at(lx + layer_row_x + new_adjustment_dx, frame->height - new_adjustment_from_bottom));
   std::this_thread::sleep_for(300ms);
   program.shot("submenu.png");
   program.move(program.at(lx + layer_row_x + levels_dx, frame->height - levels_from_bottom));

@@ -198,7 +198,7 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
     EXPECT_EQ(picture->pixel(430, 10), c.background);
     EXPECT_EQ(picture->pixel(1000, 908), c.background);
     // Under the Layers panel's one row.
-    EXPECT_EQ(picture->pixel(1200, 760), c.panel);
+    EXPECT_EQ(picture->pixel(1200, 820), c.panel);
     // The search box, left of its placeholder text.
     EXPECT_NE(picture->pixel(490, 22), c.background);
     // The mark's first colour is the accent #B8A2E4.

@@ -152,6 +152,9 @@ TEST(XvfbDesktop, TheLayersPanelShowsEveryRowOfLayersAndAGroup) {
   program.call("layer.rename", "{\"layer_id\":" + std::to_string(ids[3]) + ",\"name\":\"Ink\"}");
   program.call("group.create", "{\"name\":\"Face\",\"members\":[{\"kind\":\"layer\",\"id\":" + std::to_string(ids[1]) +
                                    "},{\"kind\":\"layer\",\"id\":" + std::to_string(ids[2]) + "}]}");
+  // The Layers group alone in its column: room for every row under the
+  // toolbar and the inspector.
+  program.call("window.command", R"({"panel":"navigator","operation":"hide"})");
   program.settle();
   auto shot = program.session().screenshot();
   ASSERT_TRUE(shot.ok()) << shot.error();

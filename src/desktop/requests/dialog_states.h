@@ -5,6 +5,7 @@
 // the rest of each record when it lands; these hold what opening needs.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,9 +54,18 @@ struct MergePlan {
   std::uint64_t layer_id = 0;
 };
 
+// The Merge Selected Layers review while it is open.
 struct MergeLayersDialogState {
+  // The document and revision the plan describes; refreshes renew the
+  // revision.
   DocumentStamp opened_on;
   MergePlan plan;
+  // The plan's layers when the review opened: refreshes and the merge ask
+  // for these.
+  std::vector<std::uint64_t> requested_ids;
+  std::string error;
+  std::optional<std::string> destination_name;
+  std::map<std::uint64_t, std::string> layer_names;
 };
 
 struct FreeTransformState {

@@ -1,6 +1,7 @@
 #pragma once
-// The Merge Selected Layers plan a request carries, read into the dialog's
-// record; the reader's message on failure.
+// The Merge Selected Layers plan (an object of nine members, or an array of
+// the nine in order), read into the review's record; the reader's message
+// on failure.
 
 #include <string>
 

@@ -15,8 +15,8 @@
 #include "desktop/windows/canvas_dialogs/new_canvas_dialog.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
-#include "desktop/requests/merge_plan_reader.h"
 #include "desktop/requests/request_fields.h"
+#include "desktop/windows/merge_review/merge_review.h"
 #include "engine/forms/transform_parameters.h"
 #include "engine/liquify/liquify_draft.h"
 #include "i18n/text_format.h"
@@ -225,24 +225,6 @@ void open_transform_parameters_request(App& app, const json::Value& request) {
   open->parameters = std::move(updated);
 }
 
-void open_merge_selected_request(App& app, const json::Value& request) {
-  const application::PaintingSession& session = app.session();
-  if (!request_matches_document(request, session.document.identity) || !unsigned_member(request, "revision")) return;
-  const auto given = request.find("value");
-  const json::Value value = given != request.end() ? *given : json::Value(nullptr);
-  auto plan = read_merge_plan(value);
-  if (!plan.ok()) {
-    app.status_text = i18n::format_text(tr_key("Invalid selected-layer merge plan: {}"), {plan.error()});
-    return;
-  }
-  if (plan->backdrop_policy != "selected_only_transparent") {
-    app.status_text = tr_key("Invalid selected-layer merge backdrop policy");
-    return;
-  }
-  MergeLayersDialogState state;
-  state.opened_on = DocumentStamp{*unsigned_member(request, "document_identity"), *unsigned_member(request, "revision")};
-  state.plan = std::move(plan).value();
-  app.actions.dialogs.merge_layers = std::move(state);
-}
+void open_merge_selected_request(App& app, const json::Value& request) { open_merge_review(app, request); }
 
 }  // namespace tavelu::desktop

@@ -5,17 +5,21 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
 #include "desktop/canvas/canvas_input.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/layers/layers_panel.h"
+#include "desktop/panels/layers/color_labels.h"
 #include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/row_painting.h"
 #include "desktop/panels/layers/text_focus.h"
 #include "engine/edits/layer_selection.h"
 #include "i18n/tr.h"
 #include "ui/widgets/string_input.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -72,7 +76,93 @@ bool go_to_first_match(App& app, const FilteredLayers& filtered) {
   return select_filter_matches(app, position, 0);
 }
 
+// One combo of the filter popup: its choices as plain labels; a pick of
+// another value stores it.
+void filter_choice_row(std::uint8_t& byte, std::uint8_t value, const char* label) {
+  if (ImGui::Selectable(tr(label), byte == value) && byte != value) byte = value;
+}
+
+struct Choice {
+  std::uint8_t value;
+  const char* label;
+};
+
+constexpr Choice visibility_choices[] = {
+    {2, tr_key("Any Visibility")}, {1, tr_key("Visible Layers")}, {0, tr_key("Hidden Layers")}};
+constexpr Choice selection_choices[] = {
+    {2, tr_key("Any Selection")}, {1, tr_key("Selected Layers")}, {0, tr_key("Unselected Layers")}};
+constexpr Choice lock_choices[] = {{0, tr_key("Any Lock")},          {1, tr_key("Locked Layers")},
+                                   {2, tr_key("Unlocked Layers")},   {3, tr_key("Pixel Locked")},
+                                   {4, tr_key("Position Locked")},   {5, tr_key("Transparency Locked")}};
+
+void filter_combo(const char* id, std::span<const Choice> choices, std::uint8_t& byte) {
+  const char* current = choices.front().label;
+  for (const Choice& choice : choices)
+    if (choice.value == byte) current = choice.label;
+  if (!ImGui::BeginCombo(id, tr(current))) return;
+  for (const Choice& choice : choices) filter_choice_row(byte, choice.value, choice.label);
+  ImGui::EndCombo();
+}
+
+void show_filter_button(const configuration::Appearance& look, float side, LayerFilter& filter) {
+  const char* popup = "##filter-layers-popup";
+  const bool active = filter.active();
+  if (active) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+  const bool clicked = ImGui::Button("##filter-layers", ImVec2(side, side));
+  if (active) ImGui::PopStyleColor();
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  paint_icon_glyph(*ImGui::GetWindowDrawList(), ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2), 0xE152,
+                   ui::widget_style().icons, look.icon_size, ImGui::GetColorU32(ImGuiCol_Text));
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", static_cast<const char*>(tr("Filter Layers")));
+  if (clicked) ImGui::OpenPopup(popup);
+  ImGui::SetNextWindowPos(ImVec2(min.x, max.y), ImGuiCond_Appearing);
+  if (!ImGui::BeginPopup(popup)) return;
+  ImGui::TextUnformatted(tr("Filter Layers"));
+  ImGui::Dummy(ImVec2(0, look.item_spacing));
+  const float width = 10 * look.control_height;
+  ImGui::SetNextItemWidth(width);
+  if (ImGui::BeginCombo("##filter-color", tr(filter.color_label == 255 ? tr_key("Any Color")
+                                                                          : color_label_name(filter.color_label)))) {
+    filter_choice_row(filter.color_label, 255, tr_key("Any Color"));
+    for (std::uint8_t label = 0; label < 8; ++label) filter_choice_row(filter.color_label, label, color_label_name(label));
+    ImGui::EndCombo();
+  }
+  ImGui::SetNextItemWidth(width);
+  filter_combo("##filter-visibility", visibility_choices, filter.visible);
+  ImGui::SetNextItemWidth(width);
+  filter_combo("##filter-selection", selection_choices, filter.selected);
+  ImGui::SetNextItemWidth(width);
+  filter_combo("##filter-lock", lock_choices, filter.lock);
+  ImGui::BeginDisabled(!filter.active());
+  if (ImGui::Button(tr("Clear Filters"))) {
+    filter = LayerFilter{};
+    ImGui::CloseCurrentPopup();
+  }
+  ImGui::EndDisabled();
+  ImGui::EndPopup();
+}
+
 }  // namespace
+
+std::string clean_layer_search_text(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const std::size_t end = std::min(i + length, text.size());
+    std::uint32_t code = lead;
+    if (length == 2 && end - i == 2) code = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+    const bool control = code < 32 || (code >= 127 && code <= 159);
+    if (!control) {
+      if (kept.size() + (end - i) > max_layer_search_bytes) break;
+      kept.append(text.substr(i, end - i));
+    }
+    i = end;
+  }
+  return kept;
+}
 
 LayerFilter read_layer_filter(std::uint64_t document_identity) {
   if (const auto* kept = ui::find_widget_state<LayerFilter>(document_widget_id("layer-filter", document_identity)))
@@ -114,11 +204,28 @@ FilterArea show_layer_filter_area(App& app) {
   const std::uint64_t identity = session.document.identity;
   LayerFilter filter = read_layer_filter(identity);
 
-  consume_text_field_focus(app, document_widget_id("layer-search", identity));
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, app.settings.ui.control_height));
-  const bool enter = ui::input_text_with_hint("##layer-search", tr("Find Layers"), filter.query,
-                                              ImGuiInputTextFlags_EnterReturnsTrue);
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", static_cast<const char*>(tr("Enter goes to the first match. Esc clears the search text.")));
+  const configuration::Appearance& look = app.settings.ui;
+  const bool focus = consume_text_field_focus(app, document_widget_id("layer-search", identity));
+  const float button = std::max(look.control_height, look.icon_size + 2 * ImGui::GetStyle().FramePadding.y);
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - button - gap, look.control_height));
+  if (ui::input_text_with_hint("##layer-search", tr("Find Layers"), filter.query))
+    filter.query = clean_layer_search_text(filter.query);
+  if (focus) ImGui::SetScrollHereY();
+  if (ImGui::IsItemHovered())
+    ImGui::SetTooltip("%s", static_cast<const char*>(tr("Enter goes to the first match. Esc clears the search text.")));
+  const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
+  const bool lost = ImGui::IsItemDeactivated();
+  bool enter = false;
+  if ((focused || lost) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+    filter.query.clear();
+    if (focused) ImGui::ClearActiveID();
+  } else if (lost && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
+                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
+    enter = true;
+  }
+  ImGui::SameLine();
+  show_filter_button(look, button, filter);
   const LayerFilter snapshot = filter;
 
   FilterArea area{filter, query_filtered_layers(session, filter)};

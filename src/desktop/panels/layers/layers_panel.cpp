@@ -9,6 +9,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/panels/layers/adjustment_inspector.h"
+#include "desktop/panels/layers/arrange_popup.h"
 #include "desktop/panels/layers/drop_step.h"
 #include "desktop/panels/layers/filter_area.h"
 #include "desktop/panels/layers/group_inspector.h"
@@ -19,6 +20,7 @@
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/rows.h"
 #include "desktop/panels/layers/text_focus.h"
+#include "desktop/panels/layers/toolbar.h"
 #include "engine/document/document.h"
 #include "windowing/window_system.h"
 
@@ -41,11 +43,11 @@ void show_panel_hint(const configuration::Appearance& appearance, const char* te
 void show_layers_panel(App& app) {
   const std::uint64_t identity = app.session().document.identity;
   const bool item_active = read_layers_panel_item(identity).kind != ActiveItemKind::none;
-  // The toolbar keeps its captured selection only while a layer is inspected.
-  if (item_active) ui::forget_widget_state(ImHashStr("layer-toolbar-captured-selection"));
+  // Arrange keeps its captured selection only while a layer is inspected.
+  if (item_active) discard_arrange_popup_state();
   std::vector<Action> requests;
 
-  // The toolbar joins here when its part lands.
+  show_layers_toolbar(app, layers_toolbar_inputs(app), requests);
   const LayersPanelActiveItem active = read_layers_panel_item(identity);
   if (active.kind == ActiveItemKind::none) show_link_section(app, requests);
   bool layer_inspector = true;

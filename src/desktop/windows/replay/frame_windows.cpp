@@ -5,6 +5,7 @@
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
 #include "desktop/commands/command_palette_window.h"
+#include "desktop/windows/merge_review/merge_review.h"
 #include "desktop/windows/replay/replay_window.h"
 
 namespace tavelu::desktop {
@@ -29,6 +30,7 @@ void show_frame_windows(App& app) {
   take_replay_open_requests(app);
   show_run_command_window(app);
   show_replay_window(app);
+  run_merge_review_window(app);
   show_command_palette_window(app);
 }
 

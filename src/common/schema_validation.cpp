@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace tavelu {
 
@@ -17,21 +19,75 @@ static_assert(std::is_same_v<Value::object_t::key_compare, std::less<>> ||
 
 using Outcome = Result<void, std::string>;
 
-Outcome violation(std::string_view path, std::string_view what) {
+// Where a value sits under the arguments: a chain up to the root, spelled
+// out only when a violation names it, so valid arguments build no text.
+struct Place {
+  const Place* parent = nullptr;
+  std::string_view name;  // the root's path, or a member's key
+  std::size_t index = 0;
+  enum class Step { root, member, element } step = Step::root;
+};
+
+void spell(const Place& place, std::string& out) {
+  if (place.parent != nullptr) spell(*place.parent, out);
+  switch (place.step) {
+    case Place::Step::root:
+      out.append(place.name);
+      break;
+    case Place::Step::member:
+      out.append(".").append(place.name);
+      break;
+    case Place::Step::element:
+      out.append("[").append(std::to_string(place.index)).append("]");
+      break;
+  }
+}
+
+Outcome violation(const Place& place, std::string_view what) {
   std::string message;
-  message.reserve(path.size() + what.size());
-  message.append(path).append(what);
+  spell(place, message);
+  message.append(what);
   return fail(std::move(message));
 }
 
-const Value* keyword(const Value& schema, std::string_view name) {
-  const auto found = schema.find(name);
-  return found == schema.end() ? nullptr : &*found;
+// The keywords this subset reads, found in one pass over the schema.
+struct Keywords {
+  const Value* type = nullptr;
+  const Value* allowed = nullptr;
+  const Value* minimum = nullptr;
+  const Value* maximum = nullptr;
+  const Value* min_length = nullptr;
+  const Value* max_length = nullptr;
+  const Value* min_items = nullptr;
+  const Value* max_items = nullptr;
+  const Value* items = nullptr;
+  const Value* required = nullptr;
+  const Value* properties = nullptr;
+  const Value* additional = nullptr;
+};
+
+Keywords keywords_of(const Value& schema) {
+  Keywords found;
+  for (const auto& [name, value] : schema.get_ref<const Value::object_t&>()) {
+    const Value* at = &value;
+    if (name == "type") found.type = at;
+    else if (name == "enum") found.allowed = at;
+    else if (name == "minimum") found.minimum = at;
+    else if (name == "maximum") found.maximum = at;
+    else if (name == "minLength") found.min_length = at;
+    else if (name == "maxLength") found.max_length = at;
+    else if (name == "minItems") found.min_items = at;
+    else if (name == "maxItems") found.max_items = at;
+    else if (name == "items") found.items = at;
+    else if (name == "required") found.required = at;
+    else if (name == "properties") found.properties = at;
+    else if (name == "additionalProperties") found.additional = at;
+  }
+  return found;
 }
 
 // A keyword given as an unsigned integer; anything else is ignored.
-std::optional<std::uint64_t> unsigned_keyword(const Value& schema, std::string_view name) {
-  const Value* found = keyword(schema, name);
+std::optional<std::uint64_t> unsigned_keyword(const Value* found) {
   if (found == nullptr) return std::nullopt;
   if (found->is_number_unsigned()) return found->get<std::uint64_t>();
   if (found->is_number_integer() && found->get<std::int64_t>() >= 0)
@@ -39,8 +95,7 @@ std::optional<std::uint64_t> unsigned_keyword(const Value& schema, std::string_v
   return std::nullopt;
 }
 
-std::optional<double> numeric_keyword(const Value& schema, std::string_view name) {
-  const Value* found = keyword(schema, name);
+std::optional<double> numeric_keyword(const Value* found) {
   if (found == nullptr || !found->is_number()) return std::nullopt;
   return found->get<double>();
 }
@@ -66,9 +121,9 @@ std::uint64_t scalar_count(const std::string& text) {
   return count;
 }
 
-Outcome validate(const Value& schema, const Value& value, const std::string& path);
+Outcome validate(const Value& schema, const Value& value, const Place& place);
 
-Outcome validate_string(const Value& schema, const std::string& text, const std::string& path) {
+Outcome validate_string(const Keywords& schema, const std::string& text, const Place& place) {
   // Scalar values never outnumber bytes, so the count is only needed when the
   // byte length alone does not settle a bound.
   std::optional<std::uint64_t> length;
@@ -76,58 +131,60 @@ Outcome validate_string(const Value& schema, const std::string& text, const std:
     if (!length) length = scalar_count(text);
     return *length;
   };
-  if (const auto minimum = unsigned_keyword(schema, "minLength")) {
-    if (text.size() < *minimum || scalars() < *minimum) return violation(path, " string is too short");
+  if (const auto minimum = unsigned_keyword(schema.min_length)) {
+    if (text.size() < *minimum || scalars() < *minimum) return violation(place, " string is too short");
   }
-  if (const auto maximum = unsigned_keyword(schema, "maxLength")) {
-    if (text.size() > *maximum && scalars() > *maximum) return violation(path, " string is too long");
+  if (const auto maximum = unsigned_keyword(schema.max_length)) {
+    if (text.size() > *maximum && scalars() > *maximum) return violation(place, " string is too long");
   }
   return {};
 }
 
-Outcome validate_array(const Value& schema, const Value& array, const std::string& path) {
-  const auto minimum = unsigned_keyword(schema, "minItems");
-  const auto maximum = unsigned_keyword(schema, "maxItems");
+Outcome validate_array(const Keywords& schema, const Value& array, const Place& place) {
+  const auto minimum = unsigned_keyword(schema.min_items);
+  const auto maximum = unsigned_keyword(schema.max_items);
   if ((minimum && *minimum > array.size()) || (maximum && *maximum < array.size()))
-    return violation(path, " array length is out of range");
-  const Value* items = keyword(schema, "items");
-  if (items == nullptr) return {};
+    return violation(place, " array length is out of range");
+  if (schema.items == nullptr) return {};
   for (std::size_t index = 0; index < array.size(); ++index) {
-    TAVELU_TRY(validate(*items, array[index], path + "[" + std::to_string(index) + "]"));
+    const Place element{&place, {}, index, Place::Step::element};
+    TAVELU_TRY(validate(*schema.items, array[index], element));
   }
   return {};
 }
 
-Outcome validate_object(const Value& schema, const Value& object, const std::string& path) {
-  if (const Value* required = keyword(schema, "required"); required && required->is_array()) {
+Outcome validate_object(const Keywords& schema, const Value& object, const Place& place) {
+  if (const Value* required = schema.required; required && required->is_array()) {
     for (const Value& name : *required) {
       if (name.is_string() && !object.contains(name.get_ref<const std::string&>()))
-        return violation(path, " is missing " + name.get<std::string>());
+        return violation(place, " is missing " + name.get<std::string>());
     }
   }
-  const Value* properties = keyword(schema, "properties");
+  const Value* properties = schema.properties;
   if (properties != nullptr && !properties->is_object()) properties = nullptr;
-  const Value* additional = keyword(schema, "additionalProperties");
+  const Value* additional = schema.additional;
   const bool closed = additional != nullptr && additional->is_boolean() && !additional->get<bool>();
-  for (const auto& [name, member] : object.items()) {
+  for (const auto& [name, member] : object.get_ref<const Value::object_t&>()) {
     if (properties != nullptr) {
       if (const auto described = properties->find(name); described != properties->end()) {
-        TAVELU_TRY(validate(*described, member, path + "." + name));
+        const Place inner{&place, name, 0, Place::Step::member};
+        TAVELU_TRY(validate(*described, member, inner));
         continue;
       }
     }
-    if (closed) return violation(path, " has unknown field: " + name);
+    if (closed) return violation(place, " has unknown field: " + name);
   }
   return {};
 }
 
-Outcome validate(const Value& schema, const Value& value, const std::string& path) {
-  if (!schema.is_object()) return {};
-  if (const Value* type = keyword(schema, "type"); type && type->is_string()) {
+Outcome validate(const Value& schema_value, const Value& value, const Place& place) {
+  if (!schema_value.is_object()) return {};
+  const Keywords schema = keywords_of(schema_value);
+  if (const Value* type = schema.type; type && type->is_string()) {
     const std::string& name = type->get_ref<const std::string&>();
-    if (!satisfies_type(value, name)) return violation(path, " requires " + name);
+    if (!satisfies_type(value, name)) return violation(place, " requires " + name);
   }
-  if (const Value* allowed = keyword(schema, "enum"); allowed && allowed->is_array()) {
+  if (const Value* allowed = schema.allowed; allowed && allowed->is_array()) {
     bool found = false;
     for (const Value& candidate : *allowed) {
       if (candidate == value) {
@@ -135,25 +192,25 @@ Outcome validate(const Value& schema, const Value& value, const std::string& pat
         break;
       }
     }
-    if (!found) return violation(path, " is not an allowed value");
+    if (!found) return violation(place, " is not an allowed value");
   }
   switch (value.type()) {
     case Value::value_t::number_integer:
     case Value::value_t::number_unsigned:
     case Value::value_t::number_float: {
       const double number = value.get<double>();
-      const auto minimum = numeric_keyword(schema, "minimum");
-      const auto maximum = numeric_keyword(schema, "maximum");
+      const auto minimum = numeric_keyword(schema.minimum);
+      const auto maximum = numeric_keyword(schema.maximum);
       if ((minimum && *minimum > number) || (maximum && *maximum < number))
-        return violation(path, " is out of range");
+        return violation(place, " is out of range");
       return {};
     }
     case Value::value_t::string:
-      return validate_string(schema, value.get_ref<const std::string&>(), path);
+      return validate_string(schema, value.get_ref<const std::string&>(), place);
     case Value::value_t::array:
-      return validate_array(schema, value, path);
+      return validate_array(schema, value, place);
     case Value::value_t::object:
-      return validate_object(schema, value, path);
+      return validate_object(schema, value, place);
     default:
       return {};
   }
@@ -164,7 +221,7 @@ Outcome validate(const Value& schema, const Value& value, const std::string& pat
 Result<void, std::string> validate_json_value(const json::Value& schema,
                                               const json::Value& value,
                                               std::string_view path) {
-  return validate(schema, value, std::string(path));
+  return validate(schema, value, Place{nullptr, path, 0, Place::Step::root});
 }
 
 }  // namespace tavelu

@@ -4,10 +4,12 @@
 // refused requests, and the desktop dialog's command.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "application/files/png_encoder.h"
+#include "application/liquify/liquify_actions.h"
 #include "application/owner_planes.h"
 #include "application/session/presentation_queue.h"
 #include "application/transform_session.h"
@@ -108,6 +110,53 @@ TEST(LiquifyActions, ApplyThenUndoRestoresThePlanes) {
   EXPECT_EQ(plane_digests(f.document()), before);
   ASSERT_TRUE(f.run("history.redo").ok());
   EXPECT_EQ(plane_digests(f.document()), after);
+}
+
+// A canvas large enough to be resampled in bands of rows, whose height is no
+// multiple of a band: the flushed layer and mask equal one resampling of the
+// whole canvas through the same field.
+TEST(LiquifyActions, AWholeCanvasFlushEqualsOneResamplingOfTheCanvas) {
+  constexpr std::uint32_t kWidth = 300, kHeight = 230;
+  TransformSession f(kWidth, kHeight);
+  std::mt19937 random(11);
+  std::vector<std::uint32_t> pixels(std::uint64_t{kWidth} * kHeight);
+  for (std::uint32_t& pixel : pixels) {
+    const std::uint32_t alpha = random() % 3 == 0 ? random() & 0xFF : 0xFF;
+    const std::uint32_t colour = random() & 0xFFFFFF;
+    pixel = alpha << 24 | colour;
+  }
+  f.document().layers.rasters[0].pixels = pixels;
+  std::vector<std::uint8_t> samples(pixels.size());
+  for (std::uint8_t& sample : samples) sample = static_cast<std::uint8_t>(random());
+  f.add_mask(1, samples);
+  engine::LiquifyRequest request{f.document().identity, f.session.revision, {1}, 4, engine::ResampleMethod::kBilinear, {}};
+  for (int i = 0; i < 12; ++i) {
+    engine::LiquifyStep step;
+    step.arms.fill(engine::LiquifyPush{static_cast<float>(random() % kWidth), static_cast<float>(random() % kHeight),
+                                       static_cast<float>(random() % 13) - 6, static_cast<float>(random() % 13) - 6,
+                                       60, 0.8f});
+    step.count = 1;
+    request.steps.push_back(step);
+  }
+  auto draft = open_session_liquify_draft(f.session, std::move(request));
+  ASSERT_TRUE(draft.ok()) << draft.error();
+  draft->pending = engine::LiquifyDirtySet{};
+  draft->pending.slots[0] = EditRegion{0, 0, kWidth, kHeight};
+  ASSERT_TRUE(engine::flush_liquify_dirty_regions(*draft, liquify_context(f.session)).ok());
+
+  std::vector<std::uint32_t> whole(pixels.size(), 0);
+  const RasterView source{pixels.data(), pixels.size(), kWidth, kHeight, kWidth, 0, 0, 0};
+  RasterView target{whole.data(), whole.size(), kWidth, kHeight, kWidth, 0, 0, 0};
+  ASSERT_EQ(draft->field.table().apply_rgba8(draft->field.handle(), TAVELU_SAMPLING_BILINEAR, &source, &target), 0u);
+  std::vector<std::uint8_t> whole_mask(samples.size(), 0);
+  const LiquifyA8Source from{samples.data(), samples.size(), kWidth, 0};
+  RasterView to{whole_mask.data(), whole_mask.size(), kWidth, kHeight, kWidth, 0, 0, 0};
+  ASSERT_EQ(draft->field.table().apply_a8(draft->field.handle(), TAVELU_SAMPLING_BILINEAR, &from, &to), 0u);
+  ASSERT_EQ(draft->targets.size(), 1u);
+  EXPECT_NE(whole, pixels);
+  EXPECT_TRUE(draft->targets[0].pixels == whole);
+  EXPECT_TRUE(draft->targets[0].mask == whole_mask);
+  engine::close_native_liquify_draft(*draft);
 }
 
 TEST(LiquifyActions, RequestsThatChangeNothingRecordNothing) {

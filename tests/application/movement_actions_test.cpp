@@ -14,6 +14,7 @@
 #include "application/movement/movement_arguments.h"
 #include "application/owner_planes.h"
 #include "application/transform_session.h"
+#include "engine/document/spare_planes.h"
 #include "engine/selection/selection_wire.h"
 
 namespace tavelu::application {
@@ -167,6 +168,31 @@ TEST(MovementRoads, NudgeRightLeavesATransparentColumn) {
   EXPECT_EQ(f.undo_steps(), 1u);
   ASSERT_TRUE(f.run("history.undo").ok());
   EXPECT_EQ(plane_digests(f.document()), before);
+}
+
+// Moved planes may be planes the history let go of, still holding old
+// pixels: what the move uncovers is transparent on the plain road and on
+// the listed layers' road alike.
+TEST(MovementRoads, KeptPlanesShowNothingOfTheirOldPixels) {
+  constexpr std::uint64_t kSide = 256;  // large enough for its planes to be kept
+  for (const bool listed : {false, true}) {
+    TransformSession f(kSide, kSide);
+    std::vector<std::uint32_t> pixels(kSide * kSide);
+    for (std::uint64_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    f.document().layers.rasters[0].pixels = pixels;
+    engine::release_spare_planes();
+    for (int k = 0; k < 4; ++k) engine::keep_spare_plane(std::vector<std::uint32_t>(kSide * kSide, 0xFFFFFFFFu));
+    json::Value args{{"dx", 5}, {"dy", -3}};
+    if (listed) args["layer_ids"] = json::Value::array({1});
+    ASSERT_TRUE(f.run("canvas.move", args).ok()) << listed;
+    const auto& moved = f.document().layers.rasters[0].pixels;
+    for (std::uint64_t y = 0; y < kSide; ++y)
+      for (std::uint64_t x = 0; x < kSide; ++x) {
+        const bool uncovered = x < 5 || y >= kSide - 3;
+        ASSERT_EQ(moved[y * kSide + x], uncovered ? 0u : pixels[(y + 3) * kSide + x - 5]) << listed << " " << x << "," << y;
+      }
+  }
+  engine::release_spare_planes();
 }
 
 TEST(MovementRoads, SelectedPixelsMoveWithTheSelection) {

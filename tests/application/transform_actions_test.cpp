@@ -13,6 +13,7 @@
 #include "application/session/presentation_queue.h"
 #include "application/transform/transform_request.h"
 #include "application/transform_session.h"
+#include "engine/document/spare_planes.h"
 #include "engine/transform/classic_transform.h"
 #include "common/hex_digest.h"
 #include "engine/selection/selection_wire.h"
@@ -158,6 +159,27 @@ TEST(TransformApply, TheIdentityChangesNothingAndAddsNoHistory) {
   ASSERT_TRUE(fixture.session.transform_annotation);
   EXPECT_EQ((*fixture.session.transform_annotation)["transform"]["matrix"],
             json::Value::array({1.0, 0.0, 0.0, 0.0, 1.0, 0.0}));
+}
+
+// The turned layer may land in a plane the history let go of: nothing of
+// its old pixels shows where no source pixel lands.
+TEST(TransformApply, AKeptPlaneShowsNothingOfItsOldPixels) {
+  constexpr std::uint64_t kSide = 256;  // large enough for its planes to be kept
+  TransformSession fixture(kSide, kSide);
+  fixture.document().layers.rasters[0].pixels = square(kSide, kSide);
+  engine::release_spare_planes();
+  for (int k = 0; k < 4; ++k) engine::keep_spare_plane(std::vector<std::uint32_t>(kSide * kSide, 0xFFFFFFFFu));
+  result_of(fixture.run("canvas.transform", json::Value{{"angle", 45}, {"method", "nearest"}}));
+  const auto& pixels = fixture.document().layers.rasters[0].pixels;
+  std::uint64_t red = 0;
+  for (const std::uint32_t pixel : pixels) {
+    ASSERT_TRUE(pixel == 0u || pixel == kRed) << std::hex << pixel;
+    red += pixel == kRed;
+  }
+  // The square keeps roughly its area of 400 pixels.
+  EXPECT_GT(red, 300u);
+  EXPECT_LT(red, 500u);
+  engine::release_spare_planes();
 }
 
 TEST(TransformApply, ARotationAndItsUndoOnAPlainLayer) {

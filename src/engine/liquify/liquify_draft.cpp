@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <utility>
+#include <vector>
 
+#include "common/parallel_work.h"
 #include "engine/document/document.h"
 #include "engine/transform/owner_affine.h"
 #include "engine/transform/owner_lookup.h"
@@ -12,6 +15,9 @@ namespace tavelu::engine {
 namespace {
 
 constexpr const char* kLayerGone = "Liquify source layer disappeared";
+// Rectangles of fewer pixels than this are resampled in one piece.
+constexpr uint64_t kLiquifyBandPixels = 65536;
+constexpr uint32_t kLiquifyBandRows = 32;
 
 Result<LiquifyTarget, std::string> build_liquify_target(const Document& document, uint64_t layer_id,
                                                         std::optional<uint64_t> mask_id) {
@@ -175,8 +181,23 @@ Result<bool, std::string> apply_liquify_step(LiquifyDraft& draft, const LiquifyC
 Result<void, std::string> flush_liquify_dirty_regions(LiquifyDraft& draft, const LiquifyContext& context) {
   TAVELU_TRY(check_liquify_draft_usable(draft, context));
   draft.healthy = false;
-  for (const EditRegion& rect : split_liquify_dirty_set(draft.pending)) {
-    TAVELU_TRY(sample_liquify_region_native(draft, context.document, rect));
+  const std::vector<EditRegion> rects = split_liquify_dirty_set(draft.pending);
+  // Every pixel is resampled on its own, so bands of rows of the disjoint
+  // rectangles run on the workers; the first failing band in order reports.
+  std::vector<EditRegion> bands;
+  for (const EditRegion& rect : rects) {
+    const uint32_t rows = uint64_t{rect.width} * rect.height < kLiquifyBandPixels ? rect.height : kLiquifyBandRows;
+    for (uint32_t top = 0; top < rect.height; top += rows)
+      bands.push_back(EditRegion{rect.x, rect.y + top, rect.width, std::min(rows, rect.height - top)});
+  }
+  std::vector<std::optional<std::string>> faults(bands.size());
+  run_in_parallel(bands.size(), [&](std::size_t index) {
+    if (auto sampled = sample_liquify_region_native(draft, context.document, bands[index]); !sampled.ok())
+      faults[index] = std::move(sampled).error();
+  });
+  for (std::optional<std::string>& fault : faults)
+    if (fault) return fail(std::move(*fault));
+  for (const EditRegion& rect : rects) {
     if (draft.history)
       add_display_damage_rect(draft.display_damage, DamageRect{rect.x, rect.y, uint64_t{rect.x} + rect.width,
                                                                uint64_t{rect.y} + rect.height});

@@ -46,7 +46,8 @@ Result<std::vector<uint32_t>, std::string> move_pixels_native(const PaintingKern
   const std::vector<uint32_t>& plane = document.layers.rasters[raster].pixels;
   // The view below promises the kernel a whole canvas.
   if (plane.size() != document.pixel_count()) return fail(std::string("Native pixel movement failed"));
-  std::vector<uint32_t> out = take_cleared_plane(document.pixel_count());
+  // The kernel clears what no source pixel lands on, so a kept plane needs no clearing first.
+  std::vector<uint32_t> out = take_spare_plane(document.pixel_count());
   const RasterView source = pixel_view(plane.data(), document.width, document.height);
   RasterView destination = pixel_view(out.data(), document.width, document.height);
   if (kernels.move->move_pixels(&options, &source, &selection, &destination) != 0)

@@ -109,7 +109,8 @@ Result<std::vector<uint32_t>, std::string> sample_affine_pixels(const PaintingKe
   if (source.size() != document.pixel_count()) return fail(std::string("Invalid affine source dimensions"));
   auto selection = selection_view_for(document, params.mode);
   if (!selection.ok()) return fail(std::move(selection).error());
-  std::vector<uint32_t> out = take_cleared_plane(document.pixel_count());
+  // The kernel writes every destination pixel; a kept plane needs no clearing first.
+  std::vector<uint32_t> out = take_spare_plane(document.pixel_count());
   const RasterView from = pixel_view(source.data(), document.width, document.height);
   RasterView to = pixel_view(out.data(), document.width, document.height);
   if (kernels.affine->affine_render(&params, &from, &*selection, &to) != 0)
@@ -131,7 +132,8 @@ Result<std::vector<uint32_t>, std::string> sample_transform_pixels(const Paintin
   const ProjectiveTransform projective{params.mode, params.sampling,
                                        {params.a, params.b, params.c, params.d, params.e, params.f, row[0], row[1],
                                         row[2]}};
-  std::vector<uint32_t> out = take_cleared_plane(document.pixel_count());
+  // The kernel writes every destination pixel; a kept plane needs no clearing first.
+  std::vector<uint32_t> out = take_spare_plane(document.pixel_count());
   const RasterView from = pixel_view(source.data(), document.width, document.height);
   RasterView to = pixel_view(out.data(), document.width, document.height);
   if (kernels.projective->projective_render(&projective, &from, &*selection, &to) != 0)

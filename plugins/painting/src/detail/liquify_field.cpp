@@ -33,17 +33,6 @@ void LiquifyField::sample(double x, double y, double& dx, double& dy) const {
   sample_at(column_at(x), row_at(y), dx, dy);
 }
 
-void LiquifyField::sample_at(const Axis& column, const Axis& row, double& dx, double& dy) const {
-  const double fx = column.fraction, fy = row.fraction;
-  const float* p00 = grid.data() + 2 * (row.index * columns + column.index);
-  const float* p10 = p00 + 2;
-  const float* p01 = p00 + 2 * uint64_t{columns};
-  const float* p11 = p01 + 2;
-  const double w00 = (1 - fx) * (1 - fy), w10 = fx * (1 - fy), w01 = (1 - fx) * fy, w11 = fx * fy;
-  dx = w00 * p00[0] + w10 * p10[0] + w01 * p01[0] + w11 * p11[0];
-  dy = w00 * p00[1] + w10 * p10[1] + w01 * p01[1] + w11 * p11[1];
-}
-
 namespace tavelu::painting {
 
 uint32_t push_field(LiquifyField& field, const LiquifyPushSample* samples, uint64_t count, LiquifyPushResult& result) {

@@ -289,6 +289,13 @@ class GlfwWindow final : public NativeWindow {
     return {.caption = false, .client_edge = false, .window_edge = false, .resize_frame = true,
             .system_menu = false, .minimize_box = false, .maximize_box = false};
   }
+  bool focused() const override { return glfwGetWindowAttrib(window_, GLFW_FOCUSED) != 0; }
+  void focus() override {
+    glfwShowWindow(window_);
+    glfwFocusWindow(window_);
+  }
+  std::optional<WindowHandle> owner() const override { return owner_; }
+  void set_owner(std::optional<WindowHandle> owner) override;
 
   // The loop's questions.
   bool wants_frame(ui::Instant now) {
@@ -605,7 +612,20 @@ class GlfwWindow final : public NativeWindow {
   std::optional<CursorShape> shown_cursor_;
   std::vector<std::uint64_t> readback_tokens_;
   std::vector<Readback> readbacks_;
+  std::optional<WindowHandle> owner_;
 };
+
+void GlfwWindow::set_owner(std::optional<WindowHandle> owner) {
+  if (owner == owner_ || owner == handle_) return;
+  GLFWwindow* over = nullptr;
+  if (owner) {
+    const auto found = system_.windows.find(*owner);
+    if (found == system_.windows.end()) return;
+    over = found->second->glfw();
+  }
+  owner_ = owner;
+  detail::set_owner(window_, over);
+}
 
 ScreenRect work_area_of(GLFWwindow* window) {
   int count = 0;
@@ -738,15 +758,11 @@ NativeWindow* GlfwWindowSystem::open_window(const WindowOptions& options) {
   const WindowHandle handle = state_->next_handle++;
   auto made = std::make_unique<GlfwWindow>(*state_, handle, window, options.minimum_size);
   made->set_title(options.title);
-  if (options.owner) {
-    if (const auto owner = state_->windows.find(*options.owner); owner != state_->windows.end()) {
-      detail::set_owner(window, owner->second->glfw());
-    }
-  }
-  if (options.visible) glfwShowWindow(window);
-  made->start_settling();
   GlfwWindow* raw = made.get();
   state_->windows.emplace(handle, std::move(made));
+  if (options.owner) raw->set_owner(*options.owner);
+  if (options.visible) glfwShowWindow(window);
+  raw->start_settling();
   state_->restack(*raw);
   return raw;
 }

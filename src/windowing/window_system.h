@@ -103,6 +103,15 @@ class NativeWindow {
 
   virtual FrameStyle& frame_style() = 0;
   virtual WindowStyleBits style_bits() const = 0;
+
+  // Whether the window has the keyboard focus; `focus` raises the window
+  // and gives it the focus.
+  virtual bool focused() const = 0;
+  virtual void focus() = 0;
+  // The window this one is kept above (none: a top-level window of its
+  // own). Setting it raises the window without activating it.
+  virtual std::optional<WindowHandle> owner() const = 0;
+  virtual void set_owner(std::optional<WindowHandle> owner) = 0;
 };
 
 // The move loop as the docking code reads it each frame.

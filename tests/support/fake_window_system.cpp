@@ -12,6 +12,7 @@ FakeWindow::FakeWindow(WindowHandle handle, const WindowOptions& options, const 
       frame_{options.position ? options.position->x : 0, options.position ? options.position->y : 0,
              options.inner_size.width, options.inner_size.height},
       minimum_points_(options.minimum_size),
+      owner_(options.owner),
       repaints_(clock) {}
 
 void FakeWindow::maximise() {

@@ -27,6 +27,11 @@ DockRect embedded_float_rect(const FloatingWindowState& state, DockPoint origin,
 // windows floated now.
 FloatPlacementSettings float_placement_settings(const App& app);
 
+// Whether the floating surface is drawn inside the main window: always
+// when floats get no windows of their own, else when its window could not
+// be made.
+bool drawn_inside_main_window(const App& app, std::size_t surface);
+
 // After the main dock area, inside the frame.
 void show_embedded_floats(App& app, DockServices& services);
 

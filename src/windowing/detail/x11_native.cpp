@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/Xatom.h>
 
 namespace tavelu::windowing::detail {
 
@@ -24,8 +25,14 @@ std::optional<ScreenPoint> root_pointer(GLFWwindow* window) {
 
 void set_owner(GLFWwindow* window, GLFWwindow* owner) {
   Display* display = glfwGetX11Display();
-  if (display == nullptr || owner == nullptr) return;
-  XSetTransientForHint(display, glfwGetX11Window(window), glfwGetX11Window(owner));
+  if (display == nullptr) return;
+  const Window own = glfwGetX11Window(window);
+  if (owner != nullptr) {
+    XSetTransientForHint(display, own, glfwGetX11Window(owner));
+  } else {
+    XDeleteProperty(display, own, XA_WM_TRANSIENT_FOR);
+  }
+  XRaiseWindow(display, own);
   XFlush(display);
 }
 

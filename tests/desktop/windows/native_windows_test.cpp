@@ -1,0 +1,223 @@
+// Floating groups in windows of their own: where a window opens and how
+// large, its titles, the least size of its panels, its owner and the
+// docking banner's words; then, on an App over the window system double,
+// a float's window opened, moved by a command and by the user, closed into
+// hiding its group, owned by the canvas's window, and dropped onto the main
+// window's zones.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../app/app_fixture.h"
+#include "desktop/docking/tree_edits.h"
+#include "desktop/requests/desktop_requests.h"
+#include "desktop/windows/embedded_floats.h"
+#include "desktop/windows/native/native_window_rules.h"
+#include "desktop/windows/native/native_windows.h"
+
+namespace tavelu::desktop {
+namespace {
+
+json::Value parsed(std::string_view text) { return json::parse(text).value(); }
+
+TEST(NativeWindowRules, ThePlacementTakesEachOfPositionAndSizeOnItsOwn) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    FloatingWindowState state;
+    DockRect placed;
+  };
+  FloatingWindowState requested;
+  requested.next_position = DockPoint{300, 200};
+  requested.screen_rect = DockRect{{10, 10}, {410, 310}};
+  FloatingWindowState seen;
+  seen.screen_rect = DockRect{{10, 10}, {410, 310}};
+  FloatingWindowState lost;
+  lost.screen_rect = DockRect{{10, 10}, {inf, 310}};
+  FloatingWindowState sized;
+  sized.next_size = DockPoint{200, 100};
+  const std::vector<Case> cases = {
+      {"nothing known", FloatingWindowState{}, {{80, 80}, {720, 540}}},
+      {"requested position, seen size", requested, {{300, 200}, {700, 500}}},
+      {"seen only", seen, {{10, 10}, {410, 310}}},
+      {"an infinite corner is not seen", lost, {{80, 80}, {720, 540}}},
+      {"requested size only", sized, {{80, 80}, {280, 180}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(floating_window_placement(c.state), c.placed) << c.name;
+}
+
+TEST(NativeWindowRules, TitlesMinimaOwnersAndBannerWords) {
+  PanelTable panels;
+  panels["color"] = plugins::PanelDefinition{"color", "Color", "color", {}};
+  panels["layers"] = plugins::PanelDefinition{"layers", "Layers", "layers", {}};
+  const PanelTab layers = builtin_tab(PanelKind::layers);
+  const PanelTab color = builtin_tab(PanelKind::color);
+  struct Title {
+    std::vector<PanelTab> tabs;
+    std::string title;
+  };
+  const std::vector<Title> titles = {
+      {{layers}, "Layers"},
+      {{layers, color, builtin_tab(PanelKind::brush)}, "Panel Group \u00b7 3"},
+      {{}, "TaVeLu"},
+      {{plugin_tab(7)}, "TaVeLu"},
+  };
+  for (const Title& t : titles) EXPECT_EQ(floating_group_title(t.tabs, panels), t.title);
+  EXPECT_EQ(floating_window_title("Panel Group \u00b7 3"), "TaVeLu \u2014 Panel Group \u00b7 3");
+
+  configuration::Appearance look;
+  look.outer_padding = 6;
+  look.panel_padding = 8;
+  look.tab_height = 30;
+  look.control_height = 28;
+  struct Minimum {
+    std::vector<PanelTab> tabs;
+    DockPoint least;
+  };
+  const std::vector<Minimum> minima = {
+      {{color, builtin_tab(PanelKind::canvas)}, {260, 220}},
+      {{color}, {180, 100}},
+      {{builtin_tab(PanelKind::tool_options)}, {180, 2 * (6 + 8) + 30 + 28 + 8}},
+  };
+  for (const Minimum& m : minima) EXPECT_EQ(floating_window_minimum(m.tabs, look), m.least);
+
+  EXPECT_EQ(floating_window_owner(3, std::nullopt), 0u);
+  EXPECT_EQ(floating_window_owner(2, 2), 0u);
+  EXPECT_EQ(floating_window_owner(3, 2), 2u);
+
+  EXPECT_STREQ(drop_banner_action("dock_right"), "Dock Group Right");
+  EXPECT_STREQ(drop_banner_action("dock_top"), "Dock Group Top");
+  EXPECT_STREQ(drop_banner_action("tab"), "Merge Panel Group as Tabs");
+}
+
+struct NativeApp {
+  explicit NativeApp(std::string_view name) : harness(name), app(harness.start()) {
+    app.dock.native.enabled = true;
+    harness.frame();
+  }
+  void command(std::string_view value) {
+    handle_desktop_request(app, json::Value{{"id", "window.command"}, {"value", parsed(value)}});
+    harness.frame();
+  }
+  PanelTab tab(std::string_view panel) {
+    return panel_tab_for_definition(app.runtime->registry.panels.find(panel)->second);
+  }
+  std::optional<std::size_t> surface_of(std::string_view panel) {
+    const auto found = find_tab(app.dock.layout, tab(panel));
+    return found ? std::optional(found->surface) : std::nullopt;
+  }
+  test::FakeWindow* window_of(std::string_view panel) {
+    const auto surface = surface_of(panel);
+    if (!surface) return nullptr;
+    const auto found = app.dock.native.windows.find(*surface);
+    return found == app.dock.native.windows.end() ? nullptr : harness.windows.fake(found->second.handle);
+  }
+  FloatingWindowState& state_of(std::string_view panel) {
+    return std::get<WindowSurface>(app.dock.layout.surfaces[*surface_of(panel)]).window;
+  }
+
+  AppHarness harness;
+  App& app;
+};
+
+TEST(NativeWindows, AFloatedGroupLivesInAWindowOfItsOwn) {
+  NativeApp native("native-float");
+  App& app = native.app;
+  native.command(R"({"panel":"layers","operation":"float"})");
+  test::FakeWindow* window = native.window_of("layers");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->title(), "TaVeLu \u2014 Layers");
+  // 24 points inside the area below the caption strip and inside the
+  // padding: (6 + 24, 36 + 12 + 24), 320 × 460 for a panel.
+  EXPECT_EQ(window->frame(), (windowing::ScreenRect{30, 72, 320, 460}));
+  EXPECT_EQ(window->owner(), app.environment.main_window.handle());
+  ASSERT_TRUE(app.dock.native_windows.contains(*native.surface_of("layers")));
+  EXPECT_FALSE(embedded_float_bounds(app, *native.surface_of("layers")).has_value());
+
+  // A command moves the window; the user's move comes back into the layout.
+  native.command(R"({"panel":"layers","operation":"float","x":400,"y":300,"width":350,"height":500})");
+  window = native.window_of("layers");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->frame(), (windowing::ScreenRect{400, 300, 350, 500}));
+  window->set_frame({500, 320, 360, 480});
+  native.harness.frame();
+  EXPECT_EQ(native.state_of("layers").next_position, (DockPoint{500, 320}));
+  EXPECT_EQ(native.state_of("layers").next_size, (DockPoint{360, 480}));
+  EXPECT_TRUE(app.layout_watch.dock_snapshot_changed_at.has_value());
+
+  // Maximised, the window's place is not the group's.
+  window->maximise();
+  native.harness.frame();
+  EXPECT_EQ(native.state_of("layers").next_position, (DockPoint{500, 320}));
+  window->restore();
+  native.harness.frame();
+
+  // The close is kept back and hides the group; then the window goes.
+  window->request_close();
+  native.harness.frames(2);
+  EXPECT_FALSE(native.surface_of("layers").has_value());
+  EXPECT_TRUE(window->closed());
+  EXPECT_TRUE(app.dock.native.windows.empty());
+}
+
+TEST(NativeWindows, TheCanvasWindowOwnsTheOtherFloats) {
+  NativeApp native("native-owners");
+  App& app = native.app;
+  native.command(R"({"panel":"layers","operation":"float"})");
+  native.command(R"({"panel":"canvas","operation":"float"})");
+  native.harness.frame();
+  test::FakeWindow* canvas = native.window_of("canvas");
+  test::FakeWindow* layers = native.window_of("layers");
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(layers, nullptr);
+  EXPECT_EQ(canvas->owner(), app.environment.main_window.handle());
+  EXPECT_EQ(layers->owner(), canvas->handle());
+}
+
+TEST(NativeWindows, AWindowDroppedOnTheMainWindowsRightZoneDocksThere) {
+  NativeApp native("native-drop");
+  App& app = native.app;
+  native.command(R"({"panel":"navigator","operation":"float"})");
+  test::FakeWindow* window = native.window_of("navigator");
+  ASSERT_NE(window, nullptr);
+  const auto layers = find_tab(app.dock.layout, native.tab("layers"));
+  ASSERT_TRUE(layers.has_value());
+  const DockRect leaf = leaf_at(app.dock.layout, 0, layers->node)->rect;
+  const windowing::ScreenPoint point{static_cast<std::int32_t>(leaf.max.x) - 3,
+                                     static_cast<std::int32_t>((leaf.min.y + leaf.max.y) / 2)};
+  // The window moves away from the point, so the main window is under it.
+  window->set_frame({point.x + 50, point.y + 50, 320, 460});
+  native.harness.frame();
+  windowing::MoveLoop& loop = window->move_loop_mutable();
+  loop.enter();
+  loop.moved(point, {point.x + 50, point.y + 50});
+  native.harness.frame();
+  ASSERT_TRUE(app.dock.native.drag_over.has_value());
+  EXPECT_EQ(app.dock.native.drag_over->target.zone, "dock_right");
+  loop.exit(point, false);
+  native.harness.frame();
+  EXPECT_EQ(app.session().state_entries["windows.drop"],
+            parsed(R"({"status":"resolved","command":{"panel":"navigator","operation":"dock_right","scope":"group",
+                       "fraction":0.5,"target":"layers"}})"));
+  native.harness.frame();
+  EXPECT_EQ(native.surface_of("navigator"), std::optional<std::size_t>(0));
+  EXPECT_TRUE(window->closed());
+}
+
+TEST(NativeWindows, AWindowThatCannotBeMadeLeavesTheGroupInsideTheMainWindow) {
+  NativeApp native("native-refused");
+  App& app = native.app;
+  native.harness.windows.refuse_new_windows(true);
+  native.command(R"({"panel":"layers","operation":"float"})");
+  const auto surface = native.surface_of("layers");
+  ASSERT_TRUE(surface.has_value());
+  EXPECT_TRUE(app.dock.native.refused.contains(*surface));
+  native.harness.frame();
+  EXPECT_TRUE(embedded_float_bounds(app, *surface).has_value());
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -748,6 +748,7 @@ NativeWindow* GlfwWindowSystem::open_window(const WindowOptions& options) {
   glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_FOCUS_ON_SHOW, options.activate ? GLFW_TRUE : GLFW_FALSE);
   GLFWwindow* window = glfwCreateWindow(std::max(1, options.inner_size.width), std::max(1, options.inner_size.height),
                                         options.title.c_str(), nullptr, state_->shared);
   if (window == nullptr) return nullptr;

@@ -51,6 +51,8 @@ struct WindowOptions {
   bool visible = true;
   // The window that owns this one (kept above it by the window manager).
   std::optional<WindowHandle> owner = std::nullopt;
+  // Whether the window takes the keyboard focus when it is shown.
+  bool activate = true;
 };
 
 class NativeWindow {

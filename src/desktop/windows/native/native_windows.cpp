@@ -190,6 +190,7 @@ bool open_float(App& app, std::size_t surface, const WindowSurface& floating) {
       .position = windowing::ScreenPoint{whole(placement.min.x * scale), whole(placement.min.y * scale)},
       .visible = true,
       .owner = app.environment.main_window.handle(),
+      .activate = false,
   };
   windowing::NativeWindow* window = app.environment.windows.open_window(options);
   if (window == nullptr) return false;
@@ -263,6 +264,16 @@ void show_native_windows(App& app) {
   std::erase_if(native.refused, [&](std::size_t surface) {
     return surface >= layout.surfaces.size() || !std::holds_alternative<WindowSurface>(layout.surfaces[surface]);
   });
+
+  // A group floated by dragging it out of the main window: the pointer is
+  // held by the main window, so the new window cannot follow it; it stays
+  // where it opened.
+  if (app.dock.dragged_window)
+    if (const auto found = find_tab(layout, *app.dock.dragged_window);
+        found && found->surface != 0 && !native.refused.contains(found->surface)) {
+      app.dock.dragged_window.reset();
+      app.dock.dragged_grab.reset();
+    }
 
   std::vector<std::size_t> closing;
   for (std::size_t surface = 1; surface < layout.surfaces.size(); ++surface) {

@@ -1,10 +1,10 @@
 // Floating groups as windows of their own in the running program on a
 // virtual X screen, driven through the attached console program and the X
 // tools: a floated Layers panel opens a window of its own beside the main
-// window's content, a close request from outside hides the group and the
-// window goes, a floated tab strip is titled by its tab count, a floating
-// canvas owns the other floats, and a group dragged by its grip onto the
-// right edge of a strip docks there.
+// window's content and is captured as that window's image, a close request
+// from outside hides the group and the window goes, a floated tab strip is
+// titled by its tab count, a floating canvas owns the other floats, and a
+// group dragged by its grip onto the right edge of a strip docks there.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +161,21 @@ TEST(XvfbDesktop, AFloatedLayersPanelIsAWindowOfItsOwnUntilItsCloseHidesIt) {
   EXPECT_EQ(floating["native"]["hwnd"], *layers) << floating.dump();
   EXPECT_EQ(floating["native"]["owner"], program.window) << floating.dump();
   program.shoot("1-layers-floating");
+
+  // A capture of the float is its own window's image.
+  const fs::path shot = program.folder / "layers window.png";
+  const json::Value queued = program.call("window.capture", json::Value{{"panel", "layers"}, {"path", shot.string()}});
+  ASSERT_TRUE(queued.is_object() && queued.contains("request_id")) << queued.dump();
+  json::Value last;
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  while (std::chrono::steady_clock::now() < until) {
+    last = program.call("window.list", json::Value::object())["last_capture"];
+    if (last.is_object() && last["request_id"] == queued["request_id"] && last["status"] != "queued") break;
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(last["status"], "saved") << last.dump();
+  EXPECT_EQ(last["width"], 320) << last.dump();
+  EXPECT_EQ(last["height"], 460) << last.dump();
 
   // The close request a window manager would send: the group is hidden.
   auto closed = program.session->run({TAVELU_WM_DELETE, hex(*layers)});

@@ -31,6 +31,7 @@ namespace {
 // activation changes reach the screen.
 constexpr int settle_frames_after_input = 2;
 constexpr int settle_frames_at_start = 3;
+constexpr ui::Milliseconds drag_poll_interval{8};
 
 ui::Modifiers modifiers_from(int mods) {
   return {.ctrl = (mods & GLFW_MOD_CONTROL) != 0, .shift = (mods & GLFW_MOD_SHIFT) != 0,
@@ -336,6 +337,12 @@ class GlfwWindow final : public NativeWindow {
   }
 
   void start_settling() { settle_ = settle_frames_at_start; }
+  // A move started while another of our windows holds the pointer gets no
+  // pointer events of its own: the loop asks where the pointer is.
+  bool dragging() const { return drag_ == Drag::move; }
+  void poll_drag() {
+    if (drag_ == Drag::move) follow_drag();
+  }
   void refresh_fonts() {
     glfwMakeContextCurrent(window_);
     ContextScope scope(context_);
@@ -485,7 +492,9 @@ class GlfwWindow final : public NativeWindow {
   }
 
   void follow_drag() {
-    if (glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS) {
+    const bool held = detail::primary_button_held(window_).value_or(
+        glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS);
+    if (!held) {
       end_drag(false);
       return;
     }
@@ -851,6 +860,12 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
       if (window->has_work()) busy = true;
     }
   }
+  bool dragging = false;
+  for (auto& [handle, window] : s.windows) dragging = dragging || window->dragging();
+  if (dragging) {
+    // The pointer is followed at about the frame rate.
+    if (!deadline || *deadline > now + drag_poll_interval) deadline = now + drag_poll_interval;
+  }
   if (busy) {
     glfwPollEvents();
   } else {
@@ -868,6 +883,7 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   now = s.clock.now();
   std::vector<GlfwWindow*> order;
   for (auto& [handle, window] : s.windows) order.push_back(window.get());
+  for (GlfwWindow* window : order) window->poll_drag();
   for (GlfwWindow* window : order) {
     if (window->wants_frame(now) || woken) {
       window->draw(frame);

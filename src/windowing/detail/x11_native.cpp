@@ -23,6 +23,22 @@ std::optional<ScreenPoint> root_pointer(GLFWwindow* window) {
   return ScreenPoint{root_x, root_y};
 }
 
+std::optional<bool> primary_button_held(GLFWwindow* window) {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr) return std::nullopt;
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display, glfwGetX11Window(window), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
+    return std::nullopt;
+  }
+  return (mask & Button1Mask) != 0;
+}
+
 void set_owner(GLFWwindow* window, GLFWwindow* owner) {
   Display* display = glfwGetX11Display();
   if (display == nullptr) return;

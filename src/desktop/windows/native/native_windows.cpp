@@ -237,6 +237,24 @@ bool follow_float(App& app, std::size_t surface, WindowSurface& floating, Native
   return entry != before;
 }
 
+// A group floated by dragging it out of a dock area: while the button is
+// still held, its new window follows the pointer, held by its grip.
+void take_pending_grab(App& app) {
+  if (!app.dock.dragged_window) return;
+  const auto found = find_tab(app.dock.layout, *app.dock.dragged_window);
+  if (!found || found->surface == 0) return;
+  const auto entry = app.dock.native.windows.find(found->surface);
+  if (entry == app.dock.native.windows.end()) return;  // a float drawn inside the main window
+  app.dock.dragged_window.reset();
+  app.dock.dragged_grab.reset();
+  windowing::NativeWindow* window = window_of(app, entry->second);
+  if (window == nullptr || !ImGui::IsMouseDown(ImGuiMouseButton_Left)) return;
+  const configuration::Appearance& look = app.settings.ui;
+  const float scale = scale_of(*window);
+  window->begin_move((look.outer_padding + look.control_height * 0.5f) * scale,
+                     (look.outer_padding + look.tab_height * 0.5f) * scale);
+}
+
 }  // namespace
 
 void show_native_windows(App& app) {
@@ -265,16 +283,6 @@ void show_native_windows(App& app) {
     return surface >= layout.surfaces.size() || !std::holds_alternative<WindowSurface>(layout.surfaces[surface]);
   });
 
-  // A group floated by dragging it out of the main window: the pointer is
-  // held by the main window, so the new window cannot follow it; it stays
-  // where it opened.
-  if (app.dock.dragged_window)
-    if (const auto found = find_tab(layout, *app.dock.dragged_window);
-        found && found->surface != 0 && !native.refused.contains(found->surface)) {
-      app.dock.dragged_window.reset();
-      app.dock.dragged_grab.reset();
-    }
-
   std::vector<std::size_t> closing;
   for (std::size_t surface = 1; surface < layout.surfaces.size(); ++surface) {
     auto* floating = std::get_if<WindowSurface>(&layout.surfaces[surface]);
@@ -295,6 +303,8 @@ void show_native_windows(App& app) {
     // Every float draws in each turn the main window draws.
     window->repaints().request_repaint();
   }
+
+  take_pending_grab(app);
 
   // Every float is kept above the window that shows the canvas, that one
   // above the main window.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -161,6 +162,34 @@ TEST(NativeWindows, AFloatedGroupLivesInAWindowOfItsOwn) {
   EXPECT_FALSE(native.surface_of("layers").has_value());
   EXPECT_TRUE(window->closed());
   EXPECT_TRUE(app.dock.native.windows.empty());
+}
+
+TEST(NativeWindows, AGroupFloatedByADragFollowsThePointerByItsGrip) {
+  NativeApp native("native-grab");
+  App& app = native.app;
+  // Outside every panel, so the press starts nothing of its own.
+  native.harness.ui.move_pointer(ImVec2(300, 905));
+  native.harness.ui.press();
+  native.harness.frames(2);
+  native.command(R"({"panel":"navigator","operation":"float","drag":true})");
+  test::FakeWindow* window = native.window_of("navigator");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->move_loop().in_loop());
+  // Held by the grip: (outer_padding + control_height / 2, outer_padding + tab_height / 2).
+  const configuration::Appearance& look = app.settings.ui;
+  EXPECT_EQ(window->move_loop().grab_offset(),
+            (windowing::ScreenPoint{static_cast<std::int32_t>(std::lround(look.outer_padding + look.control_height / 2)),
+                                    static_cast<std::int32_t>(std::lround(look.outer_padding + look.tab_height / 2))}));
+  EXPECT_FALSE(app.dock.dragged_window.has_value());
+
+  // Let go first: the window opens and stays.
+  native.harness.ui.release();
+  native.harness.frames(2);
+  native.command(R"({"panel":"layers","operation":"float","drag":true})");
+  test::FakeWindow* layers = native.window_of("layers");
+  ASSERT_NE(layers, nullptr);
+  EXPECT_FALSE(layers->move_loop().in_loop());
+  EXPECT_FALSE(app.dock.dragged_window.has_value());
 }
 
 TEST(NativeWindows, TheCanvasWindowOwnsTheOtherFloats) {

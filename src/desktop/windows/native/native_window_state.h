@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
 #include "desktop/docking/dock_layout.h"
+#include "desktop/pen/pen_queue.h"
 #include "desktop/windows/drop_zones.h"
+#include "windowing/pen_source.h"
 
 namespace tavelu::desktop {
 
@@ -39,6 +42,13 @@ struct DragOver {
   DropTarget target;
 };
 
+// The pen reports of a float that shows the canvas, queued between its
+// frames.
+struct FloatPen {
+  std::unique_ptr<windowing::PenSource> source;
+  std::unique_ptr<PenQueue> queue;
+};
+
 struct NativeFloats {
   // Floating groups get windows of their own (the window system draws
   // more than one window); otherwise they are drawn inside the main window.
@@ -48,6 +58,8 @@ struct NativeFloats {
   // Surfaces whose window could not be made.
   std::set<std::size_t> refused;
   std::optional<DragOver> drag_over;
+  // By surface index: made when the float first shows the canvas.
+  std::map<std::size_t, FloatPen> pens;
 };
 
 }  // namespace tavelu::desktop

@@ -255,6 +255,18 @@ void take_pending_grab(App& app) {
                      (look.outer_padding + look.tab_height * 0.5f) * scale);
 }
 
+// The float's pen reports into the frame's samples, which the canvas takes.
+void drain_float_pen(App& app, std::size_t surface, windowing::NativeWindow& window) {
+  FloatPen& pen = app.dock.native.pens[surface];
+  if (pen.queue == nullptr) {
+    pen.queue = std::make_unique<PenQueue>(app.clock(), window.repaints());
+    auto opened = app.environment.windows.open_pen_source(window);
+    if (opened.ok()) pen.source = std::move(opened).value();
+  }
+  if (pen.source) pen.source->pump(*pen.queue);
+  (void)pen.queue->drain(app.window_bridge.pen_samples);
+}
+
 }  // namespace
 
 void show_native_windows(App& app) {
@@ -274,6 +286,7 @@ void show_native_windows(App& app) {
       ++it;
       continue;
     }
+    native.pens.erase(it->first);
     if (windowing::NativeWindow* window = window_of(app, it->second)) window->close();
     app.dock.native_windows.erase(it->first);
     it = native.windows.erase(it);
@@ -364,6 +377,8 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
   const bool single_leaf =
       std::count_if(floating->tree.nodes.begin(), floating->tree.nodes.end(),
                     [](const DockNode& node) { return leaf_of(node) != nullptr; }) == 1;
+  // Pen samples reach the canvas only from the window that shows it.
+  if (holds_canvas) drain_float_pen(app, surface, window);
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
@@ -426,6 +441,7 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
 }
 
 void close_native_windows(App& app) {
+  app.dock.native.pens.clear();
   for (auto& [surface, entry] : app.dock.native.windows)
     if (windowing::NativeWindow* window = window_of(app, entry)) window->close();
   app.dock.native.windows.clear();

@@ -3,8 +3,9 @@
 // tools: a floated Layers panel opens a window of its own beside the main
 // window's content and is captured as that window's image, a close request
 // from outside hides the group and the window goes, a floated tab strip is
-// titled by its tab count, a floating canvas owns the other floats, and a
-// group dragged by its grip onto the right edge of a strip docks there.
+// titled by its tab count, a floating canvas owns the other floats and
+// paints under the pointer, and a group dragged by its grip onto the right
+// edge of a strip docks there.
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,7 @@ TEST(XvfbDesktop, FloatingWindowsAreTitledByTheirGroupAndOwnedByTheCanvasWindow)
   const auto navigator = program.wait_named("TaVeLu \u2014 Navigator");
   ASSERT_TRUE(navigator.has_value());
 
-  program.call("window.command", json::Value{{"panel", "canvas"}, {"operation", "float"}});
+  program.call("window.command", json::Value{{"panel", "canvas"}, {"operation", "float"}, {"x", 700}, {"y", 300}});
   const json::Value canvas = program.wait_floating("canvas", true);
   ASSERT_TRUE(canvas["native"].is_object()) << canvas.dump();
   const std::uint64_t canvas_window = canvas["native"]["hwnd"].get<std::uint64_t>();
@@ -230,6 +231,14 @@ TEST(XvfbDesktop, FloatingWindowsAreTitledByTheirGroupAndOwnedByTheCanvasWindow)
   ASSERT_TRUE(canvas_owner.ok()) << canvas_owner.error();
   EXPECT_NE(canvas_owner->find("window id # " + hex(program.window)), std::string::npos) << *canvas_owner;
   program.shoot("3-canvas-and-groups-floating");
+
+  // The floating canvas paints under the pointer: the document changes.
+  const auto placed = program.session->wait_for_geometry(
+      canvas_window, [](const XWindowGeometry& g) { return g.viewable && g.x == 700; }, 10s);
+  ASSERT_TRUE(placed.has_value());
+  program.slow_drag({placed->x + 200, placed->y + 200}, {placed->x + 360, placed->y + 280}, [] {});
+  EXPECT_TRUE(program.session->wait_for_window("* Untitled — TaVeLu", 10s).has_value());
+  program.shoot("3b-painted-on-the-floating-canvas");
 }
 
 TEST(XvfbDesktop, AGroupDraggedByItsGripOntoAStripsRightEdgeDocksThere) {

@@ -424,7 +424,7 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
   }
 
   // A stroke on a canvas whose window lost the focus ends there.
-  if (holds_canvas && !window.focused() && app.session().contact.active()) end_canvas_contact(app);
+  if (holds_canvas && !input.focused && app.session().contact.active()) end_canvas_contact(app);
 
   if (surface < app.dock.layout.surfaces.size()) {
     if (const auto* still = std::get_if<WindowSurface>(&app.dock.layout.surfaces[surface]);

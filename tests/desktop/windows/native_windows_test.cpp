@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../app/app_fixture.h"
+#include "desktop/app/desktop_action.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/windows/embedded_floats.h"
@@ -204,6 +205,29 @@ TEST(NativeWindows, TheCanvasWindowOwnsTheOtherFloats) {
   ASSERT_NE(layers, nullptr);
   EXPECT_EQ(canvas->owner(), app.environment.main_window.handle());
   EXPECT_EQ(layers->owner(), canvas->handle());
+}
+
+TEST(NativeWindows, AFloatingCanvasTakesItsOwnPenAndEndsAStrokeWhenItsWindowLosesTheFocus) {
+  NativeApp native("native-canvas");
+  App& app = native.app;
+  native.command(R"({"panel":"canvas","operation":"float"})");
+  test::FakeWindow* window = native.window_of("canvas");
+  ASSERT_NE(window, nullptr);
+  test::HeadlessUi float_ui(ImVec2(640, 460));
+  const auto body = [&](const ui::FrameInput& input) { show_native_window_body(app, *window, input); };
+
+  windowing::ScriptedPenSource& pen = native.harness.windows.pen(window->handle());
+  pen.add(windowing::PenEntry{.x = 300, .y = 200, .time = 10}, windowing::PenPhase::hover);
+  float_ui.frame(body);
+  EXPECT_TRUE(pen.empty());
+
+  ASSERT_TRUE(run_desktop_action(app, "canvas.pointer", json::Value{{"phase", "down"}, {"x", 4}, {"y", 4}}));
+  ASSERT_TRUE(app.session().contact.active());
+  float_ui.frame(body);
+  EXPECT_TRUE(app.session().contact.active());
+  float_ui.focus(false);
+  float_ui.frames(2, body);
+  EXPECT_FALSE(app.session().contact.active());
 }
 
 TEST(NativeWindows, AWindowDroppedOnTheMainWindowsRightZoneDocksThere) {

@@ -25,6 +25,8 @@
 #include "i18n/labels.h"
 #include "i18n/tr.h"
 #include "ui/theme/palette.h"
+#include "ui/theme/theme_style.h"
+#include "windowing/frame_style.h"
 
 namespace tavelu::desktop {
 
@@ -129,8 +131,8 @@ void draw_drop_overlay(const DropTarget& target, std::size_t surface, const ui::
     const bool chosen = button.zone == target.zone;
     const ImVec2 from(button.rect.min.x, button.rect.min.y);
     const ImVec2 to(button.rect.max.x, button.rect.max.y);
-    painter.AddRectFilled(from, to, chosen ? colour_u32(palette.accent) : colour_u32(palette.raised), 4);
-    painter.AddRect(from, to, colour_u32(palette.border), 4);
+    painter.AddRectFilled(from, to, chosen ? colour_u32(palette.accent) : colour_u32(palette.panel), 4);
+    painter.AddRect(from, to, colour_u32(palette.accent, chosen ? 1.0f : 0.7f), 4, 0, 1.5f);
   }
 }
 
@@ -205,8 +207,7 @@ bool open_float(App& app, std::size_t surface, const WindowSurface& floating) {
 
 // Moves the window where the layout now puts it, then reads back where it
 // is; true when the window changed.
-bool follow_float(App& app, std::size_t surface, WindowSurface& floating, NativeFloat& entry,
-                  windowing::NativeWindow& window) {
+bool follow_float(App& app, WindowSurface& floating, NativeFloat& entry, windowing::NativeWindow& window) {
   const NativeFloat before = entry;
   const DockRect placement = floating_window_placement(floating.window);
   const float desktop = main_scale(app);
@@ -233,7 +234,10 @@ bool follow_float(App& app, std::size_t surface, WindowSurface& floating, Native
   }
   floating.window.screen_rect = entry.geometry;
   floating.window.is_new = false;
-  (void)surface;
+  // The border colour and dark mode of the main window's theme.
+  const configuration::Appearance& look = app.settings.ui;
+  windowing::apply_window_frame_style(window.frame_style(), ui::rgb_word(theme_palette(look).border),
+                                      look.theme == "graphite", entry.maximized);
   return entry != before;
 }
 
@@ -307,7 +311,7 @@ void show_native_windows(App& app) {
     NativeFloat& entry = native.windows[surface];
     windowing::NativeWindow* window = window_of(app, entry);
     if (window == nullptr) continue;
-    changed = follow_float(app, surface, *floating, entry, *window) || changed;
+    changed = follow_float(app, *floating, entry, *window) || changed;
     if (window->close_requested()) {
       // The window stays until the group is hidden.
       window->cancel_close();

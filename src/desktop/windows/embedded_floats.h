@@ -1,8 +1,10 @@
 #pragma once
 // Floating panel groups shown inside the main window, as the toolkit's own
-// windows over the dock area, until they get native windows of their own:
-// each floating surface is drawn where its window state puts it, kept
-// inside the work area, and its tree and rectangle go back into the layout.
+// windows over the dock area, when they cannot have windows of their own
+// (a window system whose windows have no toolkit context, or a window that
+// could not be made): each such surface is drawn where its window state
+// puts it, kept inside the work area, and its tree and rectangle go back
+// into the layout.
 
 #include <optional>
 

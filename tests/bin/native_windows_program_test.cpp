@@ -5,7 +5,8 @@
 // from outside hides the group and the window goes, a floated tab strip is
 // titled by its tab count, a floating canvas owns the other floats and
 // paints under the pointer, and a group dragged by its grip onto the right
-// edge of a strip docks there.
+// edge of a strip docks there; a tab dragged out of its group follows the
+// pointer in its new window.
 
 #include <gtest/gtest.h>
 
@@ -274,6 +275,32 @@ TEST(XvfbDesktop, AGroupDraggedByItsGripOntoAStripsRightEdgeDocksThere) {
   const json::Value beside = program.panel("brush");
   EXPECT_LT(beside["bounds"]["x"].get<double>(), docked["bounds"]["x"].get<double>()) << beside.dump();
   program.shoot("5-docked-right");
+}
+
+TEST(XvfbDesktop, ATabDraggedOutOfItsGroupFollowsThePointerInAWindowOfItsOwn) {
+  Program program("native-tear-out");
+  ASSERT_TRUE(program.start());
+  const auto main_frame = program.session->geometry(program.window);
+  ASSERT_TRUE(main_frame.has_value());
+  const json::Value layers = program.panel("layers");
+  ASSERT_TRUE(layers["header"].is_object()) << layers.dump();
+  const json::Value& tabs = layers["header"]["tabs"];
+  const windowing::ScreenPoint tab{main_frame->x + static_cast<int>(tabs["min"]["x"].get<double>()) + 20,
+                                   main_frame->y + static_cast<int>(tabs["min"]["y"].get<double>()) + 15};
+  const windowing::ScreenPoint away{tab.x - 500, tab.y + 150};
+  std::optional<XWindowGeometry> held;
+  program.slow_drag(tab, away, [&] {
+    if (const auto window = program.wait_named("TaVeLu — Layers")) held = program.session->geometry(*window);
+    program.shoot("6-torn-out-and-held");
+  });
+  ASSERT_TRUE(held.has_value());
+  // Held by its grip: (outer_padding + control_height / 2, outer_padding +
+  // tab_height / 2), with the default 6, 26 and 30.
+  EXPECT_EQ(held->x, away.x - (6 + 13)) << held->x;
+  EXPECT_EQ(held->y, away.y - (6 + 15)) << held->y;
+  const json::Value floating = program.wait_floating("layers", true);
+  EXPECT_EQ(floating["floating"], true) << floating.dump();
+  EXPECT_EQ(floating["group"], json::Value::array({"layers"})) << floating.dump();
 }
 
 }  // namespace

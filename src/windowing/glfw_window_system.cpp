@@ -172,8 +172,14 @@ namespace {
 
 class GlfwWindow final : public NativeWindow {
  public:
-  GlfwWindow(GlfwWindowSystem::State& system, WindowHandle handle, GLFWwindow* window, ScreenSize minimum_points)
-      : system_(system), handle_(handle), window_(window), minimum_points_(minimum_points), repaints_(system.clock) {
+  GlfwWindow(GlfwWindowSystem::State& system, WindowHandle handle, GLFWwindow* window, ScreenSize minimum_points,
+             bool main_minimum)
+      : system_(system),
+        handle_(handle),
+        window_(window),
+        minimum_points_(minimum_points),
+        main_minimum_(main_minimum),
+        repaints_(system.clock) {
     glfwSetWindowUserPointer(window_, this);
     context_ = ImGui::CreateContext(&system_.atlas);
     ContextScope scope(context_);
@@ -262,7 +268,18 @@ class GlfwWindow final : public NativeWindow {
     glfwGetWindowContentScale(window_, &x, &y);
     return x > 0 && std::isfinite(x) ? x : 1.0f;
   }
-  ScreenSize minimum_size() const override { return minimum_window_size(content_scale(), minimum_points_); }
+  ScreenSize minimum_size() const override {
+    return main_minimum_ ? minimum_window_size(content_scale(), minimum_points_)
+                         : scaled_window_size(content_scale(), minimum_points_);
+  }
+  void set_minimum_size(ScreenSize points) override {
+    if (points == minimum_points_) return;
+    minimum_points_ = points;
+    apply_minimum();
+    const ScreenRect now = frame();
+    const ScreenSize least = minimum_size();
+    if (now.width < least.width || now.height < least.height) set_frame(now);
+  }
 
   void begin_move(float grab_x, float grab_y) override {
     if (maximised_ || drag_ != Drag::none) return;
@@ -598,6 +615,7 @@ class GlfwWindow final : public NativeWindow {
   WindowHandle handle_;
   GLFWwindow* window_;
   ScreenSize minimum_points_;
+  bool main_minimum_ = true;
   ImGuiContext* context_ = nullptr;
   std::string title_;
   ui::TimedRepaints repaints_;
@@ -766,7 +784,8 @@ NativeWindow* GlfwWindowSystem::open_window(const WindowOptions& options) {
   // Each window draws on demand; none waits for another's vertical blank.
   glfwSwapInterval(0);
   const WindowHandle handle = state_->next_handle++;
-  auto made = std::make_unique<GlfwWindow>(*state_, handle, window, options.minimum_size);
+  auto made = std::make_unique<GlfwWindow>(*state_, handle, window, options.minimum_size,
+                                           options.main_window_minimum);
   made->set_title(options.title);
   GlfwWindow* raw = made.get();
   state_->windows.emplace(handle, std::move(made));

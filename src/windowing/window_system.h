@@ -53,6 +53,9 @@ struct WindowOptions {
   std::optional<WindowHandle> owner = std::nullopt;
   // Whether the window takes the keyboard focus when it is shown.
   bool activate = true;
+  // Whether the least size is at least the main window's (900 × 600
+  // points); a floating panel's window only keeps `minimum_size`.
+  bool main_window_minimum = true;
 };
 
 class NativeWindow {
@@ -85,6 +88,8 @@ class NativeWindow {
   virtual void set_frame(ScreenRect frame) = 0;
   virtual float content_scale() const = 0;
   virtual ScreenSize minimum_size() const = 0;
+  // The least inner size in logical points (the window grows to it).
+  virtual void set_minimum_size(ScreenSize points) = 0;
 
   // Starts a move of the window by the pointer, held `grab_x`, `grab_y`
   // physical pixels from its top-left corner (the grab offset); the move

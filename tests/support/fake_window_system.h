@@ -40,6 +40,7 @@ class FakeWindow final : public windowing::NativeWindow {
   void set_frame(windowing::ScreenRect frame) override { frame_ = frame; }
   float content_scale() const override { return scale_; }
   windowing::ScreenSize minimum_size() const override;
+  void set_minimum_size(windowing::ScreenSize points) override { minimum_points_ = points; }
   void begin_move(float grab_x, float grab_y) override;
   const windowing::MoveLoop& move_loop() const override { return move_loop_; }
   std::optional<windowing::ScreenPoint> take_drop_point() override { return move_loop_.take_drop_point(); }
@@ -73,6 +74,7 @@ class FakeWindow final : public windowing::NativeWindow {
   windowing::ScreenRect restore_frame_;
   windowing::ScreenRect work_area_{0, 0, 1920, 1080};
   windowing::ScreenSize minimum_points_;
+  bool main_minimum_ = true;
   float scale_ = 1.0f;
   bool maximised_ = false;
   bool minimised_ = false;

@@ -136,6 +136,8 @@ TEST(NativeWindows, AFloatedGroupLivesInAWindowOfItsOwn) {
   // padding: (6 + 24, 36 + 12 + 24), 320 × 460 for a panel.
   EXPECT_EQ(window->frame(), (windowing::ScreenRect{30, 72, 320, 460}));
   EXPECT_EQ(window->owner(), app.environment.main_window.handle());
+  // A panel's least size, not the main window's.
+  EXPECT_EQ(window->minimum_size(), (windowing::ScreenSize{180, 100}));
   ASSERT_TRUE(app.dock.native_windows.contains(*native.surface_of("layers")));
   EXPECT_FALSE(embedded_float_bounds(app, *native.surface_of("layers")).has_value());
 
@@ -156,6 +158,14 @@ TEST(NativeWindows, AFloatedGroupLivesInAWindowOfItsOwn) {
   EXPECT_EQ(native.state_of("layers").next_position, (DockPoint{500, 320}));
   window->restore();
   native.harness.frame();
+
+  // The canvas joins the group: the window may not get smaller than it needs.
+  native.command(R"({"panel":"canvas","operation":"tab","target":"layers"})");
+  native.harness.frame();
+  EXPECT_EQ(window->minimum_size(), (windowing::ScreenSize{260, 220}));
+  EXPECT_EQ(window->title(), "TaVeLu — Panel Group · 2");
+  native.command(R"({"panel":"canvas","operation":"show"})");
+  native.command(R"({"panel":"canvas","operation":"dock_left","target":"tool-options"})");
 
   // The close is kept back and hides the group; then the window goes.
   window->request_close();

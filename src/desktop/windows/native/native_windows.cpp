@@ -193,6 +193,7 @@ bool open_float(App& app, std::size_t surface, const WindowSurface& floating) {
       .visible = true,
       .owner = app.environment.main_window.handle(),
       .activate = false,
+      .main_window_minimum = false,
   };
   windowing::NativeWindow* window = app.environment.windows.open_window(options);
   if (window == nullptr) return false;
@@ -216,6 +217,8 @@ bool follow_float(App& app, WindowSurface& floating, NativeFloat& entry, windowi
     window.set_frame(frame_for(placement, desktop, scale_of(window)));
   }
   const std::vector<PanelTab> tabs = surface_tabs(floating.tree);
+  const DockPoint least = floating_window_minimum(tabs, app.settings.ui);
+  window.set_minimum_size({whole(least.x), whole(least.y)});
   window.set_title(floating_window_title(floating_group_title(tabs, app.runtime->registry.panels)));
   entry.maximized = window.maximised();
   entry.minimized = window.minimised();

@@ -1,9 +1,10 @@
 // Floating groups as windows of their own in the running program on a
 // virtual X screen, driven through the attached console program and the X
 // tools: a floated Layers panel opens a window of its own beside the main
-// window's content and is captured as that window's image, a close request
-// from outside hides the group and the window goes, a floated tab strip is
-// titled by its tab count, a floating canvas owns the other floats and
+// window's content, is captured as that window's image and moved by a
+// command, a close request from outside hides the group and the window
+// goes, a floated tab strip is titled by its tab count, a floating canvas
+// owns the other floats and
 // paints under the pointer, and a group dragged by its grip onto the right
 // edge of a strip docks there; a tab dragged out of its group follows the
 // pointer in its new window.
@@ -178,6 +179,17 @@ TEST(XvfbDesktop, AFloatedLayersPanelIsAWindowOfItsOwnUntilItsCloseHidesIt) {
   EXPECT_EQ(last["status"], "saved") << last.dump();
   EXPECT_EQ(last["width"], 320) << last.dump();
   EXPECT_EQ(last["height"], 460) << last.dump();
+
+  // Floated again with a place and a size, the window goes there.
+  program.call("window.command", json::Value{{"panel", "layers"}, {"operation", "float"}, {"x", 500}, {"y", 400},
+                                             {"width", 360}, {"height", 480}});
+  const XWindowGeometry wanted{500, 400, 360, 480, true};
+  const auto moved = program.session->wait_for_geometry(
+      *layers, [&](const XWindowGeometry& g) { return g == wanted; }, 10s);
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_EQ(*moved, wanted);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(program.session->geometry(*layers), wanted);
 
   // The close request a window manager would send: the group is hidden.
   auto closed = program.session->run({TAVELU_WM_DELETE, hex(*layers)});

@@ -212,9 +212,14 @@ bool follow_float(App& app, WindowSurface& floating, NativeFloat& entry, windowi
   const NativeFloat before = entry;
   const DockRect placement = floating_window_placement(floating.window);
   const float desktop = main_scale(app);
+  // The window system may report a move only later: in the frame that asks
+  // for one, the window counts as where it was asked to go.
+  bool moved = false;
   if (placement != entry.geometry && !window.maximised() && !window.minimised()) {
     entry.requested = placement;
     window.set_frame(frame_for(placement, desktop, scale_of(window)));
+    entry.geometry = placement;
+    moved = true;
   }
   const std::vector<PanelTab> tabs = surface_tabs(floating.tree);
   const DockPoint least = floating_window_minimum(tabs, app.settings.ui);
@@ -225,7 +230,7 @@ bool follow_float(App& app, WindowSurface& floating, NativeFloat& entry, windowi
   entry.focused = window.focused();
   entry.pixels_per_point = scale_of(window);
   const windowing::ScreenRect frame = window.frame();
-  if (frame.width > 0 && frame.height > 0) {
+  if (frame.width > 0 && frame.height > 0 && !moved) {
     entry.outer_rect = rect_of(frame, desktop, desktop);
     if (!entry.maximized && !entry.minimized) entry.geometry = rect_of(frame, desktop, entry.pixels_per_point);
   }

@@ -270,6 +270,42 @@ TEST(NativeWindows, AWindowDroppedOnTheMainWindowsRightZoneDocksThere) {
   EXPECT_TRUE(window->closed());
 }
 
+TEST(NativeWindows, AFloatDroppedOnAnotherFloatsMiddleJoinsItsTabs) {
+  NativeApp native("native-drop-float");
+  App& app = native.app;
+  native.command(R"({"panel":"layers","operation":"float","x":1500,"y":100,"width":300,"height":400})");
+  native.command(R"({"panel":"navigator","operation":"float","x":1500,"y":600,"width":300,"height":300})");
+  ASSERT_NE(native.window_of("layers"), nullptr);
+  ASSERT_NE(native.window_of("navigator"), nullptr);
+  // The layers' window lays its group out in its own frames.
+  test::HeadlessUi float_ui(ImVec2(300, 400));
+  test::FakeWindow& layers_window = *native.window_of("layers");
+  float_ui.frames(2, [&](const ui::FrameInput& input) { show_native_window_body(app, layers_window, input); });
+  native.harness.frame();
+  // The middle of the layers' window, off the main window: its "tab" button.
+  const auto layers = find_tab(app.dock.layout, native.tab("layers"));
+  const DockRect leaf = leaf_at(app.dock.layout, layers->surface, layers->node)->rect;
+  ASSERT_GT(leaf.max.x - leaf.min.x, 200);
+  ASSERT_LT(leaf.max.x, 300);
+  const windowing::ScreenPoint middle{1500 + static_cast<std::int32_t>((leaf.min.x + leaf.max.x) / 2),
+                                      100 + static_cast<std::int32_t>((leaf.min.y + leaf.max.y) / 2)};
+  handle_desktop_request(app, json::Value{{"id", "window.drop"},
+                                          {"value", {{"panel", "navigator"}, {"x", middle.x}, {"y", middle.y}}}});
+  EXPECT_EQ(app.session().state_entries["windows.drop"],
+            parsed(R"({"status":"resolved","command":{"panel":"navigator","operation":"tab","scope":"group",
+                       "fraction":0.5,"target":"layers"}})"));
+  native.harness.frames(2);
+  EXPECT_EQ(native.surface_of("navigator"), native.surface_of("layers"));
+
+  // Nothing of ours under the point: no target, and the point says so.
+  handle_desktop_request(app, json::Value{{"id", "window.drop"},
+                                          {"value", {{"panel", "layers"}, {"x", 1900}, {"y", 1050}}}});
+  const json::Value& missed = app.session().state_entries["windows.drop"];
+  EXPECT_EQ(missed["status"], "no_target");
+  EXPECT_EQ(missed["hit_present"], false);
+  EXPECT_EQ(missed["hit_host"], false);
+}
+
 TEST(NativeWindows, AWindowThatCannotBeMadeLeavesTheGroupInsideTheMainWindow) {
   NativeApp native("native-refused");
   App& app = native.app;

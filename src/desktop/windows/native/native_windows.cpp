@@ -450,6 +450,8 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
     app.environment.main_window.repaints().request_repaint();
   }
   app.frame.input = main_input;
+  // What the float's input asked for is served in the main window's frame.
+  if (!input.events.empty()) app.environment.main_window.repaints().request_repaint();
 }
 
 void close_native_windows(App& app) {

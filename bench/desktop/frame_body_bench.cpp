@@ -2,7 +2,8 @@
 // with a 2048 × 2048 document of 16 layers: p50 and p99 of 1,000 frames,
 // idle and with 64 automation requests queued before each frame. The
 // outside baseline is Dear ImGui's own demo window drawn in the same
-// headless frames.
+// headless frames. A third run adds a floating group drawn in a context of
+// its own.
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -13,7 +14,9 @@
 
 #include "desktop/app/app_fixture.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/docking/tree_edits.h"
 #include "desktop/frame/frame_body.h"
+#include "desktop/windows/native/native_windows.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -75,6 +78,45 @@ void BM_FrameBody(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FrameBody)->Arg(0)->Arg(1)->ArgName("busy")->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same frames with the Layers group floating in a window of its own:
+// the main window's frame and the float's, each in its own toolkit context,
+// timed together.
+void BM_FrameBodyWithFloatingGroup(benchmark::State& state) {
+  PaintedApp painted;
+  App& app = painted.app;
+  app.dock.native.enabled = true;
+  run_desktop_action(app, "window.command", json::Value{{"panel", "layers"}, {"operation", "float"}});
+  painted.harness.frames(4);
+  const auto found = find_tab(app.dock.layout, builtin_tab(PanelKind::layers));
+  const auto entry = found ? app.dock.native.windows.find(found->surface) : app.dock.native.windows.end();
+  if (entry == app.dock.native.windows.end()) {
+    state.SkipWithError("the Layers group did not get a window");
+    return;
+  }
+  windowing::NativeWindow& floating = *painted.harness.windows.find_window(entry->second.handle);
+  test::HeadlessUi float_ui(ImVec2(320, 460));
+  for (auto _ : state) {
+    std::vector<double> micros;
+    micros.reserve(frames_measured);
+    for (int i = 0; i < frames_measured; ++i) {
+      double spent = 0;
+      painted.harness.ui.frame([&](const ui::FrameInput& input) {
+        const auto start = Clock::now();
+        show_desktop_frame(app, *painted.harness.main, input);
+        spent += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+      });
+      float_ui.frame([&](const ui::FrameInput& input) {
+        const auto start = Clock::now();
+        show_native_window_body(app, floating, input);
+        spent += std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+      });
+      micros.push_back(spent);
+    }
+    report(state, micros);
+  }
+}
+BENCHMARK(BM_FrameBodyWithFloatingGroup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ImGuiDemoWindow(benchmark::State& state) {
   test::HeadlessUi ui(ImVec2(1360, 920));

@@ -15,6 +15,7 @@
 #include "configuration/config_directory.h"
 #include "desktop/app/app.h"
 #include "desktop/app/update.h"
+#include "desktop/windows/native/native_windows.h"
 #include "platform/process.h"
 #include "windowing/glfw_window_system.h"
 
@@ -75,7 +76,10 @@ int main(int argc, char** argv) {
       .teardown_observer = {},
   });
   windows.run([&](windowing::NativeWindow& window, const ui::FrameInput& input) {
-    if (window.handle() == main_handle) desktop::update(*app, window, input);
+    if (window.handle() == main_handle)
+      desktop::update(*app, window, input);
+    else
+      desktop::show_native_window_body(*app, window, input);
   });
   desktop::on_exit(*app);
   const std::optional<std::string> failure = app->exit_failure;

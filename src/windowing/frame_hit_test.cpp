@@ -39,11 +39,14 @@ std::int32_t window_hit_zone(ScreenSize size, std::int32_t x, std::int32_t y, fl
   return zone >= hit_left ? zone : hit_client;
 }
 
+ScreenSize scaled_window_size(float content_scale, ScreenSize points) {
+  return {round_to_pixels(static_cast<double>(points.width) * content_scale),
+          round_to_pixels(static_cast<double>(points.height) * content_scale)};
+}
+
 ScreenSize minimum_window_size(float content_scale, ScreenSize requested_points) {
-  const ScreenSize bridge{round_to_pixels(static_cast<double>(bridge_minimum_points.width) * content_scale),
-                          round_to_pixels(static_cast<double>(bridge_minimum_points.height) * content_scale)};
-  const ScreenSize requested{round_to_pixels(static_cast<double>(requested_points.width) * content_scale),
-                             round_to_pixels(static_cast<double>(requested_points.height) * content_scale)};
+  const ScreenSize bridge = scaled_window_size(content_scale, bridge_minimum_points);
+  const ScreenSize requested = scaled_window_size(content_scale, requested_points);
   return {std::max(bridge.width, requested.width), std::max(bridge.height, requested.height)};
 }
 

@@ -40,6 +40,9 @@ std::int32_t resize_band_width(float content_scale);
 // The least size of a window at this scale: 900 x 600 scaled, or the size the
 // window asked for (in logical points, scaled the same way) when that is larger.
 ScreenSize minimum_window_size(float content_scale, ScreenSize requested_points);
+// The least size a window asked for, in logical points, at this scale (a
+// floating panel's window, which may be smaller than the main window).
+ScreenSize scaled_window_size(float content_scale, ScreenSize points);
 
 // The edges a resize zone moves.
 struct ResizeEdges {

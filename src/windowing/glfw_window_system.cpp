@@ -31,6 +31,7 @@ namespace {
 // activation changes reach the screen.
 constexpr int settle_frames_after_input = 2;
 constexpr int settle_frames_at_start = 3;
+constexpr ui::Milliseconds drag_poll_interval{8};
 
 ui::Modifiers modifiers_from(int mods) {
   return {.ctrl = (mods & GLFW_MOD_CONTROL) != 0, .shift = (mods & GLFW_MOD_SHIFT) != 0,
@@ -171,8 +172,14 @@ namespace {
 
 class GlfwWindow final : public NativeWindow {
  public:
-  GlfwWindow(GlfwWindowSystem::State& system, WindowHandle handle, GLFWwindow* window, ScreenSize minimum_points)
-      : system_(system), handle_(handle), window_(window), minimum_points_(minimum_points), repaints_(system.clock) {
+  GlfwWindow(GlfwWindowSystem::State& system, WindowHandle handle, GLFWwindow* window, ScreenSize minimum_points,
+             bool main_minimum)
+      : system_(system),
+        handle_(handle),
+        window_(window),
+        minimum_points_(minimum_points),
+        main_minimum_(main_minimum),
+        repaints_(system.clock) {
     glfwSetWindowUserPointer(window_, this);
     context_ = ImGui::CreateContext(&system_.atlas);
     ContextScope scope(context_);
@@ -261,7 +268,18 @@ class GlfwWindow final : public NativeWindow {
     glfwGetWindowContentScale(window_, &x, &y);
     return x > 0 && std::isfinite(x) ? x : 1.0f;
   }
-  ScreenSize minimum_size() const override { return minimum_window_size(content_scale(), minimum_points_); }
+  ScreenSize minimum_size() const override {
+    return main_minimum_ ? minimum_window_size(content_scale(), minimum_points_)
+                         : scaled_window_size(content_scale(), minimum_points_);
+  }
+  void set_minimum_size(ScreenSize points) override {
+    if (points == minimum_points_) return;
+    minimum_points_ = points;
+    apply_minimum();
+    const ScreenRect now = frame();
+    const ScreenSize least = minimum_size();
+    if (now.width < least.width || now.height < least.height) set_frame(now);
+  }
 
   void begin_move(float grab_x, float grab_y) override {
     if (maximised_ || drag_ != Drag::none) return;
@@ -289,6 +307,13 @@ class GlfwWindow final : public NativeWindow {
     return {.caption = false, .client_edge = false, .window_edge = false, .resize_frame = true,
             .system_menu = false, .minimize_box = false, .maximize_box = false};
   }
+  bool focused() const override { return glfwGetWindowAttrib(window_, GLFW_FOCUSED) != 0; }
+  void focus() override {
+    glfwShowWindow(window_);
+    glfwFocusWindow(window_);
+  }
+  std::optional<WindowHandle> owner() const override { return owner_; }
+  void set_owner(std::optional<WindowHandle> owner) override;
 
   // The loop's questions.
   bool wants_frame(ui::Instant now) {
@@ -329,6 +354,12 @@ class GlfwWindow final : public NativeWindow {
   }
 
   void start_settling() { settle_ = settle_frames_at_start; }
+  // A move started while another of our windows holds the pointer gets no
+  // pointer events of its own: the loop asks where the pointer is.
+  bool dragging() const { return drag_ == Drag::move; }
+  void poll_drag() {
+    if (drag_ == Drag::move) follow_drag();
+  }
   void refresh_fonts() {
     glfwMakeContextCurrent(window_);
     ContextScope scope(context_);
@@ -478,7 +509,9 @@ class GlfwWindow final : public NativeWindow {
   }
 
   void follow_drag() {
-    if (glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) != GLFW_PRESS) {
+    const bool held = detail::primary_button_held(window_).value_or(
+        glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS);
+    if (!held) {
       end_drag(false);
       return;
     }
@@ -582,6 +615,7 @@ class GlfwWindow final : public NativeWindow {
   WindowHandle handle_;
   GLFWwindow* window_;
   ScreenSize minimum_points_;
+  bool main_minimum_ = true;
   ImGuiContext* context_ = nullptr;
   std::string title_;
   ui::TimedRepaints repaints_;
@@ -605,7 +639,20 @@ class GlfwWindow final : public NativeWindow {
   std::optional<CursorShape> shown_cursor_;
   std::vector<std::uint64_t> readback_tokens_;
   std::vector<Readback> readbacks_;
+  std::optional<WindowHandle> owner_;
 };
+
+void GlfwWindow::set_owner(std::optional<WindowHandle> owner) {
+  if (owner == owner_ || owner == handle_) return;
+  GLFWwindow* over = nullptr;
+  if (owner) {
+    const auto found = system_.windows.find(*owner);
+    if (found == system_.windows.end()) return;
+    over = found->second->glfw();
+  }
+  owner_ = owner;
+  detail::set_owner(window_, over);
+}
 
 ScreenRect work_area_of(GLFWwindow* window) {
   int count = 0;
@@ -728,6 +775,7 @@ NativeWindow* GlfwWindowSystem::open_window(const WindowOptions& options) {
   glfwWindowHint(GLFW_DECORATED, GLFW_FALSE);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
   glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+  glfwWindowHint(GLFW_FOCUS_ON_SHOW, options.activate ? GLFW_TRUE : GLFW_FALSE);
   GLFWwindow* window = glfwCreateWindow(std::max(1, options.inner_size.width), std::max(1, options.inner_size.height),
                                         options.title.c_str(), nullptr, state_->shared);
   if (window == nullptr) return nullptr;
@@ -736,17 +784,14 @@ NativeWindow* GlfwWindowSystem::open_window(const WindowOptions& options) {
   // Each window draws on demand; none waits for another's vertical blank.
   glfwSwapInterval(0);
   const WindowHandle handle = state_->next_handle++;
-  auto made = std::make_unique<GlfwWindow>(*state_, handle, window, options.minimum_size);
+  auto made = std::make_unique<GlfwWindow>(*state_, handle, window, options.minimum_size,
+                                           options.main_window_minimum);
   made->set_title(options.title);
-  if (options.owner) {
-    if (const auto owner = state_->windows.find(*options.owner); owner != state_->windows.end()) {
-      detail::set_owner(window, owner->second->glfw());
-    }
-  }
-  if (options.visible) glfwShowWindow(window);
-  made->start_settling();
   GlfwWindow* raw = made.get();
   state_->windows.emplace(handle, std::move(made));
+  if (options.owner) raw->set_owner(*options.owner);
+  if (options.visible) glfwShowWindow(window);
+  raw->start_settling();
   state_->restack(*raw);
   return raw;
 }
@@ -834,6 +879,12 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
       if (window->has_work()) busy = true;
     }
   }
+  bool dragging = false;
+  for (auto& [handle, window] : s.windows) dragging = dragging || window->dragging();
+  if (dragging) {
+    // The pointer is followed at about the frame rate.
+    if (!deadline || *deadline > now + drag_poll_interval) deadline = now + drag_poll_interval;
+  }
   if (busy) {
     glfwPollEvents();
   } else {
@@ -851,6 +902,7 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   now = s.clock.now();
   std::vector<GlfwWindow*> order;
   for (auto& [handle, window] : s.windows) order.push_back(window.get());
+  for (GlfwWindow* window : order) window->poll_drag();
   for (GlfwWindow* window : order) {
     if (window->wants_frame(now) || woken) {
       window->draw(frame);

@@ -51,6 +51,11 @@ struct WindowOptions {
   bool visible = true;
   // The window that owns this one (kept above it by the window manager).
   std::optional<WindowHandle> owner = std::nullopt;
+  // Whether the window takes the keyboard focus when it is shown.
+  bool activate = true;
+  // Whether the least size is at least the main window's (900 × 600
+  // points); a floating panel's window only keeps `minimum_size`.
+  bool main_window_minimum = true;
 };
 
 class NativeWindow {
@@ -83,6 +88,8 @@ class NativeWindow {
   virtual void set_frame(ScreenRect frame) = 0;
   virtual float content_scale() const = 0;
   virtual ScreenSize minimum_size() const = 0;
+  // The least inner size in logical points (the window grows to it).
+  virtual void set_minimum_size(ScreenSize points) = 0;
 
   // Starts a move of the window by the pointer, held `grab_x`, `grab_y`
   // physical pixels from its top-left corner (the grab offset); the move
@@ -103,6 +110,15 @@ class NativeWindow {
 
   virtual FrameStyle& frame_style() = 0;
   virtual WindowStyleBits style_bits() const = 0;
+
+  // Whether the window has the keyboard focus; `focus` raises the window
+  // and gives it the focus.
+  virtual bool focused() const = 0;
+  virtual void focus() = 0;
+  // The window this one is kept above (none: a top-level window of its
+  // own). Setting it raises the window without activating it.
+  virtual std::optional<WindowHandle> owner() const = 0;
+  virtual void set_owner(std::optional<WindowHandle> owner) = 0;
 };
 
 // The move loop as the docking code reads it each frame.

@@ -12,6 +12,8 @@ FakeWindow::FakeWindow(WindowHandle handle, const WindowOptions& options, const 
       frame_{options.position ? options.position->x : 0, options.position ? options.position->y : 0,
              options.inner_size.width, options.inner_size.height},
       minimum_points_(options.minimum_size),
+      main_minimum_(options.main_window_minimum),
+      owner_(options.owner),
       repaints_(clock) {}
 
 void FakeWindow::maximise() {
@@ -28,7 +30,9 @@ void FakeWindow::restore() {
   maximised_ = false;
 }
 
-ScreenSize FakeWindow::minimum_size() const { return minimum_window_size(scale_, minimum_points_); }
+ScreenSize FakeWindow::minimum_size() const {
+  return main_minimum_ ? minimum_window_size(scale_, minimum_points_) : scaled_window_size(scale_, minimum_points_);
+}
 
 void FakeWindow::begin_move(float grab_x, float grab_y) {
   move_loop_.set_grab_offset(grab_x, grab_y);

@@ -40,6 +40,7 @@ class FakeWindow final : public windowing::NativeWindow {
   void set_frame(windowing::ScreenRect frame) override { frame_ = frame; }
   float content_scale() const override { return scale_; }
   windowing::ScreenSize minimum_size() const override;
+  void set_minimum_size(windowing::ScreenSize points) override { minimum_points_ = points; }
   void begin_move(float grab_x, float grab_y) override;
   const windowing::MoveLoop& move_loop() const override { return move_loop_; }
   std::optional<windowing::ScreenPoint> take_drop_point() override { return move_loop_.take_drop_point(); }
@@ -50,6 +51,10 @@ class FakeWindow final : public windowing::NativeWindow {
   ImGuiContext* imgui_context() const override { return nullptr; }
   windowing::FrameStyle& frame_style() override { return style_; }
   windowing::WindowStyleBits style_bits() const override { return {.resize_frame = true}; }
+  bool focused() const override { return focused_; }
+  void focus() override { focused_ = true; }
+  std::optional<windowing::WindowHandle> owner() const override { return owner_; }
+  void set_owner(std::optional<windowing::WindowHandle> owner) override { owner_ = owner; }
 
   // What the test looks at, or drives.
   bool closed() const { return closed_; }
@@ -57,6 +62,7 @@ class FakeWindow final : public windowing::NativeWindow {
   windowing::MoveLoop& move_loop_mutable() { return move_loop_; }
   void set_content_scale(float scale) { scale_ = scale; }
   void set_work_area(windowing::ScreenRect area) { work_area_ = area; }
+  void set_focused(bool focused) { focused_ = focused; }
   // Readbacks delivered as a blank image of the window's size.
   const std::vector<std::uint64_t>& readback_tokens() const { return readback_tokens_; }
   ui::TimedRepaints& timed_repaints() { return repaints_; }
@@ -68,11 +74,14 @@ class FakeWindow final : public windowing::NativeWindow {
   windowing::ScreenRect restore_frame_;
   windowing::ScreenRect work_area_{0, 0, 1920, 1080};
   windowing::ScreenSize minimum_points_;
+  bool main_minimum_ = true;
   float scale_ = 1.0f;
   bool maximised_ = false;
   bool minimised_ = false;
   bool close_requested_ = false;
   bool closed_ = false;
+  bool focused_ = true;
+  std::optional<windowing::WindowHandle> owner_;
   std::optional<windowing::CursorShape> cursor_;
   windowing::MoveLoop move_loop_;
   std::vector<std::uint64_t> readback_tokens_;

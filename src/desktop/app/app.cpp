@@ -16,6 +16,7 @@
 #include "desktop/docking/layout_startup.h"
 #include "desktop/docking/layout_text.h"
 #include "desktop/panels/workflow/workflow_editor_state.h"
+#include "desktop/windows/native/native_windows.h"
 #include "desktop/panels/nodes/nodes_tab_state.h"
 #include "i18n/locale_files/catalog_source.h"
 #include "common/text_key.h"
@@ -229,6 +230,9 @@ App::App(AppEnvironment environment_) : environment(std::move(environment_)) {
   set_brush(*this);
   apply_appearance(*this);
   load_dock(*this);
+  // A window system whose windows draw with toolkit contexts of their own
+  // shows each floating group in a window of its own.
+  dock.native.enabled = environment.main_window.imgui_context() != nullptr;
   read_preview_options(*this);
   if (!options.preview) start_service(*this);
   CaptureChannels channels = make_capture_channels(environment.capture_threads);
@@ -250,6 +254,7 @@ App::~App() {
   captures.results.reset();
   next();
   captures.viewports.clear();
+  close_native_windows(*this);
   next();
   session().system_clipboard = nullptr;
   window_bridge.clipboard.reset();

@@ -42,6 +42,7 @@
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/color/color_panel_state.h"
 #include "desktop/pen/pen_queue.h"
+#include "desktop/windows/native/native_window_state.h"
 #include "desktop/windows/replay/replay_window_state.h"
 #include "desktop/requests/requests_state.h"
 #include "desktop/panels/layers/layers_panel.h"
@@ -113,6 +114,7 @@ struct DockState {
   // and where the pointer holds that window.
   std::optional<PanelTab> dragged_window;
   std::optional<DockPoint> dragged_grab;
+  NativeFloats native;
 };
 
 struct SettingsWindowState {

@@ -14,6 +14,7 @@
 #include "desktop/frame/look.h"
 #include "desktop/frame/panel_bodies.h"
 #include "desktop/windows/embedded_floats.h"
+#include "desktop/windows/native/native_windows.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
 #include "windowing/window_system.h"
@@ -42,6 +43,30 @@ bool should_publish_windows(bool entry_exists, bool content_changed, bool layout
   return content_changed || idle;
 }
 
+void with_dock_services(App& app, const ui::ThemePalette& palette, const windowing::NativeWindow& window,
+                        const std::function<void(DockServices&)>& draw) {
+  const configuration::Appearance& look = app.settings.ui;
+  const DockColours colours = dock_colours(palette);
+  const auto actual = app.session().state_entries.find(std::string(windows_actual_state));
+  const ui::InstalledFonts& fonts = installed_fonts(app);
+  const float scale = window.content_scale() > 0 ? window.content_scale() : 1.0f;
+  const windowing::ScreenRect frame = window.frame();
+  DockServices services{
+      .registry = app.runtime->registry,
+      .appearance = look,
+      .colours = colours,
+      .plain_colours = colours,
+      .windows_actual = actual == app.session().state_entries.end() ? nullptr : &actual->second,
+      .chrome = app.dock.chrome,
+      .document = DocumentTitleFacts{app.session().file_path, app.session().document.modified},
+      .fonts = DockFonts{fonts.body, fonts.strong},
+      .window = DockWindowFacts{DockPoint{static_cast<float>(frame.x) / scale, static_cast<float>(frame.y) / scale}},
+      .send = [&app](Action action) { run_desktop_action(app, action.action, std::move(action.args)); },
+      .draw_body = [&app](const PanelBody& body) { draw_panel_body(app, body); },
+  };
+  draw(services);
+}
+
 void show_dock_area(App& app, const ui::ThemePalette& palette, float top, float bottom) {
   DockTabMenuTexts& labels = app.dock.layout.translations.tab_context_menu;
   translate_dock_label(labels.close_button, tr_key("Hide Window"));
@@ -59,29 +84,12 @@ void show_dock_area(App& app, const ui::ThemePalette& palette, float top, float 
                                            ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_AlwaysUseWindowPadding);
   ImGui::PopStyleVar();
   if (shown) {
-    const DockColours colours = dock_colours(palette);
-    const auto actual = app.session().state_entries.find(std::string(windows_actual_state));
-    const ui::InstalledFonts& fonts = installed_fonts(app);
-    windowing::NativeWindow& window = app.environment.main_window;
-    const float scale = window.content_scale() > 0 ? window.content_scale() : 1.0f;
-    const windowing::ScreenRect frame = window.frame();
-    DockServices services{
-        .registry = app.runtime->registry,
-        .appearance = look,
-        .colours = colours,
-        .plain_colours = colours,
-        .windows_actual = actual == app.session().state_entries.end() ? nullptr : &actual->second,
-        .chrome = app.dock.chrome,
-        .document = DocumentTitleFacts{app.session().file_path, app.session().document.modified},
-        .fonts = DockFonts{fonts.body, fonts.strong},
-        .window = DockWindowFacts{DockPoint{static_cast<float>(frame.x) / scale, static_cast<float>(frame.y) / scale}},
-        .send = [&app](Action action) { run_desktop_action(app, action.action, std::move(action.args)); },
-        .draw_body = [&app](const PanelBody& body) { draw_panel_body(app, body); },
-    };
-    // No floating surface is a native window yet: the main surface is
-    // drawn from the application's layout itself, the floats inside it.
-    show_main_dock_area(services, MainDockAreaInputs{app.dock.layout, app.dock.layout, false});
-    show_embedded_floats(app, services);
+    with_dock_services(app, palette, app.environment.main_window, [&app](DockServices& services) {
+      show_main_dock_area(services, MainDockAreaInputs{app.dock.layout, app.dock.layout, false});
+      // Floats whose window could not be made are drawn over the dock area.
+      show_embedded_floats(app, services);
+    });
+    show_native_windows(app);
   }
   ImGui::EndChild();
 }

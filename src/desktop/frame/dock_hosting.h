@@ -4,14 +4,25 @@
 // and its panel bodies, and "windows.actual" republished when the main
 // window's content area moved or a layout change waits to be saved.
 
+#include <functional>
 #include <optional>
 
 #include "desktop/frame/caption_layout.h"
 #include "ui/theme/palette.h"
 
+namespace tavelu::windowing {
+class NativeWindow;
+}
+
 namespace tavelu::desktop {
 
 struct App;
+struct DockServices;
+
+// Runs `draw` with the services a dock area draws with in the current
+// toolkit window, whose outer frame is `window`'s.
+void with_dock_services(App& app, const ui::ThemePalette& palette, const windowing::NativeWindow& window,
+                        const std::function<void(DockServices&)>& draw);
 
 // Step 21: the labels, then the dock area in the region from `top` down to
 // `bottom` (window points) inside the current host window.

@@ -188,7 +188,12 @@ void forget_canvas_without_tab(App& app) {
 void update_canvas_lock(App& app) {
   app.frame.lock = canvas_lock(modal_states(app));
   if (app.frame.lock.locked && !app.frame.lock.passthrough && app.session().contact.active()) end_canvas_contact(app);
-  app.dock.chrome.clear();
+  // The bars of floats in windows of their own are drawn in those windows'
+  // frames; theirs stay until they draw again.
+  std::erase_if(app.dock.chrome, [&app](const auto& entry) {
+    const auto found = find_tab(app.dock.layout, entry.first);
+    return !found || !app.dock.native.windows.contains(found->surface);
+  });
 }
 
 // Steps 19 to 22.

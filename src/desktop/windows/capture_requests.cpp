@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <array>
 #include <atomic>
@@ -195,13 +196,15 @@ ReadbackStep read_back_floating_window(const PendingCapture& capture, const Capt
   return ReadbackStep::handed_over;
 }
 
-// Floats are shown inside the main window until they have native windows
-// of their own, so their image is their part of the main window's
+// A float in a window of its own is read back from that window whole; a
+// float drawn inside the main window is its part of the main window's
 // framebuffer (the whole of it before the float was first drawn).
 void drive_floating_captures(App& app, windowing::NativeWindow& main, std::vector<windowing::Readback>& readbacks) {
   if (!app.captures.writer || app.captures.viewports.empty()) return;
   const CaptureWriterHandle writer = *app.captures.writer;
   const ui::Instant now = app.clock().now();
+  // Each float's images, taken once in this frame.
+  std::map<windowing::WindowHandle, std::vector<windowing::Readback>> own_images;
   for (auto& [viewport, queue] : app.captures.viewports) {
     if (queue.empty()) continue;
     PendingCapture& capture = queue.front();
@@ -212,6 +215,37 @@ void drive_floating_captures(App& app, windowing::NativeWindow& main, std::vecto
     }
     if (now - capture.created >= capture_readback_timeout) {
       fail_floating_capture(capture, writer, floating_capture_timed_out);
+      continue;
+    }
+    const std::size_t surface = *surface_of_viewport(app.dock.layout, viewport);
+    const auto native = app.dock.native.windows.find(surface);
+    windowing::NativeWindow* own =
+        native != app.dock.native.windows.end() ? app.environment.windows.find_window(native->second.handle) : nullptr;
+    if (own != nullptr) {
+      if (capture.image == nullptr) {
+        auto taken = own_images.find(own->handle());
+        if (taken == own_images.end()) taken = own_images.emplace(own->handle(), own->take_readbacks()).first;
+        std::vector<windowing::Readback>& images = taken->second;
+        const auto found = std::find_if(images.begin(), images.end(),
+                                        [&](const windowing::Readback& image) { return image.token == capture.token; });
+        if (found != images.end()) {
+          auto image = std::make_shared<CaptureImage>();
+          image->width = found->width;
+          image->height = found->height;
+          image->rgba = std::move(found->rgba);
+          capture.image = std::move(image);
+          images.erase(found);
+        } else if (!capture.screenshot_asked) {
+          own->request_readback(capture.token);
+          capture.screenshot_asked = true;
+        }
+      }
+      if (capture.image != nullptr) {
+        const std::shared_ptr<const CaptureImage> image = capture.image;
+        const ReadbackStep step = read_back_floating_window(capture, writer, image->width, image->height,
+                                                            [&image] { return image->rgba; });
+        if (step != ReadbackStep::waiting) capture.image.reset();
+      }
       continue;
     }
     if (capture.image == nullptr) {
@@ -231,7 +265,7 @@ void drive_floating_captures(App& app, windowing::NativeWindow& main, std::vecto
     }
     if (capture.image != nullptr) {
       const std::shared_ptr<const CaptureImage> image = capture.image;
-      const std::optional<DockRect> bounds = embedded_float_bounds(app, *surface_of_viewport(app.dock.layout, viewport));
+      const std::optional<DockRect> bounds = embedded_float_bounds(app, surface);
       const ImVec2 display = ImGui::GetIO().DisplaySize;
       if (bounds && display.x > 0 && display.y > 0) {
         const PixelBox box = pixel_box(*bounds, static_cast<float>(image->width) / display.x,

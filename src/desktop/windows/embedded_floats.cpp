@@ -42,6 +42,10 @@ bool single_leaf(const DockTree& tree) {
 
 }  // namespace
 
+bool drawn_inside_main_window(const App& app, std::size_t surface) {
+  return !app.dock.native.enabled || app.dock.native.refused.contains(surface);
+}
+
 DockRect embedded_float_rect(const FloatingWindowState& state, DockPoint origin, DockRect area, DockPoint frame) {
   const bool seen = state.screen_rect && finite(*state.screen_rect);
   DockPoint position = state.next_position ? *state.next_position
@@ -69,12 +73,16 @@ FloatPlacementSettings float_placement_settings(const App& app) {
     const ImGuiViewport* viewport = ImGui::GetMainViewport();
     work_min = DockPoint{viewport->WorkPos.x, viewport->WorkPos.y};
   }
+  // Inside the padding, below the caption strip.
+  work_min.x += ui.outer_padding;
+  work_min.y += ui.title_height + 2 * ui.outer_padding;
   return FloatPlacementSettings{ui.panel_padding, ui.control_height, ui.item_spacing, ui.toolbox_width,
                                 ui.toolbox_height, default_float_position(frame_origin(app), work_min)};
 }
 
 std::optional<DockRect> embedded_float_bounds(const App& app, std::size_t surface) {
-  if (surface == 0 || surface >= app.dock.layout.surfaces.size()) return std::nullopt;
+  if (surface == 0 || surface >= app.dock.layout.surfaces.size() || !drawn_inside_main_window(app, surface))
+    return std::nullopt;
   const auto* window = std::get_if<WindowSurface>(&app.dock.layout.surfaces[surface]);
   if (window == nullptr || !window->window.screen_rect || !finite(*window->window.screen_rect)) return std::nullopt;
   const DockPoint origin = frame_origin(app);
@@ -92,10 +100,16 @@ void show_embedded_floats(App& app, DockServices& services) {
   const DockPoint origin = frame_origin(app);
   // A float made by a drag follows the pointer until the button is let go.
   std::optional<std::size_t> dragged_surface;
+  bool dragged_elsewhere = false;
   if (app.dock.dragged_window && ImGui::IsMouseDown(ImGuiMouseButton_Left))
-    if (const auto found = find_tab(app.dock.layout, *app.dock.dragged_window); found && found->surface != 0)
-      dragged_surface = found->surface;
-  if (!dragged_surface) {
+    if (const auto found = find_tab(app.dock.layout, *app.dock.dragged_window); found && found->surface != 0) {
+      // A float in a window of its own is moved by that window.
+      if (drawn_inside_main_window(app, found->surface))
+        dragged_surface = found->surface;
+      else
+        dragged_elsewhere = true;
+    }
+  if (!dragged_surface && !dragged_elsewhere) {
     app.dock.dragged_window.reset();
     app.dock.dragged_grab.reset();
   }
@@ -104,7 +118,7 @@ void show_embedded_floats(App& app, DockServices& services) {
   bool changed = false;
   for (std::size_t surface = 1; surface < app.dock.layout.surfaces.size(); ++surface) {
     auto* window = std::get_if<WindowSurface>(&app.dock.layout.surfaces[surface]);
-    if (window == nullptr) continue;
+    if (window == nullptr || !drawn_inside_main_window(app, surface)) continue;
     FloatingWindowState& state = window->window;
     const bool placed = state.is_new || state.next_position || state.next_size;
     const DockRect rect = embedded_float_rect(state, origin, area, frame);

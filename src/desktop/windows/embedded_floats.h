@@ -1,8 +1,10 @@
 #pragma once
 // Floating panel groups shown inside the main window, as the toolkit's own
-// windows over the dock area, until they get native windows of their own:
-// each floating surface is drawn where its window state puts it, kept
-// inside the work area, and its tree and rectangle go back into the layout.
+// windows over the dock area, when they cannot have windows of their own
+// (a window system whose windows have no toolkit context, or a window that
+// could not be made): each such surface is drawn where its window state
+// puts it, kept inside the work area, and its tree and rectangle go back
+// into the layout.
 
 #include <optional>
 
@@ -26,6 +28,11 @@ DockRect embedded_float_rect(const FloatingWindowState& state, DockPoint origin,
 // The ui sizes and the default corner, just inside the work area, for
 // windows floated now.
 FloatPlacementSettings float_placement_settings(const App& app);
+
+// Whether the floating surface is drawn inside the main window: always
+// when floats get no windows of their own, else when its window could not
+// be made.
+bool drawn_inside_main_window(const App& app, std::size_t surface);
 
 // After the main dock area, inside the frame.
 void show_embedded_floats(App& app, DockServices& services);

@@ -58,15 +58,60 @@ void write_drop(App& app, json::Value outcome) {
   app.session().state_entries[std::string(windows_drop_state)] = std::move(outcome);
 }
 
-void no_target(App& app, windowing::ScreenPoint point) {
+// The handle of the dragged group's own window, when it has one.
+std::optional<windowing::WindowHandle> native_handle(const App& app, std::size_t surface) {
+  if (!app.dock.native.enabled) return std::nullopt;
+  const auto found = app.dock.native.windows.find(surface);
+  if (found == app.dock.native.windows.end()) return std::nullopt;
+  return found->second.handle;
+}
+
+// The surface a window shows: 0 for the main window, else the float whose
+// window it is (the dragged one left out).
+std::optional<std::size_t> surface_of_window(const App& app, std::size_t dragged, windowing::WindowHandle handle) {
+  if (handle == app.environment.main_window.handle()) return 0;
+  for (const auto& [surface, entry] : app.dock.native.windows)
+    if (surface != dragged && entry.handle == handle) return surface;
+  return std::nullopt;
+}
+
+std::optional<DropTarget> find_native_drop_target(const App& app, std::size_t dragged, windowing::WindowHandle own,
+                                                  windowing::ScreenPoint point, std::optional<PanelTab> target) {
+  std::optional<std::size_t> surface;
+  if (target) {
+    const auto found = find_tab(app.dock.layout, *target);
+    if (!found || found->surface == dragged) return std::nullopt;
+    if (found->surface == 0 || app.dock.native.windows.contains(found->surface)) surface = found->surface;
+  } else if (const auto hit = app.environment.windows.window_under_point(point, own)) {
+    surface = surface_of_window(app, dragged, *hit);
+  }
+  if (!surface) return std::nullopt;
+  const std::optional<windowing::WindowHandle> handle =
+      *surface == 0 ? std::optional(app.environment.main_window.handle()) : native_handle(app, *surface);
+  const windowing::NativeWindow* window = handle ? app.environment.windows.find_window(*handle) : nullptr;
+  if (window == nullptr) return std::nullopt;
+  const windowing::ScreenRect frame = window->frame();
+  const float scale = window->content_scale() > 0 ? window->content_scale() : 1.0f;
+  const DockPoint at{static_cast<float>(point.x - frame.x) / scale, static_cast<float>(point.y - frame.y) / scale};
+  const configuration::Appearance& ui = app.settings.ui;
+  return find_drop_target_on(app.dock.layout, *surface, at, ui.control_height, ui.tab_height, main_content(app));
+}
+
+void no_target(App& app, std::size_t dragged, windowing::ScreenPoint point) {
   const DockPoint host = host_point(app, point);
-  const bool hit = inside(main_content(app), host);
+  bool hit = inside(main_content(app), host);
+  bool present = hit;
+  if (const auto own = native_handle(app, dragged)) {
+    const auto under = app.environment.windows.window_under_point(point, own);
+    present = under.has_value();
+    hit = under == app.environment.main_window.handle();
+  }
   write_drop(app, json::Value{{"status", "no_target"},
                               {"point", json::Value::array({point.x, point.y})},
                               {"host_point", json::Value{{"x", finite_or_null(host.x)}, {"y", finite_or_null(host.y)}}},
                               {"host_scale", finite_or_null(main_scale(app))},
                               {"hit_host", hit},
-                              {"hit_present", hit}});
+                              {"hit_present", present}});
 }
 
 void command_drop(App& app, std::size_t dragged, const DropTarget& target) {
@@ -113,6 +158,7 @@ std::optional<DropTarget> find_drop_target(const App& app, std::size_t dragged, 
                                            std::optional<PanelTab> target) {
   const DockLayout& layout = app.dock.layout;
   if (dragged == 0 || dragged >= layout.surfaces.size()) return std::nullopt;
+  if (const auto own = native_handle(app, dragged)) return find_native_drop_target(app, dragged, *own, point, target);
   const DockPoint host = host_point(app, point);
   std::size_t surface = 0;
   if (target) {
@@ -131,7 +177,7 @@ std::optional<DropTarget> find_drop_target(const App& app, std::size_t dragged, 
 
 void perform_group_drop(App& app, std::size_t dragged, windowing::ScreenPoint point, std::optional<PanelTab> target) {
   const std::optional<DropTarget> found = find_drop_target(app, dragged, point, target);
-  if (!found || found->zone.empty()) return no_target(app, point);
+  if (!found || found->zone.empty()) return no_target(app, dragged, point);
   if (!found->target_tab) return layout_drop(app, dragged);
   command_drop(app, dragged, *found);
 }

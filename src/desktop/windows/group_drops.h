@@ -2,9 +2,9 @@
 // Dropping a floating group at a desktop point: the window and tab strip
 // under the point (or the named target's), the zone picked there, and the
 // drop carried out as one action (a group window command, or a layout for
-// the empty main window), its outcome in "windows.drop". Floating groups
-// are shown inside the main window, so every window hit is the main
-// window or one of those floats.
+// the empty main window), its outcome in "windows.drop". A float in a
+// window of its own looks among our windows under the point; a float drawn
+// inside the main window among the main window and the other such floats.
 
 #include <cstddef>
 #include <optional>

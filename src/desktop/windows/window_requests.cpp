@@ -15,6 +15,7 @@
 #include "desktop/windows/group_drops.h"
 #include "desktop/windows/snapshot_layout.h"
 #include "desktop/windows/window_command_plan.h"
+#include "windowing/window_system.h"
 
 namespace tavelu::desktop {
 
@@ -32,9 +33,26 @@ void set_state(App& app, std::string_view key, json::Value value) {
 
 void note_layout_change(App& app) { app.layout_watch.dock_snapshot_changed_at = app.clock().now(); }
 
-// Native windows of floating surfaces are not built yet: floats show in the
-// main window, so no order has a window to go to.
-void send_viewport_order(App&, const ViewportOrder&) {}
+// To the window of a floating surface; a float drawn inside the main window
+// has none to take it.
+void send_viewport_order(App& app, const ViewportOrder& order) {
+  const auto found = app.dock.native.windows.find(order.surface);
+  if (found == app.dock.native.windows.end()) return;
+  windowing::NativeWindow* window = app.environment.windows.find_window(found->second.handle);
+  if (window == nullptr) return;
+  switch (order.command) {
+    case ViewportCommand::minimize: window->minimise(); break;
+    case ViewportCommand::maximize: window->maximise(); break;
+    case ViewportCommand::unminimize:
+      if (window->minimised()) window->restore();
+      break;
+    case ViewportCommand::unmaximize:
+      if (window->maximised()) window->restore();
+      break;
+    case ViewportCommand::focus: window->focus(); break;
+  }
+  window->repaints().request_repaint();
+}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
+#include <X11/Xatom.h>
 
 namespace tavelu::windowing::detail {
 
@@ -22,10 +23,32 @@ std::optional<ScreenPoint> root_pointer(GLFWwindow* window) {
   return ScreenPoint{root_x, root_y};
 }
 
+std::optional<bool> primary_button_held(GLFWwindow* window) {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr) return std::nullopt;
+  Window root = 0;
+  Window child = 0;
+  int root_x = 0;
+  int root_y = 0;
+  int x = 0;
+  int y = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display, glfwGetX11Window(window), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
+    return std::nullopt;
+  }
+  return (mask & Button1Mask) != 0;
+}
+
 void set_owner(GLFWwindow* window, GLFWwindow* owner) {
   Display* display = glfwGetX11Display();
-  if (display == nullptr || owner == nullptr) return;
-  XSetTransientForHint(display, glfwGetX11Window(window), glfwGetX11Window(owner));
+  if (display == nullptr) return;
+  const Window own = glfwGetX11Window(window);
+  if (owner != nullptr) {
+    XSetTransientForHint(display, own, glfwGetX11Window(owner));
+  } else {
+    XDeleteProperty(display, own, XA_WM_TRANSIENT_FOR);
+  }
+  XRaiseWindow(display, own);
   XFlush(display);
 }
 

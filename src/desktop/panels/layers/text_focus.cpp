@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include "desktop/app/app.h"
+#include "desktop/docking/tree_edits.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "engine/document/document.h"
 #include "ui/widgets/widget_memory.h"
@@ -32,8 +33,22 @@ void focus_layers_text_field(App& app, bool find) {
       field = document_widget_id("layer-name", document.identity, document.layers.records[document.layers.active].id);
     }
   }
+  // The request is kept in the context of the window that shows the panel,
+  // which is brought to the front and given the keyboard.
+  windowing::NativeWindow* window = &app.environment.main_window;
+  if (const auto found = find_tab(app.dock.layout, builtin_tab(PanelKind::layers)); found && found->surface != 0)
+    if (const auto native = app.dock.native.windows.find(found->surface); native != app.dock.native.windows.end())
+      if (windowing::NativeWindow* own = app.environment.windows.find_window(native->second.handle);
+          own != nullptr && own->imgui_context() != nullptr) {
+        window = own;
+        if (own->minimised()) own->restore();
+        if (!own->focused()) own->focus();
+      }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  if (window != &app.environment.main_window) ImGui::SetCurrentContext(window->imgui_context());
   ui::widget_state<TextFieldFocusRequest>(request_key()) = TextFieldFocusRequest{field, session.revision};
-  app.environment.main_window.repaints().request_repaint();
+  ImGui::SetCurrentContext(previous);
+  window->repaints().request_repaint();
 }
 
 bool consume_text_field_focus(App& app, ImGuiID field) {

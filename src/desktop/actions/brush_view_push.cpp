@@ -46,6 +46,7 @@ void push_view_changes(App& app) {
   if (dialogs.new_canvas) restamp(dialogs.new_canvas->opened_on, before, revision);
   if (dialogs.canvas_geometry) restamp(dialogs.canvas_geometry->opened_on, before, revision);
   if (dialogs.export_png) restamp(dialogs.export_png->opened_on, before, revision);
+  if (dialogs.free_transform) restamp(dialogs.free_transform->opened_on, before, revision);
 }
 
 void push_copies(App& app) {

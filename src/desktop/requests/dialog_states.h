@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/json/json.h"
+#include "desktop/transform/transform_handles.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
 #include "engine/liquify/liquify_draft.h"
 #include "engine/transform/owner_scope.h"
@@ -77,6 +78,10 @@ struct FreeTransformState {
   bool preview_enabled = true;
   bool lock_aspect = true;
   engine::MovementTarget last_resolved_target = engine::MovementTarget::auto_target;
+  // A canvas handle being dragged.
+  std::optional<HandleDrag> handle_drag;
+  // The texture "transform-preview" while it holds a preview.
+  bool preview_texture = false;
 };
 
 // The argument form of one action the user fills in before it runs.

@@ -26,6 +26,8 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/canvas/view_bar.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
+#include "desktop/liquify/liquify_canvas.h"
+#include "desktop/liquify/liquify_window.h"
 #include "desktop/transform/free_transform_window.h"
 #include "desktop/transform/transform_canvas.h"
 #include "ui/widgets/virtual_key_code.h"
@@ -91,9 +93,13 @@ void draw_strip(const App& app, const CanvasPalette& palette, ViewRect strip) {
   draw.AddLine(ImVec2(strip.min.x, strip.min.y + 0.5f), ImVec2(strip.max.x, strip.min.y + 0.5f), line, 1.0f);
 }
 
-// The colour adjustment and Liquify previews are not made yet.
+// The colour adjustment preview is not made yet.
 ChosenPicture canvas_picture(App& app) {
   PictureCandidates candidates;
+  if (const std::optional<LiquifyDialogState>& liquify = app.actions.dialogs.liquify;
+      liquify && liquify->preview_texture && liquify_state_current(*liquify, app.session()))
+    if (const auto texture = app.environment.windows.textures().find(liquify_preview_texture))
+      candidates.liquify = texture->id;
   if (const std::optional<FreeTransformState>& transform = app.actions.dialogs.free_transform;
       transform && free_transform_preview_current(*transform, app.session()))
     if (const auto texture = app.environment.windows.textures().find(transform_preview_texture))
@@ -147,6 +153,7 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
   if (input.selection_shape) draw_selection_shape(draw, placement, *input.selection_shape);
   draw_selection_overlay(draw, placement, app.canvas.selection_preview);
   draw_free_transform_frame(app, draw, placement, palette.accent);
+  draw_liquify_brush(app, draw, placement, palette.accent);
   draw_gradient_line(draw, placement, input.gradient, palette);
   draw.PopClipRect();
 }
@@ -209,6 +216,7 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   facts.painting_mode = input.painting_mode;
   facts.holds = holds;
   facts.liquify_open = app.actions.dialogs.liquify.has_value();
+  facts.liquify_ready = facts.liquify_open && liquify_canvas_ready(*app.actions.dialogs.liquify, app.session());
   const CanvasCursor cursor = choose_canvas_cursor(facts);
   if (hovered) app.environment.main_window.set_cursor(cursor.shape);
   if (cursor.eyedropper) {
@@ -427,7 +435,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   // The Free Transform handles take the pen and the pointer; the wheel and
   // the keys still reach the canvas.
   std::vector<ui::InputEvent> unclaimed;
-  if (route_free_transform_input(app, frame, placement, hovered)) {
+  if (route_liquify_input(app, frame, placement, hovered, routing.time) ||
+      route_free_transform_input(app, frame, placement, hovered)) {
     pen_samples = {};
     for (const ui::InputEvent& event : events)
       if (!std::holds_alternative<ui::PointerMoved>(event) && !std::holds_alternative<ui::PointerButtonEvent>(event) &&

@@ -22,6 +22,7 @@
 #include "desktop/frame/dock_hosting.h"
 #include "desktop/frame/look.h"
 #include "desktop/panels/brush/tool_recall.h"
+#include "desktop/liquify/liquify_window.h"
 #include "desktop/transform/free_transform_window.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_windows.h"
 #include "desktop/windows/replay/frame_windows.h"
@@ -274,6 +275,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
     show_frame_windows(app);
     run_canvas_dialog_windows(app);
     run_free_transform_window(app);
+    run_liquify_window(app);
   }
   publish_window_diagnostics_once(app, frame);
   finish_frame(app, input, frame);

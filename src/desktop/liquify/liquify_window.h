@@ -1,0 +1,35 @@
+#pragma once
+// The "Multi-layer Liquify" window of the frame: the brush settings, the
+// stroke history (undo and redo replayed on the "liquify-history" thread),
+// the preview "liquify-preview" refreshed from the draft's changed
+// rectangles, and Apply as one canvas.liquify of every recorded step.
+
+#include "ui/frame_clock.h"
+
+namespace tavelu::application {
+struct PaintingSession;
+}
+
+namespace tavelu::desktop {
+
+struct App;
+struct LiquifyDialogState;
+
+inline constexpr const char* liquify_preview_texture = "liquify-preview";
+
+// Three times the last refresh's cost, within 16..100 ms.
+ui::Milliseconds liquify_refresh_interval(ui::Milliseconds last_duration);
+
+// The draft was opened for the live document and revision.
+bool liquify_state_current(const LiquifyDialogState& state, const application::PaintingSession& session);
+
+// The canvas takes strokes and shows the brush circle.
+bool liquify_canvas_ready(const LiquifyDialogState& state, const application::PaintingSession& session);
+
+// One throttled refresh of the preview texture from the draft.
+void refresh_liquify_preview(App& app, LiquifyDialogState& state);
+
+// One frame: the replay polled, the window, then its requests.
+void run_liquify_window(App& app);
+
+}  // namespace tavelu::desktop

@@ -87,7 +87,7 @@ void poll_replay(App& app, LiquifyDialogState& state) {
 
 void layers_section(const App& app, const LiquifyDialogState& state) {
   const engine::LiquifyDraft& draft = *state.draft;
-  const std::string heading = std::string(tr("Layers")) + "  ·  " + std::to_string(draft.source.layer_ids.size()) +
+  const std::string heading = std::string(tr("Layers")) + " · " + std::to_string(draft.source.layer_ids.size()) +
                               "###liquify-layers";
   if (!ImGui::CollapsingHeader(heading.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return;
   const engine::Document& document = app.session().document;
@@ -153,7 +153,7 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   ImGui::BeginDisabled(!editable || !can_step(state, session, false));
   if (ImGui::Button(tr("Redo Liquify Stroke"))) requests.step_back = false;
   ImGui::EndDisabled();
-  ImGui::SameLine();
+  // A narrow window keeps Cancel and Apply on a row of their own.
   if (ImGui::Button(tr("Cancel"))) requests.cancel = true;
   ImGui::SameLine();
   const bool can_apply = editable && state.error.empty() && (state.preview_error.empty() || !state.apply_error.empty()) &&

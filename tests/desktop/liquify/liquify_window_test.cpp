@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "../app/app_fixture.h"
+#include "application/session/executor.h"
+#include "support/item_walk.h"
 #include "application/liquify/liquify_actions.h"
 #include "application/session/painting_session.h"
 #include "desktop/app/desktop_action.h"
@@ -132,6 +134,73 @@ TEST(LiquifyWindow, UndoAndRedoOfAStrokeRestoreThePreview) {
   EXPECT_EQ(f.shown(), two);
   EXPECT_EQ(f.shown(), fresh_render(app));
   EXPECT_TRUE(f.state().preview_error.empty()) << f.state().preview_error;
+}
+
+std::string layer_digest(const App& app) {
+  const auto& rasters = app.session().document.layers.rasters;
+  return rasters.empty() ? std::string() : digest(rasters[0].pixels);
+}
+
+TEST(LiquifyWindow, ApplyPublishesWhatCanvasLiquifyDoesWithTheSameSteps) {
+  AppHarness harness("liquify-apply");
+  App& app = harness.start();
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 96}, {"height", 64}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 20}, {"y", 10}, {"width", 30}, {"height", 40}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 30}, {"y", 30}, {"color", "#3366CC"}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
+  const std::uint64_t layer = transform_active_layer_id(app.session());
+  const std::string before = layer_digest(app);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({layer})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.state().radius = 8;
+  f.settle();
+  const ViewRect image = app.canvas.placement.image;
+  const float unit = (image.max.x - image.min.x) / 96.0f;
+  f.stroke(ViewPoint{image.min.x + 48 * unit, image.min.y + 30 * unit}, 12 * unit);
+  const engine::LiquifyDraft& draft = *f.state().draft;
+  ASSERT_FALSE(draft.transcript.empty());
+  engine::LiquifyRequest request{draft.source.document_identity, draft.source.document_revision,
+                                 draft.source.layer_ids,         draft.source.spacing,
+                                 draft.source.method,            draft.transcript};
+
+  // Click Apply, found with the pointer: up the window's left side to the
+  // Cancel button of the last row, then along that row.
+  ImGui::SetCurrentContext(harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("###multi-layer-liquify");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Size.y > 0 && window->Size.y < 2000);
+  const ImGuiID cancel = test::item_id(window, "Cancel");
+  const ImGuiID apply = test::item_id(window, "Apply");
+  const auto hovered_at = [&](ImVec2 point) {
+    harness.ui.move_pointer(point);
+    harness.frame();
+    return test::hovered_item(harness.ui);
+  };
+  std::optional<ImVec2> at;
+  for (float y = window->Pos.y + window->Size.y - 2; y > window->Pos.y && !at; y -= 3) {
+    if (hovered_at(ImVec2(window->Pos.x + 16, y)) != cancel) continue;
+    for (float x = window->Pos.x + 16; x < window->Pos.x + window->Size.x && !at; x += 6)
+      if (hovered_at(ImVec2(x, y)) == apply) at = ImVec2(x, y);
+    break;
+  }
+  ASSERT_TRUE(at.has_value()) << "no Apply button";
+  harness.ui.click(*at);
+  harness.frames(3);
+  EXPECT_FALSE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  const std::string published = layer_digest(app);
+  EXPECT_NE(published, before);
+
+  ASSERT_TRUE(run_desktop_action(app, "history.undo", json::Value::object())) << app.status_text;
+  ASSERT_EQ(layer_digest(app), before);
+  request.document_revision = app.session().revision;
+  auto answer = application::execute_action(
+      app.session(), Action{"canvas.liquify", application::liquify_request_to_value(request), std::nullopt}, false);
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  EXPECT_EQ(layer_digest(app), published);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "application/liquify/liquify_actions.h"
 #include "application/liquify/liquify_replay.h"
@@ -85,7 +87,7 @@ void poll_replay(App& app, LiquifyDialogState& state) {
   }
 }
 
-void layers_section(const App& app, const LiquifyDialogState& state) {
+void layers_section(const App& app, LiquifyDialogState& state, bool can_change) {
   const engine::LiquifyDraft& draft = *state.draft;
   const std::string heading = std::string(tr("Layers")) + " · " + std::to_string(draft.source.layer_ids.size()) +
                               "###liquify-layers";
@@ -108,6 +110,82 @@ void layers_section(const App& app, const LiquifyDialogState& state) {
     }
   }
   weak_line(tr("Linked masks follow their layers; unlinked masks stay in place."));
+  ImGui::BeginDisabled(!can_change);
+  if (ImGui::Button(tr("Change Layers…")))
+    state.chooser = LiquifyDialogState::LayerChooser{draft.source.layer_ids, {}};
+  ImGui::EndDisabled();
+}
+
+const char* ineligible_reason(const engine::Document& document, std::size_t index) {
+  const engine::LayerRecord& record = document.layers.records[index];
+  if (index >= document.layers.rasters.size() || !document.layers.rasters[index].visible) return tr_key("Layer is hidden");
+  if (record.pixel_locked) return tr_key("Layer pixels are locked");
+  if (record.position_locked) return tr_key("Layer position is locked");
+  return nullptr;
+}
+
+bool same_set(std::vector<std::uint64_t> a, std::vector<std::uint64_t> b) {
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  return a == b;
+}
+
+// The chooser view; true when Update Preview was clicked.
+bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
+  LiquifyDialogState::LayerChooser& chooser = *state.chooser;
+  const engine::Document& document = app.session().document;
+  const configuration::Appearance& look = app.applied_appearance;
+  ImGui::TextUnformatted(tr("Choose Liquify Layers"));
+  weak_line(liquify_state_current(state, app.session())
+                ? tr("Keep the current strokes and preview them on the checked layers.")
+                : tr(source_changed_text));
+  ImGui::BeginDisabled(chooser.checked.empty());
+  if (ImGui::Button(tr("Clear"))) {
+    chooser.checked.clear();
+    chooser.message.clear();
+  }
+  ImGui::EndDisabled();
+  bool eligible = true;
+  for (std::size_t i = document.layers.records.size(); i-- > 0;) {
+    const engine::LayerRecord& record = document.layers.records[i];
+    const char* reason = ineligible_reason(document, i);
+    const auto found = std::find(chooser.checked.begin(), chooser.checked.end(), record.id);
+    bool checked = found != chooser.checked.end();
+    if (checked && reason != nullptr) eligible = false;
+    const std::string label = record.name.empty() ? i18n::tr_format("Layer {}", {i + 1}) : record.name;
+    ImGui::PushID(static_cast<int>(i));
+    ImGui::BeginDisabled(reason != nullptr);
+    if (ImGui::Checkbox(label.c_str(), &checked)) {
+      if (checked)
+        chooser.checked.push_back(record.id);
+      else
+        std::erase(chooser.checked, record.id);
+      chooser.message.clear();
+    }
+    ImGui::EndDisabled();
+    if (reason != nullptr && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+      ImGui::SetTooltip("%s", static_cast<const char*>(tr(reason)));
+    ImGui::PopID();
+  }
+  if (!chooser.message.empty())
+    error_line(tr(chooser.message));
+  else if (!chooser.checked.empty() && !eligible)
+    error_line(tr("Uncheck hidden or locked layers to continue."));
+  end_canvas_dialog_body(look);
+  const std::string count = i18n::tr_format("{} selected", {chooser.checked.size()});
+  ImGui::TextUnformatted(count.c_str());
+  ImGui::SameLine();
+  const bool can_update = editable && !chooser.checked.empty() && eligible &&
+                          !same_set(chooser.checked, state.draft->source.layer_ids);
+  bool update = false;
+  ImGui::BeginDisabled(!can_update);
+  if (ImGui::Button(tr("Update Preview"))) update = true;
+  ImGui::EndDisabled();
+  if (ImGui::Button(tr("Back"))) {
+    state.chooser.reset();
+    update = false;
+  }
+  return update;
 }
 
 struct LiquifyRequests {
@@ -125,7 +203,8 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   const bool editable = interactive && current;
   ImGui::TextWrapped("%s", static_cast<const char*>(tr("Drag on the canvas to reshape the captured layers.")));
   ImGui::TextWrapped("%s", static_cast<const char*>(tr("Whole layers; pixel selection is preserved.")));
-  layers_section(app, state);
+  layers_section(app, state,
+                 editable && state.error.empty() && state.draft->field && !replay_running(state) && !state.busy);
   const float spacing = static_cast<float>(state.draft->source.spacing);
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 12.0f);
   ImGui::SliderFloat(tr("Radius"), &state.radius, spacing, 2048.0f, "%.0f", ImGuiSliderFlags_Logarithmic);
@@ -255,6 +334,39 @@ void refresh_liquify_preview(App& app, LiquifyDialogState& state) {
   state.last_preview = finished;
 }
 
+Result<void, std::string> retarget_liquify_layers(App& app, LiquifyDialogState& state,
+                                                  std::vector<std::uint64_t> layer_ids) {
+  application::PaintingSession& session = app.session();
+  engine::LiquifyDraft& old = *state.draft;
+  TAVELU_TRY(engine::check_liquify_draft_usable(old, application::liquify_context(session)));
+  if (state.busy || replay_running(state))
+    return fail(std::string(tr_key("Finish the current Liquify stroke before changing layers.")));
+  if (!old.field) return fail(std::string(tr_key("Retry the preview before changing layers.")));
+  if (same_set(layer_ids, old.source.layer_ids)) return {};
+  engine::LiquifyRequest request = request_of(old);
+  request.layer_ids = std::move(layer_ids);
+  auto opened = application::open_session_liquify_draft(session, std::move(request));
+  if (!opened.ok()) return fail(std::move(opened).error());
+  engine::LiquifyDraft moved = std::move(opened).value();
+  // The field depends on the steps alone, so the same steps are kept and the
+  // strokes' history stands for the new draft as well.
+  if (moved.transcript.size() != old.transcript.size()) {
+    engine::close_native_liquify_draft(moved);
+    return fail(std::string(tr_key("Liquify history no longer matches the original draft")));
+  }
+  moved.history = std::move(old.history);
+  old.history.reset();
+  engine::close_native_liquify_draft(old);
+  *state.draft = std::move(moved);
+  release_preview(app, state);
+  state.preview_error.clear();
+  state.apply_error.clear();
+  state.large_jump = false;
+  state.preview_pending = true;
+  state.last_preview = app.clock().now() - std::chrono::seconds(1);
+  return {};
+}
+
 void step_liquify_history(App& app, bool back) {
   std::optional<LiquifyDialogState>& slot = app.actions.dialogs.liquify;
   if (!slot || !can_step(*slot, app.session(), back)) return;
@@ -276,9 +388,17 @@ void run_liquify_window(App& app) {
   LiquifyRequests requests;
   DialogFrame frame;
   const configuration::Appearance& look = app.applied_appearance;
+  bool update_layers = false;
   if (begin_canvas_dialog(tr_key("Multi-layer Liquify"), "###multi-layer-liquify", 13, DialogPlacement::right_side,
                           look, frame)) {
-    show_contents(app, state, requests);
+    if (state.chooser) {
+      const application::PaintingSession& session = app.session();
+      update_layers = show_chooser(app, state,
+                                   session.contact.idle() && !state.busy && !replay_running(state) &&
+                                       liquify_state_current(state, session));
+    } else {
+      show_contents(app, state, requests);
+    }
     ImGui::End();
   } else {
     end_collapsed_canvas_dialog();
@@ -286,6 +406,13 @@ void run_liquify_window(App& app) {
   if (!frame.open || requests.cancel) {
     drop_state(app, slot);
     return;
+  }
+  if (update_layers && state.chooser) {
+    if (auto moved = retarget_liquify_layers(app, state, state.chooser->checked); moved.ok())
+      state.chooser.reset();
+    else
+      state.chooser->message = moved.error();
+    repaints(app).request_repaint();
   }
   if (requests.step_back) step_liquify_history(app, *requests.step_back);
   if (requests.apply) {

@@ -4,6 +4,11 @@
 // the preview "liquify-preview" refreshed from the draft's changed
 // rectangles, and Apply as one canvas.liquify of every recorded step.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/result.h"
 #include "ui/frame_clock.h"
 
 namespace tavelu::application {
@@ -28,6 +33,11 @@ bool liquify_canvas_ready(const LiquifyDialogState& state, const application::Pa
 
 // One throttled refresh of the preview texture from the draft.
 void refresh_liquify_preview(App& app, LiquifyDialogState& state);
+
+// The draft moved to other layers with its strokes and history kept; the
+// document is not touched. A refusal leaves the draft as it was.
+Result<void, std::string> retarget_liquify_layers(App& app, LiquifyDialogState& state,
+                                                  std::vector<std::uint64_t> layer_ids);
 
 // One frame: the replay polled, the window, then its requests.
 void run_liquify_window(App& app);

@@ -49,6 +49,13 @@ struct LiquifyDialogState {
   SharedPreviewImage display;
   bool preview_texture = false;
   std::optional<ViewPoint> hover;
+  // The layer chooser while it is shown: the checked ids in the order they
+  // were checked, and its message.
+  struct LayerChooser {
+    std::vector<std::uint64_t> checked;
+    std::string message;
+  };
+  std::optional<LayerChooser> chooser;
 };
 
 // The draft holds work that Apply or Cancel must settle first.

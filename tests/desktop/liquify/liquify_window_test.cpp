@@ -205,3 +205,59 @@ TEST(LiquifyWindow, ApplyPublishesWhatCanvasLiquifyDoesWithTheSameSteps) {
 
 }  // namespace
 }  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(LiquifyWindow, ChangingLayersKeepsTheStrokesAndLeavesTheDocument) {
+  AppHarness harness("liquify-layers");
+  App& app = harness.start();
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 96}, {"height", 64}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 20}, {"y", 10}, {"width", 30}, {"height", 40}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 30}, {"y", 30}, {"color", "#3366CC"}}));
+  const std::uint64_t first = transform_active_layer_id(app.session());
+  ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object())) << app.status_text;
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 44}, {"y", 20}, {"width", 20}, {"height", 20}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 50}, {"y", 30}, {"color", "#CC3322"}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
+  const std::uint64_t second = transform_active_layer_id(app.session());
+  ASSERT_NE(first, second);
+  const auto planes = [&app] {
+    std::vector<std::string> digests;
+    for (const engine::Raster& raster : app.session().document.layers.rasters) digests.push_back(digest(raster.pixels));
+    return digests;
+  };
+  const std::vector<std::string> untouched = planes();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({first})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.state().radius = 8;
+  f.settle();
+  const ViewRect image = app.canvas.placement.image;
+  const float unit = (image.max.x - image.min.x) / 96.0f;
+  f.stroke(ViewPoint{image.min.x + 48 * unit, image.min.y + 30 * unit}, 12 * unit);
+  const std::string one_layer = f.shown();
+
+  auto moved = retarget_liquify_layers(app, f.state(), {first, second});
+  ASSERT_TRUE(moved.ok()) << moved.error();
+  f.settle();
+  EXPECT_NE(f.shown(), one_layer);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  EXPECT_EQ(f.state().draft->source.layer_ids, (std::vector<std::uint64_t>{first, second}));
+  EXPECT_EQ(planes(), untouched);
+  // The stroke is still there to undo.
+  step_liquify_history(app, true);
+  f.settle();
+  EXPECT_EQ(f.state().draft->transcript.size(), 0u);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  // The same set again changes nothing.
+  EXPECT_TRUE(retarget_liquify_layers(app, f.state(), {second, first}).ok());
+  EXPECT_EQ(planes(), untouched);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -232,6 +232,10 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   ImGui::BeginDisabled(!editable || !can_step(state, session, false));
   if (ImGui::Button(tr("Redo Liquify Stroke"))) requests.step_back = false;
   ImGui::EndDisabled();
+  ImGui::SameLine();
+  ImGui::BeginDisabled(!editable);
+  if (ImGui::Button(tr("Reset"))) requests.reset = true;
+  ImGui::EndDisabled();
   // A narrow window keeps Cancel and Apply on a row of their own.
   if (ImGui::Button(tr("Cancel"))) requests.cancel = true;
   ImGui::SameLine();
@@ -367,6 +371,32 @@ Result<void, std::string> retarget_liquify_layers(App& app, LiquifyDialogState& 
   return {};
 }
 
+Result<void, std::string> reset_liquify_draft(App& app, LiquifyDialogState& state) {
+  application::PaintingSession& session = app.session();
+  if (replay_running(state)) return fail(std::string(tr_key("Liquify is updating the previous stroke")));
+  if (!liquify_state_current(state, session))
+    return fail(std::string(tr_key("Liquify source changed; discard the stale draft")));
+  if (!session.contact.idle()) return fail(std::string(engine::kLiquifyContactActive));
+  engine::LiquifyRequest request = request_of(*state.draft);
+  request.steps.clear();
+  auto opened = application::open_session_liquify_draft(session, std::move(request));
+  if (!opened.ok()) return fail(std::move(opened).error());
+  auto reserved = engine::reserve_liquify_history(std::move(opened).value());
+  if (!reserved.ok()) return fail(std::move(reserved).error());
+  engine::close_native_liquify_draft(*state.draft);
+  *state.draft = std::move(reserved).value();
+  release_preview(app, state);
+  state.stroke = LiquifyStroke{};
+  state.busy = false;
+  state.error.clear();
+  state.preview_error.clear();
+  state.apply_error.clear();
+  state.large_jump = false;
+  state.preview_pending = true;
+  state.last_preview = app.clock().now() - ui::Milliseconds(100);
+  return {};
+}
+
 void step_liquify_history(App& app, bool back) {
   std::optional<LiquifyDialogState>& slot = app.actions.dialogs.liquify;
   if (!slot || !can_step(*slot, app.session(), back)) return;
@@ -415,6 +445,10 @@ void run_liquify_window(App& app) {
     repaints(app).request_repaint();
   }
   if (requests.step_back) step_liquify_history(app, *requests.step_back);
+  if (requests.reset) {
+    if (auto reset = reset_liquify_draft(app, state); !reset.ok()) state.error = reset.error();
+    repaints(app).request_repaint();
+  }
   if (requests.apply) {
     if (apply_liquify(app, state)) drop_state(app, slot);
     return;

@@ -39,6 +39,10 @@ void refresh_liquify_preview(App& app, LiquifyDialogState& state);
 Result<void, std::string> retarget_liquify_layers(App& app, LiquifyDialogState& state,
                                                   std::vector<std::uint64_t> layer_ids);
 
+// Every stroke dropped: a fresh draft on the same layers. A refusal leaves
+// the draft as it was.
+Result<void, std::string> reset_liquify_draft(App& app, LiquifyDialogState& state);
+
 // One frame: the replay polled, the window, then its requests.
 void run_liquify_window(App& app);
 

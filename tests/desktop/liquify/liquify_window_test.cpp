@@ -257,6 +257,15 @@ TEST(LiquifyWindow, ChangingLayersKeepsTheStrokesAndLeavesTheDocument) {
   // The same set again changes nothing.
   EXPECT_TRUE(retarget_liquify_layers(app, f.state(), {second, first}).ok());
   EXPECT_EQ(planes(), untouched);
+  // Reset drops every stroke; the preview is the untouched document again.
+  step_liquify_history(app, false);
+  f.settle();
+  ASSERT_FALSE(f.state().draft->transcript.empty());
+  ASSERT_TRUE(reset_liquify_draft(app, f.state()).ok());
+  f.settle();
+  EXPECT_TRUE(f.state().draft->transcript.empty());
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  EXPECT_EQ(planes(), untouched);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -253,17 +255,45 @@ TEST(LiquifyReplay, ClosingTheDraftStopsTheReplayBeforeItsNextStep) {
     EXPECT_EQ(wrapped.worker_name, "liquify-history");
   }
   engine::close_native_liquify_draft(draft);
-  {
-    std::lock_guard hold(wrapped.lock);
-    wrapped.closed = false;
-  }
-  wrapped.changed.notify_all();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (wrapped.destroyed.load() == destroyed && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The thread is kept, still inside the library, until it is joined.
+  EXPECT_EQ(f.session.dropped_liquify_replays->size(), 1u);
+  EXPECT_EQ(wrapped.destroyed.load(), destroyed);
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    {
+      std::lock_guard hold(wrapped.lock);
+      wrapped.closed = false;
+    }
+    wrapped.changed.notify_all();
+  });
+  f.session.dropped_liquify_replays->join_all();
+  release.join();
+  EXPECT_EQ(f.session.dropped_liquify_replays->size(), 0u);
   EXPECT_EQ(wrapped.destroyed.load(), destroyed + 1);
   // The push it was in finished; no step came after it.
   EXPECT_EQ(wrapped.replay_pushes.load(), 1);
+}
+
+TEST(LiquifyReplay, AKeeperLetGoWaitsForTheReplaysItHolds) {
+  auto keeper = std::make_shared<engine::DroppedLiquifyReplays>();
+  std::atomic<bool> left{false};
+  auto cancel = std::make_shared<std::atomic<bool>>(false);
+  std::promise<engine::LiquifyWorkerResult> promise;
+  auto result = promise.get_future();
+  std::thread thread([&left, cancel, promise = std::move(promise)]() mutable {
+    while (!cancel->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    left = true;
+    promise.set_value(fail(std::string("Liquify draft closed")));
+  });
+  {
+    engine::LiquifyReplay replay(engine::LiquifyHistoryEntry{}, LiquifyReplayDirection::undo, cancel, std::move(result),
+                                 std::move(thread), keeper);
+  }
+  EXPECT_TRUE(cancel->load());
+  EXPECT_EQ(keeper->size(), 1u);
+  keeper.reset();
+  EXPECT_TRUE(left.load());
 }
 
 TEST(LiquifyReplay, AnEditDuringTheReplayAbandonsIt) {
@@ -279,10 +309,8 @@ TEST(LiquifyReplay, AnEditDuringTheReplayAbandonsIt) {
   EXPECT_FALSE(draft.history->replay.has_value());
   EXPECT_EQ(engine::check_liquify_draft_usable(draft, f.context()).error(),
             "Liquify draft failed; discard it and reopen");
-  // The thread ends by itself and its field is destroyed with the result.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (wrapped.destroyed.load() == destroyed && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The thread is kept until joined; its field is destroyed with it.
+  f.session.dropped_liquify_replays->join_all();
   EXPECT_EQ(wrapped.destroyed.load(), destroyed + 1);
 }
 

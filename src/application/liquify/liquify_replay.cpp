@@ -31,7 +31,8 @@ bool start_liquify_replay(const PaintingSession& session, engine::LiquifyDraft& 
     // The field went with the job: the draft stays failed until it is closed.
     return false;
   }
-  draft.history->replay.emplace(taken->entry, direction, std::move(cancel), std::move(result), std::move(thread));
+  draft.history->replay.emplace(taken->entry, direction, std::move(cancel), std::move(result), std::move(thread),
+                                 session.dropped_liquify_replays);
   return true;
 }
 

@@ -30,6 +30,7 @@
 #include "engine/brush/brush_parameters.h"
 #include "engine/clipboard/session_clipboard.h"
 #include "engine/document/document.h"
+#include "engine/liquify/liquify_history.h"
 #include "engine/view/view.h"
 #include "engine/workflow/workflow_graph.h"
 #include "platform/system_clipboard.h"
@@ -138,6 +139,10 @@ struct PaintingSession {
   std::shared_ptr<ReplayRecorder> loaded_replay;
   // Requests for the desktop front end (open the replay panel), taken in order.
   PresentationQueue ui_effects;
+
+  // Liquify replays let go while running; joined before the plugin
+  // libraries are released (SessionRuntime).
+  engine::DroppedReplayKeeper dropped_liquify_replays = std::make_shared<engine::DroppedLiquifyReplays>();
 
   // Not owned; set by whoever builds the session.
   const SessionRegistry* registry = nullptr;

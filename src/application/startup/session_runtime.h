@@ -22,6 +22,11 @@ struct SessionRuntime {
   explicit SessionRuntime(plugins::PluginRegistry registry_) : registry(std::move(registry_)), lookups(registry) {}
   SessionRuntime(const SessionRuntime&) = delete;
   SessionRuntime& operator=(const SessionRuntime&) = delete;
+  // A Liquify replay let go may still be inside the painting library: it is
+  // joined before the registry unloads the libraries.
+  ~SessionRuntime() {
+    if (session.dropped_liquify_replays) session.dropped_liquify_replays->join_all();
+  }
 
   plugins::PluginRegistry registry;
   PluginRegistryLookups lookups;

@@ -46,6 +46,13 @@ void push_view_changes(App& app) {
   if (dialogs.new_canvas) restamp(dialogs.new_canvas->opened_on, before, revision);
   if (dialogs.canvas_geometry) restamp(dialogs.canvas_geometry->opened_on, before, revision);
   if (dialogs.export_png) restamp(dialogs.export_png->opened_on, before, revision);
+  if (dialogs.free_transform) restamp(dialogs.free_transform->opened_on, before, revision);
+  if (dialogs.liquify && dialogs.liquify->draft) {
+    restamp(dialogs.liquify->opened_on, before, revision);
+    engine::LiquifySource& source = dialogs.liquify->draft->source;
+    if (source.document_identity == before.identity && source.document_revision == before.revision)
+      source.document_revision = revision;
+  }
 }
 
 void push_copies(App& app) {

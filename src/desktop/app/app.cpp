@@ -270,6 +270,11 @@ App::~App() {
   next();
   commands = {};
   settings_window = {};
+  // A Liquify draft's running replay goes to the session's keeper, which
+  // the session's release joins.
+  if (actions.dialogs.liquify && actions.dialogs.liquify->draft)
+    engine::close_native_liquify_draft(*actions.dialogs.liquify->draft);
+  actions.dialogs.liquify.reset();
   settings = {};
   next();
   node_descriptors.clear();

@@ -26,6 +26,10 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/canvas/view_bar.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
+#include "desktop/liquify/liquify_canvas.h"
+#include "desktop/liquify/liquify_window.h"
+#include "desktop/transform/free_transform_window.h"
+#include "desktop/transform/transform_canvas.h"
 #include "ui/widgets/virtual_key_code.h"
 #include "windowing/window_system.h"
 
@@ -89,9 +93,17 @@ void draw_strip(const App& app, const CanvasPalette& palette, ViewRect strip) {
   draw.AddLine(ImVec2(strip.min.x, strip.min.y + 0.5f), ImVec2(strip.max.x, strip.min.y + 0.5f), line, 1.0f);
 }
 
-// Colour adjustment, Liquify and Free Transform previews are not made yet.
-ChosenPicture canvas_picture(const App& app) {
+// The colour adjustment preview is not made yet.
+ChosenPicture canvas_picture(App& app) {
   PictureCandidates candidates;
+  if (const std::optional<LiquifyDialogState>& liquify = app.actions.dialogs.liquify;
+      liquify && liquify->preview_texture && liquify_state_current(*liquify, app.session()))
+    if (const auto texture = app.environment.windows.textures().find(liquify_preview_texture))
+      candidates.liquify = texture->id;
+  if (const std::optional<FreeTransformState>& transform = app.actions.dialogs.free_transform;
+      transform && free_transform_preview_current(*transform, app.session()))
+    if (const auto texture = app.environment.windows.textures().find(transform_preview_texture))
+      candidates.free_transform = texture->id;
   if (const std::optional<ui::TextureInfo> shared = canvas_shared_preview_texture(app))
     candidates.shared_adjustment = shared->id;
   if (app.canvas.texture.texture) candidates.document = app.canvas.texture.texture->id;
@@ -140,6 +152,8 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
   }
   if (input.selection_shape) draw_selection_shape(draw, placement, *input.selection_shape);
   draw_selection_overlay(draw, placement, app.canvas.selection_preview);
+  draw_free_transform_frame(app, draw, placement, palette.accent);
+  draw_liquify_brush(app, draw, placement, palette.accent);
   draw_gradient_line(draw, placement, input.gradient, palette);
   draw.PopClipRect();
 }
@@ -202,6 +216,7 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   facts.painting_mode = input.painting_mode;
   facts.holds = holds;
   facts.liquify_open = app.actions.dialogs.liquify.has_value();
+  facts.liquify_ready = facts.liquify_open && liquify_canvas_ready(*app.actions.dialogs.liquify, app.session());
   const CanvasCursor cursor = choose_canvas_cursor(facts);
   if (hovered) app.environment.main_window.set_cursor(cursor.shape);
   if (cursor.eyedropper) {
@@ -417,6 +432,18 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     pen_samples = left_over.pen_samples;
     events = left_over.events;
   }
+  // The Free Transform handles take the pen and the pointer; the wheel and
+  // the keys still reach the canvas.
+  std::vector<ui::InputEvent> unclaimed;
+  if (route_liquify_input(app, frame, placement, hovered, routing.time) ||
+      route_free_transform_input(app, frame, placement, hovered)) {
+    pen_samples = {};
+    for (const ui::InputEvent& event : events)
+      if (!std::holds_alternative<ui::PointerMoved>(event) && !std::holds_alternative<ui::PointerButtonEvent>(event) &&
+          !std::holds_alternative<ui::PointerGone>(event))
+        unclaimed.push_back(event);
+    events = unclaimed;
+  }
   route_pen_samples(road, routing, pen_samples);
   if (frame.input != nullptr) {
     view = view_copy(app);
@@ -443,7 +470,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   update_selection_preview(canvas.selection_preview, preview);
   const ChosenPicture picture = canvas_picture(app);
   draw_picture(app, palette, placement, picture);
-  draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds, adjustment_preview_shown(picture));
+  if (!free_transform_handles_live(app))
+    draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds, adjustment_preview_shown(picture));
   if (app.actions.placement && !app.actions.placement->cancelled) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);

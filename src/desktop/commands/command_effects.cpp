@@ -171,7 +171,7 @@ void theme(App& app, const char* name) { app.settings.ui.theme = name; }
 
 }  // namespace
 
-void step_liquify_history(App&, bool) {}
+
 
 void perform_ui_command(App& app, std::uint32_t id) {
   if (start_plugin_command(app, id)) return;

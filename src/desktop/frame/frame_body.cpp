@@ -22,6 +22,8 @@
 #include "desktop/frame/dock_hosting.h"
 #include "desktop/frame/look.h"
 #include "desktop/panels/brush/tool_recall.h"
+#include "desktop/liquify/liquify_window.h"
+#include "desktop/transform/free_transform_window.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_windows.h"
 #include "desktop/windows/replay/frame_windows.h"
 #include "i18n/text_format.h"
@@ -277,6 +279,8 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
     draw_window(app, window, frame);
     show_frame_windows(app);
     run_canvas_dialog_windows(app);
+    run_free_transform_window(app);
+    run_liquify_window(app);
   }
   publish_window_diagnostics_once(app, frame);
   finish_frame(app, input, frame);

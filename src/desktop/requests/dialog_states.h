@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "common/json/json.h"
+#include "desktop/liquify/liquify_stroke.h"
+#include "desktop/transform/transform_handles.h"
+#include "desktop/windows/canvas_dialogs/preview_display_image.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
 #include "engine/liquify/liquify_draft.h"
 #include "engine/transform/owner_scope.h"
@@ -19,24 +22,41 @@
 
 namespace tavelu::desktop {
 
-struct LiquifySymmetry {
-  // Bit 0 the vertical axis, bit 1 the horizontal one.
-  std::uint8_t flags = 0;
-  float axis_x = 0;
-  float axis_y = 0;
-};
+using LiquifySymmetry = LiquifyMirror;
 
 struct LiquifyDialogState {
   DocumentStamp opened_on;
+  // Set when a step is refused on the canvas or a reset fails; blocks the
+  // history, Apply and refreshes while it stands.
   std::string error;
   std::optional<engine::LiquifyDraft> draft;
-  // Work the dialog has under way: a stroke job or a preview not finished.
+  // A liquify contact is down on the canvas.
   bool busy = false;
+  // Strokes reached the draft since the preview was last refreshed.
   bool preview_pending = false;
   float radius = 0;
   float strength = 0.6f;
+  bool pressure_strength = true;
   LiquifySymmetry symmetry;
+  // When the last preview refresh finished, and what it took.
   ui::Instant last_preview{};
+  ui::Milliseconds last_refresh_duration{0};
+  LiquifyStroke stroke;
+  // A pointer segment was ignored.
+  bool large_jump = false;
+  std::string preview_error;
+  std::string apply_error;
+  // The texture "liquify-preview" and what it shows.
+  SharedPreviewImage display;
+  bool preview_texture = false;
+  std::optional<ViewPoint> hover;
+  // The layer chooser while it is shown: the checked ids in the order they
+  // were checked, and its message.
+  struct LayerChooser {
+    std::vector<std::uint64_t> checked;
+    std::string message;
+  };
+  std::optional<LayerChooser> chooser;
 };
 
 // The draft holds work that Apply or Cancel must settle first.
@@ -87,6 +107,10 @@ struct FreeTransformState {
   bool preview_enabled = true;
   bool lock_aspect = true;
   engine::MovementTarget last_resolved_target = engine::MovementTarget::auto_target;
+  // A canvas handle being dragged.
+  std::optional<HandleDrag> handle_drag;
+  // The texture "transform-preview" while it holds a preview.
+  bool preview_texture = false;
 };
 
 // The argument form of one action the user fills in before it runs.

@@ -17,7 +17,9 @@
 #include "desktop/app/app.h"
 #include "desktop/requests/request_fields.h"
 #include "desktop/windows/merge_review/merge_review.h"
+#include "application/transform/transform_request.h"
 #include "engine/forms/transform_parameters.h"
+#include "engine/transform/classic_transform.h"
 #include "engine/liquify/liquify_draft.h"
 #include "i18n/text_format.h"
 #include "plugins/registry/action_definition.h"
@@ -130,7 +132,19 @@ void begin_free_transform(App& app, engine::TransformParameters parameters,
   state.opened_on = current_stamp(app);
   state.layer_id = active_layer_id(session);
   state.source_bounds = engine::SourceBounds{0, 0, session.document.width, session.document.height};
-  state.target_ready = !owner;
+  state.target_ready = false;
+  if (!owner) {
+    // The bounds of what moves; an empty layer or selection is a message.
+    const application::PaintingKernelsHold painting = application::painting_kernels(session);
+    auto bounds = engine::classic_transform_source_bounds(
+        painting.kernels, session.document, engine::effective_classic_target(session.document, final_target));
+    if (bounds.ok()) {
+      state.source_bounds = *bounds;
+      state.target_ready = true;
+    } else {
+      state.panel_message = bounds.error();
+    }
+  }
   state.owner_mode = owner;
   state.last_resolved_target = final_target;
   dialogs.free_transform = std::move(state);

@@ -25,13 +25,49 @@ LiquifyWorkerResult run_liquify_worker(LiquifyReplayJob job) {
   return std::move(job.field);
 }
 
+DroppedLiquifyReplays::~DroppedLiquifyReplays() { join_all(); }
+
+void DroppedLiquifyReplays::keep(std::thread thread, std::future<LiquifyWorkerResult> result) {
+  std::vector<Kept> finished;
+  {
+    std::lock_guard hold(lock_);
+    for (auto it = kept_.begin(); it != kept_.end();) {
+      if (it->result.valid() && it->result.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        ++it;
+        continue;
+      }
+      finished.push_back(std::move(*it));
+      it = kept_.erase(it);
+    }
+    kept_.push_back(Kept{std::move(thread), std::move(result)});
+  }
+  for (Kept& done : finished)
+    if (done.thread.joinable()) done.thread.join();
+}
+
+void DroppedLiquifyReplays::join_all() {
+  std::vector<Kept> all;
+  {
+    std::lock_guard hold(lock_);
+    all.swap(kept_);
+  }
+  for (Kept& kept : all)
+    if (kept.thread.joinable()) kept.thread.join();
+}
+
+std::size_t DroppedLiquifyReplays::size() const {
+  std::lock_guard hold(lock_);
+  return kept_.size();
+}
+
 LiquifyReplay::LiquifyReplay(LiquifyHistoryEntry entry, LiquifyReplayDirection direction, CancelFlag cancel,
-                             std::future<LiquifyWorkerResult> result, std::thread thread)
+                             std::future<LiquifyWorkerResult> result, std::thread thread, DroppedReplayKeeper keeper)
     : entry_(entry),
       direction_(direction),
       cancel_(std::move(cancel)),
       result_(std::move(result)),
-      thread_(std::move(thread)) {}
+      thread_(std::move(thread)),
+      keeper_(std::move(keeper)) {}
 
 LiquifyReplay& LiquifyReplay::operator=(LiquifyReplay&& other) noexcept {
   if (this != &other) {
@@ -41,6 +77,7 @@ LiquifyReplay& LiquifyReplay::operator=(LiquifyReplay&& other) noexcept {
     cancel_ = std::move(other.cancel_);
     result_ = std::move(other.result_);
     thread_ = std::move(other.thread_);
+    keeper_ = std::move(other.keeper_);
   }
   return *this;
 }
@@ -59,7 +96,13 @@ LiquifyWorkerResult LiquifyReplay::take_result() {
 
 void LiquifyReplay::abandon() {
   if (cancel_) cancel_->store(true, std::memory_order_release);
-  if (thread_.joinable()) thread_.detach();
+  if (thread_.joinable()) {
+    if (keeper_) {
+      keeper_->keep(std::move(thread_), std::move(result_));
+    } else {
+      thread_.detach();
+    }
+  }
   result_ = {};
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,13 +47,41 @@ using LiquifyWorkerResult = Result<NativeLiquifyField, std::string>;
 // it stopped (the field is destroyed first).
 LiquifyWorkerResult run_liquify_worker(LiquifyReplayJob job);
 
+// Replays let go while running, kept until they are joined: the owner of
+// the painting library joins them before it unloads it, so no replay can
+// still run inside the library then. A field one still returns is
+// destroyed when it is joined. Finished ones are joined whenever another
+// is kept.
+class DroppedLiquifyReplays {
+ public:
+  DroppedLiquifyReplays() = default;
+  DroppedLiquifyReplays(const DroppedLiquifyReplays&) = delete;
+  DroppedLiquifyReplays& operator=(const DroppedLiquifyReplays&) = delete;
+  ~DroppedLiquifyReplays();
+
+  // The thread's cancel flag is raised already.
+  void keep(std::thread thread, std::future<LiquifyWorkerResult> result);
+  void join_all();
+  std::size_t size() const;
+
+ private:
+  struct Kept {
+    std::thread thread;
+    std::future<LiquifyWorkerResult> result;
+  };
+  mutable std::mutex lock_;
+  std::vector<Kept> kept_;
+};
+using DroppedReplayKeeper = std::shared_ptr<DroppedLiquifyReplays>;
+
 // A replay in progress. Let go while running (destroyed or abandoned), it
-// raises the cancel flag and leaves the thread to end by itself; a field it
-// still returns is destroyed with the result nobody reads.
+// raises the cancel flag and hands the thread to its keeper; without one
+// the thread is left to end by itself, and a field it still returns is
+// destroyed with the result nobody reads.
 class LiquifyReplay {
  public:
   LiquifyReplay(LiquifyHistoryEntry entry, LiquifyReplayDirection direction, CancelFlag cancel,
-                std::future<LiquifyWorkerResult> result, std::thread thread);
+                std::future<LiquifyWorkerResult> result, std::thread thread, DroppedReplayKeeper keeper = nullptr);
   LiquifyReplay(LiquifyReplay&&) noexcept = default;
   LiquifyReplay& operator=(LiquifyReplay&& other) noexcept;
   LiquifyReplay(const LiquifyReplay&) = delete;
@@ -73,6 +102,7 @@ class LiquifyReplay {
   CancelFlag cancel_;
   std::future<LiquifyWorkerResult> result_;
   std::thread thread_;
+  DroppedReplayKeeper keeper_;
 };
 
 struct LiquifyHistory {

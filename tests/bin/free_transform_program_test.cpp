@@ -1,0 +1,178 @@
+// Free Transform in the desktop program on a virtual X screen: a drag of a
+// corner handle and Enter apply the transform, and the pixels are those a
+// headless canvas.transform with the same parameters makes.
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "attached_desktop.h"
+#include "common/base64.h"
+#include "common/json/json.h"
+#include "platform/child_process.h"
+#include "support/rgba_image.h"
+#include "support/xvfb_session.h"
+
+namespace tavelu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
+
+constexpr int document_width = 200;
+constexpr int document_height = 120;
+constexpr std::uint32_t backdrop_colour = 0x131217FFu;
+
+// A blue 60 x 40 rectangle at (40, 30) on the one transparent layer.
+const std::vector<std::pair<std::string, json::Value>> setup = {
+    {"canvas.new", json::Value{{"width", document_width}, {"height", document_height}}},
+    {"selection.shape", json::Value{{"kind", "rectangle"}, {"x", 40}, {"y", 30}, {"width", 60}, {"height", 40}}},
+    {"layer.fill", json::Value{{"x", 50}, {"y", 50}, {"color", "#3366CC"}}},
+    {"selection.deselect", json::Value::object()},
+};
+
+std::string digest_of(const std::vector<std::uint8_t>& bytes) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(bytes.data(), bytes.size(), digest.data());
+  static const char* hex = "0123456789abcdef";
+  std::string text;
+  for (unsigned char b : digest) {
+    text.push_back(hex[b >> 4]);
+    text.push_back(hex[b & 15]);
+  }
+  return text;
+}
+
+// The SHA-256 of the snapshot's pixels (straight RGBA).
+Result<std::string, std::string> snapshot_digest(const json::Value& result, const fs::path& file) {
+  if (!result.is_object() || !result.contains("data")) return fail(std::string("no data"));
+  const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
+  if (!bytes) return fail(std::string("not base64"));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  auto image = read_png(file);
+  if (!image.ok()) return fail(image.error());
+  return digest_of(image->rgba);
+}
+
+// The same document headless, transformed by canvas.transform.
+Result<std::string, std::string> headless_digest(const fs::path& folder, const json::Value& parameters) {
+  std::string script;
+  for (const auto& [action, args] : setup) script += json::Value{{"action", action}, {"args", args}}.dump() + "\n";
+  script += json::Value{{"action", "canvas.transform"}, {"args", parameters}}.dump() + "\n";
+  script += json::Value{{"action", "canvas.snapshot"}, {"args", json::Value::object()}}.dump() + "\n";
+  const fs::path file = folder / "headless.jsonl";
+  std::ofstream(file) << script;
+  fs::create_directories(folder / "headless-config");
+  auto ran = platform::run_program({TAVELU_CLI, "run", file.string(), "--config-dir", (folder / "headless-config").string()},
+                                   {.environment = {}, .capture_output = true, .log_file = std::nullopt,
+                                    .own_process_group = false});
+  if (!ran) return fail(ran.error().text);
+  if (!ran->status.success()) return fail(ran->output);
+  std::string last;
+  std::size_t start = 0;
+  while (start < ran->output.size()) {
+    const std::size_t end = ran->output.find('\n', start);
+    const std::string line = ran->output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty()) last = line;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  auto answer = json::parse(last);
+  if (!answer) return fail("unreadable answer: " + last);
+  return snapshot_digest((*answer)["data"]["result"], folder / "headless.png");
+}
+
+TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-free-transform");
+  const fs::path endpoint = folder / "C" / "session.json";
+  std::optional<XvfbSession> session;
+  auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
+  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  ASSERT_TRUE(frame.has_value());
+  for (const auto& [action, args] : setup) ASSERT_TRUE(call_attached(endpoint, action, args).ok()) << action;
+
+  // The document at 100 % on whole screen pixels.
+  ASSERT_TRUE(call_attached(endpoint, "view.set",
+                            json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}})
+                  .ok());
+  std::this_thread::sleep_for(300ms);
+  auto layout = session->screenshot();
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+  for (int y = 0; y < frame->height; ++y)
+    for (int x = 0; x < frame->width; ++x)
+      if (layout->pixel(static_cast<std::uint32_t>(frame->x + x), static_cast<std::uint32_t>(frame->y + y)) ==
+          backdrop_colour) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+      }
+  ASSERT_GT(x1, x0) << "no canvas backdrop";
+  const double left = (x0 + x1) / 2.0 - document_width / 2.0;
+  const double top = (y0 + y1) / 2.0 - document_height / 2.0;
+  ASSERT_TRUE(call_attached(endpoint, "view.set",
+                            json::Value{{"zoom", 1.0},
+                                        {"pan_x", std::floor(left) - left},
+                                        {"pan_y", std::floor(top) - top},
+                                        {"fit", false}})
+                  .ok());
+  const int image_x = frame->x + static_cast<int>(std::floor(left));
+  const int image_y = frame->y + static_cast<int>(std::floor(top));
+  std::this_thread::sleep_for(300ms);
+
+  auto before = call_attached(endpoint, "canvas.state", json::Value::object());
+  ASSERT_TRUE(before.ok()) << before.error();
+  ASSERT_TRUE(call_attached(endpoint, "ui.dispatch", json::Value{{"id", "transform.open"}}).ok());
+  std::this_thread::sleep_for(500ms);
+  auto opened = session->screenshot();
+  ASSERT_TRUE(opened.ok());
+  ASSERT_TRUE(write_png(folder / "free-transform-open.png", *opened).ok());
+
+  // The bottom right corner of the rectangle's bounds (100, 70) to
+  // (130, 90): about the centre (70, 50) both axes scale by 2.
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(image_x + 100), std::to_string(image_y + 70)}).ok());
+  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(session->drag({image_x + 100, image_y + 70}, {image_x + 130, image_y + 90}, 10).ok());
+  std::this_thread::sleep_for(300ms);
+  auto dragged = session->screenshot();
+  ASSERT_TRUE(dragged.ok());
+  ASSERT_TRUE(write_png(folder / "free-transform-dragged.png", *dragged).ok());
+  ASSERT_TRUE(session->xdotool({"key", "Return"}).ok());
+
+  json::Value transformed;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    auto state = call_attached(endpoint, "canvas.transform.state", json::Value::object());
+    ASSERT_TRUE(state.ok()) << state.error();
+    if ((*state)["result"].value("available", false)) {
+      transformed = (*state)["result"];
+      break;
+    }
+  }
+  ASSERT_TRUE(transformed.is_object()) << "no transform applied";
+  auto shot = call_attached(endpoint, "canvas.snapshot", json::Value::object());
+  ASSERT_TRUE(shot.ok()) << shot.error();
+  auto desktop_digest = snapshot_digest((*shot)["result"], folder / "desktop.png");
+  ASSERT_TRUE(desktop_digest.ok()) << desktop_digest.error();
+
+  const json::Value parameters{{"scale_x", 2.0}, {"scale_y", 2.0}};
+  auto expected = headless_digest(folder, parameters);
+  ASSERT_TRUE(expected.ok()) << expected.error();
+  EXPECT_EQ(*desktop_digest, *expected) << transformed.dump();
+}
+
+}  // namespace
+}  // namespace tavelu::test

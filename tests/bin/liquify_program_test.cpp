@@ -1,0 +1,245 @@
+// Liquify in the desktop program on a virtual X screen: a stroke on the
+// canvas while the dialog is open, then Apply, leaves the pixels a headless
+// canvas.liquify of the same steps makes.
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "attached_desktop.h"
+#include "common/base64.h"
+#include "common/json/json.h"
+#include "platform/child_process.h"
+#include "support/rgba_image.h"
+#include "support/xvfb_session.h"
+
+namespace tavelu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
+constexpr int document_width = 200;
+constexpr int document_height = 120;
+constexpr std::uint32_t backdrop_colour = 0x131217FFu;
+
+const std::vector<std::pair<std::string, json::Value>> setup = {
+    {"canvas.new", json::Value{{"width", document_width}, {"height", document_height}}},
+    {"selection.shape", json::Value{{"kind", "rectangle"}, {"x", 40}, {"y", 30}, {"width", 60}, {"height", 40}}},
+    {"layer.fill", json::Value{{"x", 50}, {"y", 50}, {"color", "#3366CC"}}},
+    {"selection.deselect", json::Value::object()},
+};
+
+std::string digest_of(const std::vector<std::uint8_t>& bytes) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(bytes.data(), bytes.size(), digest.data());
+  std::string text;
+  for (unsigned char b : digest) {
+    text.push_back("0123456789abcdef"[b >> 4]);
+    text.push_back("0123456789abcdef"[b & 15]);
+  }
+  return text;
+}
+
+Result<std::string, std::string> snapshot_digest(const json::Value& result, const fs::path& file) {
+  if (!result.is_object() || !result.contains("data")) return fail(std::string("no data"));
+  const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
+  if (!bytes) return fail(std::string("not base64"));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  auto image = read_png(file);
+  if (!image.ok()) return fail(image.error());
+  return digest_of(image->rgba);
+}
+
+// The script's answers, one per line; none when it stopped.
+std::optional<std::vector<json::Value>> run_headless(const fs::path& folder, const std::vector<json::Value>& lines) {
+  std::string script;
+  for (const json::Value& line : lines) script += line.dump() + "\n";
+  const fs::path file = folder / "headless.jsonl";
+  std::ofstream(file) << script;
+  fs::create_directories(folder / "headless-config");
+  auto ran = platform::run_program({TAVELU_CLI, "run", file.string(), "--config-dir", (folder / "headless-config").string()},
+                                   {.environment = {}, .capture_output = true, .log_file = std::nullopt,
+                                    .own_process_group = false});
+  if (!ran || !ran->status.success()) return std::nullopt;
+  std::vector<json::Value> answers;
+  std::size_t start = 0;
+  while (start < ran->output.size()) {
+    const std::size_t end = ran->output.find('\n', start);
+    const std::string line = ran->output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (auto value = json::parse(line)) answers.push_back(std::move(value).value());
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return answers;
+}
+
+std::vector<json::Value> setup_lines() {
+  std::vector<json::Value> lines;
+  for (const auto& [action, args] : setup) lines.push_back(json::Value{{"action", action}, {"args", args}});
+  return lines;
+}
+
+// The bounding box of the pixels that differ between two screenshots,
+// outside `skip`.
+struct Box {
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+};
+Box changed_box(const RgbaImage& a, const RgbaImage& b, const XWindowGeometry& frame, const Box& skip) {
+  Box box;
+  for (int y = frame.y; y < frame.y + frame.height; ++y)
+    for (int x = frame.x; x < frame.x + frame.width; ++x) {
+      if (x >= skip.x0 && x < skip.x1 && y >= skip.y0 && y < skip.y1) continue;
+      if (a.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) ==
+          b.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
+        continue;
+      box.x0 = std::min(box.x0, x);
+      box.y0 = std::min(box.y0, y);
+      box.x1 = std::max(box.x1, x + 1);
+      box.y1 = std::max(box.y1, y + 1);
+    }
+  return box;
+}
+
+// The second button of the window's last row: from the bottom, the first
+// row with two runs of at least 20 pixels unlike the row's commonest colour.
+std::optional<std::pair<int, int>> second_button(const RgbaImage& shot, const Box& window) {
+  const auto at = [&](int x, int y) { return shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)); };
+  for (int y = window.y1 - 2; y > window.y1 - 120 && y > window.y0; --y) {
+    std::map<std::uint32_t, int> counts;
+    for (int x = window.x0; x < window.x1; ++x) ++counts[at(x, y)];
+    const std::uint32_t background =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    std::vector<std::pair<int, int>> runs;
+    int begin = -1;
+    for (int x = window.x0 + 2; x < window.x1 - 2; ++x) {
+      const bool differs = at(x, y) != background;
+      if (differs && begin < 0) begin = x;
+      if (!differs && begin >= 0) {
+        if (x - begin >= 20) runs.emplace_back(begin, x);
+        begin = -1;
+      }
+    }
+    if (runs.size() >= 2) return std::make_pair((runs[1].first + runs[1].second) / 2, y - 3);
+  }
+  return std::nullopt;
+}
+
+TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-liquify");
+  const fs::path endpoint = folder / "C" / "session.json";
+  std::optional<XvfbSession> session;
+  auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
+  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  ASSERT_TRUE(frame.has_value());
+  for (const auto& [action, args] : setup) ASSERT_TRUE(call_attached(endpoint, action, args).ok()) << action;
+  ASSERT_TRUE(call_attached(endpoint, "view.set",
+                            json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}})
+                  .ok());
+  std::this_thread::sleep_for(300ms);
+  auto layout = session->screenshot();
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  Box canvas;
+  for (int y = 0; y < frame->height; ++y)
+    for (int x = 0; x < frame->width; ++x)
+      if (layout->pixel(static_cast<std::uint32_t>(frame->x + x), static_cast<std::uint32_t>(frame->y + y)) ==
+          backdrop_colour) {
+        canvas.x0 = std::min(canvas.x0, frame->x + x);
+        canvas.y0 = std::min(canvas.y0, frame->y + y);
+        canvas.x1 = std::max(canvas.x1, frame->x + x + 1);
+        canvas.y1 = std::max(canvas.y1, frame->y + y + 1);
+      }
+  ASSERT_GT(canvas.x1, canvas.x0);
+  const int image_x = (canvas.x0 + canvas.x1) / 2 - document_width / 2;
+  const int image_y = (canvas.y0 + canvas.y1) / 2 - document_height / 2;
+
+  // The pointer away from the canvas while the screen is compared.
+  const auto park = [&] { return session->xdotool({"mousemove", std::to_string(frame->x + 300), std::to_string(frame->y + 90)}); };
+  ASSERT_TRUE(park().ok());
+  std::this_thread::sleep_for(300ms);
+  auto closed = session->screenshot();
+  ASSERT_TRUE(closed.ok());
+  ASSERT_TRUE(call_attached(endpoint, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}).ok());
+  std::this_thread::sleep_for(800ms);
+
+  // Across the rectangle's right edge, so the edge moves.
+  ASSERT_TRUE(session->drag({image_x + 92, image_y + 50}, {image_x + 108, image_y + 52}, 8).ok());
+  ASSERT_TRUE(park().ok());
+  std::this_thread::sleep_for(800ms);
+  auto open = session->screenshot();
+  ASSERT_TRUE(open.ok());
+  ASSERT_TRUE(write_png(folder / "liquify-open.png", *open).ok());
+  Box picture;
+  picture.x0 = image_x - 4;
+  picture.y0 = image_y - 4;
+  picture.x1 = image_x + document_width + 4;
+  picture.y1 = image_y + document_height + 4;
+  const Box dialog = changed_box(*closed, *open, *frame, picture);
+  ASSERT_GT(dialog.x1, dialog.x0) << "no dialog on screen";
+  const auto apply = second_button(*open, dialog);
+  ASSERT_TRUE(apply.has_value()) << "no Apply button";
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(apply->first), std::to_string(apply->second), "click", "1"})
+                  .ok());
+
+  json::Value liquify;
+  for (int attempt = 0; attempt < 100 && !liquify.is_object(); ++attempt) {
+    std::this_thread::sleep_for(100ms);
+    auto events = call_attached(endpoint, "replay.events", json::Value{{"start", 0}, {"limit", 64}});
+    ASSERT_TRUE(events.ok()) << events.error();
+    for (const json::Value& event : (*events)["result"]["events"])
+      if (event["source"].value("action", "") == "canvas.liquify" && event.value("success", false))
+        liquify = event["source"]["args"];
+  }
+  auto after = session->screenshot();
+  if (after.ok()) (void)write_png(folder / "liquify-applied.png", *after);
+  ASSERT_TRUE(liquify.is_object()) << "no canvas.liquify applied; clicked " << apply->first << "," << apply->second
+                                   << " in " << dialog.x0 << "," << dialog.y0 << "-" << dialog.x1 << "," << dialog.y1;
+  ASSERT_TRUE(liquify.contains("steps") && liquify["steps"].is_array());
+  EXPECT_FALSE(liquify["steps"].empty());
+  auto shot = call_attached(endpoint, "canvas.snapshot", json::Value::object());
+  ASSERT_TRUE(shot.ok()) << shot.error();
+  auto desktop_digest = snapshot_digest((*shot)["result"], folder / "desktop.png");
+  ASSERT_TRUE(desktop_digest.ok()) << desktop_digest.error();
+
+  // Headless: the same document, found by its identity and revision, and
+  // the same steps.
+  std::vector<json::Value> lines = setup_lines();
+  lines.push_back(json::Value{{"action", "canvas.state"}, {"args", json::Value::object()}});
+  const auto state = run_headless(folder, lines);
+  ASSERT_TRUE(state.has_value() && !state->empty());
+  const std::uint64_t revision = state->back()["data"]["result"]["revision"].get<std::uint64_t>();
+  std::optional<std::string> expected;
+  for (std::uint64_t identity = 1; identity <= 16 && !expected; ++identity) {
+    json::Value args = liquify;
+    args["document_identity"] = identity;
+    args["document_revision"] = revision;
+    std::vector<json::Value> run = setup_lines();
+    run.push_back(json::Value{{"action", "canvas.liquify"}, {"args", args}});
+    run.push_back(json::Value{{"action", "canvas.snapshot"}, {"args", json::Value::object()}});
+    const auto answers = run_headless(folder, run);
+    if (!answers || answers->size() != run.size()) continue;
+    auto digest = snapshot_digest(answers->back()["data"]["result"], folder / "headless.png");
+    ASSERT_TRUE(digest.ok()) << digest.error();
+    expected = *digest;
+  }
+  ASSERT_TRUE(expected.has_value()) << "headless canvas.liquify failed";
+  EXPECT_EQ(*desktop_digest, *expected);
+}
+
+}  // namespace
+}  // namespace tavelu::test

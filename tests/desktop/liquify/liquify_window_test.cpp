@@ -1,0 +1,272 @@
+// The Liquify window in whole frames over the fake clock: strokes drawn on
+// the canvas reach the draft and its preview, and undo and redo of a stroke
+// (replayed on the history thread) bring back the preview a fresh render
+// of the same strokes shows.
+
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "../app/app_fixture.h"
+#include "application/session/executor.h"
+#include "support/item_walk.h"
+#include "application/liquify/liquify_actions.h"
+#include "application/session/painting_session.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/commands/command_effects.h"
+#include "desktop/liquify/liquify_window.h"
+#include "desktop/requests/dialog_states.h"
+#include "desktop/transform/free_transform_window.h"
+#include "desktop/windows/canvas_dialogs/preview_display_image.h"
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(LiquifyWindow, RefreshesWaitThreeTimesTheirCostWithin16And100Ms) {
+  const int cases[][2] = {{0, 16}, {2, 16}, {6, 18}, {20, 60}, {34, 100}, {50, 100}, {999, 100}, {5000, 100}};
+  for (const auto& c : cases)
+    EXPECT_EQ(liquify_refresh_interval(ui::Milliseconds(c[0])).count(), c[1]) << c[0];
+}
+
+std::string digest(const std::vector<std::uint32_t>& pixels) {
+  std::array<unsigned char, SHA256_DIGEST_LENGTH> out{};
+  SHA256(reinterpret_cast<const unsigned char*>(pixels.data()), pixels.size() * sizeof(std::uint32_t), out.data());
+  return std::string(reinterpret_cast<const char*>(out.data()), out.size());
+}
+
+// The preview of the draft as it stands, rendered whole.
+std::string fresh_render(App& app) {
+  const application::PaintingSession& session = app.session();
+  const engine::LiquifyDraft& draft = *app.actions.dialogs.liquify->draft;
+  auto image = engine::render_liquify_preview(draft, application::liquify_context(session), false, nullptr);
+  EXPECT_TRUE(image.ok()) << image.error();
+  if (!image.ok()) return {};
+  std::vector<std::uint32_t> shown(image->pixels.size());
+  for (std::uint64_t y = 0; y < session.document.height; ++y)
+    for (std::uint64_t x = 0; x < session.document.width; ++x)
+      shown[y * session.document.width + x] =
+          compose_preview_display_pixel(image->pixels[y * session.document.width + x], x, y);
+  return digest(shown);
+}
+
+struct LiquifyFrames {
+  AppHarness& harness;
+  App& app;
+
+  LiquifyDialogState& state() { return *app.actions.dialogs.liquify; }
+
+  // Frames until the replay is back and the preview refreshed.
+  void settle() {
+    for (int i = 0; i < 4000; ++i) {
+      harness.clock().advance(ui::Milliseconds(120));
+      harness.frame();
+      const bool replaying = state().draft->history && state().draft->history->replay.has_value();
+      if (!replaying && !state().preview_pending && state().preview_texture) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ADD_FAILURE() << "the preview did not settle";
+  }
+
+  void stroke(ViewPoint from, float dx) {
+    harness.ui.move_pointer(ImVec2(from.x, from.y));
+    harness.frame();
+    harness.ui.press();
+    harness.frame();
+    for (int i = 1; i <= 4; ++i) {
+      harness.ui.move_pointer(ImVec2(from.x + dx * static_cast<float>(i) / 4.0f, from.y));
+      harness.frame();
+    }
+    harness.ui.release();
+    harness.frame();
+    settle();
+  }
+
+  std::string shown() { return digest(state().display->pixels); }
+};
+
+TEST(LiquifyWindow, UndoAndRedoOfAStrokeRestoreThePreview) {
+  AppHarness harness("liquify-history-preview");
+  App& app = harness.start();
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 96}, {"height", 64}})) << app.status_text;
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 20}, {"y", 10}, {"width", 30}, {"height", 40}}))
+      << app.status_text;
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 30}, {"y", 30}, {"color", "#3366CC"}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
+  const std::uint64_t layer = transform_active_layer_id(app.session());
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({layer})}}))
+      << app.status_text;
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.state().radius = 8;
+  f.settle();
+  const std::string untouched = f.shown();
+
+  const ViewRect image = app.canvas.placement.image;
+  ASSERT_FALSE(image.empty());
+  const float unit = (image.max.x - image.min.x) / 96.0f;
+  f.stroke(ViewPoint{image.min.x + 48 * unit, image.min.y + 30 * unit}, 12 * unit);
+  const std::string one = f.shown();
+  EXPECT_NE(one, untouched);
+  EXPECT_EQ(one, fresh_render(app));
+  f.stroke(ViewPoint{image.min.x + 20 * unit, image.min.y + 20 * unit}, -10 * unit);
+  const std::string two = f.shown();
+  EXPECT_NE(two, one);
+  EXPECT_EQ(two, fresh_render(app));
+
+  step_liquify_history(app, true);
+  f.settle();
+  EXPECT_EQ(f.shown(), one);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  step_liquify_history(app, true);
+  f.settle();
+  EXPECT_EQ(f.shown(), untouched);
+  step_liquify_history(app, false);
+  f.settle();
+  step_liquify_history(app, false);
+  f.settle();
+  EXPECT_EQ(f.shown(), two);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  EXPECT_TRUE(f.state().preview_error.empty()) << f.state().preview_error;
+}
+
+std::string layer_digest(const App& app) {
+  const auto& rasters = app.session().document.layers.rasters;
+  return rasters.empty() ? std::string() : digest(rasters[0].pixels);
+}
+
+TEST(LiquifyWindow, ApplyPublishesWhatCanvasLiquifyDoesWithTheSameSteps) {
+  AppHarness harness("liquify-apply");
+  App& app = harness.start();
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 96}, {"height", 64}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 20}, {"y", 10}, {"width", 30}, {"height", 40}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 30}, {"y", 30}, {"color", "#3366CC"}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
+  const std::uint64_t layer = transform_active_layer_id(app.session());
+  const std::string before = layer_digest(app);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({layer})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.state().radius = 8;
+  f.settle();
+  const ViewRect image = app.canvas.placement.image;
+  const float unit = (image.max.x - image.min.x) / 96.0f;
+  f.stroke(ViewPoint{image.min.x + 48 * unit, image.min.y + 30 * unit}, 12 * unit);
+  const engine::LiquifyDraft& draft = *f.state().draft;
+  ASSERT_FALSE(draft.transcript.empty());
+  engine::LiquifyRequest request{draft.source.document_identity, draft.source.document_revision,
+                                 draft.source.layer_ids,         draft.source.spacing,
+                                 draft.source.method,            draft.transcript};
+
+  // Click Apply, found with the pointer: up the window's left side to the
+  // Cancel button of the last row, then along that row.
+  ImGui::SetCurrentContext(harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("###multi-layer-liquify");
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(window->Size.y > 0 && window->Size.y < 2000);
+  const ImGuiID cancel = test::item_id(window, "Cancel");
+  const ImGuiID apply = test::item_id(window, "Apply");
+  const auto hovered_at = [&](ImVec2 point) {
+    harness.ui.move_pointer(point);
+    harness.frame();
+    return test::hovered_item(harness.ui);
+  };
+  std::optional<ImVec2> at;
+  for (float y = window->Pos.y + window->Size.y - 2; y > window->Pos.y && !at; y -= 3) {
+    if (hovered_at(ImVec2(window->Pos.x + 16, y)) != cancel) continue;
+    for (float x = window->Pos.x + 16; x < window->Pos.x + window->Size.x && !at; x += 6)
+      if (hovered_at(ImVec2(x, y)) == apply) at = ImVec2(x, y);
+    break;
+  }
+  ASSERT_TRUE(at.has_value()) << "no Apply button";
+  harness.ui.click(*at);
+  harness.frames(3);
+  EXPECT_FALSE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  const std::string published = layer_digest(app);
+  EXPECT_NE(published, before);
+
+  ASSERT_TRUE(run_desktop_action(app, "history.undo", json::Value::object())) << app.status_text;
+  ASSERT_EQ(layer_digest(app), before);
+  request.document_revision = app.session().revision;
+  auto answer = application::execute_action(
+      app.session(), Action{"canvas.liquify", application::liquify_request_to_value(request), std::nullopt}, false);
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+  EXPECT_EQ(layer_digest(app), published);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST(LiquifyWindow, ChangingLayersKeepsTheStrokesAndLeavesTheDocument) {
+  AppHarness harness("liquify-layers");
+  App& app = harness.start();
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 96}, {"height", 64}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 20}, {"y", 10}, {"width", 30}, {"height", 40}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 30}, {"y", 30}, {"color", "#3366CC"}}));
+  const std::uint64_t first = transform_active_layer_id(app.session());
+  ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object())) << app.status_text;
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 44}, {"y", 20}, {"width", 20}, {"height", 20}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 50}, {"y", 30}, {"color", "#CC3322"}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
+  const std::uint64_t second = transform_active_layer_id(app.session());
+  ASSERT_NE(first, second);
+  const auto planes = [&app] {
+    std::vector<std::string> digests;
+    for (const engine::Raster& raster : app.session().document.layers.rasters) digests.push_back(digest(raster.pixels));
+    return digests;
+  };
+  const std::vector<std::string> untouched = planes();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({first})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.state().radius = 8;
+  f.settle();
+  const ViewRect image = app.canvas.placement.image;
+  const float unit = (image.max.x - image.min.x) / 96.0f;
+  f.stroke(ViewPoint{image.min.x + 48 * unit, image.min.y + 30 * unit}, 12 * unit);
+  const std::string one_layer = f.shown();
+
+  auto moved = retarget_liquify_layers(app, f.state(), {first, second});
+  ASSERT_TRUE(moved.ok()) << moved.error();
+  f.settle();
+  EXPECT_NE(f.shown(), one_layer);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  EXPECT_EQ(f.state().draft->source.layer_ids, (std::vector<std::uint64_t>{first, second}));
+  EXPECT_EQ(planes(), untouched);
+  // The stroke is still there to undo.
+  step_liquify_history(app, true);
+  f.settle();
+  EXPECT_EQ(f.state().draft->transcript.size(), 0u);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  // The same set again changes nothing.
+  EXPECT_TRUE(retarget_liquify_layers(app, f.state(), {second, first}).ok());
+  EXPECT_EQ(planes(), untouched);
+  // Reset drops every stroke; the preview is the untouched document again.
+  step_liquify_history(app, false);
+  f.settle();
+  ASSERT_FALSE(f.state().draft->transcript.empty());
+  ASSERT_TRUE(reset_liquify_draft(app, f.state()).ok());
+  f.settle();
+  EXPECT_TRUE(f.state().draft->transcript.empty());
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  EXPECT_EQ(planes(), untouched);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

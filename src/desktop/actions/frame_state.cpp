@@ -97,7 +97,7 @@ std::optional<std::string> set_command_shortcuts(App& app, std::size_t row, std:
     return failure;
   }
   if (app.actions.dialogs.palette) {
-    app.actions.dialogs.palette->edited_row.reset();
+    app.actions.dialogs.palette->editor.reset();
     app.actions.dialogs.palette->recording = false;
   }
   return std::nullopt;

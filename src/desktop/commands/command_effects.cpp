@@ -95,6 +95,7 @@ void reset_bindings(App& app) {
 void cancel_everything(App& app) {
   OpenDialogs& dialogs = app.actions.dialogs;
   dialogs.palette.reset();
+  dialogs.run_command.reset();
   if (dialogs.draft) {
     drop_draft_window_state(dialogs.draft);
     dialogs.draft.reset();

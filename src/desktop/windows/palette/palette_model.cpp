@@ -50,8 +50,7 @@ void apply_palette_keys(CommandPaletteState& state, const PaletteKeys& keys, con
     outputs.moved = true;
   }
   if (keys.up && count > 0) {
-    state.selected_index = std::min(state.selected_index, count - 1);
-    if (state.selected_index > 0) --state.selected_index;
+    if (state.selected_index > 0) state.selected_index = std::min(state.selected_index - 1, count - 1);
     outputs.moved = true;
   }
   if (keys.tab) switch_palette_mode(state, keymap);

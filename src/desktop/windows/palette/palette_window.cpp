@@ -1,6 +1,7 @@
 #include "desktop/windows/palette/palette_window.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -181,6 +182,16 @@ bool show_binding_editor(CommandPaletteState& state, const configuration::Keymap
   BindingEditorState& editor = *state.editor;
   ImGui::Dummy(ImVec2(0, look.sizes.item_spacing));
   ImGui::TextUnformatted(i18n::tr_format("Edit: {}", {row_title(keymap, editor.row)}).c_str());
+  // Recorded before the field is drawn: the field lets go of its own copy
+  // of the text and takes the keys again next frame.
+  if (state.recording && input != nullptr) {
+    if (const std::optional<configuration::Shortcut> shortcut = recorded_shortcut(input->events)) {
+      editor.text = configuration::format_shortcut(*shortcut);
+      state.recording = false;
+      ImGui::ClearActiveID();
+      state.focus_requested = true;
+    }
+  }
   if (state.focus_requested) {
     ImGui::SetKeyboardFocusHere();
     state.focus_requested = false;
@@ -198,12 +209,6 @@ bool show_binding_editor(CommandPaletteState& state, const configuration::Keymap
     ImGui::PushStyleColor(ImGuiCol_Text, look.accent);
     ImGui::TextWrapped("%s", tr("Press a shortcut or scroll. Enter modifiers such as Alt or Ctrl directly.").c_str());
     ImGui::PopStyleColor();
-    if (input != nullptr) {
-      if (const std::optional<configuration::Shortcut> shortcut = recorded_shortcut(input->events)) {
-        editor.text = configuration::format_shortcut(*shortcut);
-        state.recording = false;
-      }
-    }
   } else {
     ImGui::TextDisabled("%s", tr("Examples: Ctrl+K, Shift+[, Alt, Ctrl+Wheel. Separate bindings with commas.").c_str());
   }

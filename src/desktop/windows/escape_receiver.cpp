@@ -17,6 +17,7 @@ std::optional<EscapeWindow> escape_window(const App& app) {
     const char* id;
   };
   const Candidate candidates[] = {
+      {EscapeWindow::settings, app.settings_window.open, "###settings"},
       {EscapeWindow::run_command, dialogs.run_command.has_value(), "###run-command"},
       {EscapeWindow::palette, dialogs.palette.has_value(), "###command-palette"},
       {EscapeWindow::new_canvas, dialogs.new_canvas.has_value(), "###new-canvas"},

@@ -7,6 +7,7 @@
 #include "desktop/windows/palette/palette_window.h"
 #include "desktop/windows/replay/replay_window.h"
 #include "desktop/windows/run_command/run_command_window.h"
+#include "desktop/windows/settings/settings_window.h"
 
 namespace tavelu::desktop {
 
@@ -26,6 +27,7 @@ void take_replay_open_requests(App& app) {
 
 void show_frame_windows(App& app, std::optional<EscapeWindow> escape) {
   take_replay_open_requests(app);
+  run_settings_window(app, escape == EscapeWindow::settings);
   show_run_command_window(app, escape == EscapeWindow::run_command);
   show_replay_window(app);
   show_command_palette_window(app, escape == EscapeWindow::palette);

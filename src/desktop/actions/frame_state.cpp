@@ -54,6 +54,7 @@ void open_settings_window(App& app, std::uint8_t page) {
     }
   }
   app.actions.dialogs.palette.reset();
+  if (!app.settings_window.open) app.settings_window.focus_search = true;
   drafts.opened_by_call = true;
   if (page != keep_settings_page) {
     app.settings_window.page = page;

@@ -127,6 +127,11 @@ struct SettingsWindowState {
   std::string status;
   // Items the catalog showed in the last frame.
   std::uint64_t match_count = 0;
+  // The shortcut row being edited, its text, and whether the next key
+  // press or wheel turn replaces the text.
+  std::optional<std::uint64_t> editing_row;
+  std::string binding_draft;
+  bool recording = false;
 };
 
 inline constexpr std::uint8_t keyboard_shortcuts_page = 4;

@@ -65,11 +65,12 @@ void apply_palette_keys(CommandPaletteState& state, const PaletteKeys& keys, con
     outputs.edit = BindingEditRequest{selected_palette_row(state), BindingEditMode::record};
 }
 
-std::optional<configuration::Shortcut> recorded_shortcut(std::span<const ui::InputEvent> events) {
+std::optional<configuration::Shortcut> recorded_shortcut(std::span<const ui::InputEvent> events, RecordedKey which) {
   for (const ui::InputEvent& event : events) {
     if (const auto* key = std::get_if<ui::KeyEvent>(&event)) {
-      if (!key->pressed || key->logical == ui::Key::Escape || key->logical == ui::Key::Enter) continue;
-      const std::optional<std::uint16_t> code = ui::virtual_key_code(key->logical);
+      const ui::Key named = which == RecordedKey::physical_first && key->physical ? *key->physical : key->logical;
+      if (!key->pressed || named == ui::Key::Escape || named == ui::Key::Enter) continue;
+      const std::optional<std::uint16_t> code = ui::virtual_key_code(named);
       if (!code) continue;
       return configuration::Shortcut{*code, modifier_bits(key->modifiers)};
     }

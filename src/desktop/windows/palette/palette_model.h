@@ -57,8 +57,11 @@ void apply_palette_keys(CommandPaletteState& state, const PaletteKeys& keys, con
                         PaletteOutputs& outputs);
 
 // The first usable event: a press of a key that has a code (never Escape or
-// Enter) or a wheel turn, with its modifiers.
-std::optional<configuration::Shortcut> recorded_shortcut(std::span<const ui::InputEvent> events);
+// Enter) or a wheel turn, with its modifiers. The settings page names the
+// key at its place on the keyboard when the platform tells it.
+enum class RecordedKey : std::uint8_t { logical, physical_first };
+std::optional<configuration::Shortcut> recorded_shortcut(std::span<const ui::InputEvent> events,
+                                                         RecordedKey which = RecordedKey::logical);
 
 // The text Restore Defaults saves for a row: the table's default for a
 // built-in row, the catalog default for a plugin command's action.

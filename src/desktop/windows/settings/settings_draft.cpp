@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text_key.h"
 #include "configuration/movement_preferences.h"
 #include "configuration/new_canvas_preferences.h"
 #include "configuration/painting_preferences.h"
@@ -98,7 +99,7 @@ void set_ui_density(configuration::Appearance& a, bool compact) {
 
 std::optional<std::string> apply_draft_sections(configuration::Settings& working, const json::Value& draft,
                                                 const json::Value& built) {
-  const std::string invalid = "Invalid Setting Value";
+  const std::string invalid = tr_key("Invalid Setting Value");
   configuration::Settings next = working;
   const auto read = [&](const char* name) -> const json::Value& {
     static const json::Value null_value;

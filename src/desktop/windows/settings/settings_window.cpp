@@ -12,6 +12,7 @@
 #include "desktop/windows/settings/settings_catalog.h"
 #include "desktop/windows/settings/settings_draft.h"
 #include "desktop/windows/settings/settings_search.h"
+#include "desktop/windows/settings/settings_shortcuts.h"
 #include "i18n/tr.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/string_input.h"
@@ -159,6 +160,7 @@ std::uint64_t show_catalog(App& app, SettingsFrame& frame) {
     show_row(app, frame, row);
     ++shown;
   }
+  if (state.page == 0 || state.page == 4) shown += show_shortcut_rows(app, query);
   if (shown == 0) {
     ImGui::Dummy(ImVec2(0, 24));
     ImGui::TextUnformatted(tr("No matching settings. Try a setting ID or clear @modified."));
@@ -249,7 +251,7 @@ void save_settings_window(App& app) {
   SettingsWindowState& state = app.settings_window;
   SettingsDrafts& drafts = app.actions.settings;
   if (std::optional<std::string> failure = save_settings(app)) {
-    state.status = "Save failed: " + *failure;
+    state.status = i18n::format_text(tr_key("Save failed: {}"), {*failure});
     return;
   }
   drafts.draft = app.settings;
@@ -278,6 +280,8 @@ void close_settings_window(App& app) {
   app.settings_window.open = false;
   app.settings_window.json_mode = false;
   app.settings_window.status.clear();
+  app.settings_window.editing_row.reset();
+  app.settings_window.recording = false;
 }
 
 void run_settings_window(App& app, bool escape) {

@@ -132,6 +132,9 @@ struct SettingsWindowState {
   std::optional<std::uint64_t> editing_row;
   std::string binding_draft;
   bool recording = false;
+  // The plugin registry's report, read once while the window is open (the
+  // registry changes only at the next start).
+  std::optional<json::Value> plugin_report;
 };
 
 inline constexpr std::uint8_t keyboard_shortcuts_page = 4;

@@ -11,6 +11,7 @@
 #include "desktop/windows/settings/setting_editor.h"
 #include "desktop/windows/settings/settings_catalog.h"
 #include "desktop/windows/settings/settings_draft.h"
+#include "desktop/windows/settings/settings_plugins.h"
 #include "desktop/windows/settings/settings_search.h"
 #include "desktop/windows/settings/settings_shortcuts.h"
 #include "i18n/tr.h"
@@ -161,6 +162,7 @@ std::uint64_t show_catalog(App& app, SettingsFrame& frame) {
     ++shown;
   }
   if (state.page == 0 || state.page == 4) shown += show_shortcut_rows(app, query);
+  if (state.page == 0 || state.page == 5) shown += show_plugin_rows(app, query);
   if (shown == 0) {
     ImGui::Dummy(ImVec2(0, 24));
     ImGui::TextUnformatted(tr("No matching settings. Try a setting ID or clear @modified."));
@@ -281,6 +283,7 @@ void close_settings_window(App& app) {
   app.settings_window.json_mode = false;
   app.settings_window.status.clear();
   app.settings_window.editing_row.reset();
+  app.settings_window.plugin_report.reset();
   app.settings_window.recording = false;
 }
 

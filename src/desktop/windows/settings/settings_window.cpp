@@ -210,7 +210,9 @@ void show_contents(App& app, SettingsFrame& frame) {
   show_path_row(app);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  const float body = std::max(ImGui::GetContentRegionAvail().y - 108, 120.0f);
+  // Room below the body for the separator, the footer and a status line.
+  const float below = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetStyle().ItemSpacing.y * 2;
+  const float body = std::max(ImGui::GetContentRegionAvail().y - below, 120.0f);
   if (state.json_mode) {
     show_json_editor(app, body);
   } else if (ImGui::GetContentRegionAvail().x < 640) {

@@ -120,7 +120,7 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   EXPECT_GT(bright, dark + 80) << "the light theme did not show";
 
   // "Close" at the right of the footer takes the opening theme back.
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(left + 917), std::to_string(top + 664), "sleep", "0.2",
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(left + 917), std::to_string(top + height - 50), "sleep", "0.2",
                                 "click", "1"}).ok());
   std::this_thread::sleep_for(800ms);
   auto closed = session->screenshot();

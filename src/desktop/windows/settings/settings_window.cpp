@@ -8,7 +8,9 @@
 #include "common/json/indented_writer.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
+#include "desktop/commands/dock_commands.h"
 #include "desktop/windows/settings/setting_editor.h"
+#include "desktop/windows/settings/settings_blocks.h"
 #include "desktop/windows/settings/settings_catalog.h"
 #include "desktop/windows/settings/settings_draft.h"
 #include "desktop/windows/settings/settings_plugins.h"
@@ -30,6 +32,7 @@ struct SettingsFrame {
   json::Value draft;
   json::Value defaults;
   SettingsRequests requests;
+  bool reset_layout = false;
 };
 
 bool page_shows(std::uint8_t page, std::uint8_t section) { return page == 0 || page == section; }
@@ -161,6 +164,8 @@ std::uint64_t show_catalog(App& app, SettingsFrame& frame) {
     show_row(app, frame, row);
     ++shown;
   }
+  if (state.page == 0 || state.page == 3) shown += show_canvas_presets_block(app, frame.draft, frame.defaults, query);
+  if (state.page == 0 || state.page == 2) shown += show_panel_layout_block(query, frame.reset_layout);
   if (state.page == 0 || state.page == 4) shown += show_shortcut_rows(app, query);
   if (state.page == 0 || state.page == 5) shown += show_plugin_rows(app, query);
   if (shown == 0) {
@@ -330,6 +335,7 @@ void run_settings_window(App& app, bool escape) {
   } else if (frame.requests.save) {
     save_settings_window(app);
   }
+  if (frame.reset_layout) reset_dock_layout_to_screen(app);
   if (!open || frame.requests.close || escape) close_settings_window(app);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "configuration/new_canvas_preferences.h"
+#include "desktop/windows/settings/settings_blocks.h"
 #include "desktop/windows/settings/settings_plugins.h"
 #include "desktop/windows/settings/settings_search.h"
 
@@ -46,6 +48,16 @@ TEST(SettingsPlugins, SearchTextAndRestart) {
   EXPECT_FALSE(plugin_restart_required("canvas", canvas, canvas));
   EXPECT_TRUE(plugin_restart_required("canvas", none, canvas));
   EXPECT_FALSE(plugin_restart_required("canvas", none, none));
+}
+
+TEST(SettingsBlocks, TheirSearchTexts) {
+  const configuration::NewCanvasPreferences presets = configuration::default_canvas_presets();
+  const std::string text = canvas_presets_search_text(presets);
+  for (const char* query : {"new_canvas.presets", "new_canvas.default_preset", "illustration", "Presets"})
+    EXPECT_TRUE(settings_query_matches(query, text, false)) << query;
+  EXPECT_FALSE(settings_query_matches("@modified", text, false));
+  EXPECT_TRUE(settings_query_matches("布局", panel_layout_search_text, false));
+  EXPECT_FALSE(settings_query_matches("@modified", panel_layout_search_text, false));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "desktop/actions/canvas_contact.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/keymap_shortcut_reader.h"
@@ -269,6 +270,8 @@ void show_command_palette_window(App& app, bool escape) {
   const configuration::Keymap& keymap = app.settings.keybindings;
   const PaletteLook look = palette_look(app);
   const ui::FrameInput* input = app.frame.input;
+  // Titles and groups are searched in the catalogs now installed.
+  if (app.frame.language_changed) build_command_list(state, keymap);
 
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float width = std::max(1.0f, std::min(viewport->WorkSize.x - 96, 760.0f));
@@ -328,7 +331,11 @@ void show_command_palette_window(App& app, bool escape) {
       return;
     }
   }
-  if (state.listing_mode && !was_listing) app.actions.brush_resync_pending = true;
+  // The shortcuts view lets go of the canvas: a contact under way ends.
+  if (state.listing_mode && !was_listing) {
+    app.actions.brush_resync_pending = true;
+    end_canvas_contact(app);
+  }
   app.actions.dialogs.palette = std::move(slot);
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string>
 
+#include "application/session/painting_session.h"
+#include "application/startup/session_runtime.h"
 #include "common/json/indented_writer.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
@@ -262,6 +264,12 @@ void save_settings_window(App& app) {
   if (std::optional<std::string> failure = save_settings(app)) {
     state.status = i18n::format_text(tr_key("Save failed: {}"), {*failure});
     return;
+  }
+  // The reload the save asks for finds these preferences already in the
+  // settings and leaves the brush alone, so saved ones reach it here.
+  if (!drafts.draft || !(drafts.draft->painting == app.settings.painting)) {
+    application::apply_painting_preferences(app.session().parameters, app.settings.painting);
+    sync_brush_mirror(app);
   }
   drafts.draft = app.settings;
   auto text = configuration::settings_to_json_text(app.settings);

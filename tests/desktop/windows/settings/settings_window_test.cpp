@@ -60,6 +60,21 @@ TEST(SettingsWindow, CloseBringsTheOpeningThemeBackAndSaveKeepsTheSavedOne) {
   EXPECT_NE(file_text(h.app.settings.path).find("\"warm\""), std::string::npos);
 }
 
+TEST(SettingsWindow, SavedPaintingPreferencesReachTheBrush) {
+  SettingsHarness h("settings-painting");
+  const float before = h.app.session().parameters.flow;
+  h.app.settings.painting.fields.flow = 0.25f;
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.session().parameters.flow, before) << "not before Save";
+  save_settings_window(h.app);
+  ASSERT_EQ(h.app.settings_window.status, "Saved to settings.json");
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.session().parameters.flow, 0.25f);
+  close_settings_window(h.app);
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.settings.painting.fields.flow, 0.25f);
+}
+
 TEST(SettingsWindow, AnUnknownRootMemberSurvivesValidateAndSave) {
   SettingsHarness h("settings-json");
   h.app.settings_window.json_mode = true;

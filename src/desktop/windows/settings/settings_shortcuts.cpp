@@ -50,7 +50,7 @@ void apply_text(App& app, std::size_t row, std::string_view text, bool from_edit
   }
 }
 
-void show_editor(App& app, std::size_t row) {
+void show_editor(App& app) {
   SettingsWindowState& state = app.settings_window;
   if (state.recording && app.frame.input != nullptr) {
     if (auto shortcut = recorded_shortcut(app.frame.input->events, RecordedKey::physical_first)) {
@@ -64,7 +64,7 @@ void show_editor(App& app, std::size_t row) {
     ImGui::SameLine();
     ImGui::TextUnformatted(tr("Press a Shortcut or Scroll…"));
   }
-  if (ImGui::Button(tr("Apply Binding"))) apply_text(app, row, state.binding_draft, true);
+  if (ImGui::Button(tr("Apply Binding"))) apply_binding_draft(app);
   ImGui::SameLine();
   if (ImGui::Button(tr("Cancel"))) {
     state.editing_row.reset();
@@ -128,6 +128,13 @@ Result<configuration::Keymap, std::string> keymap_with_binding(const configurati
   return configuration::rebind_command(keymap, row, std::move(shortcuts));
 }
 
+void apply_binding_draft(App& app) {
+  const SettingsWindowState& state = app.settings_window;
+  if (!state.editing_row) return;
+  const std::string draft = state.binding_draft;
+  apply_text(app, static_cast<std::size_t>(*state.editing_row), draft, true);
+}
+
 std::uint64_t show_shortcut_rows(App& app, std::string_view query) {
   std::uint64_t shown = 0;
   const std::size_t count = keymap_row_count(app.settings.keybindings);
@@ -142,7 +149,7 @@ std::uint64_t show_shortcut_rows(App& app, std::string_view query) {
     ImGui::TextDisabled("%s", path.c_str());
     if (ui::widget_style().monospace) ImGui::PopFont();
     if (app.settings_window.editing_row == row)
-      show_editor(app, row);
+      show_editor(app);
     else
       show_actions(app, row, configuration::format_command_shortcuts(keymap.bindings, row), modified);
     ImGui::Separator();

@@ -23,6 +23,10 @@ bool shortcut_row_modified(const configuration::Keymap& keymap, std::size_t row)
 Result<configuration::Keymap, std::string> keymap_with_binding(const configuration::Keymap& keymap, std::size_t row,
                                                                std::string_view text);
 
+// "Apply Binding": the edited row takes the draft in the live keymap and
+// leaves editing, or the refusal goes to the status line.
+void apply_binding_draft(App& app);
+
 // Draws the rows the query keeps; the number shown.
 std::uint64_t show_shortcut_rows(App& app, std::string_view query);
 

@@ -9,7 +9,9 @@
 
 #include "../../app/app_fixture.h"
 #include "desktop/actions/frame_state.h"
+#include "configuration/command_table.h"
 #include "desktop/windows/settings/settings_draft.h"
+#include "desktop/windows/settings/settings_shortcuts.h"
 #include "desktop/windows/settings/settings_window.h"
 
 namespace tavelu::desktop {
@@ -73,6 +75,26 @@ TEST(SettingsWindow, SavedPaintingPreferencesReachTheBrush) {
   close_settings_window(h.app);
   h.harness.frames(2);
   EXPECT_EQ(h.app.settings.painting.fields.flow, 0.25f);
+}
+
+TEST(SettingsWindow, ApplyBindingPreviewsAndCloseTakesItBack) {
+  SettingsHarness h("settings-binding");
+  const std::size_t redo = configuration::builtin_command_index("edit.redo").value();
+  const configuration::Keymap opening = h.app.settings.keybindings;
+  SettingsWindowState& state = h.app.settings_window;
+  state.editing_row = redo;
+  state.binding_draft = "Ctrl+Z";
+  apply_binding_draft(h.app);
+  EXPECT_NE(state.status.find(" Conflicts between "), std::string::npos) << state.status;
+  EXPECT_EQ(state.editing_row, std::optional<std::uint64_t>(redo));
+  EXPECT_EQ(h.app.settings.keybindings, opening);
+  state.binding_draft = "Ctrl+Alt+Shift+F9";
+  apply_binding_draft(h.app);
+  EXPECT_EQ(state.status, "Binding Previewed; Save Settings to Keep It");
+  EXPECT_FALSE(state.editing_row.has_value());
+  EXPECT_EQ(configuration::format_command_shortcuts(h.app.settings.keybindings.bindings, redo), "Ctrl+Alt+Shift+F9");
+  close_settings_window(h.app);
+  EXPECT_EQ(h.app.settings.keybindings, opening);
 }
 
 TEST(SettingsWindow, AnUnknownRootMemberSurvivesValidateAndSave) {

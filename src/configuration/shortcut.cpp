@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "common/text_key.h"
 #include "common/unicode_text.h"
 #include "common/utf8.h"
 
@@ -152,7 +153,7 @@ Result<Shortcut, std::string> parse_shortcut(std::string_view text) {
     start = plus + 1;
   }
   if (shortcut.key_code == 115 && shortcut.modifiers == kAlt)
-    return fail(std::string("Alt+F4 Is Reserved by Windows"));
+    return fail(std::string(tr_key("Alt+F4 Is Reserved by the Window Manager")));
   return shortcut;
 }
 

@@ -253,7 +253,7 @@ TEST(SettingsFaults, Keybindings) {
       {"bad shortcut text", with("keybindings", R"({"file.save":"Ctrl+Foo"})"), "Unknown Key: Foo"},
       {"one string is one shortcut", with("keybindings", R"({"file.save":"Ctrl+S, Ctrl+Shift+S"})"),
        "Unknown Key: S, Ctrl"},
-      {"Alt+F4", with("keybindings", R"({"file.save":"Alt+F4"})"), "Alt+F4 Is Reserved by Windows"},
+      {"Alt+F4", with("keybindings", R"({"file.save":"Alt+F4"})"), "Alt+F4 Is Reserved by the Window Manager"},
       {"binding taken by another command", with("keybindings", R"({"file.open":"Ctrl+S"})"),
        "Ctrl+S Conflicts between Open Artwork and Save Project"},
       {"duplicate binding in one command", with("keybindings", R"({"tool.brush":["B","b"]})"),

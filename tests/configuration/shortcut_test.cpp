@@ -69,7 +69,7 @@ TEST(Shortcut, RefusesWithTheFirstBadPiece) {
       {"Num10", "Numpad Keys Range from Num0 to Num9"},
       {"Num", "Unknown Key: Num"},
       {"Numx", "Unknown Key: Numx"},
-      {"Alt+F4", "Alt+F4 Is Reserved by Windows"},
+      {"Alt+F4", "Alt+F4 Is Reserved by the Window Manager"},
       {";", "Unknown Key: ;"},
       {"\\", "Unknown Key: \\"},
       {"`", "Unknown Key: `"},

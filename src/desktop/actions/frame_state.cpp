@@ -54,6 +54,7 @@ void open_settings_window(App& app, std::uint8_t page) {
     }
   }
   app.actions.dialogs.palette.reset();
+  if (!app.settings_window.open) app.settings_window.focus_search = true;
   drafts.opened_by_call = true;
   if (page != keep_settings_page) {
     app.settings_window.page = page;
@@ -97,7 +98,7 @@ std::optional<std::string> set_command_shortcuts(App& app, std::size_t row, std:
     return failure;
   }
   if (app.actions.dialogs.palette) {
-    app.actions.dialogs.palette->edited_row.reset();
+    app.actions.dialogs.palette->editor.reset();
     app.actions.dialogs.palette->recording = false;
   }
   return std::nullopt;

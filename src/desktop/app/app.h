@@ -121,6 +121,22 @@ struct SettingsWindowState {
   bool open = false;
   // 0 "All Settings" ... 4 "Keyboard Shortcuts", 5 "Plugins".
   std::uint8_t page = 0;
+  // The body shows the settings.json text instead of the catalog.
+  bool json_mode = false;
+  // Once: the search box takes the keyboard focus.
+  bool focus_search = false;
+  // English, translated when shown; empty shows no status line.
+  std::string status;
+  // Items the catalog showed in the last frame.
+  std::uint64_t match_count = 0;
+  // The shortcut row being edited, its text, and whether the next key
+  // press or wheel turn replaces the text.
+  std::optional<std::uint64_t> editing_row;
+  std::string binding_draft;
+  bool recording = false;
+  // The plugin registry's report, read once while the window is open (the
+  // registry changes only at the next start).
+  std::optional<json::Value> plugin_report;
 };
 
 inline constexpr std::uint8_t keyboard_shortcuts_page = 4;

@@ -95,6 +95,7 @@ void reset_bindings(App& app) {
 void cancel_everything(App& app) {
   OpenDialogs& dialogs = app.actions.dialogs;
   dialogs.palette.reset();
+  dialogs.run_command.reset();
   if (dialogs.draft) {
     drop_draft_window_state(dialogs.draft);
     dialogs.draft.reset();
@@ -176,14 +177,13 @@ void theme(App& app, const char* name) { app.settings.ui.theme = name; }
 void perform_ui_command(App& app, std::uint32_t id) {
   if (start_plugin_command(app, id)) return;
   if (requeue_table_command(app, id)) return;
-  const float screen_width = ImGui::GetCurrentContext() != nullptr ? ImGui::GetIO().DisplaySize.x : 0.0f;
   switch (id) {
     case 10110: return show_panel(app, PanelKind::color);
     case 10111: return show_panel(app, PanelKind::brush);
     case 10130: return show_panel(app, PanelKind::nodes);
     case 10120: app.commands.queued.emplace_back(named_command(CommandVariant::toggle_panels)); return;
     case 10121:
-    case 67: return reset_dock_layout(app, screen_width - 48 - 3 * app.settings.ui.outer_padding);
+    case 67: return reset_dock_layout_to_screen(app);
     case 10122: return group_panel_tabs(app, PanelKind::brush, PanelKind::color);
     case 10123: return group_panel_tabs(app, PanelKind::layers, PanelKind::navigator);
     case 10131:

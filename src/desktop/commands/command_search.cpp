@@ -57,14 +57,7 @@ bool characters_in_order(std::string_view term, std::string_view text) {
   return true;
 }
 
-struct RowFacts {
-  std::string_view id;
-  std::string_view title;
-  std::string_view category;
-  std::string_view keywords;
-  std::string_view plugin;
-  bool gesture = false;
-};
+}  // namespace
 
 RowFacts row_facts(const configuration::Keymap& keymap, std::size_t row) {
   const auto table = configuration::command_table();
@@ -77,8 +70,6 @@ RowFacts row_facts(const configuration::Keymap& keymap, std::size_t row) {
   return RowFacts{command.id, command.title, configuration::kPluginCommandCategory, command.action,
                   command.plugin ? std::string_view(*command.plugin) : std::string_view(), false};
 }
-
-}  // namespace
 
 std::size_t keymap_row_count(const configuration::Keymap& keymap) {
   return std::min(keymap.bindings.size(), configuration::kBuiltinCommandCount + keymap.plugin_commands.size());
@@ -139,7 +130,7 @@ void build_command_list(CommandPaletteState& state, const configuration::Keymap&
   std::vector<CommandSearchTexts> rows;
   rows.reserve(count);
   for (std::size_t row = 0; row < count; ++row) rows.push_back(command_search_texts(keymap, row));
-  state.ranked_rows = rank_command_rows(state.query_text, rows, state.include_gestures);
+  state.ranked_rows = rank_command_rows(state.query_text, rows, state.listing_mode);
   state.selected_index = state.ranked_rows.empty() ? 0 : std::min(state.selected_index, state.ranked_rows.size() - 1);
 }
 

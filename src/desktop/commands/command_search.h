@@ -28,6 +28,19 @@ struct CommandSearchTexts {
   bool gesture = false;
 };
 
+// What a keymap row is named and found by (views into the table or the
+// keymap); plugin is empty for built-in rows.
+struct RowFacts {
+  std::string_view id;
+  std::string_view title;
+  std::string_view category;
+  std::string_view keywords;
+  std::string_view plugin;
+  // A hold or wheel row.
+  bool gesture = false;
+};
+RowFacts row_facts(const configuration::Keymap& keymap, std::size_t row);
+
 // The keymap's rows in order: the built-in table, then the catalog commands.
 std::size_t keymap_row_count(const configuration::Keymap& keymap);
 CommandSearchTexts command_search_texts(const configuration::Keymap& keymap, std::size_t row);

@@ -61,6 +61,11 @@ void reset_dock_layout(App& app, float width) {
   commit_layout(app, std::move(layout));
 }
 
+void reset_dock_layout_to_screen(App& app) {
+  const float screen_width = ImGui::GetCurrentContext() != nullptr ? ImGui::GetIO().DisplaySize.x : 0.0f;
+  reset_dock_layout(app, screen_width - 48 - 3 * app.settings.ui.outer_padding);
+}
+
 void mirror_dock_tree(std::vector<DockNode>& nodes) {
   std::vector<DockNode> mirrored(nodes.size());
   copy_mirrored(nodes, 0, mirrored, 0);

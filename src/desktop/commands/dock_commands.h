@@ -18,6 +18,8 @@ void toggle_panel(App& app, PanelKind kind);
 // The saved Toggle Panels layout forgotten, the default layout for the side
 // width with the plugin panels.
 void reset_dock_layout(App& app, float width);
+// The same for the width the screen gives the dock area now.
+void reset_dock_layout_to_screen(App& app);
 // Left and right exchanged: horizontal splits swap their children and take
 // 1 - f; vertical splits and leaves stay.
 void mirror_dock_tree(std::vector<DockNode>& nodes);

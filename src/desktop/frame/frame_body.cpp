@@ -277,8 +277,10 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   }
   if (ImGui::GetCurrentContext() != nullptr) {
     draw_window(app, window, frame);
-    show_frame_windows(app);
-    run_canvas_dialog_windows(app);
+    // One receiver for the frame's Escape, found before any window closes.
+    const std::optional<EscapeWindow> escape = escape_window(app);
+    show_frame_windows(app, escape);
+    run_canvas_dialog_windows(app, escape);
     run_free_transform_window(app);
     run_liquify_window(app);
   }

@@ -15,6 +15,7 @@
 #include "desktop/transform/transform_handles.h"
 #include "desktop/windows/canvas_dialogs/preview_display_image.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
+#include "desktop/windows/run_command/run_command_state.h"
 #include "engine/liquify/liquify_draft.h"
 #include "engine/transform/owner_scope.h"
 #include "engine/transform/transform_parameters.h"
@@ -121,19 +122,28 @@ struct DraftWindowState {
   std::uint8_t access = 3;
 };
 
+// The binding being edited under the palette's shortcut list.
+struct BindingEditorState {
+  std::size_t row = 0;
+  std::string text;
+};
+
 struct CommandPaletteState {
-  // Tab toggles it; off, the palette holds the canvas.
+  // The Keyboard Shortcuts mode: hold and wheel rows are listed too and
+  // Enter edits a row's binding. Off, the palette holds the canvas.
   bool listing_mode = false;
-  std::optional<std::size_t> edited_row;
+  // Present while the binding editor is open.
+  std::optional<BindingEditorState> editor;
+  // The next key press or wheel turn replaces the editor's text.
   bool recording = false;
   std::string query_text;
   // Keymap row indexes, best first.
   std::vector<std::size_t> ranked_rows;
   std::size_t selected_index = 0;
-  // The shortcut editor's view: hold and wheel rows are listed too.
-  bool include_gestures = false;
+  // English, translated when drawn; empty shows nothing.
   std::string status;
-  // Once: the query field takes the keyboard focus.
+  // Once: a text field takes the keyboard focus (the editor's while it is
+  // open, else the query's).
   bool focus_requested = false;
 };
 
@@ -153,6 +163,7 @@ struct OpenDialogs {
   std::optional<FreeTransformState> free_transform;
   std::optional<DraftWindowState> draft;
   std::optional<CommandPaletteState> palette;
+  std::optional<RunCommandState> run_command;
   ReplayWindowFlags replay;
 };
 

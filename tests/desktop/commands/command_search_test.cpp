@@ -18,7 +18,7 @@ namespace {
 std::vector<std::size_t> ranked(std::string_view query, bool gestures = false) {
   CommandPaletteState state;
   state.query_text = std::string(query);
-  state.include_gestures = gestures;
+  state.listing_mode = gestures;
   state.selected_index = 1000;
   build_command_list(state, configuration::default_keymap());
   if (state.ranked_rows.empty())

@@ -4,9 +4,11 @@
 
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
-#include "desktop/commands/command_palette_window.h"
 #include "desktop/windows/merge_review/merge_review.h"
+#include "desktop/windows/palette/palette_window.h"
 #include "desktop/windows/replay/replay_window.h"
+#include "desktop/windows/run_command/run_command_window.h"
+#include "desktop/windows/settings/settings_window.h"
 
 namespace tavelu::desktop {
 
@@ -24,14 +26,13 @@ void take_replay_open_requests(App& app) {
   }
 }
 
-void show_run_command_window(App&) {}
-
-void show_frame_windows(App& app) {
+void show_frame_windows(App& app, std::optional<EscapeWindow> escape) {
   take_replay_open_requests(app);
-  show_run_command_window(app);
+  run_settings_window(app, escape == EscapeWindow::settings);
+  show_run_command_window(app, escape == EscapeWindow::run_command);
   show_replay_window(app);
   run_merge_review_window(app);
-  show_command_palette_window(app);
+  show_command_palette_window(app, escape == EscapeWindow::palette);
 }
 
 }  // namespace tavelu::desktop

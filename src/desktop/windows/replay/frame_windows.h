@@ -1,8 +1,11 @@
 #pragma once
-// The three floating windows the frame body runs after the action window
-// slot's colour drafts, in this order: the Run Command form, the
-// Time-lapse Replay window and the command palette. The form's contents
-// come later; until then the stand-in below draws nothing.
+// The floating windows the frame body runs, in this order: the settings
+// window, the Run Command form, the Time-lapse Replay window and the
+// command palette.
+
+#include <optional>
+
+#include "desktop/windows/escape_receiver.h"
 
 namespace tavelu::desktop {
 
@@ -12,10 +15,8 @@ struct App;
 // newest event with playback stopped; other requests stay queued.
 void take_replay_open_requests(App& app);
 
-// Stand-in for the Run Command form.
-void show_run_command_window(App& app);
-
-// Run Command, then the replay window, then the palette.
-void show_frame_windows(App& app);
+// Settings, Run Command, the replay window, then the palette; `escape` names the
+// window this frame's Escape press belongs to.
+void show_frame_windows(App& app, std::optional<EscapeWindow> escape);
 
 }  // namespace tavelu::desktop

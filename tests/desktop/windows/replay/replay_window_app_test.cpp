@@ -54,7 +54,7 @@ TEST(ReplayWindowApp, TheOpenRequestShowsTheNewestEventsPreview) {
   const std::uint64_t events = live_events(app);
   ASSERT_GT(events, 1u);
   ASSERT_TRUE(application::execute_action(app.session(), Action{"replay.open", json::Value::object(), {}}, false).ok());
-  harness.ui.frame([&](const ui::FrameInput&) { show_frame_windows(app); });
+  harness.ui.frame([&](const ui::FrameInput&) { show_frame_windows(app, std::nullopt); });
   EXPECT_TRUE(app.replay_window.open);
   EXPECT_EQ(app.session().ui_effects.size(), 0u) << "the request is taken once";
   EXPECT_EQ(app.replay_window.event_index, events - 1);

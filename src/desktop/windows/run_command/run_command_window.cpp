@@ -1,0 +1,82 @@
+#include "desktop/windows/run_command/run_command_window.h"
+
+#include <imgui.h>
+
+#include <string>
+#include <utility>
+
+#include "application/session/executor.h"
+#include "application/session/painting_session.h"
+#include "common/action_error.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/frame/frame_seams.h"
+#include "desktop/windows/run_command/run_command_form.h"
+#include "i18n/labels.h"
+
+namespace tavelu::desktop {
+
+void open_action_form_window(App& app, ActionFormRequest request) {
+  RunCommandState state;
+  state.action = std::move(request.action);
+  state.title = state.action;
+  state.schema = std::move(request.schema);
+  state.arguments = std::move(request.arguments);
+  const application::SessionRegistry* registry = app.session().registry;
+  if (registry != nullptr) {
+    if (const plugins::ActionDefinition* definition = registry->find_action(state.action)) {
+      if (!definition->title.empty()) state.title = definition->title;
+      if (definition->pixel_access) state.access = static_cast<std::uint8_t>(*definition->pixel_access);
+    }
+    registry->visit_actions([&](const plugins::ActionDefinition& definition, std::optional<std::string_view> owner) {
+      if (definition.id == state.action && owner) state.plugin = std::string(*owner);
+    });
+  }
+  state.captured_revision = app.session().revision;
+  app.actions.dialogs.run_command = std::move(state);
+}
+
+void run_open_command(App& app) {
+  std::optional<RunCommandState>& slot = app.actions.dialogs.run_command;
+  if (!slot) return;
+  RunCommandState& state = *slot;
+  Action action{state.action, state.arguments, std::nullopt};
+  if (run_command_pins_revision(state.access)) action.expected_revision = state.captured_revision;
+  const GestureKey before = gesture_key(app);
+  auto outcome = application::execute_action(app.session(), std::move(action), true);
+  reset_canvas_gestures_on_change(app, before);
+  refresh_ui_after_action(app);
+  // The refresh may not close the window, but check the slot again anyway.
+  if (!app.actions.dialogs.run_command) return;
+  RunCommandState& after = *app.actions.dialogs.run_command;
+  if (outcome.ok()) {
+    after.status = run_command_result_text(*outcome);
+    after.captured_revision = app.session().revision;
+  } else {
+    after.status = action_error_text(outcome.error());
+  }
+}
+
+void show_run_command_window(App& app, bool escape) {
+  if (!app.actions.dialogs.run_command || ImGui::GetCurrentContext() == nullptr) return;
+  if (escape) {
+    app.actions.dialogs.run_command.reset();
+    return;
+  }
+  RunCommandState& state = *app.actions.dialogs.run_command;
+  std::string title = i18n::translate_plugin_label(state.plugin.value_or(std::string()), state.title).text;
+  title += "###run-command";
+  ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Appearing);
+  bool open = true;
+  RunCommandOutputs outputs;
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+    outputs = show_run_command_form(state, app.session().revision);
+  ImGui::End();
+  if (!open) {
+    app.actions.dialogs.run_command.reset();
+    return;
+  }
+  if (outputs.run) run_open_command(app);
+}
+
+}  // namespace tavelu::desktop

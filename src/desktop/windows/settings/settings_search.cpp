@@ -1,0 +1,74 @@
+#include "desktop/windows/settings/settings_search.h"
+
+#include <unicode/uchar.h>
+
+#include "application/layers/layer_query.h"
+#include "common/unicode_text.h"
+#include "i18n/labels.h"
+
+namespace tavelu::desktop {
+
+std::vector<std::string_view> split_unicode_white_space(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::uint32_t code_point = 0;
+    const std::size_t length = decode_utf8_at(text, at, code_point);
+    if (u_isUWhiteSpace(static_cast<UChar32>(code_point))) {
+      if (at > start) words.push_back(text.substr(start, at - start));
+      start = at + length;
+    }
+    at += length;
+  }
+  if (text.size() > start) words.push_back(text.substr(start));
+  return words;
+}
+
+bool settings_query_matches(std::string_view query, std::string_view search_text, bool modified) {
+  const std::string lowered_query = application::lower_case(query);
+  const std::string lowered_text = application::lower_case(search_text);
+  for (std::string_view word : split_unicode_white_space(lowered_query)) {
+    if (word == modified_token) {
+      if (!modified) return false;
+    } else if (lowered_text.find(word) == std::string::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string setting_search_text(const SettingEntry& entry) {
+  std::string text(entry.id);
+  text += ' ';
+  text += i18n::build_search_text(entry.title);
+  text += ' ';
+  text += i18n::build_search_text(entry.description);
+  text += ' ';
+  text += entry.keywords;
+  text += ' ';
+  text += settings_page_titles()[entry.section];
+  return text;
+}
+
+bool modified_only_ticked(std::string_view query) {
+  for (std::string_view word : split_unicode_white_space(query))
+    if (word == modified_token) return true;
+  return false;
+}
+
+std::string query_with_modified_only(std::string_view query, bool ticked) {
+  std::string rebuilt;
+  for (std::string_view word : split_unicode_white_space(query)) {
+    if (word == modified_token) continue;
+    if (!rebuilt.empty()) rebuilt += ' ';
+    rebuilt += word;
+  }
+  if (ticked) {
+    rebuilt += ' ';
+    rebuilt += modified_token;
+  }
+  return rebuilt;
+}
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,350 @@
+#include "desktop/windows/settings/settings_window.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+
+#include "application/session/painting_session.h"
+#include "application/startup/session_runtime.h"
+#include "common/json/indented_writer.h"
+#include "desktop/actions/frame_state.h"
+#include "desktop/app/app.h"
+#include "desktop/commands/dock_commands.h"
+#include "desktop/windows/settings/setting_editor.h"
+#include "desktop/windows/settings/settings_blocks.h"
+#include "desktop/windows/settings/settings_catalog.h"
+#include "desktop/windows/settings/settings_draft.h"
+#include "desktop/windows/settings/settings_plugins.h"
+#include "desktop/windows/settings/settings_search.h"
+#include "desktop/windows/settings/settings_shortcuts.h"
+#include "i18n/tr.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets/string_input.h"
+#include "ui/widgets/widget_style.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+using i18n::tr;
+
+// What one frame of the window works on.
+struct SettingsFrame {
+  json::Value draft;
+  json::Value defaults;
+  SettingsRequests requests;
+  bool reset_layout = false;
+};
+
+bool page_shows(std::uint8_t page, std::uint8_t section) { return page == 0 || page == section; }
+
+std::string editor_text(const configuration::Settings& settings, std::string& error) {
+  auto text = configuration::settings_to_json_text(settings);
+  if (text.ok()) return std::move(text).value();
+  std::string message;
+  const std::optional<json::Value> tree = settings_tree(settings, message);
+  if (!tree) {
+    error = message;
+    return {};
+  }
+  std::string written;
+  if (auto ok = json::write_indented(*tree, written); !ok.ok()) {
+    error = ok.error().message();
+    return {};
+  }
+  return written + "\n";
+}
+
+void show_search_bar(App& app) {
+  SettingsWindowState& state = app.settings_window;
+  SettingsDrafts& drafts = app.actions.settings;
+  if (state.focus_search) {
+    ImGui::SetKeyboardFocusHere();
+    state.focus_search = false;
+  }
+  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 185, 120.0f));
+  if (ui::input_text_with_hint("##settings-search", tr("Search settings: spacing, pressure, Ctrl+S, @modified…"),
+                               drafts.search)) {
+    state.page = 0;
+    state.json_mode = false;
+  }
+  ImGui::SameLine();
+  if (ImGui::Selectable(tr("Settings"), !state.json_mode, 0, ImVec2(ImGui::CalcTextSize(tr("Settings")).x, 0)))
+    state.json_mode = false;
+  ImGui::SameLine();
+  if (ImGui::Selectable(tr("{} JSON"), state.json_mode, 0, ImVec2(ImGui::CalcTextSize(tr("{} JSON")).x, 0)) &&
+      !state.json_mode) {
+    std::string error;
+    std::string text = editor_text(app.settings, error);
+    if (error.empty())
+      drafts.text = std::move(text);
+    else
+      state.status = error;
+    state.json_mode = true;
+  }
+}
+
+void show_path_row(App& app) {
+  SettingsDrafts& drafts = app.actions.settings;
+  const std::string path = app.settings.path.string();
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextDisabled("%s", path.c_str());
+  ImGui::SameLine();
+  if (ImGui::SmallButton(tr("Copy Path"))) ImGui::SetClipboardText(path.c_str());
+  ImGui::SameLine();
+  bool ticked = modified_only_ticked(drafts.search);
+  if (ImGui::Checkbox(tr("Modified Only"), &ticked)) drafts.search = query_with_modified_only(drafts.search, ticked);
+}
+
+void show_page_list(SettingsWindowState& state) {
+  const auto titles = settings_page_titles();
+  for (std::size_t page = 0; page < titles.size(); ++page) {
+    if (ImGui::Selectable(tr(titles[page]), state.page == page)) state.page = static_cast<std::uint8_t>(page);
+  }
+}
+
+void show_ui_density(App& app, SettingsFrame& frame) {
+  ImGui::AlignTextToFramePadding();
+  ImGui::TextUnformatted(tr("UI Density"));
+  ImGui::SameLine();
+  std::optional<bool> compact;
+  if (ImGui::Button(tr("Compact"))) compact = true;
+  ImGui::SameLine();
+  if (ImGui::Button(tr("Comfortable"))) compact = false;
+  if (compact) {
+    configuration::Appearance look = app.settings.ui;
+    set_ui_density(look, *compact);
+    frame.draft["ui"] = configuration::appearance_to_value(look);
+  }
+  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Separator();
+}
+
+void show_row(App& app, SettingsFrame& frame, const SettingEntry& row) {
+  const json::Value shown = value_at_path(frame.draft, row.id);
+  const bool modified = shown != value_at_path(frame.defaults, row.id);
+  ImGui::PushID(row.id.data(), row.id.data() + row.id.size());
+  ImGui::BeginGroup();
+  ImGui::TextUnformatted(tr(row.title));
+  if (modified) {
+    ImGui::SameLine();
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_CheckMark));
+    ImGui::TextUnformatted(tr("Modified"));
+    ImGui::PopStyleColor();
+  }
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
+  ImGui::TextWrapped("%s", tr(row.description).c_str());
+  if (ImFont* mono = ui::widget_style().monospace) ImGui::PushFont(mono);
+  ImGui::TextUnformatted(row.id.data(), row.id.data() + row.id.size());
+  if (ui::widget_style().monospace) ImGui::PopFont();
+  ImGui::PopStyleColor();
+  json::Value value = shown;
+  show_setting_editor(SettingEditorInputs{row, value, frame.draft, app.session().parameters,
+                                          ui::parse_accent(app.settings.ui.accent), modified, frame.defaults});
+  // A missing member stays missing until a control gives it a value.
+  if (value != shown) set_at_path(frame.draft, row.id, std::move(value));
+  ImGui::EndGroup();
+  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::PopID();
+}
+
+std::uint64_t show_catalog(App& app, SettingsFrame& frame) {
+  const SettingsWindowState& state = app.settings_window;
+  const std::string& query = app.actions.settings.search;
+  std::uint64_t shown = 0;
+  if (page_shows(state.page, 1) && split_unicode_white_space(query).empty()) {
+    show_ui_density(app, frame);
+    ++shown;
+  }
+  for (const SettingEntry& row : setting_entries()) {
+    if (!page_shows(state.page, row.section)) continue;
+    const bool modified = value_at_path(frame.draft, row.id) != value_at_path(frame.defaults, row.id);
+    if (!settings_query_matches(query, setting_search_text(row), modified)) continue;
+    show_row(app, frame, row);
+    ++shown;
+  }
+  if (state.page == 0 || state.page == 3) shown += show_canvas_presets_block(app, frame.draft, frame.defaults, query);
+  if (state.page == 0 || state.page == 2) shown += show_panel_layout_block(query, frame.reset_layout);
+  if (state.page == 0 || state.page == 4) shown += show_shortcut_rows(app, query);
+  if (state.page == 0 || state.page == 5) shown += show_plugin_rows(app, query);
+  if (shown == 0) {
+    ImGui::Dummy(ImVec2(0, 24));
+    ImGui::TextUnformatted(tr("No matching settings. Try a setting ID or clear @modified."));
+  }
+  return shown;
+}
+
+void show_json_editor(App& app, float height) {
+  ImGui::TextWrapped("%s", tr("Edit settings.json; validate before applying or saving. Unknown root fields are preserved.").c_str());
+  if (ImFont* mono = ui::widget_style().monospace) ImGui::PushFont(mono);
+  ui::input_text_multiline("##settings-json", app.actions.settings.text, ImVec2(-FLT_MIN, std::max(height - 24, 60.0f)));
+  if (ui::widget_style().monospace) ImGui::PopFont();
+}
+
+void show_footer(App& app, SettingsRequests& requests) {
+  const SettingsWindowState& state = app.settings_window;
+  ImGui::AlignTextToFramePadding();
+  if (state.json_mode)
+    ImGui::TextDisabled("%s", tr("Apply after validation · Unsaved previews revert on close").c_str());
+  else
+    ImGui::TextDisabled("%s", i18n::tr_format("{} matches · Live preview · Plugin changes require restart",
+                                              {state.match_count})
+                                  .c_str());
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const auto width = [&](const char* label) { return ImGui::CalcTextSize(label).x + style.FramePadding.x * 2; };
+  const char* save = tr("Save Settings");
+  const char* close = tr("Close");
+  const char* validate = tr("Validate and Preview");
+  float total = width(save) + width(close) + style.ItemSpacing.x;
+  if (state.json_mode) total += width(validate) + style.ItemSpacing.x;
+  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - total));
+  if (state.json_mode) {
+    if (ImGui::Button(validate)) requests.validate = true;
+    ImGui::SameLine();
+  }
+  if (ImGui::Button(close)) requests.close = true;
+  ImGui::SameLine();
+  if (ImGui::Button(save)) requests.save = true;
+}
+
+void show_contents(App& app, SettingsFrame& frame) {
+  SettingsWindowState& state = app.settings_window;
+  show_search_bar(app);
+  ImGui::Dummy(ImVec2(0, 6));
+  show_path_row(app);
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 6));
+  // Room below the body for the separator, the footer and a status line.
+  const float below = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetStyle().ItemSpacing.y * 2;
+  const float body = std::max(ImGui::GetContentRegionAvail().y - below, 120.0f);
+  if (state.json_mode) {
+    show_json_editor(app, body);
+  } else if (ImGui::GetContentRegionAvail().x < 640) {
+    const auto titles = settings_page_titles();
+    if (ImGui::BeginCombo("##settings-page", tr(titles[state.page]))) {
+      show_page_list(state);
+      ImGui::EndCombo();
+    }
+    if (ImGui::BeginChild("##settings-catalog", ImVec2(0, body - 40))) state.match_count = show_catalog(app, frame);
+    ImGui::EndChild();
+  } else {
+    if (ImGui::BeginChild("##settings-pages", ImVec2(168, body))) show_page_list(state);
+    ImGui::EndChild();
+    ImGui::SameLine();
+    if (ImGui::BeginChild("##settings-catalog", ImVec2(0, body))) state.match_count = show_catalog(app, frame);
+    ImGui::EndChild();
+  }
+  ImGui::Separator();
+  show_footer(app, frame.requests);
+  if (!state.status.empty()) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_CheckMark));
+    ImGui::TextWrapped("%s", tr(state.status).c_str());
+    ImGui::PopStyleColor();
+  }
+}
+
+void take_snapshots(App& app) {
+  SettingsDrafts& drafts = app.actions.settings;
+  if (drafts.draft) return;
+  // The same snapshots as a call that opens the window.
+  const std::uint8_t page = app.settings_window.page;
+  open_settings_window(app, keep_settings_page);
+  app.settings_window.page = page;
+  app.settings_window.focus_search = true;
+}
+
+}  // namespace
+
+void save_settings_window(App& app) {
+  SettingsWindowState& state = app.settings_window;
+  SettingsDrafts& drafts = app.actions.settings;
+  if (std::optional<std::string> failure = save_settings(app)) {
+    state.status = i18n::format_text(tr_key("Save failed: {}"), {*failure});
+    return;
+  }
+  // The reload the save asks for finds these preferences already in the
+  // settings and leaves the brush alone, so saved ones reach it here.
+  if (!drafts.draft || !(drafts.draft->painting == app.settings.painting)) {
+    application::apply_painting_preferences(app.session().parameters, app.settings.painting);
+    sync_brush_mirror(app);
+  }
+  drafts.draft = app.settings;
+  auto text = configuration::settings_to_json_text(app.settings);
+  drafts.text = text.ok() ? std::move(text).value() : std::string();
+  state.status = tr_key("Saved to settings.json");
+}
+
+void validate_settings_json(App& app, bool and_save) {
+  SettingsWindowState& state = app.settings_window;
+  auto parsed = configuration::parse_settings_json(app.actions.settings.text, app.settings.path);
+  if (!parsed.ok()) {
+    state.status = parsed.error();
+    return;
+  }
+  app.settings = std::move(parsed).value();
+  state.status = tr_key("JSON Validated; Preview Applied");
+  if (and_save) save_settings_window(app);
+}
+
+void close_settings_window(App& app) {
+  SettingsDrafts& drafts = app.actions.settings;
+  if (drafts.draft) app.settings = std::move(*drafts.draft);
+  drafts.draft.reset();
+  drafts.painting.reset();
+  app.settings_window.open = false;
+  app.settings_window.json_mode = false;
+  app.settings_window.status.clear();
+  app.settings_window.editing_row.reset();
+  app.settings_window.plugin_report.reset();
+  app.settings_window.recording = false;
+}
+
+void run_settings_window(App& app, bool escape) {
+  if (!app.settings_window.open || ImGui::GetCurrentContext() == nullptr) return;
+  take_snapshots(app);
+  SettingsFrame frame;
+  std::string error;
+  const std::optional<json::Value> built = settings_tree(app.settings, error);
+  const std::optional<json::Value> defaults = settings_tree(configuration::default_settings(app.settings.path), error);
+  if (!built || !defaults) {
+    app.settings_window.status = error;
+    frame.draft = json::Value::object();
+    frame.defaults = json::Value::object();
+  } else {
+    frame.draft = *built;
+    frame.defaults = *defaults;
+  }
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImVec2 size(std::clamp(viewport->WorkSize.x - 48, 300.0f, 1040.0f),
+                    std::clamp(viewport->WorkSize.y - 64, 260.0f, 760.0f));
+  ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+  ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
+                                 viewport->WorkPos.y + viewport->WorkSize.y / 2),
+                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  const std::string title = tr("Settings").str() + "###settings";
+  bool open = true;
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+    show_contents(app, frame);
+  ImGui::End();
+
+  SettingsWindowState& state = app.settings_window;
+  if (!state.json_mode && built) {
+    configuration::Settings working = app.settings;
+    if (std::optional<std::string> invalid = apply_draft_sections(working, frame.draft, *built))
+      state.status = *invalid;
+    else
+      app.settings = std::move(working);
+  }
+  if (state.json_mode && (frame.requests.validate || frame.requests.save)) {
+    validate_settings_json(app, frame.requests.save);
+  } else if (frame.requests.save) {
+    save_settings_window(app);
+  }
+  if (frame.reset_layout) reset_dock_layout_to_screen(app);
+  if (!open || frame.requests.close || escape) close_settings_window(app);
+}
+
+}  // namespace tavelu::desktop

@@ -1,0 +1,183 @@
+// The settings window over a desktop App: the preview reverted on Close and
+// kept after Save, JSON mode keeping unknown members, the density buttons'
+// sizes and the sizes normalised when the draft is read back.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "../../app/app_fixture.h"
+#include "desktop/actions/frame_state.h"
+#include "configuration/command_table.h"
+#include "desktop/windows/settings/settings_draft.h"
+#include "desktop/windows/settings/settings_shortcuts.h"
+#include "desktop/windows/settings/settings_window.h"
+
+namespace tavelu::desktop {
+namespace {
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct SettingsHarness {
+  explicit SettingsHarness(std::string_view name) : harness(name), app(harness.start()) {
+    harness.frames(2);
+    open_settings_window(app, 0);
+    harness.frames(2);
+  }
+  AppHarness harness;
+  App& app;
+};
+
+TEST(SettingsWindow, CloseBringsTheOpeningThemeBackAndSaveKeepsTheSavedOne) {
+  SettingsHarness h("settings-preview");
+  ASSERT_TRUE(h.app.settings_window.open);
+  ASSERT_EQ(h.app.settings.ui.theme, "graphite");
+  // What the theme row's edit does to the live settings.
+  h.app.settings.ui.theme = "light";
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.applied_appearance.theme, "light");
+  h.harness.ui.tap(ui::Key::Escape);
+  h.harness.frames(2);
+  EXPECT_FALSE(h.app.settings_window.open);
+  EXPECT_EQ(h.app.settings.ui.theme, "graphite");
+  EXPECT_EQ(h.app.applied_appearance.theme, "graphite");
+
+  open_settings_window(h.app, 0);
+  h.harness.frames(2);
+  h.app.settings.ui.theme = "warm";
+  save_settings_window(h.app);
+  EXPECT_EQ(h.app.settings_window.status, "Saved to settings.json");
+  h.app.settings.ui.theme = "light";
+  h.harness.frames(2);
+  close_settings_window(h.app);
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.settings.ui.theme, "warm");
+  EXPECT_EQ(h.app.applied_appearance.theme, "warm");
+  EXPECT_NE(file_text(h.app.settings.path).find("\"warm\""), std::string::npos);
+}
+
+TEST(SettingsWindow, SavedPaintingPreferencesReachTheBrush) {
+  SettingsHarness h("settings-painting");
+  const float before = h.app.session().parameters.flow;
+  h.app.settings.painting.fields.flow = 0.25f;
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.session().parameters.flow, before) << "not before Save";
+  save_settings_window(h.app);
+  ASSERT_EQ(h.app.settings_window.status, "Saved to settings.json");
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.session().parameters.flow, 0.25f);
+  close_settings_window(h.app);
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.settings.painting.fields.flow, 0.25f);
+}
+
+TEST(SettingsWindow, ApplyBindingPreviewsAndCloseTakesItBack) {
+  SettingsHarness h("settings-binding");
+  const std::size_t redo = configuration::builtin_command_index("edit.redo").value();
+  const configuration::Keymap opening = h.app.settings.keybindings;
+  SettingsWindowState& state = h.app.settings_window;
+  state.editing_row = redo;
+  state.binding_draft = "Ctrl+Z";
+  apply_binding_draft(h.app);
+  EXPECT_NE(state.status.find(" Conflicts between "), std::string::npos) << state.status;
+  EXPECT_EQ(state.editing_row, std::optional<std::uint64_t>(redo));
+  EXPECT_EQ(h.app.settings.keybindings, opening);
+  state.binding_draft = "Ctrl+Alt+Shift+F9";
+  apply_binding_draft(h.app);
+  EXPECT_EQ(state.status, "Binding Previewed; Save Settings to Keep It");
+  EXPECT_FALSE(state.editing_row.has_value());
+  EXPECT_EQ(configuration::format_command_shortcuts(h.app.settings.keybindings.bindings, redo), "Ctrl+Alt+Shift+F9");
+  close_settings_window(h.app);
+  EXPECT_EQ(h.app.settings.keybindings, opening);
+}
+
+TEST(SettingsWindow, AnUnknownRootMemberSurvivesValidateAndSave) {
+  SettingsHarness h("settings-json");
+  h.app.settings_window.json_mode = true;
+  auto text = configuration::settings_to_json_text(h.app.settings);
+  ASSERT_TRUE(text.ok());
+  json::Value document = json::parse(*text).value();
+  document["kept_by_someone_else"] = json::Value{{"a", 1}};
+  document["ui"]["theme"] = "light";
+  h.app.actions.settings.text = json::to_text(document).value();
+  // Editing the text alone changes nothing.
+  h.harness.frames(2);
+  EXPECT_EQ(h.app.settings.ui.theme, "graphite");
+  validate_settings_json(h.app, true);
+  EXPECT_EQ(h.app.settings_window.status, "Saved to settings.json");
+  EXPECT_EQ(h.app.settings.ui.theme, "light");
+  const json::Value saved = json::parse(file_text(h.app.settings.path)).value();
+  EXPECT_EQ(saved["kept_by_someone_else"], json::Value({{"a", 1}}));
+
+  h.app.actions.settings.text = "{\"ui\": ";
+  validate_settings_json(h.app, true);
+  EXPECT_NE(h.app.settings_window.status, "Saved to settings.json");
+  EXPECT_FALSE(h.app.settings_window.status.empty());
+}
+
+TEST(SettingsDraft, DensityButtonsSetSevenSizes) {
+  const struct {
+    bool compact;
+    float item, section, panel, outer, control, toolbar, tab;
+  } cases[] = {{true, 4, 8, 6, 4, 24, 32, 28}, {false, 4, 12, 8, 6, 26, 34, 30}};
+  for (const auto& c : cases) {
+    configuration::Appearance look;
+    look.title_height = 50;
+    set_ui_density(look, c.compact);
+    EXPECT_EQ(look.item_spacing, c.item);
+    EXPECT_EQ(look.section_spacing, c.section);
+    EXPECT_EQ(look.panel_padding, c.panel);
+    EXPECT_EQ(look.outer_padding, c.outer);
+    EXPECT_EQ(look.control_height, c.control);
+    EXPECT_EQ(look.toolbar_height, c.toolbar);
+    EXPECT_EQ(look.tab_height, c.tab);
+    EXPECT_EQ(look.title_height, 50);
+  }
+  // Comfortable is the defaults.
+  configuration::Appearance defaults;
+  configuration::Appearance comfortable = defaults;
+  set_ui_density(comfortable, false);
+  EXPECT_EQ(comfortable, defaults);
+}
+
+TEST(SettingsDraft, ReadBackNormalisesSizesAndRefusesUnreadableValues) {
+  const configuration::Settings original = configuration::default_settings("/nowhere/settings.json");
+  std::string error;
+  const json::Value built = settings_tree(original, error).value();
+
+  json::Value draft = built;
+  set_at_path(draft, "ui.font_size", 22);
+  set_at_path(draft, "ui.control_height", 24);
+  configuration::Settings working = original;
+  EXPECT_EQ(apply_draft_sections(working, draft, built), std::nullopt);
+  EXPECT_EQ(working.ui.font_size, 22);
+  EXPECT_GE(working.ui.control_height, working.ui.font_size + 8);
+  EXPECT_GE(working.ui.tab_height, working.ui.font_size + 10);
+  EXPECT_GE(working.ui.title_height, working.ui.control_height + 6);
+  EXPECT_GE(working.ui.toolbar_height, working.ui.control_height + 6);
+
+  json::Value bad = built;
+  set_at_path(bad, "ui.theme", 5);
+  set_at_path(bad, "movement.step", 7);
+  working = original;
+  EXPECT_EQ(apply_draft_sections(working, bad, built), std::optional<std::string>("Invalid Setting Value"));
+  EXPECT_EQ(working.ui, original.ui);
+  EXPECT_EQ(working.movement, original.movement);
+
+  // Paths through non-objects read as null and are made objects on writing.
+  json::Value tree = json::Value{{"ui", 3}};
+  EXPECT_TRUE(value_at_path(tree, "ui.font_size").is_null());
+  EXPECT_TRUE(value_at_path(tree, "painting.variation.seed").is_null());
+  set_at_path(tree, "ui.font_size", 14);
+  set_at_path(tree, "painting.variation.seed", 9);
+  EXPECT_EQ(tree, json::parse(R"({"ui":{"font_size":14},"painting":{"variation":{"seed":9}}})").value());
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -290,6 +290,8 @@ void sync_brush_mirror(App& app) {
 }
 
 void rebuild_keymap(App& app) {
+  // The toolbox lists the tools of the registry this rebuild follows.
+  app.toolbox = ToolboxState{};
   plugins::PluginRegistry& registry = app.runtime->registry;
   plugins::rebuild_registry_command_index(registry);
   std::vector<configuration::CatalogAction> actions;

@@ -1,0 +1,17 @@
+#pragma once
+// What a launch hands the Run Command window: the action, the schema its
+// form is drawn from, and the arguments the form starts with.
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace tavelu::desktop {
+
+struct ActionFormRequest {
+  std::string action;
+  nlohmann::json schema;
+  nlohmann::json arguments;
+};
+
+}  // namespace tavelu::desktop

@@ -26,6 +26,8 @@
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/color/color_panel.h"
+#include "desktop/panels/tools/fill_sampling.h"
+#include "desktop/panels/tools/option_row.h"
 #include "i18n/tr.h"
 #include "ui/widgets/slider_row.h"
 #include "windowing/window_system.h"
@@ -312,6 +314,10 @@ void show_brush_panel(App& app) {
   ImGui::PushID("brush-panel");
   show_paint_mode_switch(app);
   if (app.requests.toolbox_mode() == ToolboxMode::gradient) show_gradient_options(app);
+  if (app.requests.toolbox_mode() == ToolboxMode::fill) {
+    OptionRow stacked(false);
+    show_fill_sampling_options(app, false, stacked);
+  }
   show_brush_tool_rows(app, facts);
   if (app.runtime->registry.actions.contains("brush.presets.query")) show_saved_brushes(app);
   show_brush_tip_section(app, facts);

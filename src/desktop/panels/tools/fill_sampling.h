@@ -24,6 +24,8 @@ FillCapabilities fill_capabilities(const plugins::PluginRegistry& registry);
 // A state entry that is true; anything else reads as false.
 bool fill_flag(const App& app, std::string_view entry);
 
-void show_fill_sampling_options(App& app, bool compact);
+class OptionRow;
+
+void show_fill_sampling_options(App& app, bool compact, OptionRow& row);
 
 }  // namespace tavelu::desktop

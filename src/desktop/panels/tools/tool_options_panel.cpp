@@ -1,6 +1,7 @@
 #include "desktop/panels/tools/tool_options_panel.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "desktop/panels/tools/fill_sampling.h"
 #include "desktop/panels/tools/line_art_reference.h"
 #include "desktop/panels/tools/movement_options.h"
+#include "desktop/panels/tools/option_row.h"
 #include "desktop/panels/tools/selection_actions_menu.h"
 #include "desktop/panels/tools/tool_glyphs.h"
 #include "i18n/labels.h"
@@ -38,8 +40,19 @@ void icon_label(std::uint32_t code_point, float size, ImU32 colour) {
                    ui::widget_style().icons, size, colour);
 }
 
-void show_header(const ToolboxEntry& entry, ImU32 icon_colour, App& app) {
+// A separator across the row's direction, with 6 points around it.
+void row_separator(OptionRow& row) {
+  if (!row.flowing()) {
+    ImGui::Separator();
+    return;
+  }
+  row.next(6);
+  ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+}
+
+void show_header(const ToolboxEntry& entry, ImU32 icon_colour, OptionRow& row, App& app) {
   const configuration::Appearance& look = app.settings.ui;
+  row.next(look.icon_size);
   if (const std::optional<ToolboxMode> kind = tool_glyph_kind(entry.id)) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(look.icon_size, look.icon_size));
@@ -48,20 +61,24 @@ void show_header(const ToolboxEntry& entry, ImU32 icon_colour, App& app) {
   } else {
     icon_label(entry.icon, look.icon_size, icon_colour);
   }
-  ImGui::SameLine();
   const ToolOptionsTitle title =
       tool_options_title(entry, app.requests.toolbox_mode(), app.session().selected_tool, app.runtime->registry);
+  const std::string shown = i18n::translate_plugin_label(title.plugin.value_or(""), title.title).text;
   ImFont* strong = strong_font_id(app, look.font_size);
   if (strong != nullptr) ImGui::PushFont(strong);
+  row.next(ImGui::CalcTextSize(shown.c_str()).x);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(i18n::translate_plugin_label(title.plugin.value_or(""), title.title).text.c_str());
+  ImGui::TextUnformatted(shown.c_str());
   if (strong != nullptr) ImGui::PopFont();
-  ImGui::Separator();
+  row_separator(row);
 }
 
-void show_brush_rows(App& app, bool paint) {
+void show_brush_rows(App& app, bool paint, OptionRow& row) {
   BrushMirror& mirror = app.brush_mirror;
   const bool hint = paint && application::is_brush_or_eraser(app.session().tool_kind);
+  const float drag = 5 * ImGui::GetFontSize();
+  row.next(labelled_width(i18n::tr("Size"), drag));
+  ImGui::BeginGroup();
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(i18n::tr("Size"));
   if (hint && ImGui::IsItemHovered()) {
@@ -71,8 +88,8 @@ void show_brush_rows(App& app, bool paint) {
   }
   ImGui::SameLine();
   float diameter = 2 * mirror.radius;
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
-  if (ImGui::DragFloat("##size", &diameter, 1.0f, 1.0f, 400.0f, "%.1f px")) {
+  ImGui::SetNextItemWidth(row.flowing() ? drag : std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+  if (ImGui::DragFloat("##size", &diameter, 1.0f, 1.0f, 400.0f, "%.1f px", ImGuiSliderFlags_AlwaysClamp)) {
     mirror.radius = diameter / 2;
     push_brush_changes(app);
   }
@@ -81,8 +98,9 @@ void show_brush_rows(App& app, bool paint) {
     show_brush_adjust_hint(app);
     ImGui::EndTooltip();
   }
-  if (percent_drag_row(tr_key("Opacity"), mirror.opacity)) push_brush_changes(app);
-  if (percent_drag_row(tr_key("Stabilizer"), mirror.stabilizer)) push_brush_changes(app);
+  ImGui::EndGroup();
+  if (percent_drag_row(row, tr_key("Opacity"), mirror.opacity)) push_brush_changes(app);
+  if (percent_drag_row(row, tr_key("Stabilizer"), mirror.stabilizer)) push_brush_changes(app);
 }
 
 struct CombineMode {
@@ -111,10 +129,11 @@ void paint_combine_glyph(ImDrawList& draw, ImVec2 min, ImVec2 max, std::string_v
   if (mode == "intersect") draw.AddRectFilled(b0, a1, colour);
 }
 
-void show_selection_rows(App& app, ImU32 hint_colour, ImU32 icon_colour) {
+void show_selection_rows(App& app, ImU32 hint_colour, ImU32 icon_colour, OptionRow& row) {
   const configuration::Appearance& look = app.settings.ui;
   const ToolboxMode mode = app.requests.toolbox_mode();
   for (const CombineMode& combine : combine_modes) {
+    row.next(look.control_height);
     ImGui::PushID(combine.id);
     const bool selected = app.requests.selection_combine == combine.id;
     if (selected) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetColorU32(ImGuiCol_ButtonActive));
@@ -126,34 +145,39 @@ void show_selection_rows(App& app, ImU32 hint_colour, ImU32 icon_colour) {
                         ImVec2(at.x + look.control_height, at.y + look.control_height), combine.id,
                         selected ? icon_colour : panel_text_colour());
     ImGui::PopID();
-    ImGui::SameLine();
     if (clicked) run_desktop_action(app, std::string("toolbox.selection.") + combine.id, json::Value::object());
   }
-  ImGui::NewLine();
   if (mode == ToolboxMode::magic_wand) {
     const configuration::SelectionSampling read = application::current_selection_options(app.session());
     configuration::SelectionSampling local = read;
-    ImGui::Separator();
+    row_separator(row);
+    const float drag = 5 * ImGui::GetFontSize();
+    row.next(labelled_width(i18n::tr("Tolerance"), drag));
+    ImGui::BeginGroup();
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::tr("Tolerance"));
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::tr("Selection Tolerance").c_str());
     ImGui::SameLine();
     int tolerance = local.tolerance;
-    ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+    ImGui::SetNextItemWidth(drag);
     if (ImGui::DragInt("##wand-tolerance", &tolerance, 0.25f, 0, 255, "%d", ImGuiSliderFlags_AlwaysClamp))
       local.tolerance = static_cast<std::uint8_t>(std::clamp(tolerance, 0, 255));
+    ImGui::EndGroup();
+    row.next(labelled_width(i18n::tr("Contiguous"), ImGui::GetFrameHeight()));
     ImGui::Checkbox(i18n::tr("Contiguous"), &local.contiguous);
+    row.next(12 * look.font_size);
     show_line_art_reference(app, local.sample_merged, true, false);
     if (!(local == read))
       run_desktop_action(app, "toolbox.selection.options", configuration::selection_sampling_to_json(local));
   }
-  if (ImGui::Button("\u2026##selection-actions")) ImGui::OpenPopup("selection-actions");
+  row.next(look.control_height);
+  if (ImGui::Button("\u2026##selection-actions", ImVec2(0, look.control_height))) ImGui::OpenPopup("selection-actions");
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::tr("Selection Actions").c_str());
   if (ImGui::BeginPopup("selection-actions")) {
     show_selection_actions_menu(app);
     ImGui::EndPopup();
   }
-  ImGui::SameLine();
+  row.next(look.icon_size);
   icon_label(0xE312, look.icon_size, hint_colour);
   if (ImGui::IsItemHovered()) {
     const char* help = mode == ToolboxMode::polygon_lasso
@@ -181,15 +205,20 @@ ToolOptionsTitle tool_options_title(const ToolboxEntry& entry, ToolboxMode mode,
   return {entry.title, entry.plugin};
 }
 
-bool percent_drag_row(const char* label, float& fraction) {
+bool percent_drag_row(OptionRow& row, const char* label, float& fraction) {
+  const float drag = 5 * ImGui::GetFontSize();
+  row.next(labelled_width(i18n::tr(label), drag));
   ImGui::PushID(label);
+  ImGui::BeginGroup();
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(i18n::tr(label));
   ImGui::SameLine();
   float percent = fraction * 100;
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 1.0f));
-  const bool changed = ImGui::DragFloat("##percent", &percent, 1.0f, 0.0f, 100.0f, "%.1f%%");
+  ImGui::SetNextItemWidth(row.flowing() ? drag : std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+  const bool changed =
+      ImGui::DragFloat("##percent", &percent, 1.0f, 0.0f, 100.0f, "%.1f%%", ImGuiSliderFlags_AlwaysClamp);
   if (changed) fraction = percent / 100;
+  ImGui::EndGroup();
   ImGui::PopID();
   return changed;
 }
@@ -199,25 +228,28 @@ void show_tool_options_panel(const ToolboxEntry* active, std::uint32_t hint_colo
   const configuration::Appearance& look = app.settings.ui;
   ImGui::PushID("tool-options");
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1.5f * look.item_spacing, ImGui::GetStyle().ItemSpacing.y));
-  if (active != nullptr) show_header(*active, icon_colour, app);
+  OptionRow row(true);
+  if (active != nullptr) show_header(*active, icon_colour, row, app);
   switch (app.requests.toolbox_mode()) {
     case ToolboxMode::fill:
-      show_fill_sampling_options(app, true);
-      if (percent_drag_row(tr_key("Opacity"), app.brush_mirror.opacity)) push_brush_changes(app);
+      show_fill_sampling_options(app, true, row);
+      if (percent_drag_row(row, tr_key("Opacity"), app.brush_mirror.opacity)) push_brush_changes(app);
       break;
     case ToolboxMode::move: {
+      // The movement options stack under the header, as wide as the panel.
+      if (active != nullptr) ImGui::NewLine();
       const float width = ImGui::GetContentRegionAvail().x;
-      if (ImGui::BeginChild("movement", ImVec2(width, 0), false, ImGuiWindowFlags_AlwaysAutoResize))
-        show_movement_options(width, app);
-      ImGui::EndChild();
+      ImGui::BeginGroup();
+      show_movement_options(width, app);
+      ImGui::EndGroup();
       break;
     }
     case ToolboxMode::paint:
     case ToolboxMode::gradient:
-      show_brush_rows(app, app.requests.toolbox_mode() == ToolboxMode::paint);
+      show_brush_rows(app, app.requests.toolbox_mode() == ToolboxMode::paint, row);
       break;
     default:
-      show_selection_rows(app, hint_colour, icon_colour);
+      show_selection_rows(app, hint_colour, icon_colour, row);
       break;
   }
   ImGui::PopStyleVar();

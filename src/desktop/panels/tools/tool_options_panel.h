@@ -27,7 +27,8 @@ ToolOptionsTitle tool_options_title(const ToolboxEntry& entry, ToolboxMode mode,
 
 // The translated label, then a drag value of fraction × 100 in 0..100 with
 // "%"; an edit stores value / 100. Whether it changed.
-bool percent_drag_row(const char* label, float& fraction);
+class OptionRow;
+bool percent_drag_row(OptionRow& row, const char* label, float& fraction);
 
 void show_tool_options_panel(const ToolboxEntry* active, std::uint32_t hint_colour, std::uint32_t icon_colour,
                              App& app);

@@ -1,4 +1,5 @@
 #include "desktop/app/app.h"
+#include "desktop/panels/brush/library/stroke_preview_worker.h"
 
 #include <algorithm>
 #include <utility>
@@ -235,6 +236,9 @@ App::App(AppEnvironment environment_) : environment(std::move(environment_)) {
   captures.writer.emplace(std::move(channels.writer));
   captures.results.emplace(std::move(channels.results));
   layout_watch.seen_revision = session().revision;
+  brush_panel.previews = std::make_shared<StrokePreviewWorker>(environment.windows.textures(),
+                                                               &environment.windows.waker(),
+                                                               &environment.main_window.repaints());
 }
 
 App::~App() {
@@ -268,6 +272,9 @@ App::~App() {
   settings = {};
   next();
   node_descriptors.clear();
+  // The preview worker renders through the registry's libraries: it is
+  // joined before they unload.
+  brush_panel.previews.reset();
   runtime.reset();
   next();
   dock = {};

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "desktop/app/app.h"
+#include "desktop/panels/brush/brush_panel_facts.h"
+#include "desktop/panels/brush/library/library_header.h"
 #include "desktop/panels/color/color_panel.h"
 #include "i18n/tr.h"
 #include "plugins/registry/lookups.h"
@@ -80,6 +82,9 @@ void show_saved_brushes(App& app) {
   const configuration::Appearance& look = app.settings.ui;
   panel_section_heading(tr_key("My Brushes"), look.section_spacing);
   ImGui::PushID("saved-brushes");
+  const BrushPanelFacts facts = brush_panel_facts(app);
+  show_brush_library_header(app, facts.brush_or_eraser, facts.input_idle);
+  show_preset_draft_form(app);
   const application::PresetLibraryState& library = app.session().presets;
   CardCache& cache = ui::widget_state<CardCache>(ImGui::GetID("cards"));
   if (!cache.built || cache.token != library.token) {

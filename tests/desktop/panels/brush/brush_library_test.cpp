@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "desktop/app/app_fixture.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/brush/library/library_header.h"
+#include "desktop/panels/brush/library/saved_brush_cards.h"
+#include "desktop/panels/brush/saved_brushes.h"
 #include "desktop/panels/brush/tool_recall.h"
 
 namespace tavelu::desktop {
@@ -115,6 +118,40 @@ TEST_F(LibraryTest, ACancelledDialogRunsNothing) {
   const std::uint64_t since = app->session().events.latest();
   run_library_file_action(*app, false);
   EXPECT_EQ(app->session().events.latest(), since);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST_F(LibraryTest, ACardIsActiveOnlyWhileTheCurrentBrushEqualsItExactly) {
+  PresetDraft draft = draft_of_current();
+  draft.name = "Soft Round";
+  ASSERT_TRUE(run_desktop_action(*app, "brush.presets.upsert", *preset_upsert_arguments(draft)));
+  std::vector<SavedBrushCard> cards = saved_brush_cards(app->session().presets.library, app->runtime->registry);
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_TRUE(saved_brush_card_active(cards[0], app->session(), app->runtime->registry));
+  cards[0].parameters.hardness += 1e-4f;
+  EXPECT_FALSE(saved_brush_card_active(cards[0], app->session(), app->runtime->registry));
+  cards[0].parameters.hardness = std::nanf("");
+  EXPECT_FALSE(saved_brush_card_active(cards[0], app->session(), app->runtime->registry));
+  EXPECT_EQ(matching_saved_brushes(cards, "SOFT"), (std::vector<std::size_t>{0}));
+}
+
+TEST(SavedBrushCard, TheStandInWaveIsOnePeriodThroughTwentyOnePoints) {
+  const std::vector<WavePoint> wave = placeholder_wave(10, 100, 50, 20);
+  ASSERT_EQ(wave.size(), 21u);
+  EXPECT_FLOAT_EQ(wave.front().x, 10);
+  EXPECT_FLOAT_EQ(wave.back().x, 110);
+  EXPECT_NEAR(wave[5].y, 50 - 3.6, 1e-4);   // a quarter period: the amplitude 0.18 × 20
+  EXPECT_NEAR(wave[10].y, 50, 1e-4);
+  EXPECT_NEAR(wave[15].y, 50 + 3.6, 1e-4);
+  const struct {
+    float radius, width;
+  } widths[] = {{1, 0.75f}, {10, 2.2f}, {40, 4}};
+  for (const auto& c : widths) EXPECT_NEAR(placeholder_wave_width(c.radius), c.width, 1e-5) << c.radius;
 }
 
 }  // namespace

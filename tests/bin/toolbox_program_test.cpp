@@ -1,7 +1,8 @@
-// The Tools and Tool Options tabs in the running program on a virtual X
-// screen: a click on the toolbox's flood-fill button, then a click on the
-// canvas fills the blank layer with the foreground colour; the Tool
-// Options tab is kept as screenshots in three modes for a look.
+// The Tools, Tool Options and Brush tabs in the running program on a
+// virtual X screen: a click on the toolbox's flood-fill button, then a
+// click on the canvas fills the blank layer with the foreground colour;
+// a saved brush gets its card with a stroke picture from the preview
+// worker. Screenshots are kept for a look.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,8 @@ struct Box {
 
 class ToolboxProgram {
  public:
-  ::testing::AssertionResult start() {
-    folder_ = desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", "toolbox-fill");
+  ::testing::AssertionResult start(std::string_view name) {
+    folder_ = desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", name);
     fs::create_directories(folder_ / "C");
     auto window = start_attached_desktop(folder_, session_);
     if (!window.ok()) return ::testing::AssertionFailure() << window.error();
@@ -126,7 +127,7 @@ std::vector<Box> toolbox_buttons(const RgbaImage& shot, const Box& body) {
 
 TEST(XvfbDesktop, AClickOnTheToolboxFillToolThenOnTheCanvasFillsTheLayer) {
   ToolboxProgram program;
-  ASSERT_TRUE(program.start());
+  ASSERT_TRUE(program.start("toolbox-fill"));
   program.call("canvas.new", json::Value{{"width", 240}, {"height", 160}});
   program.call("view.set", json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}});
   program.call("brush.set", json::Value{{"color", "#3366CC"}});
@@ -170,6 +171,37 @@ TEST(XvfbDesktop, AClickOnTheToolboxFillToolThenOnTheCanvasFillsTheLayer) {
   program.call("toolbox.mode.move", json::Value::object());
   program.settle();
   program.keep("move-mode.png");
+}
+
+TEST(XvfbDesktop, ASavedBrushShowsItsCardWithAStrokePicture) {
+  ToolboxProgram program;
+  ASSERT_TRUE(program.start("brush-card"));
+  program.call("window.command", json::Value{{"panel", "brush"}, {"operation", "focus"}});
+  program.settle();
+  const auto brush = program.body("brush");
+  ASSERT_TRUE(brush.has_value());
+  auto before = program.screenshot();
+  ASSERT_TRUE(before.ok()) << before.error();
+  const json::Value parameters{{"radius", 6},         {"opacity", 1},         {"hardness", 0.85},
+                               {"stabilizer", 0.35},  {"pressure_size", true}, {"pressure_opacity", false},
+                               {"pressure_gamma", 1}, {"minimum_radius", 0.08}, {"spacing", 0.11},
+                               {"minimum_opacity", 0}, {"flow", 1},           {"opacity_mode", "dab"}};
+  program.call("brush.presets.upsert", json::Value{{"name", "Soft Round"},
+                                                   {"owner", "painting"},
+                                                   {"tool_id", "brush"},
+                                                   {"parameters", parameters}});
+  // The card appears, then its stroke picture replaces the stand-in wave.
+  std::this_thread::sleep_for(1500ms);
+  auto after = program.screenshot();
+  ASSERT_TRUE(after.ok()) << after.error();
+  program.keep("brush-card.png");
+  int changed = 0;
+  for (int y = brush->y; y < brush->y + brush->height; ++y)
+    for (int x = brush->x; x < brush->x + brush->width; ++x)
+      if (after->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) !=
+          before->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
+        ++changed;
+  EXPECT_GT(changed, 200) << "the Brush tab did not change";
 }
 
 }  // namespace

@@ -43,8 +43,7 @@ struct BrushPanelState {
   // The swatch's dab texture and the tip it shows.
   bool has_tip_coverage = false;
   std::optional<engine::PresetParameters> tip_coverage_of;
-  // The stroke preview worker; none runs yet, and the strip keeps its
-  // placeholder.
+  // The stroke preview worker; dropped before the registry unloads.
   std::shared_ptr<StrokePreviews> previews;
 };
 

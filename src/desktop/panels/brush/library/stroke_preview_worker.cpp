@@ -35,7 +35,15 @@ void run_worker(Receiver<StrokePreviewMessage> messages, const StrokePreviewRend
 }  // namespace
 
 StrokePreviewAnswer::~StrokePreviewAnswer() {
-  if (textures_ != nullptr && !texture_name_.empty()) textures_->release(texture_name_);
+  if (textures_ == nullptr || texture_name_.empty()) return;
+  // The worker may hold the last reference; only the GUI thread touches
+  // textures.
+  if (std::this_thread::get_id() == gui_thread_ || !graveyard_) {
+    textures_->release(texture_name_);
+    return;
+  }
+  std::lock_guard lock(graveyard_->mutex);
+  graveyard_->names.push_back(std::move(texture_name_));
 }
 
 void StrokePreviewAnswer::put_image(std::vector<std::uint8_t> rgba) {
@@ -48,7 +56,8 @@ bool StrokePreviewAnswer::image_waiting() {
   return image_.has_value();
 }
 
-std::optional<ImTextureID> StrokePreviewAnswer::poll(ui::TextureRegistry& textures, bool may_upload) {
+std::optional<ImTextureID> StrokePreviewAnswer::poll(ui::TextureRegistry& textures, bool may_upload,
+                                                     const std::shared_ptr<StrokePreviewGraveyard>& graveyard) {
   if (may_upload && state_.load() == State::pending) {
     std::unique_lock lock(image_mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return std::nullopt;
@@ -59,6 +68,8 @@ std::optional<ImTextureID> StrokePreviewAnswer::poll(ui::TextureRegistry& textur
       auto uploaded = textures.upload(texture_name_, application::preview_width, application::preview_height, *image);
       if (uploaded.ok()) {
         textures_ = &textures;
+        graveyard_ = graveyard;
+        gui_thread_ = std::this_thread::get_id();
         texture_ = uploaded->id;
         state_.store(State::texture);
       } else {
@@ -98,6 +109,16 @@ StrokePreviewWorker::~StrokePreviewWorker() {
   // render runs once the plugin libraries are unloaded.
   sender_.reset();
   if (thread_.joinable()) thread_.join();
+  bury();
+}
+
+void StrokePreviewWorker::bury() {
+  std::vector<std::string> names;
+  {
+    std::lock_guard lock(graveyard_->mutex);
+    names.swap(graveyard_->names);
+  }
+  for (const std::string& name : names) textures_.release(name);
 }
 
 void StrokePreviewWorker::start() {
@@ -138,9 +159,10 @@ std::shared_ptr<StrokePreviewSlot> StrokePreviewWorker::request(App& app, const 
 }
 
 std::optional<ImTextureID> StrokePreviewWorker::poll(StrokePreviewSlot& slot, bool may_upload) {
+  bury();
   auto* answer = dynamic_cast<StrokePreviewAnswer*>(&slot);
   if (answer == nullptr) return std::nullopt;
-  return answer->poll(textures_, may_upload);
+  return answer->poll(textures_, may_upload, graveyard_);
 }
 
 }  // namespace tavelu::desktop

@@ -27,6 +27,13 @@ namespace tavelu::desktop {
 inline constexpr std::size_t stroke_preview_queue = 8;
 inline constexpr std::string_view stroke_preview_texture = "brush-stroke-preview";
 
+// Textures of answers that went on the worker's thread, freed by the GUI
+// thread at its next poll.
+struct StrokePreviewGraveyard {
+  std::mutex mutex;
+  std::vector<std::string> names;
+};
+
 // One answer: pending (both cells empty), an image waiting for its upload,
 // shown (a texture), or finished without a picture.
 class StrokePreviewAnswer final : public StrokePreviewSlot {
@@ -42,15 +49,18 @@ class StrokePreviewAnswer final : public StrokePreviewSlot {
   // The worker's picture, premultiplied RGBA of 192 × 48.
   void put_image(std::vector<std::uint8_t> rgba);
   // The GUI thread: the texture once there is one; uploads with `may_upload`.
-  std::optional<ImTextureID> poll(ui::TextureRegistry& textures, bool may_upload);
+  std::optional<ImTextureID> poll(ui::TextureRegistry& textures, bool may_upload,
+                                  const std::shared_ptr<StrokePreviewGraveyard>& graveyard);
   bool image_waiting();
 
  private:
   std::atomic<State> state_{State::pending};
   std::mutex image_mutex_;
   std::optional<std::vector<std::uint8_t>> image_;
-  // Each answer has its own texture, freed with it.
+  // Each answer has its own texture, freed with it on the GUI thread.
   ui::TextureRegistry* textures_ = nullptr;
+  std::shared_ptr<StrokePreviewGraveyard> graveyard_;
+  std::thread::id gui_thread_;
   std::string texture_name_;
   ui::TextureId texture_ = 0;
 };
@@ -86,11 +96,13 @@ class StrokePreviewWorker final : public StrokePreviews {
 
  private:
   void start();
+  void bury();
 
   ui::TextureRegistry& textures_;
   ui::Waker* waker_;
   ui::RepaintRequests* repaints_;
   StrokePreviewRender render_;
+  std::shared_ptr<StrokePreviewGraveyard> graveyard_ = std::make_shared<StrokePreviewGraveyard>();
   std::optional<Sender<StrokePreviewMessage>> sender_;
   std::thread thread_;
   bool started_ = false;

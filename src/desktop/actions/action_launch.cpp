@@ -4,12 +4,16 @@
 
 #include <utility>
 
+#include "application/adjustments/color_preview_requests.h"
 #include "application/workbench/sampling_state.h"
 #include "configuration/selection_sampling.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/canvas_lock.h"
 #include "desktop/frame/frame_seams.h"
+#include "engine/document/document.h"
+#include "common/text_key.h"
+#include "i18n/text_format.h"
 #include "plugins/definitions/action_rules.h"
 #include "plugins/registry/lookups.h"
 #include "ui/widgets/schema_values.h"
@@ -127,6 +131,22 @@ PreparedActionForm prepare_action_form(const plugins::ActionDefinition& definiti
   return prepared;
 }
 
+std::optional<AdjustmentPreviewKind> adjustment_preview_kind(std::string_view action, const json::Value& arguments) {
+  const json::Value copy = arguments;
+  if (action == "layer.hue_saturation")
+    return application::read_hsl_values(copy).ok() ? std::optional(AdjustmentPreviewKind::hsl) : std::nullopt;
+  if (action == "layer.brightness_contrast")
+    return application::read_tonal_parameters(copy).ok() ? std::optional(AdjustmentPreviewKind::tonal) : std::nullopt;
+  if (action == "layer.grayscale")
+    return application::read_grayscale_parameters(copy).ok() ? std::optional(AdjustmentPreviewKind::grayscale)
+                                                             : std::nullopt;
+  if (action == "layer.threshold" || action == "layer.posterize")
+    return application::read_quantization_parameters(action == "layer.posterize", copy).ok()
+               ? std::optional(AdjustmentPreviewKind::quantization)
+               : std::nullopt;
+  return std::nullopt;
+}
+
 void open_action_form(App& app, std::string_view action, json::Value arguments) {
   const plugins::PluginRegistry& registry = app.runtime->registry;
   // Registered tools are usable, so every launch arms the switch.
@@ -159,6 +179,19 @@ void open_action_form(App& app, std::string_view action, json::Value arguments) 
   launch.tool_mode = tool_mode;
   launch.resolution_form = definition.operation == Operation::document_resolution;
   launch.document_identity = app.session().document.identity;
+  launch.preview = adjustment_preview_kind(action, launch.request.arguments);
+  if (launch.preview) {
+    const engine::Document& document = app.session().document;
+    launch.form_kind = 2;
+    launch.document_revision = app.session().revision;
+    launch.opened_at = app.clock().now();
+    if (document.layers.active < document.layers.records.size()) {
+      const engine::LayerRecord& layer = document.layers.records[document.layers.active];
+      launch.layer_id = layer.id;
+      launch.layer_name = layer.name.empty() ? i18n::format_text(tr_key("Layer {}"), {document.layers.active + 1})
+                                             : layer.name;
+    }
+  }
   hand_to_action_form_window(app, std::move(launch));
 }
 

@@ -11,6 +11,7 @@
 
 #include "common/json/json.h"
 #include "desktop/windows/run_command/action_form_request.h"
+#include "ui/frame_clock.h"
 
 namespace tavelu::application {
 struct PaintingSession;
@@ -24,8 +25,20 @@ namespace tavelu::desktop {
 
 struct App;
 
+// Which adjustment a preview form shows: hue/saturation, brightness and
+// contrast, grayscale, threshold or posterize (quantization).
+enum class AdjustmentPreviewKind : std::uint8_t { hsl = 0, tonal = 1, grayscale = 2, quantization = 3 };
+
 // The form a launch opened, as the Run Command window takes it.
 struct ActionFormLaunch {
+  // 2 an adjustment preview, 255 a plain parameter form.
+  std::uint8_t form_kind = 255;
+  std::optional<AdjustmentPreviewKind> preview;
+  // Of an adjustment preview: the layer it previews and the document it saw.
+  std::uint64_t layer_id = 0;
+  std::string layer_name;
+  std::uint64_t document_revision = 0;
+  ui::Instant opened_at{};
   ActionFormRequest request;
   std::string title;
   std::optional<std::string> plugin;
@@ -45,6 +58,9 @@ struct PreparedActionForm {
 // The schema with the prefilled defaults and the form's first arguments.
 PreparedActionForm prepare_action_form(const plugins::ActionDefinition& definition, std::string_view action,
                                        const application::PaintingSession& session, const json::Value& arguments);
+
+// The adjustment a form's first arguments preview, when they read.
+std::optional<AdjustmentPreviewKind> adjustment_preview_kind(std::string_view action, const json::Value& arguments);
 
 void open_action_form(App& app, std::string_view action, json::Value arguments);
 

@@ -107,3 +107,24 @@ TEST_F(LaunchTest, AnActionRunAtOnceFinishesTheSwitchInTheSameCall) {
 
 }  // namespace
 }  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+TEST_F(LaunchTest, AnAdjustmentWhoseValuesReadOpensItsPreviewFormElseThePlainForm) {
+  open_action_form(*app, "layer.hue_saturation", json::Value::object());
+  ASSERT_TRUE(app->actions.action_form);
+  EXPECT_EQ(app->actions.action_form->form_kind, 2);
+  EXPECT_EQ(app->actions.action_form->preview, AdjustmentPreviewKind::hsl);
+  EXPECT_EQ(app->actions.action_form->layer_id, app->session().document.layers.records[0].id);
+  EXPECT_EQ(app->actions.action_form->document_revision, app->session().revision);
+
+  open_action_form(*app, "layer.hue_saturation", json::Value{{"hue", "red"}});
+  ASSERT_TRUE(app->actions.action_form);
+  EXPECT_EQ(app->actions.action_form->form_kind, 255);
+  EXPECT_FALSE(app->actions.action_form->preview);
+  EXPECT_EQ(app->actions.action_form->request.arguments["hue"], "red");
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

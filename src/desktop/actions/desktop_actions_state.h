@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/actions/action_launch.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/actions/tool_recall.h"
 #include "desktop/requests/dialog_states.h"
@@ -48,6 +49,10 @@ struct DesktopActionsState {
   std::optional<SymmetryPlacementStart> placement;
   OpenDialogs dialogs;
   SettingsDrafts settings;
+  // The parameter form a launch opened, and the switch a launch started
+  // that holds the canvas until the desktop is idle again.
+  std::optional<ActionFormLaunch> action_form;
+  bool command_tool_switch = false;
 };
 
 }  // namespace tavelu::desktop

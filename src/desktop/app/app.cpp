@@ -1,4 +1,5 @@
 #include "desktop/app/app.h"
+#include "desktop/panels/brush/library/stroke_preview_worker.h"
 
 #include <algorithm>
 #include <utility>
@@ -239,6 +240,9 @@ App::App(AppEnvironment environment_) : environment(std::move(environment_)) {
   captures.writer.emplace(std::move(channels.writer));
   captures.results.emplace(std::move(channels.results));
   layout_watch.seen_revision = session().revision;
+  brush_panel.previews = std::make_shared<StrokePreviewWorker>(environment.windows.textures(),
+                                                               &environment.windows.waker(),
+                                                               &environment.main_window.repaints());
 }
 
 App::~App() {
@@ -278,6 +282,9 @@ App::~App() {
   settings = {};
   next();
   node_descriptors.clear();
+  // The preview worker renders through the registry's libraries: it is
+  // joined before they unload.
+  brush_panel.previews.reset();
   runtime.reset();
   next();
   dock = {};
@@ -300,6 +307,8 @@ void sync_brush_mirror(App& app) {
 }
 
 void rebuild_keymap(App& app) {
+  // The toolbox lists the tools of the registry this rebuild follows.
+  app.toolbox = ToolboxState{};
   plugins::PluginRegistry& registry = app.runtime->registry;
   plugins::rebuild_registry_command_index(registry);
   std::vector<configuration::CatalogAction> actions;

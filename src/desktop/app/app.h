@@ -41,6 +41,7 @@
 #include "desktop/frame/frame_record.h"
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/color/color_panel_state.h"
+#include "desktop/panels/tools/toolbox_entries.h"
 #include "desktop/pen/pen_queue.h"
 #include "desktop/windows/native/native_window_state.h"
 #include "desktop/windows/replay/replay_window_state.h"
@@ -213,6 +214,7 @@ struct App {
   BrushMirror brush_mirror;
   ColorPanelState color_panel;
   BrushPanelState brush_panel;
+  ToolboxState toolbox;
   CanvasState canvas;
   configuration::Appearance applied_appearance;
   DockState dock;

@@ -27,6 +27,7 @@
 #include "desktop/windows/canvas_dialogs/trim_dialog.h"
 #include "desktop/panels/brush/pressure_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
+#include "desktop/actions/action_launch.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/panel_requests.h"
 #include "windowing/window_system.h"
@@ -111,7 +112,7 @@ void cancel_everything(App& app) {
 bool start_plugin_command(App& app, std::uint32_t id) {
   for (const configuration::PluginCommand& command : app.settings.keybindings.plugin_commands) {
     if (command.command_code != id) continue;
-    run_desktop_action(app, command.action, json::Value::object());
+    open_action_form(app, command.action, json::Value::object());
     if (command.action == "layer.rename.focus" || command.action == "layer.find")
       app.environment.main_window.repaints().request_repaint();
     return true;

@@ -132,7 +132,7 @@ void dispatch_shortcut_events(App& app) {
   if (app.frame.lock.locked && !liquify) return;
   if (ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput) return;
   if (app.frame.input == nullptr) return;
-  const ShortcutFacts facts{liquify, app.brush_panel.toolbox_mode == ToolboxMode::move};
+  const ShortcutFacts facts{liquify, app.requests.toolbox_mode() == ToolboxMode::move};
   for (DesktopCommand command :
        match_shortcut_events(app.settings.keybindings, app.frame.input->events, facts, app.canvas.cancel))
     app.commands.queued.emplace_back(command);

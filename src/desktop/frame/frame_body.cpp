@@ -8,6 +8,7 @@
 
 #include "application/session/replay_hooks.h"
 #include "automation/request_answering.h"
+#include "desktop/actions/action_launch.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/actions/brush_view_push.h"
@@ -285,6 +286,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
     run_liquify_window(app);
   }
   publish_window_diagnostics_once(app, frame);
+  finish_command_tool_switch(app);
   finish_frame(app, input, frame);
   app.frame.input = nullptr;
 }

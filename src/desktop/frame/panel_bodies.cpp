@@ -6,7 +6,10 @@
 #include "desktop/canvas/canvas_tab.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/nodes/compositing_panel.h"
+#include "desktop/panels/navigator/navigator_panel.h"
 #include "desktop/panels/panel_tab_body.h"
+#include "desktop/panels/tools/tool_options_panel.h"
+#include "desktop/panels/tools/toolbox_grid.h"
 #include "desktop/panels/workflow/workflow_tab.h"
 #include "windowing/window_system.h"
 
@@ -34,10 +37,9 @@ void show_canvas_body(App& app) {
 void draw_panel_body(App& app, const PanelBody& body) {
   switch (body.tab.kind) {
     case PanelKind::canvas: show_canvas_body(app); break;
-    case PanelKind::tools:
-    case PanelKind::tool_options:
-    case PanelKind::navigator:
-      break;
+    case PanelKind::tools: show_tools_tab(app); break;
+    case PanelKind::tool_options: show_tool_options_tab(app); break;
+    case PanelKind::navigator: show_navigator_panel(app); break;
     case PanelKind::layers:
       app.layers_panel.window_focused = app.frame.input == nullptr || app.frame.input->focused;
       show_layers_panel(app);

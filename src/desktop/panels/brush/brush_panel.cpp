@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "desktop/actions/canvas_contact.h"
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
 #include "desktop/panels/brush/brush_adjust_hint.h"
@@ -24,6 +26,8 @@
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/color/color_panel.h"
+#include "desktop/panels/tools/fill_sampling.h"
+#include "desktop/panels/tools/option_row.h"
 #include "i18n/tr.h"
 #include "ui/widgets/slider_row.h"
 #include "windowing/window_system.h"
@@ -250,9 +254,10 @@ void show_paint_mode_switch(App& app) {
   static constexpr struct {
     const char* label;
     ToolboxMode mode;
-  } modes[] = {{tr_key("Brush Tool"), ToolboxMode::paint},
-               {tr_key("Flood Fill"), ToolboxMode::fill},
-               {tr_key("Gradient"), ToolboxMode::gradient}};
+    std::string_view action;
+  } modes[] = {{tr_key("Brush Tool"), ToolboxMode::paint, {}},
+               {tr_key("Flood Fill"), ToolboxMode::fill, "layer.fill"},
+               {tr_key("Gradient"), ToolboxMode::gradient, "layer.gradient"}};
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
   const float width = std::max((ImGui::GetContentRegionAvail().x - 2 * spacing) / 3, 1.0f);
   ImGui::PushID("paint-mode");
@@ -260,9 +265,15 @@ void show_paint_mode_switch(App& app) {
   ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
   for (std::size_t i = 0; i < std::size(modes); ++i) {
     if (i > 0) ImGui::SameLine();
-    if (ImGui::Selectable(tr(modes[i].label), app.brush_panel.toolbox_mode == modes[i].mode, 0,
-                          ImVec2(width, app.settings.ui.control_height)))
-      app.brush_panel.toolbox_mode = modes[i].mode;
+    const bool enabled = modes[i].action.empty() || app.runtime->registry.actions.contains(modes[i].action);
+    ImGui::BeginDisabled(!enabled);
+    if (ImGui::Selectable(tr(modes[i].label), app.requests.toolbox_mode() == modes[i].mode, 0,
+                          ImVec2(width, app.settings.ui.control_height))) {
+      end_canvas_contact(app);
+      recall_tool_selection(app, "brush");
+      app.requests.set_toolbox_mode(modes[i].mode);
+    }
+    ImGui::EndDisabled();
   }
   ImGui::PopStyleVar();
   ImGui::PopID();
@@ -302,7 +313,11 @@ void show_brush_panel(App& app) {
   const BrushPanelFacts facts = brush_panel_facts(app);
   ImGui::PushID("brush-panel");
   show_paint_mode_switch(app);
-  if (app.brush_panel.toolbox_mode == ToolboxMode::gradient) show_gradient_options(app);
+  if (app.requests.toolbox_mode() == ToolboxMode::gradient) show_gradient_options(app);
+  if (app.requests.toolbox_mode() == ToolboxMode::fill) {
+    OptionRow stacked(false);
+    show_fill_sampling_options(app, false, stacked);
+  }
   show_brush_tool_rows(app, facts);
   if (app.runtime->registry.actions.contains("brush.presets.query")) show_saved_brushes(app);
   show_brush_tip_section(app, facts);

@@ -19,7 +19,7 @@ BrushPanelFacts brush_panel_facts(const App& app) {
   BrushPanelFacts facts;
   const application::PaintingSession& session = app.session();
   facts.brush_or_eraser =
-      app.brush_panel.toolbox_mode == ToolboxMode::paint && application::is_brush_or_eraser(session.tool_kind);
+      app.requests.toolbox_mode() == ToolboxMode::paint && application::is_brush_or_eraser(session.tool_kind);
   facts.input_idle = canvas_input_idle(app);
   if (auto provider = application::resolve_brush_tool_provider(session); provider.ok() && *provider) {
     facts.provider = *provider;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/requests/requests_state.h"
 #include "engine/brush/brush_parameters.h"
 
 namespace tavelu::desktop {
@@ -33,31 +34,16 @@ struct GradientOptions {
   bool transparent_end = false;
 };
 
-// 0 paint, 1 flood fill, 2 gradient, 3..8 the selection and move tools.
-enum class ToolboxMode : std::uint8_t {
-  paint = 0,
-  fill = 1,
-  gradient = 2,
-  rectangle_marquee = 3,
-  ellipse_marquee = 4,
-  lasso = 5,
-  polygon_lasso = 6,
-  magic_wand = 7,
-  move = 8
-};
-
 struct BrushPanelState {
   // Index 0 the brush role, 1 the eraser role.
   std::array<std::optional<RecallSlot>, 2> recall;
   GradientOptions gradient;
-  ToolboxMode toolbox_mode = ToolboxMode::paint;
   // The canvas places the symmetry axes under the pointer.
   bool symmetry_placing = false;
   // The swatch's dab texture and the tip it shows.
   bool has_tip_coverage = false;
   std::optional<engine::PresetParameters> tip_coverage_of;
-  // The stroke preview worker; none runs yet, and the strip keeps its
-  // placeholder.
+  // The stroke preview worker; dropped before the registry unloads.
   std::shared_ptr<StrokePreviews> previews;
 };
 

@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include "desktop/app/app.h"
+#include "desktop/panels/brush/brush_panel_facts.h"
+#include "desktop/actions/action_launch.h"
+#include "desktop/panels/brush/library/library_header.h"
+#include "desktop/panels/brush/library/saved_brush_cards.h"
 #include "desktop/panels/color/color_panel.h"
 #include "i18n/tr.h"
 #include "plugins/registry/lookups.h"
@@ -45,7 +49,7 @@ std::vector<SavedBrushCard> saved_brush_cards(const configuration::LibraryWire& 
     const auto owner = plugins::find_contribution_owner(registry, "tools", preset.tool_id);
     cards.push_back({preset.id, preset.name, preset.owner, preset.tool_id,
                      plugins::find_tool_definition(registry, preset.tool_id) != nullptr && owner == preset.owner,
-                     lower_case(preset.name)});
+                     lower_case(preset.name), preset.parameters, nullptr});
   }
   return cards;
 }
@@ -80,6 +84,11 @@ void show_saved_brushes(App& app) {
   const configuration::Appearance& look = app.settings.ui;
   panel_section_heading(tr_key("My Brushes"), look.section_spacing);
   ImGui::PushID("saved-brushes");
+  const BrushPanelFacts facts = brush_panel_facts(app);
+  const bool can_save = facts.brush_or_eraser;
+  const bool preview_work = canvas_is_idle(app);
+  show_brush_library_header(app, can_save, facts.input_idle);
+  show_preset_draft_form(app);
   const application::PresetLibraryState& library = app.session().presets;
   CardCache& cache = ui::widget_state<CardCache>(ImGui::GetID("cards"));
   if (!cache.built || cache.token != library.token) {
@@ -117,13 +126,11 @@ void show_saved_brushes(App& app) {
       for (std::size_t column = 0; column < columns; ++column) {
         const std::size_t index = row * columns + column;
         if (index >= matches.size()) break;
-        const SavedBrushCard& card = cache.cards[matches[index]];
         if (column > 0) ImGui::SameLine(0, look.item_spacing);
         ImGui::PushID(static_cast<int>(index));
-        // The card's own row (preview, apply, menu) is the library's part.
-        if (!card.available) ImGui::BeginDisabled();
-        ImGui::Button(card.name.c_str(), ImVec2(grid.card_width, 2 * look.control_height));
-        if (!card.available) ImGui::EndDisabled();
+        SavedBrushCard& card = cache.cards[matches[index]];
+        show_saved_brush_card(app, card, SavedBrushCardLook{grid.card_width, 2 * look.control_height, can_save,
+                                                            preview_work});
         ImGui::PopID();
       }
     }

@@ -4,11 +4,13 @@
 // rows in view.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "configuration/brush_presets.h"
+#include "desktop/panels/brush/brush_preview.h"
 #include "plugins/registry/registry.h"
 
 namespace tavelu::desktop {
@@ -24,6 +26,9 @@ struct SavedBrushCard {
   bool available = false;
   // The name in lower case.
   std::string search_key;
+  engine::PresetParameters parameters;
+  // Its stroke picture, asked for once (after any number of refusals).
+  std::shared_ptr<StrokePreviewSlot> stroke_preview;
 };
 
 // One card per preset, in library order.

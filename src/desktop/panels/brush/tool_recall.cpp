@@ -30,7 +30,7 @@ const plugins::PluginRegistry& registry_of(const App& app) { return app.runtime-
 
 // What the canvas left from the previous tool goes; the interface copies the session again.
 void reset_after_tool_change(App& app) {
-  app.brush_panel.toolbox_mode = ToolboxMode::paint;
+  app.requests.set_toolbox_mode(ToolboxMode::paint);
   refresh_ui_after_action(app);
 }
 

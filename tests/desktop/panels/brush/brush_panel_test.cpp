@@ -38,7 +38,7 @@ TEST(BrushPanel, FramesWithoutInputSendNothingInAnyModeOrTool) {
                {"picker", ToolboxMode::paint}, {"brush", ToolboxMode::fill},   {"brush", ToolboxMode::gradient}};
   for (const auto& c : cases) {
     recall_tool_selection(app, c.tool);
-    app.brush_panel.toolbox_mode = c.mode;
+    app.requests.set_toolbox_mode(c.mode);
     panel.mark();
     // The collapsed editors drawn open as well.
     panel.frames(4, [](App& shown) {

@@ -218,7 +218,7 @@ TEST(BrushRequests, SymmetryMembersGoOutTogether) {
 TEST(SavedBrushes, ThePlainSubstringOfLowerCasedNamesFindsCardsInLibraryOrder) {
   std::vector<SavedBrushCard> cards;
   for (const char* name : {"Soft Round", "Hard Ink", "soft pencil", "Ünicode Soft"})
-    cards.push_back(SavedBrushCard{0, name, "painting", "pencil", true, ""});
+    cards.push_back(SavedBrushCard{0, name, "painting", "pencil", true, "", {}, nullptr});
   for (auto& card : cards) {
     card.search_key = card.name;
     for (char& c : card.search_key)

@@ -42,7 +42,7 @@ struct RecallTest : ::testing::Test {
 
 TEST_F(RecallTest, WithTheSettingOffEachIdIsSelectedPlainAndTheModeGoesBackToPaint) {
   App& app = start(false);
-  app.brush_panel.toolbox_mode = ToolboxMode::gradient;
+  app.requests.set_toolbox_mode(ToolboxMode::gradient);
   for (const char* tool : {"brush", "eraser", "pencil", "brush"}) {
     const std::uint64_t since = app.session().events.latest();
     recall_tool_selection(app, tool);
@@ -50,7 +50,7 @@ TEST_F(RecallTest, WithTheSettingOffEachIdIsSelectedPlainAndTheModeGoesBackToPai
     ASSERT_EQ(sent.size(), 1u) << tool;
     EXPECT_EQ(sent[0].args, (json::Value{{"tool", tool}}));
     EXPECT_EQ(app.session().selected_tool, tool);
-    EXPECT_EQ(app.brush_panel.toolbox_mode, ToolboxMode::paint);
+    EXPECT_EQ(app.requests.toolbox_mode(), ToolboxMode::paint);
   }
   EXPECT_FALSE(app.brush_panel.recall[0]);
   EXPECT_FALSE(app.brush_panel.recall[1]);
@@ -91,11 +91,11 @@ TEST_F(RecallTest, TheBrushRoleBringsBackTheLastPresetToolWithTheCurrentSymmetry
 
 TEST_F(RecallTest, AskingForTheRoleAlreadyActiveSendsNothing) {
   App& app = start(true);
-  app.brush_panel.toolbox_mode = ToolboxMode::fill;
+  app.requests.set_toolbox_mode(ToolboxMode::fill);
   const std::uint64_t since = app.session().events.latest();
   recall_tool_selection(app, "brush");
   EXPECT_TRUE(tool_selections_after(app, since).empty());
-  EXPECT_EQ(app.brush_panel.toolbox_mode, ToolboxMode::paint);
+  EXPECT_EQ(app.requests.toolbox_mode(), ToolboxMode::paint);
 }
 
 TEST_F(RecallTest, ARememberedToolNoLongerRegisteredGivesThePlainId) {

@@ -1,0 +1,160 @@
+#include "desktop/panels/tools/toolbox_grid.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "configuration/command_table.h"
+#include "configuration/keymap.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/app/keymap_shortcut_reader.h"
+#include "desktop/panels/brush/command_shortcuts.h"
+#include "desktop/panels/brush/tool_recall.h"
+#include "desktop/panels/layers/row_painting.h"
+#include "i18n/labels.h"
+#include "i18n/tr.h"
+#include "ui/widgets/key_caps.h"
+#include "ui/widgets/widget_style.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+struct ToolCommands {
+  std::string_view tool;
+  std::string_view command;
+  std::string_view hold;
+};
+
+constexpr ToolCommands tool_commands[] = {
+    {"brush", "tool.brush", {}},
+    {"eraser", "tool.eraser", "hold.erase"},
+    {"picker", "tool.picker", "hold.pick"},
+    {"hand", "tool.hand", "hold.pan"},
+    {"zoom", "tool.zoom", "hold.zoom"},
+};
+
+ImU32 text_colour() { return ImGui::GetColorU32(ImGuiCol_Text); }
+
+}  // namespace
+
+int toolbox_corner_radius(float corner_radius) {
+  if (!(corner_radius > 0)) return 0;
+  return static_cast<int>(std::min(std::round(corner_radius), 255.0f));
+}
+
+GlyphRect toolbox_glyph_square(GlyphPoint button_min, float button_size, float item_spacing, float icon_size) {
+  const float pad = std::min(std::max(0.5f * item_spacing, 2.0f), 6.0f);
+  const float side = std::min(icon_size, std::max(button_size - 2 * pad, 1.0f));
+  const float cx = button_min.x + button_size / 2;
+  const float cy = button_min.y + button_size / 2;
+  return GlyphRect{{cx - side / 2, cy - side / 2}, {cx + side / 2, cy + side / 2}};
+}
+
+ToolboxClick toolbox_click(std::string_view id) {
+  if (tool_glyph_kind(id) || id == "fill" || id == "gradient")
+    return ToolboxClick{"toolbox.mode." + std::string(id), std::nullopt};
+  return ToolboxClick{std::nullopt, std::string(id)};
+}
+
+ToolboxTooltip toolbox_tooltip(const App& app, const ToolboxEntry& entry) {
+  ToolboxTooltip tip{entry.title, entry.plugin, {}, {}, {}};
+  for (const ToolCommands& row : tool_commands) {
+    if (row.tool != entry.id) continue;
+    for (const BoundCommand& command : commands_with_id(app, row.command))
+      if (!command.bindings.empty()) {
+        tip.keys = command.bindings;
+        break;
+      }
+    if (row.hold.empty()) break;
+    // The hold commands are built-in rows only.
+    const auto table = configuration::command_table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+      if (table[i].id != row.hold) continue;
+      const std::string keys = configuration::format_command_shortcuts(app.settings.keybindings.bindings, i);
+      if (keys.empty()) break;
+      tip.hold_title = std::string(table[i].title);
+      tip.hold_keys = keys;
+      break;
+    }
+    break;
+  }
+  return tip;
+}
+
+std::vector<const ToolboxEntry*> visible_toolbox_entries(const std::vector<ToolboxEntry>& entries,
+                                                         const std::vector<std::string>& hidden) {
+  std::vector<const ToolboxEntry*> shown;
+  for (const ToolboxEntry& entry : entries)
+    if (std::find(hidden.begin(), hidden.end(), entry.id) == hidden.end()) shown.push_back(&entry);
+  return shown;
+}
+
+void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_size, bool row, App& app) {
+  const configuration::Appearance& look = app.settings.ui;
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(look.item_spacing, look.item_spacing));
+  ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, static_cast<float>(toolbox_corner_radius(look.corner_radius)));
+  const ActiveToolFacts facts = active_tool_facts(app);
+  bool first = true;
+  for (const ToolboxEntry* entry : visible_toolbox_entries(entries, look.hidden_tools)) {
+    if (!first && row) ImGui::SameLine();
+    first = false;
+    const bool active = is_active_tool(facts, entry->id);
+    const std::optional<ToolboxMode> glyph = tool_glyph_kind(entry->id);
+    ImGui::PushID(entry->id.c_str());
+    if (active) ImGui::PushStyleColor(ImGuiCol_Button, ImGui::GetColorU32(ImGuiCol_ButtonActive));
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::Button("##tool", ImVec2(button_size, button_size));
+    if (active) ImGui::PopStyleColor();
+    ImDrawList& draw = *ImGui::GetWindowDrawList();
+    if (glyph) {
+      paint_tool_glyph(draw, toolbox_glyph_square({at.x, at.y}, button_size, look.item_spacing, look.icon_size),
+                       *glyph, text_colour());
+    } else {
+      paint_icon_glyph(draw, ImVec2(at.x + button_size / 2, at.y + button_size / 2), entry->icon,
+                       ui::widget_style().icons, look.icon_size, text_colour());
+    }
+    if (ImGui::IsItemHovered()) {
+      const ToolboxTooltip tip = toolbox_tooltip(app, *entry);
+      ImGui::BeginTooltip();
+      ImGui::TextUnformatted(i18n::translate_plugin_label(tip.plugin.value_or(""), tip.title).text.c_str());
+      if (!tip.keys.empty()) ui::show_shortcut_keys(tip.keys, keymap_shortcut_reader());
+      if (!tip.hold_keys.empty()) {
+        ImGui::TextUnformatted(i18n::translate_string(tip.hold_title).c_str());
+        ui::show_shortcut_keys(tip.hold_keys, keymap_shortcut_reader());
+      }
+      ImGui::EndTooltip();
+    }
+    ImGui::PopID();
+    if (clicked) {
+      const ToolboxClick click = toolbox_click(entry->id);
+      if (click.action) run_desktop_action(app, *click.action, json::Value::object());
+      if (click.recall) recall_tool_selection(app, *click.recall);
+    }
+  }
+  ImGui::PopStyleVar(2);
+}
+
+void show_tools_tab(App& app) {
+  const ToolboxList list = ordered_toolbox_entries(app);
+  const float button = app.settings.ui.control_height + 2;
+  const ImVec2 space = ImGui::GetContentRegionAvail();
+  const bool wide = space.x >= space.y;
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | (wide ? ImGuiWindowFlags_HorizontalScrollbar : 0);
+  if (ImGui::BeginChild("toolbox", ImVec2(0, 0), false, flags)) {
+    if (wide) {
+      // Centred vertically in the row.
+      const float free = ImGui::GetContentRegionAvail().y - button;
+      if (free > 0) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + free / 2);
+    } else {
+      const float free = ImGui::GetContentRegionAvail().x - button;
+      if (free > 0) ImGui::Indent(free / 2);
+    }
+    show_toolbox_grid(*list, button, wide, app);
+  }
+  ImGui::EndChild();
+}
+
+}  // namespace tavelu::desktop

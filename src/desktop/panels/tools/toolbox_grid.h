@@ -1,0 +1,53 @@
+#pragma once
+// The Tools tab: one square button per toolbox entry, highlighted while its
+// tool or mode is in use, with the title, shortcut and hold keys as its
+// tooltip; a click switches the mode or the tool.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop/panels/tools/tool_glyphs.h"
+#include "desktop/panels/tools/toolbox_entries.h"
+
+namespace tavelu::desktop {
+
+struct App;
+
+// The corner radius rounded, within 0..255.
+int toolbox_corner_radius(float corner_radius);
+
+// The glyph's square, centred on the button.
+GlyphRect toolbox_glyph_square(GlyphPoint button_min, float button_size, float item_spacing, float icon_size);
+
+// What a click on an entry does: run a "toolbox.mode." action, or recall
+// the tool by its id.
+struct ToolboxClick {
+  std::optional<std::string> action;
+  std::optional<std::string> recall;
+  bool operator==(const ToolboxClick&) const = default;
+};
+ToolboxClick toolbox_click(std::string_view id);
+
+struct ToolboxTooltip {
+  std::string title;
+  std::optional<std::string> plugin;
+  // Joined key texts; empty when nothing is bound.
+  std::string keys;
+  std::string hold_title;
+  std::string hold_keys;
+};
+ToolboxTooltip toolbox_tooltip(const App& app, const ToolboxEntry& entry);
+
+// Entries whose id is in hidden_tools take no cell.
+std::vector<const ToolboxEntry*> visible_toolbox_entries(const std::vector<ToolboxEntry>& entries,
+                                                         const std::vector<std::string>& hidden);
+
+// In a row (one line, left to right) or a column.
+void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_size, bool row, App& app);
+
+// The Tools tab body: the grid as a row in a wide tab, else a column.
+void show_tools_tab(App& app);
+
+}  // namespace tavelu::desktop

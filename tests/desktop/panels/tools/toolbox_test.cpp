@@ -1,0 +1,198 @@
+// The toolbox: its entries and their order, the active entry, the button
+// metrics, the tooltip's keys, and a click on a real App.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "configuration/command_table.h"
+#include "desktop/panels/tools/toolbox_entries.h"
+#include "desktop/panels/tools/toolbox_grid.h"
+#include "desktop/panels/panel_harness.h"
+
+namespace tavelu::desktop {
+namespace {
+
+std::vector<std::string> ids(const std::vector<ToolboxEntry>& entries) {
+  std::vector<std::string> out;
+  for (const ToolboxEntry& entry : entries) out.push_back(entry.id);
+  return out;
+}
+
+std::vector<ToolboxEntry> entries_of(const std::vector<std::string>& names) {
+  std::vector<ToolboxEntry> out;
+  for (const std::string& name : names) out.push_back({name, name, std::nullopt, 0});
+  return out;
+}
+
+TEST(ToolboxEntries, TheUsersOrderComesFirstOnceEachThenTheRest) {
+  const std::vector<std::string> natural{"move", "fill", "gradient", "selection_rectangle", "brush"};
+  const struct {
+    std::vector<std::string> order;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {{}, natural},
+      {{"gradient", "move"}, {"gradient", "move", "fill", "selection_rectangle", "brush"}},
+      {{"move", "move", "nothing"}, {"move", "fill", "gradient", "selection_rectangle", "brush"}},
+      {{"brush", "nothing", "fill"}, {"brush", "fill", "move", "gradient", "selection_rectangle"}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ids(order_toolbox_entries(entries_of(natural), c.order)), c.expected) << ::testing::PrintToString(c.order);
+}
+
+TEST(ToolboxEntries, TheBuiltInModesLeadAndThePluginToolsFollowWithoutPresets) {
+  PanelHarness panel("toolbox-entries");
+  const std::vector<std::string> listed = ids(collect_toolbox_entries(panel.app().runtime->registry));
+  const std::vector<std::string> modes{"move",           "fill",           "gradient",        "selection_rectangle",
+                                       "selection_ellipse", "selection_wand", "selection_lasso", "selection_polygon"};
+  ASSERT_GE(listed.size(), modes.size() + 5);
+  EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 8), modes);
+  for (const char* tool : {"brush", "eraser", "picker", "hand", "zoom"})
+    EXPECT_NE(std::find(listed.begin(), listed.end(), tool), listed.end()) << tool;
+  // Brush presets are the brush panel's cards.
+  EXPECT_EQ(std::find(listed.begin(), listed.end(), "pencil"), listed.end());
+}
+
+TEST(ToolboxEntries, TheCachedListStaysUntilTheOrderChanges) {
+  PanelHarness panel("toolbox-cache");
+  App& app = panel.app();
+  const ToolboxList first = ordered_toolbox_entries(app);
+  EXPECT_EQ(ordered_toolbox_entries(app).get(), first.get());
+  app.settings.ui.tool_order = {"gradient", "move"};
+  const ToolboxList second = ordered_toolbox_entries(app);
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_EQ((*second)[0].id, "gradient");
+  EXPECT_EQ((*second)[1].id, "move");
+  EXPECT_EQ((*first)[0].id, "move");  // a held list outlives the cache
+}
+
+TEST(ToolboxEntries, TheActiveEntryFollowsTheModeAndThenTheToolsKind) {
+  plugins::IdMap<plugins::ToolDefinition> tools;
+  const auto add = [&tools](const char* id, engine::ToolKind kind, bool preset) {
+    plugins::ToolDefinition tool;
+    tool.id = id;
+    tool.kind = kind;
+    tool.preset = preset;
+    tools[id] = tool;
+  };
+  add("brush", engine::ToolKind::brush, false);
+  add("pencil", engine::ToolKind::brush, true);
+  add("erase", engine::ToolKind::eraser, true);
+  add("picker", engine::ToolKind::picker, false);
+  const struct {
+    ToolboxMode mode;
+    const char* current;
+    const char* id;
+    bool active;
+  } cases[] = {
+      {ToolboxMode::fill, "brush", "fill", true},
+      {ToolboxMode::fill, "brush", "brush", false},
+      {ToolboxMode::fill, "brush", "gradient", false},
+      {ToolboxMode::magic_wand, "brush", "selection_wand", true},
+      {ToolboxMode::magic_wand, "brush", "selection_lasso", false},
+      {ToolboxMode::move, "brush", "move", true},
+      {ToolboxMode::paint, "brush", "move", false},
+      {ToolboxMode::paint, "pencil", "brush", true},
+      {ToolboxMode::paint, "pencil", "pencil", false},
+      {ToolboxMode::paint, "erase", "eraser", true},
+      {ToolboxMode::paint, "erase", "erase", false},
+      {ToolboxMode::paint, "picker", "picker", true},
+      {ToolboxMode::paint, "picker", "brush", false},
+      {ToolboxMode::paint, "plugin-tool", "plugin-tool", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(is_active_tool(ActiveToolFacts{c.mode, c.current, &tools}, c.id), c.active)
+        << static_cast<int>(c.mode) << " " << c.current << " " << c.id;
+}
+
+TEST(ToolboxGrid, CornerRadiusAndGlyphSquare) {
+  const struct {
+    float given;
+    int radius;
+  } radii[] = {{300, 255}, {-4, 0}, {0, 0}, {3.4f, 3}, {3.6f, 4}, {255.4f, 255}};
+  for (const auto& c : radii) EXPECT_EQ(toolbox_corner_radius(c.given), c.radius) << c.given;
+
+  const struct {
+    float button, spacing, icon, side;
+  } squares[] = {
+      {20, 8, 18, 12},  // pad 4
+      {40, 8, 18, 18},  // the icon size caps it
+      {20, 2, 18, 16},  // pad at least 2
+      {40, 20, 40, 28},  // pad at most 6
+      {3, 8, 18, 1},   // never below 1
+  };
+  for (const auto& c : squares) {
+    const GlyphRect rect = toolbox_glyph_square({100, 50}, c.button, c.spacing, c.icon);
+    EXPECT_FLOAT_EQ(rect.max.x - rect.min.x, c.side) << c.button << " " << c.spacing;
+    EXPECT_FLOAT_EQ(rect.max.y - rect.min.y, c.side);
+    EXPECT_FLOAT_EQ((rect.min.x + rect.max.x) / 2, 100 + c.button / 2);
+  }
+}
+
+TEST(ToolboxGrid, AClickRunsAModeActionForModesAndRecallsEveryOtherTool) {
+  const struct {
+    const char* id;
+    ToolboxClick click;
+  } cases[] = {
+      {"selection_wand", {"toolbox.mode.selection_wand", std::nullopt}},
+      {"move", {"toolbox.mode.move", std::nullopt}},
+      {"fill", {"toolbox.mode.fill", std::nullopt}},
+      {"gradient", {"toolbox.mode.gradient", std::nullopt}},
+      {"brush", {std::nullopt, "brush"}},
+      {"Move", {std::nullopt, "Move"}},
+      {"plugin-tool", {std::nullopt, "plugin-tool"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toolbox_click(c.id), c.click) << c.id;
+}
+
+TEST(ToolboxGrid, AHiddenToolTakesNoCell) {
+  const std::vector<ToolboxEntry> entries = entries_of({"move", "fill", "brush", "zoom"});
+  std::vector<std::string> shown;
+  for (const ToolboxEntry* entry : visible_toolbox_entries(entries, {"fill", "zoo", "zoom "})) shown.push_back(entry->id);
+  EXPECT_EQ(shown, (std::vector<std::string>{"move", "brush", "zoom"}));
+}
+
+TEST(ToolboxGrid, TheTooltipShowsTheToolsKeysAndTheHoldKeysWhileBound) {
+  PanelHarness panel("toolbox-tooltip");
+  App& app = panel.app();
+  const ToolboxTooltip brush = toolbox_tooltip(app, ToolboxEntry{"brush", "Brush Tool", "painting", 0});
+  EXPECT_EQ(brush.keys, "B, Shift+B");
+  EXPECT_TRUE(brush.hold_title.empty());
+  EXPECT_TRUE(brush.hold_keys.empty());
+
+  const ToolboxTooltip hand = toolbox_tooltip(app, ToolboxEntry{"hand", "Hand", "painting", 0});
+  EXPECT_EQ(hand.keys, "H, Shift+H");
+  EXPECT_EQ(hand.hold_title, "Temporary Hand (Hold)");
+  EXPECT_EQ(hand.hold_keys, "Space");
+
+  const auto table = configuration::command_table();
+  for (std::size_t row = 0; row < table.size(); ++row)
+    if (table[row].id == "hold.pan") app.settings.keybindings.bindings[row].clear();
+  EXPECT_TRUE(toolbox_tooltip(app, ToolboxEntry{"hand", "Hand", "painting", 0}).hold_keys.empty());
+
+  const ToolboxTooltip wand = toolbox_tooltip(app, ToolboxEntry{"selection_wand", "Magic Wand", std::nullopt, 0});
+  EXPECT_TRUE(wand.keys.empty());
+  EXPECT_TRUE(wand.hold_keys.empty());
+}
+
+TEST(ToolboxGrid, ClickingTheWandRunsItsModeActionAndSelectsNoTool) {
+  PanelHarness panel("toolbox-click");
+  const std::vector<ToolboxEntry> entries = entries_of({"selection_wand"});
+  const auto grid = [&](App& app) { show_toolbox_grid(entries, 28, true, app); };
+  panel.frame(grid);
+  panel.mark();
+  panel.harness.ui.click(ImVec2(14, 14));
+  panel.frames(3, grid);
+  // The session logs the mode action as the step its catalog entry runs.
+  const json::Value step{{"id", "painting.mode"}, {"value", "selection_wand"}};
+  int mode_steps = 0;
+  for (const auto& action : panel.sent()) {
+    EXPECT_NE(action.action, "tool.select");
+    if (action.action == "ui.dispatch" && action.args == step) ++mode_steps;
+  }
+  EXPECT_EQ(mode_steps, 1);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

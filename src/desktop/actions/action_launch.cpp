@@ -11,6 +11,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/canvas_lock.h"
 #include "desktop/frame/frame_seams.h"
+#include "desktop/windows/run_command/run_command_window.h"
 #include "engine/document/document.h"
 #include "common/text_key.h"
 #include "i18n/text_format.h"
@@ -59,10 +60,12 @@ void after_run(App& app) {
   finish_command_tool_switch(app);
 }
 
-// Where the form goes: the Run Command window shows the launch kept in
-// app.actions.action_form; until it is wired, nothing draws it and the form
-// only holds the canvas until it is closed.
-void hand_to_action_form_window(App& app, ActionFormLaunch launch) { app.actions.action_form = std::move(launch); }
+// The Run Command window draws the form; the launch stays kept until the
+// window closes it.
+void hand_to_action_form_window(App& app, ActionFormLaunch launch) {
+  open_action_form_window(app, launch.request);
+  app.actions.action_form = std::move(launch);
+}
 
 }  // namespace
 

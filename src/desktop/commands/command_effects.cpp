@@ -97,6 +97,7 @@ void cancel_everything(App& app) {
   OpenDialogs& dialogs = app.actions.dialogs;
   dialogs.palette.reset();
   dialogs.run_command.reset();
+  close_action_form(app);
   if (dialogs.draft) {
     drop_draft_window_state(dialogs.draft);
     dialogs.draft.reset();

@@ -92,8 +92,16 @@ TEST_F(LaunchTest, AFormHoldsTheToolSwitchUntilItsWindowClosesIt) {
   // The frame's finish leaves it while the form is open ...
   finish_command_tool_switch(*app);
   EXPECT_TRUE(app->actions.command_tool_switch);
-  // ... and the form's window closing it lets the canvas go.
-  close_action_form(*app);
+  // The Run Command window shows it prefilled ...
+  ASSERT_TRUE(app->actions.dialogs.run_command);
+  EXPECT_EQ(app->actions.dialogs.run_command->action, "selection.expand");
+  EXPECT_EQ(app->actions.dialogs.run_command->arguments, app->actions.action_form->request.arguments);
+  harness.frame();
+  ASSERT_TRUE(app->actions.dialogs.run_command);
+  // ... and Escape closing the window lets the canvas go.
+  harness.ui.tap(ui::Key::Escape);
+  harness.frame();
+  EXPECT_FALSE(app->actions.dialogs.run_command);
   EXPECT_FALSE(app->actions.action_form);
   EXPECT_FALSE(app->actions.command_tool_switch);
   EXPECT_TRUE(canvas_is_idle(*app));

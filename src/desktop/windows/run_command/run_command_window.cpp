@@ -7,6 +7,7 @@
 
 #include "application/session/executor.h"
 #include "application/session/painting_session.h"
+#include "desktop/actions/action_launch.h"
 #include "common/action_error.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
@@ -15,6 +16,16 @@
 #include "i18n/labels.h"
 
 namespace tavelu::desktop {
+
+namespace {
+
+// A launch's form holds the tool switch until its window goes.
+void close_run_command_window(App& app) {
+  app.actions.dialogs.run_command.reset();
+  close_action_form(app);
+}
+
+}  // namespace
 
 void open_action_form_window(App& app, ActionFormRequest request) {
   RunCommandState state;
@@ -60,7 +71,7 @@ void run_open_command(App& app) {
 void show_run_command_window(App& app, bool escape) {
   if (!app.actions.dialogs.run_command || ImGui::GetCurrentContext() == nullptr) return;
   if (escape) {
-    app.actions.dialogs.run_command.reset();
+    close_run_command_window(app);
     return;
   }
   RunCommandState& state = *app.actions.dialogs.run_command;
@@ -73,7 +84,7 @@ void show_run_command_window(App& app, bool escape) {
     outputs = show_run_command_form(state, app.session().revision);
   ImGui::End();
   if (!open) {
-    app.actions.dialogs.run_command.reset();
+    close_run_command_window(app);
     return;
   }
   if (outputs.run) run_open_command(app);

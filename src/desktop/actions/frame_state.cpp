@@ -11,8 +11,6 @@
 
 namespace tavelu::desktop {
 
-namespace {
-
 configuration::MovementPreferences movement_in_force(const application::PaintingSession& session) {
   json::Value state = json::Value::object();
   if (const auto entry = session.state_entries.find("movement.options"); entry != session.state_entries.end())
@@ -30,6 +28,8 @@ PaintingDraft painting_draft_of(const application::PaintingSession& session) {
   return draft;
 }
 
+namespace {
+
 std::string_view trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
   if (first == std::string_view::npos) return {};
@@ -44,6 +44,7 @@ void open_settings_window(App& app, std::uint8_t page) {
   if (!app.settings_window.open || !drafts.draft) {
     drafts.painting = painting_draft_of(app.session());
     drafts.draft = app.settings;
+    drafts.previewed_painting = app.settings.painting;
     drafts.text_error.clear();
     auto text = configuration::settings_to_json_text(app.settings);
     if (text.ok()) {

@@ -15,6 +15,10 @@
 #include "configuration/settings.h"
 #include "engine/brush/brush_parameters.h"
 
+namespace tavelu::application {
+struct PaintingSession;
+}
+
 namespace tavelu::desktop {
 
 struct App;
@@ -34,12 +38,19 @@ struct PaintingDraft {
 struct SettingsDrafts {
   std::optional<configuration::Settings> draft;
   std::optional<PaintingDraft> painting;
+  // The painting section the brush last took from the window.
+  std::optional<configuration::PaintingPreferences> previewed_painting;
   std::string text;
   std::string text_error;
   std::string search;
   bool opened_by_call = false;
   bool page_flag = false;
 };
+
+// The movement options in force: the session's override, else its defaults.
+configuration::MovementPreferences movement_in_force(const application::PaintingSession& session);
+// The session's options of this moment, for the settings window to restore.
+PaintingDraft painting_draft_of(const application::PaintingSession& session);
 
 // Keeps the current page.
 inline constexpr std::uint8_t keep_settings_page = 255;

@@ -118,6 +118,8 @@ struct DockState {
   NativeFloats native;
 };
 
+struct ShortcutSearchCache;
+
 struct SettingsWindowState {
   bool open = false;
   // 0 "All Settings" ... 4 "Keyboard Shortcuts", 5 "Plugins".
@@ -138,6 +140,9 @@ struct SettingsWindowState {
   // The plugin registry's report, read once while the window is open (the
   // registry changes only at the next start).
   std::optional<json::Value> plugin_report;
+  // The shortcut rows' search texts, built again when the keymap or the
+  // language changes.
+  std::shared_ptr<ShortcutSearchCache> shortcut_search;
 };
 
 inline constexpr std::uint8_t keyboard_shortcuts_page = 4;

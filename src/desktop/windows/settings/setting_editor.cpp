@@ -235,6 +235,15 @@ std::string accent_text(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
   return text;
 }
 
+bool window_blur_blocked(bool blur_on, const std::optional<json::Value>& backdrop_status) {
+  if (!blur_on || !backdrop_status || !backdrop_status->is_object()) return false;
+  const auto material = backdrop_status->find("root_material");
+  if (material == backdrop_status->end() || !material->is_object()) return false;
+  const auto reason = material->find("reason");
+  return reason != material->end() && reason->is_string() &&
+         reason->get<std::string>() == "system_transparency_disabled";
+}
+
 void show_setting_editor(const SettingEditorInputs& in) {
   ImGui::PushID(in.row.id.data(), in.row.id.data() + in.row.id.size());
   const std::string_view id = in.row.id;

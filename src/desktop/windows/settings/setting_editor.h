@@ -52,6 +52,10 @@ std::array<std::uint8_t, 3> pressure_points_for_gamma(double gamma);
 // "#RRGGBB", upper-case hexadecimal.
 std::string accent_text(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 
+// Window blur is asked for but the backdrop status (its "root_material")
+// says the system has transparency turned off.
+bool window_blur_blocked(bool blur_on, const std::optional<json::Value>& backdrop_status);
+
 struct SettingEditorInputs {
   const SettingEntry& row;
   json::Value& value;

@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "common/unicode_text.h"
 #include "desktop/app/app.h"
 #include "desktop/app/keymap_shortcut_reader.h"
@@ -135,29 +137,77 @@ void apply_binding_draft(App& app) {
   apply_text(app, static_cast<std::size_t>(*state.editing_row), draft, true);
 }
 
-std::uint64_t show_shortcut_rows(App& app, std::string_view query) {
-  std::uint64_t shown = 0;
-  const std::size_t count = keymap_row_count(app.settings.keybindings);
+const ShortcutSearchCache& shortcut_search_cache(std::shared_ptr<ShortcutSearchCache>& slot,
+                                                 const configuration::Keymap& keymap, i18n::Language language) {
+  if (slot && slot->language == language && slot->keymap == keymap) return *slot;
+  auto cache = std::make_shared<ShortcutSearchCache>();
+  cache->keymap = keymap;
+  cache->language = language;
+  const std::size_t count = keymap_row_count(keymap);
+  cache->texts.reserve(count);
+  cache->modified.reserve(count);
   for (std::size_t row = 0; row < count; ++row) {
-    const configuration::Keymap& keymap = app.settings.keybindings;
-    const bool modified = shortcut_row_modified(keymap, row);
-    if (!settings_query_matches(query, shortcut_row_search_text(keymap, row), modified)) continue;
-    ImGui::PushID(static_cast<int>(row));
-    show_header(keymap, row, modified);
-    const std::string path = "keybindings." + std::string(row_facts(keymap, row).id);
-    if (ImFont* mono = ui::widget_style().monospace) ImGui::PushFont(mono);
-    ImGui::TextDisabled("%s", path.c_str());
-    if (ui::widget_style().monospace) ImGui::PopFont();
-    if (app.settings_window.editing_row == row)
-      show_editor(app);
-    else
-      show_actions(app, row, configuration::format_command_shortcuts(keymap.bindings, row), modified);
-    ImGui::Separator();
-    ImGui::Dummy(ImVec2(0, 8));
-    ImGui::PopID();
-    ++shown;
+    cache->texts.push_back(shortcut_row_search_text(keymap, row));
+    cache->modified.push_back(shortcut_row_modified(keymap, row));
   }
-  return shown;
+  slot = std::move(cache);
+  return *slot;
+}
+
+namespace {
+
+void show_shortcut_row(App& app, std::size_t row, bool modified) {
+  const configuration::Keymap& keymap = app.settings.keybindings;
+  ImGui::PushID(static_cast<int>(row));
+  show_header(keymap, row, modified);
+  const std::string path = "keybindings." + std::string(row_facts(keymap, row).id);
+  if (ImFont* mono = ui::widget_style().monospace) ImGui::PushFont(mono);
+  ImGui::TextDisabled("%s", path.c_str());
+  if (ui::widget_style().monospace) ImGui::PopFont();
+  if (app.settings_window.editing_row == row)
+    show_editor(app);
+  else
+    show_actions(app, row, configuration::format_command_shortcuts(keymap.bindings, row), modified);
+  ImGui::Separator();
+  ImGui::Dummy(ImVec2(0, 8));
+  ImGui::PopID();
+}
+
+// Only the rows in view are drawn; the rest take their height.
+void show_clipped(App& app, const std::vector<std::size_t>& rows, const std::vector<bool>& modified,
+                  std::size_t first, std::size_t end) {
+  if (first >= end) return;
+  ImGuiListClipper clipper;
+  clipper.Begin(static_cast<int>(end - first));
+  while (clipper.Step())
+    for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+      const std::size_t row = rows[first + static_cast<std::size_t>(i)];
+      show_shortcut_row(app, row, modified[row]);
+    }
+  clipper.End();
+}
+
+}  // namespace
+
+std::uint64_t show_shortcut_rows(App& app, std::string_view query) {
+  const ShortcutSearchCache& cache =
+      shortcut_search_cache(app.settings_window.shortcut_search, app.settings.keybindings, i18n::current_language());
+  std::vector<std::size_t> rows;
+  for (std::size_t row = 0; row < cache.texts.size(); ++row)
+    if (settings_query_matches(query, cache.texts[row], cache.modified[row])) rows.push_back(row);
+  // The row being edited is taller than the rest, so it is drawn apart and
+  // the clipper sees rows of one height.
+  std::size_t editing = rows.size();
+  if (const std::optional<std::uint64_t> row = app.settings_window.editing_row)
+    editing = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), *row) - rows.begin());
+  // Drawing may change the keymap (Reset, Apply Binding); these copies stay.
+  const std::vector<bool> modified = cache.modified;
+  show_clipped(app, rows, modified, 0, editing);
+  if (editing < rows.size()) {
+    show_shortcut_row(app, rows[editing], modified[rows[editing]]);
+    show_clipped(app, rows, modified, editing + 1, rows.size());
+  }
+  return rows.size();
 }
 
 }  // namespace tavelu::desktop

@@ -7,9 +7,15 @@
 
 #include "application/session/painting_session.h"
 #include "application/startup/session_runtime.h"
+#include "application/workbench/sampling_state.h"
+#include "application/workbench/workbench_actions.h"
+#include "configuration/movement_preferences.h"
+#include "configuration/selection_sampling.h"
 #include "common/json/indented_writer.h"
+#include "desktop/actions/canvas_contact.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
 #include "desktop/commands/dock_commands.h"
 #include "desktop/windows/settings/setting_editor.h"
 #include "desktop/windows/settings/settings_blocks.h"
@@ -18,6 +24,7 @@
 #include "desktop/windows/settings/settings_plugins.h"
 #include "desktop/windows/settings/settings_search.h"
 #include "desktop/windows/settings/settings_shortcuts.h"
+#include "desktop/windows/settings/settings_tool_icons.h"
 #include "i18n/tr.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/string_input.h"
@@ -144,6 +151,11 @@ void show_row(App& app, SettingsFrame& frame, const SettingEntry& row) {
                                           ui::parse_accent(app.settings.ui.accent), modified, frame.defaults});
   // A missing member stays missing until a control gives it a value.
   if (value != shown) set_at_path(frame.draft, row.id, std::move(value));
+  if (row.id == "ui.window_blur" && window_blur_blocked(app.settings.ui.window_blur, app.session().desktop_diagnostics)) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
+    ImGui::TextWrapped("%s", tr("System transparency is turned off. Turn on transparency in the desktop's settings to see the blur.").c_str());
+    ImGui::PopStyleColor();
+  }
   ImGui::EndGroup();
   ImGui::Dummy(ImVec2(0, 8));
   ImGui::Separator();
@@ -168,6 +180,7 @@ std::uint64_t show_catalog(App& app, SettingsFrame& frame) {
   }
   if (state.page == 0 || state.page == 3) shown += show_canvas_presets_block(app, frame.draft, frame.defaults, query);
   if (state.page == 0 || state.page == 2) shown += show_panel_layout_block(query, frame.reset_layout);
+  if (state.page == 0 || state.page == 2) shown += show_tool_icons_block(app, frame.draft, frame.defaults, query);
   if (state.page == 0 || state.page == 4) shown += show_shortcut_rows(app, query);
   if (state.page == 0 || state.page == 5) shown += show_plugin_rows(app, query);
   if (shown == 0) {
@@ -256,6 +269,24 @@ void take_snapshots(App& app) {
   app.settings_window.focus_search = true;
 }
 
+// The painting, selection and movement sections reach the session as
+// soon as they change, like the rest of the preview.
+void preview_session_options(App& app) {
+  application::PaintingSession& session = app.session();
+  if (!(app.settings.selection == session.selection_defaults)) {
+    end_canvas_contact(app);
+    application::apply_selection_sampling_settings(session, app.settings.selection);
+  }
+  if (!(app.settings.movement == session.movement_defaults))
+    application::apply_movement_settings(session, app.settings.movement);
+  std::optional<configuration::PaintingPreferences>& previewed = app.actions.settings.previewed_painting;
+  if (!previewed || !(*previewed == app.settings.painting)) {
+    application::apply_painting_preferences(session.parameters, app.settings.painting);
+    sync_brush_mirror(app);
+    previewed = app.settings.painting;
+  }
+}
+
 }  // namespace
 
 void save_settings_window(App& app) {
@@ -272,6 +303,8 @@ void save_settings_window(App& app) {
     sync_brush_mirror(app);
   }
   drafts.draft = app.settings;
+  drafts.painting = painting_draft_of(app.session());
+  drafts.previewed_painting = app.settings.painting;
   auto text = configuration::settings_to_json_text(app.settings);
   drafts.text = text.ok() ? std::move(text).value() : std::string();
   state.status = tr_key("Saved to settings.json");
@@ -291,9 +324,35 @@ void validate_settings_json(App& app, bool and_save) {
 
 void close_settings_window(App& app) {
   SettingsDrafts& drafts = app.actions.settings;
-  if (drafts.draft) app.settings = std::move(*drafts.draft);
+  application::PaintingSession& session = app.session();
+  if (drafts.draft) {
+    const bool painting_previewed =
+        !drafts.previewed_painting || !(*drafts.previewed_painting == drafts.draft->painting);
+    app.settings = std::move(*drafts.draft);
+    if (!(app.settings.selection == session.selection_defaults)) end_canvas_contact(app);
+    application::apply_selection_sampling_settings(session, app.settings.selection);
+    application::apply_movement_settings(session, app.settings.movement);
+    if (painting_previewed) {
+      application::apply_painting_preferences(session.parameters, app.settings.painting);
+      sync_brush_mirror(app);
+    }
+  }
+  // Options set elsewhere while the window was open come back through the
+  // same road as any other change of them.
+  if (drafts.painting) {
+    const PaintingDraft saved = *drafts.painting;
+    if (!(saved.selection == application::current_selection_options(session)))
+      run_desktop_action(app, "ui.dispatch",
+                         json::Value{{"id", "selection.options"},
+                                     {"value", configuration::selection_sampling_to_json(saved.selection)}});
+    if (!(saved.movement == movement_in_force(session)))
+      run_desktop_action(app, "ui.dispatch",
+                         json::Value{{"id", "movement.options"},
+                                     {"value", configuration::movement_preferences_to_json(saved.movement)}});
+  }
   drafts.draft.reset();
   drafts.painting.reset();
+  drafts.previewed_painting.reset();
   app.settings_window.open = false;
   app.settings_window.json_mode = false;
   app.settings_window.status.clear();
@@ -343,6 +402,7 @@ void run_settings_window(App& app, bool escape) {
   } else if (frame.requests.save) {
     save_settings_window(app);
   }
+  preview_session_options(app);
   if (frame.reset_layout) reset_dock_layout_to_screen(app);
   if (!open || frame.requests.close || escape) close_settings_window(app);
 }

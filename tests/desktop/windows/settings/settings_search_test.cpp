@@ -148,5 +148,25 @@ TEST(SettingEditors, PressureCurve) {
     EXPECT_EQ(read_custom_pressure_curve(json::parse(c.value).value()).has_value(), c.on) << c.value;
 }
 
+
+TEST(SettingEditors, WindowBlurNoteOnlyWhenTheSystemRefusesTransparency) {
+  const auto status = [](const char* reason) {
+    return std::optional<json::Value>(json::Value{{"root_material", {{"reason", reason}}}});
+  };
+  const struct {
+    bool blur;
+    std::optional<json::Value> status;
+    bool note;
+  } cases[] = {
+      {true, status("system_transparency_disabled"), true},
+      {false, status("system_transparency_disabled"), false},
+      {true, status("native_backdrop_unavailable"), false},
+      {true, std::optional<json::Value>(json::Value{{"root_material", nullptr}}), false},
+      {true, std::nullopt, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(window_blur_blocked(c.blur, c.status), c.note) << c.blur << ' ' << (c.status ? json::to_text(*c.status).value() : "none");
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

@@ -1,7 +1,10 @@
 // The settings window's shortcut rows: search text, modified, and what
-// Apply Binding does with a text (unbinding, refusals, a conflict).
+// Apply Binding does with a text (unbinding, refusals, a conflict), and
+// the search texts kept until the keymap or the language changes.
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "configuration/command_table.h"
 #include "configuration/keymap.h"
@@ -48,6 +51,26 @@ TEST(SettingsShortcuts, ApplyBindingTexts) {
     if (!c.ok) {
       for (const std::string& part : c.message_parts) EXPECT_NE(result.error().find(part), std::string::npos) << result.error();
     }
+  }
+}
+
+
+TEST(SettingsShortcuts, SearchTextsFollowTheKeymapAndTheLanguage) {
+  configuration::Keymap keymap = configuration::default_keymap();
+  const std::size_t redo = row_of("edit.redo");
+  std::shared_ptr<ShortcutSearchCache> slot;
+  const ShortcutSearchCache* first = &shortcut_search_cache(slot, keymap, i18n::Language::en);
+  EXPECT_EQ(&shortcut_search_cache(slot, keymap, i18n::Language::en), first) << "same keymap, same texts";
+  keymap = keymap_with_binding(keymap, redo, "Ctrl+Alt+Shift+F9").value();
+  const struct {
+    i18n::Language language;
+  } cases[] = {{i18n::Language::en}, {i18n::Language::ja}};
+  for (const auto& c : cases) {
+    const ShortcutSearchCache& cache = shortcut_search_cache(slot, keymap, c.language);
+    ASSERT_EQ(cache.texts.size(), configuration::command_table().size());
+    EXPECT_TRUE(settings_query_matches("ctrl+alt+shift+f9", cache.texts[redo], cache.modified[redo]));
+    EXPECT_TRUE(cache.modified[redo]);
+    EXPECT_FALSE(cache.modified[row_of("file.save")]);
   }
 }
 

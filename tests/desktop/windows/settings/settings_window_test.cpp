@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
 #include <sstream>
 
 #include "../../app/app_fixture.h"
+#include "application/workbench/sampling_state.h"
+#include "configuration/selection_sampling.h"
 #include "desktop/actions/frame_state.h"
+#include "desktop/app/desktop_action.h"
 #include "configuration/command_table.h"
 #include "desktop/windows/settings/settings_draft.h"
 #include "desktop/windows/settings/settings_shortcuts.h"
@@ -62,19 +66,61 @@ TEST(SettingsWindow, CloseBringsTheOpeningThemeBackAndSaveKeepsTheSavedOne) {
   EXPECT_NE(file_text(h.app.settings.path).find("\"warm\""), std::string::npos);
 }
 
-TEST(SettingsWindow, SavedPaintingPreferencesReachTheBrush) {
-  SettingsHarness h("settings-painting");
-  const float before = h.app.session().parameters.flow;
-  h.app.settings.painting.fields.flow = 0.25f;
+// One edit per case as the catalog's rows make it, read back from the
+// session the way the tools see it.
+struct SessionEdit {
+  const char* name;
+  void (*edit)(configuration::Settings&);
+  std::string (*seen)(App&);
+};
+
+const SessionEdit session_edits[] = {
+    {"painting flow", [](configuration::Settings& s) { s.painting.fields.flow = 0.25f; },
+     [](App& app) { return std::to_string(app.session().parameters.flow); }},
+    {"selection tolerance", [](configuration::Settings& s) { s.selection.tolerance = 77; },
+     [](App& app) { return std::to_string(application::current_selection_options(app.session()).tolerance); }},
+    {"movement step", [](configuration::Settings& s) { s.movement.step = 12; },
+     [](App& app) { return std::to_string(movement_in_force(app.session()).step); }},
+};
+
+TEST(SettingsWindow, SessionOptionsArePreviewedRevertedOnCloseAndKeptAfterSave) {
+  for (const SessionEdit& c : session_edits) {
+    SCOPED_TRACE(c.name);
+    SettingsHarness h(std::string("settings-session-") + c.name[0]);
+    const std::string opening = c.seen(h.app);
+    c.edit(h.app.settings);
+    h.harness.frames(2);
+    const std::string previewed = c.seen(h.app);
+    EXPECT_NE(previewed, opening) << "before Save";
+    close_settings_window(h.app);
+    h.harness.frames(2);
+    EXPECT_EQ(c.seen(h.app), opening);
+
+    open_settings_window(h.app, 0);
+    h.harness.frames(2);
+    c.edit(h.app.settings);
+    h.harness.frames(2);
+    save_settings_window(h.app);
+    ASSERT_EQ(h.app.settings_window.status, "Saved to settings.json");
+    close_settings_window(h.app);
+    h.harness.frames(2);
+    EXPECT_EQ(c.seen(h.app), previewed);
+  }
+}
+
+TEST(SettingsWindow, CloseRestoresOptionsChangedElsewhereWhileOpen) {
+  SettingsHarness h("settings-override");
+  const std::uint8_t opening = application::current_selection_options(h.app.session()).tolerance;
+  configuration::SelectionSampling other = application::current_selection_options(h.app.session());
+  other.tolerance = static_cast<std::uint8_t>(opening + 5);
+  ASSERT_TRUE(run_desktop_action(h.app, "ui.dispatch",
+                                 json::Value{{"id", "selection.options"},
+                                             {"value", configuration::selection_sampling_to_json(other)}}));
   h.harness.frames(2);
-  EXPECT_EQ(h.app.session().parameters.flow, before) << "not before Save";
-  save_settings_window(h.app);
-  ASSERT_EQ(h.app.settings_window.status, "Saved to settings.json");
-  h.harness.frames(2);
-  EXPECT_EQ(h.app.session().parameters.flow, 0.25f);
+  ASSERT_EQ(application::current_selection_options(h.app.session()).tolerance, opening + 5);
   close_settings_window(h.app);
   h.harness.frames(2);
-  EXPECT_EQ(h.app.settings.painting.fields.flow, 0.25f);
+  EXPECT_EQ(application::current_selection_options(h.app.session()).tolerance, opening);
 }
 
 TEST(SettingsWindow, ApplyBindingPreviewsAndCloseTakesItBack) {

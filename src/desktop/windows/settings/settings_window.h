@@ -1,9 +1,10 @@
 #pragma once
 // The settings window in the frame. Edits are live: each frame the catalog
 // edits a JSON tree of the applied settings and the sections it changed go
-// straight into them, so the next frame shows them. The settings of the
-// opening (or of the last save) are kept aside and come back when the
-// window closes without saving.
+// straight into them, so the next frame shows them; the painting,
+// selection and movement sections reach the brush and the session too.
+// The settings and session options of the opening (or of the last save)
+// are kept aside and come back when the window closes without saving.
 
 #include <cstdint>
 
@@ -25,7 +26,8 @@ void run_settings_window(App& app, bool escape);
 // What the footer buttons do, for callers without a window.
 void save_settings_window(App& app);
 void validate_settings_json(App& app, bool and_save);
-// Puts the settings of the opening or the last save back and closes.
+// Puts the settings and session options of the opening or the last save
+// back and closes.
 void close_settings_window(App& app);
 
 }  // namespace tavelu::desktop

@@ -167,6 +167,28 @@ TEST(SettingsWindow, AnUnknownRootMemberSurvivesValidateAndSave) {
   EXPECT_FALSE(h.app.settings_window.status.empty());
 }
 
+TEST(SettingsWindow, TheShortcutsPageCountsEveryRowWhileDrawingOnlyThoseInView) {
+  AppHarness harness("settings-shortcut-page");
+  App& app = harness.start();
+  harness.frames(2);
+  const struct {
+    const char* query;
+    std::uint64_t shown;
+  } cases[] = {
+      {"", configuration::command_table().size() + app.settings.keybindings.plugin_commands.size()},
+      {"edit.redo", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    open_settings_window(app, keyboard_shortcuts_page);
+    app.actions.settings.search = c.query;
+    harness.frames(2);
+    EXPECT_EQ(app.settings_window.match_count, c.shown);
+    close_settings_window(app);
+    harness.frames(1);
+  }
+}
+
 TEST(SettingsDraft, DensityButtonsSetSevenSizes) {
   const struct {
     bool compact;

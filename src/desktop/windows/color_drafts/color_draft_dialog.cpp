@@ -87,8 +87,12 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
   const float viewport = ImGui::GetMainViewport()->WorkSize.y;
   const float scroll_height =
       std::max(2 * control, viewport - 7 * control - 4 * style.ItemInnerSpacing.y - 4 * style.WindowPadding.y);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, scroll_height));
-  if (ImGui::BeginChild("values", ImVec2(0, 0), false, ImGuiWindowFlags_AlwaysAutoResize)) {
+  // As tall as its contents were last frame, up to the limit; a child
+  // window does not size itself to them.
+  ImGuiStorage& storage = *ImGui::GetStateStorage();
+  const ImGuiID height_key = ImGui::GetID("values-height");
+  const float height = std::min(scroll_height, storage.GetFloat(height_key, 4 * control));
+  if (ImGui::BeginChild("values", ImVec2(0, height))) {
     ImGui::PushID(std::string(draft_action(draft.parameters)).c_str());
     value_editor(draft);
     ImGui::PopID();
@@ -98,6 +102,7 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
     }
     if (contact) weak_text(tr("Finish the current contact before requesting a color preview"));
     if (!draft.error.empty()) ImGui::TextWrapped("%s", tr(draft.error).c_str());
+    storage.SetFloat(height_key, std::max(control, ImGui::GetCursorPosY() - style.ItemSpacing.y));
   }
   ImGui::EndChild();
 

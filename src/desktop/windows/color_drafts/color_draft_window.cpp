@@ -11,6 +11,7 @@
 #include "application/session/painting_session.h"
 #include "common/action_error.h"
 #include "common/text_key.h"
+#include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/frame_seams.h"
@@ -97,8 +98,23 @@ bool open_color_draft_window(App& app, const ActionFormLaunch& launch) {
   return true;
 }
 
+bool open_color_draft_values(App& app, std::string_view action, const json::Value& values) {
+  const std::optional<DraftParameters> parameters =
+      read_draft_parameters(action, values.is_object() ? values : json::Value::object());
+  if (!parameters) return false;
+  close_color_draft_window(app);
+  app.actions.dialogs.run_command.reset();
+  app.actions.dialogs.color_draft = make_color_draft(*parameters, color_draft_source(app), app.clock().now());
+  return true;
+}
+
 void close_color_draft_window(App& app) {
-  std::optional<ColorDraft>& slot = app.actions.dialogs.color_draft;
+  OpenDialogs& dialogs = app.actions.dialogs;
+  if (dialogs.draft) {
+    drop_draft_window_state(dialogs.draft);
+    dialogs.draft.reset();
+  }
+  std::optional<ColorDraft>& slot = dialogs.color_draft;
   if (!slot) return;
   release_color_draft_texture(*slot, app.environment.windows.textures());
   slot.reset();

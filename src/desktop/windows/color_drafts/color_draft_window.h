@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "desktop/windows/color_drafts/color_draft.h"
 
@@ -17,6 +18,10 @@ DraftSource color_draft_source(const App& app);
 
 // Replaces any action window; false when the launch is no colour draft.
 bool open_color_draft_window(App& app, const ActionFormLaunch& launch);
+// A colour dialog request that matched the document: the apply action's
+// values, pinned to the document as it is now.
+bool open_color_draft_values(App& app, std::string_view action, const json::Value& values);
+// Also drops the request's draft state that holds the canvas.
 void close_color_draft_window(App& app);
 
 // Runs the open draft's action; closes the window when it succeeds.

@@ -9,6 +9,7 @@
 #include "desktop/actions/action_launch.h"
 #include "desktop/app/app_fixture.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/requests/desktop_requests.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 
 namespace tavelu::desktop {
@@ -98,6 +99,29 @@ TEST_F(ColorDraftWindowTest, EscapeClosesWithoutApplyingAndLetsTheCanvasGo) {
   EXPECT_FALSE(app->environment.windows.textures().find("threshold-color-draft-window"));
   EXPECT_EQ(app->session().revision, revision);
   EXPECT_TRUE(canvas_is_idle(*app));
+}
+
+TEST_F(ColorDraftWindowTest, AColourDialogRequestOpensTheDraftWhenItMatchesTheDocument) {
+  const application::PaintingSession& session = app->session();
+  json::Value request{{"id", "posterize.open"},
+                      {"document_identity", session.document.identity},
+                      {"revision", session.revision},
+                      {"layer_id", session.document.layers.records[session.document.layers.active].id},
+                      {"value", {{"levels", 6}}}};
+  json::Value old = request;
+  old["revision"] = session.revision + 1;
+  handle_desktop_request(*app, old);
+  EXPECT_FALSE(draft());
+  EXPECT_EQ(app->status_text, "Document changed; reopen Posterize.");
+  handle_desktop_request(*app, request);
+  ASSERT_TRUE(draft());
+  EXPECT_TRUE(draft()->parameters.posterize);
+  EXPECT_EQ(draft()->parameters.quantization, 6u);
+  EXPECT_TRUE(app->actions.dialogs.draft);
+  harness.ui.tap(ui::Key::Escape);
+  harness.frame();
+  EXPECT_FALSE(draft());
+  EXPECT_FALSE(app->actions.dialogs.draft);
 }
 
 TEST_F(ColorDraftWindowTest, OneActionWindowAtATime) {

@@ -59,6 +59,11 @@ struct ColorDraft {
   std::uint64_t document_revision = 0;
   std::uint64_t layer_id = 0;
   bool preview_on = true;
+  // The value area's height last frame and the window's width: a change of
+  // the height fits the window to its contents again.
+  float values_height = 0;
+  float window_width = 0;
+  bool refit = false;
 };
 
 // What the document is now, as the draft compares it.

@@ -89,9 +89,7 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
       std::max(2 * control, viewport - 7 * control - 4 * style.ItemInnerSpacing.y - 4 * style.WindowPadding.y);
   // As tall as its contents were last frame, up to the limit; a child
   // window does not size itself to them.
-  ImGuiStorage& storage = *ImGui::GetStateStorage();
-  const ImGuiID height_key = ImGui::GetID("values-height");
-  const float height = std::min(scroll_height, storage.GetFloat(height_key, 4 * control));
+  const float height = std::min(scroll_height, draft.values_height > 0 ? draft.values_height : 4 * control);
   if (ImGui::BeginChild("values", ImVec2(0, height))) {
     ImGui::PushID(std::string(draft_action(draft.parameters)).c_str());
     value_editor(draft);
@@ -102,7 +100,9 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
     }
     if (contact) weak_text(tr("Finish the current contact before requesting a color preview"));
     if (!draft.error.empty()) ImGui::TextWrapped("%s", tr(draft.error).c_str());
-    storage.SetFloat(height_key, std::max(control, ImGui::GetCursorPosY() - style.ItemSpacing.y));
+    const float measured = std::max(control, ImGui::GetCursorPosY() - style.ItemSpacing.y);
+    if (measured != draft.values_height) draft.refit = true;
+    draft.values_height = measured;
   }
   ImGui::EndChild();
 

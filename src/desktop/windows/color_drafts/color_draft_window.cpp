@@ -157,12 +157,19 @@ void show_color_draft_window(App& app, bool escape) {
   const ImGuiStyle& style = ImGui::GetStyle();
   const float control = ImGui::GetFrameHeight();
   const float width = draft_window_width(control, style.WindowBorderSize + style.WindowPadding.x);
-  ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Appearing);
+  if (draft.refit && draft.window_width > 0) {
+    ImGui::SetNextWindowSize(ImVec2(draft.window_width, 0), ImGuiCond_Always);
+    draft.refit = false;
+  } else {
+    ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Appearing);
+  }
   ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(width, 7 * control), 0), ImVec2(FLT_MAX, FLT_MAX));
   bool open = true;
   ColorDraftButtons buttons;
-  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+    draft.window_width = ImGui::GetWindowWidth();
     buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now());
+  }
   ImGui::End();
   if (!open || buttons.cancel) {
     app.environment.main_window.repaints().request_repaint();

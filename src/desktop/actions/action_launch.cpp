@@ -11,6 +11,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/canvas_lock.h"
 #include "desktop/frame/frame_seams.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_window.h"
 #include "engine/document/document.h"
 #include "common/text_key.h"
@@ -60,10 +61,10 @@ void after_run(App& app) {
   finish_command_tool_switch(app);
 }
 
-// The Run Command window draws the form; the launch stays kept until the
-// window closes it.
+// A colour adjustment's draft window or the Run Command window draws the
+// form; the launch stays kept until the window closes it.
 void hand_to_action_form_window(App& app, ActionFormLaunch launch) {
-  open_action_form_window(app, launch.request);
+  if (!open_color_draft_window(app, launch)) open_action_form_window(app, launch.request);
   app.actions.action_form = std::move(launch);
 }
 

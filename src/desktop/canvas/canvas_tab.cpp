@@ -26,6 +26,7 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/canvas/view_bar.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/liquify/liquify_canvas.h"
 #include "desktop/liquify/liquify_window.h"
 #include "desktop/transform/free_transform_window.h"
@@ -93,9 +94,9 @@ void draw_strip(const App& app, const CanvasPalette& palette, ViewRect strip) {
   draw.AddLine(ImVec2(strip.min.x, strip.min.y + 0.5f), ImVec2(strip.max.x, strip.min.y + 0.5f), line, 1.0f);
 }
 
-// The colour adjustment preview is not made yet.
 ChosenPicture canvas_picture(App& app) {
   PictureCandidates candidates;
+  candidates.colour_adjustment = color_draft_canvas_texture(app);
   if (const std::optional<LiquifyDialogState>& liquify = app.actions.dialogs.liquify;
       liquify && liquify->preview_texture && liquify_state_current(*liquify, app.session()))
     if (const auto texture = app.environment.windows.textures().find(liquify_preview_texture))

@@ -1,3 +1,4 @@
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/commands/command_effects.h"
 
 #include <imgui.h>
@@ -98,10 +99,7 @@ void cancel_everything(App& app) {
   dialogs.palette.reset();
   dialogs.run_command.reset();
   close_action_form(app);
-  if (dialogs.draft) {
-    drop_draft_window_state(dialogs.draft);
-    dialogs.draft.reset();
-  }
+  close_color_draft_window(app);
   dialogs.new_canvas.reset();
   dialogs.export_png.reset();
   dialogs.canvas_geometry.reset();

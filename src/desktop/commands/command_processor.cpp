@@ -1,3 +1,4 @@
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/commands/command_processor.h"
 
 #include <utility>
@@ -91,10 +92,7 @@ void close_holding_windows(App& app) {
     return;
   }
   dialogs.canvas_geometry.reset();
-  if (dialogs.draft) {
-    drop_draft_window_state(dialogs.draft);
-    dialogs.draft.reset();
-  }
+  close_color_draft_window(app);
   dialogs.free_transform.reset();
 }
 

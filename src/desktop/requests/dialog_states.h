@@ -15,6 +15,7 @@
 #include "desktop/transform/transform_handles.h"
 #include "desktop/windows/canvas_dialogs/preview_display_image.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
+#include "desktop/windows/color_drafts/color_draft.h"
 #include "desktop/windows/run_command/run_command_state.h"
 #include "engine/liquify/liquify_draft.h"
 #include "engine/transform/owner_scope.h"
@@ -164,6 +165,8 @@ struct OpenDialogs {
   std::optional<DraftWindowState> draft;
   std::optional<CommandPaletteState> palette;
   std::optional<RunCommandState> run_command;
+  // Shares the action window slot with Run Command: one of them at a time.
+  std::optional<ColorDraft> color_draft;
   ReplayWindowFlags replay;
 };
 

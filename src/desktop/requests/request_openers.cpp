@@ -16,6 +16,7 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/requests/request_fields.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/merge_review/merge_review.h"
 #include "application/transform/transform_request.h"
 #include "engine/forms/transform_parameters.h"
@@ -84,6 +85,7 @@ void open_color_adjustment_draft(App& app, const json::Value& request, std::stri
     return;
   }
   const auto value = request.find("value");
+  if (!open_color_draft_values(app, action, value != request.end() ? *value : json::Value::object())) return;
   DraftWindowState draft;
   draft.action = std::string(action);
   draft.values = value != request.end() ? *value : json::Value(nullptr);
@@ -186,8 +188,7 @@ void open_liquify_request(App& app, const json::Value& request) {
     return;
   }
   dialogs.free_transform.reset();
-  drop_draft_window_state(dialogs.draft);
-  dialogs.draft.reset();
+  close_color_draft_window(app);
   close_liquify(app);
   const engine::Parameters& brush = session.parameters;
   LiquifyDialogState state;

@@ -9,7 +9,7 @@ namespace tavelu::desktop {
 
 struct App;
 
-enum class EscapeWindow : std::uint8_t { settings, run_command, palette, new_canvas, geometry, export_png };
+enum class EscapeWindow : std::uint8_t { settings, run_command, color_draft, palette, new_canvas, geometry, export_png };
 
 // Worked out once a frame, before any of them is drawn; none without a
 // press or an open window.

@@ -4,6 +4,7 @@
 
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/merge_review/merge_review.h"
 #include "desktop/windows/palette/palette_window.h"
 #include "desktop/windows/replay/replay_window.h"
@@ -29,6 +30,7 @@ void take_replay_open_requests(App& app) {
 void show_frame_windows(App& app, std::optional<EscapeWindow> escape) {
   take_replay_open_requests(app);
   run_settings_window(app, escape == EscapeWindow::settings);
+  show_color_draft_window(app, escape == EscapeWindow::color_draft);
   show_run_command_window(app, escape == EscapeWindow::run_command);
   show_replay_window(app);
   run_merge_review_window(app);

@@ -12,6 +12,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/frame_seams.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_form.h"
 #include "i18n/labels.h"
 
@@ -28,6 +29,8 @@ void close_run_command_window(App& app) {
 }  // namespace
 
 void open_action_form_window(App& app, ActionFormRequest request) {
+  // One action window at a time.
+  close_color_draft_window(app);
   RunCommandState state;
   state.action = std::move(request.action);
   state.title = state.action;

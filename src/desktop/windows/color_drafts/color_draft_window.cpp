@@ -1,0 +1,195 @@
+#include "desktop/windows/color_drafts/color_draft_window.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "application/adjustments/color_previews.h"
+#include "application/session/executor.h"
+#include "application/session/painting_session.h"
+#include "common/action_error.h"
+#include "common/text_key.h"
+#include "desktop/actions/frame_state.h"
+#include "desktop/app/app.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/frame/frame_seams.h"
+#include "desktop/windows/color_drafts/color_draft_dialog.h"
+#include "engine/document/document.h"
+#include "i18n/labels.h"
+#include "i18n/text_format.h"
+#include "windowing/window_system.h"
+
+namespace tavelu::desktop {
+
+namespace {
+
+Result<std::vector<std::uint32_t>, std::string> render_preview(application::PaintingSession& session,
+                                                               const ColorDraft& draft) {
+  const DraftParameters& values = draft.parameters;
+  const application::ColorPreviewRequest request{draft.document_identity, draft.document_revision, draft.layer_id,
+                                                 draft_arguments(values)};
+  Result<application::ColorPreview> preview = [&]() {
+    switch (values.kind) {
+      case AdjustmentPreviewKind::hsl:
+        return application::preview_hsl(session, request, values.hsl);
+      case AdjustmentPreviewKind::tonal:
+        return application::preview_tonal(session, request, values.tonal);
+      case AdjustmentPreviewKind::grayscale:
+        return application::preview_grayscale(session, request, values.grayscale);
+      case AdjustmentPreviewKind::quantization:
+        break;
+    }
+    return application::preview_quantization(session, request, values.quantization, values.posterize);
+  }();
+  if (!preview.ok()) return fail(action_error_text(preview.error()));
+  return std::move(preview->pixels);
+}
+
+ColorDraftServices draft_services(App& app) {
+  application::PaintingSession& session = app.session();
+  return ColorDraftServices{app.clock(), app.environment.windows.textures(), app.environment.main_window.repaints(),
+                            [&session](const ColorDraft& draft) { return render_preview(session, draft); },
+                            static_cast<std::uint32_t>(session.document.width),
+                            static_cast<std::uint32_t>(session.document.height)};
+}
+
+// The window's width: the usable width less the outer padding and the
+// frame, held between 2 and 13 control heights.
+float draft_window_width(float control, float frame) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float usable = ImGui::GetMainViewport()->WorkSize.x - 2 * style.DisplaySafeAreaPadding.x - 2 * frame;
+  return std::clamp(usable, 2 * control, std::max(2 * control, 13 * control));
+}
+
+}  // namespace
+
+DraftSource color_draft_source(const App& app) {
+  const application::PaintingSession& session = app.session();
+  const engine::Document& document = session.document;
+  DraftSource source;
+  source.document_identity = document.identity;
+  source.document_revision = session.revision;
+  source.busy = !session.contact.idle();
+  if (document.layers.active < document.layers.records.size()) {
+    const engine::LayerRecord& layer = document.layers.records[document.layers.active];
+    source.layer_id = layer.id;
+    source.layer_label = layer.name.empty() ? i18n::format_text(tr_key("Layer {}"), {document.layers.active + 1})
+                                            : layer.name;
+  }
+  return source;
+}
+
+bool open_color_draft_window(App& app, const ActionFormLaunch& launch) {
+  if (!launch.preview) return false;
+  const std::optional<DraftParameters> parameters =
+      read_draft_parameters(launch.request.action, launch.request.arguments);
+  if (!parameters) return false;
+  close_color_draft_window(app);
+  app.actions.dialogs.run_command.reset();
+  DraftSource source = color_draft_source(app);
+  // Pinned to what the launch saw, so a change in between shows as stale.
+  source.document_identity = launch.document_identity;
+  source.document_revision = launch.document_revision;
+  source.layer_id = launch.layer_id;
+  source.layer_label = launch.layer_name;
+  app.actions.dialogs.color_draft = make_color_draft(*parameters, source, launch.opened_at);
+  return true;
+}
+
+bool open_color_draft_values(App& app, std::string_view action, const json::Value& values) {
+  const std::optional<DraftParameters> parameters =
+      read_draft_parameters(action, values.is_object() ? values : json::Value::object());
+  if (!parameters) return false;
+  close_color_draft_window(app);
+  app.actions.dialogs.run_command.reset();
+  app.actions.dialogs.color_draft = make_color_draft(*parameters, color_draft_source(app), app.clock().now());
+  return true;
+}
+
+void close_color_draft_window(App& app) {
+  OpenDialogs& dialogs = app.actions.dialogs;
+  if (dialogs.draft) {
+    drop_draft_window_state(dialogs.draft);
+    dialogs.draft.reset();
+  }
+  std::optional<ColorDraft>& slot = dialogs.color_draft;
+  if (!slot) return;
+  release_color_draft_texture(*slot, app.environment.windows.textures());
+  slot.reset();
+  close_action_form(app);
+}
+
+void apply_color_draft(App& app) {
+  std::optional<ColorDraft>& slot = app.actions.dialogs.color_draft;
+  if (!slot) return;
+  Action action{std::string(draft_action(slot->parameters)), draft_arguments(slot->parameters),
+                slot->document_revision};
+  const GestureKey before = gesture_key(app);
+  auto outcome = application::execute_action(app.session(), std::move(action), true);
+  reset_canvas_gestures_on_change(app, before);
+  refresh_ui_after_action(app);
+  if (!app.actions.dialogs.color_draft) return;
+  if (outcome.ok()) {
+    app.environment.main_window.repaints().request_repaint();
+    close_color_draft_window(app);
+  } else {
+    app.actions.dialogs.color_draft->error = action_error_text(outcome.error());
+  }
+}
+
+void show_color_draft_window(App& app, bool escape) {
+  std::optional<ColorDraft>& slot = app.actions.dialogs.color_draft;
+  if (!slot || ImGui::GetCurrentContext() == nullptr) return;
+  if (escape) {
+    app.environment.main_window.repaints().request_repaint();
+    close_color_draft_window(app);
+    return;
+  }
+  ColorDraft& draft = *slot;
+  const DraftSource source = color_draft_source(app);
+  const bool stale = color_draft_stale(draft, source);
+
+  std::string title = i18n::translate_plugin_label("native_paint", draft_title(draft.parameters)).text;
+  title += "###";
+  title += draft_window_id(draft.parameters);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float control = ImGui::GetFrameHeight();
+  const float width = draft_window_width(control, style.WindowBorderSize + style.WindowPadding.x);
+  if (draft.refit && draft.window_width > 0) {
+    ImGui::SetNextWindowSize(ImVec2(draft.window_width, 0), ImGuiCond_Always);
+    draft.refit = false;
+  } else {
+    ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Appearing);
+  }
+  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(width, 7 * control), 0), ImVec2(FLT_MAX, FLT_MAX));
+  bool open = true;
+  ColorDraftButtons buttons;
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+    draft.window_width = ImGui::GetWindowWidth();
+    buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now());
+  }
+  ImGui::End();
+  if (!open || buttons.cancel) {
+    app.environment.main_window.repaints().request_repaint();
+    close_color_draft_window(app);
+    return;
+  }
+  if (buttons.repin && !source.busy)
+    repin_color_draft(draft, source, app.environment.windows.textures(), app.clock().now());
+  if (buttons.apply && !stale && !source.busy) {
+    apply_color_draft(app);
+    return;
+  }
+  advance_color_draft_preview(draft, source, draft_services(app));
+}
+
+std::optional<std::uint64_t> color_draft_canvas_texture(const App& app) {
+  const std::optional<ColorDraft>& slot = app.actions.dialogs.color_draft;
+  if (!slot || !slot->preview_on || !slot->texture || !slot->shown) return std::nullopt;
+  if (color_draft_stale(*slot, color_draft_source(app))) return std::nullopt;
+  return slot->texture->id;
+}
+
+}  // namespace tavelu::desktop

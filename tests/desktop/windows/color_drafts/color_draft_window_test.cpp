@@ -1,0 +1,139 @@
+// The colour draft window in a desktop App over a fake clock: a launched
+// adjustment opens it instead of the plain form, its preview reaches the
+// canvas after 150 ms, Apply runs the action with the pinned revision, and
+// Escape closes it and lets the canvas go.
+
+#include <gtest/gtest.h>
+
+#include "application/session/painting_session.h"
+#include "desktop/actions/action_launch.h"
+#include "desktop/app/app_fixture.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/requests/desktop_requests.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
+
+namespace tavelu::desktop {
+namespace {
+
+constexpr const char* hsl_texture = "hsl-color-draft-window";
+
+struct ColorDraftWindowTest : ::testing::Test {
+  void SetUp() override {
+    app = &harness.start();
+    harness.frames(2);
+  }
+  std::optional<ColorDraft>& draft() { return app->actions.dialogs.color_draft; }
+  bool texture_loaded() { return app->environment.windows.textures().find(hsl_texture).has_value(); }
+  AppHarness harness{"color-draft-window"};
+  App* app = nullptr;
+};
+
+TEST_F(ColorDraftWindowTest, ALaunchedAdjustmentPreviewsAfterQuietValuesAndIdentityReleasesIt) {
+  open_action_form(*app, "layer.hue_saturation", json::Value{{"hue", 40}, {"saturation", 0}, {"lightness", 0}});
+  ASSERT_TRUE(draft());
+  EXPECT_FALSE(app->actions.dialogs.run_command);
+  ASSERT_TRUE(app->actions.action_form);
+  EXPECT_EQ(draft()->layer_id, app->session().document.layers.records[0].id);
+  EXPECT_DOUBLE_EQ(draft()->parameters.hsl.hue, 40);
+
+  harness.frame();
+  harness.clock().advance(ui::Milliseconds(100));
+  harness.frame();
+  EXPECT_FALSE(texture_loaded());
+  harness.clock().advance(ui::Milliseconds(50));
+  harness.frame();
+  ASSERT_TRUE(texture_loaded());
+  ASSERT_TRUE(draft()->texture);
+  EXPECT_EQ(color_draft_canvas_texture(*app), draft()->texture->id);
+
+  draft()->parameters.hsl.hue = 0;
+  harness.frame();
+  harness.clock().advance(ui::Milliseconds(150));
+  harness.frame();
+  EXPECT_FALSE(texture_loaded());
+  EXPECT_FALSE(color_draft_canvas_texture(*app));
+  EXPECT_TRUE(draft()->error.empty());
+}
+
+TEST_F(ColorDraftWindowTest, ApplyRunsTheActionAndCloses) {
+  const std::uint64_t revision = app->session().revision;
+  open_action_form(*app, "layer.brightness_contrast", json::Value{{"brightness", 20}, {"contrast", 0}});
+  ASSERT_TRUE(draft());
+  harness.frame();
+  apply_color_draft(*app);
+  EXPECT_FALSE(draft());
+  EXPECT_FALSE(app->actions.action_form);
+  EXPECT_FALSE(app->actions.command_tool_switch);
+  EXPECT_GT(app->session().revision, revision);
+}
+
+TEST_F(ColorDraftWindowTest, AChangedDocumentIsStaleAndTheExecutorRefusesItsApply) {
+  open_action_form(*app, "layer.grayscale", json::Value{{"amount", 100}});
+  ASSERT_TRUE(draft());
+  ASSERT_TRUE(run_desktop_action(*app, "layer.add", json::Value::object()));
+  harness.frame();
+  EXPECT_TRUE(color_draft_stale(*draft(), color_draft_source(*app)));
+  // No preview for a stale draft, however long it waits.
+  harness.clock().advance(ui::Milliseconds(1000));
+  harness.frame();
+  EXPECT_FALSE(app->environment.windows.textures().find("grayscale-color-draft-window"));
+  const std::uint64_t revision = app->session().revision;
+  apply_color_draft(*app);
+  ASSERT_TRUE(draft());
+  EXPECT_EQ(draft()->error.rfind("revision_conflict: ", 0), 0u) << draft()->error;
+  EXPECT_EQ(app->session().revision, revision);
+}
+
+TEST_F(ColorDraftWindowTest, EscapeClosesWithoutApplyingAndLetsTheCanvasGo) {
+  const std::uint64_t revision = app->session().revision;
+  open_action_form(*app, "layer.threshold", json::Value{{"level", 128}});
+  ASSERT_TRUE(draft());
+  harness.clock().advance(ui::Milliseconds(150));
+  harness.frames(2);
+  EXPECT_TRUE(app->environment.windows.textures().find("threshold-color-draft-window"));
+  harness.ui.tap(ui::Key::Escape);
+  harness.frame();
+  EXPECT_FALSE(draft());
+  EXPECT_FALSE(app->actions.action_form);
+  EXPECT_FALSE(app->actions.command_tool_switch);
+  EXPECT_FALSE(app->environment.windows.textures().find("threshold-color-draft-window"));
+  EXPECT_EQ(app->session().revision, revision);
+  EXPECT_TRUE(canvas_is_idle(*app));
+}
+
+TEST_F(ColorDraftWindowTest, AColourDialogRequestOpensTheDraftWhenItMatchesTheDocument) {
+  const application::PaintingSession& session = app->session();
+  json::Value request{{"id", "posterize.open"},
+                      {"document_identity", session.document.identity},
+                      {"revision", session.revision},
+                      {"layer_id", session.document.layers.records[session.document.layers.active].id},
+                      {"value", {{"levels", 6}}}};
+  json::Value old = request;
+  old["revision"] = session.revision + 1;
+  handle_desktop_request(*app, old);
+  EXPECT_FALSE(draft());
+  EXPECT_EQ(app->status_text, "Document changed; reopen Posterize.");
+  handle_desktop_request(*app, request);
+  ASSERT_TRUE(draft());
+  EXPECT_TRUE(draft()->parameters.posterize);
+  EXPECT_EQ(draft()->parameters.quantization, 6u);
+  EXPECT_TRUE(app->actions.dialogs.draft);
+  harness.ui.tap(ui::Key::Escape);
+  harness.frame();
+  EXPECT_FALSE(draft());
+  EXPECT_FALSE(app->actions.dialogs.draft);
+}
+
+TEST_F(ColorDraftWindowTest, OneActionWindowAtATime) {
+  open_action_form(*app, "layer.posterize", json::Value{{"levels", 4}});
+  ASSERT_TRUE(draft());
+  open_action_form(*app, "layer.hue_saturation", json::Value{{"hue", "red"}});
+  EXPECT_FALSE(draft());
+  EXPECT_TRUE(app->actions.dialogs.run_command);
+  open_action_form(*app, "layer.posterize", json::Value{{"levels", 4}});
+  EXPECT_TRUE(draft());
+  EXPECT_FALSE(app->actions.dialogs.run_command);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -132,7 +132,9 @@ void show_rows(CommandPaletteState& state, const configuration::Keymap& keymap, 
     const float group_size = look.sizes.small_font_size;
     const std::string category(facts.category);
     draw.AddText(font, group_size, ImVec2(top.x + 44, centre_y + 11 - group_size / 2), look.weak, tr(category));
-    // The bindings in the rightmost 258 points, laid out from the right.
+    // The bindings end at the row's right edge: the caps' width is the one
+    // they took last frame (258 points before they were ever drawn), and
+    // they never run over the title.
     const std::string bindings = configuration::format_command_shortcuts(keymap.bindings, row);
     const float frame = ImGui::GetFrameHeight();
     if (bindings.empty()) {
@@ -140,11 +142,18 @@ void show_rows(CommandPaletteState& state, const configuration::Keymap& keymap, 
       const float text_width = ImGui::CalcTextSize(unbound).x;
       draw.AddText(ImVec2(bottom.x - 8 - text_width, centre_y - ImGui::GetFontSize() / 2), look.weak, unbound);
     } else {
-      ImGui::SetCursorScreenPos(ImVec2(bottom.x - 258, centre_y - frame / 2));
-      ImGui::PushClipRect(ImVec2(bottom.x - 258, top.y), bottom, true);
+      ImGuiStorage& widths = *ImGui::GetStateStorage();
+      const ImGuiID width_id = ImGui::GetID("caps-width");
+      const float caps_width = widths.GetFloat(width_id, 250.0f);
+      const float title_end =
+          top.x + 44 + font->CalcTextSizeA(title_size, FLT_MAX, 0.0f, title.c_str()).x + 8;
+      const float left = bottom.x - 8 - caps_width;
+      ImGui::SetCursorScreenPos(ImVec2(left, centre_y - frame / 2));
+      ImGui::PushClipRect(ImVec2(std::max(left, title_end), top.y), bottom, true);
       ImGui::BeginGroup();
       ui::show_shortcut_keys(bindings, keymap_shortcut_reader());
       ImGui::EndGroup();
+      widths.SetFloat(width_id, ImGui::GetItemRectSize().x);
       ImGui::PopClipRect();
     }
     ImGui::SetCursorScreenPos(ImVec2(top.x, bottom.y));

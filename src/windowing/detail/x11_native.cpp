@@ -7,7 +7,14 @@
 
 namespace tavelu::windowing::detail {
 
-std::optional<ScreenPoint> root_pointer(GLFWwindow* window) {
+namespace {
+
+struct PointerState {
+  ScreenPoint root;
+  unsigned int mask = 0;
+};
+
+std::optional<PointerState> query_pointer(GLFWwindow* window) {
   Display* display = glfwGetX11Display();
   if (display == nullptr) return std::nullopt;
   Window root = 0;
@@ -20,23 +27,21 @@ std::optional<ScreenPoint> root_pointer(GLFWwindow* window) {
   if (!XQueryPointer(display, glfwGetX11Window(window), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
     return std::nullopt;
   }
-  return ScreenPoint{root_x, root_y};
+  return PointerState{ScreenPoint{root_x, root_y}, mask};
+}
+
+}  // namespace
+
+std::optional<ScreenPoint> root_pointer(GLFWwindow* window) {
+  const std::optional<PointerState> pointer = query_pointer(window);
+  if (!pointer) return std::nullopt;
+  return pointer->root;
 }
 
 std::optional<bool> primary_button_held(GLFWwindow* window) {
-  Display* display = glfwGetX11Display();
-  if (display == nullptr) return std::nullopt;
-  Window root = 0;
-  Window child = 0;
-  int root_x = 0;
-  int root_y = 0;
-  int x = 0;
-  int y = 0;
-  unsigned int mask = 0;
-  if (!XQueryPointer(display, glfwGetX11Window(window), &root, &child, &root_x, &root_y, &x, &y, &mask)) {
-    return std::nullopt;
-  }
-  return (mask & Button1Mask) != 0;
+  const std::optional<PointerState> pointer = query_pointer(window);
+  if (!pointer) return std::nullopt;
+  return (pointer->mask & Button1Mask) != 0;
 }
 
 void set_owner(GLFWwindow* window, GLFWwindow* owner) {

@@ -79,8 +79,10 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
   const ImGuiStyle& style = ImGui::GetStyle();
 
   ImGui::TextUnformatted(tr("Active Layer"));
-  ImGui::TextUnformatted(draft.layer_label.c_str());
-  if (ImGui::IsItemHovered() && !draft.layer_label.empty()) ImGui::SetTooltip("%s", draft.layer_label.c_str());
+  // An unnamed layer's label is the English pattern, translated when shown.
+  const std::string layer_label = i18n::translate_string(draft.layer_label);
+  ImGui::TextUnformatted(layer_label.c_str());
+  if (ImGui::IsItemHovered() && !layer_label.empty()) ImGui::SetTooltip("%s", layer_label.c_str());
   weak_text(tr("Preview keeps the document unchanged until Apply."));
   ImGui::Dummy(ImVec2(0, style.ItemSpacing.y * 2));
 

@@ -30,12 +30,7 @@ struct Program {
 
   fs::path endpoint() const { return folder / "C" / "session.json"; }
 
-  ::testing::AssertionResult start() {
-    auto started = start_attached_desktop(folder, session);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    window = *started;
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult start() { return start_attached_desktop(folder, session, window); }
 
   json::Value call(const std::string& action, const std::string& args) {
     auto answer = call_attached(endpoint(), action, json::Value::parse(args));

@@ -2,17 +2,26 @@
 // The desktop program under its own Xvfb, reached as a script reaches it:
 // tavelu-cli calls through the session file the program writes.
 
+#include <gtest/gtest.h>
+#include <openssl/sha.h>
+
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "common/base64.h"
+#include "common/hex_digest.h"
 #include "common/json/json.h"
 #include "common/result.h"
 #include "platform/child_process.h"
+#include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 
 namespace tavelu::test {
@@ -47,6 +56,51 @@ inline Result<std::uint64_t, std::string> start_attached_desktop(const std::file
     std::this_thread::sleep_for(20ms);
   if (!std::filesystem::exists(endpoint)) return fail(std::string("no session file"));
   return *window;
+}
+
+// start_attached_desktop for a test: the window's id into `window`, or why
+// the program did not start.
+inline ::testing::AssertionResult start_attached_desktop(const std::filesystem::path& folder,
+                                                         std::optional<XvfbSession>& session, std::uint64_t& window) {
+  auto started = start_attached_desktop(folder, session);
+  if (!started.ok()) return ::testing::AssertionFailure() << started.error();
+  window = *started;
+  return ::testing::AssertionSuccess();
+}
+
+// Each (action, args) called in turn; the first that fails is named.
+inline ::testing::AssertionResult call_each_attached(const std::filesystem::path& endpoint,
+                                                     const std::vector<std::pair<std::string, json::Value>>& calls) {
+  for (const auto& [action, args] : calls)
+    if (!call_attached(endpoint, action, args).ok()) return ::testing::AssertionFailure() << action;
+  return ::testing::AssertionSuccess();
+}
+
+// The SHA-256 of the bytes in lower-case hexadecimal.
+inline std::string digest_of(const std::vector<std::uint8_t>& bytes) {
+  std::array<std::uint8_t, SHA256_DIGEST_LENGTH> digest{};
+  SHA256(bytes.data(), bytes.size(), digest.data());
+  return hex_digest_string(digest);
+}
+
+// The PNG of a canvas.snapshot result, written to `file` and read back:
+// straight RGBA.
+inline Result<RgbaImage, std::string> read_snapshot(const json::Value& result, const std::filesystem::path& file) {
+  if (!result.is_object() || !result.contains("data")) return fail(std::string("no data"));
+  const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
+  if (!bytes) return fail(std::string("not base64"));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  return read_png(file);
+}
+
+// The SHA-256 of a canvas.snapshot result's pixels (straight RGBA); the PNG
+// is left in `file`.
+inline Result<std::string, std::string> snapshot_pixel_digest(const json::Value& result,
+                                                              const std::filesystem::path& file) {
+  auto image = read_snapshot(result, file);
+  if (!image.ok()) return fail(image.error());
+  return digest_of(image->rgba);
 }
 
 }  // namespace tavelu::test

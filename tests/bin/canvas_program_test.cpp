@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "common/base64.h"
 #include "common/json/json.h"
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
@@ -29,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
 constexpr int document_width = 200;
@@ -43,14 +41,7 @@ constexpr auto call = &call_attached;
 Result<RgbaImage, std::string> snapshot(const fs::path& endpoint, const fs::path& folder) {
   auto answer = call(endpoint, "canvas.snapshot", json::Value::object());
   if (!answer) return fail(answer.error());
-  const json::Value& result = (*answer)["result"];
-  if (!result.contains("data")) return fail("no data");
-  const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
-  if (!bytes) return fail("not base64");
-  const fs::path file = folder / "snapshot.png";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                               static_cast<std::streamsize>(bytes->size()));
-  return read_png(file);
+  return read_snapshot((*answer)["result"], folder / "snapshot.png");
 }
 
 // The display conversion, written apart: straight alpha over the 12-pixel checker.
@@ -113,13 +104,9 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   const fs::path folder = desktop_test_folder(folders, "desktop-canvas-selection");
   const fs::path config = folder / "C";
   const fs::path endpoint = config / "session.json";
-  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
-  ASSERT_TRUE(session.ok()) << session.error();
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
-  ASSERT_TRUE(window.has_value());
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(endpoint));
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
   const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok());
@@ -243,13 +230,9 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   const fs::path folder = desktop_test_folder(folders, "desktop-canvas");
   const fs::path config = folder / "C";
   const fs::path endpoint = config / "session.json";
-  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
-  ASSERT_TRUE(session.ok()) << session.error();
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
-  ASSERT_TRUE(window.has_value());
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(endpoint));
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
   const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
   ASSERT_TRUE(frame.has_value());
 

@@ -18,6 +18,7 @@
 #include "platform/child_process.h"
 #include "reference_script.h"
 #include "support/xvfb_session.h"
+#include "attached_desktop.h"
 
 namespace tavelu::test {
 namespace {
@@ -25,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
 const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 // The other program's side, written apart from the code.
@@ -36,14 +36,8 @@ class Program {
   explicit Program(std::string_view name) : folder_(desktop_test_folder(folders, name)) {}
 
   ::testing::AssertionResult start() {
-    auto started = XvfbSession::start({desktop.string(), "--config-dir", (folder_ / "C").string()}, folder_);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    session_.emplace(std::move(*started));
-    if (!session_->wait_for_window("Untitled — TaVeLu", 30s)) return ::testing::AssertionFailure() << "no window";
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(endpoint()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    if (!fs::exists(endpoint())) return ::testing::AssertionFailure() << "no session file";
-    return ::testing::AssertionSuccess();
+    std::uint64_t window = 0;
+    return start_attached_desktop(folder_, session_, window);
   }
 
   // The action's result; a failure fails the test.

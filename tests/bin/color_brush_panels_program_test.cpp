@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/base64.h"
+#include "attached_desktop.h"
 #include "common/json/json.h"
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
@@ -29,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
 const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
@@ -59,15 +58,7 @@ class Program {
   ::testing::AssertionResult start(std::string_view theme = "graphite") {
     fs::create_directories(folder_ / "C");
     std::ofstream(folder_ / "C" / "settings.json") << "{\"ui\": {\"theme\": \"" << theme << "\"}}";
-    auto started = XvfbSession::start({desktop.string(), "--config-dir", (folder_ / "C").string()}, folder_);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    session_.emplace(std::move(*started));
-    const auto window = session_->wait_for_window("Untitled — TaVeLu", 30s);
-    if (!window) return ::testing::AssertionFailure() << "no window";
-    window_ = *window;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(endpoint()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    if (!fs::exists(endpoint())) return ::testing::AssertionFailure() << "no session file";
+    if (auto started = start_attached_desktop(folder_, session_, window_); !started) return started;
     const auto frame = session_->wait_for_geometry(window_, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
     if (!frame) return ::testing::AssertionFailure() << "window not shown";
     origin_x_ = frame->x;
@@ -132,13 +123,7 @@ class Program {
   // The canvas as canvas.snapshot renders it: straight RGBA.
   Result<RgbaImage, std::string> snapshot() {
     const json::Value result = call("canvas.snapshot", json::Value::object());
-    if (!result.is_object() || !result.contains("data")) return fail("no data");
-    const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
-    if (!bytes) return fail("not base64");
-    const fs::path file = folder_ / "snapshot.png";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    return read_png(file);
+    return read_snapshot(result, folder_ / "snapshot.png");
   }
 
   // A new document shown at 100 % in the middle of the canvas; answers the

@@ -21,6 +21,7 @@
 #include "platform/local_socket.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
+#include "attached_desktop.h"
 
 namespace tavelu::test {
 namespace {
@@ -121,13 +122,9 @@ TEST(XvfbDesktop, ServesAttachedCallsAndAsksBeforeClosingChanges) {
   const fs::path folder = desktop_test_folder(folders, "desktop-attach");
   const fs::path config = folder / "C";
   const fs::path endpoint = config / "session.json";
-  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
-  ASSERT_TRUE(session.ok()) << session.error();
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
-  ASSERT_TRUE(window.has_value());
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(endpoint));
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
 
   auto listing = run_cli({"actions", "--attach", endpoint.string()});
   ASSERT_TRUE(listing.ok()) << listing.error();
@@ -264,13 +261,9 @@ TEST(XvfbDesktop, ARequestShowsTheNewCanvasDialogAndAViewChangeKeepsTheRevision)
   const fs::path folder = desktop_test_folder(folders, "desktop-requests");
   const fs::path config = folder / "C";
   const fs::path endpoint = config / "session.json";
-  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
-  ASSERT_TRUE(session.ok()) << session.error();
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
-  ASSERT_TRUE(window.has_value());
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(endpoint));
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
   const auto frame = session->geometry(*window);
   ASSERT_TRUE(frame.has_value());
 

@@ -18,6 +18,7 @@
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
+#include "attached_desktop.h"
 
 namespace tavelu::test {
 namespace {
@@ -25,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
 const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
@@ -39,18 +39,7 @@ struct Program {
   // The named layouts with the active one, saved beside settings.json.
   fs::path workspace() const { return folder / "C" / "workspace.json"; }
 
-  ::testing::AssertionResult start() {
-    auto started = XvfbSession::start({desktop.string(), "--config-dir", (folder / "C").string()}, folder);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    session.emplace(std::move(*started));
-    const auto found = session->wait_for_window("Untitled — TaVeLu", 30s);
-    if (!found) return ::testing::AssertionFailure() << "no window";
-    window = *found;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(endpoint()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    if (!fs::exists(endpoint())) return ::testing::AssertionFailure() << "no session file";
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult start() { return start_attached_desktop(folder, session, window); }
 
   // The "actual" entries of window.list, by panel id.
   json::Value windows() {

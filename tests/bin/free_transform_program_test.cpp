@@ -3,9 +3,7 @@
 // headless canvas.transform with the same parameters makes.
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -15,7 +13,6 @@
 #include <vector>
 
 #include "attached_desktop.h"
-#include "common/base64.h"
 #include "common/json/json.h"
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
@@ -40,30 +37,6 @@ const std::vector<std::pair<std::string, json::Value>> setup = {
     {"layer.fill", json::Value{{"x", 50}, {"y", 50}, {"color", "#3366CC"}}},
     {"selection.deselect", json::Value::object()},
 };
-
-std::string digest_of(const std::vector<std::uint8_t>& bytes) {
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(bytes.data(), bytes.size(), digest.data());
-  static const char* hex = "0123456789abcdef";
-  std::string text;
-  for (unsigned char b : digest) {
-    text.push_back(hex[b >> 4]);
-    text.push_back(hex[b & 15]);
-  }
-  return text;
-}
-
-// The SHA-256 of the snapshot's pixels (straight RGBA).
-Result<std::string, std::string> snapshot_digest(const json::Value& result, const fs::path& file) {
-  if (!result.is_object() || !result.contains("data")) return fail(std::string("no data"));
-  const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
-  if (!bytes) return fail(std::string("not base64"));
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  auto image = read_png(file);
-  if (!image.ok()) return fail(image.error());
-  return digest_of(image->rgba);
-}
 
 // The same document headless, transformed by canvas.transform.
 Result<std::string, std::string> headless_digest(const fs::path& folder, const json::Value& parameters) {
@@ -90,7 +63,7 @@ Result<std::string, std::string> headless_digest(const fs::path& folder, const j
   }
   auto answer = json::parse(last);
   if (!answer) return fail("unreadable answer: " + last);
-  return snapshot_digest((*answer)["data"]["result"], folder / "headless.png");
+  return snapshot_pixel_digest((*answer)["data"]["result"], folder / "headless.png");
 }
 
 TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
@@ -101,7 +74,7 @@ TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
   ASSERT_TRUE(window.ok()) << window.error();
   const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
   ASSERT_TRUE(frame.has_value());
-  for (const auto& [action, args] : setup) ASSERT_TRUE(call_attached(endpoint, action, args).ok()) << action;
+  ASSERT_TRUE(call_each_attached(endpoint, setup));
 
   // The document at 100 % on whole screen pixels.
   ASSERT_TRUE(call_attached(endpoint, "view.set",
@@ -165,7 +138,7 @@ TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
   ASSERT_TRUE(transformed.is_object()) << "no transform applied";
   auto shot = call_attached(endpoint, "canvas.snapshot", json::Value::object());
   ASSERT_TRUE(shot.ok()) << shot.error();
-  auto desktop_digest = snapshot_digest((*shot)["result"], folder / "desktop.png");
+  auto desktop_digest = snapshot_pixel_digest((*shot)["result"], folder / "desktop.png");
   ASSERT_TRUE(desktop_digest.ok()) << desktop_digest.error();
 
   const json::Value parameters{{"scale_x", 2.0}, {"scale_y", 2.0}};

@@ -46,12 +46,7 @@ class Program {
  public:
   explicit Program(std::string_view name) : folder_(desktop_test_folder(folders, name)) {}
 
-  ::testing::AssertionResult start() {
-    auto started = start_attached_desktop(folder_, session_);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    window_ = *started;
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult start() { return start_attached_desktop(folder_, session_, window_); }
 
   json::Value call(const std::string& action, const std::string& args) {
     auto answer = call_attached(endpoint(), action, json::Value::parse(args));

@@ -39,12 +39,7 @@ struct Desktop {
   std::uint64_t window = 0;
 
   explicit Desktop(std::string_view name) : folder(desktop_test_folder(folders, name)) {}
-  ::testing::AssertionResult start() {
-    auto started = start_attached_desktop(folder, session);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    window = *started;
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult start() { return start_attached_desktop(folder, session, window); }
   json::Value call(const std::string& action, const json::Value& args) {
     auto answer = call_attached(folder / "C" / "session.json", action, args);
     EXPECT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error());

@@ -3,10 +3,8 @@
 // canvas.liquify of the same steps makes.
 
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -18,7 +16,6 @@
 #include <vector>
 
 #include "attached_desktop.h"
-#include "common/base64.h"
 #include "common/json/json.h"
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
@@ -41,28 +38,6 @@ const std::vector<std::pair<std::string, json::Value>> setup = {
     {"layer.fill", json::Value{{"x", 50}, {"y", 50}, {"color", "#3366CC"}}},
     {"selection.deselect", json::Value::object()},
 };
-
-std::string digest_of(const std::vector<std::uint8_t>& bytes) {
-  std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-  SHA256(bytes.data(), bytes.size(), digest.data());
-  std::string text;
-  for (unsigned char b : digest) {
-    text.push_back("0123456789abcdef"[b >> 4]);
-    text.push_back("0123456789abcdef"[b & 15]);
-  }
-  return text;
-}
-
-Result<std::string, std::string> snapshot_digest(const json::Value& result, const fs::path& file) {
-  if (!result.is_object() || !result.contains("data")) return fail(std::string("no data"));
-  const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
-  if (!bytes) return fail(std::string("not base64"));
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-  auto image = read_png(file);
-  if (!image.ok()) return fail(image.error());
-  return digest_of(image->rgba);
-}
 
 // The script's answers, one per line; none when it stopped.
 std::optional<std::vector<json::Value>> run_headless(const fs::path& folder, const std::vector<json::Value>& lines) {
@@ -147,7 +122,7 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
   ASSERT_TRUE(window.ok()) << window.error();
   const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
   ASSERT_TRUE(frame.has_value());
-  for (const auto& [action, args] : setup) ASSERT_TRUE(call_attached(endpoint, action, args).ok()) << action;
+  ASSERT_TRUE(call_each_attached(endpoint, setup));
   ASSERT_TRUE(call_attached(endpoint, "view.set",
                             json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}})
                   .ok());
@@ -213,7 +188,7 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
   EXPECT_FALSE(liquify["steps"].empty());
   auto shot = call_attached(endpoint, "canvas.snapshot", json::Value::object());
   ASSERT_TRUE(shot.ok()) << shot.error();
-  auto desktop_digest = snapshot_digest((*shot)["result"], folder / "desktop.png");
+  auto desktop_digest = snapshot_pixel_digest((*shot)["result"], folder / "desktop.png");
   ASSERT_TRUE(desktop_digest.ok()) << desktop_digest.error();
 
   // Headless: the same document, found by its identity and revision, and
@@ -233,7 +208,7 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
     run.push_back(json::Value{{"action", "canvas.snapshot"}, {"args", json::Value::object()}});
     const auto answers = run_headless(folder, run);
     if (!answers || answers->size() != run.size()) continue;
-    auto digest = snapshot_digest(answers->back()["data"]["result"], folder / "headless.png");
+    auto digest = snapshot_pixel_digest(answers->back()["data"]["result"], folder / "headless.png");
     ASSERT_TRUE(digest.ok()) << digest.error();
     expected = *digest;
   }

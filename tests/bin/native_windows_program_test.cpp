@@ -40,12 +40,7 @@ struct Program {
 
   fs::path endpoint() const { return folder / "C" / "session.json"; }
 
-  ::testing::AssertionResult start() {
-    auto started = start_attached_desktop(folder, session);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    window = *started;
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult start() { return start_attached_desktop(folder, session, window); }
 
   json::Value call(std::string_view action, const json::Value& args) {
     auto answer = call_attached(endpoint(), std::string(action), args);

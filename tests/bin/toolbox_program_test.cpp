@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "attached_desktop.h"
-#include "common/base64.h"
 #include "common/json/json.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
@@ -77,13 +76,7 @@ class ToolboxProgram {
 
   Result<RgbaImage, std::string> snapshot() {
     const json::Value result = call("canvas.snapshot", json::Value::object());
-    if (!result.is_object() || !result.contains("data")) return fail("no data");
-    const auto bytes = decode_canonical_base64(result["data"].get<std::string>(), 64u << 20);
-    if (!bytes) return fail("not base64");
-    const fs::path file = folder_ / "snapshot.png";
-    std::ofstream(file, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    return read_png(file);
+    return read_snapshot(result, folder_ / "snapshot.png");
   }
 
   bool click(int x, int y) {

@@ -32,12 +32,7 @@ struct Program {
 
   fs::path endpoint() const { return folder / "C" / "session.json"; }
 
-  ::testing::AssertionResult start() {
-    auto started = start_attached_desktop(folder, session);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    window = *started;
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult start() { return start_attached_desktop(folder, session, window); }
 
   // The action's "result", or null when the call failed.
   json::Value call(std::string_view action, const json::Value& args) {

@@ -20,6 +20,7 @@
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
+#include "attached_desktop.h"
 
 namespace tavelu::test {
 namespace {
@@ -27,7 +28,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
 const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
@@ -89,18 +89,7 @@ class Program {
  public:
   explicit Program(std::string_view name) : folder(desktop_test_folder(folders, name)) {}
 
-  ::testing::AssertionResult start() {
-    auto started = XvfbSession::start({desktop.string(), "--config-dir", (folder / "C").string()}, folder);
-    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-    session.emplace(std::move(*started));
-    const auto found = session->wait_for_window("Untitled — TaVeLu", 30s);
-    if (!found) return ::testing::AssertionFailure() << "no window";
-    window = *found;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!fs::exists(endpoint()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    if (!fs::exists(endpoint())) return ::testing::AssertionFailure() << "no session file";
-    return ::testing::AssertionSuccess();
-  }
+  ::testing::AssertionResult start() { return start_attached_desktop(folder, session, window); }
 
   fs::path endpoint() const { return folder / "C" / "session.json"; }
 

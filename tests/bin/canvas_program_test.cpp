@@ -178,6 +178,9 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
         (void)session->xdotool({"mousemove", std::to_string(placed->image_x + x + (attempt / 10) % 2),
                                 std::to_string(placed->image_y + y)});
     }
+    // A nudge may have left the pointer a pixel off; a click that follows
+    // must land on (x, y).
+    (void)session->xdotool({"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
     return shot;
   };
   const auto outline_at = [&](int x, int y, int dx, int dy) {

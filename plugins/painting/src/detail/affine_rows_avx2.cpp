@@ -1,4 +1,4 @@
-// The affine row loops for AVX2: positions four at a time, and opaque
+// The bilinear row loops for AVX2: positions four at a time, and opaque
 // pixels eight at a time from gathered taps in exact 32-bit integers.
 #include <immintrin.h>
 
@@ -34,6 +34,31 @@ void row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, RowTaps
     floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(a, X), bY), c), half), taps.x0 + k,
                        taps.fx + k);
     floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(d, X), eY), f), half), taps.y0 + k,
+                       taps.fy + k);
+  }
+}
+
+inline __m256d lanes_at(const double* values, uint32_t k) { return _mm256_load_pd(values + k); }
+
+// One axis of the field's displacement: the weights on the four corners
+// summed in their order.
+inline __m256d displacement(const LiquifyBlock& block, uint32_t k, int axis, const __m256d (&w)[4]) {
+  __m256d sum = _mm256_mul_pd(w[0], lanes_at(block.corner[axis], k));
+  for (int c = 1; c < 4; ++c) sum = _mm256_add_pd(sum, _mm256_mul_pd(w[c], lanes_at(block.corner[2 * c + axis], k)));
+  return sum;
+}
+
+// The weights (1 - fx)(1 - fy), fx (1 - fy), (1 - fx) fy, fx fy, four lanes
+// at a time.
+void liquify_taps(const LiquifyBlock& block, double fraction_y, double centre_y, uint32_t n, RowTaps& taps) {
+  const __m256d fy = _mm256_set1_pd(fraction_y), ry = _mm256_set1_pd(1 - fraction_y);
+  const __m256d cy = _mm256_set1_pd(centre_y), half = _mm256_set1_pd(0.5);
+  for (uint32_t k = 0; k < n; k += 4) {
+    const __m256d fx = lanes_at(block.fraction, k), rx = lanes_at(block.rest, k);
+    const __m256d w[4] = {_mm256_mul_pd(rx, ry), _mm256_mul_pd(fx, ry), _mm256_mul_pd(rx, fy), _mm256_mul_pd(fx, fy)};
+    floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(lanes_at(block.centre, k), displacement(block, k, 0, w)), half),
+                       taps.x0 + k, taps.fx + k);
+    floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(cy, displacement(block, k, 1, w)), half), taps.y0 + k,
                        taps.fy + k);
   }
 }
@@ -112,7 +137,7 @@ uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, 
 }  // namespace
 
 const AffineRowKernels& affine_row_kernels() {
-  static constexpr AffineRowKernels kernels{row_taps, mix_opaque};
+  static constexpr AffineRowKernels kernels{row_taps, mix_opaque, liquify_taps};
   return kernels;
 }
 

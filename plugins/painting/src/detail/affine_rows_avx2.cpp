@@ -1,5 +1,6 @@
 // The bilinear row loops for AVX2: positions four at a time, and opaque
-// pixels eight at a time from gathered taps in exact 32-bit integers.
+// pixels eight at a time from loaded or gathered taps in exact 32-bit
+// integers.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -86,6 +87,41 @@ inline __m256i opaque_channel(__m256i p0, __m256i p1, __m256i p2, __m256i p3, __
   return _mm256_slli_epi32(_mm256_srli_epi32(sum, 24), shift);
 }
 
+inline __m256i row_part(const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
+
+// Permutes use the indices' low three bits: lanes 8 and on come from `high`.
+inline __m256i pick(__m256i low, __m256i high, __m256i index, __m256i from_high) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, index), _mm256_permutevar8x32_epi32(high, index),
+                            from_high);
+}
+
+// The taps of eight inside lanes whose top-left taps lie in lane 0's row, at
+// most 14 columns to the right of its own, from two loads of each of the
+// two rows and lane permutes: smooth maps mostly give such runs, and the
+// loads are far cheaper than gathers. False, reading nothing, otherwise.
+inline bool near_taps(const Grid<uint32_t>& src, __m256i x0, __m256i y0, __m256i inside, __m256i& p0, __m256i& p1,
+                      __m256i& p2, __m256i& p3) {
+  const int first_x = _mm_cvtsi128_si32(_mm256_castsi256_si128(x0));
+  const int first_y = _mm_cvtsi128_si32(_mm256_castsi256_si128(y0));
+  const __m256i offset = _mm256_sub_epi32(x0, _mm256_set1_epi32(first_x));
+  const __m256i fits = _mm256_and_si256(
+      _mm256_and_si256(inside, _mm256_cmpeq_epi32(y0, _mm256_set1_epi32(first_y))),
+      _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(14)), offset));
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(fits)) != 0xFF || int64_t{first_x} + 16 > src.width) return false;
+  const uint32_t* top = src.data + static_cast<uint64_t>(first_y) * src.stride + static_cast<uint64_t>(first_x);
+  const uint32_t* bottom = top + src.stride;
+  const __m256i next = _mm256_add_epi32(offset, _mm256_set1_epi32(1));
+  const __m256i seven = _mm256_set1_epi32(7);
+  const __m256i far = _mm256_cmpgt_epi32(offset, seven), next_far = _mm256_cmpgt_epi32(next, seven);
+  const __m256i top_low = row_part(top), top_high = row_part(top + 8);
+  const __m256i bottom_low = row_part(bottom), bottom_high = row_part(bottom + 8);
+  p0 = pick(top_low, top_high, offset, far);
+  p1 = pick(top_low, top_high, next, next_far);
+  p2 = pick(bottom_low, bottom_high, offset, far);
+  p3 = pick(bottom_low, bottom_high, next, next_far);
+  return true;
+}
+
 uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, uint32_t* out, uint8_t* left) {
   const __m256i none = _mm256_set1_epi32(-1), zero = _mm256_setzero_si256();
   const __m256i last_x = _mm256_set1_epi32(static_cast<int>(src.width) - 1);
@@ -103,13 +139,16 @@ uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, 
         _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(x0, none), _mm256_cmpgt_epi32(last_x, x0)),
                          _mm256_and_si256(_mm256_cmpgt_epi32(y0, none), _mm256_cmpgt_epi32(last_y, y0))),
         in_row);
-    // Below 2^24 for every inside lane; the others are not read.
-    const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0);
-    const __m256i bottom = _mm256_add_epi32(top, stride);
-    const __m256i p0 = _mm256_mask_i32gather_epi32(zero, base, top, inside, 4);
-    const __m256i p1 = _mm256_mask_i32gather_epi32(zero, base + 1, top, inside, 4);
-    const __m256i p2 = _mm256_mask_i32gather_epi32(zero, base, bottom, inside, 4);
-    const __m256i p3 = _mm256_mask_i32gather_epi32(zero, base + 1, bottom, inside, 4);
+    __m256i p0, p1, p2, p3;
+    if (!near_taps(src, x0, y0, inside, p0, p1, p2, p3)) {
+      // Below 2^24 for every inside lane; the others are not read.
+      const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0);
+      const __m256i bottom = _mm256_add_epi32(top, stride);
+      p0 = _mm256_mask_i32gather_epi32(zero, base, top, inside, 4);
+      p1 = _mm256_mask_i32gather_epi32(zero, base + 1, top, inside, 4);
+      p2 = _mm256_mask_i32gather_epi32(zero, base, bottom, inside, 4);
+      p3 = _mm256_mask_i32gather_epi32(zero, base + 1, bottom, inside, 4);
+    }
     const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(p2, p3));
     const __m256i good = _mm256_cmpeq_epi32(_mm256_and_si256(all, opaque), opaque);
     const auto mask = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(good)));

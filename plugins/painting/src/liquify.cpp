@@ -1,5 +1,8 @@
 // The liquify table: field lifetime, pushes, and rendering the deformation of
 // an RGBA8 layer or an A8 mask into a window.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -69,17 +72,39 @@ bool each_target_pixel(const LiquifyField& f, const RasterView& target, Out&& ou
 // mix the opaque pixels, the per-pixel sampler the rest. A pixel the field
 // leaves in place has its taps on itself with no fraction, so the sampler
 // returns it unchanged, as the plain copy would.
+// The corners of one grid row for the block's columns, four columns at a
+// time: each column's four floats (its cell's left and right point) turned
+// into one lane of each corner array.
+void read_corners(const LiquifyField& f, uint64_t grid_row, const uint64_t* cell, uint32_t n, LiquifyBlock& block) {
+  const float* top = f.grid.data() + 2 * grid_row * f.columns;
+  const float* bottom = top + 2 * uint64_t{f.columns};
+  for (uint32_t k = 0; k < n; k += 4)
+    for (const float* points : {top, bottom}) {
+      __m128 r0 = _mm_loadu_ps(points + 2 * cell[k]), r1 = _mm_loadu_ps(points + 2 * cell[k + 1]);
+      __m128 r2 = _mm_loadu_ps(points + 2 * cell[k + 2]), r3 = _mm_loadu_ps(points + 2 * cell[k + 3]);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      double(*corner)[kTapBlock] = block.corner + (points == top ? 0 : 4);
+      for (const __m128 lanes : {r0, r1, r2, r3}) {
+        _mm_store_pd(*corner + k, _mm_cvtps_pd(lanes));
+        _mm_store_pd(*corner + k + 2, _mm_cvtps_pd(_mm_movehl_ps(lanes, lanes)));
+        ++corner;
+      }
+    }
+}
+
 bool bilinear_rgba_window(const LiquifyField& f, const Grid<uint32_t>& src, const RasterView& target) {
   const AffineRowKernels& kernels = affine_row_kernels();
-  const std::unique_ptr<LiquifyBlock> block(new (std::nothrow) LiquifyBlock{});
+  const std::unique_ptr<LiquifyBlock> block(new (std::nothrow) LiquifyBlock);
   const std::unique_ptr<RowTaps> taps(new (std::nothrow) RowTaps{});
   if (block == nullptr || taps == nullptr) return false;
   uint64_t cell[kTapBlock];
   uint8_t left[kTapBlock];
   for (uint32_t bx = 0; bx < target.width; bx += kTapBlock) {
     const uint32_t n = std::min(kTapBlock, target.width - bx);
-    for (uint32_t k = 0; k < n; ++k) {
-      const uint32_t px = target.x + bx + k;
+    // The kernels read whole groups of eight: the last column stands in
+    // for the missing ones.
+    for (uint32_t k = 0; k < (n + 7) / 8 * 8; ++k) {
+      const uint32_t px = target.x + bx + std::min(k, n - 1);
       const LiquifyField::Axis axis = f.column_at(px + 0.5);
       cell[k] = axis.index;
       block->fraction[k] = axis.fraction;
@@ -93,14 +118,7 @@ bool bilinear_rgba_window(const LiquifyField& f, const Grid<uint32_t>& src, cons
       const LiquifyField::Axis row_axis = f.row_at(py + 0.5);
       if (row_axis.index != grid_row) {
         grid_row = row_axis.index;
-        for (uint32_t k = 0; k < n; ++k) {
-          const float* top = f.grid.data() + 2 * (grid_row * f.columns + cell[k]);
-          const float* bottom = top + 2 * uint64_t{f.columns};
-          for (int c = 0; c < 4; ++c) {
-            block->corner[c][k] = top[c];
-            block->corner[4 + c][k] = bottom[c];
-          }
-        }
+        read_corners(f, grid_row, cell, n, *block);
       }
       kernels.liquify_taps(*block, row_axis.fraction, py + 0.5, n, *taps);
       uint32_t* out = pixels(target) + uint64_t{row} * target.stride + bx;

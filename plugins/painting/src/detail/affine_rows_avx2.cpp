@@ -70,7 +70,14 @@ inline __m256i mix(__m256i first, __m256i second, __m256i fraction) {
   return _mm256_add_epi32(_mm256_slli_epi32(first, 16), _mm256_mullo_epi32(fraction, _mm256_sub_epi32(second, first)));
 }
 
-inline __m256i channel(__m256i p, int shift) { return _mm256_and_si256(_mm256_srli_epi32(p, shift), _mm256_set1_epi32(0xFF)); }
+// (p >> shift) & 255 in one byte shuffle.
+inline __m256i channel(__m256i p, int shift) {
+  const auto b = static_cast<char>(shift / 8), z = static_cast<char>(0x80);
+  const __m256i from = _mm256_setr_epi8(b, z, z, z, static_cast<char>(b + 4), z, z, z, static_cast<char>(b + 8), z, z, z,
+                                        static_cast<char>(b + 12), z, z, z, b, z, z, z, static_cast<char>(b + 4), z, z, z,
+                                        static_cast<char>(b + 8), z, z, z, static_cast<char>(b + 12), z, z, z);
+  return _mm256_shuffle_epi8(p, from);
+}
 
 // One channel of eight opaque pixels: with T and B the row sums
 // cx c0 + fx c1 and cx c2 + fx c3 (below 2^24), the result

@@ -73,25 +73,39 @@ inline __m256i mix(__m256i first, __m256i second, __m256i fraction) {
 // (p >> shift) & 255 in one byte shuffle.
 inline __m256i channel(__m256i p, int shift) {
   const auto b = static_cast<char>(shift / 8), z = static_cast<char>(0x80);
-  const __m256i from = _mm256_setr_epi8(b, z, z, z, static_cast<char>(b + 4), z, z, z, static_cast<char>(b + 8), z, z, z,
-                                        static_cast<char>(b + 12), z, z, z, b, z, z, z, static_cast<char>(b + 4), z, z, z,
-                                        static_cast<char>(b + 8), z, z, z, static_cast<char>(b + 12), z, z, z);
+  const auto b1 = static_cast<char>(b + 4), b2 = static_cast<char>(b + 8), b3 = static_cast<char>(b + 12);
+  const __m256i from = _mm256_setr_epi8(b, z, z, z, b1, z, z, z, b2, z, z, z, b3, z, z, z,  //
+                                        b, z, z, z, b1, z, z, z, b2, z, z, z, b3, z, z, z);
   return _mm256_shuffle_epi8(p, from);
+}
+
+// The row fractions of eight lanes, fy and 65536 - fy, as the even lanes
+// of 64-bit products take them and the odd lanes.
+struct RowWeights {
+  __m256i below, above, below_odd, above_odd;
+};
+
+inline RowWeights row_weights(__m256i fy) {
+  const __m256i cy = _mm256_sub_epi32(_mm256_set1_epi32(65536), fy);
+  return RowWeights{fy, cy, _mm256_srli_epi64(fy, 32), _mm256_srli_epi64(cy, 32)};
 }
 
 // One channel of eight opaque pixels: with T and B the row sums
 // cx c0 + fx c1 and cx c2 + fx c3 (below 2^24), the result
-// (cy T + fy B + 2^31) >> 32 is (H + 2^23 + (L >> 8)) >> 24 for H and L the
-// same mix of T >> 8, B >> 8 and of T & 255, B & 255. H stays below
-// 2^32 - 2^23 - 2^16, so it may wrap through the signed products.
-inline __m256i opaque_channel(__m256i p0, __m256i p1, __m256i p2, __m256i p3, __m256i fx, __m256i fy, int shift) {
-  const __m256i byte = _mm256_set1_epi32(0xFF);
+// (cy T + fy B + 2^31) >> 32 from exact 64-bit products, the even lanes'
+// and the odd lanes' apart.
+inline __m256i opaque_channel(__m256i p0, __m256i p1, __m256i p2, __m256i p3, __m256i fx, const RowWeights& w,
+                              int shift) {
+  const __m256i half = _mm256_set1_epi64x(int64_t{1} << 31);
   const __m256i top = mix(channel(p0, shift), channel(p1, shift), fx);
   const __m256i bottom = mix(channel(p2, shift), channel(p3, shift), fx);
-  const __m256i high = mix(_mm256_srli_epi32(top, 8), _mm256_srli_epi32(bottom, 8), fy);
-  const __m256i low = mix(_mm256_and_si256(top, byte), _mm256_and_si256(bottom, byte), fy);
-  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(high, _mm256_set1_epi32(1 << 23)), _mm256_srli_epi32(low, 8));
-  return _mm256_slli_epi32(_mm256_srli_epi32(sum, 24), shift);
+  const __m256i even =
+      _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(top, w.above), _mm256_mul_epu32(bottom, w.below)), half);
+  const __m256i odd = _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(top, 32), w.above_odd),
+                                                        _mm256_mul_epu32(_mm256_srli_epi64(bottom, 32), w.below_odd)),
+                                       half);
+  const __m256i value = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+  return _mm256_slli_epi32(value, shift);
 }
 
 inline __m256i row_part(const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
@@ -162,9 +176,9 @@ uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, 
     const uint32_t end = std::min(8u, n - k);
     if (mask != 0) {
       const __m256i fx = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fx + k));
-      const __m256i fy = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fy + k));
+      const RowWeights w = row_weights(_mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fy + k)));
       __m256i result = opaque;
-      for (int shift : {0, 8, 16}) result = _mm256_or_si256(result, opaque_channel(p0, p1, p2, p3, fx, fy, shift));
+      for (int shift : {0, 8, 16}) result = _mm256_or_si256(result, opaque_channel(p0, p1, p2, p3, fx, w, shift));
       if (mask == 0xFF) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), result);
         continue;

@@ -116,19 +116,20 @@ inline __m256i pick(__m256i low, __m256i high, __m256i index, __m256i from_high)
                             from_high);
 }
 
-// The taps of eight inside lanes whose top-left taps lie in lane 0's row, at
-// most 14 columns to the right of its own, from two loads of each of the
-// two rows and lane permutes: smooth maps mostly give such runs, and the
-// loads are far cheaper than gathers. False, reading nothing, otherwise.
-inline bool near_taps(const Grid<uint32_t>& src, __m256i x0, __m256i y0, __m256i inside, __m256i& p0, __m256i& p1,
-                      __m256i& p2, __m256i& p3) {
+// The taps of eight lanes whose top-left taps lie in lane 0's row, at most
+// 14 columns to the right of its own, with every tap inside src: from two
+// loads of each of the two rows and lane permutes, as smooth maps mostly
+// give them and far cheaper than gathers. False, reading nothing, otherwise.
+inline bool near_taps(const Grid<uint32_t>& src, __m256i x0, __m256i y0, __m256i& p0, __m256i& p1, __m256i& p2,
+                      __m256i& p3) {
   const int first_x = _mm_cvtsi128_si32(_mm256_castsi256_si128(x0));
   const int first_y = _mm_cvtsi128_si32(_mm256_castsi256_si128(y0));
+  if (first_x < 0 || int64_t{first_x} + 16 > src.width || first_y < 0 || int64_t{first_y} + 2 > src.height)
+    return false;
   const __m256i offset = _mm256_sub_epi32(x0, _mm256_set1_epi32(first_x));
-  const __m256i fits = _mm256_and_si256(
-      _mm256_and_si256(inside, _mm256_cmpeq_epi32(y0, _mm256_set1_epi32(first_y))),
-      _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(14)), offset));
-  if (_mm256_movemask_ps(_mm256_castsi256_ps(fits)) != 0xFF || int64_t{first_x} + 16 > src.width) return false;
+  const __m256i fits = _mm256_and_si256(_mm256_cmpeq_epi32(y0, _mm256_set1_epi32(first_y)),
+                                        _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(14)), offset));
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(fits)) != 0xFF) return false;
   const uint32_t* top = src.data + static_cast<uint64_t>(first_y) * src.stride + static_cast<uint64_t>(first_x);
   const uint32_t* bottom = top + src.stride;
   const __m256i next = _mm256_add_epi32(offset, _mm256_set1_epi32(1));
@@ -155,13 +156,13 @@ uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, 
   for (uint32_t k = 0; k < n; k += 8) {
     const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.x0 + k));
     const __m256i y0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.y0 + k));
-    const __m256i in_row = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n - k)), lanes);
-    const __m256i inside = _mm256_and_si256(
-        _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(x0, none), _mm256_cmpgt_epi32(last_x, x0)),
-                         _mm256_and_si256(_mm256_cmpgt_epi32(y0, none), _mm256_cmpgt_epi32(last_y, y0))),
-        in_row);
     __m256i p0, p1, p2, p3;
-    if (!near_taps(src, x0, y0, inside, p0, p1, p2, p3)) {
+    if (n - k < 8 || !near_taps(src, x0, y0, p0, p1, p2, p3)) {
+      const __m256i in_row = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n - k)), lanes);
+      const __m256i inside = _mm256_and_si256(
+          _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(x0, none), _mm256_cmpgt_epi32(last_x, x0)),
+                           _mm256_and_si256(_mm256_cmpgt_epi32(y0, none), _mm256_cmpgt_epi32(last_y, y0))),
+          in_row);
       // Below 2^24 for every inside lane; the others are not read.
       const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0);
       const __m256i bottom = _mm256_add_epi32(top, stride);

@@ -55,10 +55,10 @@ bool each_target_pixel(const LiquifyField& f, const RasterView& target, Out&& ou
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (uint32_t column = 0; column < target.width; ++column) columns[column] = f.column_at(target.x + column + 0.5);
+  for (uint32_t column = 0; column < target.width; ++column) columns[column] = f.centre_column(target.x + column);
   for (uint32_t row = 0; row < target.height; ++row) {
     const uint32_t py = target.y + row;
-    const LiquifyField::Axis row_axis = f.row_at(py + 0.5);
+    const LiquifyField::Axis row_axis = f.centre_row(py);
     for (uint32_t column = 0; column < target.width; ++column) {
       double dx = 0, dy = 0;
       f.sample_at(columns[column], row_axis, dx, dy);
@@ -105,7 +105,7 @@ bool bilinear_rgba_window(const LiquifyField& f, const Grid<uint32_t>& src, cons
     // for the missing ones.
     for (uint32_t k = 0; k < (n + 7) / 8 * 8; ++k) {
       const uint32_t px = target.x + bx + std::min(k, n - 1);
-      const LiquifyField::Axis axis = f.column_at(px + 0.5);
+      const LiquifyField::Axis axis = f.centre_column(px);
       cell[k] = axis.index;
       block->fraction[k] = axis.fraction;
       block->rest[k] = 1 - axis.fraction;
@@ -115,7 +115,7 @@ bool bilinear_rgba_window(const LiquifyField& f, const Grid<uint32_t>& src, cons
     uint32_t skip = 0;
     for (uint32_t row = 0; row < target.height; ++row) {
       const uint32_t py = target.y + row;
-      const LiquifyField::Axis row_axis = f.row_at(py + 0.5);
+      const LiquifyField::Axis row_axis = f.centre_row(py);
       if (row_axis.index != grid_row) {
         grid_row = row_axis.index;
         read_corners(f, grid_row, cell, n, *block);

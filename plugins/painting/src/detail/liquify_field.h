@@ -2,6 +2,7 @@
 // bilinearly in f64, and the pushes that deform it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct LiquifyField {
   };
   Axis column_at(double x) const { return axis_at(x, columns, width); }
   Axis row_at(double y) const { return axis_at(y, rows, height); }
+  // The same at the centre of a pixel column or row, whose cell is found
+  // without a division: (p + 0.5) / cell never rounds onto a whole number.
+  Axis centre_column(uint32_t x) const { return axis_in(x + 0.5, std::min(x / cell, columns - 2), width); }
+  Axis centre_row(uint32_t y) const { return axis_in(y + 0.5, std::min(y / cell, rows - 2), height); }
 
   // The displacement at (x, y) in pixels; (0, 0) off the field.
   void sample(double x, double y, double& dx, double& dy) const;
@@ -46,6 +51,8 @@ struct LiquifyField {
 
  private:
   Axis axis_at(double v, uint32_t points, uint32_t extent) const;
+  // The fraction of v across grid cell g.
+  Axis axis_in(double v, uint64_t g, uint32_t extent) const;
 };
 
 namespace tavelu::painting {

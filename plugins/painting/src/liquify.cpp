@@ -153,6 +153,7 @@ LiquifyField* liquify_create(const LiquifyFieldParams* params) {
     field->width = w;
     field->height = h;
     field->cell = cell;
+    field->inverse = (cell & (cell - 1)) == 0 ? 1.0 / cell : 0.0;
     field->columns = static_cast<uint32_t>(columns);
     field->rows = static_cast<uint32_t>(rows);
     field->grid.assign(2 * points, 0.0f);

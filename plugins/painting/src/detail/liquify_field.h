@@ -12,6 +12,9 @@ struct LiquifyField {
   static constexpr uint64_t kTag = 0x6C69717569667931ull;  // tells a field from a stray pointer
   uint64_t tag = kTag;
   uint32_t width = 0, height = 0, cell = 0, columns = 0, rows = 0;
+  // 1 / cell when cell is a power of two, else 0: then multiplying by it is
+  // dividing by cell, bit for bit, and far cheaper.
+  double inverse = 0;
   std::vector<float> grid;  // dx, dy per point, row-major
 
   struct Change {

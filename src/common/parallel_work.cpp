@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace tavelu {
 
 struct WorkGroup::State {
@@ -23,6 +27,19 @@ constexpr std::size_t kMostThreads = 8;
 
 thread_local bool in_piece = false;
 
+// The processors this process may run on: a process held to a few of them
+// (taskset, a container's CPU set) gains nothing from more threads, and
+// its pieces would wait on one another's time slices.
+std::size_t usable_processors() {
+#if defined(__linux__)
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return static_cast<std::size_t>(CPU_COUNT(&allowed));
+#endif
+  return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
 struct Task {
   std::function<void()> piece;
   std::shared_ptr<WorkGroup::State> group;
@@ -31,8 +48,7 @@ struct Task {
 class Pool {
  public:
   Pool() {
-    const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    const std::size_t width = std::min(hardware, kMostThreads);
+    const std::size_t width = std::min(usable_processors(), kMostThreads);
     for (std::size_t i = 1; i < width; ++i) std::thread([this] { serve(); }).detach();
     width_ = width;
   }

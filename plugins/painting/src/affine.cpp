@@ -48,7 +48,6 @@ void copy_rows(const RasterView& source, const RasterView& destination) {
 // their taps from the row kernels, which also mix the opaque pixels when
 // nothing is selected; the rest go through the per-pixel samplers.
 constexpr uint32_t kBlockRows = 256;
-constexpr uint32_t kSkipRows = 8;
 
 template <class Map, class Weigh>
 void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const Weigh& weigh, const MaskView* lifted,
@@ -79,12 +78,10 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
             const uint8_t* todo = every;
             uint32_t count = n;
             if constexpr (std::is_same_v<Weigh, NoSelection>) {
-              // Rows where the vector loop left most pixels (translucent
-              // content) skip it for a while.
               if (skip == 0) {
                 count = kernels.mix_opaque(src, taps, n, out + bx, left);
                 todo = left;
-                if (count > n / 2) skip = kSkipRows;
+                if (count > n / 2) skip = kOpaqueSkipRows;
               } else {
                 --skip;
               }

@@ -1,10 +1,15 @@
 // The liquify table: field lifetime, pushes, and rendering the deformation of
 // an RGBA8 layer or an A8 mask into a window.
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "entries.h"
+#include "detail/affine_rows.h"
 #include "detail/sampling.h"
 #include "detail/kernel_args.h"
 #include "detail/liquify_field.h"
@@ -50,14 +55,83 @@ bool each_target_pixel(const LiquifyField& f, const RasterView& target, Out&& ou
   } catch (const std::bad_alloc&) {
     return false;
   }
-  for (uint32_t column = 0; column < target.width; ++column) columns[column] = f.column_at(target.x + column + 0.5);
+  for (uint32_t column = 0; column < target.width; ++column) columns[column] = f.centre_column(target.x + column);
   for (uint32_t row = 0; row < target.height; ++row) {
     const uint32_t py = target.y + row;
-    const LiquifyField::Axis row_axis = f.row_at(py + 0.5);
+    const LiquifyField::Axis row_axis = f.centre_row(py);
     for (uint32_t column = 0; column < target.width; ++column) {
       double dx = 0, dy = 0;
       f.sample_at(columns[column], row_axis, dx, dy);
       out(column, row, target.x + column, py, dx, dy);
+    }
+  }
+  return true;
+}
+
+// Bilinear RGBA8 in blocks of columns: the row kernels give the taps and
+// mix the opaque pixels, the per-pixel sampler the rest. A pixel the field
+// leaves in place has its taps on itself with no fraction, so the sampler
+// returns it unchanged, as the plain copy would.
+// The corners of one grid row for the block's columns, four columns at a
+// time: each column's four floats (its cell's left and right point) turned
+// into one lane of each corner array.
+void read_corners(const LiquifyField& f, uint64_t grid_row, const uint64_t* cell, uint32_t n, LiquifyBlock& block) {
+  const float* top = f.grid.data() + 2 * grid_row * f.columns;
+  const float* bottom = top + 2 * uint64_t{f.columns};
+  for (uint32_t k = 0; k < n; k += 4)
+    for (const float* points : {top, bottom}) {
+      __m128 r0 = _mm_loadu_ps(points + 2 * cell[k]), r1 = _mm_loadu_ps(points + 2 * cell[k + 1]);
+      __m128 r2 = _mm_loadu_ps(points + 2 * cell[k + 2]), r3 = _mm_loadu_ps(points + 2 * cell[k + 3]);
+      _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+      double(*corner)[kTapBlock] = block.corner + (points == top ? 0 : 4);
+      for (const __m128 lanes : {r0, r1, r2, r3}) {
+        _mm_store_pd(*corner + k, _mm_cvtps_pd(lanes));
+        _mm_store_pd(*corner + k + 2, _mm_cvtps_pd(_mm_movehl_ps(lanes, lanes)));
+        ++corner;
+      }
+    }
+}
+
+bool bilinear_rgba_window(const LiquifyField& f, const Grid<uint32_t>& src, const RasterView& target) {
+  const AffineRowKernels& kernels = affine_row_kernels();
+  const std::unique_ptr<LiquifyBlock> block(new (std::nothrow) LiquifyBlock);
+  const std::unique_ptr<RowTaps> taps(new (std::nothrow) RowTaps{});
+  if (block == nullptr || taps == nullptr) return false;
+  uint64_t cell[kTapBlock];
+  uint8_t left[kTapBlock];
+  for (uint32_t bx = 0; bx < target.width; bx += kTapBlock) {
+    const uint32_t n = std::min(kTapBlock, target.width - bx);
+    // The kernels read whole groups of eight: the last column stands in
+    // for the missing ones.
+    for (uint32_t k = 0; k < (n + 7) / 8 * 8; ++k) {
+      const uint32_t px = target.x + bx + std::min(k, n - 1);
+      const LiquifyField::Axis axis = f.centre_column(px);
+      cell[k] = axis.index;
+      block->fraction[k] = axis.fraction;
+      block->rest[k] = 1 - axis.fraction;
+      block->centre[k] = px + 0.5;
+    }
+    uint64_t grid_row = ~uint64_t{0};
+    uint32_t skip = 0;
+    for (uint32_t row = 0; row < target.height; ++row) {
+      const uint32_t py = target.y + row;
+      const LiquifyField::Axis row_axis = f.centre_row(py);
+      if (row_axis.index != grid_row) {
+        grid_row = row_axis.index;
+        read_corners(f, grid_row, cell, n, *block);
+      }
+      kernels.liquify_taps(*block, row_axis.fraction, py + 0.5, n, *taps);
+      uint32_t* out = pixels(target) + uint64_t{row} * target.stride + bx;
+      uint32_t count = n;
+      const uint8_t* todo = left;
+      if (skip == 0) {
+        count = kernels.mix_opaque(src, *taps, n, out, left);
+        if (count > n / 2) skip = kOpaqueSkipRows;
+      } else {
+        --skip;
+        for (uint32_t k = 0; k < n; ++k) left[k] = static_cast<uint8_t>(k);
+      }
+      for (uint32_t q = 0; q < count; ++q) out[todo[q]] = bilinear_rgba_at(src, (*taps)[todo[q]], NoSelection{});
     }
   }
   return true;
@@ -79,6 +153,7 @@ LiquifyField* liquify_create(const LiquifyFieldParams* params) {
     field->width = w;
     field->height = h;
     field->cell = cell;
+    field->inverse = (cell & (cell - 1)) == 0 ? 1.0 / cell : 0.0;
     field->columns = static_cast<uint32_t>(columns);
     field->rows = static_cast<uint32_t>(rows);
     field->grid.assign(2 * points, 0.0f);
@@ -128,16 +203,12 @@ uint32_t liquify_apply_rgba8(const LiquifyField* field, uint32_t sampling, const
       !apart(written, record(target)) || !clear_of_field(written, f))
     return 1;
   const Grid<uint32_t> src{pixels(*source), source->width, source->height, source->stride};
+  if (sampling == 1) return bilinear_rgba_window(f, src, *target) ? 0 : 1;
   uint32_t* out = pixels(*target);
   const bool done = each_target_pixel(f, *target, [&](uint32_t column, uint32_t row, uint32_t px, uint32_t py,
                                                       double dx, double dy) {
     uint32_t& o = out[uint64_t{row} * target->stride + column];
-    if (dx == 0.0 && dy == 0.0) {
-      o = src.at(px, py);
-      return;
-    }
-    const double sx = px + 0.5 + dx, sy = py + 0.5 + dy;
-    o = sampling == 1 ? bilinear_rgba(src, sx, sy, NoSelection{}) : nearest_rgba(src, sx, sy);
+    o = dx == 0.0 && dy == 0.0 ? src.at(px, py) : nearest_rgba(src, px + 0.5 + dx, py + 0.5 + dy);
   });
   return done ? 0 : 1;
 }

@@ -1,10 +1,11 @@
-// The AVX2 affine row loops and RGBA resampling pass against the baseline
-// ones on the same inputs: whichever the processor picks, a transform must
-// give the same bits.
+// The AVX2 bilinear row loops and RGBA resampling pass against the baseline
+// ones on the same inputs: whichever the processor picks, a transform or a
+// liquify must give the same bits.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "detail/affine_rows.h"
@@ -86,6 +87,77 @@ TEST(AffineRowKernels, Avx2AndBaselineGiveTheSameBits) {
       }
   }
   EXPECT_GT(mixed, 10000u) << "the vector loop mixed too few pixels to show anything";
+}
+
+// Liquify taps of random cells against the plain path (the field's bilinear
+// displacement, then bilinear_taps) and the two builds against each other.
+TEST(AffineRowKernels, LiquifyTapsAreThePlainPathsInBothBuilds) {
+  const AffineRowKernels& baseline = baseline::affine_row_kernels();
+  const AffineRowKernels& avx2 = avx2::affine_row_kernels();
+  const bool has_avx2 = __builtin_cpu_supports("avx2") != 0;
+  Random random;
+  auto unit = [&] { return random() / 4294967296.0; };
+  struct MoveCase {
+    const char* name;
+    double reach;     // corner displacements lie within +-reach
+    uint32_t zeros;   // one corner in `zeros` is left in place (0: none)
+    uint32_t n;       // columns of the block
+  };
+  const MoveCase cases[] = {
+      {"left in place", 0.0, 0, 256},   {"subpixel", 0.75, 3, 256},       {"a few pixels", 9.0, 5, 133},
+      {"far", 3000.0, 0, 7},            {"off every plane", 4194304.0, 0, 61}, {"one column", 2.5, 0, 1},
+  };
+  const uint32_t width = 900, height = 700;
+  for (const MoveCase& c : cases)
+    for (uint32_t row = 0; row < 24; ++row) {
+      LiquifyBlock block{};
+      const uint32_t x = random() % width;
+      for (uint32_t k = 0; k < c.n; ++k) {
+        // Fractions on the cell edges too, where a weight is 0 or 1.
+        const uint32_t pick = random() % 8;
+        block.fraction[k] = pick == 0 ? 0.0 : pick == 1 ? 1.0 : unit();
+        block.rest[k] = 1 - block.fraction[k];
+        block.centre[k] = (x + k) + 0.5;
+        for (double(&corner)[kTapBlock] : block.corner) {
+          const bool still = c.reach == 0.0 || (c.zeros != 0 && random() % c.zeros == 0);
+          corner[k] = still ? 0.0 : static_cast<float>((2 * unit() - 1) * c.reach);
+        }
+      }
+      const double fy = row % 5 == 0 ? 0.0 : unit();
+      const uint32_t py = random() % height;
+      RowTaps expected{}, got{};
+      baseline.liquify_taps(block, fy, py + 0.5, c.n, expected);
+      if (has_avx2) avx2.liquify_taps(block, fy, py + 0.5, c.n, got);
+      for (uint32_t k = 0; k < c.n; ++k) {
+        const std::string where = std::string(c.name) + " row " + std::to_string(row) + " column " + std::to_string(k);
+        const double f = block.fraction[k];
+        const double w00 = (1 - f) * (1 - fy), w10 = f * (1 - fy), w01 = (1 - f) * fy, w11 = f * fy;
+        const double dx = w00 * block.corner[0][k] + w10 * block.corner[2][k] + w01 * block.corner[4][k] +
+                          w11 * block.corner[6][k];
+        const double dy = w00 * block.corner[1][k] + w10 * block.corner[3][k] + w01 * block.corner[5][k] +
+                          w11 * block.corner[7][k];
+        const Taps t = bilinear_taps(x + k + 0.5 + dx, py + 0.5 + dy);
+        if (t.x0 > -16 && t.y0 > -16) {
+          EXPECT_EQ(expected[k].x0, t.x0) << where;
+          EXPECT_EQ(expected[k].y0, t.y0) << where;
+          EXPECT_EQ(expected[k].fx, t.fx) << where;
+          EXPECT_EQ(expected[k].fy, t.fy) << where;
+        } else {
+          // Off the plane either way: only where the taps land matters.
+          EXPECT_TRUE(expected[k].x0 <= -16 || expected[k].y0 <= -16) << where;
+        }
+        if (dx == 0.0 && dy == 0.0) {
+          EXPECT_EQ(expected[k].x0, int64_t{x + k}) << where;
+          EXPECT_EQ(expected[k].y0, int64_t{py}) << where;
+          EXPECT_EQ(expected[k].fx + expected[k].fy, 0u) << where;
+        }
+        if (!has_avx2) continue;
+        ASSERT_EQ(got[k].x0, expected[k].x0) << where;
+        ASSERT_EQ(got[k].y0, expected[k].y0) << where;
+        ASSERT_EQ(got[k].fx, expected[k].fx) << where;
+        ASSERT_EQ(got[k].fy, expected[k].fy) << where;
+      }
+    }
 }
 
 TEST(ResampleKernels, Avx2AndBaselineGiveTheSameBits) {

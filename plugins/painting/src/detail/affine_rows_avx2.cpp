@@ -1,5 +1,6 @@
-// The affine row loops for AVX2: positions four at a time, and opaque
-// pixels eight at a time from gathered taps in exact 32-bit integers.
+// The bilinear row loops for AVX2: positions four at a time, and opaque
+// pixels eight at a time from loaded or gathered taps in exact 32-bit
+// integers.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -38,27 +39,109 @@ void row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, RowTaps
   }
 }
 
+inline __m256d lanes_at(const double* values, uint32_t k) { return _mm256_load_pd(values + k); }
+
+// One axis of the field's displacement: the weights on the four corners
+// summed in their order.
+inline __m256d displacement(const LiquifyBlock& block, uint32_t k, int axis, const __m256d (&w)[4]) {
+  __m256d sum = _mm256_mul_pd(w[0], lanes_at(block.corner[axis], k));
+  for (int c = 1; c < 4; ++c) sum = _mm256_add_pd(sum, _mm256_mul_pd(w[c], lanes_at(block.corner[2 * c + axis], k)));
+  return sum;
+}
+
+// The weights (1 - fx)(1 - fy), fx (1 - fy), (1 - fx) fy, fx fy, four lanes
+// at a time.
+void liquify_taps(const LiquifyBlock& block, double fraction_y, double centre_y, uint32_t n, RowTaps& taps) {
+  const __m256d fy = _mm256_set1_pd(fraction_y), ry = _mm256_set1_pd(1 - fraction_y);
+  const __m256d cy = _mm256_set1_pd(centre_y), half = _mm256_set1_pd(0.5);
+  for (uint32_t k = 0; k < n; k += 4) {
+    const __m256d fx = lanes_at(block.fraction, k), rx = lanes_at(block.rest, k);
+    const __m256d w[4] = {_mm256_mul_pd(rx, ry), _mm256_mul_pd(fx, ry), _mm256_mul_pd(rx, fy), _mm256_mul_pd(fx, fy)};
+    floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(lanes_at(block.centre, k), displacement(block, k, 0, w)), half),
+                       taps.x0 + k, taps.fx + k);
+    floor_and_fraction(_mm256_sub_pd(_mm256_add_pd(cy, displacement(block, k, 1, w)), half), taps.y0 + k,
+                       taps.fy + k);
+  }
+}
+
 // first << 16 + fraction (second - first): the mix (65536 - fraction) first +
 // fraction second.
 inline __m256i mix(__m256i first, __m256i second, __m256i fraction) {
   return _mm256_add_epi32(_mm256_slli_epi32(first, 16), _mm256_mullo_epi32(fraction, _mm256_sub_epi32(second, first)));
 }
 
-inline __m256i channel(__m256i p, int shift) { return _mm256_and_si256(_mm256_srli_epi32(p, shift), _mm256_set1_epi32(0xFF)); }
+// (p >> shift) & 255 in one byte shuffle.
+inline __m256i channel(__m256i p, int shift) {
+  const auto b = static_cast<char>(shift / 8), z = static_cast<char>(0x80);
+  const auto b1 = static_cast<char>(b + 4), b2 = static_cast<char>(b + 8), b3 = static_cast<char>(b + 12);
+  const __m256i from = _mm256_setr_epi8(b, z, z, z, b1, z, z, z, b2, z, z, z, b3, z, z, z,  //
+                                        b, z, z, z, b1, z, z, z, b2, z, z, z, b3, z, z, z);
+  return _mm256_shuffle_epi8(p, from);
+}
+
+// The row fractions of eight lanes, fy and 65536 - fy, as the even lanes
+// of 64-bit products take them and the odd lanes.
+struct RowWeights {
+  __m256i below, above, below_odd, above_odd;
+};
+
+inline RowWeights row_weights(__m256i fy) {
+  const __m256i cy = _mm256_sub_epi32(_mm256_set1_epi32(65536), fy);
+  return RowWeights{fy, cy, _mm256_srli_epi64(fy, 32), _mm256_srli_epi64(cy, 32)};
+}
 
 // One channel of eight opaque pixels: with T and B the row sums
 // cx c0 + fx c1 and cx c2 + fx c3 (below 2^24), the result
-// (cy T + fy B + 2^31) >> 32 is (H + 2^23 + (L >> 8)) >> 24 for H and L the
-// same mix of T >> 8, B >> 8 and of T & 255, B & 255. H stays below
-// 2^32 - 2^23 - 2^16, so it may wrap through the signed products.
-inline __m256i opaque_channel(__m256i p0, __m256i p1, __m256i p2, __m256i p3, __m256i fx, __m256i fy, int shift) {
-  const __m256i byte = _mm256_set1_epi32(0xFF);
+// (cy T + fy B + 2^31) >> 32 from exact 64-bit products, the even lanes'
+// and the odd lanes' apart.
+inline __m256i opaque_channel(__m256i p0, __m256i p1, __m256i p2, __m256i p3, __m256i fx, const RowWeights& w,
+                              int shift) {
+  const __m256i half = _mm256_set1_epi64x(int64_t{1} << 31);
   const __m256i top = mix(channel(p0, shift), channel(p1, shift), fx);
   const __m256i bottom = mix(channel(p2, shift), channel(p3, shift), fx);
-  const __m256i high = mix(_mm256_srli_epi32(top, 8), _mm256_srli_epi32(bottom, 8), fy);
-  const __m256i low = mix(_mm256_and_si256(top, byte), _mm256_and_si256(bottom, byte), fy);
-  const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(high, _mm256_set1_epi32(1 << 23)), _mm256_srli_epi32(low, 8));
-  return _mm256_slli_epi32(_mm256_srli_epi32(sum, 24), shift);
+  const __m256i even =
+      _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(top, w.above), _mm256_mul_epu32(bottom, w.below)), half);
+  const __m256i odd = _mm256_add_epi64(_mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(top, 32), w.above_odd),
+                                                        _mm256_mul_epu32(_mm256_srli_epi64(bottom, 32), w.below_odd)),
+                                       half);
+  const __m256i value = _mm256_blend_epi32(_mm256_srli_epi64(even, 32), odd, 0xAA);
+  return _mm256_slli_epi32(value, shift);
+}
+
+inline __m256i row_part(const uint32_t* at) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)); }
+
+// Permutes use the indices' low three bits: lanes 8 and on come from `high`.
+inline __m256i pick(__m256i low, __m256i high, __m256i index, __m256i from_high) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, index), _mm256_permutevar8x32_epi32(high, index),
+                            from_high);
+}
+
+// The taps of eight lanes whose top-left taps lie in lane 0's row, at most
+// 14 columns to the right of its own, with every tap inside src: from two
+// loads of each of the two rows and lane permutes, as smooth maps mostly
+// give them and far cheaper than gathers. False, reading nothing, otherwise.
+inline bool near_taps(const Grid<uint32_t>& src, __m256i x0, __m256i y0, __m256i& p0, __m256i& p1, __m256i& p2,
+                      __m256i& p3) {
+  const int first_x = _mm_cvtsi128_si32(_mm256_castsi256_si128(x0));
+  const int first_y = _mm_cvtsi128_si32(_mm256_castsi256_si128(y0));
+  if (first_x < 0 || int64_t{first_x} + 16 > src.width || first_y < 0 || int64_t{first_y} + 2 > src.height)
+    return false;
+  const __m256i offset = _mm256_sub_epi32(x0, _mm256_set1_epi32(first_x));
+  const __m256i fits = _mm256_and_si256(_mm256_cmpeq_epi32(y0, _mm256_set1_epi32(first_y)),
+                                        _mm256_cmpeq_epi32(_mm256_min_epu32(offset, _mm256_set1_epi32(14)), offset));
+  if (_mm256_movemask_ps(_mm256_castsi256_ps(fits)) != 0xFF) return false;
+  const uint32_t* top = src.data + static_cast<uint64_t>(first_y) * src.stride + static_cast<uint64_t>(first_x);
+  const uint32_t* bottom = top + src.stride;
+  const __m256i next = _mm256_add_epi32(offset, _mm256_set1_epi32(1));
+  const __m256i seven = _mm256_set1_epi32(7);
+  const __m256i far = _mm256_cmpgt_epi32(offset, seven), next_far = _mm256_cmpgt_epi32(next, seven);
+  const __m256i top_low = row_part(top), top_high = row_part(top + 8);
+  const __m256i bottom_low = row_part(bottom), bottom_high = row_part(bottom + 8);
+  p0 = pick(top_low, top_high, offset, far);
+  p1 = pick(top_low, top_high, next, next_far);
+  p2 = pick(bottom_low, bottom_high, offset, far);
+  p3 = pick(bottom_low, bottom_high, next, next_far);
+  return true;
 }
 
 uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, uint32_t* out, uint8_t* left) {
@@ -73,27 +156,30 @@ uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, 
   for (uint32_t k = 0; k < n; k += 8) {
     const __m256i x0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.x0 + k));
     const __m256i y0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.y0 + k));
-    const __m256i in_row = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n - k)), lanes);
-    const __m256i inside = _mm256_and_si256(
-        _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(x0, none), _mm256_cmpgt_epi32(last_x, x0)),
-                         _mm256_and_si256(_mm256_cmpgt_epi32(y0, none), _mm256_cmpgt_epi32(last_y, y0))),
-        in_row);
-    // Below 2^24 for every inside lane; the others are not read.
-    const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0);
-    const __m256i bottom = _mm256_add_epi32(top, stride);
-    const __m256i p0 = _mm256_mask_i32gather_epi32(zero, base, top, inside, 4);
-    const __m256i p1 = _mm256_mask_i32gather_epi32(zero, base + 1, top, inside, 4);
-    const __m256i p2 = _mm256_mask_i32gather_epi32(zero, base, bottom, inside, 4);
-    const __m256i p3 = _mm256_mask_i32gather_epi32(zero, base + 1, bottom, inside, 4);
+    __m256i p0, p1, p2, p3;
+    if (n - k < 8 || !near_taps(src, x0, y0, p0, p1, p2, p3)) {
+      const __m256i in_row = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(n - k)), lanes);
+      const __m256i inside = _mm256_and_si256(
+          _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(x0, none), _mm256_cmpgt_epi32(last_x, x0)),
+                           _mm256_and_si256(_mm256_cmpgt_epi32(y0, none), _mm256_cmpgt_epi32(last_y, y0))),
+          in_row);
+      // Below 2^24 for every inside lane; the others are not read.
+      const __m256i top = _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0);
+      const __m256i bottom = _mm256_add_epi32(top, stride);
+      p0 = _mm256_mask_i32gather_epi32(zero, base, top, inside, 4);
+      p1 = _mm256_mask_i32gather_epi32(zero, base + 1, top, inside, 4);
+      p2 = _mm256_mask_i32gather_epi32(zero, base, bottom, inside, 4);
+      p3 = _mm256_mask_i32gather_epi32(zero, base + 1, bottom, inside, 4);
+    }
     const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(p2, p3));
     const __m256i good = _mm256_cmpeq_epi32(_mm256_and_si256(all, opaque), opaque);
     const auto mask = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(good)));
     const uint32_t end = std::min(8u, n - k);
     if (mask != 0) {
       const __m256i fx = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fx + k));
-      const __m256i fy = _mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fy + k));
+      const RowWeights w = row_weights(_mm256_load_si256(reinterpret_cast<const __m256i*>(taps.fy + k)));
       __m256i result = opaque;
-      for (int shift : {0, 8, 16}) result = _mm256_or_si256(result, opaque_channel(p0, p1, p2, p3, fx, fy, shift));
+      for (int shift : {0, 8, 16}) result = _mm256_or_si256(result, opaque_channel(p0, p1, p2, p3, fx, w, shift));
       if (mask == 0xFF) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), result);
         continue;
@@ -112,7 +198,7 @@ uint32_t mix_opaque(const Grid<uint32_t>& src, const RowTaps& taps, uint32_t n, 
 }  // namespace
 
 const AffineRowKernels& affine_row_kernels() {
-  static constexpr AffineRowKernels kernels{row_taps, mix_opaque};
+  static constexpr AffineRowKernels kernels{row_taps, mix_opaque, liquify_taps};
   return kernels;
 }
 

@@ -1,4 +1,4 @@
-// The affine row loops in SSE2, which every x86-64 processor has.
+// The bilinear row loops in SSE2, which every x86-64 processor has.
 #include <emmintrin.h>
 
 #include <cstdint>
@@ -35,6 +35,29 @@ void row_taps(const AffineInverse& m, double Y, uint32_t j0, uint32_t n, RowTaps
   }
 }
 
+// One pixel at a time, as LiquifyField::sample_at and bilinear_taps, with
+// positions clamped as row_taps clamps them.
+void liquify_taps(const LiquifyBlock& block, double fraction_y, double centre_y, uint32_t n, RowTaps& taps) {
+  const double fy = fraction_y, ry = 1 - fraction_y;
+  auto floor_and_fraction = [](double u, int32_t& x0, int32_t& fraction) {
+    u = u > -16.0 ? (u < 1.0e7 ? u : 1.0e7) : -16.0;  // NaN too goes to -16
+    auto floor = static_cast<int32_t>(u);
+    floor -= static_cast<double>(floor) > u ? 1 : 0;
+    x0 = floor;
+    fraction = static_cast<int32_t>((u - static_cast<double>(floor)) * 65536.0 + 0.5);
+  };
+  for (uint32_t k = 0; k < n; ++k) {
+    const double fx = block.fraction[k], rx = block.rest[k];
+    const double w00 = rx * ry, w10 = fx * ry, w01 = rx * fy, w11 = fx * fy;
+    auto displacement = [&](int axis) {
+      return w00 * block.corner[axis][k] + w10 * block.corner[2 + axis][k] + w01 * block.corner[4 + axis][k] +
+             w11 * block.corner[6 + axis][k];
+    };
+    floor_and_fraction(block.centre[k] + displacement(0) - 0.5, taps.x0[k], taps.fx[k]);
+    floor_and_fraction(centre_y + displacement(1) - 0.5, taps.y0[k], taps.fy[k]);
+  }
+}
+
 // Leaves every pixel to the caller's per-pixel mix.
 uint32_t mix_opaque(const Grid<uint32_t>&, const RowTaps&, uint32_t n, uint32_t*, uint8_t* left) {
   for (uint32_t k = 0; k < n; ++k) left[k] = static_cast<uint8_t>(k);
@@ -44,7 +67,7 @@ uint32_t mix_opaque(const Grid<uint32_t>&, const RowTaps&, uint32_t n, uint32_t*
 }  // namespace
 
 const AffineRowKernels& affine_row_kernels() {
-  static constexpr AffineRowKernels kernels{row_taps, mix_opaque};
+  static constexpr AffineRowKernels kernels{row_taps, mix_opaque, liquify_taps};
   return kernels;
 }
 

@@ -20,11 +20,16 @@ bool same_sample(const LiquifyPushSample& a, const LiquifyPushSample& b) {
 }  // namespace
 
 LiquifyField::Axis LiquifyField::axis_at(double v, uint32_t points, uint32_t extent) const {
+  const double cells = inverse != 0 ? v * inverse : v / cell;
+  return axis_in(v, std::min<uint64_t>(static_cast<uint64_t>(std::floor(cells)), points - 2), extent);
+}
+
+LiquifyField::Axis LiquifyField::axis_in(double v, uint64_t g, uint32_t extent) const {
   const double c = cell;
-  const auto g = std::min<uint64_t>(static_cast<uint64_t>(std::floor(v / c)), points - 2);
   const double v0 = std::min<double>(c * static_cast<double>(g), extent);
   const double v1 = std::min<double>(c * static_cast<double>(g + 1), extent);
-  return Axis{g, (v - v0) / (v1 - v0)};
+  const double span = v1 - v0;
+  return Axis{g, inverse != 0 && span == c ? (v - v0) * inverse : (v - v0) / span};
 }
 
 void LiquifyField::sample(double x, double y, double& dx, double& dy) const {

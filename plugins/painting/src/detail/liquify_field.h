@@ -2,6 +2,7 @@
 // bilinearly in f64, and the pushes that deform it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,9 @@ struct LiquifyField {
   static constexpr uint64_t kTag = 0x6C69717569667931ull;  // tells a field from a stray pointer
   uint64_t tag = kTag;
   uint32_t width = 0, height = 0, cell = 0, columns = 0, rows = 0;
+  // 1 / cell when cell is a power of two, else 0: then multiplying by it is
+  // dividing by cell, bit for bit, and far cheaper.
+  double inverse = 0;
   std::vector<float> grid;  // dx, dy per point, row-major
 
   struct Change {
@@ -27,6 +31,10 @@ struct LiquifyField {
   };
   Axis column_at(double x) const { return axis_at(x, columns, width); }
   Axis row_at(double y) const { return axis_at(y, rows, height); }
+  // The same at the centre of a pixel column or row, whose cell is found
+  // without a division: (p + 0.5) / cell never rounds onto a whole number.
+  Axis centre_column(uint32_t x) const { return axis_in(x + 0.5, std::min(x / cell, columns - 2), width); }
+  Axis centre_row(uint32_t y) const { return axis_in(y + 0.5, std::min(y / cell, rows - 2), height); }
 
   // The displacement at (x, y) in pixels; (0, 0) off the field.
   void sample(double x, double y, double& dx, double& dy) const;
@@ -46,6 +54,8 @@ struct LiquifyField {
 
  private:
   Axis axis_at(double v, uint32_t points, uint32_t extent) const;
+  // The fraction of v across grid cell g.
+  Axis axis_in(double v, uint64_t g, uint32_t extent) const;
 };
 
 namespace tavelu::painting {

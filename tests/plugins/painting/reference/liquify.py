@@ -7,6 +7,8 @@ rules.
 Each case is a field, a few pushes of one to four samples (repeats, zero
 strength, zero movement among them), the grid and the push result after
 each push, then RGBA8 and A8 apply, nearest and bilinear, into a window.
+The last cases are wider and mostly opaque, with more pushes, as painted
+layers are: the sampler's vector loops take those.
 Prints one JSON object per line; the liquify tests run it and compare.
 Run: /usr/bin/python3 reference/liquify.py
 """
@@ -174,12 +176,16 @@ def random_sample(field):
     return (x, y, dx, dy, r, strength)
 
 
-def case():
-    w, h = int(rng.integers(20, 70)), int(rng.integers(15, 50))
-    cell = int(rng.choice([1, 2, 3, 5, 8, 12]))
+def case(wide=False):
+    if wide:
+        w, h = int(rng.integers(200, 560)), int(rng.integers(8, 24))
+        cell = int(rng.choice([1, 4, 7, 16]))
+    else:
+        w, h = int(rng.integers(20, 70)), int(rng.integers(15, 50))
+        cell = int(rng.choice([1, 2, 3, 5, 8, 12]))
     field = Field(w, h, cell)
     pushes = []
-    for _ in range(int(rng.integers(1, 6))):
+    for _ in range(int(rng.integers(6, 14) if wide else rng.integers(1, 6))):
         samples = [random_sample(field) for _ in range(int(rng.integers(1, 5)))]
         if len(samples) > 1 and rng.random() < 0.3:
             samples[-1] = samples[0]
@@ -188,12 +194,15 @@ def case():
         pushes.append({"samples": [[float(v) for v in s] for s in samples], "result": words,
                        "grid": field.d.astype("<f4").tobytes().hex()})
     rgba = rng.integers(0, 256, (h, w, 4))
-    rgba[..., 3][rng.random((h, w)) < 0.3] = 0
-    rgba[..., 3][rng.random((h, w)) < 0.4] = 255
+    if wide:
+        rgba[..., 3][rng.random((h, w)) < 0.97] = 255
+    else:
+        rgba[..., 3][rng.random((h, w)) < 0.3] = 0
+        rgba[..., 3][rng.random((h, w)) < 0.4] = 255
     src = (rgba[..., 3].astype(np.uint32) << 24) | (rgba[..., 0].astype(np.uint32) << 16) | \
           (rgba[..., 1].astype(np.uint32) << 8) | rgba[..., 2].astype(np.uint32)
     plane, fill = (None, int(rng.integers(0, 256))) if rng.random() < 0.3 else (rng.integers(0, 256, (h, w)), 0)
-    ww, wh = int(rng.integers(1, w + 1)), int(rng.integers(1, h + 1))
+    ww, wh = (w - int(rng.integers(0, 9)), h) if wide else (int(rng.integers(1, w + 1)), int(rng.integers(1, h + 1)))
     window = [int(rng.integers(0, w - ww + 1)), int(rng.integers(0, h - wh + 1)), ww, wh]
     c = {"width": w, "height": h, "cell": cell, "pushes": pushes, "source": hexwords(src),
          "plane": None if plane is None else hexbytes(plane), "fill": fill, "window": window}
@@ -201,5 +210,5 @@ def case():
     return c
 
 
-for _ in range(40):
-    print(json.dumps(case(), sort_keys=True))
+for n in range(48):
+    print(json.dumps(case(wide=n >= 40), sort_keys=True))

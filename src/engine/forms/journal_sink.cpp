@@ -127,6 +127,13 @@ bool JournalSink::write(std::string_view bytes, json::Error& error) {
   return true;
 }
 
+bool JournalSink::compress_gathered(json::Error& error) {
+  if (!stream_->ready || stream_->first_block_ended || pending_.empty()) return true;
+  if (!compress(pending_, error)) return false;
+  pending_.clear();
+  return true;
+}
+
 bool JournalSink::compress(std::string_view bytes, json::Error& error) {
   z_stream& z = stream_->deflater;
   z.next_in = reinterpret_cast<const Bytef*>(bytes.data());

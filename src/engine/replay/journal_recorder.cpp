@@ -256,8 +256,18 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
   // 7. Completeness and after hash.
   if (!mask_planes_complete(working.masks, working.metadata))
     return fail(new_action_error("replay_integrity", "Incomplete A8 recording snapshot"));
-  event.after = replay_state_hash(working);
-  working.hash = event.after;
+  // The hash is taken on another thread while steps 8 to 11 run, until the
+  // payload's text reaches it; `working` stays as it is until it is joined.
+  Digest after{};
+  WorkGroup hashing;
+  hashing.run([&] { after = replay_state_hash(working); });
+  const auto joined_hash = [&] {
+    hashing.wait();
+    return after;
+  };
+  // Repeated tiles pointed at their first copy, once the hash is joined.
+  std::vector<std::pair<SharedTilePlane*, std::pair<std::uint64_t, ReplayTile>>> repointed;
+  std::vector<std::pair<SharedMaskTilePlane*, std::pair<std::uint64_t, MaskTile>>> repointed_masks;
 
   // 8. Metadata or delta.
   if (!replace) {
@@ -278,7 +288,7 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
     if (const auto found = reuse.find(tile.digest); found != reuse.end()) {
       change.block = nullptr;
       change.reuse = found->second.first;
-      edit_plane(slot).set(change.tile, found->second.second);
+      repointed.push_back({&slot, {change.tile, found->second.second}});
       continue;
     }
     reuse.emplace(tile.digest, std::pair{i, tile});
@@ -297,7 +307,7 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
     if (const auto found = mask_reuse.find(tile.digest); found != mask_reuse.end()) {
       change.block = nullptr;
       change.reuse = found->second.first;
-      edit_plane(slot).set(change.tile, found->second.second);
+      repointed_masks.push_back({&slot, {change.tile, found->second.second}});
       continue;
     }
     mask_reuse.emplace(tile.digest, std::pair{j, tile});
@@ -309,8 +319,12 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
   }
 
   // 11. Serialise and compress.
-  auto payload = encode_replay_entry(event);
+  auto payload = encode_replay_entry(event, joined_hash);
   if (!payload.ok()) return fail(std::move(payload).error());
+  event.after = joined_hash();
+  working.hash = event.after;
+  for (auto& [slot, tile] : repointed) edit_plane(*slot).set(tile.first, std::move(tile.second));
+  for (auto& [slot, tile] : repointed_masks) edit_plane(*slot).set(tile.first, std::move(tile.second));
 
   // 12. Journal limits.
   const std::uint64_t length = payload->size();

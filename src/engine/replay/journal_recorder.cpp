@@ -174,20 +174,20 @@ json::Value changed_members(const json::Value& before, const json::Value& after)
 
 ReplayTile composite_tile(const ReplayState& state, std::uint64_t layer_count, std::uint64_t tile) {
   const auto& layers = state.metadata.composition.layers;
-  std::vector<std::uint64_t> visible;
-  for (std::uint64_t i = 0; i < layer_count && i < layers.size(); ++i)
-    if (layers[i].visible != 0 && layers[i].opacity != 0) visible.push_back(i);
-  if (visible.size() == 1 && layers[visible[0]].opacity == 255) {
-    ReplayTile layer_tile = state.layers[visible[0]]->tile(tile);
-    if (!has_hidden_colour(*layer_tile.data)) return layer_tile;
-  }
   // A uniform tile that lays down nothing is left out: it changes no pixel.
   std::vector<Contributor> contributors;
-  for (const std::uint64_t i : visible) {
+  std::uint64_t last = 0;
+  for (std::uint64_t i = 0; i < layer_count && i < layers.size(); ++i) {
+    if (layers[i].visible == 0 || layers[i].opacity == 0) continue;
     const std::vector<std::uint32_t>& values = *state.layers[i]->data[tile];
     if (values.size() == 1 && alpha_of(values[0]) * layers[i].opacity / 255 == 0) continue;
     contributors.push_back({&values, layers[i].opacity});
+    last = i;
   }
+  // One tile laid at full opacity over nothing is the composite as it
+  // stands, digest and all.
+  if (contributors.size() == 1 && contributors[0].opacity == 255 && !has_hidden_colour(*contributors[0].values))
+    return state.layers[last]->tile(tile);
   const std::uint64_t pixels = tile_rect(state.metadata.width, state.metadata.height, tile).pixels();
   std::vector<std::uint32_t> values(pixels);
   for (std::size_t k = 0; k < pixels; ++k) values[k] = composite_pixel(contributors, k);

@@ -134,6 +134,30 @@ TEST(JournalRecorder, PlainStackComposite) {
   EXPECT_EQ(plain.state->composite->tile(0).data, plain.state->layers[0]->tile(0).data);
   expect_changes(plain.event.changes, {{0, 0, std::vector<std::uint32_t>{rgba(9, 9, 9, 255), rgba(1, 2, 3, 255)}, {}},
                                        {1, 0, std::nullopt, 0}});
+
+  // Layers above whose tile lays down nothing (one value without coverage)
+  // leave the bottom layer's tile as it would be composited alone.
+  const std::vector<std::uint32_t> bottom = {rgba(9, 9, 9, 255), rgba(1, 2, 3, 128)};
+  Metadata stacked = blank_metadata(2, 1);
+  stacked.composition.layers = {LayerComposition{1, 255, 0}, LayerComposition{1, 255, 0}, LayerComposition{1, 255, 0}};
+  Metadata faded = clone_metadata(stacked);
+  faded.composition.layers[0].opacity = 128;
+  struct Above {
+    const char* name;
+    const Metadata* metadata;
+    std::uint32_t above;
+    std::vector<std::uint32_t> expected;
+  };
+  const std::vector<Above> above = {
+      {"transparent above", &stacked, 0u, bottom},
+      {"colour without coverage above", &stacked, 0x00FF0000u, bottom},
+      {"transparent above a faded bottom", &faded, 0u, {rgba(9, 9, 9, 128), rgba(1, 2, 3, 64)}},
+  };
+  for (const Above& c : above) {
+    const std::vector<std::uint32_t> top(2, c.above);
+    const PreparedEntry laid = genesis_of(*c.metadata, {bottom, top, top});
+    EXPECT_EQ(*laid.state->composite->tile(0).data, c.expected) << c.name;
+  }
 }
 
 // A 4,096-pixel tile over a uniform previous tile: 100 of its pixels are 0,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "common/action_error_json.h"
@@ -240,6 +241,31 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
     event.changes.resize(kept);
   }
 
+  // The state hash is taken on another thread from here: the text and the
+  // layer planes now, the rest once steps 5 to 7 are done (on whichever
+  // side comes second), while steps 8 to 11 run until the payload's text
+  // reaches the hash. Nothing the hash reads changes meanwhile: steps 5 and
+  // 6 touch only the composite and the masks, and later repoints wait.
+  struct StateHashing {
+    Sha256 hasher;
+    std::mutex mutex;
+    bool head_fed = false;
+    bool rest_ready = false;
+    Digest value{};
+  } hash;
+  WorkGroup hashing;
+  const auto finish_hash = [&] { hash.value = finish_state_hash(hash.hasher, working); };
+  hashing.run([&] {
+    feed_state_hash_head(hash.hasher, working);
+    bool rest_ready = false;
+    {
+      const std::lock_guard lock(hash.mutex);
+      hash.head_fed = true;
+      rest_ready = hash.rest_ready;
+    }
+    if (rest_ready) finish_hash();
+  });
+
   // 5. Composite plane.
   for (const std::uint64_t t : request.damaged_tiles) {
     require(t < n, "a recording request damages a tile outside the grid");
@@ -256,14 +282,16 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
   // 7. Completeness and after hash.
   if (!mask_planes_complete(working.masks, working.metadata))
     return fail(new_action_error("replay_integrity", "Incomplete A8 recording snapshot"));
-  // The hash is taken on another thread while steps 8 to 11 run, until the
-  // payload's text reaches it; `working` stays as it is until it is joined.
-  Digest after{};
-  WorkGroup hashing;
-  hashing.run([&] { after = replay_state_hash(working); });
+  bool head_fed = false;
+  {
+    const std::lock_guard lock(hash.mutex);
+    hash.rest_ready = true;
+    head_fed = hash.head_fed;
+  }
+  if (head_fed) hashing.run(finish_hash);
   const auto joined_hash = [&] {
     hashing.wait();
-    return after;
+    return hash.value;
   };
   // Repeated tiles pointed at their first copy, once the hash is joined.
   std::vector<std::pair<SharedTilePlane*, std::pair<std::uint64_t, ReplayTile>>> repointed;

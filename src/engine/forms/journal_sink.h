@@ -66,6 +66,9 @@ class JournalSink {
 
   struct Stream;
   struct Blocks;
+  // The stream a sink of this thread left for the next one: a fresh one
+  // takes a quarter MiB of fresh pages every entry.
+  static std::unique_ptr<Stream>& kept_stream();
   std::unique_ptr<Stream> stream_;
   std::unique_ptr<Blocks> blocks_;
   std::uint64_t bound_;

@@ -117,6 +117,9 @@ TEST(JournalEntry, LongTextIsDeflatedInIndependentBlocksAsPythonsZlibCutsIt) {
   // Within one block, one block and a little, several blocks and a tail.
   const std::vector<Event> events = {pointer_event(), noisy_tiles_event(47, 4096), noisy_tiles_event(48, 4096),
                                      noisy_tiles_event(160, 4096), long_source_event()};
+  // Each entry's compressor is the one the entry before left, the first
+  // one's left in the middle of a stream by a refused entry.
+  ASSERT_FALSE(encode_replay_entry(noisy_tiles_event(2, 4096), 30000).ok());
   std::string files;
   for (std::size_t i = 0; i < events.size(); ++i) {
     auto payload = encode_replay_entry(events[i]);

@@ -14,12 +14,25 @@
 namespace tavelu::engine {
 
 struct JournalSink::Stream {
+  Stream() = default;
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+  ~Stream() {
+    if (ready) deflateEnd(&deflater);
+  }
+
+  // zlib's state points back at this very z_stream: it never moves.
   z_stream deflater{};
   std::array<std::uint8_t, 32768> buffer{};
   bool ready = false;
   // The first block's stream has been flushed; later text goes to blocks.
   bool first_block_ended = false;
 };
+
+std::unique_ptr<JournalSink::Stream>& JournalSink::kept_stream() {
+  thread_local std::unique_ptr<Stream> kept;
+  return kept;
+}
 
 namespace {
 
@@ -72,13 +85,22 @@ struct JournalSink::Blocks {
   WorkGroup group;
 };
 
-JournalSink::JournalSink(std::uint64_t bound)
-    : stream_(std::make_unique<Stream>()), blocks_(std::make_unique<Blocks>()), bound_(bound) {
+JournalSink::JournalSink(std::uint64_t bound) : blocks_(std::make_unique<Blocks>()), bound_(bound) {
+  // A reset stream compresses as a fresh one does.
+  std::unique_ptr<Stream>& kept = kept_stream();
+  if (kept != nullptr && deflateReset(&kept->deflater) == Z_OK) {
+    stream_ = std::move(kept);
+    stream_->first_block_ended = false;
+    return;
+  }
+  kept.reset();
+  stream_ = std::make_unique<Stream>();
   stream_->ready = deflateInit2(&stream_->deflater, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
 }
 
 JournalSink::~JournalSink() {
-  if (stream_->ready) deflateEnd(&stream_->deflater);
+  // Only a sound stream is kept; a sink made while another is open makes its own.
+  if (stream_->ready && kept_stream() == nullptr) kept_stream() = std::move(stream_);
 }
 
 namespace {
@@ -124,6 +146,13 @@ bool JournalSink::write(std::string_view bytes, json::Error& error) {
   }
   if (!compress(bytes, error)) return false;
   count_ += bytes.size();
+  return true;
+}
+
+bool JournalSink::compress_gathered(json::Error& error) {
+  if (!stream_->ready || stream_->first_block_ended || pending_.empty()) return true;
+  if (!compress(pending_, error)) return false;
+  pending_.clear();
   return true;
 }
 

@@ -40,6 +40,10 @@ class JournalSink {
   JournalSink& operator=(const JournalSink&) = delete;
 
   bool write(std::string_view bytes, json::Error& error);
+  // Compresses the text gathered so far now rather than with later text, so
+  // that it is done while the caller waits on something else; the stream's
+  // bytes come out the same.
+  bool compress_gathered(json::Error& error);
   // Ends the stream; the compressed bytes of the whole entry.
   bool finish(json::Error& error);
   const std::vector<std::uint8_t>& compressed() const { return compressed_; }
@@ -62,6 +66,9 @@ class JournalSink {
 
   struct Stream;
   struct Blocks;
+  // The stream a sink of this thread left for the next one: a fresh one
+  // takes a quarter MiB of fresh pages every entry.
+  static std::unique_ptr<Stream>& kept_stream();
   std::unique_ptr<Stream> stream_;
   std::unique_ptr<Blocks> blocks_;
   std::uint64_t bound_;

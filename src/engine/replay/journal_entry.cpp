@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "common/action_error_json.h"
@@ -60,18 +61,24 @@ bool write_change(Emitter& out, std::string_view plane_key, std::uint64_t plane,
 constexpr std::size_t kTextsAhead = 512;
 constexpr std::size_t kTextsPerPiece = 16;
 
-bool write_tile_changes_field(Emitter& out, const std::vector<Change>& changes) {
+// The texts of the blocks of up to kTextsAhead changes from `first`.
+std::vector<std::string> block_texts(const std::vector<Change>& changes, std::size_t first) {
+  const std::size_t count = std::min(kTextsAhead, changes.size() - first);
+  std::vector<std::string> texts(count);
+  run_in_parallel((count + kTextsPerPiece - 1) / kTextsPerPiece, [&](std::size_t piece) {
+    const std::size_t end = std::min(count, (piece + 1) * kTextsPerPiece);
+    for (std::size_t i = piece * kTextsPerPiece; i < end; ++i)
+      if (changes[first + i].block != nullptr) texts[i] = block_text(*changes[first + i].block);
+  });
+  return texts;
+}
+
+// `texts`: those of the first changes, made already.
+bool write_tile_changes_field(Emitter& out, const std::vector<Change>& changes, std::vector<std::string> texts) {
   if (!out.key("changes") || !out.begin_array()) return false;
-  std::vector<std::string> texts;
   for (std::size_t first = 0; first < changes.size(); first += kTextsAhead) {
-    const std::size_t count = std::min(kTextsAhead, changes.size() - first);
-    texts.assign(count, std::string());
-    run_in_parallel((count + kTextsPerPiece - 1) / kTextsPerPiece, [&](std::size_t piece) {
-      const std::size_t end = std::min(count, (piece + 1) * kTextsPerPiece);
-      for (std::size_t i = piece * kTextsPerPiece; i < end; ++i)
-        if (changes[first + i].block != nullptr) texts[i] = block_text(*changes[first + i].block);
-    });
-    for (std::size_t i = 0; i < count; ++i) {
+    if (first > 0) texts = block_texts(changes, first);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
       const Change& change = changes[first + i];
       if (!write_change(out, "layer", change.layer, "pixels", change, &texts[i])) return false;
       texts[i] = std::string();
@@ -87,16 +94,23 @@ bool write_mask_changes_field(Emitter& out, const std::vector<MaskChange>& chang
   return out.end_array();
 }
 
-bool write_event(Emitter& out, const Event& event) {
+// Everything ahead of the "after" hash is made and compressed before
+// `after` is asked for it.
+bool write_event(Emitter& out, JournalSink& sink, const Event& event, const std::function<Digest()>& after) {
+  std::vector<std::string> texts = block_texts(event.changes, 0);
   if (!out.begin_object() || !out.key("sequence") || !out.unsigned_integer(event.sequence) ||
       !out.key("elapsed_ms") || !out.unsigned_integer(event.elapsed_ms) ||
       !write_journal_source_field(out, event.source) || !out.key("success") || !out.boolean(event.success) ||
       !out.key("error") || !(event.error ? out.string(*event.error) : out.null()) ||
-      !write_digest(out, "before", event.before) || !write_digest(out, "after", event.after))
+      !write_digest(out, "before", event.before))
     return false;
+  if (json::Error error; !sink.compress_gathered(error)) return out.fail(std::move(error.description));
+  if (!write_digest(out, "after", after())) return false;
   if (event.metadata && !write_journal_metadata_field(out, *event.metadata)) return false;
   if (event.metadata_delta && !(out.key("metadata_delta") && out.value(*event.metadata_delta))) return false;
-  if (!out.key("replace") || !out.boolean(event.replace) || !write_tile_changes_field(out, event.changes)) return false;
+  if (!out.key("replace") || !out.boolean(event.replace) ||
+      !write_tile_changes_field(out, event.changes, std::move(texts)))
+    return false;
   if (event.mask_version && !(out.key("mask_version") && out.unsigned_integer(*event.mask_version))) return false;
   if (!event.mask_changes.empty() && !write_mask_changes_field(out, event.mask_changes)) return false;
   return out.end_object();
@@ -352,9 +366,14 @@ ActionError integrity_error(std::string message) { return make_action_error("rep
 }  // namespace
 
 Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, std::uint64_t text_limit) {
+  return encode_replay_entry(event, [&event] { return event.after; }, text_limit);
+}
+
+Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, const std::function<Digest()>& after,
+                                                      std::uint64_t text_limit) {
   JournalSink sink(text_limit);
   Emitter out(sink);
-  if (!write_event(out, event)) return fail(action_error_from_json_error(out.take_error()));
+  if (!write_event(out, sink, event, after)) return fail(action_error_from_json_error(out.take_error()));
   json::Error error;
   if (!sink.finish(error)) return fail(action_error_from_io_error(IoError{std::move(error.description)}));
   return sink.take_compressed();

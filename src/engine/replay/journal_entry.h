@@ -5,6 +5,7 @@
 // the reader accepts.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ namespace tavelu::engine::replay {
 // path that is not UTF-8) is "invalid_arguments" with its text; a failing
 // compressor is "io".
 Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event,
+                                                      std::uint64_t text_limit = kJournalEntryTextLimit);
+// The same payload, its "after" hash asked of `after` only once the text
+// ahead of it is made and compressed, so that it may be finished meanwhile
+// on another thread; `event.after` is not read.
+Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, const std::function<Digest()>& after,
                                                       std::uint64_t text_limit = kJournalEntryTextLimit);
 
 // The payload's Event. Inflating fails with "io" ("corrupt deflate stream",

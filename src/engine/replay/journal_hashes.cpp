@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "common/sha256.h"
 #include "engine/forms/composition.h"
 
 namespace tavelu::engine::replay {
@@ -33,6 +32,11 @@ Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> 
 
 Digest replay_state_hash(const ReplayState& state) {
   Sha256 hasher;
+  feed_state_hash_head(hasher, state);
+  return finish_state_hash(hasher, state);
+}
+
+void feed_state_hash_head(Sha256& hasher, const ReplayState& state) {
   // Metadata that reaches a journal has been validated; a path that is not
   // UTF-8 cannot be written, and its hash takes the text up to it and the
   // writer's fault instead.
@@ -40,6 +44,9 @@ Digest replay_state_hash(const ReplayState& state) {
   if (auto written = write_text(state.metadata, text); !written.ok()) text += written.error().description;
   hasher.update(text);
   for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
+}
+
+Digest finish_state_hash(Sha256& hasher, const ReplayState& state) {
   feed_digests(hasher, *state.composite);
   if (!state.masks.empty()) {
     hasher.update(kMaskDomainTag);

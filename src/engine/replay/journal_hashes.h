@@ -8,6 +8,7 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
+#include "common/sha256.h"
 #include "engine/replay/replay_state.h"
 
 namespace tavelu::engine::replay {
@@ -20,6 +21,11 @@ Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> 
 // plane and of the composite, then (only when masks are held) the mask tag,
 // the plane count and each plane's id, tile count and digests.
 Digest replay_state_hash(const ReplayState& state);
+// The same hash in two parts, for a builder whose layer planes are done
+// before its composite and masks: the metadata text and the layer planes,
+// then the rest and the digest.
+void feed_state_hash_head(Sha256& hasher, const ReplayState& state);
+Digest finish_state_hash(Sha256& hasher, const ReplayState& state);
 // The hash the state's builder kept with it, else replay_state_hash.
 Digest known_state_hash(const ReplayState& state);
 // SHA-256 of the width and height (u32 LE each) and the composite's digests.

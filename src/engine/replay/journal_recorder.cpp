@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <unordered_map>
 
 #include "common/action_error_json.h"
@@ -174,20 +175,20 @@ json::Value changed_members(const json::Value& before, const json::Value& after)
 
 ReplayTile composite_tile(const ReplayState& state, std::uint64_t layer_count, std::uint64_t tile) {
   const auto& layers = state.metadata.composition.layers;
-  std::vector<std::uint64_t> visible;
-  for (std::uint64_t i = 0; i < layer_count && i < layers.size(); ++i)
-    if (layers[i].visible != 0 && layers[i].opacity != 0) visible.push_back(i);
-  if (visible.size() == 1 && layers[visible[0]].opacity == 255) {
-    ReplayTile layer_tile = state.layers[visible[0]]->tile(tile);
-    if (!has_hidden_colour(*layer_tile.data)) return layer_tile;
-  }
   // A uniform tile that lays down nothing is left out: it changes no pixel.
   std::vector<Contributor> contributors;
-  for (const std::uint64_t i : visible) {
+  std::uint64_t last = 0;
+  for (std::uint64_t i = 0; i < layer_count && i < layers.size(); ++i) {
+    if (layers[i].visible == 0 || layers[i].opacity == 0) continue;
     const std::vector<std::uint32_t>& values = *state.layers[i]->data[tile];
     if (values.size() == 1 && alpha_of(values[0]) * layers[i].opacity / 255 == 0) continue;
     contributors.push_back({&values, layers[i].opacity});
+    last = i;
   }
+  // One tile laid at full opacity over nothing is the composite as it
+  // stands, digest and all.
+  if (contributors.size() == 1 && contributors[0].opacity == 255 && !has_hidden_colour(*contributors[0].values))
+    return state.layers[last]->tile(tile);
   const std::uint64_t pixels = tile_rect(state.metadata.width, state.metadata.height, tile).pixels();
   std::vector<std::uint32_t> values(pixels);
   for (std::size_t k = 0; k < pixels; ++k) values[k] = composite_pixel(contributors, k);
@@ -240,6 +241,31 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
     event.changes.resize(kept);
   }
 
+  // The state hash is taken on another thread from here: the text and the
+  // layer planes now, the rest once steps 5 to 7 are done (on whichever
+  // side comes second), while steps 8 to 11 run until the payload's text
+  // reaches the hash. Nothing the hash reads changes meanwhile: steps 5 and
+  // 6 touch only the composite and the masks, and later repoints wait.
+  struct StateHashing {
+    Sha256 hasher;
+    std::mutex mutex;
+    bool head_fed = false;
+    bool rest_ready = false;
+    Digest value{};
+  } hash;
+  WorkGroup hashing;
+  const auto finish_hash = [&] { hash.value = finish_state_hash(hash.hasher, working); };
+  hashing.run([&] {
+    feed_state_hash_head(hash.hasher, working);
+    bool rest_ready = false;
+    {
+      const std::lock_guard lock(hash.mutex);
+      hash.head_fed = true;
+      rest_ready = hash.rest_ready;
+    }
+    if (rest_ready) finish_hash();
+  });
+
   // 5. Composite plane.
   for (const std::uint64_t t : request.damaged_tiles) {
     require(t < n, "a recording request damages a tile outside the grid");
@@ -256,8 +282,20 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
   // 7. Completeness and after hash.
   if (!mask_planes_complete(working.masks, working.metadata))
     return fail(new_action_error("replay_integrity", "Incomplete A8 recording snapshot"));
-  event.after = replay_state_hash(working);
-  working.hash = event.after;
+  bool head_fed = false;
+  {
+    const std::lock_guard lock(hash.mutex);
+    hash.rest_ready = true;
+    head_fed = hash.head_fed;
+  }
+  if (head_fed) hashing.run(finish_hash);
+  const auto joined_hash = [&] {
+    hashing.wait();
+    return hash.value;
+  };
+  // Repeated tiles pointed at their first copy, once the hash is joined.
+  std::vector<std::pair<SharedTilePlane*, std::pair<std::uint64_t, ReplayTile>>> repointed;
+  std::vector<std::pair<SharedMaskTilePlane*, std::pair<std::uint64_t, MaskTile>>> repointed_masks;
 
   // 8. Metadata or delta.
   if (!replace) {
@@ -278,7 +316,7 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
     if (const auto found = reuse.find(tile.digest); found != reuse.end()) {
       change.block = nullptr;
       change.reuse = found->second.first;
-      edit_plane(slot).set(change.tile, found->second.second);
+      repointed.push_back({&slot, {change.tile, found->second.second}});
       continue;
     }
     reuse.emplace(tile.digest, std::pair{i, tile});
@@ -297,7 +335,7 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
     if (const auto found = mask_reuse.find(tile.digest); found != mask_reuse.end()) {
       change.block = nullptr;
       change.reuse = found->second.first;
-      edit_plane(slot).set(change.tile, found->second.second);
+      repointed_masks.push_back({&slot, {change.tile, found->second.second}});
       continue;
     }
     mask_reuse.emplace(tile.digest, std::pair{j, tile});
@@ -309,8 +347,12 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
   }
 
   // 11. Serialise and compress.
-  auto payload = encode_replay_entry(event);
+  auto payload = encode_replay_entry(event, joined_hash);
   if (!payload.ok()) return fail(std::move(payload).error());
+  event.after = joined_hash();
+  working.hash = event.after;
+  for (auto& [slot, tile] : repointed) edit_plane(*slot).set(tile.first, std::move(tile.second));
+  for (auto& [slot, tile] : repointed_masks) edit_plane(*slot).set(tile.first, std::move(tile.second));
 
   // 12. Journal limits.
   const std::uint64_t length = payload->size();

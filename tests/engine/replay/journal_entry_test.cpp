@@ -92,12 +92,34 @@ Event noisy_tiles_event(std::uint64_t tiles, std::size_t last_pixels) {
   return event;
 }
 
+// More than the 16 KiB the sink gathers ahead of the "after" hash, which is
+// compressed before the hash is asked for.
+Event long_source_event() {
+  Event event = noisy_tiles_event(3, 4096);
+  PointerSource source;
+  for (std::uint32_t i = 0; i < 300; ++i) {
+    Pointer sample;
+    sample.phase = PointerPhase::move;
+    sample.x = static_cast<float>(i) * 0.75f;
+    sample.y = 40.25f + static_cast<float>(i % 7);
+    sample.pressure = 0.5f;
+    sample.time = i;
+    sample.pen = true;
+    source.samples.push_back(sample);
+  }
+  event.source = std::move(source);
+  return event;
+}
+
 TEST(JournalEntry, LongTextIsDeflatedInIndependentBlocksAsPythonsZlibCutsIt) {
   const std::filesystem::path folder = make_temp_folder("tavelu-blocks");
   ASSERT_FALSE(folder.empty());
   // Within one block, one block and a little, several blocks and a tail.
   const std::vector<Event> events = {pointer_event(), noisy_tiles_event(47, 4096), noisy_tiles_event(48, 4096),
-                                     noisy_tiles_event(160, 4096)};
+                                     noisy_tiles_event(160, 4096), long_source_event()};
+  // Each entry's compressor is the one the entry before left, the first
+  // one's left in the middle of a stream by a refused entry.
+  ASSERT_FALSE(encode_replay_entry(noisy_tiles_event(2, 4096), 30000).ok());
   std::string files;
   for (std::size_t i = 0; i < events.size(); ++i) {
     auto payload = encode_replay_entry(events[i]);
@@ -110,7 +132,7 @@ TEST(JournalEntry, LongTextIsDeflatedInIndependentBlocksAsPythonsZlibCutsIt) {
   const auto cut = tavelu::testing::reference_json_lines("tests/engine/replay/journal_reference.py blocks " +
                                                          std::to_string(kJournalDeflateBlockBytes) + files);
   ASSERT_EQ(cut.size(), events.size());
-  const std::vector<int> blocks = {1, 1, 2, 4};
+  const std::vector<int> blocks = {1, 1, 2, 4, 1};
   for (std::size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(cut[i]["blocks"], blocks[i]) << cut[i];
     EXPECT_EQ(cut[i]["same"], true) << cut[i];

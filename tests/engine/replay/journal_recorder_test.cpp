@@ -134,6 +134,30 @@ TEST(JournalRecorder, PlainStackComposite) {
   EXPECT_EQ(plain.state->composite->tile(0).data, plain.state->layers[0]->tile(0).data);
   expect_changes(plain.event.changes, {{0, 0, std::vector<std::uint32_t>{rgba(9, 9, 9, 255), rgba(1, 2, 3, 255)}, {}},
                                        {1, 0, std::nullopt, 0}});
+
+  // Layers above whose tile lays down nothing (one value without coverage)
+  // leave the bottom layer's tile as it would be composited alone.
+  const std::vector<std::uint32_t> bottom = {rgba(9, 9, 9, 255), rgba(1, 2, 3, 128)};
+  Metadata stacked = blank_metadata(2, 1);
+  stacked.composition.layers = {LayerComposition{1, 255, 0}, LayerComposition{1, 255, 0}, LayerComposition{1, 255, 0}};
+  Metadata faded = clone_metadata(stacked);
+  faded.composition.layers[0].opacity = 128;
+  struct Above {
+    const char* name;
+    const Metadata* metadata;
+    std::uint32_t above;
+    std::vector<std::uint32_t> expected;
+  };
+  const std::vector<Above> above = {
+      {"transparent above", &stacked, 0u, bottom},
+      {"colour without coverage above", &stacked, 0x00FF0000u, bottom},
+      {"transparent above a faded bottom", &faded, 0u, {rgba(9, 9, 9, 128), rgba(1, 2, 3, 64)}},
+  };
+  for (const Above& c : above) {
+    const std::vector<std::uint32_t> top(2, c.above);
+    const PreparedEntry laid = genesis_of(*c.metadata, {bottom, top, top});
+    EXPECT_EQ(*laid.state->composite->tile(0).data, c.expected) << c.name;
+  }
 }
 
 // A 4,096-pixel tile over a uniform previous tile: 100 of its pixels are 0,
@@ -270,6 +294,86 @@ TEST(JournalRecorder, MetadataDeltasHoldWholeTopLevelMembers) {
   const PreparedEntry composition = record(carrying_request(relabelled, 1, {}, {}), *genesis.state);
   auto whole = metadata_to_value(relabelled);
   EXPECT_EQ(*composition.event.metadata_delta, (json::Value{{"composition", (*whole)["composition"]}}));
+}
+
+std::string digest_text(const Digest& digest) {
+  std::string text = "[";
+  for (const std::uint8_t byte : digest) text.append(text.size() > 1 ? "," : "").append(std::to_string(byte));
+  return text + "]";
+}
+
+std::vector<std::uint32_t> noise_tile(std::uint32_t seed) {
+  std::vector<std::uint32_t> values(4096);
+  for (std::uint32_t& value : values) value = 0xFF000000u | ((seed = seed * 1103515245u + 12345u) >> 8);
+  return values;
+}
+
+// The state hash is taken beside the rest of the entry's work: the payload
+// must carry the hash of the state handed back, and a reused tile must still
+// end up sharing its first copy's pixels.
+TEST(JournalRecorder, PayloadCarriesTheHashOfTheStateItHandsBack) {
+  const Metadata one_layer = blank_metadata(128, 128);
+  Metadata three_layers = blank_metadata(128, 64);
+  three_layers.composition.layers = {LayerComposition{1, 255, 0}, LayerComposition{1, 255, 0},
+                                     LayerComposition{1, 255, 0}};
+  const PreparedEntry stack = genesis_of(three_layers, std::vector<std::vector<std::uint32_t>>(3, std::vector<std::uint32_t>(8192, 0)));
+  const Metadata masked = masked_metadata(64, 128);
+  std::vector<std::uint8_t> ramp(4096);
+  for (std::size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<std::uint8_t>(k % 251 + 1);
+
+  struct Case {
+    const char* name;
+    EntryRequest request;
+    const ReplayState* previous;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"genesis of equal tiles", replacing_request(one_layer, {std::vector<std::uint32_t>(16384, 7)}),
+                   nullptr});
+  {
+    // The top layer's new tile is the composite's too, so the composite reuses it.
+    std::vector<Change> changes = {Change{2, 1, pixels(noise_tile(5)), std::nullopt, false},
+                                   Change{0, 0, pixels(noise_tile(9)), std::nullopt, false}};
+    cases.push_back({"three layers carrying on", carrying_request(three_layers, 1, std::move(changes), {0, 1}),
+                     stack.state.get()});
+  }
+  {
+    EntryRequest request = replacing_request(masked, {std::vector<std::uint32_t>(8192, 0)});
+    request.event.mask_version = 1;
+    request.event.mask_changes = {MaskChange{1, 0, bytes(ramp), std::nullopt, false},
+                                  MaskChange{1, 1, bytes(ramp), std::nullopt, false}};
+    cases.push_back({"equal mask tiles", std::move(request), nullptr});
+  }
+  for (Case& c : cases) {
+    const Metadata metadata = clone_metadata(*c.request.event.metadata);
+    const ReplayState empty = empty_state(metadata);
+    const PreparedEntry entry = record(std::move(c.request), c.previous != nullptr ? *c.previous : empty);
+    ASSERT_NE(entry.state, nullptr) << c.name;
+    const Digest plain = replay_state_hash(*entry.state);
+    EXPECT_EQ(entry.event.after, plain) << c.name;
+    EXPECT_EQ(entry.state->hash, std::optional<Digest>(plain)) << c.name;
+    EXPECT_NE(entry_text(entry.payload).find(R"("after":)" + digest_text(plain) + ","), std::string::npos) << c.name;
+
+    const auto& changes = entry.event.changes;
+    const auto tile_data = [&](const Change& change) {
+      const TilePlane& plane =
+          change.layer == entry.state->layers.size() ? *entry.state->composite : *entry.state->layers[change.layer];
+      return plane.data[change.tile].get();
+    };
+    std::size_t reused = 0;
+    for (const Change& change : changes) {
+      if (!change.reuse) continue;
+      ++reused;
+      EXPECT_EQ(tile_data(change), tile_data(changes[*change.reuse])) << c.name;
+    }
+    for (const MaskChange& change : entry.event.mask_changes) {
+      if (!change.reuse) continue;
+      ++reused;
+      const MaskTilePlane& plane = *entry.state->masks.at(change.mask_id);
+      const MaskChange& first = entry.event.mask_changes[*change.reuse];
+      EXPECT_EQ(plane.data[change.tile].get(), entry.state->masks.at(first.mask_id)->data[first.tile].get()) << c.name;
+    }
+    EXPECT_GT(reused, 0u) << c.name;
+  }
 }
 
 TEST(JournalRecorder, JournalLimitsAtTheirEdges) {

@@ -205,6 +205,29 @@ TEST(JournalEntry, TextBoundOnBothSides) {
   EXPECT_EQ(refused.error(), (ActionError{"replay_integrity", "Replay entry exceeds the decoding limit"}));
 }
 
+// Texts longer and shorter than the ones read before them on the same
+// thread, with the bound just at and just under each length.
+TEST(JournalEntry, TextsOfEveryLengthInTurn) {
+  for (const std::size_t length : {200000u, 10u, 70000u, 65536u, 131073u, 1u}) {
+    const std::string reason(length, 'r');
+    const std::string text =
+        R"({"sequence":0,"elapsed_ms":0,"source":{"kind":"observed","reason":")" + reason +
+        R"("},"success":true,"before":)" + digest_text(0) + R"(,"after":)" + digest_text(0) +
+        R"(,"replace":false,"changes":[]})";
+    const std::vector<std::uint8_t> payload = deflated(text);
+    auto read = read_replay_entry(payload, text.size());
+    ASSERT_TRUE(read.ok()) << length << ": " << read.error().message;
+    ASSERT_TRUE(std::holds_alternative<ObservedSource>(read->source)) << length;
+    EXPECT_EQ(std::get<ObservedSource>(read->source).reason, reason) << length;
+    auto refused = read_replay_entry(payload, text.size() - 1);
+    ASSERT_FALSE(refused.ok()) << length;
+    EXPECT_EQ(refused.error(), (ActionError{"replay_integrity", "Replay entry exceeds the decoding limit"})) << length;
+    auto inflated = inflate_entry_text(payload, text.size() - 1);
+    ASSERT_TRUE(inflated.ok()) << length;
+    EXPECT_EQ(*inflated, text) << length;  // the limit and one byte more
+  }
+}
+
 // A minimal entry around one member's text.
 std::string entry_with(std::string_view changes, std::string_view extra = "") {
   return R"({"sequence":0,"elapsed_ms":0,"source":{"kind":"observed","reason":"x"},"success":true,"before":)" +
@@ -236,6 +259,8 @@ TEST(JournalEntry, PixelBlockBase64Rules) {
     std::string block;
     const char* fault;  // null: read, with `pixels` values
     std::size_t pixels = 0;
+    // The words read when not all zero (Python's base64 and struct '<I').
+    std::vector<std::uint32_t> words = {};
   };
   const std::vector<Case> cases = {
       {"a full tile: 21,848 characters ending in two =", full + "AA==", nullptr, 4096},
@@ -253,6 +278,11 @@ TEST(JournalEntry, PixelBlockBase64Rules) {
       {"a letter after =", "AA=A", "Invalid base64 padding"},
       {"three =", "A===", "Invalid base64 padding"},
       {"padding bits are not checked", "AAAAAAAAAAB=", nullptr, 2},
+      {"a character outside the alphabet in a leading group", "AA-AAAAA", "Invalid base64 pixel data"},
+      {"= in a leading group's third place", "AAA=AAAAAAAA", "Invalid base64 padding"},
+      {"bytes in little-endian order", "AQIDBA==", nullptr, 1, {0x04030201u}},
+      {"two words, one =", "AQIDBAUGBwg=", nullptr, 2, {0x04030201u, 0x08070605u}},
+      {"every bit of the alphabet's ends", "/+7dzLuqmYh3ZlVE", nullptr, 3, {0xCCDDEEFFu, 0x8899AABBu, 0x44556677u}},
   };
   for (const Case& c : cases) {
     const std::string text = entry_with(pixel_change(c.block));
@@ -261,7 +291,8 @@ TEST(JournalEntry, PixelBlockBase64Rules) {
       ASSERT_TRUE(read.ok()) << c.name << ": " << read.error().message;
       ASSERT_NE(read->changes[0].block, nullptr);
       EXPECT_EQ(read->changes[0].block->size(), c.pixels) << c.name;
-      EXPECT_EQ(*read->changes[0].block, std::vector<std::uint32_t>(c.pixels, 0u)) << c.name;
+      EXPECT_EQ(*read->changes[0].block, c.words.empty() ? std::vector<std::uint32_t>(c.pixels, 0u) : c.words)
+          << c.name;
     } else {
       ASSERT_FALSE(read.ok()) << c.name;
       EXPECT_EQ(read.error().code, "replay_integrity") << c.name;
@@ -295,6 +326,9 @@ TEST(JournalEntry, MaskBlockBase64Rules) {
       {"5,464 characters of 4,098 bytes", full + "AAAA", "Oversized A8 replay byte block"},
       {"5,464 characters of 4,097 bytes", full + "AAA=", "Oversized A8 replay byte block"},
       {"5,464 characters of 4,096 bytes", full + "AA==", nullptr, std::vector<std::uint8_t>(4096, 0)},
+      {"a character outside the alphabet in a leading group", "AA_AAAAA", "Invalid A8 base64 data"},
+      {"every bit of the alphabet's ends", "/+7dzLuqmYh3ZlVE", nullptr,
+       {0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA, 0x99, 0x88, 0x77, 0x66, 0x55, 0x44}},
   };
   for (const Case& c : cases) {
     const std::string text = entry_with("[]", mask_change(c.block));

@@ -8,6 +8,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace tavelu {
 
 struct WorkGroup::State {
@@ -23,6 +27,16 @@ constexpr std::size_t kMostThreads = 8;
 
 thread_local bool in_piece = false;
 
+// The processors this process may run on, which may be fewer than the
+// machine has: more threads than that only take turns.
+std::size_t usable_processors() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<std::size_t>(std::max(1, CPU_COUNT(&set)));
+#endif
+  return std::max<std::size_t>(1, std::thread::hardware_concurrency());
+}
+
 struct Task {
   std::function<void()> piece;
   std::shared_ptr<WorkGroup::State> group;
@@ -31,7 +45,7 @@ struct Task {
 class Pool {
  public:
   Pool() {
-    const std::size_t hardware = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t hardware = usable_processors();
     const std::size_t width = std::min(hardware, kMostThreads);
     for (std::size_t i = 1; i < width; ++i) std::thread([this] { serve(); }).detach();
     width_ = width;
@@ -108,6 +122,8 @@ Pool& pool() {
 }  // namespace
 
 std::size_t parallel_width() { return pool().width(); }
+
+bool run_one_waiting_piece() { return pool().help(); }
 
 WorkGroup::WorkGroup() : state_(std::make_shared<State>()) {}
 

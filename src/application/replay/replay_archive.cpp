@@ -81,7 +81,9 @@ class RecordsAhead {
     }
     top_up();
     ReadAhead& record = *queued_.front();
-    record.done.wait(false, std::memory_order_acquire);
+    // Waiting, this thread reads ahead too.
+    while (!record.done.load(std::memory_order_acquire))
+      if (!run_one_waiting_piece()) record.done.wait(false, std::memory_order_acquire);
     return record;
   }
 
@@ -127,6 +129,46 @@ class RecordsAhead {
   // Last, so that it waits for its pieces before the records go.
   WorkGroup group_;
 };
+
+// The after hashes of verified states, computed on the shared workers while
+// the entries after them are verified. Whoever checks an archive asks
+// whether one missed before it answers anything: the entries checked since
+// come later in the file, so a miss is the first fault.
+class AfterHashes {
+ public:
+  void check(replay::SharedReplayState state, const replay::Digest& expected) {
+    // Beyond a few states waiting, the checks' thread hashes too, which
+    // also bounds the states held.
+    if (waiting_.load(std::memory_order_relaxed) >= kMostWaiting) {
+      if (replay::replay_state_hash(*state) != expected) missed_.store(true, std::memory_order_relaxed);
+      return;
+    }
+    waiting_.fetch_add(1, std::memory_order_relaxed);
+    group_.run([this, state = std::move(state), expected]() mutable {
+      if (replay::replay_state_hash(*state) != expected) missed_.store(true, std::memory_order_relaxed);
+      state.reset();
+      waiting_.fetch_sub(1, std::memory_order_relaxed);
+    });
+  }
+
+  // Whether a check finished so far missed.
+  bool missed_so_far() const { return missed_.load(std::memory_order_relaxed); }
+
+  // Whether any check missed, once all are done.
+  bool missed() {
+    group_.wait();
+    return missed_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr std::size_t kMostWaiting = 32;
+  std::atomic<bool> missed_{false};
+  std::atomic<std::size_t> waiting_{0};
+  // Last, so that it waits for its pieces before the rest goes.
+  WorkGroup group_;
+};
+
+Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterHashes& hashes);
 
 }  // namespace
 
@@ -178,6 +220,15 @@ Result<std::vector<std::uint8_t>> seal_journal_archive(const ReplayRecorder& rec
 }
 
 Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes) {
+  AfterHashes hashes;
+  auto checked = check_records(bytes, hashes);
+  if (hashes.missed()) return fail(replay::after_hash_mismatch_error());
+  return checked;
+}
+
+namespace {
+
+Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterHashes& hashes) {
   const std::uint64_t size = bytes.size();
   if (size < replay::kJournalMagicBytes || size > kMaxArchiveBytes ||
       !(matches(bytes, replay::kJournalMagic) || matches(bytes, version_1_magic)))
@@ -186,7 +237,7 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
 
   CheckedArchive checked;
   replay::Digest chain = replay::kChainInitialValue;
-  std::optional<replay::ReplayState> state;
+  replay::SharedReplayState state;
   std::uint64_t previous_elapsed = 0;
   std::uint64_t p = replay::kJournalMagicBytes;
   RecordsAhead ahead(bytes);
@@ -199,6 +250,8 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
       return fail(integrity("Invalid replay record length"));
     replay::Digest stored;
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(p + 4), stored.size(), stored.begin());
+    // The fault found already comes first.
+    if (hashes.missed_so_far()) return fail(replay::after_hash_mismatch_error());
     ReadAhead& record = ahead.next();
     if (record.chain != stored) return fail(integrity("Replay hash chain mismatch"));
     auto& entry = record.entry;
@@ -208,10 +261,12 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
     if (entry->sequence != index || entry->elapsed_ms < previous_elapsed ||
         (index == 0 && !std::holds_alternative<replay::GenesisSource>(entry->source)))
       return fail(integrity("Replay order, timestamp or genesis mismatch"));
-    const bool visual = changes_image(*entry, state ? &*state : nullptr);
-    auto next = replay::verify_replay_entry(*entry, state ? &*state : nullptr, replay_checks(), &record.digests);
+    const bool visual = changes_image(*entry, state.get());
+    auto next = replay::verify_replay_entry(*entry, state.get(), replay_checks(), &record.digests,
+                                            replay::AfterHashCheck::by_caller);
     if (!next.ok()) return fail(std::move(next).error());
-    state = std::move(next).value();
+    state = std::make_shared<const replay::ReplayState>(std::move(next).value());
+    hashes.check(state, entry->after);
     checked.events.push_back(EventIndexEntry{replay::event_label(entry->source), index, entry->elapsed_ms, stored, p,
                                              length, entry->success, visual});
     chain = stored;
@@ -226,10 +281,12 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
   if (read_le(bytes, footer + 4, 8) != checked.events.size() || checked.events.empty() ||
       footer + replay::kArchiveFooterBytes != size || last != chain)
     return fail(integrity("Replay footer, count or final hash mismatch"));
-  checked.state = std::make_shared<const replay::ReplayState>(std::move(*state));
+  checked.state = std::move(state);
   checked.footer_offset = footer;
   return checked;
 }
+
+}  // namespace
 
 Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
   auto checked = check_replay_archive(bytes);

@@ -75,6 +75,8 @@ Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const
 
 ActionError replay_integrity_error(std::string message) { return make_action_error("replay_integrity", std::move(message)); }
 
+ActionError after_hash_mismatch_error() { return replay_integrity_error("Replay state after-hash mismatch"); }
+
 ActionError missing_replay_genesis_error() { return new_action_error("replay_integrity", "Missing replay genesis"); }
 
 Status validate_replay_metadata(const Metadata& metadata, const ReplayChecks& checks) {
@@ -182,7 +184,7 @@ LiteralBlockDigests literal_block_digests(const Event& entry) {
 }
 
 Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
-                                        const LiteralBlockDigests* digests) {
+                                        const LiteralBlockDigests* digests, AfterHashCheck after_hash) {
   // 1, 2. Metadata and the document checks.
   std::optional<Metadata> counters = counters_only_metadata(entry, previous);
   if (!counters) {
@@ -275,10 +277,10 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
   };
   if (unknown_cell(working.composite) || std::any_of(working.layers.begin(), working.layers.end(), unknown_cell) ||
       !mask_planes_complete(working.masks, working.metadata))
-    return fail(replay_integrity_error("Replay state after-hash mismatch"));
-  const Digest after = replay_state_hash(working);
-  if (after != entry.after) return fail(replay_integrity_error("Replay state after-hash mismatch"));
-  working.hash = after;
+    return fail(after_hash_mismatch_error());
+  if (after_hash == AfterHashCheck::here && replay_state_hash(working) != entry.after)
+    return fail(after_hash_mismatch_error());
+  working.hash = entry.after;
   return working;
 }
 

@@ -87,6 +87,12 @@ TEST(ReplayArchive, SealingCopiesTheCommittedPrefixAndAddsTheFooter) {
   EXPECT_EQ(testing::file_bytes(recorder.journal_path), journal) << "sealing leaves the journal as it was";
 }
 
+// The archive with one more record counted in its footer.
+Bytes with_footer_count(Bytes archive) {
+  ++archive[archive.size() - 40];
+  return archive;
+}
+
 TEST(ReplayArchive, TheLoaderRefusesInTheOrderOfItsChecks) {
   RecordedSession recorded;
   recorded.record_a_few();
@@ -127,6 +133,24 @@ TEST(ReplayArchive, TheLoaderRefusesInTheOrderOfItsChecks) {
        frame_archive(edited(edited(payloads, 0, [](replay::Event& e) { e.elapsed_ms = 500; }), 1,
                             [](replay::Event& e) { e.elapsed_ms = 499; })),
        integrity("Replay order, timestamp or genesis mismatch")},
+      // An after hash that misses comes before whatever entries after it
+      // fail, the next one's before hash included.
+      {"a wrong after hash of the second record",
+       frame_archive(edited(payloads, 1, [](replay::Event& e) { e.after[0] ^= 1; })),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong after hash of the last record",
+       frame_archive(edited(payloads, payloads.size() - 1, [](replay::Event& e) { e.after[31] ^= 1; })),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong after hash, then a record out of order",
+       frame_archive(edited(edited(payloads, 1, [](replay::Event& e) { e.after[5] ^= 1; }), 3,
+                            [](replay::Event& e) { e.sequence = 9; })),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong after hash, then a broken footer",
+       with_footer_count(frame_archive(edited(payloads, 2, [](replay::Event& e) { e.after[9] ^= 1; }))),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong before hash of the third record",
+       frame_archive(edited(payloads, 2, [](replay::Event& e) { e.before[0] ^= 1; })),
+       integrity("Replay state before-hash mismatch")},
       {"version 2 encoding under the version 1 magic", frame_archive(payloads, "TVRPLY01"),
        integrity("Version 1 archive contains version 2 encoding")},
       {"20 bytes after the zero length", cut(footer + 24), ActionError{"io", "failed to fill whole buffer"}},

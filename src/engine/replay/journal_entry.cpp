@@ -14,6 +14,7 @@
 #include "common/json/form.h"
 #include "common/json/text_reader.h"
 #include "engine/forms/composition.h"
+#include "engine/replay/detail/base64_runs.h"
 #include "engine/replay/journal_source.h"
 
 namespace tavelu::engine::replay {
@@ -158,7 +159,8 @@ Result<std::size_t, std::string> decode_block_into(std::string_view text, const 
   // Groups of four valid characters (all but the last group), decoded
   // without a second look; the first group with anything else goes to the
   // careful loop below, which names its fault.
-  std::size_t g = 0;
+  std::size_t g = detail::decode_base64_runs(chars, text.size() - 4, out, text.size() / 4 * 3);
+  out += g / 4 * 3;
   for (; g + 4 < text.size(); g += 4) {
     const std::uint32_t word = placed_values[0][chars[g]] | placed_values[1][chars[g + 1]] |
                                placed_values[2][chars[g + 2]] | placed_values[3][chars[g + 3]];

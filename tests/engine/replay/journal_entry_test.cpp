@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/base64.h"
 #include "reference_script.h"
 #include "replay/replay_fixtures.h"
 #include "temp_folder.h"
@@ -340,6 +342,73 @@ TEST(JournalEntry, MaskBlockBase64Rules) {
       ASSERT_FALSE(read.ok()) << c.name;
       EXPECT_EQ(read.error().code, "replay_integrity") << c.name;
       EXPECT_EQ(read.error().message, block_fault(text, c.block, c.fault)) << c.name;
+    }
+  }
+}
+
+// Blocks of random bytes of many lengths, long ones included (they are
+// decoded many characters at a time), read back as those bytes: the pixel
+// words little-endian.
+TEST(JournalEntry, BlocksOfEveryLengthReadAsTheirBytes) {
+  std::mt19937 random(7);
+  for (const std::size_t length : {4u, 8u, 20u, 24u, 28u, 44u, 48u, 52u, 96u, 100u, 1000u, 4096u, 16380u, 16384u}) {
+    std::vector<std::uint8_t> bytes(length);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    const std::string block = encode_base64(bytes);
+    auto pixels = read_text_entry(entry_with(pixel_change(block)));
+    ASSERT_TRUE(pixels.ok()) << length << ": " << pixels.error().message;
+    std::vector<std::uint32_t> words(length / 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+      words[i] = static_cast<std::uint32_t>(bytes[4 * i]) | static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
+                 static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 | static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24;
+    EXPECT_EQ(*pixels->changes[0].block, words) << length;
+    if (length > 4096) continue;
+    for (const std::size_t cut : {length, length - 1, length - 2}) {
+      const std::vector<std::uint8_t> samples(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      auto mask = read_text_entry(entry_with("[]", mask_change(encode_base64(samples))));
+      ASSERT_TRUE(mask.ok()) << cut << ": " << mask.error().message;
+      EXPECT_EQ(*mask->mask_changes[0].block, samples) << cut;
+    }
+  }
+}
+
+// One character out of place anywhere in a long block: the fault of the
+// group that holds it.
+TEST(JournalEntry, AFaultAnywhereInALongBlock) {
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> bytes(16384);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  const std::string block = encode_base64(bytes);
+  const std::vector<std::uint8_t> samples(bytes.begin(), bytes.begin() + 4096);
+  const std::string mask_block = encode_base64(samples);
+  struct Case {
+    char put;
+    const char* pixel_fault;
+    const char* mask_fault;
+  };
+  const std::vector<Case> cases = {
+      {'-', "Invalid base64 pixel data", "Invalid A8 base64 data"},
+      {'\x80', nullptr, nullptr},  // not UTF-8: the reader's own fault
+      {'=', "Invalid base64 padding", "Invalid A8 base64 padding"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t at : {0u, 1u, 3u, 4u, 31u, 32u, 33u, 35u, 36u, 63u, 64u, 100u, 4000u, 5455u, 5456u}) {
+      for (const bool mask : {false, true}) {
+        std::string text_block = mask ? mask_block : block;
+        // The last group of each block is left alone: "=" belongs there.
+        ASSERT_LT(at, text_block.size() - 4);
+        text_block[at] = c.put;
+        // Spare bits left zero: only the place of the "=" is wrong.
+        if (c.put == '=' && at % 4 == 3) text_block[at - 1] = 'A';
+        const std::string text =
+            mask ? entry_with("[]", mask_change(text_block)) : entry_with(pixel_change(text_block));
+        auto read = read_text_entry(text);
+        ASSERT_FALSE(read.ok()) << at;
+        EXPECT_EQ(read.error().code, "replay_integrity") << at;
+        if (c.pixel_fault == nullptr) continue;
+        EXPECT_EQ(read.error().message, block_fault(text, text_block, mask ? c.mask_fault : c.pixel_fault))
+            << at << " " << c.put << (mask ? " in a mask block" : "");
+      }
     }
   }
 }

@@ -40,8 +40,16 @@ bool holds_one_or(const TileOf<Sample>& tile, std::uint64_t pixels) {
 template <typename Sample>
 TileOf<Sample> xor_tile(const std::vector<Sample>& block, const TileOf<Sample>& base, std::uint64_t pixels) {
   std::vector<Sample> values(pixels);
-  for (std::uint64_t k = 0; k < pixels; ++k)
-    values[k] = static_cast<Sample>((block.size() == 1 ? block[0] : block[k]) ^ base.at(k));
+  // Each side one value or one per pixel, chosen once per tile rather than per pixel.
+  const std::vector<Sample>& under = *base.data;
+  const std::size_t block_step = block.size() == 1 ? 0 : 1;
+  const std::size_t base_step = under.size() == 1 ? 0 : 1;
+  if (block_step == 1 && base_step == 1) {
+    for (std::uint64_t k = 0; k < pixels; ++k) values[k] = static_cast<Sample>(block[k] ^ under[k]);
+  } else {
+    for (std::uint64_t k = 0; k < pixels; ++k)
+      values[k] = static_cast<Sample>(block[k * block_step] ^ under[k * base_step]);
+  }
   cut_uniform(values);
   return make_tile(std::move(values));
 }

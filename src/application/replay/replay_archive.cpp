@@ -130,23 +130,40 @@ class RecordsAhead {
   WorkGroup group_;
 };
 
+// The planes' digests alone, all a state hash reads of them.
+template <typename Sample>
+replay::SharedPlane<Sample> digests_only(const replay::SharedPlane<Sample>& plane) {
+  return std::make_shared<const replay::PlaneOf<Sample>>(replay::PlaneOf<Sample>{{}, plane->digests});
+}
+
+replay::ReplayState digests_of(const replay::ReplayState& state) {
+  replay::ReplayState copy;
+  copy.layers.reserve(state.layers.size());
+  for (const replay::SharedTilePlane& plane : state.layers) copy.layers.push_back(digests_only(plane));
+  copy.composite = digests_only(state.composite);
+  for (const auto& [id, plane] : state.masks) copy.masks.emplace(id, digests_only(plane));
+  return copy;
+}
+
 // The after hashes of verified states, computed on the shared workers while
 // the entries after them are verified. Whoever checks an archive asks
 // whether one missed before it answers anything: the entries checked since
 // come later in the file, so a miss is the first fault.
 class AfterHashes {
  public:
-  void check(replay::SharedReplayState state, const replay::Digest& expected) {
-    // Beyond a few states waiting, the checks' thread hashes too, which
-    // also bounds the states held.
+  // What the hash reads of the state is taken now: the state goes on to
+  // become the next one.
+  void check(const replay::ReplayState& state, const replay::Digest& expected) {
+    std::string text = replay::state_metadata_text(state.metadata);
+    // Beyond a few hashes waiting, the checks' thread hashes too, which
+    // also bounds the copies held.
     if (waiting_.load(std::memory_order_relaxed) >= kMostWaiting) {
-      if (replay::replay_state_hash(*state) != expected) missed_.store(true, std::memory_order_relaxed);
+      if (replay::replay_state_hash(text, state) != expected) missed_.store(true, std::memory_order_relaxed);
       return;
     }
     waiting_.fetch_add(1, std::memory_order_relaxed);
-    group_.run([this, state = std::move(state), expected]() mutable {
-      if (replay::replay_state_hash(*state) != expected) missed_.store(true, std::memory_order_relaxed);
-      state.reset();
+    group_.run([this, text = std::move(text), planes = digests_of(state), expected] {
+      if (replay::replay_state_hash(text, planes) != expected) missed_.store(true, std::memory_order_relaxed);
       waiting_.fetch_sub(1, std::memory_order_relaxed);
     });
   }
@@ -237,7 +254,7 @@ Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterH
 
   CheckedArchive checked;
   replay::Digest chain = replay::kChainInitialValue;
-  replay::SharedReplayState state;
+  std::optional<replay::ReplayState> state;
   std::uint64_t previous_elapsed = 0;
   std::uint64_t p = replay::kJournalMagicBytes;
   RecordsAhead ahead(bytes);
@@ -261,12 +278,15 @@ Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterH
     if (entry->sequence != index || entry->elapsed_ms < previous_elapsed ||
         (index == 0 && !std::holds_alternative<replay::GenesisSource>(entry->source)))
       return fail(integrity("Replay order, timestamp or genesis mismatch"));
-    const bool visual = changes_image(*entry, state.get());
-    auto next = replay::verify_replay_entry(*entry, state.get(), replay_checks(), &record.digests,
-                                            replay::AfterHashCheck::by_caller);
+    const bool visual = changes_image(*entry, state ? &*state : nullptr);
+    // Each state is needed only until the next one is built from it.
+    auto next = state ? replay::verify_replay_entry_over(*entry, *state, replay_checks(), &record.digests,
+                                                         replay::AfterHashCheck::by_caller)
+                      : replay::verify_replay_entry(*entry, nullptr, replay_checks(), &record.digests,
+                                                    replay::AfterHashCheck::by_caller);
     if (!next.ok()) return fail(std::move(next).error());
-    state = std::make_shared<const replay::ReplayState>(std::move(next).value());
-    hashes.check(state, entry->after);
+    state = std::move(next).value();
+    hashes.check(*state, entry->after);
     checked.events.push_back(EventIndexEntry{replay::event_label(entry->source), index, entry->elapsed_ms, stored, p,
                                              length, entry->success, visual});
     chain = stored;
@@ -281,7 +301,7 @@ Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterH
   if (read_le(bytes, footer + 4, 8) != checked.events.size() || checked.events.empty() ||
       footer + replay::kArchiveFooterBytes != size || last != chain)
     return fail(integrity("Replay footer, count or final hash mismatch"));
-  checked.state = std::move(state);
+  checked.state = std::make_shared<const replay::ReplayState>(std::move(*state));
   checked.footer_offset = footer;
   return checked;
 }

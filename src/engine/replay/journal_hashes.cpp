@@ -31,14 +31,22 @@ Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> 
   return hasher.finish();
 }
 
-Digest replay_state_hash(const ReplayState& state) {
-  Sha256 hasher;
+std::string state_metadata_text(const Metadata& metadata) {
   // Metadata that reaches a journal has been validated; a path that is not
   // UTF-8 cannot be written, and its hash takes the text up to it and the
   // writer's fault instead.
   std::string text;
-  if (auto written = write_text(state.metadata, text); !written.ok()) text += written.error().description;
-  hasher.update(text);
+  if (auto written = write_text(metadata, text); !written.ok()) text += written.error().description;
+  return text;
+}
+
+Digest replay_state_hash(const ReplayState& state) {
+  return replay_state_hash(state_metadata_text(state.metadata), state);
+}
+
+Digest replay_state_hash(std::string_view metadata_text, const ReplayState& state) {
+  Sha256 hasher;
+  hasher.update(metadata_text);
   for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
   feed_digests(hasher, *state.composite);
   if (!state.masks.empty()) {

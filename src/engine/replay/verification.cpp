@@ -54,10 +54,12 @@ TileOf<Sample> xor_tile(const std::vector<Sample>& block, const TileOf<Sample>& 
   return make_tile(std::move(values));
 }
 
-// Step 9: one RGBA change at position i into the working state.
-Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const ReplayState* previous, bool replace,
-                                    const std::vector<ReplayTile>& decoded, std::uint64_t pixels,
-                                    const std::optional<Digest>& known_digest) {
+// Step 9: one RGBA change at position i into the working state. An XOR
+// base is read from the working planes: a tile is changed once in an entry,
+// so until then it holds what the previous state held.
+Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, bool has_previous, bool replace,
+                                    const ReplayState& working, const std::vector<ReplayTile>& decoded,
+                                    std::uint64_t pixels, const std::optional<Digest>& known_digest) {
   const bool has_block = change.block != nullptr;
   if ((has_block && change.reuse) || (has_block && change.block->size() != 1 && change.block->size() != pixels) ||
       (!has_block && (!change.reuse || change.xored)))
@@ -70,10 +72,10 @@ Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const
   }
   if (!change.xored)
     return ReplayTile{change.block, known_digest ? *known_digest : tile_digest(std::span<const std::uint32_t>(*change.block))};
-  const std::uint64_t layer_planes = previous != nullptr ? previous->layers.size() : 0;
-  if (replace || previous == nullptr || change.layer > layer_planes)
+  const std::uint64_t layer_planes = has_previous ? working.layers.size() : 0;
+  if (replace || !has_previous || change.layer > layer_planes)
     return fail(replay_integrity_error("Missing XOR base tile"));
-  const TilePlane& plane = change.layer == layer_planes ? *previous->composite : *previous->layers[change.layer];
+  const TilePlane& plane = change.layer == layer_planes ? *working.composite : *working.layers[change.layer];
   if (change.tile >= plane.size() || !holds_one_or(plane.tile(change.tile), pixels))
     return fail(replay_integrity_error("Missing XOR base tile"));
   return xor_tile(*change.block, plane.tile(change.tile), pixels);
@@ -191,8 +193,13 @@ LiteralBlockDigests literal_block_digests(const Event& entry) {
   return digests;
 }
 
-Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
-                                        const LiteralBlockDigests* digests, AfterHashCheck after_hash) {
+namespace {
+
+// Verifying over `previous`; with `spent` (the same state), its RGBA planes
+// are handed to the working state instead of shared with it.
+Result<ReplayState> verify_entry(const Event& entry, const ReplayState* previous, ReplayState* spent,
+                                 const ReplayChecks& checks, const LiteralBlockDigests* digests,
+                                 AfterHashCheck after_hash) {
   // 1, 2. Metadata and the document checks.
   std::optional<Metadata> counters = counters_only_metadata(entry, previous);
   if (!counters) {
@@ -237,8 +244,17 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
     if (previous == nullptr) return fail(missing_replay_genesis_error());
     if (previous->layers.size() != layers || previous->metadata.width != width || previous->metadata.height != height)
       return fail(replay_integrity_error("Replay dimensions changed without a replacement snapshot"));
-    working = clone_replay_state(*previous);
+    // The metadata is the entry's own; the planes are shared, or taken over.
     working.metadata = std::move(metadata);
+    if (spent != nullptr) {
+      working.layers = std::move(spent->layers);
+      working.composite = std::move(spent->composite);
+      spent->layers.clear();
+      spent->composite = nullptr;
+    } else {
+      working.layers = previous->layers;
+      working.composite = previous->composite;
+    }
   }
 
   // 8. Mask planes.
@@ -254,8 +270,8 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
       return fail(replay_integrity_error("Invalid, missing or duplicate replay tile"));
     static const std::optional<Digest> unknown;
     const std::optional<Digest>& known = digests != nullptr && i < digests->size() ? (*digests)[i] : unknown;
-    auto tile = decode_rgba_tile(change, i, previous, entry.replace, decoded, tile_rect(width, height, change.tile).pixels(),
-                                 known);
+    auto tile = decode_rgba_tile(change, i, previous != nullptr, entry.replace, working, decoded,
+                                 tile_rect(width, height, change.tile).pixels(), known);
     if (!tile.ok()) return fail(std::move(tile).error());
     SharedTilePlane& plane = change.layer == layers ? working.composite : working.layers[change.layer];
     edit_plane(plane).set(change.tile, *tile);
@@ -290,6 +306,18 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
     return fail(after_hash_mismatch_error());
   working.hash = entry.after;
   return working;
+}
+
+}  // namespace
+
+Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
+                                        const LiteralBlockDigests* digests, AfterHashCheck after_hash) {
+  return verify_entry(entry, previous, nullptr, checks, digests, after_hash);
+}
+
+Result<ReplayState> verify_replay_entry_over(const Event& entry, ReplayState& previous, const ReplayChecks& checks,
+                                             const LiteralBlockDigests* digests, AfterHashCheck after_hash) {
+  return verify_entry(entry, &previous, &previous, checks, digests, after_hash);
 }
 
 }  // namespace tavelu::engine::replay

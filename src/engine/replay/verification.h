@@ -64,6 +64,14 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
                                         const LiteralBlockDigests* digests = nullptr,
                                         AfterHashCheck after_hash = AfterHashCheck::here);
 
+// The same over a previous state its caller is done with: its layer and
+// composite planes are taken over rather than copied where the entry
+// changes them, whether or not the entry verifies. It keeps its metadata,
+// masks and hash.
+Result<ReplayState> verify_replay_entry_over(const Event& entry, ReplayState& previous, const ReplayChecks& checks,
+                                             const LiteralBlockDigests* digests = nullptr,
+                                             AfterHashCheck after_hash = AfterHashCheck::here);
+
 ActionError replay_integrity_error(std::string message);
 ActionError missing_replay_genesis_error();
 ActionError after_hash_mismatch_error();

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "application/replay/recording_request.h"
@@ -14,6 +18,7 @@
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
 #include "engine/replay/verification.h"
+#include "platform/process.h"
 
 namespace tavelu::application {
 
@@ -308,31 +313,84 @@ Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterH
 
 }  // namespace
 
+namespace {
+
+// A new recorder over a created journal file, which goes with it.
+std::unique_ptr<ReplayRecorder> recorder_over(CreatedJournal created) {
+  auto recorder = std::make_unique<ReplayRecorder>();
+  recorder->journal_path = std::move(created.path);
+  recorder->journal_file = std::move(created.file);
+  return recorder;
+}
+
+// The records keep their offsets; a version 1 archive becomes a version 2 journal.
+Status write_records(platform::JournalFile& file, std::span<const std::uint8_t> bytes, std::uint64_t footer_offset) {
+  auto written = file.write_all_at(0, replay::kJournalMagic);
+  if (written.ok())
+    written = file.write_all_at(replay::kJournalMagicBytes,
+                                bytes.subspan(replay::kJournalMagicBytes, footer_offset - replay::kJournalMagicBytes));
+  if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));
+  return {};
+}
+
+void position_after_records(ReplayRecorder& recorder, CheckedArchive checked) {
+  recorder.events = std::move(checked.events);
+  recorder.committed_state = std::move(checked.state);
+  recorder.head_hash = recorder.events.back().hash;
+  recorder.committed_offset = checked.footer_offset;
+  recorder.elapsed_base_ms = recorder.events.back().elapsed_ms;
+}
+
+// From this size on, the records are written while they are checked, so
+// that the disk's time hides behind the checks'.
+constexpr std::uint64_t kWriteAlongBytes = std::uint64_t{1} << 20;
+constexpr std::string_view kArchiveWriterThreadName = "archive-writer";
+
+}  // namespace
+
 Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
+  std::optional<CreatedJournal> created;
+  if (bytes.size() >= kWriteAlongBytes) {
+    auto made = create_journal_file();
+    if (made.ok()) created = std::move(made).value();
+  }
+  if (!created) {
+    auto checked = check_replay_archive(bytes);
+    if (!checked.ok()) return fail(std::move(checked).error());
+    return recorder_from_archive(bytes, std::move(checked).value());
+  }
+  // A checked archive's records end where its footer starts, its last bytes.
+  std::unique_ptr<ReplayRecorder> recorder = recorder_over(std::move(*created));
+  const std::uint64_t footer_offset = bytes.size() - replay::kArchiveFooterBytes;
+  Status written;
+  std::thread writer;
+  try {
+    writer = std::thread([&] {
+      platform::name_current_thread(kArchiveWriterThreadName);
+      written = write_records(recorder->journal_file, bytes, footer_offset);
+    });
+  } catch (const std::system_error&) {
+    // Written once checked instead.
+  }
   auto checked = check_replay_archive(bytes);
+  if (writer.joinable()) {
+    writer.join();
+  } else if (checked.ok()) {
+    written = write_records(recorder->journal_file, bytes, footer_offset);
+  }
   if (!checked.ok()) return fail(std::move(checked).error());
-  return recorder_from_archive(bytes, std::move(checked).value());
+  if (!written.ok()) return fail(std::move(written).error());
+  position_after_records(*recorder, std::move(checked).value());
+  return recorder;
 }
 
 Result<std::unique_ptr<ReplayRecorder>> recorder_from_archive(std::span<const std::uint8_t> bytes,
                                                               CheckedArchive checked) {
   auto created = create_journal_file();
   if (!created.ok()) return fail(std::move(created).error());
-  auto recorder = std::make_unique<ReplayRecorder>();
-  recorder->journal_path = std::move(created->path);
-  recorder->journal_file = std::move(created->file);
-  recorder->events = std::move(checked.events);
-  recorder->committed_state = std::move(checked.state);
-  recorder->head_hash = recorder->events.back().hash;
-  recorder->committed_offset = checked.footer_offset;
-  recorder->elapsed_base_ms = recorder->events.back().elapsed_ms;
-  // The records keep their offsets; a version 1 archive becomes a version 2 journal.
-  auto written = recorder->journal_file.write_all_at(0, replay::kJournalMagic);
-  if (written.ok())
-    written = recorder->journal_file.write_all_at(
-        replay::kJournalMagicBytes,
-        bytes.subspan(replay::kJournalMagicBytes, checked.footer_offset - replay::kJournalMagicBytes));
-  if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));
+  std::unique_ptr<ReplayRecorder> recorder = recorder_over(std::move(created).value());
+  TAVELU_TRY(write_records(recorder->journal_file, bytes, checked.footer_offset));
+  position_after_records(*recorder, std::move(checked));
   return recorder;
 }
 

@@ -125,6 +125,8 @@ Pool& pool() {
 
 std::size_t parallel_width() { return pool().width(); }
 
+bool run_one_waiting_piece() { return pool().help(); }
+
 WorkGroup::WorkGroup() : state_(std::make_shared<State>()) {}
 
 WorkGroup::~WorkGroup() { wait(); }

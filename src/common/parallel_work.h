@@ -18,6 +18,11 @@ std::size_t parallel_width();
 // on that thread.
 void run_in_parallel(std::size_t count, const std::function<void(std::size_t)>& body);
 
+// Runs the oldest piece waiting for a worker, of whatever group, on this
+// thread; false when none was waiting. For a caller that would otherwise
+// sleep until some piece is done.
+bool run_one_waiting_piece();
+
 // Pieces handed over one at a time; wait() returns once every piece handed
 // to this group has run, running queued pieces on the caller meanwhile.
 // The destructor waits too.

@@ -59,6 +59,36 @@ TEST(JsonParse, NamedFaults) {
   for (const auto& c : cases) EXPECT_EQ(outcome(c.text), c.message) << c.name;
 }
 
+// A byte that is not UTF-8, or a valid two-byte character, anywhere in a
+// long string, before, on and after each 16-byte step the scanner takes,
+// with text after the string and without.
+TEST(JsonParse, UnicodeCheckedAtEveryPlaceOfALongString) {
+  const std::string after = ",\"" + std::string(40, 'b') + "\"]";
+  for (const std::size_t length : {40u, 45u}) {
+    for (const std::size_t at : {0u, 1u, 14u, 15u, 16u, 17u, 31u, 32u, 38u}) {
+      for (const bool followed : {false, true}) {
+        std::string inside(length, 'a');
+        inside[at] = '\xc3';
+        const std::string open = followed ? "[\"" : "\"";
+        const std::string close = followed ? "\"" + after : "\"";
+        EXPECT_EQ(outcome(open + inside + close),
+                  "invalid unicode code point at line 1 column " + std::to_string(open.size() + length + 1))
+            << length << " " << at << " " << followed;
+        inside[at + 1] = '\xa9';
+        auto read = parse(open + inside + close);
+        ASSERT_TRUE(read.ok()) << length << " " << at << " " << followed;
+        EXPECT_EQ(followed ? (*read)[0].get<std::string>() : read->get<std::string>(), inside) << at;
+        // After an escape the text is checked whole as well.
+        auto escaped = parse(open + "\\n" + inside.substr(0, at + 1) + close);
+        ASSERT_FALSE(escaped.ok()) << at;
+        EXPECT_EQ(escaped.error().message(),
+                  "invalid unicode code point at line 1 column " + std::to_string(open.size() + at + 4))
+            << length << " " << at << " " << followed;
+      }
+    }
+  }
+}
+
 TEST(JsonParse, NestingAllowance) {
   auto nested = [](int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); };
   EXPECT_TRUE(parse(nested(127)).ok());

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "application/replay/recording_request.h"
@@ -14,6 +18,7 @@
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
 #include "engine/replay/verification.h"
+#include "platform/process.h"
 
 namespace tavelu::application {
 
@@ -81,7 +86,9 @@ class RecordsAhead {
     }
     top_up();
     ReadAhead& record = *queued_.front();
-    record.done.wait(false, std::memory_order_acquire);
+    // Waiting, this thread reads ahead too.
+    while (!record.done.load(std::memory_order_acquire))
+      if (!run_one_waiting_piece()) record.done.wait(false, std::memory_order_acquire);
     return record;
   }
 
@@ -127,6 +134,63 @@ class RecordsAhead {
   // Last, so that it waits for its pieces before the records go.
   WorkGroup group_;
 };
+
+// The planes' digests alone, all a state hash reads of them.
+template <typename Sample>
+replay::SharedPlane<Sample> digests_only(const replay::SharedPlane<Sample>& plane) {
+  return std::make_shared<const replay::PlaneOf<Sample>>(replay::PlaneOf<Sample>{{}, plane->digests});
+}
+
+replay::ReplayState digests_of(const replay::ReplayState& state) {
+  replay::ReplayState copy;
+  copy.layers.reserve(state.layers.size());
+  for (const replay::SharedTilePlane& plane : state.layers) copy.layers.push_back(digests_only(plane));
+  copy.composite = digests_only(state.composite);
+  for (const auto& [id, plane] : state.masks) copy.masks.emplace(id, digests_only(plane));
+  return copy;
+}
+
+// The after hashes of verified states, computed on the shared workers while
+// the entries after them are verified. Whoever checks an archive asks
+// whether one missed before it answers anything: the entries checked since
+// come later in the file, so a miss is the first fault.
+class AfterHashes {
+ public:
+  // What the hash reads of the state is taken now: the state goes on to
+  // become the next one.
+  void check(const replay::ReplayState& state, const replay::Digest& expected) {
+    std::string text = replay::state_metadata_text(state.metadata);
+    // Beyond a few hashes waiting, the checks' thread hashes too, which
+    // also bounds the copies held.
+    if (waiting_.load(std::memory_order_relaxed) >= kMostWaiting) {
+      if (replay::replay_state_hash(text, state) != expected) missed_.store(true, std::memory_order_relaxed);
+      return;
+    }
+    waiting_.fetch_add(1, std::memory_order_relaxed);
+    group_.run([this, text = std::move(text), planes = digests_of(state), expected] {
+      if (replay::replay_state_hash(text, planes) != expected) missed_.store(true, std::memory_order_relaxed);
+      waiting_.fetch_sub(1, std::memory_order_relaxed);
+    });
+  }
+
+  // Whether a check finished so far missed.
+  bool missed_so_far() const { return missed_.load(std::memory_order_relaxed); }
+
+  // Whether any check missed, once all are done.
+  bool missed() {
+    group_.wait();
+    return missed_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  static constexpr std::size_t kMostWaiting = 32;
+  std::atomic<bool> missed_{false};
+  std::atomic<std::size_t> waiting_{0};
+  // Last, so that it waits for its pieces before the rest goes.
+  WorkGroup group_;
+};
+
+Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterHashes& hashes);
 
 }  // namespace
 
@@ -178,6 +242,15 @@ Result<std::vector<std::uint8_t>> seal_journal_archive(const ReplayRecorder& rec
 }
 
 Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes) {
+  AfterHashes hashes;
+  auto checked = check_records(bytes, hashes);
+  if (hashes.missed()) return fail(replay::after_hash_mismatch_error());
+  return checked;
+}
+
+namespace {
+
+Result<CheckedArchive> check_records(std::span<const std::uint8_t> bytes, AfterHashes& hashes) {
   const std::uint64_t size = bytes.size();
   if (size < replay::kJournalMagicBytes || size > kMaxArchiveBytes ||
       !(matches(bytes, replay::kJournalMagic) || matches(bytes, version_1_magic)))
@@ -199,6 +272,8 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
       return fail(integrity("Invalid replay record length"));
     replay::Digest stored;
     std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(p + 4), stored.size(), stored.begin());
+    // The fault found already comes first.
+    if (hashes.missed_so_far()) return fail(replay::after_hash_mismatch_error());
     ReadAhead& record = ahead.next();
     if (record.chain != stored) return fail(integrity("Replay hash chain mismatch"));
     auto& entry = record.entry;
@@ -209,9 +284,14 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
         (index == 0 && !std::holds_alternative<replay::GenesisSource>(entry->source)))
       return fail(integrity("Replay order, timestamp or genesis mismatch"));
     const bool visual = changes_image(*entry, state ? &*state : nullptr);
-    auto next = replay::verify_replay_entry(*entry, state ? &*state : nullptr, replay_checks(), &record.digests);
+    // Each state is needed only until the next one is built from it.
+    auto next = state ? replay::verify_replay_entry_over(*entry, *state, replay_checks(), &record.digests,
+                                                         replay::AfterHashCheck::by_caller)
+                      : replay::verify_replay_entry(*entry, nullptr, replay_checks(), &record.digests,
+                                                    replay::AfterHashCheck::by_caller);
     if (!next.ok()) return fail(std::move(next).error());
     state = std::move(next).value();
+    hashes.check(*state, entry->after);
     checked.events.push_back(EventIndexEntry{replay::event_label(entry->source), index, entry->elapsed_ms, stored, p,
                                              length, entry->success, visual});
     chain = stored;
@@ -231,31 +311,86 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
   return checked;
 }
 
+}  // namespace
+
+namespace {
+
+// A new recorder over a created journal file, which goes with it.
+std::unique_ptr<ReplayRecorder> recorder_over(CreatedJournal created) {
+  auto recorder = std::make_unique<ReplayRecorder>();
+  recorder->journal_path = std::move(created.path);
+  recorder->journal_file = std::move(created.file);
+  return recorder;
+}
+
+// The records keep their offsets; a version 1 archive becomes a version 2 journal.
+Status write_records(platform::JournalFile& file, std::span<const std::uint8_t> bytes, std::uint64_t footer_offset) {
+  auto written = file.write_all_at(0, replay::kJournalMagic);
+  if (written.ok())
+    written = file.write_all_at(replay::kJournalMagicBytes,
+                                bytes.subspan(replay::kJournalMagicBytes, footer_offset - replay::kJournalMagicBytes));
+  if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));
+  return {};
+}
+
+void position_after_records(ReplayRecorder& recorder, CheckedArchive checked) {
+  recorder.events = std::move(checked.events);
+  recorder.committed_state = std::move(checked.state);
+  recorder.head_hash = recorder.events.back().hash;
+  recorder.committed_offset = checked.footer_offset;
+  recorder.elapsed_base_ms = recorder.events.back().elapsed_ms;
+}
+
+// From this size on, the records are written while they are checked, so
+// that the disk's time hides behind the checks'.
+constexpr std::uint64_t kWriteAlongBytes = std::uint64_t{1} << 20;
+constexpr std::string_view kArchiveWriterThreadName = "archive-writer";
+
+}  // namespace
+
 Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
+  std::optional<CreatedJournal> created;
+  if (bytes.size() >= kWriteAlongBytes) {
+    auto made = create_journal_file();
+    if (made.ok()) created = std::move(made).value();
+  }
+  if (!created) {
+    auto checked = check_replay_archive(bytes);
+    if (!checked.ok()) return fail(std::move(checked).error());
+    return recorder_from_archive(bytes, std::move(checked).value());
+  }
+  // A checked archive's records end where its footer starts, its last bytes.
+  std::unique_ptr<ReplayRecorder> recorder = recorder_over(std::move(*created));
+  const std::uint64_t footer_offset = bytes.size() - replay::kArchiveFooterBytes;
+  Status written;
+  std::thread writer;
+  try {
+    writer = std::thread([&] {
+      platform::name_current_thread(kArchiveWriterThreadName);
+      written = write_records(recorder->journal_file, bytes, footer_offset);
+    });
+  } catch (const std::system_error&) {
+    // Written once checked instead.
+  }
   auto checked = check_replay_archive(bytes);
+  if (writer.joinable()) {
+    writer.join();
+  } else if (checked.ok()) {
+    written = write_records(recorder->journal_file, bytes, footer_offset);
+  }
   if (!checked.ok()) return fail(std::move(checked).error());
-  return recorder_from_archive(bytes, std::move(checked).value());
+  if (!written.ok()) return fail(std::move(written).error());
+  position_after_records(*recorder, std::move(checked).value());
+  return recorder;
 }
 
 Result<std::unique_ptr<ReplayRecorder>> recorder_from_archive(std::span<const std::uint8_t> bytes,
                                                               CheckedArchive checked) {
   auto created = create_journal_file();
   if (!created.ok()) return fail(std::move(created).error());
-  auto recorder = std::make_unique<ReplayRecorder>();
-  recorder->journal_path = std::move(created->path);
-  recorder->journal_file = std::move(created->file);
-  recorder->events = std::move(checked.events);
-  recorder->committed_state = std::move(checked.state);
-  recorder->head_hash = recorder->events.back().hash;
-  recorder->committed_offset = checked.footer_offset;
-  recorder->elapsed_base_ms = recorder->events.back().elapsed_ms;
-  // The records keep their offsets; a version 1 archive becomes a version 2 journal.
-  auto written = recorder->journal_file.write_all_at(0, replay::kJournalMagic);
-  if (written.ok())
-    written = recorder->journal_file.write_all_at(
-        replay::kJournalMagicBytes,
-        bytes.subspan(replay::kJournalMagicBytes, checked.footer_offset - replay::kJournalMagicBytes));
-  if (!written.ok()) return fail(action_error_from_io_error(std::move(written).error()));
+  std::unique_ptr<ReplayRecorder> recorder = recorder_over(std::move(created).value());
+  TAVELU_TRY(write_records(recorder->journal_file, bytes, checked.footer_offset));
+  position_after_records(*recorder, std::move(checked));
   return recorder;
 }
 

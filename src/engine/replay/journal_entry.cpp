@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <memory>
 
@@ -14,6 +15,7 @@
 #include "common/json/form.h"
 #include "common/json/text_reader.h"
 #include "engine/forms/composition.h"
+#include "engine/replay/detail/base64_runs.h"
 #include "engine/replay/journal_source.h"
 
 namespace tavelu::engine::replay {
@@ -143,27 +145,45 @@ constexpr Base64Rules pixel_rules{21848, "Invalid replay pixel block", "Invalid 
 constexpr Base64Rules mask_rules{5464, "Invalid A8 replay byte block", "Invalid A8 base64 data",
                                  "Invalid A8 base64 padding", "Noncanonical A8 base64 padding"};
 
-// Groups of four, each examined left to right; the first fault decides.
-Result<std::vector<std::uint8_t>, std::string> decode_block(std::string_view text, const Base64Rules& rules) {
-  if (text.empty() || text.size() > rules.max_length || text.size() % 4 != 0) return fail(std::string(rules.length));
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
-  std::uint8_t* out = bytes.data();
+// Each character's value placed where it goes in its group's 24 bits, or a
+// high bit that no valid group reaches: the four lookups OR'd show a group's
+// bytes, or that it holds something to look at closely.
+constexpr std::uint32_t kNotInAlphabet = 0x80000000u;
+using PlacedValues = std::array<std::array<std::uint32_t, 256>, 4>;
+constexpr PlacedValues placed_values = [] {
+  PlacedValues placed{};
+  for (unsigned place = 0; place < 4; ++place)
+    for (unsigned c = 0; c < 256; ++c) {
+      const int value = base64_values[c];
+      placed[place][c] = value < 0 ? kNotInAlphabet : static_cast<std::uint32_t>(value) << (18 - 6 * place);
+    }
+  return placed;
+}();
+
+bool fits_length(std::string_view text, const Base64Rules& rules) {
+  return !text.empty() && text.size() <= rules.max_length && text.size() % 4 == 0;
+}
+
+// Groups of four of a text that fits the length, each examined left to
+// right; the first fault decides. Writes at most text.size() / 4 * 3 bytes
+// to `out` and answers how many.
+Result<std::size_t, std::string> decode_block_into(std::string_view text, const Base64Rules& rules, std::uint8_t* out) {
+  std::uint8_t* const start = out;
+  const auto* chars = reinterpret_cast<const unsigned char*>(text.data());
   // Groups of four valid characters (all but the last group), decoded
   // without a second look; the first group with anything else goes to the
   // careful loop below, which names its fault.
-  std::size_t g = 0;
+  std::size_t g = detail::decode_base64_runs(chars, text.size() - 4, out, text.size() / 4 * 3);
+  out += g / 4 * 3;
   for (; g + 4 < text.size(); g += 4) {
-    const int a = value_of(text[g]);
-    const int b = value_of(text[g + 1]);
-    const int c = value_of(text[g + 2]);
-    const int d = value_of(text[g + 3]);
-    if ((a | b | c | d) < 0) break;
-    const auto word = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
-    *out++ = static_cast<std::uint8_t>(word >> 16);
-    *out++ = static_cast<std::uint8_t>(word >> 8);
-    *out++ = static_cast<std::uint8_t>(word);
+    const std::uint32_t word = placed_values[0][chars[g]] | placed_values[1][chars[g + 1]] |
+                               placed_values[2][chars[g + 2]] | placed_values[3][chars[g + 3]];
+    if ((word & kNotInAlphabet) != 0) break;
+    out[0] = static_cast<std::uint8_t>(word >> 16);
+    out[1] = static_cast<std::uint8_t>(word >> 8);
+    out[2] = static_cast<std::uint8_t>(word);
+    out += 3;
   }
-  bytes.resize(static_cast<std::size_t>(out - bytes.data()));
   bool padded = false;
   for (; g < text.size(); g += 4) {
     const std::string_view group = text.substr(g, 4);
@@ -189,12 +209,12 @@ Result<std::vector<std::uint8_t>, std::string> decode_block(std::string_view tex
     }
     const std::uint32_t word = static_cast<std::uint32_t>(values[0]) << 18 | static_cast<std::uint32_t>(values[1]) << 12 |
                                static_cast<std::uint32_t>(values[2]) << 6 | static_cast<std::uint32_t>(values[3]);
-    bytes.push_back(static_cast<std::uint8_t>(word >> 16));
-    if (pads < 2) bytes.push_back(static_cast<std::uint8_t>(word >> 8));
-    if (pads < 1) bytes.push_back(static_cast<std::uint8_t>(word));
+    *out++ = static_cast<std::uint8_t>(word >> 16);
+    if (pads < 2) *out++ = static_cast<std::uint8_t>(word >> 8);
+    if (pads < 1) *out++ = static_cast<std::uint8_t>(word);
     padded = pads > 0;
   }
-  return bytes;
+  return static_cast<std::size_t>(out - start);
 }
 
 // ---- Reading ------------------------------------------------------------------------
@@ -379,15 +399,21 @@ Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, const 
   return sink.take_compressed();
 }
 
-Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, std::uint64_t limit) {
+namespace {
+
+// Inflates into `text` from its start and answers how many bytes of it are
+// the text; `text` grows as needed and keeps any room it had. The output is
+// taken 64 KiB per call, so that where the stream ends, breaks or passes the
+// limit is found at the same point whatever room `text` had.
+Result<std::size_t> inflate_into(std::span<const std::uint8_t> payload, std::uint64_t limit, std::string& text) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) return fail(action_error_from_io_error(IoError{"corrupt deflate stream"}));
   const std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
   // zlib counts in 32 bits; larger payloads are handed over in pieces.
   constexpr std::size_t piece = std::size_t{1} << 30;
-  std::string text;
+  constexpr std::size_t step = 65536;
+  std::size_t produced_total = 0;
   std::size_t consumed = 0;
-  std::array<char, 65536> buffer;
   for (;;) {
     if (z.avail_in == 0 && consumed < payload.size()) {
       const std::size_t size = std::min(piece, payload.size() - consumed);
@@ -395,26 +421,46 @@ Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, st
       z.avail_in = static_cast<uInt>(size);
       consumed += size;
     }
-    z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-    z.avail_out = static_cast<uInt>(buffer.size());
+    if (text.size() < produced_total + step) text.resize(std::max(produced_total + step, text.size() * 2));
+    z.next_out = reinterpret_cast<Bytef*>(text.data() + produced_total);
+    z.avail_out = static_cast<uInt>(step);
     const int result = inflate(&z, Z_NO_FLUSH);
-    const std::size_t produced = buffer.size() - z.avail_out;
+    const std::size_t produced = step - z.avail_out;
     if (result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_STREAM_ERROR)
       return fail(action_error_from_io_error(IoError{"corrupt deflate stream"}));
     // Stop once more than the limit came out.
-    const std::uint64_t room = limit + 1 - text.size();
-    text.append(buffer.data(), static_cast<std::size_t>(std::min<std::uint64_t>(produced, room)));
-    if (text.size() > limit || result == Z_STREAM_END) return text;
+    produced_total += produced;
+    if (produced_total > limit) return static_cast<std::size_t>(limit + 1);
+    if (result == Z_STREAM_END) return produced_total;
     if (result == Z_BUF_ERROR || (produced == 0 && z.avail_in == 0 && consumed == payload.size()))
       return fail(action_error_from_io_error(IoError{"incomplete deflate stream"}));
   }
 }
 
+// Each thread's inflated text, kept between entries unless it grew large.
+constexpr std::size_t kKeptTextBytes = std::size_t{8} << 20;
+
+}  // namespace
+
+Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, std::uint64_t limit) {
+  std::string text;
+  auto size = inflate_into(payload, limit, text);
+  if (!size.ok()) return fail(std::move(size).error());
+  text.resize(*size);
+  return text;
+}
+
 Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, std::uint64_t text_limit) {
-  auto text = inflate_entry_text(payload, text_limit);
-  if (!text.ok()) return fail(std::move(text).error());
-  if (text->size() > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));
-  TextReader reader(*text);
+  thread_local std::string text;
+  struct Shrink {
+    ~Shrink() {
+      if (text.size() > kKeptTextBytes) std::string().swap(text);
+    }
+  } shrink;
+  auto size = inflate_into(payload, text_limit, text);
+  if (!size.ok()) return fail(std::move(size).error());
+  if (*size > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));
+  TextReader reader(std::string_view(text.data(), *size));
   Event event;
   const bool ok = reader.read_record(event_shape, [&](std::size_t field) { return read_event_field(reader, field, event); });
   if (!ok || !reader.finish()) return fail(replay_integrity_error_from_json(reader.take_error()));
@@ -422,23 +468,32 @@ Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, std::uint
 }
 
 Result<std::vector<std::uint32_t>, std::string> decode_pixel_block(std::string_view text) {
-  auto bytes = decode_block(text, pixel_rules);
+  // The bytes land straight in the words' storage: in memory order they are
+  // the little-endian words.
+  if (!fits_length(text, pixel_rules)) return fail(std::string(pixel_rules.length));
+  std::vector<std::uint32_t> pixels((text.size() / 4 * 3 + 3) / 4);
+  auto bytes = decode_block_into(text, pixel_rules, reinterpret_cast<std::uint8_t*>(pixels.data()));
   if (!bytes.ok()) return fail(std::move(bytes).error());
-  if (bytes->size() % 4 != 0) return fail(std::string("Invalid pixel byte count"));
-  std::vector<std::uint32_t> pixels(bytes->size() / 4);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const std::uint8_t* b = bytes->data() + 4 * i;
-    pixels[i] = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+  if (*bytes % 4 != 0) return fail(std::string("Invalid pixel byte count"));
+  pixels.resize(*bytes / 4);
+  if constexpr (std::endian::native != std::endian::little) {
+    for (std::uint32_t& word : pixels) {
+      const auto* b = reinterpret_cast<const std::uint8_t*>(&word);
+      word = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+             static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    }
   }
   return pixels;
 }
 
 Result<std::vector<std::uint8_t>, std::string> decode_mask_block_bytes(std::string_view text) {
-  auto bytes = decode_block(text, mask_rules);
-  if (!bytes.ok()) return fail(std::move(bytes).error());
-  if (bytes->size() > 4096) return fail(std::string("Oversized A8 replay byte block"));
-  return std::move(bytes).value();
+  if (!fits_length(text, mask_rules)) return fail(std::string(mask_rules.length));
+  std::vector<std::uint8_t> bytes(text.size() / 4 * 3);
+  auto count = decode_block_into(text, mask_rules, bytes.data());
+  if (!count.ok()) return fail(std::move(count).error());
+  if (*count > 4096) return fail(std::string("Oversized A8 replay byte block"));
+  bytes.resize(*count);
+  return bytes;
 }
 
 ActionError replay_integrity_error_from_json(json::Error error) {

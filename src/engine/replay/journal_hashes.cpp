@@ -30,19 +30,30 @@ Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> 
   return hasher.finish();
 }
 
+std::string state_metadata_text(const Metadata& metadata) {
+  // Metadata that reaches a journal has been validated; a path that is not
+  // UTF-8 cannot be written, and its hash takes the text up to it and the
+  // writer's fault instead.
+  std::string text;
+  if (auto written = write_text(metadata, text); !written.ok()) text += written.error().description;
+  return text;
+}
+
 Digest replay_state_hash(const ReplayState& state) {
   Sha256 hasher;
   feed_state_hash_head(hasher, state);
   return finish_state_hash(hasher, state);
 }
 
+Digest replay_state_hash(std::string_view metadata_text, const ReplayState& state) {
+  Sha256 hasher;
+  hasher.update(metadata_text);
+  for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
+  return finish_state_hash(hasher, state);
+}
+
 void feed_state_hash_head(Sha256& hasher, const ReplayState& state) {
-  // Metadata that reaches a journal has been validated; a path that is not
-  // UTF-8 cannot be written, and its hash takes the text up to it and the
-  // writer's fault instead.
-  std::string text;
-  if (auto written = write_text(state.metadata, text); !written.ok()) text += written.error().description;
-  hasher.update(text);
+  hasher.update(state_metadata_text(state.metadata));
   for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
 }
 

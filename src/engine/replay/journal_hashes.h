@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "common/json/json.h"
 #include "common/result.h"
@@ -26,6 +28,11 @@ Digest replay_state_hash(const ReplayState& state);
 // then the rest and the digest.
 void feed_state_hash_head(Sha256& hasher, const ReplayState& state);
 Digest finish_state_hash(Sha256& hasher, const ReplayState& state);
+// The metadata's part of it: its compact text.
+std::string state_metadata_text(const Metadata& metadata);
+// The same hash from the metadata's text and the state's planes, of which
+// only the digests are read (its metadata is not).
+Digest replay_state_hash(std::string_view metadata_text, const ReplayState& planes);
 // The hash the state's builder kept with it, else replay_state_hash.
 Digest known_state_hash(const ReplayState& state);
 // SHA-256 of the width and height (u32 LE each) and the composite's digests.

@@ -40,16 +40,26 @@ bool holds_one_or(const TileOf<Sample>& tile, std::uint64_t pixels) {
 template <typename Sample>
 TileOf<Sample> xor_tile(const std::vector<Sample>& block, const TileOf<Sample>& base, std::uint64_t pixels) {
   std::vector<Sample> values(pixels);
-  for (std::uint64_t k = 0; k < pixels; ++k)
-    values[k] = static_cast<Sample>((block.size() == 1 ? block[0] : block[k]) ^ base.at(k));
+  // Each side one value or one per pixel, chosen once per tile rather than per pixel.
+  const std::vector<Sample>& under = *base.data;
+  const std::size_t block_step = block.size() == 1 ? 0 : 1;
+  const std::size_t base_step = under.size() == 1 ? 0 : 1;
+  if (block_step == 1 && base_step == 1) {
+    for (std::uint64_t k = 0; k < pixels; ++k) values[k] = static_cast<Sample>(block[k] ^ under[k]);
+  } else {
+    for (std::uint64_t k = 0; k < pixels; ++k)
+      values[k] = static_cast<Sample>(block[k * block_step] ^ under[k * base_step]);
+  }
   cut_uniform(values);
   return make_tile(std::move(values));
 }
 
-// Step 9: one RGBA change at position i into the working state.
-Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const ReplayState* previous, bool replace,
-                                    const std::vector<ReplayTile>& decoded, std::uint64_t pixels,
-                                    const std::optional<Digest>& known_digest) {
+// Step 9: one RGBA change at position i into the working state. An XOR
+// base is read from the working planes: a tile is changed once in an entry,
+// so until then it holds what the previous state held.
+Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, bool has_previous, bool replace,
+                                    const ReplayState& working, const std::vector<ReplayTile>& decoded,
+                                    std::uint64_t pixels, const std::optional<Digest>& known_digest) {
   const bool has_block = change.block != nullptr;
   if ((has_block && change.reuse) || (has_block && change.block->size() != 1 && change.block->size() != pixels) ||
       (!has_block && (!change.reuse || change.xored)))
@@ -62,10 +72,10 @@ Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const
   }
   if (!change.xored)
     return ReplayTile{change.block, known_digest ? *known_digest : tile_digest(std::span<const std::uint32_t>(*change.block))};
-  const std::uint64_t layer_planes = previous != nullptr ? previous->layers.size() : 0;
-  if (replace || previous == nullptr || change.layer > layer_planes)
+  const std::uint64_t layer_planes = has_previous ? working.layers.size() : 0;
+  if (replace || !has_previous || change.layer > layer_planes)
     return fail(replay_integrity_error("Missing XOR base tile"));
-  const TilePlane& plane = change.layer == layer_planes ? *previous->composite : *previous->layers[change.layer];
+  const TilePlane& plane = change.layer == layer_planes ? *working.composite : *working.layers[change.layer];
   if (change.tile >= plane.size() || !holds_one_or(plane.tile(change.tile), pixels))
     return fail(replay_integrity_error("Missing XOR base tile"));
   return xor_tile(*change.block, plane.tile(change.tile), pixels);
@@ -74,6 +84,8 @@ Result<ReplayTile> decode_rgba_tile(const Change& change, std::uint64_t i, const
 }  // namespace
 
 ActionError replay_integrity_error(std::string message) { return make_action_error("replay_integrity", std::move(message)); }
+
+ActionError after_hash_mismatch_error() { return replay_integrity_error("Replay state after-hash mismatch"); }
 
 ActionError missing_replay_genesis_error() { return new_action_error("replay_integrity", "Missing replay genesis"); }
 
@@ -181,8 +193,13 @@ LiteralBlockDigests literal_block_digests(const Event& entry) {
   return digests;
 }
 
-Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
-                                        const LiteralBlockDigests* digests) {
+namespace {
+
+// Verifying over `previous`; with `spent` (the same state), its RGBA planes
+// are handed to the working state instead of shared with it.
+Result<ReplayState> verify_entry(const Event& entry, const ReplayState* previous, ReplayState* spent,
+                                 const ReplayChecks& checks, const LiteralBlockDigests* digests,
+                                 AfterHashCheck after_hash) {
   // 1, 2. Metadata and the document checks.
   std::optional<Metadata> counters = counters_only_metadata(entry, previous);
   if (!counters) {
@@ -227,8 +244,17 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
     if (previous == nullptr) return fail(missing_replay_genesis_error());
     if (previous->layers.size() != layers || previous->metadata.width != width || previous->metadata.height != height)
       return fail(replay_integrity_error("Replay dimensions changed without a replacement snapshot"));
-    working = clone_replay_state(*previous);
+    // The metadata is the entry's own; the planes are shared, or taken over.
     working.metadata = std::move(metadata);
+    if (spent != nullptr) {
+      working.layers = std::move(spent->layers);
+      working.composite = std::move(spent->composite);
+      spent->layers.clear();
+      spent->composite = nullptr;
+    } else {
+      working.layers = previous->layers;
+      working.composite = previous->composite;
+    }
   }
 
   // 8. Mask planes.
@@ -244,8 +270,8 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
       return fail(replay_integrity_error("Invalid, missing or duplicate replay tile"));
     static const std::optional<Digest> unknown;
     const std::optional<Digest>& known = digests != nullptr && i < digests->size() ? (*digests)[i] : unknown;
-    auto tile = decode_rgba_tile(change, i, previous, entry.replace, decoded, tile_rect(width, height, change.tile).pixels(),
-                                 known);
+    auto tile = decode_rgba_tile(change, i, previous != nullptr, entry.replace, working, decoded,
+                                 tile_rect(width, height, change.tile).pixels(), known);
     if (!tile.ok()) return fail(std::move(tile).error());
     SharedTilePlane& plane = change.layer == layers ? working.composite : working.layers[change.layer];
     edit_plane(plane).set(change.tile, *tile);
@@ -275,11 +301,23 @@ Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* p
   };
   if (unknown_cell(working.composite) || std::any_of(working.layers.begin(), working.layers.end(), unknown_cell) ||
       !mask_planes_complete(working.masks, working.metadata))
-    return fail(replay_integrity_error("Replay state after-hash mismatch"));
-  const Digest after = replay_state_hash(working);
-  if (after != entry.after) return fail(replay_integrity_error("Replay state after-hash mismatch"));
-  working.hash = after;
+    return fail(after_hash_mismatch_error());
+  if (after_hash == AfterHashCheck::here && replay_state_hash(working) != entry.after)
+    return fail(after_hash_mismatch_error());
+  working.hash = entry.after;
   return working;
+}
+
+}  // namespace
+
+Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
+                                        const LiteralBlockDigests* digests, AfterHashCheck after_hash) {
+  return verify_entry(entry, previous, nullptr, checks, digests, after_hash);
+}
+
+Result<ReplayState> verify_replay_entry_over(const Event& entry, ReplayState& previous, const ReplayChecks& checks,
+                                             const LiteralBlockDigests* digests, AfterHashCheck after_hash) {
+  return verify_entry(entry, &previous, &previous, checks, digests, after_hash);
 }
 
 }  // namespace tavelu::engine::replay

@@ -52,12 +52,28 @@ Result<MaskTile> decode_a8_replay_tile(const MaskChange& change, std::uint64_t p
 using LiteralBlockDigests = std::vector<std::optional<Digest>>;
 LiteralBlockDigests literal_block_digests(const Event& entry);
 
+// Whether verifying an entry compares the state it built with the entry's
+// after hash, or leaves that last check to the caller (who may run it on
+// another thread): the state then carries the entry's after value as its
+// hash, and is the entry's state only once replay_state_hash meets it.
+enum class AfterHashCheck { here, by_caller };
+
 // The state after the entry, or the first check it fails. `digests`, when
 // given, are the entry's literal_block_digests.
 Result<ReplayState> verify_replay_entry(const Event& entry, const ReplayState* previous, const ReplayChecks& checks,
-                                        const LiteralBlockDigests* digests = nullptr);
+                                        const LiteralBlockDigests* digests = nullptr,
+                                        AfterHashCheck after_hash = AfterHashCheck::here);
+
+// The same over a previous state its caller is done with: its layer and
+// composite planes are taken over rather than copied where the entry
+// changes them, whether or not the entry verifies. It keeps its metadata,
+// masks and hash.
+Result<ReplayState> verify_replay_entry_over(const Event& entry, ReplayState& previous, const ReplayChecks& checks,
+                                             const LiteralBlockDigests* digests = nullptr,
+                                             AfterHashCheck after_hash = AfterHashCheck::here);
 
 ActionError replay_integrity_error(std::string message);
 ActionError missing_replay_genesis_error();
+ActionError after_hash_mismatch_error();
 
 }  // namespace tavelu::engine::replay

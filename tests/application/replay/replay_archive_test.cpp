@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <unistd.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,11 @@
 #include "common/hex_digest.h"
 #include "engine/replay/journal_entry.h"
 #include "engine/replay/journal_hashes.h"
+#include "engine/document/composition.h"
+#include "engine/document/document.h"
+#include "engine/replay/journal_recorder.h"
 #include "engine/replay/verification.h"
+#include "platform/journal_file.h"
 #include "reference_script.h"
 #include "application/replay/replay_session.h"
 
@@ -87,6 +93,12 @@ TEST(ReplayArchive, SealingCopiesTheCommittedPrefixAndAddsTheFooter) {
   EXPECT_EQ(testing::file_bytes(recorder.journal_path), journal) << "sealing leaves the journal as it was";
 }
 
+// The archive with one more record counted in its footer.
+Bytes with_footer_count(Bytes archive) {
+  ++archive[archive.size() - 40];
+  return archive;
+}
+
 TEST(ReplayArchive, TheLoaderRefusesInTheOrderOfItsChecks) {
   RecordedSession recorded;
   recorded.record_a_few();
@@ -127,6 +139,24 @@ TEST(ReplayArchive, TheLoaderRefusesInTheOrderOfItsChecks) {
        frame_archive(edited(edited(payloads, 0, [](replay::Event& e) { e.elapsed_ms = 500; }), 1,
                             [](replay::Event& e) { e.elapsed_ms = 499; })),
        integrity("Replay order, timestamp or genesis mismatch")},
+      // An after hash that misses comes before whatever entries after it
+      // fail, the next one's before hash included.
+      {"a wrong after hash of the second record",
+       frame_archive(edited(payloads, 1, [](replay::Event& e) { e.after[0] ^= 1; })),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong after hash of the last record",
+       frame_archive(edited(payloads, payloads.size() - 1, [](replay::Event& e) { e.after[31] ^= 1; })),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong after hash, then a record out of order",
+       frame_archive(edited(edited(payloads, 1, [](replay::Event& e) { e.after[5] ^= 1; }), 3,
+                            [](replay::Event& e) { e.sequence = 9; })),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong after hash, then a broken footer",
+       with_footer_count(frame_archive(edited(payloads, 2, [](replay::Event& e) { e.after[9] ^= 1; }))),
+       integrity("Replay state after-hash mismatch")},
+      {"a wrong before hash of the third record",
+       frame_archive(edited(payloads, 2, [](replay::Event& e) { e.before[0] ^= 1; })),
+       integrity("Replay state before-hash mismatch")},
       {"version 2 encoding under the version 1 magic", frame_archive(payloads, "TVRPLY01"),
        integrity("Version 1 archive contains version 2 encoding")},
       {"20 bytes after the zero length", cut(footer + 24), ActionError{"io", "failed to fill whole buffer"}},
@@ -221,6 +251,96 @@ TEST(ReplayArchive, ALoadedArchiveRecordsOn) {
   auto again = check_replay_archive(*resealed);
   ASSERT_TRUE(again.ok()) << again.error().message;
   EXPECT_EQ(again->events.back().hash, recorder.head_hash);
+}
+
+// An archive of over 1 MiB: a genesis of noise on a 1200 x 900 canvas,
+// then one entry that only moves the revision on.
+Bytes large_archive() {
+  ReplayRecorder recorder;
+  auto created = create_journal_file();
+  EXPECT_TRUE(created.ok());
+  recorder.journal_path = created->path;
+  recorder.journal_file = std::move(created->file);
+  EXPECT_TRUE(recorder.journal_file.write_all_at(0, replay::kJournalMagic).ok());
+  engine::Metadata metadata;
+  metadata.width = 1200;
+  metadata.height = 900;
+  metadata.composition = engine::snapshot_document_state(engine::create_blank_document(1200, 900));
+  metadata.selected_tool = "brush";
+  metadata.ui = json::Value::object();
+  auto empty = std::make_shared<replay::ReplayState>();
+  empty->metadata = replay::clone_metadata(metadata);
+  recorder.committed_state = std::move(empty);
+  std::mt19937 random(5);
+  for (std::uint64_t sequence = 0; sequence < 2; ++sequence) {
+    replay::EntryRequest request;
+    request.event.sequence = sequence;
+    request.layer_count = 1;
+    if (sequence == 0) {
+      request.event.source = replay::GenesisSource{"0.21.0", json::Value::object()};
+      request.event.replace = true;
+      for (std::uint64_t t = 0; t < replay::tile_count(1200, 900); ++t) {
+        std::vector<std::uint32_t> noise(replay::tile_rect(1200, 900, t).pixels());
+        for (std::uint32_t& pixel : noise) pixel = 0xFF000000u | (random() & 0x00FFFFFFu);
+        request.event.changes.push_back(
+            replay::Change{0, t, std::make_shared<const std::vector<std::uint32_t>>(std::move(noise)), {}, false});
+        request.damaged_tiles.push_back(t);
+      }
+    } else {
+      request.event.source = replay::ObservedSource{"x"};
+      metadata.revision = 1;
+    }
+    request.event.metadata = replay::clone_metadata(metadata);
+    auto prepared = replay::record_replay_entry(std::move(request), *recorder.committed_state, recorder.head_hash,
+                                                recorder.committed_offset);
+    EXPECT_TRUE(prepared.ok());
+    EXPECT_TRUE(append_record_synchronously(recorder, std::move(prepared).value()).ok());
+  }
+  auto sealed = seal_journal_archive(recorder);
+  EXPECT_TRUE(sealed.ok());
+  return std::move(sealed).value();
+}
+
+// This process's journals: their names start with its id.
+std::size_t journal_files() {
+  auto folder = platform::private_journal_directory();
+  EXPECT_TRUE(folder.ok());
+  const std::string ours = std::to_string(::getpid()) + "-";
+  std::size_t count = 0;
+  for (const auto& item : fs::directory_iterator(*folder))
+    count += item.path().filename().string().starts_with(ours) && item.path().extension() == ".journal";
+  return count;
+}
+
+// A large archive's records are written while they are checked: loaded,
+// its journal holds them; refused, no journal stays behind.
+TEST(ReplayArchive, ALargeArchiveLoadsAndRefusesAsASmallOne) {
+  const Bytes archive = large_archive();
+  ASSERT_GT(archive.size(), std::size_t{1} << 20);
+  const std::size_t before = journal_files();
+  {
+    auto loaded = load_replay_archive(archive);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+    const ReplayRecorder& recorder = **loaded;
+    EXPECT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.committed_offset, archive.size() - 44);
+    EXPECT_EQ(testing::file_bytes(recorder.journal_path), Bytes(archive.begin(), archive.end() - 44));
+    EXPECT_EQ(journal_files(), before + 1);
+  }
+  const std::vector<Bytes> payloads = archive_payloads(archive);
+  const std::vector<Refusal> refusals = {
+      {"a wrong after hash of the last record",
+       frame_archive(edited(payloads, 1, [](replay::Event& e) { e.after[0] ^= 1; })),
+       integrity("Replay state after-hash mismatch")},
+      {"a count of one more", with_footer_count(archive), integrity("Replay footer, count or final hash mismatch")},
+  };
+  for (const Refusal& refusal : refusals) {
+    ASSERT_GT(refusal.bytes.size(), std::size_t{1} << 20) << refusal.name;
+    auto loaded = load_replay_archive(refusal.bytes);
+    ASSERT_FALSE(loaded.ok()) << refusal.name;
+    EXPECT_EQ(loaded.error(), refusal.expected) << refusal.name;
+    EXPECT_EQ(journal_files(), before) << refusal.name;
+  }
 }
 
 TEST(ReplayArchive, PythonReadsASealedArchive) {

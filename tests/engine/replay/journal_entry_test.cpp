@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "common/base64.h"
 #include "reference_script.h"
 #include "replay/replay_fixtures.h"
 #include "temp_folder.h"
@@ -227,6 +229,29 @@ TEST(JournalEntry, TextBoundOnBothSides) {
   EXPECT_EQ(refused.error(), (ActionError{"replay_integrity", "Replay entry exceeds the decoding limit"}));
 }
 
+// Texts longer and shorter than the ones read before them on the same
+// thread, with the bound just at and just under each length.
+TEST(JournalEntry, TextsOfEveryLengthInTurn) {
+  for (const std::size_t length : {200000u, 10u, 70000u, 65536u, 131073u, 1u}) {
+    const std::string reason(length, 'r');
+    const std::string text =
+        R"({"sequence":0,"elapsed_ms":0,"source":{"kind":"observed","reason":")" + reason +
+        R"("},"success":true,"before":)" + digest_text(0) + R"(,"after":)" + digest_text(0) +
+        R"(,"replace":false,"changes":[]})";
+    const std::vector<std::uint8_t> payload = deflated(text);
+    auto read = read_replay_entry(payload, text.size());
+    ASSERT_TRUE(read.ok()) << length << ": " << read.error().message;
+    ASSERT_TRUE(std::holds_alternative<ObservedSource>(read->source)) << length;
+    EXPECT_EQ(std::get<ObservedSource>(read->source).reason, reason) << length;
+    auto refused = read_replay_entry(payload, text.size() - 1);
+    ASSERT_FALSE(refused.ok()) << length;
+    EXPECT_EQ(refused.error(), (ActionError{"replay_integrity", "Replay entry exceeds the decoding limit"})) << length;
+    auto inflated = inflate_entry_text(payload, text.size() - 1);
+    ASSERT_TRUE(inflated.ok()) << length;
+    EXPECT_EQ(*inflated, text) << length;  // the limit and one byte more
+  }
+}
+
 // A minimal entry around one member's text.
 std::string entry_with(std::string_view changes, std::string_view extra = "") {
   return R"({"sequence":0,"elapsed_ms":0,"source":{"kind":"observed","reason":"x"},"success":true,"before":)" +
@@ -258,6 +283,8 @@ TEST(JournalEntry, PixelBlockBase64Rules) {
     std::string block;
     const char* fault;  // null: read, with `pixels` values
     std::size_t pixels = 0;
+    // The words read when not all zero (Python's base64 and struct '<I').
+    std::vector<std::uint32_t> words = {};
   };
   const std::vector<Case> cases = {
       {"a full tile: 21,848 characters ending in two =", full + "AA==", nullptr, 4096},
@@ -275,6 +302,11 @@ TEST(JournalEntry, PixelBlockBase64Rules) {
       {"a letter after =", "AA=A", "Invalid base64 padding"},
       {"three =", "A===", "Invalid base64 padding"},
       {"padding bits are not checked", "AAAAAAAAAAB=", nullptr, 2},
+      {"a character outside the alphabet in a leading group", "AA-AAAAA", "Invalid base64 pixel data"},
+      {"= in a leading group's third place", "AAA=AAAAAAAA", "Invalid base64 padding"},
+      {"bytes in little-endian order", "AQIDBA==", nullptr, 1, {0x04030201u}},
+      {"two words, one =", "AQIDBAUGBwg=", nullptr, 2, {0x04030201u, 0x08070605u}},
+      {"every bit of the alphabet's ends", "/+7dzLuqmYh3ZlVE", nullptr, 3, {0xCCDDEEFFu, 0x8899AABBu, 0x44556677u}},
   };
   for (const Case& c : cases) {
     const std::string text = entry_with(pixel_change(c.block));
@@ -283,7 +315,8 @@ TEST(JournalEntry, PixelBlockBase64Rules) {
       ASSERT_TRUE(read.ok()) << c.name << ": " << read.error().message;
       ASSERT_NE(read->changes[0].block, nullptr);
       EXPECT_EQ(read->changes[0].block->size(), c.pixels) << c.name;
-      EXPECT_EQ(*read->changes[0].block, std::vector<std::uint32_t>(c.pixels, 0u)) << c.name;
+      EXPECT_EQ(*read->changes[0].block, c.words.empty() ? std::vector<std::uint32_t>(c.pixels, 0u) : c.words)
+          << c.name;
     } else {
       ASSERT_FALSE(read.ok()) << c.name;
       EXPECT_EQ(read.error().code, "replay_integrity") << c.name;
@@ -317,6 +350,9 @@ TEST(JournalEntry, MaskBlockBase64Rules) {
       {"5,464 characters of 4,098 bytes", full + "AAAA", "Oversized A8 replay byte block"},
       {"5,464 characters of 4,097 bytes", full + "AAA=", "Oversized A8 replay byte block"},
       {"5,464 characters of 4,096 bytes", full + "AA==", nullptr, std::vector<std::uint8_t>(4096, 0)},
+      {"a character outside the alphabet in a leading group", "AA_AAAAA", "Invalid A8 base64 data"},
+      {"every bit of the alphabet's ends", "/+7dzLuqmYh3ZlVE", nullptr,
+       {0xFF, 0xEE, 0xDD, 0xCC, 0xBB, 0xAA, 0x99, 0x88, 0x77, 0x66, 0x55, 0x44}},
   };
   for (const Case& c : cases) {
     const std::string text = entry_with("[]", mask_change(c.block));
@@ -328,6 +364,73 @@ TEST(JournalEntry, MaskBlockBase64Rules) {
       ASSERT_FALSE(read.ok()) << c.name;
       EXPECT_EQ(read.error().code, "replay_integrity") << c.name;
       EXPECT_EQ(read.error().message, block_fault(text, c.block, c.fault)) << c.name;
+    }
+  }
+}
+
+// Blocks of random bytes of many lengths, long ones included (they are
+// decoded many characters at a time), read back as those bytes: the pixel
+// words little-endian.
+TEST(JournalEntry, BlocksOfEveryLengthReadAsTheirBytes) {
+  std::mt19937 random(7);
+  for (const std::size_t length : {4u, 8u, 20u, 24u, 28u, 44u, 48u, 52u, 96u, 100u, 1000u, 4096u, 16380u, 16384u}) {
+    std::vector<std::uint8_t> bytes(length);
+    for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    const std::string block = encode_base64(bytes);
+    auto pixels = read_text_entry(entry_with(pixel_change(block)));
+    ASSERT_TRUE(pixels.ok()) << length << ": " << pixels.error().message;
+    std::vector<std::uint32_t> words(length / 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+      words[i] = static_cast<std::uint32_t>(bytes[4 * i]) | static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
+                 static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 | static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24;
+    EXPECT_EQ(*pixels->changes[0].block, words) << length;
+    if (length > 4096) continue;
+    for (const std::size_t cut : {length, length - 1, length - 2}) {
+      const std::vector<std::uint8_t> samples(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
+      auto mask = read_text_entry(entry_with("[]", mask_change(encode_base64(samples))));
+      ASSERT_TRUE(mask.ok()) << cut << ": " << mask.error().message;
+      EXPECT_EQ(*mask->mask_changes[0].block, samples) << cut;
+    }
+  }
+}
+
+// One character out of place anywhere in a long block: the fault of the
+// group that holds it.
+TEST(JournalEntry, AFaultAnywhereInALongBlock) {
+  std::mt19937 random(11);
+  std::vector<std::uint8_t> bytes(16384);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  const std::string block = encode_base64(bytes);
+  const std::vector<std::uint8_t> samples(bytes.begin(), bytes.begin() + 4096);
+  const std::string mask_block = encode_base64(samples);
+  struct Case {
+    char put;
+    const char* pixel_fault;
+    const char* mask_fault;
+  };
+  const std::vector<Case> cases = {
+      {'-', "Invalid base64 pixel data", "Invalid A8 base64 data"},
+      {'\x80', nullptr, nullptr},  // not UTF-8: the reader's own fault
+      {'=', "Invalid base64 padding", "Invalid A8 base64 padding"},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t at : {0u, 1u, 3u, 4u, 31u, 32u, 33u, 35u, 36u, 63u, 64u, 100u, 4000u, 5455u, 5456u}) {
+      for (const bool mask : {false, true}) {
+        std::string text_block = mask ? mask_block : block;
+        // The last group of each block is left alone: "=" belongs there.
+        ASSERT_LT(at, text_block.size() - 4);
+        text_block[at] = c.put;
+        // Spare bits left zero: only the place of the "=" is wrong.
+        if (c.put == '=' && at % 4 == 3) text_block[at - 1] = 'A';
+        const std::string text =
+            mask ? entry_with("[]", mask_change(text_block)) : entry_with(pixel_change(text_block));
+        auto read = read_text_entry(text);
+        ASSERT_FALSE(read.ok()) << at;
+        EXPECT_EQ(read.error().code, "replay_integrity") << at;
+        if (c.pixel_fault == nullptr) continue;
+        EXPECT_EQ(read.error().message, block_fault(text, text_block, mask ? c.mask_fault : c.pixel_fault))
+            << at << " " << c.put << (mask ? " in a mask block" : "");
+      }
     }
   }
 }

@@ -203,6 +203,57 @@ TEST(Verification, RgbaTileChecks) {
   EXPECT_EQ(full->layers[0]->tile(0).size(), 4096u);
 }
 
+// Building over a spent previous state yields what building over a shared
+// one yields, faults included, and changes no state that shared its planes.
+TEST(Verification, OverASpentStateYieldsWhatSharingYields) {
+  const Journal journal;
+  const ReplayState& genesis = *journal.genesis.state;
+  const Digest genesis_hash = replay_state_hash(genesis);
+  const auto block_of = [](std::size_t n, std::uint32_t value) { return pixels(std::vector<std::uint32_t>(n, value)); };
+  std::vector<std::uint32_t> noise(4096);
+  for (std::size_t k = 0; k < noise.size(); ++k) noise[k] = static_cast<std::uint32_t>(k * 40503u);
+  std::vector<std::uint32_t> edge_noise(36 * 64);
+  for (std::size_t k = 0; k < edge_noise.size(); ++k) edge_noise[k] = static_cast<std::uint32_t>(k * 977u);
+  struct Case {
+    const char* name;
+    std::vector<Change> changes;
+  };
+  const std::vector<Case> cases = {
+      {"no change", {}},
+      {"one XOR tile", {Change{0, 0, pixels(noise), {}, true}}},
+      {"two XOR tiles of one plane", {Change{0, 0, pixels(noise), {}, true}, Change{0, 1, pixels(edge_noise), {}, true}}},
+      {"XOR of one value", {Change{0, 2, block_of(1, 0x00FF00FFu), {}, true}}},
+      {"XOR on the composite", {Change{1, 0, pixels(noise), {}, true}}},
+      {"a literal, then its reuse", {Change{0, 0, block_of(1, 7), {}, false}, Change{1, 0, nullptr, 0, false}}},
+      {"XOR, then a fault", {Change{0, 0, pixels(noise), {}, true}, Change{0, 0, block_of(1, 0), {}, false}}},
+      {"an XOR base beyond the composite", {Change{2, 0, pixels(noise), {}, true}}},
+  };
+  for (const Case& c : cases) {
+    Event event = journal.second.event;
+    event.changes = c.changes;
+    auto shared = verify_replay_entry(event, &genesis, no_checks, nullptr, AfterHashCheck::by_caller);
+    ReplayState spent = clone_replay_state(genesis);
+    spent.hash = genesis_hash;
+    auto over = verify_replay_entry_over(event, spent, no_checks, nullptr, AfterHashCheck::by_caller);
+    ASSERT_EQ(shared.ok(), over.ok()) << c.name;
+    if (!shared.ok()) {
+      EXPECT_EQ(over.error(), shared.error()) << c.name;
+    } else {
+      EXPECT_EQ(replay_state_hash(*over), replay_state_hash(*shared)) << c.name;
+      for (std::uint64_t layer = 0; layer < 2; ++layer) {
+        const TilePlane& a = layer == 0 ? *over->layers[0] : *over->composite;
+        const TilePlane& b = layer == 0 ? *shared->layers[0] : *shared->composite;
+        for (std::size_t t = 0; t < b.size(); ++t) EXPECT_EQ(*a.data[t], *b.data[t]) << c.name << " tile " << t;
+      }
+      EXPECT_EQ(over->hash, event.after) << c.name;
+    }
+    // The spent state keeps what the entry does not take over.
+    EXPECT_EQ(spent.hash, genesis_hash) << c.name;
+    EXPECT_EQ(spent.metadata.revision, genesis.metadata.revision) << c.name;
+    EXPECT_EQ(replay_state_hash(genesis), genesis_hash) << c.name << ": a state sharing the planes changed";
+  }
+}
+
 Metadata masked(Metadata metadata, std::uint64_t next_id) {
   MaskMetadata item;
   item.id = 1;

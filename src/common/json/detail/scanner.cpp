@@ -27,22 +27,32 @@ struct StringStopTable {
 };
 constexpr StringStopTable kStop;
 
-// The index of the first byte from i on that ends a plain run, or size.
-std::size_t end_of_plain_run(const unsigned char* data, std::size_t i, std::size_t size) {
+// The index of the first byte from i on that ends a plain run, or size;
+// `seen` gathers the bits of the run's bytes (a high bit: not all ASCII).
+std::size_t end_of_plain_run(const unsigned char* data, std::size_t i, std::size_t size, unsigned char& seen) {
 #if defined(__SSE2__)
   // Sixteen bytes at a time: packed planes and long names are plain runs.
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i backslash = _mm_set1_epi8('\\');
   const __m128i control_bits = _mm_set1_epi8(static_cast<char>(0xE0));
+  __m128i gathered = _mm_setzero_si128();
   for (; i + 16 <= size; i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     const __m128i stops =
         _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
                      _mm_cmpeq_epi8(_mm_and_si128(bytes, control_bits), _mm_setzero_si128()));
-    if (const int mask = _mm_movemask_epi8(stops)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    if (const int mask = _mm_movemask_epi8(stops)) {
+      const unsigned first = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(mask)));
+      // Of this step, the bytes before the stop only.
+      const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(bytes)) & ((1u << first) - 1);
+      if (high != 0 || _mm_movemask_epi8(gathered) != 0) seen |= 0x80;
+      return i + first;
+    }
+    gathered = _mm_or_si128(gathered, bytes);
   }
+  if (_mm_movemask_epi8(gathered) != 0) seen |= 0x80;
 #endif
-  while (i < size && !kStop.stop[data[i]]) ++i;
+  while (i < size && !kStop.stop[data[i]]) seen |= data[i++];
   return i;
 }
 
@@ -335,8 +345,9 @@ bool Scanner::parse_escape(std::string& out) {
 bool Scanner::parse_string(std::string_view& out) {
   size_t run = index_;
   bool copied = false;
+  unsigned char seen = 0;
   for (;;) {
-    index_ = end_of_plain_run(data_, index_, size_);
+    index_ = end_of_plain_run(data_, index_, size_, seen);
     if (index_ >= size_) return fail_here(fault::eof_string);
     unsigned char c = data_[index_];
     if (c == '"') {
@@ -351,7 +362,8 @@ bool Scanner::parse_string(std::string_view& out) {
         length = scratch_.size();
       }
       ++index_;
-      if (!valid_utf8(text, length)) return fail_here(fault::invalid_unicode);
+      // ASCII read straight from the text is UTF-8 already.
+      if ((copied || (seen & 0x80) != 0) && !valid_utf8(text, length)) return fail_here(fault::invalid_unicode);
       out = std::string_view(reinterpret_cast<const char*>(text), length);
       return true;
     }

@@ -148,6 +148,79 @@ TEST(BaselineSpans, Avx2NormalBlendGivesTheSameWordsOnPaintedLayers) {
   }
 }
 
+// The general case of the normal blend (a partial source over a partial
+// backdrop) in the AVX2 blocks, which divide with an approximate reciprocal
+// and mend the quotient, against plain integer division: every pair of
+// alphas, each with colours at both ends of the range and between.
+TEST(BaselineSpans, Avx2NormalBlendDividesExactlyForEveryAlphaPair) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "processor has no AVX2";
+  const detail::SpanKernels& avx2 = detail::avx2::span_kernels();
+  const std::uint32_t colours[][2] = {{0x000000u, 0xFFFFFFu}, {0xFFFFFFu, 0x000000u}, {0xFFFFFFu, 0xFFFFFFu},
+                                      {0x000000u, 0x000000u}, {0x01FE80u, 0xFE017Fu}, {0x3C9A11u, 0xC05AE7u}};
+  std::vector<std::uint32_t> backdrop, source, expected;
+  for (std::uint32_t as = 1; as < 255; ++as) {
+    for (std::uint32_t ab = 1; ab < 255; ++ab) {
+      for (const auto& pair : colours) {
+        source.push_back(as << 24 | pair[0]);
+        backdrop.push_back(ab << 24 | pair[1]);
+        const std::uint32_t w = ab * (255 - as);
+        const std::uint32_t ao = as + (w + 127) / 255;
+        std::uint32_t word = ao << 24;
+        for (int shift = 0; shift < 24; shift += 8) {
+          const std::uint32_t sc = pair[0] >> shift & 0xFFu;
+          const std::uint32_t bc = pair[1] >> shift & 0xFFu;
+          word |= std::min(255u, (255 * sc * as + bc * w + 127 * ao) / (255 * ao)) << shift;
+        }
+        expected.push_back(word);
+      }
+    }
+  }
+  std::vector<std::uint32_t> got(source.size());
+  avx2.blend[TAVELU_BLEND_NORMAL](backdrop.data(), source.data(), got.data(), static_cast<std::uint32_t>(got.size()),
+                                  255);
+  std::uint64_t wrong = 0;
+  for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != expected[i] ? 1u : 0u;
+  EXPECT_EQ(wrong, 0u);
+}
+
+// Applying a mask: the AVX2 build against the baseline one, with plane and
+// full coverage, every opacity step the engine meets and lengths around the
+// vector widths; and the baseline against the rule k = round(c t / 255),
+// alpha floor(a k / 255), transparent black when that is 0.
+TEST(BaselineSpans, ApplyMaskGivesTheSameWords) {
+  const detail::SpanKernels& baseline = detail::baseline::span_kernels();
+  const bool has_avx2 = __builtin_cpu_supports("avx2");
+  std::uint64_t state = 0x2545F4914F6CDD1Du;
+  auto next = [&state] {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<std::uint32_t>(state >> 32);
+  };
+  for (std::uint32_t count : {1u, 7u, 8u, 9u, 33u, 1027u}) {
+    std::vector<std::uint32_t> pixels(count), coverage(count), full(count, 255);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      pixels[i] = next();
+      coverage[i] = i % 5 == 0 ? 0u : i % 5 == 1 ? 255u : next() & 0xFFu;
+    }
+    for (const std::vector<std::uint32_t>* cover : {&coverage, &full}) {
+      for (std::uint32_t opacity : {0u, 1u, 100u, 254u, 255u}) {
+        std::vector<std::uint32_t> expected(count);
+        for (std::uint32_t i = 0; i < count; ++i) {
+          const std::uint32_t k = ((*cover)[i] * opacity + 127) / 255;
+          const std::uint32_t alpha = (pixels[i] >> 24) * k / 255;
+          expected[i] = alpha == 0 ? 0u : (pixels[i] & 0xFFFFFFu) | alpha << 24;
+        }
+        std::vector<std::uint32_t> got(count);
+        baseline.apply_mask(pixels.data(), cover->data(), got.data(), count, opacity);
+        EXPECT_EQ(got, expected) << "baseline count " << count << " opacity " << opacity;
+        if (!has_avx2) continue;
+        std::vector<std::uint32_t> in_place = pixels;
+        detail::avx2::span_kernels().apply_mask(in_place.data(), cover->data(), in_place.data(), count, opacity);
+        EXPECT_EQ(in_place, expected) << "AVX2 count " << count << " opacity " << opacity;
+      }
+    }
+  }
+}
+
 // The normal blend divides each channel sum n by 255 a with a multiply by a
 // reciprocal. Every sum it can form for a result alpha a (the numerator is at
 // most 255 (255 a + 127) + 127 a) gives the quotient of a plain division, for

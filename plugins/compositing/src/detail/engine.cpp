@@ -356,13 +356,7 @@ void Program::evaluate(std::uint32_t x, std::uint32_t y, std::uint32_t count, st
         break;
       }
       case TAVELU_STEP_APPLY_MASK: {
-        const std::uint32_t* coverage = results_[step.b];
-        const std::uint32_t t = opacity_[index];
-        for (std::uint32_t i = 0; i < count; ++i) {
-          const std::uint32_t k = (coverage[i] * t + 127) / 255;
-          const std::uint32_t m = alpha_of(a[i]) * k;
-          target[i] = m < 255 ? 0u : with_alpha(a[i], m / 255);
-        }
+        kernels.apply_mask(a, results_[step.b], target, count, opacity_[index]);
         break;
       }
       case TAVELU_STEP_MASKED_MIX: {

@@ -25,13 +25,16 @@ struct SpanKernels {
   MaskSpan apply_mask;
 };
 
-// The kernels for this processor (AVX2 when present).
+// The kernels for this processor (AVX-512 or AVX2 when present).
 const SpanKernels& span_kernels();
 
 namespace baseline {
 const SpanKernels& span_kernels();
 }
 namespace avx2 {
+const SpanKernels& span_kernels();
+}
+namespace avx512 {
 const SpanKernels& span_kernels();
 }
 

@@ -384,6 +384,10 @@ void Program::evaluate(std::uint32_t x, std::uint32_t y, std::uint32_t count, st
         break;
       }
       case TAVELU_STEP_TRANSPARENT:
+        if (index != last) {
+          results_[index] = kTransparentSpan;
+          continue;
+        }
         std::memset(target, 0, static_cast<std::size_t>(count) * 4);
         break;
       case TAVELU_STEP_MIX: {

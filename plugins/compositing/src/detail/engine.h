@@ -96,7 +96,7 @@ std::uint32_t run_engine(const EngineData& data, const RasterView* destination);
 // kSpan pixels of one canvas row at a time.
 class Program {
  public:
-  static constexpr std::uint32_t kSpan = 64;
+  static constexpr std::uint32_t kSpan = 256;
 
   explicit Program(const EngineData& data);
 

@@ -118,14 +118,17 @@ inline __m256i normal_block(__m256i b, __m256i s, __m256i as) {
   const __m256i ab = _mm256_srli_epi32(b, 24);
   const __m256i clear_source = _mm256_cmpeq_epi32(as, zero);
   const __m256i clear_backdrop = _mm256_cmpeq_epi32(ab, zero);
+  const __m256i easy = _mm256_or_si256(_mm256_or_si256(clear_source, _mm256_cmpeq_epi32(as, full)),
+                                       _mm256_or_si256(clear_backdrop, _mm256_cmpeq_epi32(ab, full)));
+  // A block where every lane is general, as where translucent layers meet,
+  // needs nothing of the short form.
+  if (_mm256_testz_si256(easy, easy)) return normal_general(b, s, as, ab);
   // Over a clear backdrop: the source colour with alpha 0 in its place.
   const __m256i under = _mm256_xor_si256(
       _mm256_blendv_epi8(b, _mm256_andnot_si256(alpha_bits, s), _mm256_andnot_si256(clear_source, clear_backdrop)),
       flip);
   const __m256i result = _mm256_packus_epi16(mix_pairs(_mm256_unpacklo_epi8(lifted, under), weights_low),
                                              mix_pairs(_mm256_unpackhi_epi8(lifted, under), weights_high));
-  const __m256i easy = _mm256_or_si256(_mm256_or_si256(clear_source, _mm256_cmpeq_epi32(as, full)),
-                                       _mm256_or_si256(clear_backdrop, _mm256_cmpeq_epi32(ab, full)));
   if (_mm256_testc_si256(easy, _mm256_cmpeq_epi32(zero, zero))) return result;
   return _mm256_blendv_epi8(normal_general(b, s, as, ab), result, easy);
 }

@@ -116,6 +116,11 @@ inline __m512i normal_block(__m512i b, __m512i s, __m512i as) {
   const __m512i ab = _mm512_srli_epi32(b, 24);
   const __mmask16 clear_source = _mm512_cmpeq_epi32_mask(as, zero);
   const __mmask16 clear_backdrop = _mm512_cmpeq_epi32_mask(ab, zero);
+  const auto easy = static_cast<__mmask16>(clear_source | _mm512_cmpeq_epi32_mask(as, full) | clear_backdrop |
+                                           _mm512_cmpeq_epi32_mask(ab, full));
+  // A block where every lane is general, as where translucent layers meet,
+  // needs nothing of the short form.
+  if (easy == 0) return normal_general(b, s, as, ab);
   // Over a clear backdrop: the source colour with alpha 0 in its place.
   const __m512i under = _mm512_xor_si512(
       _mm512_mask_blend_epi32(static_cast<__mmask16>(~clear_source & clear_backdrop), b,
@@ -123,8 +128,6 @@ inline __m512i normal_block(__m512i b, __m512i s, __m512i as) {
       flip);
   const __m512i result = _mm512_packus_epi16(mix_pairs(_mm512_unpacklo_epi8(lifted, under), weights_low),
                                              mix_pairs(_mm512_unpackhi_epi8(lifted, under), weights_high));
-  const auto easy = static_cast<__mmask16>(clear_source | _mm512_cmpeq_epi32_mask(as, full) | clear_backdrop |
-                                           _mm512_cmpeq_epi32_mask(ab, full));
   if (easy == 0xFFFFu) return result;
   return _mm512_mask_blend_epi32(easy, normal_general(b, s, as, ab), result);
 }

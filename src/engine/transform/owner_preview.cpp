@@ -242,6 +242,9 @@ Result<void, std::string> composite_native(const Document& document, std::span<c
   std::vector<std::optional<std::string>> faults(bands.size());
   run_in_parallel(bands.size(), [&](std::size_t index) {
     const PreviewBand& band = bands[index];
+    // Cleared where the compositor is about to write, while in cache: a
+    // pixel it leaves shows nothing of an earlier image.
+    std::fill(band.out, band.out + band.rect.area(), 0u);
     auto rendered = render_compositor_region(*backend, program, layers, masks, document.width, document.height,
                                              band.rect, band.out, band.rect.x1 - band.rect.x0);
     if (!rendered.ok()) faults[index] = std::move(rendered).error();
@@ -343,8 +346,8 @@ Result<OwnerPreviewImage, std::string> render_owner_preview(const Document& docu
   OwnerPreviewImage image;
   const bool native = composition != nullptr || document_has_compositing_features(document);
   try {
-    // The processor's composite writes every pixel; the compositor's gets a cleared plane.
-    image.pixels = native ? take_cleared_plane(area) : take_spare_plane(area);
+    // The processor's composite writes every pixel; the compositor's clears its bands.
+    image.pixels = take_spare_plane(area);
   } catch (const std::bad_alloc&) {
     return fail(std::string("Cannot reserve owner preview pixels"));
   }

@@ -170,35 +170,42 @@ TEST(BaselineSpans, VectorNormalBlendGivesTheSameWordsOnPaintedLayers) {
 // The general case of the normal blend (a partial source over a partial
 // backdrop) in the vector blocks, which divide with an approximate
 // reciprocal and mend the quotient, against plain integer division: every
-// pair of alphas, each with colours at both ends of the range and between.
+// pair of alphas, each with every value of every channel in source and
+// backdrop (256 colour pairs whose channels run through 0..255 at different
+// strides).
 TEST(BaselineSpans, VectorNormalBlendDividesExactlyForEveryAlphaPair) {
   if (vector_builds().empty()) GTEST_SKIP() << "processor has no vector build";
-  const std::uint32_t colours[][2] = {{0x000000u, 0xFFFFFFu}, {0xFFFFFFu, 0x000000u}, {0xFFFFFFu, 0xFFFFFFu},
-                                      {0x000000u, 0x000000u}, {0x01FE80u, 0xFE017Fu}, {0x3C9A11u, 0xC05AE7u}};
-  std::vector<std::uint32_t> backdrop, source, expected;
-  for (std::uint32_t as = 1; as < 255; ++as) {
-    for (std::uint32_t ab = 1; ab < 255; ++ab) {
-      for (const auto& pair : colours) {
-        source.push_back(as << 24 | pair[0]);
-        backdrop.push_back(ab << 24 | pair[1]);
+  const auto channel_value = [](std::uint32_t v, std::uint32_t stride, std::uint32_t offset) {
+    return (v * stride + offset) & 0xFFu;
+  };
+  for (const VectorBuild& build : vector_builds()) {
+    std::uint64_t wrong = 0;
+    for (std::uint32_t as = 1; as < 255; ++as) {
+      std::vector<std::uint32_t> backdrop, source, expected;
+      for (std::uint32_t ab = 1; ab < 255; ++ab) {
         const std::uint32_t w = ab * (255 - as);
         const std::uint32_t ao = as + (w + 127) / 255;
-        std::uint32_t word = ao << 24;
-        for (int shift = 0; shift < 24; shift += 8) {
-          const std::uint32_t sc = pair[0] >> shift & 0xFFu;
-          const std::uint32_t bc = pair[1] >> shift & 0xFFu;
-          word |= std::min(255u, (255 * sc * as + bc * w + 127 * ao) / (255 * ao)) << shift;
+        for (std::uint32_t v = 0; v < 256; ++v) {
+          const std::uint32_t sc[3] = {channel_value(v, 1, 0), channel_value(v, 255, 0), channel_value(v, 37, 5)};
+          const std::uint32_t bc[3] = {channel_value(v, 255, ab), channel_value(v, 1, 0), channel_value(v, 91, as)};
+          std::uint32_t s = as << 24;
+          std::uint32_t b = ab << 24;
+          std::uint32_t word = ao << 24;
+          for (int c = 0; c < 3; ++c) {
+            s |= sc[c] << (8 * c);
+            b |= bc[c] << (8 * c);
+            word |= std::min(255u, (255 * sc[c] * as + bc[c] * w + 127 * ao) / (255 * ao)) << (8 * c);
+          }
+          source.push_back(s);
+          backdrop.push_back(b);
+          expected.push_back(word);
         }
-        expected.push_back(word);
       }
+      std::vector<std::uint32_t> got(source.size());
+      build.kernels->blend[TAVELU_BLEND_NORMAL](backdrop.data(), source.data(), got.data(),
+                                                static_cast<std::uint32_t>(got.size()), 255);
+      for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != expected[i] ? 1u : 0u;
     }
-  }
-  for (const VectorBuild& build : vector_builds()) {
-    std::vector<std::uint32_t> got(source.size());
-    build.kernels->blend[TAVELU_BLEND_NORMAL](backdrop.data(), source.data(), got.data(),
-                                              static_cast<std::uint32_t>(got.size()), 255);
-    std::uint64_t wrong = 0;
-    for (std::size_t i = 0; i < got.size(); ++i) wrong += got[i] != expected[i] ? 1u : 0u;
     EXPECT_EQ(wrong, 0u) << build.name;
   }
 }

@@ -38,45 +38,44 @@ inline __m512i div255_words(__m512i x) {
   return _mm512_srli_epi16(_mm512_mulhi_epu16(x, _mm512_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-// floor(n / d) per lane for n below 2^24 and d from 255 to 65025: the
-// estimate with the approximate reciprocal is within 0.02 of the quotient,
-// so its truncation is off by at most one, which one integer step mends.
-inline __m512i divide_lanes(__m512i n, __m512i d, __m512 reciprocal) {
-  const __m512i one = splat(1);
-  __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_cvtepi32_ps(n), reciprocal));
-  const __m512i r = _mm512_sub_epi32(n, _mm512_mullo_epi32(q, d));
-  q = _mm512_mask_sub_epi32(q, _mm512_cmplt_epi32_mask(r, _mm512_setzero_si512()), q, one);
-  return _mm512_mask_add_epi32(q, _mm512_cmpge_epi32_mask(r, d), q, one);
-}
-
-// One channel of the general normal blend: (s a 255 + b w + 127 o) / (255 o),
-// limited to 255.
-inline __m512i general_channel(__m512i b, __m512i s, __m512i as, __m512i w, __m512i bias_ao, __m512i d,
-                               __m512 reciprocal, unsigned shift) {
-  const __m512i low_byte = splat(0xFF);
-  const __m512i sc = _mm512_and_si512(_mm512_srli_epi32(s, shift), low_byte);
-  const __m512i bc = _mm512_and_si512(_mm512_srli_epi32(b, shift), low_byte);
-  const __m512i sa = _mm512_mullo_epi16(sc, as);  // below 2^16
-  const __m512i n = _mm512_add_epi32(
-      _mm512_add_epi32(_mm512_sub_epi32(_mm512_slli_epi32(sa, 8), sa), _mm512_mullo_epi32(bc, w)), bias_ao);
-  return _mm512_min_epu32(divide_lanes(n, d, reciprocal), low_byte);
+// One channel of the general normal blend, min(255, floor(n / d)) with
+// n = s a 255 + b w + 127 o and d = 255 o, in float lanes: every product and
+// sum is an integer below 2^24, so exact. `reciprocal` lies below 1 / d by
+// less than 2^-12 relatively, so the truncated estimate is the quotient or
+// one less (quotients stay below 257), which the remainder mends.
+inline __m512i general_channel(__m512i b, __m512i s, __m512 source_weight, __m512 backdrop_weight, __m512 bias,
+                               __m512 d, __m512 reciprocal, __m512i byte_of_lane) {
+  const __m512 sc = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(s, byte_of_lane));
+  const __m512 bc = _mm512_cvtepi32_ps(_mm512_shuffle_epi8(b, byte_of_lane));
+  const __m512 n = _mm512_fmadd_ps(sc, source_weight, _mm512_fmadd_ps(bc, backdrop_weight, bias));
+  __m512 q = _mm512_roundscale_ps(_mm512_mul_ps(n, reciprocal), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m512 r = _mm512_fnmadd_ps(q, d, n);
+  q = _mm512_mask_add_ps(q, _mm512_cmp_ps_mask(r, d, _CMP_GE_OQ), q, _mm512_set1_ps(1.0f));
+  return _mm512_cvttps_epi32(_mm512_min_ps(q, _mm512_set1_ps(255.0f)));
 }
 
 // The general normal blend of sixteen pixels, normal_pixel's last case.
 // Lanes of the other cases may divide by 0 here; their words are not used.
 [[gnu::noinline]] __m512i normal_general(__m512i b, __m512i s, __m512i as, __m512i ab) {
   const __m512i full = splat(255);
-  const __m512i bias = splat(127);
   const __m512i w = _mm512_mullo_epi16(ab, _mm512_sub_epi32(full, as));  // below 2^16
-  const __m512i ao = _mm512_add_epi32(as, div255_words(_mm512_add_epi32(w, bias)));
-  const __m512i d = _mm512_mullo_epi16(ao, full);  // below 2^16
-  const __m512 reciprocal = _mm512_rcp14_ps(_mm512_cvtepi32_ps(d));
-  const __m512i bias_ao = _mm512_mullo_epi16(ao, bias);  // below 2^16
-  const __m512i red = general_channel(b, s, as, w, bias_ao, d, reciprocal, 16);
-  const __m512i green = general_channel(b, s, as, w, bias_ao, d, reciprocal, 8);
-  const __m512i blue = general_channel(b, s, as, w, bias_ao, d, reciprocal, 0);
-  return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(ao, 24), _mm512_slli_epi32(red, 16)),
-                         _mm512_or_si512(_mm512_slli_epi32(green, 8), blue));
+  const __m512i ao = _mm512_add_epi32(as, div255_words(_mm512_add_epi32(w, splat(127))));
+  const __m512 result_alpha = _mm512_cvtepi32_ps(ao);
+  const __m512 d = _mm512_mul_ps(result_alpha, _mm512_set1_ps(255.0f));
+  const __m512 bias = _mm512_mul_ps(result_alpha, _mm512_set1_ps(127.0f));
+  const __m512 source_weight = _mm512_mul_ps(_mm512_cvtepi32_ps(as), _mm512_set1_ps(255.0f));
+  const __m512 backdrop_weight = _mm512_cvtepi32_ps(w);
+  // The estimate within 2^-14 (the instruction's bound), lowered by 2^-13.
+  const __m512 reciprocal = _mm512_mul_ps(_mm512_rcp14_ps(d), _mm512_set1_ps(1.0f - 0x1p-13f));
+  // Byte `byte` of each pixel into the low byte of its lane, zeros above
+  // (byte shuffles index within 128 bits, four pixels).
+  const __m512i first_bytes = _mm512_broadcast_i32x4(_mm_setr_epi32(0, 4, 8, 12));
+  const auto channel = [&](std::uint32_t byte) {
+    return general_channel(b, s, source_weight, backdrop_weight, bias, d, reciprocal,
+                           _mm512_add_epi32(first_bytes, splat(0x80808000u | byte)));
+  };
+  return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(ao, 24), _mm512_slli_epi32(channel(2), 16)),
+                         _mm512_or_si512(_mm512_slli_epi32(channel(1), 8), channel(0)));
 }
 
 // div255(s a + b (255 - a) + 127) per channel from the byte pairs

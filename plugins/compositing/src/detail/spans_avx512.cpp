@@ -56,7 +56,7 @@ inline __m512i general_channel(__m512i b, __m512i s, __m512 source_weight, __m51
 
 // The general normal blend of sixteen pixels, normal_pixel's last case.
 // Lanes of the other cases may divide by 0 here; their words are not used.
-[[gnu::noinline]] __m512i normal_general(__m512i b, __m512i s, __m512i as, __m512i ab) {
+[[gnu::always_inline]] inline __m512i general_block(__m512i b, __m512i s, __m512i as, __m512i ab) {
   const __m512i full = splat(255);
   const __m512i w = _mm512_mullo_epi16(ab, _mm512_sub_epi32(full, as));  // below 2^16
   const __m512i ao = _mm512_add_epi32(as, div255_words(_mm512_add_epi32(w, splat(127))));
@@ -76,6 +76,12 @@ inline __m512i general_channel(__m512i b, __m512i s, __m512 source_weight, __m51
   };
   return _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(ao, 24), _mm512_slli_epi32(channel(2), 16)),
                          _mm512_or_si512(_mm512_slli_epi32(channel(1), 8), channel(0)));
+}
+
+// Out of line where only some lanes are general: the block loop keeps its
+// registers.
+[[gnu::noinline]] __m512i normal_general(__m512i b, __m512i s, __m512i as, __m512i ab) {
+  return general_block(b, s, as, ab);
 }
 
 // div255(s a + b (255 - a) + 127) per channel from the byte pairs
@@ -119,7 +125,7 @@ inline __m512i normal_block(__m512i b, __m512i s, __m512i as) {
                                            _mm512_cmpeq_epi32_mask(ab, full));
   // A block where every lane is general, as where translucent layers meet,
   // needs nothing of the short form.
-  if (easy == 0) return normal_general(b, s, as, ab);
+  if (easy == 0) return general_block(b, s, as, ab);
   // Over a clear backdrop: the source colour with alpha 0 in its place.
   const __m512i under = _mm512_xor_si512(
       _mm512_mask_blend_epi32(static_cast<__mmask16>(~clear_source & clear_backdrop), b,

@@ -158,10 +158,12 @@ void BM_PixmanOver(benchmark::State& state) {
 
 BENCHMARK(BM_TransformRoadBesideKernels)->Arg(512)->Arg(4096)->Unit(benchmark::kMillisecond);
 // Four layers of 4096 x 4096 fill the document's pixel budget; sixteen fit at 2048.
+// The preview shares its rows among the workers, so its rate is by the clock on
+// the wall, and pixman's the same way.
 #define TAVELU_PREVIEW_SIZES Args({256, 2})->Args({2048, 4})->Args({2048, 16})->Args({4096, 4})
-BENCHMARK(BM_OwnerPreviewProcessor)->TAVELU_PREVIEW_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OwnerPreviewCompositor)->TAVELU_PREVIEW_SIZES->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PixmanOver)->TAVELU_PREVIEW_SIZES->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OwnerPreviewProcessor)->TAVELU_PREVIEW_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OwnerPreviewCompositor)->TAVELU_PREVIEW_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixmanOver)->TAVELU_PREVIEW_SIZES->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tavelu::application

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -110,17 +111,25 @@ struct TestBackend final : NativeBackend {
     RasterView destination{};
   };
   mutable std::vector<RenderCall> renders;
+  // A render cut into pieces calls from several threads at once.
+  mutable std::mutex renders_mutex;
   // Written into every destination pixel; a set failure is answered instead.
   uint32_t render_fill = 0xFF102030u;
+  // Off: a render answers success and writes nothing.
+  bool render_writes = true;
   std::optional<std::string> render_failure;
   Result<void, std::string> render_adjustments(std::span<const CompositeStep> steps,
                                                std::span<const CompositeLayer> layers,
                                                std::span<const MaskSource> masks, LookupTables tables,
                                                std::span<const HslAdjustment>, std::uint32_t, std::uint32_t,
                                                const RasterView& destination) const override {
-    renders.push_back({{steps.begin(), steps.end()}, {layers.begin(), layers.end()}, {masks.begin(), masks.end()},
-                       tables.size(), destination});
+    {
+      const std::lock_guard lock(renders_mutex);
+      renders.push_back({{steps.begin(), steps.end()}, {layers.begin(), layers.end()},
+                         {masks.begin(), masks.end()}, tables.size(), destination});
+    }
     if (render_failure) return fail(*render_failure);
+    if (!render_writes) return {};
     auto* pixels = static_cast<uint32_t*>(destination.data);
     for (uint32_t row = 0; row < destination.height; ++row) {
       for (uint32_t column = 0; column < destination.width; ++column) {

@@ -86,6 +86,39 @@ TEST_P(PreviewBesideDisplay, WithAReplacementIsTheCompositeOfTheReplacedDocument
   EXPECT_EQ(image->pixels, document.display.composite);
 }
 
+// Large enough to be rendered in many pieces on the shared workers: the
+// pieces of the whole canvas and of regions whose rows split unevenly must
+// give the display composite's words, on both roads.
+TEST(PreviewInPieces, IsTheDisplayCompositeOfTheWholeCanvasAndOfRegions) {
+  struct Case {
+    const char* name;
+    bool masked;
+  };
+  const Case kinds[] = {{"processor road", false}, {"compositor road", true}};
+  for (const Case& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    Document document = engine::fixtures::layered_document(4, 601, 380);
+    document.layers.rasters[2].opacity = 140;
+    if (kind.masked) engine::fixtures::add_mask(document, engine::MaskOwner{engine::MaskOwnerKind::kLayer, 2});
+    document.compositing.backend = testing::built_compositing_backend();
+    fill_and_render(document, 9);
+    auto whole = engine::render_owner_preview(document, {}, {}, false, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(whole.ok()) << whole.error();
+    EXPECT_EQ(whole->pixels, document.display.composite);
+
+    engine::DisplayDamage regions;
+    engine::add_display_damage_rect(regions, {3, 0, 590, 300});
+    engine::add_display_damage_rect(regions, {595, 301, 601, 380});
+    auto parts = engine::render_owner_preview(document, {}, {}, false, nullptr, &regions, nullptr);
+    ASSERT_TRUE(parts.ok()) << parts.error();
+    std::vector<uint32_t> expected;
+    for (const engine::DamageRect& rect : parts->damage)
+      for (uint64_t y = rect.y0; y < rect.y1; ++y)
+        for (uint64_t x = rect.x0; x < rect.x1; ++x) expected.push_back(document.display.composite[y * 601 + x]);
+    EXPECT_EQ(parts->pixels, expected);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, PreviewBesideDisplay, ::testing::ValuesIn(cases()),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 #include <variant>
+
+#include "common/parallel_work.h"
 
 #include "engine/composition/composition_state.h"
 #include "engine/composition/state_validation.h"
@@ -177,6 +180,33 @@ Result<PreviewCoverage, std::string> preview_coverage(const Document& document,
   return out;
 }
 
+// A piece of the render: some rows of one rectangle and where they go.
+struct PreviewBand {
+  DamageRect rect;
+  uint32_t* out = nullptr;
+};
+
+// Rows of about this many pixels make one piece for the shared workers;
+// smaller images gain less from them than handing them out costs.
+constexpr uint64_t kPreviewBandPixels = 65536;
+
+// The pieces are cut from the rectangles alone, and each pixel depends on
+// nothing outside its own, so the image is the same however many threads
+// share them.
+std::vector<PreviewBand> preview_bands(const DisplayDamage& damage, uint32_t* out) {
+  std::vector<PreviewBand> bands;
+  for (const DamageRect& rect : damage) {
+    const uint64_t width = rect.x1 - rect.x0;
+    const uint64_t rows = std::max<uint64_t>(1, kPreviewBandPixels / width);
+    for (uint64_t top = rect.y0; top < rect.y1; top += rows) {
+      const uint64_t bottom = std::min(rect.y1, top + rows);
+      bands.push_back({DamageRect{rect.x0, top, rect.x1, bottom}, out + (top - rect.y0) * width});
+    }
+    out += rect.area();
+  }
+  return bands;
+}
+
 void composite_cpu(const Document& document, std::span<const PreviewRasterOverride> rasters,
                    const DisplayDamage& damage, uint32_t* out) {
   std::vector<DirectLayer> layers;
@@ -186,10 +216,11 @@ void composite_cpu(const Document& document, std::span<const PreviewRasterOverri
     const PreviewRasterOverride* override = raster_override(rasters, document.layers.records[i].id);
     layers.push_back({override != nullptr ? override->pixels.data() : raster.pixels.data(), raster.opacity});
   }
-  for (const DamageRect& rect : damage) {
-    composite_direct_into(layers, document.width, rect, out, rect.x1 - rect.x0);
-    out += rect.area();
-  }
+  const std::vector<PreviewBand> bands = preview_bands(damage, out);
+  run_in_parallel(bands.size(), [&](std::size_t index) {
+    const PreviewBand& band = bands[index];
+    composite_direct_into(layers, document.width, band.rect, band.out, band.rect.x1 - band.rect.x0);
+  });
 }
 
 Result<void, std::string> composite_native(const Document& document, std::span<const PreviewRasterOverride> rasters,
@@ -207,11 +238,19 @@ Result<void, std::string> composite_native(const Document& document, std::span<c
   }
   const CompositorProgram program =
       compositor_program(state, composition != nullptr || document_renders_steps(document));
-  for (const DamageRect& rect : damage) {
-    TAVELU_TRY(render_compositor_region(*backend, program, layers, masks, document.width, document.height, rect, out,
-                                        rect.x1 - rect.x0));
-    out += rect.area();
-  }
+  const std::vector<PreviewBand> bands = preview_bands(damage, out);
+  std::vector<std::optional<std::string>> faults(bands.size());
+  run_in_parallel(bands.size(), [&](std::size_t index) {
+    const PreviewBand& band = bands[index];
+    // Cleared where the compositor is about to write, while in cache: a
+    // pixel it leaves shows nothing of an earlier image.
+    std::fill(band.out, band.out + band.rect.area(), 0u);
+    auto rendered = render_compositor_region(*backend, program, layers, masks, document.width, document.height,
+                                             band.rect, band.out, band.rect.x1 - band.rect.x0);
+    if (!rendered.ok()) faults[index] = std::move(rendered).error();
+  });
+  for (std::optional<std::string>& fault : faults)
+    if (fault) return fail(std::move(*fault));
   return {};
 }
 
@@ -307,8 +346,8 @@ Result<OwnerPreviewImage, std::string> render_owner_preview(const Document& docu
   OwnerPreviewImage image;
   const bool native = composition != nullptr || document_has_compositing_features(document);
   try {
-    // The processor's composite writes every pixel; the compositor's gets a cleared plane.
-    image.pixels = native ? take_cleared_plane(area) : take_spare_plane(area);
+    // The processor's composite writes every pixel; the compositor's clears its bands.
+    image.pixels = take_spare_plane(area);
   } catch (const std::bad_alloc&) {
     return fail(std::string("Cannot reserve owner preview pixels"));
   }

@@ -164,6 +164,21 @@ TEST(OwnerPreviewOverrides, RefusedAndHandedToTheCompositor) {
   EXPECT_TRUE(render_owner_preview(document, moved, {}, false, nullptr, nullptr, nullptr).ok());
 }
 
+// A compositor that answers success without writing leaves transparent
+// black, never what a kept plane held before.
+TEST(OwnerPreviewOverrides, PixelsTheCompositorLeavesAreClear) {
+  Document document = owner_document(2, 300, 250);
+  add_owned_mask(document, 2, MaskPlane::Uniform{30});
+  settle(document);
+  release_spare_planes();
+  keep_spare_plane(std::vector<uint32_t>(300 * 250, 0xDEADBEEFu));
+  backend_of(document).render_writes = false;
+  auto image = render_owner_preview(document, {}, {}, false, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_EQ(image->pixels, std::vector<uint32_t>(300 * 250, 0u));
+  release_spare_planes();
+}
+
 TEST(OwnerPreviewEffectCache, ReusedForItsDocumentAndRedoneOtherwise) {
   Document document = owner_document(1, 64, 64);
   add_owned_mask(document, 1, MaskPlane::Explicit(64 * 64, 9));

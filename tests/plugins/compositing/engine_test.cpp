@@ -91,6 +91,99 @@ INSTANTIATE_TEST_SUITE_P(
         MaskCase{"masked_mix_vanishes", 0u, 0x01FFFFFFu, 100, step(TAVELU_STEP_MASKED_MIX, 0, 1, 2, 1.0f), 0u}),
     [](const ::testing::TestParamInfo<MaskCase>& case_info) { return std::string(case_info.param.name); });
 
+// The same program with every layer copied out by an identity step (a mix
+// of weight 0 of the layer with itself) before anything reads it, so the
+// engine cannot read a layer in place or fold its scales.
+std::vector<CompositeStep> with_layers_copied(const std::vector<CompositeStep>& steps) {
+  std::vector<CompositeStep> out;
+  std::vector<std::uint32_t> moved(steps.size());
+  for (std::uint32_t i = 0; i < steps.size(); ++i) {
+    CompositeStep copy = steps[i];
+    const std::uint32_t kind = copy.kind;
+    if (kind != TAVELU_STEP_LAYER && kind != TAVELU_STEP_MASK_SOURCE && kind != TAVELU_STEP_TRANSPARENT) {
+      copy.a = moved[copy.a];
+      if (kind == TAVELU_STEP_BLEND || kind == TAVELU_STEP_MIX || kind == TAVELU_STEP_APPLY_MASK ||
+          kind == TAVELU_STEP_MASKED_MIX)
+        copy.b = moved[copy.b];
+      if (kind == TAVELU_STEP_MASKED_MIX) copy.c = moved[copy.c];
+    }
+    out.push_back(copy);
+    moved[i] = static_cast<std::uint32_t>(out.size() - 1);
+    if (kind == TAVELU_STEP_LAYER) {
+      out.push_back(step(TAVELU_STEP_MIX, moved[i], moved[i], 0, 0.0f));
+      moved[i] = static_cast<std::uint32_t>(out.size() - 1);
+    }
+  }
+  return out;
+}
+
+// Layers read in place, with their opacity folded into a blend's or a
+// uniform mask's scale, and the normal blend over transparent black taken
+// as the scaled source, give the words of the same program whose layers and
+// coverage are first copied out, for every opacity shape that folds and
+// some that must not.
+TEST(Engine, LayersReadInPlaceGiveTheWordsOfLayersCopiedOut) {
+  constexpr std::uint32_t width = 67;
+  constexpr std::uint32_t height = 5;
+  constexpr std::uint32_t pixels = width * height;
+  const auto a = random_plane(pixels, 11);
+  const auto b = random_plane(pixels, 12);
+  const auto c = random_plane(pixels, 13);
+  struct Case {
+    const char* name;
+    std::uint32_t opacity_b;
+    std::uint32_t visible_b;
+    float blend_value;
+    std::uint32_t mode;
+    std::uint32_t coverage;
+    float mask_opacity;
+  };
+  const Case cases[] = {
+      {"full layer, full blend", 255, 1, 1.0f, TAVELU_BLEND_NORMAL, 255, 1.0f},
+      {"partial layer, full blend", 200, 1, 1.0f, TAVELU_BLEND_NORMAL, 255, 1.0f},
+      {"full layer, partial blend", 255, 1, 0.6f, TAVELU_BLEND_MULTIPLY, 255, 1.0f},
+      {"partial layer, partial blend (not folded)", 200, 1, 0.6f, TAVELU_BLEND_NORMAL, 255, 1.0f},
+      {"hidden layer", 200, 0, 1.0f, TAVELU_BLEND_LUMINOSITY, 255, 1.0f},
+      {"partial mask over a full layer", 255, 1, 1.0f, TAVELU_BLEND_NORMAL, 130, 0.7f},
+      {"partial mask over a partial layer (not folded)", 190, 1, 1.0f, TAVELU_BLEND_SCREEN, 130, 1.0f},
+      {"clear mask", 190, 1, 1.0f, TAVELU_BLEND_NORMAL, 0, 1.0f},
+  };
+  for (const Case& kind : cases) {
+    SCOPED_TRACE(kind.name);
+    const CompositeLayer layers[3] = {layer_of(a, 0, 170), layer_of(b, 0, kind.opacity_b, kind.visible_b),
+                                      layer_of(c, 0, 255)};
+    const std::vector<CompositeStep> steps = {
+        step(TAVELU_STEP_TRANSPARENT),
+        step(TAVELU_STEP_LAYER, 0),
+        step(TAVELU_STEP_BLEND, 0, 1, TAVELU_BLEND_NORMAL, 1.0f),
+        step(TAVELU_STEP_LAYER, 1),
+        step(TAVELU_STEP_MASK_SOURCE, 0),
+        step(TAVELU_STEP_APPLY_MASK, 3, 4, 0, kind.mask_opacity),
+        step(TAVELU_STEP_BLEND, 2, 5, kind.mode, kind.blend_value),
+        step(TAVELU_STEP_LAYER, 2),
+        step(TAVELU_STEP_BLEND, 6, 7, kind.mode, kind.blend_value),
+        step(TAVELU_STEP_BLEND, 0, 3, TAVELU_BLEND_SCREEN, 1.0f),
+        step(TAVELU_STEP_MIX, 8, 9, 0, 0.3f),
+        step(TAVELU_STEP_OUTPUT, 10),
+    };
+    const std::vector<CompositeStep> copied = with_layers_copied(steps);
+    const std::vector<std::uint8_t> plane(pixels, static_cast<std::uint8_t>(kind.coverage));
+    const MaskSource uniform[1] = {{nullptr, 0, 0, kind.coverage}};
+    const MaskSource planar[1] = {{plane.data(), plane.size(), width, 0}};
+    std::vector<std::uint32_t> in_place(pixels, 0xDEADBEEFu);
+    std::vector<std::uint32_t> expected(pixels, 0xDEADBEEFu);
+    const RasterView in_place_view = view_of(in_place.data(), pixels, width, height, width);
+    const RasterView expected_view = view_of(expected.data(), pixels, width, height, width);
+    ASSERT_EQ(library().compositor->render_masked(steps.data(), static_cast<std::uint32_t>(steps.size()), layers, 3,
+                                                  uniform, 1, width, height, &in_place_view),
+              TAVELU_OK);
+    ASSERT_EQ(library().compositor->render_masked(copied.data(), static_cast<std::uint32_t>(copied.size()), layers,
+                                                  3, planar, 1, width, height, &expected_view),
+              TAVELU_OK);
+    EXPECT_EQ(in_place, expected);
+  }
+}
+
 TEST(Engine, MaskPlanesAreReadAtTheDestinationsCanvasPlace) {
   // 5 x 3 canvas, mask stride 7; destination 2 x 2 at (2, 1).
   const std::vector<std::uint32_t> pixels(15, 0xFF204060u);

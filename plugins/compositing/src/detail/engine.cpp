@@ -297,12 +297,35 @@ Program::Program(const EngineData& data) : data_(data) {
     }
     opacity_[index] = 0;
     results_[index] = kTransparentSpan;
+    pending_[index] = Pending::none;
+    rows_[index] = nullptr;
+    scales_[index] = 0;
     const std::uint32_t kind = data.steps[index].kind;
     if (kind == TAVELU_STEP_BLEND || kind == TAVELU_STEP_MIX || kind == TAVELU_STEP_APPLY_MASK ||
         kind == TAVELU_STEP_MASKED_MIX) {
       opacity_[index] = opacity_byte(data.steps[index].value);
     }
   }
+  const CompositeStep& final_step = data.steps[last];
+  if (final_step.kind == TAVELU_STEP_OUTPUT && final_step.a < last &&
+      data.steps[final_step.a].kind != TAVELU_STEP_OUTPUT) {
+    output_source_ = final_step.a;
+  }
+}
+
+const std::uint32_t* Program::pixels(std::uint32_t index, std::uint32_t count, std::uint32_t* out) {
+  if (pending_[index] == Pending::none) {
+    return results_[index];
+  }
+  std::uint32_t* target = buffer(index, out);
+  if (pending_[index] == Pending::fetched) {
+    span_kernels().fetch(rows_[index], target, count, scales_[index]);
+  } else {
+    for (std::uint32_t i = 0; i < count; ++i) target[i] = scales_[index];
+  }
+  pending_[index] = Pending::none;
+  results_[index] = target;
+  return target;
 }
 
 void Program::evaluate(std::uint32_t x, std::uint32_t y, std::uint32_t count, std::uint32_t* out) {
@@ -311,63 +334,101 @@ void Program::evaluate(std::uint32_t x, std::uint32_t y, std::uint32_t count, st
   for (std::uint32_t live = 0; live < live_count_; ++live) {
     const std::uint32_t index = live_[live];
     const CompositeStep& step = data_.steps[index];
-    std::uint32_t* target = index == last ? out : values_[index];
-    const std::uint32_t* a = results_[step.a < index ? step.a : 0];
+    std::uint32_t* target = index == last ? out : buffer(index, out);
+    const auto input = [&](std::uint32_t from) { return pixels(from < index ? from : 0, count, out); };
     switch (step.kind) {
       case TAVELU_STEP_LAYER: {
         const CompositeLayer& layer = data_.layers[step.a];
-        if (layer.visible == 0 || layer.opacity == 0) {
-          std::memset(target, 0, static_cast<std::size_t>(count) * 4);
+        const bool shown = layer.visible != 0 && layer.opacity != 0;
+        rows_[index] = shown ? layer.pixels + static_cast<std::uint64_t>(y) * data_.canvas_width + x : kTransparentSpan;
+        scales_[index] = shown ? layer.opacity : 255;
+        pending_[index] = Pending::fetched;
+        if (index != last) continue;
+        pixels(index, count, out);
+        target = out;
+        if (results_[index] != out) std::memcpy(out, results_[index], static_cast<std::size_t>(count) * 4);
+        break;
+      }
+      case TAVELU_STEP_FILTER: {
+        const std::uint32_t* a = input(step.a);
+        for (std::uint32_t i = 0; i < count; ++i) target[i] = filter_pixel(a[i], step.c, step.value);
+        break;
+      }
+      case TAVELU_STEP_BLEND: {
+        // A fetched source is blended in place when one of the two scales is
+        // full, so the product of the two roundings is a single one.
+        const std::uint32_t t = opacity_[index];
+        const std::uint32_t* source = nullptr;
+        std::uint32_t scale = t;
+        if (pending_[step.b] == Pending::fetched && (t == 255 || scales_[step.b] == 255)) {
+          source = rows_[step.b];
+          scale = t == 255 ? scales_[step.b] : t;
         } else {
-          kernels.fetch(layer.pixels + static_cast<std::uint64_t>(y) * data_.canvas_width + x, target, count,
-                        layer.opacity);
+          source = input(step.b);
+        }
+        if (step.c == TAVELU_BLEND_NORMAL && data_.steps[step.a].kind == TAVELU_STEP_TRANSPARENT) {
+          // Over transparent black the normal blend is the scaled source.
+          kernels.fetch(source, target, count, scale);
+        } else {
+          kernels.blend[step.c](input(step.a), source, target, count, scale);
         }
         break;
       }
-      case TAVELU_STEP_FILTER:
-        for (std::uint32_t i = 0; i < count; ++i) target[i] = filter_pixel(a[i], step.c, step.value);
-        break;
-      case TAVELU_STEP_BLEND:
-        kernels.blend[step.c](a, results_[step.b], target, count, opacity_[index]);
-        break;
-      case TAVELU_STEP_OUTPUT:
-        if (index == last) {
-          std::memcpy(target, a, static_cast<std::size_t>(count) * 4);
-        } else {
+      case TAVELU_STEP_OUTPUT: {
+        const std::uint32_t* a = input(step.a);
+        if (index != last) {
           target = const_cast<std::uint32_t*>(a);
+        } else if (a != target) {
+          std::memcpy(target, a, static_cast<std::size_t>(count) * 4);
         }
         break;
+      }
       case TAVELU_STEP_TRANSPARENT:
+        if (index != last) {
+          results_[index] = kTransparentSpan;
+          continue;
+        }
         std::memset(target, 0, static_cast<std::size_t>(count) * 4);
         break;
       case TAVELU_STEP_MIX: {
-        const std::uint32_t* b = results_[step.b];
+        const std::uint32_t* a = input(step.a);
+        const std::uint32_t* b = input(step.b);
         for (std::uint32_t i = 0; i < count; ++i) target[i] = mix_pixel(a[i], b[i], opacity_[index]);
         break;
       }
       case TAVELU_STEP_MASK_SOURCE: {
         const MaskSource& mask = data_.masks[step.a];
         if (mask.data == nullptr) {
-          for (std::uint32_t i = 0; i < count; ++i) target[i] = mask.fill;
-        } else {
-          const std::uint8_t* row = mask.data + static_cast<std::uint64_t>(y) * mask.stride + x;
-          for (std::uint32_t i = 0; i < count; ++i) target[i] = row[i];
+          scales_[index] = mask.fill;
+          pending_[index] = Pending::uniform;
+          continue;
         }
+        const std::uint8_t* row = mask.data + static_cast<std::uint64_t>(y) * mask.stride + x;
+        for (std::uint32_t i = 0; i < count; ++i) target[i] = row[i];
         break;
       }
       case TAVELU_STEP_APPLY_MASK: {
-        const std::uint32_t* coverage = results_[step.b];
-        const std::uint32_t t = opacity_[index];
-        for (std::uint32_t i = 0; i < count; ++i) {
-          const std::uint32_t k = (coverage[i] * t + 127) / 255;
-          const std::uint32_t m = alpha_of(a[i]) * k;
-          target[i] = m < 255 ? 0u : with_alpha(a[i], m / 255);
+        if (pending_[step.b] == Pending::uniform) {
+          // One coverage: the pixels' alphas scaled by k / 255, which is a
+          // fetch with scale k, and can stay pending as one.
+          const std::uint32_t k = div255(scales_[step.b] * opacity_[index] + 127);
+          if (index != last && pending_[step.a] == Pending::fetched && (k == 255 || scales_[step.a] == 255)) {
+            rows_[index] = rows_[step.a];
+            scales_[index] = k == 255 ? scales_[step.a] : k;
+            pending_[index] = Pending::fetched;
+            continue;
+          }
+          kernels.fetch(input(step.a), target, count, k);
+        } else {
+          const std::uint32_t* a = input(step.a);
+          kernels.apply_mask(a, input(step.b), target, count, opacity_[index]);
         }
         break;
       }
       case TAVELU_STEP_MASKED_MIX: {
-        const std::uint32_t* b = results_[step.b];
-        const std::uint32_t* coverage = results_[step.c];
+        const std::uint32_t* a = input(step.a);
+        const std::uint32_t* b = input(step.b);
+        const std::uint32_t* coverage = input(step.c);
         const std::uint32_t t = opacity_[index];
         for (std::uint32_t i = 0; i < count; ++i) {
           target[i] = mix_pixel(a[i], b[i], (coverage[i] * t + 127) / 255);
@@ -375,11 +436,13 @@ void Program::evaluate(std::uint32_t x, std::uint32_t y, std::uint32_t count, st
         break;
       }
       case TAVELU_STEP_TABLE: {
+        const std::uint32_t* a = input(step.a);
         const std::uint8_t* table = data_.tables + 256 * static_cast<std::size_t>(step.c);
         for (std::uint32_t i = 0; i < count; ++i) target[i] = apply_tables(a[i], table, table, table);
         break;
       }
       case TAVELU_STEP_CHANNEL_TABLES: {
+        const std::uint32_t* a = input(step.a);
         const std::uint8_t* table = data_.tables + 256 * static_cast<std::size_t>(step.c);
         for (std::uint32_t i = 0; i < count; ++i) {
           target[i] = apply_tables(a[i], table, table + 256, table + 512);
@@ -387,21 +450,25 @@ void Program::evaluate(std::uint32_t x, std::uint32_t y, std::uint32_t count, st
         break;
       }
       case TAVELU_STEP_HSL: {
+        const std::uint32_t* a = input(step.a);
         const HslEntry& entry = data_.hsl[step.c];
         for (std::uint32_t i = 0; i < count; ++i) target[i] = hsl_pixel(a[i], entry);
         break;
       }
       case TAVELU_STEP_THRESHOLD: {
+        const std::uint32_t* a = input(step.a);
         const std::uint32_t threshold = data_.quantization[index].threshold;
         for (std::uint32_t i = 0; i < count; ++i) target[i] = threshold_pixel(a[i], threshold);
         break;
       }
       default: {
+        const std::uint32_t* a = input(step.a);
         const std::uint8_t* table = data_.quantization[index].table;
         for (std::uint32_t i = 0; i < count; ++i) target[i] = apply_tables(a[i], table, table, table);
         break;
       }
     }
+    pending_[index] = Pending::none;
     results_[index] = target;
   }
 }

@@ -96,7 +96,7 @@ std::uint32_t run_engine(const EngineData& data, const RasterView* destination);
 // kSpan pixels of one canvas row at a time.
 class Program {
  public:
-  static constexpr std::uint32_t kSpan = 64;
+  static constexpr std::uint32_t kSpan = 256;
 
   explicit Program(const EngineData& data);
 
@@ -104,11 +104,30 @@ class Program {
   void evaluate(std::uint32_t x, std::uint32_t y, std::uint32_t count, std::uint32_t* out);
 
  private:
+  // A step's pixels may be left where they are until a step needs them
+  // copied out: a layer's row with the alpha scale its fetch would apply
+  // (`fetched`), or one coverage value (`uniform`). A blend reads a fetched
+  // source in place with the scale folded into its own, which gives the
+  // same words, and so saves a pass over the span.
+  enum class Pending : std::uint8_t { none, fetched, uniform };
+
+  // Where step `index` writes: the output itself for the step the output
+  // step copies, so that copy is not made.
+  std::uint32_t* buffer(std::uint32_t index, std::uint32_t* out) {
+    return index == output_source_ ? out : values_[index];
+  }
+  // The pixels of step `index` in this span, copied out first if pending.
+  const std::uint32_t* pixels(std::uint32_t index, std::uint32_t count, std::uint32_t* out);
+
   const EngineData& data_;
   std::uint32_t live_[TAVELU_COMPOSITE_MAX_STEPS];
   std::uint32_t live_count_ = 0;
+  std::uint32_t output_source_ = TAVELU_COMPOSITE_MAX_STEPS;
   std::uint32_t opacity_[TAVELU_COMPOSITE_MAX_STEPS];
   const std::uint32_t* results_[TAVELU_COMPOSITE_MAX_STEPS];
+  Pending pending_[TAVELU_COMPOSITE_MAX_STEPS];
+  const std::uint32_t* rows_[TAVELU_COMPOSITE_MAX_STEPS];
+  std::uint32_t scales_[TAVELU_COMPOSITE_MAX_STEPS];
   alignas(64) std::uint32_t values_[TAVELU_COMPOSITE_MAX_STEPS][kSpan];
 };
 

@@ -26,8 +26,8 @@ inline constexpr std::uint32_t div255(std::uint32_t x) { return (x + 1u + (x >> 
 // 65152 a + 32385 and a from 2 to 255, as (n + 1/2) times the f64 reciprocal
 // of 255 a, truncated. (n + 1/2) / (255 a) lies at least 1 / (510 a) >= 7.7e-6
 // from every integer, and the two roundings move it by less than 258 x 2^-52,
-// so the truncation is the quotient. The vector kernels do the same f64
-// operations, so they give the same quotients.
+// so the truncation is the quotient. The vector kernels reach the same
+// quotients another way (an estimate within one, then an integer step).
 inline double normal_reciprocal(std::uint32_t a) { return 1.0 / (255.0 * static_cast<double>(a)); }
 
 inline std::uint32_t divide_normal(std::uint32_t n, double reciprocal) {

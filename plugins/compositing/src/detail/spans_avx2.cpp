@@ -30,46 +30,44 @@ inline __m256i div255_words(__m256i x) {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
 }
 
-// Four f64 lanes from the low or high half of eight 32-bit lanes.
-inline __m256d low_doubles(__m256i x) { return _mm256_cvtepi32_pd(_mm256_castsi256_si128(x)); }
-inline __m256d high_doubles(__m256i x) { return _mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)); }
-
-// divide_normal of eight lanes: (n + 1/2) times the reciprocal, truncated.
-inline __m256i divide_lanes(__m256i n, __m256d reciprocal_low, __m256d reciprocal_high) {
-  const __m256d half = _mm256_set1_pd(0.5);
-  const __m128i low = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_add_pd(low_doubles(n), half), reciprocal_low));
-  const __m128i high = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_add_pd(high_doubles(n), half), reciprocal_high));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+// floor(n / d) per lane for n below 2^24 and d from 255 to 65025: the float
+// estimate n times the approximate reciprocal is within 0.1 of the
+// quotient, so its truncation is off by at most one, which one integer step
+// mends. The words do not depend on how the reciprocal is approximated.
+inline __m256i divide_lanes(__m256i n, __m256i d, __m256 reciprocal) {
+  __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), reciprocal));
+  const __m256i r = _mm256_sub_epi32(n, _mm256_mullo_epi32(q, d));
+  q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(_mm256_setzero_si256(), r));
+  return _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_sub_epi32(d, _mm256_set1_epi32(1))));
 }
 
 // One channel of the general normal blend: (s a 255 + b w + 127 o) / (255 o),
 // limited to 255.
-inline __m256i general_channel(__m256i b, __m256i s, __m256i as, __m256i w, __m256i bias_ao,
-                               __m256d reciprocal_low, __m256d reciprocal_high, int shift) {
+inline __m256i general_channel(__m256i b, __m256i s, __m256i as, __m256i w, __m256i bias_ao, __m256i d,
+                               __m256 reciprocal, int shift) {
   const __m256i low_byte = _mm256_set1_epi32(0xFF);
   const __m256i sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), low_byte);
   const __m256i bc = _mm256_and_si256(_mm256_srli_epi32(b, shift), low_byte);
   const __m256i sa = _mm256_mullo_epi16(sc, as);  // below 2^16
   const __m256i n = _mm256_add_epi32(
       _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(sa, 8), sa), _mm256_mullo_epi32(bc, w)), bias_ao);
-  return _mm256_min_epu32(divide_lanes(n, reciprocal_low, reciprocal_high), _mm256_set1_epi32(255));
+  return _mm256_min_epu32(divide_lanes(n, d, reciprocal), _mm256_set1_epi32(255));
 }
 
 // The general normal blend of eight pixels, normal_pixel's last case. Out of
-// line: it is rare, and the block loop keeps its registers.
+// line: the block loop keeps its registers. Lanes of the other cases may
+// divide by 0 here; their words are not used.
 [[gnu::noinline]] __m256i normal_general(__m256i b, __m256i s, __m256i as, __m256i ab) {
   const __m256i full = _mm256_set1_epi32(255);
   const __m256i bias = _mm256_set1_epi32(127);
   const __m256i w = _mm256_mullo_epi16(ab, _mm256_sub_epi32(full, as));  // below 2^16
   const __m256i ao = _mm256_add_epi32(as, div255_words(_mm256_add_epi32(w, bias)));
-  const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d weight = _mm256_set1_pd(255.0);
-  const __m256d reciprocal_low = _mm256_div_pd(one, _mm256_mul_pd(weight, low_doubles(ao)));
-  const __m256d reciprocal_high = _mm256_div_pd(one, _mm256_mul_pd(weight, high_doubles(ao)));
+  const __m256i d = _mm256_mullo_epi16(ao, full);  // below 2^16
+  const __m256 reciprocal = _mm256_rcp_ps(_mm256_cvtepi32_ps(d));
   const __m256i bias_ao = _mm256_mullo_epi16(ao, bias);  // below 2^16
-  const __m256i red = general_channel(b, s, as, w, bias_ao, reciprocal_low, reciprocal_high, 16);
-  const __m256i green = general_channel(b, s, as, w, bias_ao, reciprocal_low, reciprocal_high, 8);
-  const __m256i blue = general_channel(b, s, as, w, bias_ao, reciprocal_low, reciprocal_high, 0);
+  const __m256i red = general_channel(b, s, as, w, bias_ao, d, reciprocal, 16);
+  const __m256i green = general_channel(b, s, as, w, bias_ao, d, reciprocal, 8);
+  const __m256i blue = general_channel(b, s, as, w, bias_ao, d, reciprocal, 0);
   return _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(ao, 24), _mm256_slli_epi32(red, 16)),
                          _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
 }
@@ -120,14 +118,17 @@ inline __m256i normal_block(__m256i b, __m256i s, __m256i as) {
   const __m256i ab = _mm256_srli_epi32(b, 24);
   const __m256i clear_source = _mm256_cmpeq_epi32(as, zero);
   const __m256i clear_backdrop = _mm256_cmpeq_epi32(ab, zero);
+  const __m256i easy = _mm256_or_si256(_mm256_or_si256(clear_source, _mm256_cmpeq_epi32(as, full)),
+                                       _mm256_or_si256(clear_backdrop, _mm256_cmpeq_epi32(ab, full)));
+  // A block where every lane is general, as where translucent layers meet,
+  // needs nothing of the short form.
+  if (_mm256_testz_si256(easy, easy)) return normal_general(b, s, as, ab);
   // Over a clear backdrop: the source colour with alpha 0 in its place.
   const __m256i under = _mm256_xor_si256(
       _mm256_blendv_epi8(b, _mm256_andnot_si256(alpha_bits, s), _mm256_andnot_si256(clear_source, clear_backdrop)),
       flip);
   const __m256i result = _mm256_packus_epi16(mix_pairs(_mm256_unpacklo_epi8(lifted, under), weights_low),
                                              mix_pairs(_mm256_unpackhi_epi8(lifted, under), weights_high));
-  const __m256i easy = _mm256_or_si256(_mm256_or_si256(clear_source, _mm256_cmpeq_epi32(as, full)),
-                                       _mm256_or_si256(clear_backdrop, _mm256_cmpeq_epi32(ab, full)));
   if (_mm256_testc_si256(easy, _mm256_cmpeq_epi32(zero, zero))) return result;
   return _mm256_blendv_epi8(normal_general(b, s, as, ab), result, easy);
 }

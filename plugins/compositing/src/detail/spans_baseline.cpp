@@ -13,7 +13,8 @@
 namespace tavelu::compositing::detail {
 
 const SpanKernels& span_kernels() {
-  static const SpanKernels& chosen = support::for_this_processor(baseline::span_kernels(), avx2::span_kernels());
+  static const SpanKernels& chosen = support::for_this_processor(baseline::span_kernels(), avx2::span_kernels(),
+                                                                       avx512::span_kernels());
   return chosen;
 }
 

@@ -62,8 +62,8 @@ inline Reg inc_where(Reg q, Mask m) { return _mm256_sub_epi32(q, m); }
 inline Float to_float(Reg a) { return _mm256_cvtepi32_ps(a); }
 inline Reg truncate(Float a) { return _mm256_cvttps_epi32(a); }
 inline Float mulf(Float a, Float b) { return _mm256_mul_ps(a, b); }
-inline Float divf(Float a, Float b) { return _mm256_div_ps(a, b); }
-inline Float splatf(float value) { return _mm256_set1_ps(value); }
+// Within 1.5 x 2^-12 of 1 / a, relatively.
+inline Float reciprocal(Float a) { return _mm256_rcp_ps(a); }
 // Per 128-bit lane: the four bytes `low` twice, then the four bytes `high` twice.
 inline Reg byte_control(uint32_t high, uint32_t low) {
   const auto h = static_cast<long long>(uint64_t{high} * 0x100000001u);
@@ -82,6 +82,7 @@ inline Mask below_u32(Reg a, Reg limit) {
   return _mm256_cmpgt_epi32(_mm256_xor_si256(limit, sign), _mm256_xor_si256(a, sign));
 }
 inline bool any_lane(Mask m) { return _mm256_testz_si256(m, m) == 0; }
+inline bool every_lane(Mask m) { return _mm256_testc_si256(m, _mm256_set1_epi32(-1)) != 0; }
 inline void prefetch(const char* p) { __builtin_prefetch(p, 0, 3); }
 
 #include "engine/render/detail/direct_kernels.inc"

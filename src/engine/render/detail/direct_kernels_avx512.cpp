@@ -70,8 +70,8 @@ inline Reg inc_where(Reg q, Mask m) { return _mm512_mask_add_epi32(q, m, q, spla
 inline Float to_float(Reg a) { return _mm512_cvtepi32_ps(a); }
 inline Reg truncate(Float a) { return _mm512_cvttps_epi32(a); }
 inline Float mulf(Float a, Float b) { return _mm512_mul_ps(a, b); }
-inline Float divf(Float a, Float b) { return _mm512_div_ps(a, b); }
-inline Float splatf(float value) { return _mm512_set1_ps(value); }
+// Within 2^-14 of 1 / a, relatively.
+inline Float reciprocal(Float a) { return _mm512_rcp14_ps(a); }
 // Per 128-bit lane: the four bytes `low` twice, then the four bytes `high` twice.
 inline Reg byte_control(uint32_t high, uint32_t low) {
   const auto h = static_cast<long long>(uint64_t{high} * 0x100000001u);
@@ -86,6 +86,7 @@ inline Reg unpack_high8(Reg a, Reg b) { return _mm512_unpackhi_epi8(a, b); }
 inline Reg pack_u16(Reg a, Reg b) { return _mm512_packus_epi16(a, b); }
 inline Mask below_u32(Reg a, Reg limit) { return _mm512_cmplt_epu32_mask(a, limit); }
 inline bool any_lane(Mask m) { return m != 0; }
+inline bool every_lane(Mask m) { return m == 0xFFFFu; }
 inline void prefetch(const char* p) { __builtin_prefetch(p, 0, 3); }
 
 #include "engine/render/detail/direct_kernels.inc"

@@ -103,17 +103,39 @@ std::optional<double> numeric_keyword(const Value* found) {
   return found->get<double>();
 }
 
-bool satisfies_type(const Value& value, std::string_view type) {
-  if (type == "boolean") return value.is_boolean();
-  if (type == "integer") {
-    if (!value.is_number()) return false;
-    const double number = value.get<double>();
-    return std::isfinite(number) && std::trunc(number) == number;
+// A "type" keyword's name, read once; `none` is a name no value satisfies.
+enum class TypeName { none, boolean, integer, number, string, object, array };
+
+TypeName type_name_of(std::string_view type) {
+  if (type == "boolean") return TypeName::boolean;
+  if (type == "integer") return TypeName::integer;
+  if (type == "number") return TypeName::number;
+  if (type == "string") return TypeName::string;
+  if (type == "object") return TypeName::object;
+  if (type == "array") return TypeName::array;
+  return TypeName::none;
+}
+
+bool satisfies_type(const Value& value, TypeName type) {
+  switch (type) {
+    case TypeName::boolean:
+      return value.is_boolean();
+    case TypeName::integer: {
+      if (!value.is_number()) return false;
+      const double number = value.get<double>();
+      return std::isfinite(number) && std::trunc(number) == number;
+    }
+    case TypeName::number:
+      return value.is_number() && std::isfinite(value.get<double>());
+    case TypeName::string:
+      return value.is_string();
+    case TypeName::object:
+      return value.is_object();
+    case TypeName::array:
+      return value.is_array();
+    case TypeName::none:
+      break;
   }
-  if (type == "number") return value.is_number() && std::isfinite(value.get<double>());
-  if (type == "string") return value.is_string();
-  if (type == "object") return value.is_object();
-  if (type == "array") return value.is_array();
   return false;
 }
 
@@ -149,6 +171,9 @@ class PlainNode {
 
   bool checks() const { return checks_; }
   const Keywords& keywords() const { return keywords_; }
+  TypeName type_name() const { return type_name_of(keywords_.type->get_ref<const std::string&>()); }
+  std::optional<double> minimum() const { return numeric_keyword(keywords_.minimum); }
+  std::optional<double> maximum() const { return numeric_keyword(keywords_.maximum); }
   PlainNode items() const { return PlainNode(*keywords_.items); }
   // The schema "properties" gives the member, if any.
   std::optional<PlainNode> property(const std::string& name) const {
@@ -211,7 +236,7 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
   const Keywords& schema = node.keywords();
   if (const Value* type = schema.type; type && type->is_string()) {
     const std::string& name = type->get_ref<const std::string&>();
-    if (!satisfies_type(value, name)) return violation(place, " requires " + name);
+    if (!satisfies_type(value, node.type_name())) return violation(place, " requires " + name);
   }
   if (const Value* allowed = schema.allowed; allowed && allowed->is_array()) {
     bool found = false;
@@ -228,8 +253,8 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
     case Value::value_t::number_unsigned:
     case Value::value_t::number_float: {
       const double number = value.get<double>();
-      const auto minimum = numeric_keyword(schema.minimum);
-      const auto maximum = numeric_keyword(schema.maximum);
+      const auto minimum = node.minimum();
+      const auto maximum = node.maximum();
       if ((minimum && *minimum > number) || (maximum && *maximum < number))
         return violation(place, " is out of range");
       return {};
@@ -251,6 +276,10 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
 struct CompiledSchema::Node {
   bool checks = false;
   Keywords keywords;
+  // The "type" name (when it is a string) and the numeric bounds, read once.
+  TypeName type = TypeName::none;
+  std::optional<double> minimum;
+  std::optional<double> maximum;
   std::size_t items = 0;
   // The members "properties" describes, in the map's key order.
   std::vector<std::pair<std::string_view, std::size_t>> properties;
@@ -267,6 +296,9 @@ class CompiledNode {
 
   bool checks() const { return node_->checks; }
   const Keywords& keywords() const { return node_->keywords; }
+  TypeName type_name() const { return node_->type; }
+  std::optional<double> minimum() const { return node_->minimum; }
+  std::optional<double> maximum() const { return node_->maximum; }
   CompiledNode items() const { return CompiledNode(*nodes_, node_->items); }
   std::optional<CompiledNode> property(const std::string& name) const {
     const auto& properties = node_->properties;
@@ -297,6 +329,10 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
   CompiledSchema::Node& node = nodes[index];
   node.checks = true;
   node.keywords = keywords;
+  if (keywords.type != nullptr && keywords.type->is_string())
+    node.type = type_name_of(keywords.type->get_ref<const std::string&>());
+  node.minimum = numeric_keyword(keywords.minimum);
+  node.maximum = numeric_keyword(keywords.maximum);
   node.items = items;
   node.properties = std::move(properties);
   return index;

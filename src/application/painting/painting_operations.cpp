@@ -147,7 +147,9 @@ Result<json::Value> handle_stroke(PaintingSession& session, Operation, const jso
   Pointer up = samples->back();
   up.phase = PointerPhase::up;
   TAVELU_TRY(handle_pointer_event(session, up, journal, false));
-  return json::Value{{"points", samples->size()}};
+  json::Value answer = json::Value::object();
+  answer.emplace("points", samples->size());
+  return answer;
 }
 
 Result<json::Value> handle_pick(PaintingSession& session, Operation, const json::Value& args) {

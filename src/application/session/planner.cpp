@@ -75,9 +75,10 @@ bool refused_before_its_arguments(const PaintingSession& session, const plugins:
   return refusal != nullptr && !refusal(session).ok();
 }
 
-// Takes the action by value: a macro step's filled-in arguments move into
-// the plan.
-Status plan_steps(const PaintingSession& session, Action action, std::uint64_t depth, std::vector<PlannedStep>& plan) {
+// A step's name and arguments move into the plan once it is checked; a
+// refused step, and a macro's own action, are left as they were.
+Status plan_steps(const PaintingSession& session, Action&& action, std::uint64_t depth,
+                  std::vector<PlannedStep>& plan) {
   if (depth > max_macro_depth || plan.size() >= max_planned_steps)
     return fail(new_action_error("action_limit", "Macro action cycle or execution budget exceeded"));
   const plugins::ActionDefinition* definition =
@@ -119,7 +120,16 @@ Status check_action_call(const PaintingSession& session, const plugins::ActionDe
 
 Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
                    std::vector<PlannedStep>& plan) {
-  return plan_steps(session, action, depth, plan);
+  Action copy = action;
+  return plan_steps(session, std::move(copy), depth, plan);
+}
+
+Result<bool> plan_action_moving(const PaintingSession& session, Action& action, std::vector<PlannedStep>& plan) {
+  const plugins::ActionDefinition* definition =
+      session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
+  const bool moves = definition != nullptr && !is_macro(*definition);
+  TAVELU_TRY(plan_steps(session, std::move(action), 0, plan));
+  return moves;
 }
 
 }  // namespace tavelu::application

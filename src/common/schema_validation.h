@@ -37,7 +37,6 @@ class CompiledSchema {
   ~CompiledSchema();
 
   Result<void, std::string> validate(const json::Value& value, std::string_view path) const;
-  const json::Value& schema() const { return *schema_; }
 
   struct Node;
 

@@ -223,7 +223,12 @@ class PlanRun {
       if (journalled) recorded = capture_recorded_snapshot(session_);
       if (nested_atomic || document_atomic ||
           (step.operation && (is_system_clipboard_edit(*step.operation) || step.operation == Op::new_))) {
-        snapshot = recorded ? std::move(recorded) : capture_atomic_snapshot(session_, !step.operation || nested_atomic);
+        // Taken in place: a snapshot moves at a cost (its queues allocate).
+        if (recorded) {
+          snapshot = std::move(recorded);
+        } else {
+          snapshot.emplace(capture_atomic_snapshot(session_, !step.operation || nested_atomic));
+        }
         recorded.reset();
       }
     }

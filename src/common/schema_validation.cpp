@@ -1,10 +1,13 @@
 #include "common/schema_validation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tavelu {
 
@@ -100,17 +103,39 @@ std::optional<double> numeric_keyword(const Value* found) {
   return found->get<double>();
 }
 
-bool satisfies_type(const Value& value, std::string_view type) {
-  if (type == "boolean") return value.is_boolean();
-  if (type == "integer") {
-    if (!value.is_number()) return false;
-    const double number = value.get<double>();
-    return std::isfinite(number) && std::trunc(number) == number;
+// A "type" keyword's name, read once; `none` is a name no value satisfies.
+enum class TypeName { none, boolean, integer, number, string, object, array };
+
+TypeName type_name_of(std::string_view type) {
+  if (type == "boolean") return TypeName::boolean;
+  if (type == "integer") return TypeName::integer;
+  if (type == "number") return TypeName::number;
+  if (type == "string") return TypeName::string;
+  if (type == "object") return TypeName::object;
+  if (type == "array") return TypeName::array;
+  return TypeName::none;
+}
+
+bool satisfies_type(const Value& value, TypeName type) {
+  switch (type) {
+    case TypeName::boolean:
+      return value.is_boolean();
+    case TypeName::integer: {
+      if (!value.is_number()) return false;
+      const double number = value.get<double>();
+      return std::isfinite(number) && std::trunc(number) == number;
+    }
+    case TypeName::number:
+      return value.is_number() && std::isfinite(value.get<double>());
+    case TypeName::string:
+      return value.is_string();
+    case TypeName::object:
+      return value.is_object();
+    case TypeName::array:
+      return value.is_array();
+    case TypeName::none:
+      break;
   }
-  if (type == "number") return value.is_number() && std::isfinite(value.get<double>());
-  if (type == "string") return value.is_string();
-  if (type == "object") return value.is_object();
-  if (type == "array") return value.is_array();
   return false;
 }
 
@@ -120,8 +145,6 @@ std::uint64_t scalar_count(const std::string& text) {
   for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return count;
 }
-
-Outcome validate(const Value& schema, const Value& value, const Place& place);
 
 Outcome validate_string(const Keywords& schema, const std::string& text, const Place& place) {
   // Scalar values never outnumber bytes, so the count is only needed when the
@@ -140,49 +163,80 @@ Outcome validate_string(const Keywords& schema, const std::string& text, const P
   return {};
 }
 
-Outcome validate_array(const Keywords& schema, const Value& array, const Place& place) {
+// A schema as the checks walk it, its keywords found when it is reached.
+class PlainNode {
+ public:
+  explicit PlainNode(const Value& schema)
+      : checks_(schema.is_object()), keywords_(checks_ ? keywords_of(schema) : Keywords{}) {}
+
+  bool checks() const { return checks_; }
+  const Keywords& keywords() const { return keywords_; }
+  TypeName type_name() const { return type_name_of(keywords_.type->get_ref<const std::string&>()); }
+  std::optional<double> minimum() const { return numeric_keyword(keywords_.minimum); }
+  std::optional<double> maximum() const { return numeric_keyword(keywords_.maximum); }
+  PlainNode items() const { return PlainNode(*keywords_.items); }
+  // The schema "properties" gives the member, if any.
+  std::optional<PlainNode> property(const std::string& name) const {
+    const Value* properties = keywords_.properties;
+    if (properties == nullptr || !properties->is_object()) return std::nullopt;
+    const auto described = properties->find(name);
+    if (described == properties->end()) return std::nullopt;
+    return PlainNode(*described);
+  }
+
+ private:
+  bool checks_;
+  Keywords keywords_;
+};
+
+template <typename Node>
+Outcome validate(const Node& schema, const Value& value, const Place& place);
+
+template <typename Node>
+Outcome validate_array(const Node& node, const Value& array, const Place& place) {
+  const Keywords& schema = node.keywords();
   const auto minimum = unsigned_keyword(schema.min_items);
   const auto maximum = unsigned_keyword(schema.max_items);
   if ((minimum && *minimum > array.size()) || (maximum && *maximum < array.size()))
     return violation(place, " array length is out of range");
   if (schema.items == nullptr) return {};
+  const Node items = node.items();
   for (std::size_t index = 0; index < array.size(); ++index) {
     const Place element{&place, {}, index, Place::Step::element};
-    TAVELU_TRY(validate(*schema.items, array[index], element));
+    TAVELU_TRY(validate(items, array[index], element));
   }
   return {};
 }
 
-Outcome validate_object(const Keywords& schema, const Value& object, const Place& place) {
+template <typename Node>
+Outcome validate_object(const Node& node, const Value& object, const Place& place) {
+  const Keywords& schema = node.keywords();
   if (const Value* required = schema.required; required && required->is_array()) {
     for (const Value& name : *required) {
       if (name.is_string() && !object.contains(name.get_ref<const std::string&>()))
         return violation(place, " is missing " + name.get<std::string>());
     }
   }
-  const Value* properties = schema.properties;
-  if (properties != nullptr && !properties->is_object()) properties = nullptr;
   const Value* additional = schema.additional;
   const bool closed = additional != nullptr && additional->is_boolean() && !additional->get<bool>();
   for (const auto& [name, member] : object.get_ref<const Value::object_t&>()) {
-    if (properties != nullptr) {
-      if (const auto described = properties->find(name); described != properties->end()) {
-        const Place inner{&place, name, 0, Place::Step::member};
-        TAVELU_TRY(validate(*described, member, inner));
-        continue;
-      }
+    if (const auto described = node.property(name)) {
+      const Place inner{&place, name, 0, Place::Step::member};
+      TAVELU_TRY(validate(*described, member, inner));
+      continue;
     }
     if (closed) return violation(place, " has unknown field: " + name);
   }
   return {};
 }
 
-Outcome validate(const Value& schema_value, const Value& value, const Place& place) {
-  if (!schema_value.is_object()) return {};
-  const Keywords schema = keywords_of(schema_value);
+template <typename Node>
+Outcome validate(const Node& node, const Value& value, const Place& place) {
+  if (!node.checks()) return {};
+  const Keywords& schema = node.keywords();
   if (const Value* type = schema.type; type && type->is_string()) {
     const std::string& name = type->get_ref<const std::string&>();
-    if (!satisfies_type(value, name)) return violation(place, " requires " + name);
+    if (!satisfies_type(value, node.type_name())) return violation(place, " requires " + name);
   }
   if (const Value* allowed = schema.allowed; allowed && allowed->is_array()) {
     bool found = false;
@@ -199,8 +253,8 @@ Outcome validate(const Value& schema_value, const Value& value, const Place& pla
     case Value::value_t::number_unsigned:
     case Value::value_t::number_float: {
       const double number = value.get<double>();
-      const auto minimum = numeric_keyword(schema.minimum);
-      const auto maximum = numeric_keyword(schema.maximum);
+      const auto minimum = node.minimum();
+      const auto maximum = node.maximum();
       if ((minimum && *minimum > number) || (maximum && *maximum < number))
         return violation(place, " is out of range");
       return {};
@@ -208,9 +262,9 @@ Outcome validate(const Value& schema_value, const Value& value, const Place& pla
     case Value::value_t::string:
       return validate_string(schema, value.get_ref<const std::string&>(), place);
     case Value::value_t::array:
-      return validate_array(schema, value, place);
+      return validate_array(node, value, place);
     case Value::value_t::object:
-      return validate_object(schema, value, place);
+      return validate_object(node, value, place);
     default:
       return {};
   }
@@ -218,10 +272,90 @@ Outcome validate(const Value& schema_value, const Value& value, const Place& pla
 
 }  // namespace
 
+// One schema object of the tree, its keywords found once; children by index.
+struct CompiledSchema::Node {
+  bool checks = false;
+  Keywords keywords;
+  // The "type" name (when it is a string) and the numeric bounds, read once.
+  TypeName type = TypeName::none;
+  std::optional<double> minimum;
+  std::optional<double> maximum;
+  std::size_t items = 0;
+  // The members "properties" describes, in the map's key order.
+  std::vector<std::pair<std::string_view, std::size_t>> properties;
+};
+
+namespace {
+
+using CompiledNodes = std::vector<CompiledSchema::Node>;
+
+// A node of a compiled tree as the checks walk it.
+class CompiledNode {
+ public:
+  CompiledNode(const CompiledNodes& nodes, std::size_t index) : nodes_(&nodes), node_(&nodes[index]) {}
+
+  bool checks() const { return node_->checks; }
+  const Keywords& keywords() const { return node_->keywords; }
+  TypeName type_name() const { return node_->type; }
+  std::optional<double> minimum() const { return node_->minimum; }
+  std::optional<double> maximum() const { return node_->maximum; }
+  CompiledNode items() const { return CompiledNode(*nodes_, node_->items); }
+  std::optional<CompiledNode> property(const std::string& name) const {
+    const auto& properties = node_->properties;
+    const auto found = std::lower_bound(properties.begin(), properties.end(), std::string_view(name),
+                                        [](const auto& entry, std::string_view key) { return entry.first < key; });
+    if (found == properties.end() || found->first != name) return std::nullopt;
+    return CompiledNode(*nodes_, found->second);
+  }
+
+ private:
+  const CompiledNodes* nodes_;
+  const CompiledSchema::Node* node_;
+};
+
+// Appends the node of `schema` and those below it; returns its index.
+std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
+  const std::size_t index = nodes.size();
+  nodes.emplace_back();
+  if (!schema.is_object()) return index;
+  const Keywords keywords = keywords_of(schema);
+  std::size_t items = 0;
+  if (keywords.items != nullptr) items = compile_node(*keywords.items, nodes);
+  std::vector<std::pair<std::string_view, std::size_t>> properties;
+  if (keywords.properties != nullptr && keywords.properties->is_object()) {
+    for (const auto& [name, member] : keywords.properties->get_ref<const Value::object_t&>())
+      properties.emplace_back(name, compile_node(member, nodes));
+  }
+  CompiledSchema::Node& node = nodes[index];
+  node.checks = true;
+  node.keywords = keywords;
+  if (keywords.type != nullptr && keywords.type->is_string())
+    node.type = type_name_of(keywords.type->get_ref<const std::string&>());
+  node.minimum = numeric_keyword(keywords.minimum);
+  node.maximum = numeric_keyword(keywords.maximum);
+  node.items = items;
+  node.properties = std::move(properties);
+  return index;
+}
+
+}  // namespace
+
 Result<void, std::string> validate_json_value(const json::Value& schema,
                                               const json::Value& value,
                                               std::string_view path) {
-  return validate(schema, value, Place{nullptr, path, 0, Place::Step::root});
+  return validate(PlainNode(schema), value, Place{nullptr, path, 0, Place::Step::root});
+}
+
+CompiledSchema::CompiledSchema(json::Value schema) : schema_(std::make_unique<const json::Value>(std::move(schema))) {
+  compile_node(*schema_, nodes_);
+}
+
+CompiledSchema::CompiledSchema(CompiledSchema&&) noexcept = default;
+CompiledSchema& CompiledSchema::operator=(CompiledSchema&&) noexcept = default;
+CompiledSchema::~CompiledSchema() = default;
+
+Result<void, std::string> CompiledSchema::validate(const json::Value& value, std::string_view path) const {
+  return tavelu::validate(CompiledNode(nodes_, 0), value, Place{nullptr, path, 0, Place::Step::root});
 }
 
 }  // namespace tavelu

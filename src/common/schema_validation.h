@@ -5,8 +5,11 @@
 // additionalProperties false); every other keyword is ignored. Whether a schema
 // stays inside that subset is checked when it is registered, not here.
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/json/json.h"
 
@@ -22,5 +25,24 @@ namespace tavelu {
 Result<void, std::string> validate_json_value(const json::Value& schema,
                                               const json::Value& value,
                                               std::string_view path);
+
+// A schema read once for checking many values: the same verdicts and
+// messages as validate_json_value, without looking its keywords up again on
+// every call. It keeps its own copy of the schema.
+class CompiledSchema {
+ public:
+  explicit CompiledSchema(json::Value schema);
+  CompiledSchema(CompiledSchema&&) noexcept;
+  CompiledSchema& operator=(CompiledSchema&&) noexcept;
+  ~CompiledSchema();
+
+  Result<void, std::string> validate(const json::Value& value, std::string_view path) const;
+
+  struct Node;
+
+ private:
+  std::unique_ptr<const json::Value> schema_;
+  std::vector<Node> nodes_;
+};
 
 }  // namespace tavelu

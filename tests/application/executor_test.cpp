@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "application/session/executor.h"
+#include "recording_journal.h"
 #include "session_fixture.h"
 
 namespace tavelu::application {
@@ -303,6 +304,50 @@ TEST(ExecutorNativeSteps, AdmissionBindingAndReentry) {
   const int created = fixture.host.instances_created;
   ASSERT_TRUE(fixture.run("self").ok());
   EXPECT_EQ(fixture.host.instances_created, created);
+}
+
+// An action that fails, wherever it fails, is journalled and logged with
+// its name and arguments as the caller gave them.
+TEST(ExecutorFailures, KeepTheActionAsGiven) {
+  struct Case {
+    const char* name;
+    std::string action;
+    json::Value args;
+    const char* code;
+  };
+  const json::Value outside = json::Value{{"points", json::Value::array({json::Value{{"x", -5}, {"y", 1}}})}};
+  const json::Value bad_point = json::Value{{"points", json::Value::array({json::Value{{"x", "1"}, {"y", 1}}})}};
+  const std::vector<Case> cases = {
+      {"refused by the schema", "canvas.stroke", bad_point, "invalid_arguments"},
+      {"refused by the handler", "canvas.stroke", outside, "outside_canvas"},
+      {"unknown tool", "canvas.stroke",
+       json::Value{{"points", json::Value::array({json::Value{{"x", 1}, {"y", 1}}})}, {"tool", "pencil"}},
+       "unknown_tool"},
+      {"unknown action", "canvas.nothing", json::Value{{"a", json::Value::array({1, 2})}}, "unknown_action"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionFixture fixture;
+    testing::RecordingJournal journal;
+    fixture.session.journal = &journal;
+    const auto answer = fixture.run(c.action, c.args);
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(answer.error().code, c.code);
+    ASSERT_FALSE(journal.observed.empty());
+    const auto* request = std::get_if<RecordingRequest>(&journal.observed.back().record);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->action, c.action);
+    EXPECT_EQ(request->args, c.args);
+    EXPECT_FALSE(journal.observed.back().success);
+    const auto& events = fixture.session.events.entries();
+    if (!events.empty()) {
+      const auto* event = std::get_if<ActionEvent>(&events.back().payload);
+      ASSERT_NE(event, nullptr);
+      EXPECT_EQ(event->action, c.action);
+      EXPECT_EQ(event->args, c.args);
+      EXPECT_FALSE(event->success);
+    }
+  }
 }
 
 }  // namespace

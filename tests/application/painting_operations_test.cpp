@@ -90,6 +90,52 @@ TEST(PointerArgument, ReadingAndRanges) {
             (ActionError{"invalid_pointer", "Invalid coordinates or pressure"}));
 }
 
+// A stroke's point reads as the pointer argument of the point with the
+// stroke's phase written in and, when it has none, its time: every point
+// below, readable or not, gives the same sample or the same fault both ways.
+TEST(PointerArgument, StrokePointsReadAsTheFilledInArgument) {
+  const std::vector<json::Value> points = {
+      json::Value{{"x", 1}, {"y", 2}},
+      json::Value{{"x", 1.5}, {"y", 2}, {"time", 7}, {"pressure", 0.25}, {"pen", true}},
+      json::Value{{"phase", "up"}, {"x", 1}, {"y", 2}},
+      json::Value{{"phase", "hover"}, {"x", 1}, {"y", 2}},
+      json::Value{{"phase", 3}, {"x", 1}, {"y", 2}, {"time", 0}},
+      json::Value{{"x", 1}, {"y", 2}, {"tool_override", "eraser"}, {"view_x", nullptr}, {"view_y", 3}},
+      json::Value{{"x", 1}, {"y", 2}, {"extra", json::Value::array()}},
+      json::Value{{"y", 2}},
+      json::Value{{"x", 1}},
+      json::Value::object(),
+      json::Value{{"x", "1"}, {"y", 2}},
+      json::Value{{"x", 1}, {"y", 2}, {"time", 4294967296u}},
+      json::Value{{"x", 1}, {"y", 2}, {"time", -1}},
+      json::Value{{"x", 1}, {"y", 2}, {"pen", 1}, {"eraser", "no"}},
+      json::Value{{"x", 1}, {"y", 2}, {"tool_override", "pencil"}},
+      json::Value::array({"move", 3, 4}),
+      json::Value::array({"down", 1}),
+      json::Value(5),
+      json::Value(nullptr),
+  };
+  for (const json::Value& point : points) {
+    for (const std::size_t index : {std::size_t{0}, std::size_t{1}, std::size_t{9}}) {
+      SCOPED_TRACE(json::to_text(point).value() + " at " + std::to_string(index));
+      json::Value filled = point;
+      if (filled.is_object()) {
+        filled["phase"] = index == 0 ? "down" : "move";
+        if (!filled.contains("time")) filled["time"] = index * 8;
+      }
+      const auto expected = read_pointer_argument(filled);
+      const auto read = read_stroke_point(point, index == 0 ? PointerPhase::down : PointerPhase::move,
+                                          static_cast<std::uint32_t>(index * 8));
+      ASSERT_EQ(read.ok(), expected.ok());
+      if (expected.ok()) {
+        EXPECT_EQ(*read, *expected);
+      } else {
+        EXPECT_EQ(read.error(), expected.error());
+      }
+    }
+  }
+}
+
 // Phases are overwritten and missing times count 8 ms a point. The input
 // schema refuses a "phase" in a point; the operation overwrites one anyway.
 TEST(PaintingOperations, StrokeSamples) {

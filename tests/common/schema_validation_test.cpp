@@ -17,13 +17,20 @@ struct Case {
   const char* message;  // nullptr: the value is accepted
 };
 
+// Each case through both forms: the schema read on every call, and compiled once.
 void check(const Case& c, std::string_view path = "args") {
-  const auto outcome = validate_json_value(Value::parse(c.schema), Value::parse(c.value), path);
-  if (c.message == nullptr) {
-    EXPECT_TRUE(outcome.ok()) << c.name << ": " << outcome.error();
-  } else {
-    ASSERT_FALSE(outcome.ok()) << c.name;
-    EXPECT_EQ(outcome.error(), c.message) << c.name;
+  const Value schema = Value::parse(c.schema);
+  const Value value = Value::parse(c.value);
+  const CompiledSchema compiled(schema);
+  for (const bool use_compiled : {false, true}) {
+    const auto outcome = use_compiled ? compiled.validate(value, path) : validate_json_value(schema, value, path);
+    const char* form = use_compiled ? " (compiled)" : "";
+    if (c.message == nullptr) {
+      EXPECT_TRUE(outcome.ok()) << c.name << form << ": " << outcome.error();
+    } else {
+      ASSERT_FALSE(outcome.ok()) << c.name << form;
+      EXPECT_EQ(outcome.error(), c.message) << c.name << form;
+    }
   }
 }
 
@@ -170,6 +177,13 @@ TEST(SchemaValidation, AgreesWithReferenceValidator) {
     const auto outcome = validate_json_value(entry.at("schema"), entry.at("value"), "args");
     EXPECT_EQ(outcome.ok(), entry.at("valid").get<bool>())
         << "line " << line_number << ": " << line << (outcome.ok() ? "" : " -> " + outcome.error());
+    // The compiled form gives the same verdict and the same message.
+    const CompiledSchema compiled(entry.at("schema"));
+    const auto again = compiled.validate(entry.at("value"), "args");
+    ASSERT_EQ(again.ok(), outcome.ok()) << "line " << line_number << ": " << line;
+    if (!outcome.ok()) {
+      EXPECT_EQ(again.error(), outcome.error()) << "line " << line_number;
+    }
   }
   EXPECT_GT(line_number, 0);
 }

@@ -46,12 +46,8 @@ Result<std::vector<Pointer>> read_stroke_samples(const json::Value& points) {
   std::vector<Pointer> samples;
   samples.reserve(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
-    json::Value point = points[i];
-    if (point.is_object()) {
-      point["phase"] = i == 0 ? "down" : "move";
-      if (!point.contains("time")) point["time"] = static_cast<std::uint64_t>(i) * stroke_sample_interval_ms;
-    }
-    auto sample = read_pointer_argument(point);
+    const auto default_time = static_cast<std::uint32_t>(i * stroke_sample_interval_ms);
+    auto sample = read_stroke_point(points[i], i == 0 ? PointerPhase::down : PointerPhase::move, default_time);
     if (!sample.ok()) return fail(action_error_from_json_error(std::move(sample).error()));
     TAVELU_TRY(validate_pointer_sample(*sample));
     samples.push_back(*sample);
@@ -151,7 +147,9 @@ Result<json::Value> handle_stroke(PaintingSession& session, Operation, const jso
   Pointer up = samples->back();
   up.phase = PointerPhase::up;
   TAVELU_TRY(handle_pointer_event(session, up, journal, false));
-  return json::Value{{"points", samples->size()}};
+  json::Value answer = json::Value::object();
+  answer.emplace("points", samples->size());
+  return answer;
 }
 
 Result<json::Value> handle_pick(PaintingSession& session, Operation, const json::Value& args) {

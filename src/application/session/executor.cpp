@@ -141,11 +141,28 @@ class PlanRun {
   PlanRun(PaintingSession& session, bool desktop_operation)
       : session_(session), desktop_operation_(desktop_operation) {}
 
-  Result<json::Value> run(const Action& action) {
+  // With `lend`, a single step takes the action's name and arguments and
+  // gives them back unless it completes: only a failure needs them again.
+  Result<json::Value> run(Action& action, bool lend) {
     if (action.expected_revision && *action.expected_revision != session_.revision)
       return fail(make_action_error("revision_conflict", "Current revision is " + std::to_string(session_.revision)));
     std::vector<PlannedStep> plan;
-    TAVELU_TRY(plan_action(session_, action, 0, plan));
+    if (!lend) {
+      TAVELU_TRY(plan_action(session_, action, 0, plan));
+      return run_plan(plan);
+    }
+    auto lent = plan_action_moving(session_, action, plan);
+    if (!lent.ok()) return fail(std::move(lent).error());
+    Result<json::Value> outcome = run_plan(plan);
+    if (!outcome.ok() && *lent) {
+      action.action = std::move(plan.front().action);
+      action.args = std::move(plan.front().args);
+    }
+    return outcome;
+  }
+
+ private:
+  Result<json::Value> run_plan(std::vector<PlannedStep>& plan) {
     if (session_.read_only_depth > 0) {
       for (const PlannedStep& step : plan)
         if (!plugins::action_is_read_only(definition_of(step)) || changes_session_when_read(step.operation))
@@ -158,10 +175,14 @@ class PlanRun {
       if (!more.ok()) return fail(std::move(more).error());
       if (!*more) break;
     }
-    return json::Value{{"result", std::move(running)}, {"revision", session_.revision}};
+    // Members set one by one: an initializer list would build and copy a
+    // pair array per member.
+    json::Value answer = json::Value::object();
+    answer.emplace("result", std::move(running));
+    answer.emplace("revision", session_.revision);
+    return answer;
   }
 
- private:
   // Planning found every step's definition.
   static const plugins::ActionDefinition& definition_of(const PlannedStep& step) { return *step.definition; }
 
@@ -202,7 +223,12 @@ class PlanRun {
       if (journalled) recorded = capture_recorded_snapshot(session_);
       if (nested_atomic || document_atomic ||
           (step.operation && (is_system_clipboard_edit(*step.operation) || step.operation == Op::new_))) {
-        snapshot = recorded ? std::move(recorded) : capture_atomic_snapshot(session_, !step.operation || nested_atomic);
+        // Taken in place: a snapshot moves at a cost (its queues allocate).
+        if (recorded) {
+          snapshot = std::move(recorded);
+        } else {
+          snapshot.emplace(capture_atomic_snapshot(session_, !step.operation || nested_atomic));
+        }
         recorded.reset();
       }
     }
@@ -323,7 +349,8 @@ Result<json::Value> execute_action(PaintingSession& session, Action action, bool
   if (session.execution_depth >= max_execution_depth || session.execution_budget == 0)
     return fail(execution_limit("Pipeline depth or execution budget exceeded"));
   ++session.execution_depth;
-  Result<json::Value> outcome = PlanRun(session, desktop_operation).run(action);
+  // A desktop operation records the action after it ran, so it lends nothing.
+  Result<json::Value> outcome = PlanRun(session, desktop_operation).run(action, !desktop_operation);
   --session.execution_depth;
 
   if (desktop_operation) {

@@ -1,6 +1,6 @@
 #include "application/session/planner.h"
 
-#include <array>
+#include <vector>
 
 #include "application/session/dispatcher.h"
 #include "application/session/macro_arguments.h"
@@ -15,24 +15,17 @@ namespace {
 
 constexpr std::string_view argument_path = "args";
 
-// The catalog schemas, built once: planning checks every step against them,
-// and building one is far dearer than checking small arguments.
-const json::Value& catalog_schema(Operation operation) {
+// The catalog schemas, built and compiled once: planning checks every step
+// against them, and building one is far dearer than checking small arguments.
+const CompiledSchema& catalog_schema(Operation operation) {
   static const auto schemas = [] {
-    std::array<json::Value, operation_count> built;
+    std::vector<CompiledSchema> built;
+    built.reserve(operation_count);
     for (std::uint32_t code = 0; code < operation_count; ++code)
-      built[code] = plugins::builtin_input_schema(*operation_from_code(code));
+      built.emplace_back(plugins::builtin_input_schema(*operation_from_code(code)));
     return built;
   }();
   return schemas[operation_code(operation)];
-}
-
-// The same choice as plugins::action_input_schema, without a new value per call.
-const json::Value& input_schema_of(const plugins::ActionDefinition& definition) {
-  static const json::Value any_object = schema::any_object();
-  if (definition.input_schema) return *definition.input_schema;
-  if (definition.operation) return catalog_schema(*definition.operation);
-  return any_object;
 }
 
 Status check_schema(const json::Value& schema, const json::Value& args) {
@@ -41,12 +34,26 @@ Status check_schema(const json::Value& schema, const json::Value& args) {
   return {};
 }
 
+Status check_schema(const CompiledSchema& schema, const json::Value& args) {
+  auto valid = schema.validate(args, argument_path);
+  if (!valid.ok()) return fail(invalid_arguments_error(std::move(valid).error()));
+  return {};
+}
+
+// The same choice as plugins::action_input_schema, without a new value per call.
+Status check_input_schema(const plugins::ActionDefinition& definition, const json::Value& args) {
+  static const CompiledSchema any_object(schema::any_object());
+  if (definition.input_schema) return check_schema(*definition.input_schema, args);
+  if (definition.operation) return check_schema(catalog_schema(*definition.operation), args);
+  return check_schema(any_object, args);
+}
+
 // The checks of one call that runs as a single step (a built-in operation
 // or a native action): its input schema, an operation's catalog schema and
 // its own reading, whose result is dropped (the handler reads again).
 Status check_step_call(const PaintingSession& session, const plugins::ActionDefinition& definition,
                        const json::Value& args) {
-  TAVELU_TRY(check_schema(input_schema_of(definition), args));
+  TAVELU_TRY(check_input_schema(definition, args));
   if (!definition.operation) return {};
   const Operation operation = *definition.operation;
   // Without a declared schema the first check was against this one already.
@@ -68,9 +75,10 @@ bool refused_before_its_arguments(const PaintingSession& session, const plugins:
   return refusal != nullptr && !refusal(session).ok();
 }
 
-// Takes the action by value: a macro step's filled-in arguments move into
-// the plan.
-Status plan_steps(const PaintingSession& session, Action action, std::uint64_t depth, std::vector<PlannedStep>& plan) {
+// A step's name and arguments move into the plan once it is checked; a
+// refused step, and a macro's own action, are left as they were.
+Status plan_steps(const PaintingSession& session, Action&& action, std::uint64_t depth,
+                  std::vector<PlannedStep>& plan) {
   if (depth > max_macro_depth || plan.size() >= max_planned_steps)
     return fail(new_action_error("action_limit", "Macro action cycle or execution budget exceeded"));
   const plugins::ActionDefinition* definition =
@@ -83,7 +91,7 @@ Status plan_steps(const PaintingSession& session, Action action, std::uint64_t d
         PlannedStep{std::move(action.action), definition->operation, std::move(action.args), definition, deferred});
     return {};
   }
-  TAVELU_TRY(check_schema(input_schema_of(*definition), action.args));
+  TAVELU_TRY(check_input_schema(*definition, action.args));
   for (const Action& step : definition->steps) {
     auto args = substitute_macro_arguments(step.args, action.args);
     if (!args.ok()) return fail(std::move(args).error());
@@ -112,7 +120,16 @@ Status check_action_call(const PaintingSession& session, const plugins::ActionDe
 
 Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
                    std::vector<PlannedStep>& plan) {
-  return plan_steps(session, action, depth, plan);
+  Action copy = action;
+  return plan_steps(session, std::move(copy), depth, plan);
+}
+
+Result<bool> plan_action_moving(const PaintingSession& session, Action& action, std::vector<PlannedStep>& plan) {
+  const plugins::ActionDefinition* definition =
+      session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
+  const bool moves = definition != nullptr && !is_macro(*definition);
+  TAVELU_TRY(plan_steps(session, std::move(action), 0, plan));
+  return moves;
 }
 
 }  // namespace tavelu::application

@@ -42,6 +42,11 @@ inline constexpr std::uint64_t max_macro_depth = 8;
 Status plan_action(const PaintingSession& session, const Action& action, std::uint64_t depth,
                    std::vector<PlannedStep>& plan);
 
+// plan_action at depth 0 into an empty plan, moving the action's name and
+// arguments into its step when it is no macro (the answer: whether they
+// moved); a refused action, and a macro, are left as given.
+Result<bool> plan_action_moving(const PaintingSession& session, Action& action, std::vector<PlannedStep>& plan);
+
 // What planning the call at depth 0 would report, without keeping a plan
 // (pipelines and workflows check their steps this way before any runs).
 Status check_action_call(const PaintingSession& session, std::string_view action, const json::Value& args);

@@ -24,6 +24,12 @@ constexpr std::array<FieldRule, 10> pointer_rules = {
     FieldRule::required,  FieldRule::required,  FieldRule::required,  FieldRule::defaulted, FieldRule::defaulted,
     FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted};
 constexpr json::RecordShape pointer_shape{"Pointer", pointer_fields, pointer_rules, json::UnknownKeys::skip};
+// A stroke's point brings no phase of its own: the stroke gives it.
+constexpr std::array<FieldRule, 10> stroke_point_rules = {
+    FieldRule::defaulted, FieldRule::required,  FieldRule::required,  FieldRule::defaulted, FieldRule::defaulted,
+    FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted, FieldRule::defaulted};
+constexpr json::RecordShape stroke_point_shape{"Pointer", pointer_fields, stroke_point_rules,
+                                               json::UnknownKeys::skip};
 
 constexpr float coordinate_limit = 32768.0f;
 
@@ -148,6 +154,21 @@ Result<Pointer, json::Error> read_pointer_argument(const json::Value& value) {
                            return read_field(field, member, sample, error);
                          }))
     return fail(std::move(error));
+  return sample;
+}
+
+Result<Pointer, json::Error> read_stroke_point(const json::Value& value, PointerPhase phase,
+                                               std::uint32_t default_time) {
+  if (!value.is_object()) return read_pointer_argument(value);
+  Pointer sample;
+  sample.time = default_time;
+  json::Error error;
+  if (!tree::read_record(value, stroke_point_shape, error,
+                         [&](std::size_t field, const json::Value& member) {
+                           return field == 0 || read_field(field, member, sample, error);
+                         }))
+    return fail(std::move(error));
+  sample.phase = phase;
   return sample;
 }
 

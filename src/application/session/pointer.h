@@ -19,6 +19,12 @@ using engine::PointerPhase;
 // order; phase, x and y are required.
 Result<Pointer, json::Error> read_pointer_argument(const json::Value& value);
 
+// A point of a stroke: as read_pointer_argument reads an object whose
+// "phase" is `phase` and whose "time", when absent, is `default_time`,
+// without a changed copy of it. Any other value is read as it stands.
+Result<Pointer, json::Error> read_stroke_point(const json::Value& value, PointerPhase phase,
+                                               std::uint32_t default_time);
+
 // "invalid_pointer" / "Invalid coordinates or pressure" unless x, y (and the
 // view coordinates that are present) are finite and within 32768 in
 // magnitude and the pressure is finite and within 0..1.

@@ -8,7 +8,6 @@
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "engine/contact/contact_leases.h"
-#include "engine/document/spare_tiles.h"
 #include "engine/history/history.h"
 #include "engine/history/undo.h"
 
@@ -192,11 +191,7 @@ Status run_tool_event(std::optional<ToolContact>& slot, PaintingSession& session
     slot = std::move(contact);
     return {};
   }
-  if (contact.writable) {
-    engine::commit_pending_history_entry(session.document);
-    // The next contact's first dab then captures its tiles into memory faulted in already.
-    engine::stock_tile_buffers();
-  }
+  if (contact.writable) engine::commit_pending_history_entry(session.document);
   cache_instance(session, std::move(contact.instance_key), std::move(contact.instance));
   return {};
 }

@@ -6,7 +6,6 @@
 #include "engine/detail/invariant.h"
 #include "engine/document/document_limits.h"
 #include "engine/document/spare_planes.h"
-#include "engine/document/spare_tiles.h"
 #include "engine/history/history.h"
 
 namespace tavelu::engine {
@@ -73,7 +72,7 @@ void capture_tile_box(Document& document, uint64_t layer, uint64_t tx, uint64_t 
     auto captured = std::make_shared<CapturedTile>();
     captured->width = static_cast<uint32_t>(extent.x1 - extent.x0);
     captured->height = static_cast<uint32_t>(extent.y1 - extent.y0);
-    captured->pixels = take_tile_buffer(captured->pixel_count());
+    captured->pixels.resize(captured->pixel_count());
     copy_into_tile(plane, document.width, extent, *captured, bx0, by0, bx1, by1);
     captured->x0 = static_cast<uint32_t>(bx0);
     captured->y0 = static_cast<uint32_t>(by0);

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace tavelu {
@@ -35,6 +39,28 @@ TEST(ParallelWork, RunsStartedFromAPieceAndGroupsFinishTheirWork) {
     for (std::size_t i = 0; i < pieces.size(); ++i) group.run([&pieces, i] { pieces[i] = -1; });
   }
   for (const int piece : pieces) EXPECT_EQ(piece, -1);
+}
+
+// A process held to one processor (taskset, a container's CPU set) gains
+// nothing from more threads: they would only take turns on it. The pool is
+// made on first use, so the check runs in a fresh process.
+TEST(ParallelWorkDeathTest, APoolHeldToOneProcessorRunsOnTheCallerAlone) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: nothing to tell apart";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) std::_Exit(2);
+        std::size_t first = 0;
+        while (first < std::size_t{CPU_SETSIZE} && !CPU_ISSET(first, &allowed)) ++first;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(3);
+        std::_Exit(parallel_width() == 1 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

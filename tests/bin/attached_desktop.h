@@ -26,6 +26,9 @@
 
 namespace tavelu::test {
 
+// The graphite theme's colour behind the document.
+inline constexpr std::uint32_t graphite_backdrop = 0x131217FFu;
+
 // One attached call: the whole answer, or why there is none.
 inline Result<json::Value, std::string> call_attached(const std::filesystem::path& endpoint, const std::string& action,
                                                      const json::Value& args) {
@@ -101,6 +104,36 @@ inline Result<std::string, std::string> snapshot_pixel_digest(const json::Value&
   auto image = read_snapshot(result, file);
   if (!image.ok()) return fail(image.error());
   return digest_of(image->rgba);
+}
+
+// The same lines through `tavelu-cli run` with its configuration in
+// `folder`/headless-config: the answers, one per line, or why there are none.
+inline Result<std::vector<json::Value>, std::string> run_headless_script(const std::filesystem::path& folder,
+                                                                         const std::vector<json::Value>& lines) {
+  std::string script;
+  for (const json::Value& line : lines) script += line.dump() + "\n";
+  const std::filesystem::path file = folder / "headless.jsonl";
+  std::ofstream(file) << script;
+  std::filesystem::create_directories(folder / "headless-config");
+  auto ran = platform::run_program({TAVELU_CLI, "run", file.string(), "--config-dir", (folder / "headless-config").string()},
+                                   {.environment = {}, .capture_output = true, .log_file = std::nullopt,
+                                    .own_process_group = false});
+  if (!ran) return fail(ran.error().text);
+  if (!ran->status.success()) return fail(ran->output);
+  std::vector<json::Value> answers;
+  std::size_t start = 0;
+  while (start < ran->output.size()) {
+    const std::size_t end = ran->output.find('\n', start);
+    const std::string line = ran->output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty()) {
+      auto value = json::parse(line);
+      if (!value) return fail("unreadable answer: " + line);
+      answers.push_back(std::move(value).value());
+    }
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return answers;
 }
 
 }  // namespace tavelu::test

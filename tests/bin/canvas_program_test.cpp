@@ -32,8 +32,6 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
 constexpr int document_width = 200;
 constexpr int document_height = 120;
-// The graphite theme's colour behind the document.
-constexpr std::uint32_t backdrop_colour = 0x131217FFu;
 
 constexpr auto call = &call_attached;
 
@@ -83,7 +81,7 @@ Result<PlacedDocument, std::string> place_document_at_100(XvfbSession& session, 
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x)
       if (layout->pixel(static_cast<std::uint32_t>(frame.x + x), static_cast<std::uint32_t>(frame.y + y)) ==
-          backdrop_colour) {
+          graphite_backdrop) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x + 1);

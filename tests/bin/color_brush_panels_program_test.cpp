@@ -32,8 +32,6 @@ using namespace std::chrono_literals;
 const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
-// The graphite theme's colour behind the document.
-constexpr std::uint32_t backdrop_colour = 0x131217FFu;
 
 struct Box {
   int x = 0;
@@ -140,7 +138,7 @@ class Program {
     for (int y = 0; y < frame->height; ++y)
       for (int x = 0; x < frame->width; ++x)
         if (shot->pixel(static_cast<std::uint32_t>(frame->x + x), static_cast<std::uint32_t>(frame->y + y)) ==
-            backdrop_colour) {
+            graphite_backdrop) {
           x0 = std::min(x0, x);
           y0 = std::min(y0, y);
           x1 = std::max(x1, x + 1);

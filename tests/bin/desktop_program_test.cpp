@@ -37,7 +37,6 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 constexpr std::uint32_t window_colour = 0x18171DFFu;
 constexpr std::uint32_t panel_colour = 0x24222BFFu;
 // Behind the document in the canvas.
-constexpr std::uint32_t backdrop_colour = 0x131217FFu;
 
 bool socket_of(pid_t pid) {
   auto folder = platform::private_socket_directory();
@@ -106,7 +105,7 @@ TEST(XvfbDesktop, ThePreviewIsTheWindowAndTheRunLeavesNothingElse) {
   // strip under it), the status line at the bottom; the window buttons
   // drawn at the strip's right end.
   EXPECT_EQ(picture->pixel(700, 10), window_colour);
-  EXPECT_EQ(picture->pixel(20, 400), backdrop_colour);
+  EXPECT_EQ(picture->pixel(20, 400), graphite_backdrop);
   const std::uint32_t document = picture->pixel(700, 400);
   EXPECT_TRUE(document == 0xFDFDFDFFu || document == 0xF3F5F7FFu) << std::hex << document;
   EXPECT_EQ(picture->pixel(700, 880), panel_colour);

@@ -28,7 +28,6 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
 constexpr int document_width = 200;
 constexpr int document_height = 120;
-constexpr std::uint32_t backdrop_colour = 0x131217FFu;
 
 // A blue 60 x 40 rectangle at (40, 30) on the one transparent layer.
 const std::vector<std::pair<std::string, json::Value>> setup = {
@@ -40,30 +39,14 @@ const std::vector<std::pair<std::string, json::Value>> setup = {
 
 // The same document headless, transformed by canvas.transform.
 Result<std::string, std::string> headless_digest(const fs::path& folder, const json::Value& parameters) {
-  std::string script;
-  for (const auto& [action, args] : setup) script += json::Value{{"action", action}, {"args", args}}.dump() + "\n";
-  script += json::Value{{"action", "canvas.transform"}, {"args", parameters}}.dump() + "\n";
-  script += json::Value{{"action", "canvas.snapshot"}, {"args", json::Value::object()}}.dump() + "\n";
-  const fs::path file = folder / "headless.jsonl";
-  std::ofstream(file) << script;
-  fs::create_directories(folder / "headless-config");
-  auto ran = platform::run_program({TAVELU_CLI, "run", file.string(), "--config-dir", (folder / "headless-config").string()},
-                                   {.environment = {}, .capture_output = true, .log_file = std::nullopt,
-                                    .own_process_group = false});
-  if (!ran) return fail(ran.error().text);
-  if (!ran->status.success()) return fail(ran->output);
-  std::string last;
-  std::size_t start = 0;
-  while (start < ran->output.size()) {
-    const std::size_t end = ran->output.find('\n', start);
-    const std::string line = ran->output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty()) last = line;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  auto answer = json::parse(last);
-  if (!answer) return fail("unreadable answer: " + last);
-  return snapshot_pixel_digest((*answer)["data"]["result"], folder / "headless.png");
+  std::vector<json::Value> lines;
+  for (const auto& [action, args] : setup) lines.push_back(json::Value{{"action", action}, {"args", args}});
+  lines.push_back(json::Value{{"action", "canvas.transform"}, {"args", parameters}});
+  lines.push_back(json::Value{{"action", "canvas.snapshot"}, {"args", json::Value::object()}});
+  auto answers = run_headless_script(folder, lines);
+  if (!answers.ok()) return fail(answers.error());
+  if (answers->empty()) return fail(std::string("no answer"));
+  return snapshot_pixel_digest(answers->back()["data"]["result"], folder / "headless.png");
 }
 
 TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
@@ -87,7 +70,7 @@ TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
   for (int y = 0; y < frame->height; ++y)
     for (int x = 0; x < frame->width; ++x)
       if (layout->pixel(static_cast<std::uint32_t>(frame->x + x), static_cast<std::uint32_t>(frame->y + y)) ==
-          backdrop_colour) {
+          graphite_backdrop) {
         x0 = std::min(x0, x);
         y0 = std::min(y0, y);
         x1 = std::max(x1, x + 1);

@@ -30,7 +30,6 @@ using namespace std::chrono_literals;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 constexpr int document_width = 200;
 constexpr int document_height = 120;
-constexpr std::uint32_t backdrop_colour = 0x131217FFu;
 
 const std::vector<std::pair<std::string, json::Value>> setup = {
     {"canvas.new", json::Value{{"width", document_width}, {"height", document_height}}},
@@ -38,29 +37,6 @@ const std::vector<std::pair<std::string, json::Value>> setup = {
     {"layer.fill", json::Value{{"x", 50}, {"y", 50}, {"color", "#3366CC"}}},
     {"selection.deselect", json::Value::object()},
 };
-
-// The script's answers, one per line; none when it stopped.
-std::optional<std::vector<json::Value>> run_headless(const fs::path& folder, const std::vector<json::Value>& lines) {
-  std::string script;
-  for (const json::Value& line : lines) script += line.dump() + "\n";
-  const fs::path file = folder / "headless.jsonl";
-  std::ofstream(file) << script;
-  fs::create_directories(folder / "headless-config");
-  auto ran = platform::run_program({TAVELU_CLI, "run", file.string(), "--config-dir", (folder / "headless-config").string()},
-                                   {.environment = {}, .capture_output = true, .log_file = std::nullopt,
-                                    .own_process_group = false});
-  if (!ran || !ran->status.success()) return std::nullopt;
-  std::vector<json::Value> answers;
-  std::size_t start = 0;
-  while (start < ran->output.size()) {
-    const std::size_t end = ran->output.find('\n', start);
-    const std::string line = ran->output.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (auto value = json::parse(line)) answers.push_back(std::move(value).value());
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return answers;
-}
 
 std::vector<json::Value> setup_lines() {
   std::vector<json::Value> lines;
@@ -133,7 +109,7 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
   for (int y = 0; y < frame->height; ++y)
     for (int x = 0; x < frame->width; ++x)
       if (layout->pixel(static_cast<std::uint32_t>(frame->x + x), static_cast<std::uint32_t>(frame->y + y)) ==
-          backdrop_colour) {
+          graphite_backdrop) {
         canvas.x0 = std::min(canvas.x0, frame->x + x);
         canvas.y0 = std::min(canvas.y0, frame->y + y);
         canvas.x1 = std::max(canvas.x1, frame->x + x + 1);
@@ -195,8 +171,8 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
   // the same steps.
   std::vector<json::Value> lines = setup_lines();
   lines.push_back(json::Value{{"action", "canvas.state"}, {"args", json::Value::object()}});
-  const auto state = run_headless(folder, lines);
-  ASSERT_TRUE(state.has_value() && !state->empty());
+  const auto state = run_headless_script(folder, lines);
+  ASSERT_TRUE(state.ok() && !state->empty());
   const std::uint64_t revision = state->back()["data"]["result"]["revision"].get<std::uint64_t>();
   std::optional<std::string> expected;
   for (std::uint64_t identity = 1; identity <= 16 && !expected; ++identity) {
@@ -206,8 +182,8 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
     std::vector<json::Value> run = setup_lines();
     run.push_back(json::Value{{"action", "canvas.liquify"}, {"args", args}});
     run.push_back(json::Value{{"action", "canvas.snapshot"}, {"args", json::Value::object()}});
-    const auto answers = run_headless(folder, run);
-    if (!answers || answers->size() != run.size()) continue;
+    const auto answers = run_headless_script(folder, run);
+    if (!answers.ok() || answers->size() != run.size()) continue;
     auto digest = snapshot_pixel_digest(answers->back()["data"]["result"], folder / "headless.png");
     ASSERT_TRUE(digest.ok()) << digest.error();
     expected = *digest;

@@ -20,6 +20,11 @@ void feed_digests(Sha256& hasher, const PlaneOf<Sample>& plane) {
   hasher.update({reinterpret_cast<const std::uint8_t*>(plane.digests.data()), plane.digests.size() * sizeof(Digest)});
 }
 
+void feed_text_and_layers(Sha256& hasher, std::string_view metadata_text, const ReplayState& state) {
+  hasher.update(metadata_text);
+  for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
+}
+
 }  // namespace
 
 Digest journal_chain_hash(const Digest& previous, std::span<const std::uint8_t> payload) {
@@ -40,21 +45,17 @@ std::string state_metadata_text(const Metadata& metadata) {
 }
 
 Digest replay_state_hash(const ReplayState& state) {
-  Sha256 hasher;
-  feed_state_hash_head(hasher, state);
-  return finish_state_hash(hasher, state);
+  return replay_state_hash(state_metadata_text(state.metadata), state);
 }
 
 Digest replay_state_hash(std::string_view metadata_text, const ReplayState& state) {
   Sha256 hasher;
-  hasher.update(metadata_text);
-  for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
+  feed_text_and_layers(hasher, metadata_text, state);
   return finish_state_hash(hasher, state);
 }
 
 void feed_state_hash_head(Sha256& hasher, const ReplayState& state) {
-  hasher.update(state_metadata_text(state.metadata));
-  for (const SharedTilePlane& plane : state.layers) feed_digests(hasher, *plane);
+  feed_text_and_layers(hasher, state_metadata_text(state.metadata), state);
 }
 
 Digest finish_state_hash(Sha256& hasher, const ReplayState& state) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -114,9 +115,11 @@ class RecordsAhead {
       ReadAhead* piece = record.get();
       const replay::Digest previous = previous_;
       const auto payload = bytes_.subspan(at_ + replay::kRecordHeaderBytes, length);
-      group_.run([piece, previous, payload] {
+      group_.run([this, piece, previous, payload] {
         piece->chain = replay::journal_chain_hash(previous, payload);
-        piece->entry = replay::read_replay_entry(payload);
+        std::unique_ptr<replay::EntryTextRoom> room = take_room();
+        piece->entry = replay::read_replay_entry(payload, *room);
+        give_back(std::move(room));
         if (piece->entry.ok()) piece->digests = replay::literal_block_digests(*piece->entry);
         piece->done.store(true, std::memory_order_release);
         piece->done.notify_one();
@@ -127,12 +130,29 @@ class RecordsAhead {
     }
   }
 
+  // A room kept for the next piece, so that the texts of large records
+  // land in memory faulted in already.
+  std::unique_ptr<replay::EntryTextRoom> take_room() {
+    const std::lock_guard lock(rooms_mutex_);
+    if (rooms_.empty()) return std::make_unique<replay::EntryTextRoom>();
+    std::unique_ptr<replay::EntryTextRoom> room = std::move(rooms_.back());
+    rooms_.pop_back();
+    return room;
+  }
+
+  void give_back(std::unique_ptr<replay::EntryTextRoom> room) {
+    const std::lock_guard lock(rooms_mutex_);
+    rooms_.push_back(std::move(room));
+  }
+
   std::span<const std::uint8_t> bytes_;
   std::uint64_t at_ = replay::kJournalMagicBytes;
   replay::Digest previous_ = replay::kChainInitialValue;
   bool stopped_ = false;
   std::uint64_t queued_bytes_ = 0;
   std::deque<std::unique_ptr<ReadAhead>> queued_;
+  std::mutex rooms_mutex_;
+  std::vector<std::unique_ptr<replay::EntryTextRoom>> rooms_;
   // Last, so that it waits for its pieces before the records go.
   WorkGroup group_;
 };

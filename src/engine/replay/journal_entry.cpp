@@ -1,6 +1,7 @@
 #include "engine/replay/journal_entry.h"
 
 #define ZLIB_CONST
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -437,10 +438,71 @@ Result<std::size_t> inflate_into(std::span<const std::uint8_t> payload, std::uin
   }
 }
 
-// Each thread's inflated text, kept between entries unless it grew large.
+// Each thread's room, kept between entries unless it grew large.
 constexpr std::size_t kKeptTextBytes = std::size_t{8} << 20;
 
+// The most text a raw DEFLATE stream of `size` bytes can yield: a match of
+// 258 bytes takes two bits at the least; a little more for a first literal.
+std::uint64_t most_inflated_bytes(std::uint64_t size) { return size * 1032 + 4096; }
+
+Result<Event> read_event_text(std::string_view text) {
+  TextReader reader(text);
+  Event event;
+  const bool ok = reader.read_record(event_shape, [&](std::size_t field) { return read_event_field(reader, field, event); });
+  if (!ok || !reader.finish()) return fail(replay_integrity_error_from_json(reader.take_error()));
+  return event;
+}
+
 }  // namespace
+
+struct EntryTextRoom::State {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater{
+      nullptr, libdeflate_free_decompressor};
+  // Where the streaming inflater writes when the one-shot one refused.
+  std::string fallback;
+};
+
+EntryTextRoom::EntryTextRoom() : state_(std::make_unique<State>()) {}
+EntryTextRoom::~EntryTextRoom() = default;
+EntryTextRoom::EntryTextRoom(EntryTextRoom&&) noexcept = default;
+EntryTextRoom& EntryTextRoom::operator=(EntryTextRoom&&) noexcept = default;
+
+std::size_t EntryTextRoom::capacity() const { return state_->capacity + state_->fallback.size(); }
+
+void EntryTextRoom::release() {
+  state_->bytes.reset();
+  state_->capacity = 0;
+  std::string().swap(state_->fallback);
+}
+
+Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, EntryTextRoom& room, std::uint64_t text_limit) {
+  EntryTextRoom::State& state = room.state();
+  // The whole payload is at hand, so a one-shot decoder writes the text
+  // about twice as fast as streaming inflate. Whatever it refuses (a fault,
+  // more than the limit) is read again by the streaming inflater, whose
+  // answer stands: the faults found, and where, stay those it reports.
+  const std::uint64_t room_needed = std::min(text_limit, most_inflated_bytes(payload.size())) + 1;
+  if (state.capacity < room_needed) {
+    state.bytes.reset();
+    // Only the pages the text reaches are ever touched.
+    state.bytes = std::make_unique_for_overwrite<char[]>(room_needed);
+    state.capacity = room_needed;
+  }
+  if (state.inflater == nullptr) state.inflater.reset(libdeflate_alloc_decompressor());
+  std::size_t consumed = 0;
+  std::size_t produced = 0;
+  if (state.inflater != nullptr &&
+      libdeflate_deflate_decompress_ex(state.inflater.get(), payload.data(), payload.size(), state.bytes.get(),
+                                       room_needed, &consumed, &produced) == LIBDEFLATE_SUCCESS &&
+      produced <= text_limit)
+    return read_event_text(std::string_view(state.bytes.get(), produced));
+  auto size = inflate_into(payload, text_limit, state.fallback);
+  if (!size.ok()) return fail(std::move(size).error());
+  if (*size > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));
+  return read_event_text(std::string_view(state.fallback.data(), *size));
+}
 
 Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, std::uint64_t limit) {
   std::string text;
@@ -451,20 +513,13 @@ Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, st
 }
 
 Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, std::uint64_t text_limit) {
-  thread_local std::string text;
+  thread_local EntryTextRoom room;
   struct Shrink {
     ~Shrink() {
-      if (text.size() > kKeptTextBytes) std::string().swap(text);
+      if (room.capacity() > kKeptTextBytes) room.release();
     }
   } shrink;
-  auto size = inflate_into(payload, text_limit, text);
-  if (!size.ok()) return fail(std::move(size).error());
-  if (*size > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));
-  TextReader reader(std::string_view(text.data(), *size));
-  Event event;
-  const bool ok = reader.read_record(event_shape, [&](std::size_t field) { return read_event_field(reader, field, event); });
-  if (!ok || !reader.finish()) return fail(replay_integrity_error_from_json(reader.take_error()));
-  return event;
+  return read_replay_entry(payload, room, text_limit);
 }
 
 Result<std::vector<std::uint32_t>, std::string> decode_pixel_block(std::string_view text) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,32 @@ Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, const 
 // "incomplete deflate stream"); more text than the limit, and every fault of
 // the text, with "replay_integrity" (reader faults with their position).
 Result<Event> read_replay_entry(std::span<const std::uint8_t> payload,
+                                std::uint64_t text_limit = kJournalEntryTextLimit);
+
+// Room that entry texts are inflated into, for a reader of many entries
+// that keeps it between them, so that each text does not fault in fresh
+// memory; used by one thread at a time.
+class EntryTextRoom {
+ public:
+  EntryTextRoom();
+  ~EntryTextRoom();
+  EntryTextRoom(EntryTextRoom&&) noexcept;
+  EntryTextRoom& operator=(EntryTextRoom&&) noexcept;
+
+  // The bytes held (most of them untouched until a text reaches them).
+  std::size_t capacity() const;
+  void release();
+
+  // Opaque outside the reader.
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// The same, its text inflated into `room`.
+Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, EntryTextRoom& room,
                                 std::uint64_t text_limit = kJournalEntryTextLimit);
 
 // Raw DEFLATE inflated until the stream ends or limit + 1 bytes came out;

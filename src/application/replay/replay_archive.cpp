@@ -19,6 +19,7 @@
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
 #include "engine/replay/verification.h"
+#include "engine/replay/verification_memo.h"
 #include "platform/process.h"
 
 namespace tavelu::application {
@@ -120,7 +121,7 @@ class RecordsAhead {
         std::unique_ptr<replay::EntryTextRoom> room = take_room();
         piece->entry = replay::read_replay_entry(payload, *room);
         give_back(std::move(room));
-        if (piece->entry.ok()) piece->digests = replay::literal_block_digests(*piece->entry);
+        if (piece->entry.ok()) piece->digests = replay::literal_block_digests(*piece->entry, memo_);
         piece->done.store(true, std::memory_order_release);
         piece->done.notify_one();
       });
@@ -153,6 +154,7 @@ class RecordsAhead {
   std::deque<std::unique_ptr<ReadAhead>> queued_;
   std::mutex rooms_mutex_;
   std::vector<std::unique_ptr<replay::EntryTextRoom>> rooms_;
+  replay::LiteralBlockMemo memo_;
   // Last, so that it waits for its pieces before the records go.
   WorkGroup group_;
 };

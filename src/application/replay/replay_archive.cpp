@@ -372,16 +372,21 @@ constexpr std::string_view kArchiveWriterThreadName = "archive-writer";
 
 }  // namespace
 
-Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
+LoadedArchive load_replay_archive_keeping_fault(std::span<const std::uint8_t> bytes) {
   std::optional<CreatedJournal> created;
   if (bytes.size() >= kWriteAlongBytes) {
     auto made = create_journal_file();
     if (made.ok()) created = std::move(made).value();
   }
+  LoadedArchive loaded;
   if (!created) {
     auto checked = check_replay_archive(bytes);
-    if (!checked.ok()) return fail(std::move(checked).error());
-    return recorder_from_archive(bytes, std::move(checked).value());
+    if (!checked.ok()) {
+      loaded.fault = std::move(checked).error();
+      return loaded;
+    }
+    loaded.recorder = recorder_from_archive(bytes, std::move(checked).value());
+    return loaded;
   }
   // A checked archive's records end where its footer starts, its last bytes.
   std::unique_ptr<ReplayRecorder> recorder = recorder_over(std::move(*created));
@@ -402,10 +407,23 @@ Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std:
   } else if (checked.ok()) {
     written = write_records(recorder->journal_file, bytes, footer_offset);
   }
-  if (!checked.ok()) return fail(std::move(checked).error());
-  if (!written.ok()) return fail(std::move(written).error());
+  if (!checked.ok()) {
+    loaded.fault = std::move(checked).error();
+    return loaded;
+  }
+  if (!written.ok()) {
+    loaded.recorder = fail(std::move(written).error());
+    return loaded;
+  }
   position_after_records(*recorder, std::move(checked).value());
-  return recorder;
+  loaded.recorder = std::move(recorder);
+  return loaded;
+}
+
+Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
+  LoadedArchive loaded = load_replay_archive_keeping_fault(bytes);
+  if (loaded.fault) return fail(std::move(*loaded.fault));
+  return std::move(loaded.recorder);
 }
 
 Result<std::unique_ptr<ReplayRecorder>> recorder_from_archive(std::span<const std::uint8_t> bytes,

@@ -96,15 +96,16 @@ class RecordsAhead {
 
  private:
   // At most this many records, holding at most this many payload bytes,
-  // so that the entries of large changes stay few; but always one per
-  // worker, or a replay of a few large records is read on one thread.
+  // so that the entries of large changes stay few; but always two per
+  // worker, or a replay of a few large records is read on one thread, and
+  // the workers wait while the checks take in the record just read.
   static constexpr std::size_t kAhead = 128;
   static constexpr std::uint64_t kBytesAhead = std::uint64_t{8} << 20;
 
   void top_up() {
     const std::uint64_t size = bytes_.size();
     const std::size_t width = parallel_width();
-    while (queued_.size() < kAhead && (queued_.size() < width || queued_bytes_ < kBytesAhead) && !stopped_) {
+    while (queued_.size() < kAhead && (queued_.size() < 2 * width || queued_bytes_ < kBytesAhead) && !stopped_) {
       const std::uint64_t length = size - at_ < 4 ? 0 : read_le(bytes_, at_, 4);
       if (length == 0 || length > replay::kMaxPayloadBytes || length + 32 > size - (at_ + 4)) {
         stopped_ = true;

@@ -480,9 +480,11 @@ void EntryTextRoom::release() {
 Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, EntryTextRoom& room, std::uint64_t text_limit) {
   EntryTextRoom::State& state = room.state();
   // The whole payload is at hand, so a one-shot decoder writes the text
-  // about twice as fast as streaming inflate. Whatever it refuses (a fault,
-  // more than the limit) is read again by the streaming inflater, whose
-  // answer stands: the faults found, and where, stay those it reports.
+  // about twice as fast as streaming inflate. Whatever fails (a fault of
+  // the stream or of its text, more than the limit) is read again by the
+  // streaming inflater, whose answer stands: the one-shot decoder takes a
+  // few damaged streams the other refuses, which are reported as damaged
+  // streams, not as the text they made.
   const std::uint64_t room_needed = std::min(text_limit, most_inflated_bytes(payload.size())) + 1;
   if (state.capacity < room_needed) {
     state.bytes.reset();
@@ -496,8 +498,10 @@ Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, EntryText
   if (state.inflater != nullptr &&
       libdeflate_deflate_decompress_ex(state.inflater.get(), payload.data(), payload.size(), state.bytes.get(),
                                        room_needed, &consumed, &produced) == LIBDEFLATE_SUCCESS &&
-      produced <= text_limit)
-    return read_event_text(std::string_view(state.bytes.get(), produced));
+      produced <= text_limit) {
+    auto event = read_event_text(std::string_view(state.bytes.get(), produced));
+    if (event.ok()) return event;
+  }
   auto size = inflate_into(payload, text_limit, state.fallback);
   if (!size.ok()) return fail(std::move(size).error());
   if (*size > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));

@@ -120,7 +120,7 @@ class RecordsAhead {
       group_.run([this, piece, previous, payload] {
         piece->chain = replay::journal_chain_hash(previous, payload);
         std::unique_ptr<replay::EntryTextRoom> room = take_room();
-        piece->entry = replay::read_replay_entry(payload, *room);
+        piece->entry = replay::read_replay_entry(payload, *room, engine::kJournalEntryTextLimit, &memo_);
         give_back(std::move(room));
         if (piece->entry.ok()) piece->digests = replay::literal_block_digests(*piece->entry, memo_);
         piece->done.store(true, std::memory_order_release);

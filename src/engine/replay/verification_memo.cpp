@@ -1,5 +1,6 @@
 #include "engine/replay/verification_memo.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -10,12 +11,12 @@ namespace tavelu::engine::replay {
 namespace {
 
 // A quick key of the bytes, far cheaper than their digest; equal keys are
-// only a hint, the bytes are compared before a digest is taken over.
-std::uint64_t block_key(const std::vector<std::uint32_t>& pixels) {
+// only a hint, the bytes are compared before a block or digest is shared.
+std::uint64_t block_key(std::span<const std::uint32_t> pixels) {
   constexpr std::uint64_t k0 = 0x9E3779B97F4A7C15u;
   constexpr std::uint64_t k1 = 0xC2B2AE3D27D4EB4Fu;
   const auto* bytes = reinterpret_cast<const unsigned char*>(pixels.data());
-  const std::size_t size = pixels.size() * sizeof(std::uint32_t);
+  const std::size_t size = pixels.size_bytes();
   std::array<std::uint64_t, 4> lanes = {k0, k1, k0 ^ k1, k1 - k0};
   std::size_t at = 0;
   for (; at + 32 <= size; at += 32) {
@@ -33,13 +34,33 @@ std::uint64_t block_key(const std::vector<std::uint32_t>& pixels) {
   return key ^ (key >> 29);
 }
 
+bool same_pixels(const std::vector<std::uint32_t>& held, std::span<const std::uint32_t> pixels) {
+  return std::equal(held.begin(), held.end(), pixels.begin(), pixels.end());
+}
+
 }  // namespace
+
+PixelBlock LiteralBlockMemo::block_of(std::span<const std::uint32_t> pixels) {
+  const std::uint64_t key = block_key(pixels);
+  Shard& shard = shards_[key % kShards];
+  PixelBlock earlier;
+  {
+    const std::lock_guard lock(shard.mutex);
+    if (const auto found = shard.known.find(key); found != shard.known.end()) earlier = found->second.data.lock();
+  }
+  if (earlier != nullptr && same_pixels(*earlier, pixels)) return earlier;
+  auto block = std::make_shared<const std::vector<std::uint32_t>>(pixels.begin(), pixels.end());
+  const std::lock_guard lock(shard.mutex);
+  if (shard.known.size() >= kMostPerShard) shard.known.clear();
+  shard.known.insert_or_assign(key, Known{block, std::nullopt});
+  return block;
+}
 
 Digest LiteralBlockMemo::digest(PixelBlock& block) {
   const std::uint64_t key = block_key(*block);
   Shard& shard = shards_[key % kShards];
   PixelBlock earlier;
-  Digest earlier_digest{};
+  std::optional<Digest> earlier_digest;
   {
     const std::lock_guard lock(shard.mutex);
     if (const auto found = shard.known.find(key); found != shard.known.end()) {
@@ -47,10 +68,12 @@ Digest LiteralBlockMemo::digest(PixelBlock& block) {
       earlier_digest = found->second.digest;
     }
   }
-  if (earlier != nullptr && *earlier == *block) {
+  const bool same = earlier != nullptr && (earlier == block || same_pixels(*earlier, *block));
+  if (same && earlier_digest) {
     block = std::move(earlier);
-    return earlier_digest;
+    return *earlier_digest;
   }
+  if (same) block = earlier;
   const Digest digest = tile_digest(std::span<const std::uint32_t>(*block));
   const std::lock_guard lock(shard.mutex);
   if (shard.known.size() >= kMostPerShard) shard.known.clear();

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "engine/replay/journal_event.h"
@@ -19,6 +21,9 @@ namespace tavelu::engine::replay {
 
 class LiteralBlockMemo {
  public:
+  // A block of these pixels: an equal one met before while it is still
+  // held somewhere, else a new one. Any thread.
+  PixelBlock block_of(std::span<const std::uint32_t> pixels);
   // The digest of the block's pixels. When an equal block met before is
   // still held somewhere, `block` comes to share its data. Any thread.
   Digest digest(PixelBlock& block);
@@ -26,7 +31,8 @@ class LiteralBlockMemo {
  private:
   struct Known {
     std::weak_ptr<const std::vector<std::uint32_t>> data;
-    Digest digest{};
+    // Not yet taken for a block only read so far.
+    std::optional<Digest> digest;
   };
   struct Shard {
     std::mutex mutex;

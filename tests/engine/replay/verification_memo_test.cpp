@@ -71,6 +71,39 @@ TEST(LiteralBlockMemo, EachDigestIsTheBlocksOwnAndEqualBlocksShareData) {
   EXPECT_EQ(again.get(), own);
 }
 
+// Blocks as the reader makes them: equal pixels come out as one block
+// while it is held, and its digest is still the pixels' own.
+TEST(LiteralBlockMemo, BlocksReadAgainAreHeldOnce) {
+  const std::vector<std::uint32_t> first = noise(4096, 11);
+  std::vector<std::uint32_t> one_off = first;
+  one_off[0] ^= 1u;
+  struct Case {
+    const char* name;
+    std::vector<std::uint32_t> pixels;
+    bool shares_first;
+  };
+  const std::vector<Case> cases = {
+      {"the first block", first, true},
+      {"the same pixels", first, true},
+      {"one bit off in the first pixel", one_off, false},
+      {"a shorter run of the same words", std::vector<std::uint32_t>(first.begin(), first.begin() + 4095), false},
+      {"one pixel", {first[0]}, false},
+      {"the first again", first, true},
+  };
+  LiteralBlockMemo memo;
+  PixelBlock kept;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PixelBlock block = memo.block_of(c.pixels);
+    EXPECT_EQ(*block, c.pixels);
+    if (kept == nullptr) kept = block;
+    EXPECT_EQ(block == kept, c.shares_first);
+    const PixelBlock before = block;
+    EXPECT_EQ(memo.digest(block), plain_digest(c.pixels));
+    EXPECT_EQ(block, before);
+  }
+}
+
 TEST(LiteralBlockMemo, ThreadsMeetingTheSameBlocksGetTheirOwnDigests) {
   std::vector<std::vector<std::uint32_t>> sources;
   for (std::uint32_t k = 0; k < 64; ++k) sources.push_back(noise(k % 2 == 0 ? 4096 : 1 + k, k / 2));

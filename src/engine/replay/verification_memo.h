@@ -41,7 +41,7 @@ class LiteralBlockMemo {
   static constexpr std::size_t kShards = 64;
   // Beyond this many blocks a shard starts again empty: a bound on the
   // memo's own memory, the data being held by the states alone.
-  static constexpr std::size_t kMostPerShard = 16384;
+  static constexpr std::size_t kMostPerShard = 4096;
   std::array<Shard, kShards> shards_;
 };
 

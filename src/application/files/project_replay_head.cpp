@@ -14,13 +14,13 @@ Result<SavedReplay> verify_saved_replay_head(OpenedDocument& opened) {
   if (!bytes) return SavedReplay{};
   if (bytes->size() > kMaxProjectReplayBytes)
     return fail(new_action_error("replay_limit", "Oversized project replay"));
-  auto checked = check_replay_archive(*bytes);
-  if (!checked.ok()) {
+  LoadedArchive loaded = load_replay_archive_keeping_fault(*bytes);
+  if (loaded.fault) {
     // No bytes is no damaged archive: no writer of projects leaves one.
-    if (bytes->empty()) return fail(std::move(checked).error());
-    return SavedReplay{nullptr, std::move(checked).error()};
+    if (bytes->empty()) return fail(std::move(*loaded.fault));
+    return SavedReplay{nullptr, std::move(*loaded.fault)};
   }
-  auto recorder = recorder_from_archive(*bytes, std::move(checked).value());
+  auto& recorder = loaded.recorder;
   if (!recorder.ok()) return fail(std::move(recorder).error());
   if (!engine::document_matches_replay_head(opened.document, *(*recorder)->committed_state))
     return fail(new_action_error("replay_integrity", "Saved document does not match its replay head"));

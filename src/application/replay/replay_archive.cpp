@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "engine/replay/journal_hashes.h"
 #include "engine/replay/journal_source.h"
 #include "engine/replay/verification.h"
+#include "engine/replay/verification_memo.h"
 #include "platform/process.h"
 
 namespace tavelu::application {
@@ -94,15 +96,16 @@ class RecordsAhead {
 
  private:
   // At most this many records, holding at most this many payload bytes,
-  // so that the entries of large changes stay few; but always one per
-  // worker, or a replay of a few large records is read on one thread.
+  // so that the entries of large changes stay few; but always two per
+  // worker, or a replay of a few large records is read on one thread, and
+  // the workers wait while the checks take in the record just read.
   static constexpr std::size_t kAhead = 128;
   static constexpr std::uint64_t kBytesAhead = std::uint64_t{8} << 20;
 
   void top_up() {
     const std::uint64_t size = bytes_.size();
     const std::size_t width = parallel_width();
-    while (queued_.size() < kAhead && (queued_.size() < width || queued_bytes_ < kBytesAhead) && !stopped_) {
+    while (queued_.size() < kAhead && (queued_.size() < 2 * width || queued_bytes_ < kBytesAhead) && !stopped_) {
       const std::uint64_t length = size - at_ < 4 ? 0 : read_le(bytes_, at_, 4);
       if (length == 0 || length > replay::kMaxPayloadBytes || length + 32 > size - (at_ + 4)) {
         stopped_ = true;
@@ -114,10 +117,12 @@ class RecordsAhead {
       ReadAhead* piece = record.get();
       const replay::Digest previous = previous_;
       const auto payload = bytes_.subspan(at_ + replay::kRecordHeaderBytes, length);
-      group_.run([piece, previous, payload] {
+      group_.run([this, piece, previous, payload] {
         piece->chain = replay::journal_chain_hash(previous, payload);
-        piece->entry = replay::read_replay_entry(payload);
-        if (piece->entry.ok()) piece->digests = replay::literal_block_digests(*piece->entry);
+        std::unique_ptr<replay::EntryTextRoom> room = take_room();
+        piece->entry = replay::read_replay_entry(payload, *room, engine::kJournalEntryTextLimit, &memo_);
+        give_back(std::move(room));
+        if (piece->entry.ok()) piece->digests = replay::literal_block_digests(*piece->entry, memo_);
         piece->done.store(true, std::memory_order_release);
         piece->done.notify_one();
       });
@@ -127,12 +132,30 @@ class RecordsAhead {
     }
   }
 
+  // A room kept for the next piece, so that the texts of large records
+  // land in memory faulted in already.
+  std::unique_ptr<replay::EntryTextRoom> take_room() {
+    const std::lock_guard lock(rooms_mutex_);
+    if (rooms_.empty()) return std::make_unique<replay::EntryTextRoom>();
+    std::unique_ptr<replay::EntryTextRoom> room = std::move(rooms_.back());
+    rooms_.pop_back();
+    return room;
+  }
+
+  void give_back(std::unique_ptr<replay::EntryTextRoom> room) {
+    const std::lock_guard lock(rooms_mutex_);
+    rooms_.push_back(std::move(room));
+  }
+
   std::span<const std::uint8_t> bytes_;
   std::uint64_t at_ = replay::kJournalMagicBytes;
   replay::Digest previous_ = replay::kChainInitialValue;
   bool stopped_ = false;
   std::uint64_t queued_bytes_ = 0;
   std::deque<std::unique_ptr<ReadAhead>> queued_;
+  std::mutex rooms_mutex_;
+  std::vector<std::unique_ptr<replay::EntryTextRoom>> rooms_;
+  replay::LiteralBlockMemo memo_;
   // Last, so that it waits for its pieces before the records go.
   WorkGroup group_;
 };
@@ -350,16 +373,21 @@ constexpr std::string_view kArchiveWriterThreadName = "archive-writer";
 
 }  // namespace
 
-Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
+LoadedArchive load_replay_archive_keeping_fault(std::span<const std::uint8_t> bytes) {
   std::optional<CreatedJournal> created;
   if (bytes.size() >= kWriteAlongBytes) {
     auto made = create_journal_file();
     if (made.ok()) created = std::move(made).value();
   }
+  LoadedArchive loaded;
   if (!created) {
     auto checked = check_replay_archive(bytes);
-    if (!checked.ok()) return fail(std::move(checked).error());
-    return recorder_from_archive(bytes, std::move(checked).value());
+    if (!checked.ok()) {
+      loaded.fault = std::move(checked).error();
+      return loaded;
+    }
+    loaded.recorder = recorder_from_archive(bytes, std::move(checked).value());
+    return loaded;
   }
   // A checked archive's records end where its footer starts, its last bytes.
   std::unique_ptr<ReplayRecorder> recorder = recorder_over(std::move(*created));
@@ -380,10 +408,23 @@ Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std:
   } else if (checked.ok()) {
     written = write_records(recorder->journal_file, bytes, footer_offset);
   }
-  if (!checked.ok()) return fail(std::move(checked).error());
-  if (!written.ok()) return fail(std::move(written).error());
+  if (!checked.ok()) {
+    loaded.fault = std::move(checked).error();
+    return loaded;
+  }
+  if (!written.ok()) {
+    loaded.recorder = fail(std::move(written).error());
+    return loaded;
+  }
   position_after_records(*recorder, std::move(checked).value());
-  return recorder;
+  loaded.recorder = std::move(recorder);
+  return loaded;
+}
+
+Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes) {
+  LoadedArchive loaded = load_replay_archive_keeping_fault(bytes);
+  if (loaded.fault) return fail(std::move(*loaded.fault));
+  return std::move(loaded.recorder);
 }
 
 Result<std::unique_ptr<ReplayRecorder>> recorder_from_archive(std::span<const std::uint8_t> bytes,

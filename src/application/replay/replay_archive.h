@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -47,6 +48,13 @@ Result<CheckedArchive> check_replay_archive(std::span<const std::uint8_t> bytes)
 // The checked archive as a recorder positioned after its last record, its
 // records copied into a new live journal (version 2 whatever was read).
 Result<std::unique_ptr<ReplayRecorder>> load_replay_archive(std::span<const std::uint8_t> bytes);
+// The same, the archive's fault kept apart from a failure of the new
+// journal: `recorder` is set only when there is no fault.
+struct LoadedArchive {
+  std::optional<ActionError> fault;
+  Result<std::unique_ptr<ReplayRecorder>> recorder = fail(ActionError{});
+};
+LoadedArchive load_replay_archive_keeping_fault(std::span<const std::uint8_t> bytes);
 // The same for an archive check_replay_archive has already passed.
 Result<std::unique_ptr<ReplayRecorder>> recorder_from_archive(std::span<const std::uint8_t> bytes,
                                                               CheckedArchive checked);

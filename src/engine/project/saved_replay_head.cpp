@@ -1,8 +1,12 @@
 #include "engine/project/saved_replay_head.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <utility>
 #include <vector>
 
+#include "common/parallel_work.h"
 #include "engine/composition/state_validation.h"
 #include "engine/replay/state_equality.h"
 
@@ -48,17 +52,51 @@ bool mask_tiles_match(const Document& document, const replay::ReplayState& head)
   return true;
 }
 
+// Whether tile t of the plane has the recorded digest. The recorded tile's
+// values are at hand, and equal values are equal digests, so they are
+// compared instead of hashed: the document's tile, cut to one value when
+// uniform, must be exactly those values.
+bool layer_tile_matches(const std::vector<std::uint32_t>& plane, std::uint64_t width, std::uint64_t height,
+                        std::uint64_t tile, const replay::ReplayTile& recorded) {
+  if (!recorded.known()) return plane_tile_digest(plane, width, height, tile) == recorded.digest;
+  const replay::TileRect rect = replay::tile_rect(width, height, tile);
+  const std::vector<std::uint32_t>& values = *recorded.data;
+  const auto row_at = [&](std::uint64_t y) { return plane.data() + (rect.y + y) * width + rect.x; };
+  if (values.size() == 1) {
+    for (std::uint64_t y = 0; y < rect.height; ++y) {
+      const std::uint32_t* row = row_at(y);
+      if (!std::all_of(row, row + rect.width, [&](std::uint32_t pixel) { return pixel == values[0]; })) return false;
+    }
+    return true;
+  }
+  if (values.size() != rect.pixels()) return false;
+  for (std::uint64_t y = 0; y < rect.height; ++y)
+    if (!std::equal(row_at(y), row_at(y) + rect.width, values.begin() + static_cast<std::ptrdiff_t>(y * rect.width)))
+      return false;
+  // A uniform tile of the document is hashed as its one value.
+  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) != values.end();
+}
+
 bool layer_tiles_match(const Document& document, const replay::ReplayState& head) {
   const std::uint64_t layers = std::min<std::uint64_t>(head.layers.size(), document.layers.rasters.size());
-  for (std::uint64_t i = 0; i < layers; ++i) {
+  for (std::uint64_t i = 0; i < layers; ++i)
     if (head.layers[i] == nullptr) return false;
-    const std::vector<Digest>& digests = head.layers[i]->digests;
-    for (std::uint64_t t = 0; t < digests.size(); ++t) {
-      if (plane_tile_digest(document.layers.rasters[i].pixels, document.width, document.height, t) != digests[t])
-        return false;
-    }
-  }
-  return true;
+  // Pieces of a fixed number of tiles, whatever the worker count.
+  constexpr std::uint64_t kTilesPerPiece = 64;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> pieces;
+  for (std::uint64_t i = 0; i < layers; ++i)
+    for (std::uint64_t t = 0; t < head.layers[i]->digests.size(); t += kTilesPerPiece) pieces.emplace_back(i, t);
+  std::atomic<bool> differs{false};
+  run_in_parallel(pieces.size(), [&](std::size_t k) {
+    const auto [i, first] = pieces[k];
+    const replay::TilePlane& recorded = *head.layers[i];
+    const std::uint64_t end = std::min<std::uint64_t>(recorded.digests.size(), first + kTilesPerPiece);
+    for (std::uint64_t t = first; t < end && !differs.load(std::memory_order_relaxed); ++t)
+      if (!layer_tile_matches(document.layers.rasters[i].pixels, document.width, document.height, t,
+                              recorded.tile(t)))
+        differs.store(true, std::memory_order_relaxed);
+  });
+  return !differs.load();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/replay/journal_entry.h"
 
 #define ZLIB_CONST
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "engine/forms/composition.h"
 #include "engine/replay/detail/base64_runs.h"
 #include "engine/replay/journal_source.h"
+#include "engine/replay/verification_memo.h"
 
 namespace tavelu::engine::replay {
 namespace {
@@ -257,21 +259,29 @@ bool read_optional_unsigned(TextReader& reader, std::optional<std::uint64_t>& ou
   return true;
 }
 
-bool read_block(TextReader& reader, PixelBlock& out) {
+bool read_block(TextReader& reader, PixelBlock& out, LiteralBlockMemo* memo) {
   bool is_null = false;
   if (!reader.read_null(is_null)) return false;
   if (is_null) return true;
   return reader.read_record(block_shape, [&](std::size_t) {
     std::string_view text;
     if (!reader.read_string_view(text)) return false;
-    auto decoded = decode_pixel_block(text);
+    if (memo == nullptr) {
+      auto decoded = decode_pixel_block(text);
+      if (!decoded.ok()) return reader.fail_here(std::move(decoded).error());
+      out = std::make_shared<const std::vector<std::uint32_t>>(std::move(decoded).value());
+      return true;
+    }
+    // Decoded aside: a block met before is shared, not held again.
+    thread_local std::vector<std::uint32_t> words;
+    auto decoded = decode_pixel_words(text, words);
     if (!decoded.ok()) return reader.fail_here(std::move(decoded).error());
-    out = std::make_shared<const std::vector<std::uint32_t>>(std::move(decoded).value());
+    out = memo->block_of(std::span<const std::uint32_t>(words.data(), *decoded));
     return true;
   });
 }
 
-bool read_block(TextReader& reader, ByteBlock& out) {
+bool read_block(TextReader& reader, ByteBlock& out, LiteralBlockMemo*) {
   bool is_null = false;
   if (!reader.read_null(is_null)) return false;
   if (is_null) return true;
@@ -286,21 +296,23 @@ bool read_block(TextReader& reader, ByteBlock& out) {
 }
 
 template <typename C>
-bool read_change(TextReader& reader, const json::RecordShape& shape, std::uint64_t C::*plane, C& out) {
+bool read_change(TextReader& reader, const json::RecordShape& shape, std::uint64_t C::*plane, C& out,
+                 LiteralBlockMemo* memo = nullptr) {
   return reader.read_record(shape, [&](std::size_t field) {
     switch (field) {
       case 0: return reader.read_unsigned(out.*plane, json::kU64);
       case 1: return reader.read_unsigned(out.tile, json::kU64);
-      case 2: return read_block(reader, out.block);
+      case 2: return read_block(reader, out.block, memo);
       case 3: return read_optional_unsigned(reader, out.reuse, json::kU64);
       default: return reader.read_bool(out.xored);
     }
   });
 }
 
-bool read_tile_changes(TextReader& reader, std::vector<Change>& out) {
+bool read_tile_changes(TextReader& reader, std::vector<Change>& out, LiteralBlockMemo* memo) {
   std::vector<Change> changes;
-  if (!reader.read_list([&] { return read_change(reader, change_shape, &Change::layer, changes.emplace_back()); }))
+  if (!reader.read_list(
+          [&] { return read_change(reader, change_shape, &Change::layer, changes.emplace_back(), memo); }))
     return false;
   out = std::move(changes);
   return true;
@@ -329,7 +341,7 @@ bool read_mask_tile_changes(TextReader& reader, std::vector<MaskChange>& out) {
   return true;
 }
 
-bool read_event_field(TextReader& reader, std::size_t field, Event& event) {
+bool read_event_field(TextReader& reader, std::size_t field, Event& event, LiteralBlockMemo* memo) {
   switch (field) {
     case 0: return reader.read_unsigned(event.sequence, json::kU64);
     case 1: return reader.read_unsigned(event.elapsed_ms, json::kU64);
@@ -366,7 +378,7 @@ bool read_event_field(TextReader& reader, std::size_t field, Event& event) {
       return true;
     }
     case 9: return reader.read_bool(event.replace);
-    case 10: return read_tile_changes(reader, event.changes);
+    case 10: return read_tile_changes(reader, event.changes, memo);
     case 11: {
       std::optional<std::uint64_t> version;
       if (!read_optional_unsigned(reader, version, json::kU32)) return false;
@@ -437,10 +449,77 @@ Result<std::size_t> inflate_into(std::span<const std::uint8_t> payload, std::uin
   }
 }
 
-// Each thread's inflated text, kept between entries unless it grew large.
+// Each thread's room, kept between entries unless it grew large.
 constexpr std::size_t kKeptTextBytes = std::size_t{8} << 20;
 
+// The most text a raw DEFLATE stream of `size` bytes can yield: a match of
+// 258 bytes takes two bits at the least; a little more for a first literal.
+std::uint64_t most_inflated_bytes(std::uint64_t size) { return size * 1032 + 4096; }
+
+Result<Event> read_event_text(std::string_view text, LiteralBlockMemo* memo) {
+  TextReader reader(text);
+  Event event;
+  const bool ok =
+      reader.read_record(event_shape, [&](std::size_t field) { return read_event_field(reader, field, event, memo); });
+  if (!ok || !reader.finish()) return fail(replay_integrity_error_from_json(reader.take_error()));
+  return event;
+}
+
 }  // namespace
+
+struct EntryTextRoom::State {
+  std::unique_ptr<char[]> bytes;
+  std::size_t capacity = 0;
+  std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater{
+      nullptr, libdeflate_free_decompressor};
+  // Where the streaming inflater writes when the one-shot one refused.
+  std::string fallback;
+};
+
+EntryTextRoom::EntryTextRoom() : state_(std::make_unique<State>()) {}
+EntryTextRoom::~EntryTextRoom() = default;
+EntryTextRoom::EntryTextRoom(EntryTextRoom&&) noexcept = default;
+EntryTextRoom& EntryTextRoom::operator=(EntryTextRoom&&) noexcept = default;
+
+std::size_t EntryTextRoom::capacity() const { return state_->capacity + state_->fallback.size(); }
+
+void EntryTextRoom::release() {
+  state_->bytes.reset();
+  state_->capacity = 0;
+  std::string().swap(state_->fallback);
+}
+
+Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, EntryTextRoom& room, std::uint64_t text_limit,
+                                LiteralBlockMemo* memo) {
+  EntryTextRoom::State& state = room.state();
+  // The whole payload is at hand, so a one-shot decoder writes the text
+  // about twice as fast as streaming inflate. Whatever fails (a fault of
+  // the stream or of its text, more than the limit) is read again by the
+  // streaming inflater, whose answer stands: the one-shot decoder takes a
+  // few damaged streams the other refuses, which are reported as damaged
+  // streams, not as the text they made.
+  const std::uint64_t room_needed = std::min(text_limit, most_inflated_bytes(payload.size())) + 1;
+  if (state.capacity < room_needed) {
+    state.bytes.reset();
+    // Only the pages the text reaches are ever touched.
+    state.bytes = std::make_unique_for_overwrite<char[]>(room_needed);
+    state.capacity = room_needed;
+  }
+  if (state.inflater == nullptr) state.inflater.reset(libdeflate_alloc_decompressor());
+  std::size_t consumed = 0;
+  std::size_t produced = 0;
+  if (state.inflater != nullptr &&
+      libdeflate_deflate_decompress_ex(state.inflater.get(), payload.data(), payload.size(), state.bytes.get(),
+                                       room_needed, &consumed, &produced) == LIBDEFLATE_SUCCESS &&
+      produced <= text_limit) {
+    auto event = read_event_text(std::string_view(state.bytes.get(), produced), memo);
+    if (event.ok()) return event;
+  }
+  auto size = inflate_into(payload, text_limit, state.fallback);
+  if (!size.ok()) return fail(std::move(size).error());
+  if (*size > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));
+  return read_event_text(std::string_view(state.fallback.data(), *size), memo);
+}
 
 Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, std::uint64_t limit) {
   std::string text;
@@ -451,38 +530,40 @@ Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, st
 }
 
 Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, std::uint64_t text_limit) {
-  thread_local std::string text;
+  thread_local EntryTextRoom room;
   struct Shrink {
     ~Shrink() {
-      if (text.size() > kKeptTextBytes) std::string().swap(text);
+      if (room.capacity() > kKeptTextBytes) room.release();
     }
   } shrink;
-  auto size = inflate_into(payload, text_limit, text);
-  if (!size.ok()) return fail(std::move(size).error());
-  if (*size > text_limit) return fail(integrity_error("Replay entry exceeds the decoding limit"));
-  TextReader reader(std::string_view(text.data(), *size));
-  Event event;
-  const bool ok = reader.read_record(event_shape, [&](std::size_t field) { return read_event_field(reader, field, event); });
-  if (!ok || !reader.finish()) return fail(replay_integrity_error_from_json(reader.take_error()));
-  return event;
+  return read_replay_entry(payload, room, text_limit);
 }
 
-Result<std::vector<std::uint32_t>, std::string> decode_pixel_block(std::string_view text) {
+Result<std::size_t, std::string> decode_pixel_words(std::string_view text, std::vector<std::uint32_t>& words) {
   // The bytes land straight in the words' storage: in memory order they are
   // the little-endian words.
   if (!fits_length(text, pixel_rules)) return fail(std::string(pixel_rules.length));
-  std::vector<std::uint32_t> pixels((text.size() / 4 * 3 + 3) / 4);
-  auto bytes = decode_block_into(text, pixel_rules, reinterpret_cast<std::uint8_t*>(pixels.data()));
+  const std::size_t room = (text.size() / 4 * 3 + 3) / 4;
+  if (words.size() < room) words.resize(room);
+  auto bytes = decode_block_into(text, pixel_rules, reinterpret_cast<std::uint8_t*>(words.data()));
   if (!bytes.ok()) return fail(std::move(bytes).error());
   if (*bytes % 4 != 0) return fail(std::string("Invalid pixel byte count"));
-  pixels.resize(*bytes / 4);
+  const std::size_t count = *bytes / 4;
   if constexpr (std::endian::native != std::endian::little) {
-    for (std::uint32_t& word : pixels) {
-      const auto* b = reinterpret_cast<const std::uint8_t*>(&word);
-      word = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-             static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    for (std::size_t k = 0; k < count; ++k) {
+      const auto* b = reinterpret_cast<const std::uint8_t*>(&words[k]);
+      words[k] = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+                 static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
     }
   }
+  return count;
+}
+
+Result<std::vector<std::uint32_t>, std::string> decode_pixel_block(std::string_view text) {
+  std::vector<std::uint32_t> pixels;
+  auto count = decode_pixel_words(text, pixels);
+  if (!count.ok()) return fail(std::move(count).error());
+  pixels.resize(*count);
   return pixels;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,35 @@ Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, const 
 Result<Event> read_replay_entry(std::span<const std::uint8_t> payload,
                                 std::uint64_t text_limit = kJournalEntryTextLimit);
 
+// Room that entry texts are inflated into, for a reader of many entries
+// that keeps it between them, so that each text does not fault in fresh
+// memory; used by one thread at a time.
+class EntryTextRoom {
+ public:
+  EntryTextRoom();
+  ~EntryTextRoom();
+  EntryTextRoom(EntryTextRoom&&) noexcept;
+  EntryTextRoom& operator=(EntryTextRoom&&) noexcept;
+
+  // The bytes held (most of them untouched until a text reaches them).
+  std::size_t capacity() const;
+  void release();
+
+  // Opaque outside the reader.
+  struct State;
+  State& state() { return *state_; }
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+class LiteralBlockMemo;
+
+// The same, its text inflated into `room`; with a memo, each pixel block
+// equal to one the memo still knows shares that one's data.
+Result<Event> read_replay_entry(std::span<const std::uint8_t> payload, EntryTextRoom& room,
+                                std::uint64_t text_limit = kJournalEntryTextLimit, LiteralBlockMemo* memo = nullptr);
+
 // Raw DEFLATE inflated until the stream ends or limit + 1 bytes came out;
 // bytes after the end of the stream are ignored.
 Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, std::uint64_t limit);
@@ -43,6 +73,8 @@ Result<std::string> inflate_entry_text(std::span<const std::uint8_t> payload, st
 // padding bits not checked. Bytes: up to one full A8 tile's text, canonical
 // padding only.
 Result<std::vector<std::uint32_t>, std::string> decode_pixel_block(std::string_view text);
+// The same into `words` (grown as needed, never shrunk): how many it holds.
+Result<std::size_t, std::string> decode_pixel_words(std::string_view text, std::vector<std::uint32_t>& words);
 Result<std::vector<std::uint8_t>, std::string> decode_mask_block_bytes(std::string_view text);
 
 // A reader fault as "replay_integrity", its position after the message.

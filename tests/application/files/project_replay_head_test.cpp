@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "application/replay/live_journal.h"
 #include "application/session/painting_contact.h"
 #include "application/session_fixture.h"
+#include "common/sha256.h"
 #include "engine/project/saved_replay_head.h"
 #include "plugins/built_library.h"
 
@@ -93,6 +95,90 @@ TEST(SavedReplayHead, TheRecordedDocumentMatchesAndEveryDifferenceIsFound) {
     SCOPED_TRACE(test.name);
     engine::Document document = session.document;
     test.change(document);
+    EXPECT_EQ(engine::document_matches_replay_head(document, head), test.matches);
+  }
+}
+
+// The head's layer tiles hold their values, and the document's tiles are
+// judged against them as their digests would be: the document's tile, cut
+// to one value when uniform, hashed and compared with the recorded digest.
+TEST(SavedReplayHead, LayerTilesAreJudgedAsTheirDigestsWouldBe) {
+  RecordedSession recorded;
+  PaintingSession& session = recorded.fixture.session;
+  ASSERT_TRUE(recorded.fixture.run("layer.add").ok());
+  ASSERT_NE(recorded.journal.live_recording(), nullptr);
+  const engine::replay::ReplayState& recorded_head = *recorded.journal.live_recording()->committed_state;
+  ASSERT_TRUE(engine::document_matches_replay_head(session.document, recorded_head));
+
+  constexpr std::uint64_t width = 150;
+  using Pixels = std::vector<std::uint32_t>;
+  // The pixels of tile `tile` of layer 0, row by row, as written below.
+  const auto tile_pixels = [](std::uint64_t tile, std::uint32_t seed) {
+    const engine::replay::TileRect rect = engine::replay::tile_rect(150, 90, tile);
+    Pixels pixels(rect.pixels());
+    for (std::uint32_t& pixel : pixels) pixel = seed = seed * 1103515245u + 12345u;
+    return pixels;
+  };
+  const auto write_tile = [](engine::Document& d, std::uint64_t tile, const Pixels& pixels) {
+    const engine::replay::TileRect rect = engine::replay::tile_rect(150, 90, tile);
+    for (std::uint64_t y = 0; y < rect.height; ++y)
+      for (std::uint64_t x = 0; x < rect.width; ++x)
+        d.layers.rasters[0].pixels[(rect.y + y) * width + rect.x + x] = pixels[y * rect.width + x];
+  };
+  const auto held = [](Pixels values) {
+    engine::replay::ReplayTile tile;
+    tile.digest = sha256({reinterpret_cast<const std::uint8_t*>(values.data()), values.size() * 4});
+    tile.data = std::make_shared<const Pixels>(std::move(values));
+    return tile;
+  };
+  const Pixels noisy = tile_pixels(0, 5);
+  const Pixels noisy_edge = tile_pixels(2, 9);
+  Pixels one_off = noisy;
+  one_off[4000] ^= 0x00010000u;
+  struct Case {
+    const char* name;
+    std::uint64_t tile;
+    // What the document's tile holds, none for as recorded (transparent).
+    std::optional<Pixels> document;
+    engine::replay::ReplayTile head;
+    bool matches;
+  };
+  engine::replay::ReplayTile digest_only = held({0x07070707u});
+  digest_only.data = nullptr;
+  const std::vector<Case> cases = {
+      {"4,096 equal values over a uniform tile", 0, std::nullopt, held(Pixels(4096, 0u)), false},
+      {"its one value over a uniform tile", 0, Pixels(4096, 0x07070707u), held({0x07070707u}), true},
+      {"one value under a tile one pixel off", 0,
+       [] {
+         Pixels p(4096, 0x07070707u);
+         p[4095] = 0x07070708u;
+         return p;
+       }(),
+       held({0x07070707u}), false},
+      {"every value", 0, noisy, held(noisy), true},
+      {"a pixel off", 0, one_off, held(noisy), false},
+      {"an edge tile of 22 x 64", 2, noisy_edge, held(noisy_edge), true},
+      {"an edge tile held as a full tile's count", 2, noisy_edge, held(tile_pixels(0, 9)), false},
+      {"two values", 0, std::nullopt, held({0u, 0u}), false},
+      {"a digest alone that matches", 0, Pixels(4096, 0x07070707u), digest_only, true},
+      {"a digest alone that does not", 0, std::nullopt, digest_only, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    engine::Document document = session.document;
+    if (test.document) write_tile(document, test.tile, *test.document);
+    engine::replay::ReplayState head = engine::replay::clone_replay_state(recorded_head);
+    engine::replay::edit_plane(head.layers[0]).set(test.tile, test.head);
+    // What the digests say: the document's tile cut and hashed.
+    const engine::replay::TileRect rect = engine::replay::tile_rect(150, 90, test.tile);
+    Pixels cut;
+    for (std::uint64_t y = 0; y < rect.height; ++y)
+      for (std::uint64_t x = 0; x < rect.width; ++x)
+        cut.push_back(document.layers.rasters[0].pixels[(rect.y + y) * width + rect.x + x]);
+    if (std::all_of(cut.begin(), cut.end(), [&](std::uint32_t p) { return p == cut[0]; })) cut.resize(1);
+    const bool by_digest =
+        sha256({reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size() * 4}) == test.head.digest;
+    ASSERT_EQ(by_digest, test.matches);
     EXPECT_EQ(engine::document_matches_replay_head(document, head), test.matches);
   }
 }

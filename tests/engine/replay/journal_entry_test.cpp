@@ -252,6 +252,54 @@ TEST(JournalEntry, TextsOfEveryLengthInTurn) {
   }
 }
 
+// The one-pass reader and the streaming inflater must agree on every
+// payload, damaged or not: on the fault and its message, or on the entry.
+// One room serves every payload in turn, long texts before short ones.
+TEST(JournalEntry, OnePassReadsAgreeWithTheStreamingInflaterOnDamagedPayloads) {
+  const std::string text = reencoded_text(pointer_event());
+  const std::vector<std::uint8_t> valid = deflated(text);
+  // Stored blocks: flips in the text itself reach the reader.
+  const std::vector<std::uint8_t> stored = deflated(text, 0);
+  std::vector<std::vector<std::uint8_t>> payloads;
+  for (const std::vector<std::uint8_t>* base : {&valid, &stored}) {
+    for (std::size_t length = 0; length <= base->size(); ++length)
+      payloads.emplace_back(base->begin(), base->begin() + static_cast<std::ptrdiff_t>(length));
+    for (std::size_t bit = 0; bit < base->size() * 8; bit += base == &valid ? 1 : 37) {
+      std::vector<std::uint8_t> flipped = *base;
+      flipped[bit / 8] = static_cast<std::uint8_t>(flipped[bit / 8] ^ (1u << (bit % 8)));
+      payloads.push_back(std::move(flipped));
+    }
+  }
+  EntryTextRoom room;
+  std::size_t read_whole = 0;
+  for (std::size_t k = 0; k < payloads.size(); ++k) {
+    const std::vector<std::uint8_t>& payload = payloads[k];
+    for (const std::uint64_t limit : {std::uint64_t{kJournalEntryTextLimit}, std::uint64_t{text.size() - 1}}) {
+      auto read = read_replay_entry(payload, room, limit);
+      auto streamed = inflate_entry_text(payload, limit);
+      if (!streamed.ok()) {
+        ASSERT_FALSE(read.ok()) << k;
+        EXPECT_EQ(read.error(), streamed.error()) << k;
+      } else if (streamed->size() > limit) {
+        ASSERT_FALSE(read.ok()) << k;
+        EXPECT_EQ(read.error(), (ActionError{"replay_integrity", "Replay entry exceeds the decoding limit"})) << k;
+      } else {
+        // The streamed text read from a stream of its own.
+        auto expected = read_replay_entry(deflated(*streamed));
+        ASSERT_EQ(read.ok(), expected.ok()) << k;
+        if (read.ok()) {
+          EXPECT_EQ(reencoded_text(*read), reencoded_text(*expected)) << k;
+          ++read_whole;
+        } else {
+          EXPECT_EQ(read.error(), expected.error()) << k;
+        }
+      }
+    }
+  }
+  // The whole payloads, and flips the text survives (in stored blocks).
+  EXPECT_GE(read_whole, 2u);
+}
+
 // A minimal entry around one member's text.
 std::string entry_with(std::string_view changes, std::string_view extra = "") {
   return R"({"sequence":0,"elapsed_ms":0,"source":{"kind":"observed","reason":"x"},"success":true,"before":)" +

@@ -56,10 +56,11 @@ inline void write_file(const std::filesystem::path& path, const std::vector<std:
 
 namespace tavelu::engine::replay::testing {
 
-// A raw DEFLATE stream of the text (zlib, level 1), as a payload.
-inline std::vector<std::uint8_t> deflated(std::string_view text) {
+// A raw DEFLATE stream of the text (zlib, level 1 unless given), as a
+// payload.
+inline std::vector<std::uint8_t> deflated(std::string_view text, int level = 1) {
   z_stream z{};
-  deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
   z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(reinterpret_cast<const char*>(text.data())));
   z.avail_in = static_cast<uInt>(text.size());
   std::vector<std::uint8_t> out;

@@ -204,7 +204,7 @@ TEST(JournalEntryDeathTest, LongTextsAreTheSameIndependentPiecesAtEveryThreadCou
     // after a refused one too.
     EXPECT_FALSE(encode_replay_entry(entries[1].event, kJournalDeflateBlockBytes + 100).ok());
     EXPECT_TRUE(*encode_replay_entry(entries[i].event) == payload) << i;
-    EXPECT_EQ(entry_text(payload), entries[i].text) << i;
+    EXPECT_TRUE(entry_text(payload) == entries[i].text) << i;
     auto read = read_replay_entry(payload);
     ASSERT_TRUE(read.ok()) << i << ": " << read.error().message;
     EXPECT_EQ(read->changes.size(), entries[i].event.changes.size()) << i;

@@ -32,6 +32,9 @@ const json::Error compressor_failed{"failed to write whole buffer", 0, 0};
 struct JournalSink::Pieces {
   std::string filling;
   std::deque<std::unique_ptr<Piece>> handed_over;
+  // The bytes of the pieces collected, in order, joined once at the end.
+  std::vector<std::vector<std::uint8_t>> collected;
+  std::size_t collected_bytes = 0;
   // Last, so that it waits for its pieces before they go.
   WorkGroup group;
 };
@@ -71,11 +74,16 @@ bool JournalSink::finish(json::Error& error) {
     error = compressor_failed;
     return false;
   }
-  if (compressed_.empty()) {
+  auto& collected = pieces_->collected;
+  if (collected.empty()) {
     compressed_ = std::move(last);
-  } else {
-    compressed_.insert(compressed_.end(), last.begin(), last.end());
+    return true;
   }
+  compressed_.clear();
+  compressed_.reserve(pieces_->collected_bytes + last.size());
+  for (const std::vector<std::uint8_t>& bytes : collected) compressed_.insert(compressed_.end(), bytes.begin(), bytes.end());
+  compressed_.insert(compressed_.end(), last.begin(), last.end());
+  collected.clear();
   return true;
 }
 
@@ -105,8 +113,8 @@ bool JournalSink::collect_pieces(json::Error& error, std::size_t keep) {
       error = compressor_failed;
       return false;
     }
-    if (compressed_.empty()) compressed_.reserve(piece.out.size() * (handed_over.size() + 1));
-    compressed_.insert(compressed_.end(), piece.out.begin(), piece.out.end());
+    pieces_->collected_bytes += piece.out.size();
+    pieces_->collected.push_back(std::move(piece.out));
     handed_over.pop_front();
   }
   return true;

@@ -48,7 +48,7 @@ class JournalSink {
  private:
   // Hands the full piece to the workers: text follows it.
   void hand_over_piece();
-  // Appends the bytes of the pieces handed over, in order, waiting for them
+  // Takes the bytes of the pieces handed over, in order, waiting for them
   // (running waiting pieces meanwhile) until at most `keep` remain out.
   bool collect_pieces(json::Error& error, std::size_t keep = 0);
 

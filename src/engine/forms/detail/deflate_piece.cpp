@@ -29,6 +29,8 @@ struct Tools {
   bool walker_ready = false;
   // The walk's output, thrown away.
   std::array<std::uint8_t, 65536> scratch{};
+  // The compressor's output, before it is copied out at its size.
+  std::vector<std::uint8_t> made;
 };
 
 Tools& tools() {
@@ -84,11 +86,14 @@ bool end_with_stored_block(Tools& t, std::vector<std::uint8_t>& out) {
 bool deflate_piece(std::string_view text, bool last, std::vector<std::uint8_t>& out) {
   Tools& t = tools();
   if (t.deflater == nullptr) return false;
+  // Room for the stored block after the bound; the thread's own buffer,
+  // so that no piece clears a fresh one.
   const std::size_t bound = libdeflate_deflate_compress_bound(t.deflater, text.size());
-  out.resize(bound + 5);
-  const std::size_t made = libdeflate_deflate_compress(t.deflater, text.data(), text.size(), out.data(), bound);
-  out.resize(made);
+  if (t.made.size() < bound + 5) t.made.resize(bound + 5);
+  const std::size_t made = libdeflate_deflate_compress(t.deflater, text.data(), text.size(), t.made.data(), bound);
   if (made == 0) return false;
+  out.reserve(made + 5);
+  out.assign(t.made.begin(), t.made.begin() + static_cast<std::ptrdiff_t>(made));
   return last || end_with_stored_block(t, out);
 }
 

@@ -35,6 +35,9 @@ struct JournalSink::Pieces {
   // The bytes of the pieces collected, in order, joined once at the end.
   std::vector<std::vector<std::uint8_t>> collected;
   std::size_t collected_bytes = 0;
+  // Collected pieces whose worker may still be signalling them; they go
+  // once the group has no piece left running.
+  std::vector<std::unique_ptr<Piece>> spent;
   // Last, so that it waits for its pieces before they go.
   WorkGroup group;
 };
@@ -70,6 +73,8 @@ bool JournalSink::finish(json::Error& error) {
   const bool ok = forms_detail::deflate_piece(pieces_->filling, true, last);
   pieces_->filling = std::string();
   if (!collect_pieces(error)) return false;
+  pieces_->group.wait();
+  pieces_->spent.clear();
   if (!ok) {
     error = compressor_failed;
     return false;
@@ -115,6 +120,7 @@ bool JournalSink::collect_pieces(json::Error& error, std::size_t keep) {
     }
     pieces_->collected_bytes += piece.out.size();
     pieces_->collected.push_back(std::move(piece.out));
+    pieces_->spent.push_back(std::move(handed_over.front()));
     handed_over.pop_front();
   }
   return true;

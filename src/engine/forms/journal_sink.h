@@ -1,19 +1,17 @@
 #pragma once
 // The byte sink of one replay journal entry: it counts the entry's text and
 // refuses a write that would carry it past the bound ("Replay entry exceeds
-// the encoding limit"; a refused write takes nothing), and hands what it takes
-// to a raw DEFLATE compressor (level 1, no header or checksum), gathering
-// small writes into a 16 KiB input buffer first (a limit counts what was
-// taken, compressed or not), through a 32 KiB output buffer. The journal text writers are the record writers of
-// these forms over a TextEmitter<JournalSink>, so its text is the compact
-// text byte for byte.
+// the encoding limit"; a refused write takes nothing), and compresses what
+// it takes into raw DEFLATE (no header or checksum). The journal text
+// writers are the record writers of these forms over a
+// TextEmitter<JournalSink>, so its text is the compact text byte for byte.
 //
-// Text past the first kJournalDeflateBlockBytes is cut into blocks of that
-// size, each compressed on its own (no reference into an earlier block) on
-// the shared workers: every block but the last ends with an empty stored
-// block (a sync flush), the last one ends the stream. The cut depends on the
-// text alone, so the same text gives the same bytes at any worker count; an
-// entry within one block is one plain stream.
+// The text is cut into pieces of kJournalDeflateBlockBytes, each compressed
+// on its own (no reference into an earlier piece) on the shared workers as
+// soon as the text after it shows it is not the last; the pieces join into
+// one stream. The cut depends on the text alone, so the same text gives the
+// same bytes at any worker count; an entry within one piece is one plain
+// stream, compressed on the caller when it finishes.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,10 +38,6 @@ class JournalSink {
   JournalSink& operator=(const JournalSink&) = delete;
 
   bool write(std::string_view bytes, json::Error& error);
-  // Compresses the text gathered so far now rather than with later text, so
-  // that it is done while the caller waits on something else; the stream's
-  // bytes come out the same.
-  bool compress_gathered(json::Error& error);
   // Ends the stream; the compressed bytes of the whole entry.
   bool finish(json::Error& error);
   const std::vector<std::uint8_t>& compressed() const { return compressed_; }
@@ -52,28 +46,16 @@ class JournalSink {
   std::uint64_t count() const { return count_; }
 
  private:
-  bool pump(int flush, json::Error& error);
-  bool compress(std::string_view bytes, json::Error& error);
-  // Text past the first block.
-  bool take_into_blocks(std::string_view bytes, json::Error& error);
-  // Ends the first block's stream with `flush`.
-  bool end_first_block(int flush, json::Error& error);
-  // Hands the filled block to the workers (`last`: it ends the stream).
-  void hand_over_block(bool last);
-  // Appends the bytes of the blocks handed over, in order, waiting for them
-  // until at most `keep` remain out.
-  bool collect_blocks(json::Error& error, std::size_t keep = 0);
+  // Hands the full piece to the workers: text follows it.
+  void hand_over_piece();
+  // Takes the bytes of the pieces handed over, in order, waiting for them
+  // (running waiting pieces meanwhile) until at most `keep` remain out.
+  bool collect_pieces(json::Error& error, std::size_t keep = 0);
 
-  struct Stream;
-  struct Blocks;
-  // The stream a sink of this thread left for the next one: a fresh one
-  // takes a quarter MiB of fresh pages every entry.
-  static std::unique_ptr<Stream>& kept_stream();
-  std::unique_ptr<Stream> stream_;
-  std::unique_ptr<Blocks> blocks_;
+  struct Pieces;
+  std::unique_ptr<Pieces> pieces_;
   std::uint64_t bound_;
   std::uint64_t count_ = 0;
-  std::string pending_;
   std::vector<std::uint8_t> compressed_;
 };
 

@@ -98,9 +98,9 @@ bool write_mask_changes_field(Emitter& out, const std::vector<MaskChange>& chang
   return out.end_array();
 }
 
-// Everything ahead of the "after" hash is made and compressed before
-// `after` is asked for it.
-bool write_event(Emitter& out, JournalSink& sink, const Event& event, const std::function<Digest()>& after) {
+// Everything ahead of the "after" hash is made, its full pieces handed to
+// the workers, before `after` is asked for it.
+bool write_event(Emitter& out, const Event& event, const std::function<Digest()>& after) {
   std::vector<std::string> texts = block_texts(event.changes, 0);
   if (!out.begin_object() || !out.key("sequence") || !out.unsigned_integer(event.sequence) ||
       !out.key("elapsed_ms") || !out.unsigned_integer(event.elapsed_ms) ||
@@ -108,7 +108,6 @@ bool write_event(Emitter& out, JournalSink& sink, const Event& event, const std:
       !out.key("error") || !(event.error ? out.string(*event.error) : out.null()) ||
       !write_digest(out, "before", event.before))
     return false;
-  if (json::Error error; !sink.compress_gathered(error)) return out.fail(std::move(error.description));
   if (!write_digest(out, "after", after())) return false;
   if (event.metadata && !write_journal_metadata_field(out, *event.metadata)) return false;
   if (event.metadata_delta && !(out.key("metadata_delta") && out.value(*event.metadata_delta))) return false;
@@ -405,7 +404,7 @@ Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, const 
                                                       std::uint64_t text_limit) {
   JournalSink sink(text_limit);
   Emitter out(sink);
-  if (!write_event(out, sink, event, after)) return fail(action_error_from_json_error(out.take_error()));
+  if (!write_event(out, event, after)) return fail(action_error_from_json_error(out.take_error()));
   json::Error error;
   if (!sink.finish(error)) return fail(action_error_from_io_error(IoError{std::move(error.description)}));
   return sink.take_compressed();

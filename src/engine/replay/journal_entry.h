@@ -25,7 +25,7 @@ namespace tavelu::engine::replay {
 Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event,
                                                       std::uint64_t text_limit = kJournalEntryTextLimit);
 // The same payload, its "after" hash asked of `after` only once the text
-// ahead of it is made and compressed, so that it may be finished meanwhile
+// ahead of it is made, so that it may be finished meanwhile
 // on another thread; `event.after` is not read.
 Result<std::vector<std::uint8_t>> encode_replay_entry(const Event& event, const std::function<Digest()>& after,
                                                       std::uint64_t text_limit = kJournalEntryTextLimit);

@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "common/base64.h"
+#include "common/parallel_work.h"
 #include "reference_script.h"
 #include "replay/replay_fixtures.h"
 #include "temp_folder.h"
@@ -82,64 +88,141 @@ std::string reencoded_text(const Event& event) {
   return payload.ok() ? entry_text(*payload) : "refused: " + payload.error().message;
 }
 
-// A replacing entry of `tiles` noisy tiles: about 22 KB of text each.
-Event noisy_tiles_event(std::uint64_t tiles, std::size_t last_pixels) {
-  Event event = genesis_event();
-  std::uint32_t noise = 99;
+// An entry whose reason (ahead of "after") and whose noisy tiles (after it)
+// are as long as asked, and its text written out by hand.
+struct LongEntry {
+  Event event;
+  std::string text;
+};
+
+LongEntry long_entry(std::uint64_t sequence, std::size_t reason_bytes, std::uint64_t tiles) {
+  LongEntry entry;
+  Event& event = entry.event;
+  event.sequence = sequence;
+  event.elapsed_ms = 7;
+  std::string reason(reason_bytes, ' ');
+  std::uint32_t noise = static_cast<std::uint32_t>(sequence);
+  const std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (char& c : reason) c = letters[(noise = noise * 1103515245u + 12345u) >> 16 & 31];
+  event.source = ObservedSource{reason};
+  event.before = counting_digest(1);
+  event.after = counting_digest(2);
+  entry.text = R"({"sequence":)" + std::to_string(sequence) + R"(,"elapsed_ms":7,"source":{"kind":"observed","reason":")" +
+               reason + R"("},"success":true,"error":null,"before":)" + digest_text(1) + R"(,"after":)" +
+               digest_text(2) + R"(,"replace":false,"changes":[)";
   for (std::uint64_t t = 0; t < tiles; ++t) {
-    std::vector<std::uint32_t> block(t + 1 == tiles ? last_pixels : 4096);
-    for (std::uint32_t& word : block) word = noise = noise * 1103515245u + 12345u;
+    std::vector<std::uint32_t> block(4096);
+    // Runs of a pixel between the noise, so that pieces hold matches too.
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = i % 64 < 40 ? (noise = noise * 1103515245u + 12345u) : 0x80808080u;
     event.changes.push_back(Change{0, t, pixels(block), std::nullopt, false});
+    if (t > 0) entry.text.push_back(',');
+    entry.text += R"({"layer":0,"tile":)" + std::to_string(t) + R"(,"block":{"pixels":")" +
+                  encode_base64({reinterpret_cast<const std::uint8_t*>(block.data()), block.size() * 4}) +
+                  R"("},"xor":false})";
   }
-  return event;
+  entry.text += "]}";
+  return entry;
 }
 
-// More than the 16 KiB the sink gathers ahead of the "after" hash, which is
-// compressed before the hash is asked for.
-Event long_source_event() {
-  Event event = noisy_tiles_event(3, 4096);
-  PointerSource source;
-  for (std::uint32_t i = 0; i < 300; ++i) {
-    Pointer sample;
-    sample.phase = PointerPhase::move;
-    sample.x = static_cast<float>(i) * 0.75f;
-    sample.y = 40.25f + static_cast<float>(i % 7);
-    sample.pressure = 0.5f;
-    sample.time = i;
-    sample.pen = true;
-    source.samples.push_back(sample);
-  }
-  event.source = std::move(source);
-  return event;
+// The entry with its reason grown until the text is exactly `bytes` long.
+LongEntry long_entry_of_length(std::uint64_t sequence, std::uint64_t tiles, std::size_t bytes) {
+  const std::size_t rest = long_entry(sequence, 0, tiles).text.size();
+  return long_entry(sequence, bytes - rest, tiles);
 }
 
-TEST(JournalEntry, LongTextIsDeflatedInIndependentBlocksAsPythonsZlibCutsIt) {
-  const std::filesystem::path folder = make_temp_folder("tavelu-blocks");
+std::vector<LongEntry> long_entries() {
+  constexpr std::size_t piece = kJournalDeflateBlockBytes;
+  std::vector<LongEntry> entries;
+  entries.push_back(long_entry(1, piece + piece / 2, 100));       // both sides of "after" across pieces
+  entries.push_back(long_entry(2, 10, 150));                      // pieces of tiles alone
+  entries.push_back(long_entry(3, 3, 1));                         // one piece
+  entries.push_back(long_entry_of_length(4, 20, 2 * piece));      // the last piece full
+  entries.push_back(long_entry_of_length(5, 20, 2 * piece + 1));  // a last piece of one byte
+  entries.push_back(long_entry_of_length(6, 0, piece - 1));
+  entries.push_back(long_entry(7, 3 * piece, 0));                 // all of it ahead of "after"
+  return entries;
+}
+
+// Each entry's payload made by a process held to `threads` processors (or
+// as many as it may use), in files "<threads>-<index>" of `folder`.
+void encode_long_entries_on(std::size_t threads, const std::filesystem::path& folder) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) std::_Exit(2);
+  cpu_set_t held;
+  CPU_ZERO(&held);
+  std::size_t taken = 0;
+  for (std::size_t cpu = 0; cpu < std::size_t{CPU_SETSIZE} && taken < threads; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) {
+      CPU_SET(cpu, &held);
+      ++taken;
+    }
+  if (sched_setaffinity(0, sizeof held, &held) != 0) std::_Exit(3);
+  if (parallel_width() != taken) std::_Exit(4);
+  const std::vector<LongEntry> entries = long_entries();
+  // A refused entry leaves pieces behind on the workers; the next ones
+  // start afresh.
+  if (encode_replay_entry(entries[1].event, kJournalDeflateBlockBytes * 2 + 5000).ok()) std::_Exit(6);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    auto payload = encode_replay_entry(entries[i].event);
+    if (!payload.ok()) std::_Exit(5);
+    write_file(folder / (std::to_string(threads) + "-" + std::to_string(i)), *payload);
+  }
+  std::_Exit(0);
+}
+
+std::vector<std::uint8_t> file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Long texts are cut into pieces of a fixed size, each compressed on its
+// own and joined into one stream; the cut is the text's alone, so one, two
+// and eight threads give the same bytes, and every piece inflates alone to
+// exactly its text (Python's zlib is the judge).
+TEST(JournalEntryDeathTest, LongTextsAreTheSameIndependentPiecesAtEveryThreadCount) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Each process runs the test anew up to its own statement: it finds the
+  // folder the first one made in its environment.
+  const char* made = std::getenv("TAVELU_TEST_PIECES_FOLDER");
+  const std::filesystem::path folder = made != nullptr ? made : make_temp_folder("tavelu-pieces");
   ASSERT_FALSE(folder.empty());
-  // Within one block, one block and a little, several blocks and a tail.
-  const std::vector<Event> events = {pointer_event(), noisy_tiles_event(47, 4096), noisy_tiles_event(48, 4096),
-                                     noisy_tiles_event(160, 4096), long_source_event()};
-  // Each entry's compressor is the one the entry before left, the first
-  // one's left in the middle of a stream by a refused entry.
-  ASSERT_FALSE(encode_replay_entry(noisy_tiles_event(2, 4096), 30000).ok());
-  std::string files;
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    auto payload = encode_replay_entry(events[i]);
-    ASSERT_TRUE(payload.ok()) << payload.error().message;
-    // The same text gives the same bytes every time.
-    EXPECT_TRUE(*encode_replay_entry(events[i]) == *payload);
-    write_file(folder / ("entry" + std::to_string(i)), *payload);
-    files.append(" ").append((folder / ("entry" + std::to_string(i))).string());
+  ::setenv("TAVELU_TEST_PIECES_FOLDER", folder.c_str(), 1);
+  const std::vector<std::size_t> thread_counts = {1, 2, 8};
+  for (const std::size_t threads : thread_counts)
+    EXPECT_EXIT(encode_long_entries_on(threads, folder), ::testing::ExitedWithCode(0), "") << threads;
+
+  const std::vector<LongEntry> entries = long_entries();
+  std::string pairs;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::vector<std::uint8_t> payload = file_bytes(folder / ("1-" + std::to_string(i)));
+    ASSERT_FALSE(payload.empty()) << i;
+    for (const std::size_t threads : thread_counts)
+      EXPECT_TRUE(file_bytes(folder / (std::to_string(threads) + "-" + std::to_string(i))) == payload)
+          << "entry " << i << " at " << threads << " threads";
+    // This process's own pool gives the same bytes, entry after entry,
+    // after a refused one too.
+    EXPECT_FALSE(encode_replay_entry(entries[1].event, kJournalDeflateBlockBytes + 100).ok());
+    EXPECT_TRUE(*encode_replay_entry(entries[i].event) == payload) << i;
+    EXPECT_TRUE(entry_text(payload) == entries[i].text) << i;
+    auto read = read_replay_entry(payload);
+    ASSERT_TRUE(read.ok()) << i << ": " << read.error().message;
+    EXPECT_EQ(read->changes.size(), entries[i].event.changes.size()) << i;
+    const std::filesystem::path text = folder / ("text-" + std::to_string(i));
+    write_file(text, std::vector<std::uint8_t>(entries[i].text.begin(), entries[i].text.end()));
+    pairs.append(" ").append((folder / ("1-" + std::to_string(i))).string()).append(" ").append(text.string());
   }
-  const auto cut = tavelu::testing::reference_json_lines("tests/engine/replay/journal_reference.py blocks " +
-                                                         std::to_string(kJournalDeflateBlockBytes) + files);
-  ASSERT_EQ(cut.size(), events.size());
-  const std::vector<int> blocks = {1, 1, 2, 4, 1};
-  for (std::size_t i = 0; i < events.size(); ++i) {
-    EXPECT_EQ(cut[i]["blocks"], blocks[i]) << cut[i];
-    EXPECT_EQ(cut[i]["same"], true) << cut[i];
+  const auto judged = tavelu::testing::reference_json_lines("tests/engine/replay/journal_reference.py pieces " +
+                                                            std::to_string(kJournalDeflateBlockBytes) + pairs);
+  ASSERT_EQ(judged.size(), entries.size());
+  const std::vector<int> pieces = {4, 4, 1, 2, 3, 1, 4};
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(judged[i]["pieces"], pieces[i]) << i;
+    EXPECT_EQ(judged[i]["same_text"], true) << i;
+    EXPECT_EQ(judged[i]["independent"], true) << i;
   }
   std::filesystem::remove_all(folder);
+  ::unsetenv("TAVELU_TEST_PIECES_FOLDER");
 }
 
 TEST(JournalEntry, PythonInflatesTheCompactTextAndItReadsBackEqual) {

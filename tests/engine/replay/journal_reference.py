@@ -2,7 +2,7 @@
 """An independent reading of journal bytes, with Python's zlib and hashlib:
 
     journal_reference.py inflate FILE...      {"text": ...} per raw-deflate payload file
-    journal_reference.py blocks SIZE FILE...  {"text_bytes", "blocks", "same"} per payload file
+    journal_reference.py pieces SIZE PAYLOAD TEXT...  {"pieces", "same_text", "independent"} per pair
     journal_reference.py chain START FILE     {"index", "length", "stored", "computed"} per record
 
     journal_reference.py archive START FILE   one line per record, then {"footer": ...}
@@ -11,10 +11,12 @@ chain: FILE is a journal (8-byte magic, then records of u32 LE length, the
 32-byte chain value and the payload); each value is recomputed as
 sha256(previous + u32le(length) + payload), START (hex) for the first.
 
-blocks: the payload's text cut into pieces of SIZE bytes, each compressed
-on its own by zlib (level 1, raw, memLevel 8), every piece but the last
-ended with a sync flush, the last one finishing the stream; "same" tells
-whether that gives the payload's bytes.
+pieces: the payload inflates to the bytes of the file TEXT ("same_text"),
+and it is the join of one raw stream per SIZE bytes of that text, each
+inflating on its own, with no reference into the pieces before it, to
+exactly its piece: every one but the last ends on a byte with an empty
+stored block (00 00 FF FF), the last one ends the stream at the
+payload's end ("independent").
 
 archive: FILE is a sealed archive ("TVRPLY01" or "TVRPLY02", the records,
 then a zero length, the u64 LE record count and the final chain value,
@@ -36,17 +38,37 @@ def inflate(paths):
         print(json.dumps({"text": zlib.decompress(data, -15).decode("utf-8")}))
 
 
-def blocks(size, paths):
-    for path in paths:
-        data = open(path, "rb").read()
-        text = zlib.decompress(data, -15)
-        pieces = [text[i:i + size] for i in range(0, len(text), size)] or [b""]
-        out = b""
-        for k, piece in enumerate(pieces):
-            packer = zlib.compressobj(1, zlib.DEFLATED, -15, 8)
-            last = k + 1 == len(pieces)
-            out += packer.compress(piece) + packer.flush(zlib.Z_FINISH if last else zlib.Z_SYNC_FLUSH)
-        print(json.dumps({"text_bytes": len(text), "blocks": len(pieces), "same": out == data}))
+def independent_pieces(data, text, size):
+    """Whether `data` is one stream per `size` bytes of `text`, as above."""
+    pieces = [text[i:i + size] for i in range(0, len(text), size)] or [b""]
+    start = 0
+    for k, piece in enumerate(pieces):
+        if k + 1 == len(pieces):
+            alone = zlib.decompressobj(-15)
+            return alone.decompress(data[start:]) == piece and alone.eof and not alone.unused_data
+        # The piece's end is a marker after which a fresh inflater gives
+        # exactly the piece; a marker inside the compressed bytes does not.
+        end = data.find(b"\x00\x00\xff\xff", start)
+        while end >= 0:
+            alone = zlib.decompressobj(-15)
+            try:
+                if alone.decompress(data[start:end + 4]) == piece and not alone.eof:
+                    break
+            except zlib.error:
+                pass
+            end = data.find(b"\x00\x00\xff\xff", end + 1)
+        if end < 0:
+            return False
+        start = end + 4
+    return False
+
+
+def pieces(size, pairs):
+    for payload_path, text_path in zip(pairs[0::2], pairs[1::2]):
+        data = open(payload_path, "rb").read()
+        text = open(text_path, "rb").read()
+        print(json.dumps({"pieces": max(1, -(-len(text) // size)), "same_text": zlib.decompress(data, -15) == text,
+                          "independent": independent_pieces(data, text, size)}))
 
 
 def chain(start, path):
@@ -112,8 +134,8 @@ def archive(start, path):
 if __name__ == "__main__":
     if sys.argv[1] == "inflate":
         inflate(sys.argv[2:])
-    elif sys.argv[1] == "blocks":
-        blocks(int(sys.argv[2]), sys.argv[3:])
+    elif sys.argv[1] == "pieces":
+        pieces(int(sys.argv[2]), sys.argv[3:])
     elif sys.argv[1] == "archive":
         archive(sys.argv[2], sys.argv[3])
     else:

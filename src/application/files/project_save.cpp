@@ -6,7 +6,7 @@
 namespace tavelu::application {
 
 Status write_pending_project_save(PaintingSession& session, const PendingSave& save,
-                                  std::span<const std::uint8_t> replay) {
+                                  const ProjectReplay& replay) {
   auto written = write_native_project(session.document, save.path, replay);
   if (written.ok()) return {};
   restore_session_before_save(session, save);

@@ -47,8 +47,25 @@ std::optional<std::uint8_t> uniform_value(const engine::MaskPlane& plane) {
   return samples[0];
 }
 
+// The replay's length, then its bytes: the journal's part copied into the
+// file's buffer piece by piece.
+Result<void, IoError> write_project_replay(Bytes& head, const ProjectReplay& replay, platform::NewFile& out) {
+  put<std::uint64_t>(head, replay.size());
+  TAVELU_TRY(out.write_all(head));
+  if (replay.prefix != nullptr && replay.prefix_length > 0) {
+    std::uint64_t offset = 0;
+    const auto read_on = [&](std::span<std::uint8_t> piece) -> Result<void, IoError> {
+      auto read = replay.prefix->read_exact_at(offset, piece);
+      offset += piece.size();
+      return read;
+    };
+    TAVELU_TRY(out.write_filled(replay.prefix_length, read_on));
+  }
+  return out.write_all(replay.tail);
+}
+
 Result<void, IoError> write_project_mask_section(const std::vector<engine::MaskPlane>& planes, platform::NewFile& out,
-                                                 std::span<const std::uint8_t> replay) {
+                                                 const ProjectReplay& replay) {
   Bytes head;
   put<std::uint32_t>(head, static_cast<std::uint32_t>(planes.size()));
   for (const engine::MaskPlane& plane : planes) {
@@ -66,13 +83,11 @@ Result<void, IoError> write_project_mask_section(const std::vector<engine::MaskP
     head.clear();
     TAVELU_TRY(out.write_all(samples));
   }
-  put<std::uint64_t>(head, replay.size());
-  TAVELU_TRY(out.write_all(head));
-  return out.write_all(replay);
+  return write_project_replay(head, replay, out);
 }
 
 Result<void, IoError> write_project_bytes(const engine::Document& document, const std::string& metadata,
-                                          std::span<const std::uint8_t> replay, platform::NewFile& out) {
+                                          const ProjectReplay& replay, platform::NewFile& out) {
   const bool masks = !engine::is_empty_mask_state(document.masks.state);
   const std::span<const std::uint8_t> magic = bytes_of(project_magic(masks ? 4 : 3));
   Bytes head(magic.begin(), magic.end());
@@ -92,9 +107,7 @@ Result<void, IoError> write_project_bytes(const engine::Document& document, cons
   TAVELU_TRY(out.write_all(bytes_of(metadata)));
   if (masks) return write_project_mask_section(document.masks.planes, out, replay);
   head.clear();
-  put<std::uint64_t>(head, replay.size());
-  TAVELU_TRY(out.write_all(head));
-  return out.write_all(replay);
+  return write_project_replay(head, replay, out);
 }
 
 // A stale temporary file (or a link of that name) goes; the new one is
@@ -105,7 +118,7 @@ Result<platform::NewFile, IoError> create_temporary(const fs::path& temporary) {
   } else if (*kind != platform::PathKind::missing) {
     TAVELU_TRY(platform::remove_file(temporary));
   }
-  auto created = platform::NewFile::create(temporary);
+  auto created = platform::NewFile::create_streamed(temporary);
   if (!created.ok()) return fail(std::move(created).error());
   if (!created->has_value()) return fail(IoError::from_errno(EEXIST));
   return std::move(**created);
@@ -133,7 +146,7 @@ Result<void, IoError> check_project_save_target(const fs::path& target) {
 }
 
 Result<void, IoError> write_native_project(engine::Document& document, const fs::path& target,
-                                           std::span<const std::uint8_t> replay) {
+                                           const ProjectReplay& replay) {
   engine::commit_pending_history_entry(document);
   if (auto owners = engine::check_mask_owners_and_budget(document, document.masks.state); !owners.ok())
     return fail(IoError{std::move(owners).error()});

@@ -6,6 +6,7 @@
 // flushed to disk, and renamed over the target, whose folder is flushed
 // too: a crash leaves the old project or the new one, never a torn file.
 
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -13,8 +14,27 @@
 #include "common/action_error.h"
 #include "common/result.h"
 #include "engine/document/document.h"
+#include "platform/journal_file.h"
 
 namespace tavelu::application {
+
+// The replay a project embeds: the first `prefix_length` bytes of a live
+// journal, read as the file is written (no copy of them is held), then
+// `tail`. Either part may be empty; bytes alone are all tail.
+struct ProjectReplay {
+  ProjectReplay() = default;
+  template <typename Bytes>
+    requires std::convertible_to<const Bytes&, std::span<const std::uint8_t>>
+  ProjectReplay(const Bytes& bytes) : tail(bytes) {}  // NOLINT(google-explicit-constructor)
+  ProjectReplay(const platform::JournalFile& journal, std::uint64_t length, std::span<const std::uint8_t> rest)
+      : prefix(&journal), prefix_length(length), tail(rest) {}
+
+  std::uint64_t size() const { return prefix_length + tail.size(); }
+
+  const platform::JournalFile* prefix = nullptr;
+  std::uint64_t prefix_length = 0;
+  std::span<const std::uint8_t> tail;
+};
 
 // What a save may replace: nothing, an empty file or a native project (by
 // its magic). A link, folder, device or pipe is "Project path is not a
@@ -26,6 +46,6 @@ Result<void, IoError> check_project_save_target(const std::filesystem::path& tar
 // the file and, on success, marks the document saved. A failure leaves the
 // target as it was and removes the temporary file.
 Result<void, IoError> write_native_project(engine::Document& document, const std::filesystem::path& target,
-                                           std::span<const std::uint8_t> replay);
+                                           const ProjectReplay& replay);
 
 }  // namespace tavelu::application

@@ -307,14 +307,16 @@ Status LiveReplayJournal::save_project(PaintingSession& session, const PendingSa
                                               recorder_->head_hash, recorder_->committed_offset);
   if (!prepared.ok()) return refuse(std::move(prepared).error());
   // Sealed before it is appended: the project's replay and the journal end
-  // with the same record.
-  auto archive = seal_journal_archive(*recorder_, &*prepared);
-  if (!archive.ok()) return refuse(std::move(archive).error());
+  // with the same record. The journal's bytes before it stay as they are,
+  // so the file copies them from the journal as it is written.
+  const std::vector<std::uint8_t> tail = journal_archive_tail(*recorder_, &*prepared);
+  const std::uint64_t sealed_length = recorder_->committed_offset;
   const JournalBase base = take_journal_base(*recorder_);
   if (Status appended = append_record_synchronously(*recorder_, std::move(prepared).value()); !appended.ok())
     return refuse(std::move(appended).error());
 
-  Status written = write_pending_project_save(session, save, *archive);
+  Status written =
+      write_pending_project_save(session, save, ProjectReplay(recorder_->journal_file, sealed_length, tail));
   if (written.ok()) {
     publish(session);
     return written;

@@ -17,6 +17,12 @@ struct PendingSave;
 // were before the save operation ran.
 Status write_pending_project_save(PaintingSession& session, const PendingSave& save,
                                   const ProjectReplay& replay);
+// The same in two steps (start_native_project): the document's part of the
+// file is written while the replay is made; the session's document must not
+// change in between.
+StartedProjectSave start_pending_project_save(PaintingSession& session, const PendingSave& save);
+Status finish_pending_project_save(PaintingSession& session, const PendingSave& save, StartedProjectSave started,
+                                   const ProjectReplay& replay);
 
 // The project path, unsaved-changes flag and revision as they were before
 // the save operation ran.

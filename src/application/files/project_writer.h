@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 
 #include "common/action_error.h"
@@ -47,5 +48,29 @@ Result<void, IoError> check_project_save_target(const std::filesystem::path& tar
 // target as it was and removes the temporary file.
 Result<void, IoError> write_native_project(engine::Document& document, const std::filesystem::path& target,
                                            const ProjectReplay& replay);
+
+// The same in two steps, so that the document's part of the file (header,
+// layers, metadata, masks) reaches the disk on a thread of its own while
+// the caller makes the replay. The document must not change in between;
+// a refusal of the first step is the second step's answer, in the order
+// write_native_project gives it. Dropped unfinished, it removes the
+// temporary file.
+class StartedProjectSave {
+ public:
+  StartedProjectSave(StartedProjectSave&&) noexcept = default;
+  StartedProjectSave& operator=(StartedProjectSave&&) noexcept = default;
+
+ private:
+  friend StartedProjectSave start_native_project(engine::Document&, const std::filesystem::path&);
+  friend Result<void, IoError> finish_native_project(StartedProjectSave, const ProjectReplay&);
+  StartedProjectSave() = default;
+  struct Writing;
+  struct Stop {
+    void operator()(Writing* writing) const;
+  };
+  std::unique_ptr<Writing, Stop> writing_;
+};
+StartedProjectSave start_native_project(engine::Document& document, const std::filesystem::path& target);
+Result<void, IoError> finish_native_project(StartedProjectSave started, const ProjectReplay& replay);
 
 }  // namespace tavelu::application

@@ -418,6 +418,41 @@ TEST_F(ProjectFiles, AJournalsBytesAreCopiedIntoTheFileAsItIsWritten) {
   EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
 }
 
+// A save started before its replay is known: dropped, or finished with a
+// replay that is refused, it leaves the target as it was and no temporary
+// file; finished, it is the file written in one step.
+TEST_F(ProjectFiles, AStartedSaveEndsAsTheOneStepWriteOrLeavesNothing) {
+  write_bytes(folder_ / "a.tvl", "TAVELU03 earlier");
+  const std::vector<std::uint8_t> earlier = file_bytes(folder_ / "a.tvl");
+  const std::vector<std::uint8_t> replay = {'r', 'e', 'p'};
+  {
+    engine::Document document = layered_document(300, 200, 2);
+    StartedProjectSave started = start_native_project(document, folder_ / "a.tvl");
+  }
+  EXPECT_TRUE(file_bytes(folder_ / "a.tvl") == earlier);
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+
+  engine::Document document = layered_document(300, 200, 2);
+  document.modified = true;
+  void* reserved = ::mmap(nullptr, (std::size_t{1} << 30) + 1, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(reserved, MAP_FAILED);
+  auto refused = finish_native_project(
+      start_native_project(document, folder_ / "a.tvl"),
+      std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(reserved), (std::size_t{1} << 30) + 1));
+  ::munmap(reserved, (std::size_t{1} << 30) + 1);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text, "Project replay exceeds the supported limit");
+  EXPECT_TRUE(document.modified);
+  EXPECT_TRUE(file_bytes(folder_ / "a.tvl") == earlier);
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+
+  ASSERT_TRUE(finish_native_project(start_native_project(document, folder_ / "a.tvl"), replay).ok());
+  EXPECT_FALSE(document.modified);
+  ASSERT_TRUE(write_native_project(document, folder_ / "b.tvl", replay).ok());
+  EXPECT_TRUE(file_bytes(folder_ / "a.tvl") == file_bytes(folder_ / "b.tvl"));
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+}
+
 TEST(ProjectTemporary, ReplacesTheExtensionOrAddsOne) {
   EXPECT_EQ(project_temporary_path("/x/drawing.tvl"), fs::path("/x/drawing.tvl.tmp"));
   EXPECT_EQ(project_temporary_path("/x/drawing.png"), fs::path("/x/drawing.tvl.tmp"));

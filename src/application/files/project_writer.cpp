@@ -185,7 +185,7 @@ struct StartedProjectSave::Writing {
 
 void StartedProjectSave::Stop::operator()(Writing* writing) const { delete writing; }
 
-StartedProjectSave start_native_project(engine::Document& document, const fs::path& target) {
+StartedProjectSave start_native_project(engine::Document& document, const fs::path& target, bool ahead) {
   StartedProjectSave started;
   started.writing_.reset(new StartedProjectSave::Writing(document, target));
   StartedProjectSave::Writing& writing = *started.writing_;
@@ -207,6 +207,10 @@ StartedProjectSave start_native_project(engine::Document& document, const fs::pa
   }
   writing.file = std::move(file).value();
   auto write = [&writing] { writing.written = write_document_part(writing.document, writing.metadata, *writing.file); };
+  if (!ahead) {
+    write();
+    return started;
+  }
   try {
     writing.writer = std::thread([write] {
       platform::name_current_thread(kProjectWriterThreadName);
@@ -243,7 +247,7 @@ Result<void, IoError> write_native_project(engine::Document& document, const fs:
     if (auto refused = commit_and_check(document)) return fail(std::move(*refused));
     return fail(IoError{std::string(kProjectReplayLimitMessage)});
   }
-  return finish_native_project(start_native_project(document, target), replay);
+  return finish_native_project(start_native_project(document, target, false), replay);
 }
 
 }  // namespace tavelu::application

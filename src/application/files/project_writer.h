@@ -51,7 +51,8 @@ Result<void, IoError> write_native_project(engine::Document& document, const std
 
 // The same in two steps, so that the document's part of the file (header,
 // layers, metadata, masks) reaches the disk on a thread of its own while
-// the caller makes the replay. The document must not change in between;
+// the caller makes the replay (not `ahead`: it is written before the first
+// step returns). The document must not change in between;
 // a refusal of the first step is the second step's answer, in the order
 // write_native_project gives it. Dropped unfinished, it removes the
 // temporary file.
@@ -61,7 +62,7 @@ class StartedProjectSave {
   StartedProjectSave& operator=(StartedProjectSave&&) noexcept = default;
 
  private:
-  friend StartedProjectSave start_native_project(engine::Document&, const std::filesystem::path&);
+  friend StartedProjectSave start_native_project(engine::Document&, const std::filesystem::path&, bool);
   friend Result<void, IoError> finish_native_project(StartedProjectSave, const ProjectReplay&);
   StartedProjectSave() = default;
   struct Writing;
@@ -70,7 +71,8 @@ class StartedProjectSave {
   };
   std::unique_ptr<Writing, Stop> writing_;
 };
-StartedProjectSave start_native_project(engine::Document& document, const std::filesystem::path& target);
+StartedProjectSave start_native_project(engine::Document& document, const std::filesystem::path& target,
+                                        bool ahead = true);
 Result<void, IoError> finish_native_project(StartedProjectSave started, const ProjectReplay& replay);
 
 }  // namespace tavelu::application

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 namespace tavelu::platform {
 
@@ -93,6 +96,22 @@ Result<void, IoError> write_file_atomically(const fs::path& target, std::string_
       target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), temp_path);
 }
 
+struct NewFile::Staging {
+  // Direct transfers want the buffer, the length and the file offset on
+  // block boundaries; a page covers every block size in use. The buffer is
+  // written whenever it is full, so the offset stays on a boundary.
+  static constexpr std::size_t kAlignment = 4096;
+  static constexpr std::size_t kBytes = std::size_t{8} << 20;
+  std::uint8_t* buffer = nullptr;
+  std::size_t used = 0;
+  bool direct = false;
+};
+
+void NewFile::FreeStaging::operator()(Staging* staging) const {
+  std::free(staging->buffer);
+  delete staging;
+}
+
 Result<std::optional<NewFile>, IoError> NewFile::create(const fs::path& path) {
   const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (descriptor >= 0) return std::optional<NewFile>(NewFile(descriptor));
@@ -100,12 +119,28 @@ Result<std::optional<NewFile>, IoError> NewFile::create(const fs::path& path) {
   return os_failure(errno);
 }
 
-NewFile::NewFile(NewFile&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+Result<std::optional<NewFile>, IoError> NewFile::create_streamed(const fs::path& path) {
+  auto created = create(path);
+  if (!created.ok() || !created->has_value()) return created;
+  NewFile& file = **created;
+  auto* buffer = static_cast<std::uint8_t*>(std::aligned_alloc(Staging::kAlignment, Staging::kBytes));
+  if (buffer == nullptr) return created;
+  file.staging_.reset(new Staging{buffer, 0, false});
+  // Asked after the file exists: a file system without direct transfers
+  // would refuse the open only after creating the name.
+  const int flags = ::fcntl(file.descriptor_, F_GETFL);
+  file.staging_->direct = flags >= 0 && ::fcntl(file.descriptor_, F_SETFL, flags | O_DIRECT) == 0;
+  return created;
+}
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), staging_(std::move(other.staging_)) {}
 
 NewFile& NewFile::operator=(NewFile&& other) noexcept {
   if (this != &other) {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = std::exchange(other.descriptor_, -1);
+    staging_ = std::move(other.staging_);
   }
   return *this;
 }
@@ -115,9 +150,67 @@ NewFile::~NewFile() {
 }
 
 Result<void, IoError> NewFile::write_all(std::span<const std::uint8_t> bytes) {
-  return platform::write_all(descriptor_, bytes);
+  if (!staging_) return platform::write_all(descriptor_, bytes);
+  return write_filled(bytes.size(), [&bytes](std::span<std::uint8_t> piece) -> Result<void, IoError> {
+    std::memcpy(piece.data(), bytes.data(), piece.size());
+    bytes = bytes.subspan(piece.size());
+    return {};
+  });
 }
 
-Result<void, IoError> NewFile::finish() { return sync_and_close(std::exchange(descriptor_, -1)); }
+Result<void, IoError> NewFile::write_filled(std::uint64_t length, const Fill& fill) {
+  if (!staging_) {
+    std::vector<std::uint8_t> piece(static_cast<std::size_t>(std::min<std::uint64_t>(length, 1 << 20)));
+    while (length > 0) {
+      const std::span<std::uint8_t> next(piece.data(), static_cast<std::size_t>(std::min<std::uint64_t>(length, piece.size())));
+      TAVELU_TRY(fill(next));
+      TAVELU_TRY(platform::write_all(descriptor_, next));
+      length -= next.size();
+    }
+    return {};
+  }
+  Staging& staging = *staging_;
+  while (length > 0) {
+    const std::size_t room = Staging::kBytes - staging.used;
+    const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(length, room));
+    TAVELU_TRY(fill({staging.buffer + staging.used, size}));
+    staging.used += size;
+    length -= size;
+    if (staging.used == Staging::kBytes) TAVELU_TRY(write_staged());
+  }
+  return {};
+}
+
+// Whole blocks go directly while the file takes them; a refusal or a short
+// write, and the tail of the file, go through the page cache.
+Result<void, IoError> NewFile::write_staged() {
+  Staging& staging = *staging_;
+  std::span<const std::uint8_t> pending(staging.buffer, std::exchange(staging.used, 0));
+  while (staging.direct && pending.size() >= Staging::kAlignment) {
+    const std::size_t whole = pending.size() / Staging::kAlignment * Staging::kAlignment;
+    const ssize_t written = ::write(descriptor_, pending.data(), whole);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EINVAL) return os_failure(errno);
+    if (written > 0) pending = pending.subspan(static_cast<std::size_t>(written));
+    if (written != static_cast<ssize_t>(whole)) break;
+  }
+  if (pending.empty()) return {};
+  if (staging.direct) {
+    const int flags = ::fcntl(descriptor_, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_DIRECT) != 0) return os_failure(errno);
+    staging.direct = false;
+  }
+  return platform::write_all(descriptor_, pending);
+}
+
+Result<void, IoError> NewFile::finish() {
+  if (staging_) {
+    if (auto written = write_staged(); !written.ok()) {
+      ::close(std::exchange(descriptor_, -1));
+      return written;
+    }
+  }
+  return sync_and_close(std::exchange(descriptor_, -1));
+}
 
 }  // namespace tavelu::platform

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -41,6 +43,12 @@ class NewFile {
  public:
   // None when something already has that name.
   static Result<std::optional<NewFile>, IoError> create(const std::filesystem::path& path);
+  // The same for a large file written front to back: its bytes gather in an
+  // aligned buffer and go to the disk past the page cache, so hundreds of
+  // megabytes claim no cache pages on their way (a file system that refuses
+  // that takes them the usual way). Reading it back soon after costs a read
+  // from the disk.
+  static Result<std::optional<NewFile>, IoError> create_streamed(const std::filesystem::path& path);
 
   NewFile(NewFile&& other) noexcept;
   NewFile& operator=(NewFile&& other) noexcept;
@@ -51,12 +59,23 @@ class NewFile {
   // Every byte, retrying interrupted writes; a write that takes nothing
   // fails with "failed to write whole buffer".
   Result<void, IoError> write_all(std::span<const std::uint8_t> bytes);
+  // `length` bytes that `fill` writes in place, piece after piece in order
+  // (into the file's own buffer when it has one), so a copy from elsewhere
+  // needs no buffer of its own. A failure of `fill` is the write's failure.
+  using Fill = std::function<Result<void, IoError>(std::span<std::uint8_t> piece)>;
+  Result<void, IoError> write_filled(std::uint64_t length, const Fill& fill);
   // Flushes the data to disk and closes the file.
   Result<void, IoError> finish();
 
  private:
+  struct Staging;
+  struct FreeStaging {
+    void operator()(Staging* staging) const;
+  };
   explicit NewFile(int descriptor) : descriptor_(descriptor) {}
+  Result<void, IoError> write_staged();
   int descriptor_ = -1;
+  std::unique_ptr<Staging, FreeStaging> staging_;
 };
 
 }  // namespace tavelu::platform

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -149,6 +151,81 @@ TEST_F(AtomicFile, NewFileIsExclusiveAndNeverFollowsALink) {
   ASSERT_TRUE(remove_file(at("link.tmp")).ok());
   EXPECT_EQ(contents(at("target")), "kept");
   EXPECT_FALSE(remove_file(at("link.tmp")).ok());
+}
+
+// Pieces of every size around the block and the buffer lengths of the
+// streamed file, given whole or filled in place, must land as their plain
+// concatenation.
+TEST_F(AtomicFile, StreamedFileHoldsItsPiecesInOrder) {
+  constexpr std::size_t block = 4096;
+  constexpr std::size_t buffer = std::size_t{8} << 20;
+  struct Piece {
+    std::size_t length;
+    bool filled;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", {}},
+      {"a few bytes", {{3, false}}},
+      {"one block less one, one, one more", {{block - 1, false}, {1, false}, {block + 1, true}}},
+      {"the buffer exactly", {{buffer, false}}},
+      {"the buffer and a byte", {{buffer + 1, true}}},
+      {"small heads around large bodies",
+       {{24, false}, {2, false}, {buffer / 2 + 7, false}, {2, false}, {buffer + block, true}, {9, false}}},
+      {"three buffers filled", {{3 * buffer, true}}},
+  };
+  for (const bool streamed : {false, true}) {
+    for (const Case& test : cases) {
+      SCOPED_TRACE(std::string(test.name) + (streamed ? ", streamed" : ", plain"));
+      fs::remove(at("a.tmp"));
+      auto created = streamed ? NewFile::create_streamed(at("a.tmp")) : NewFile::create(at("a.tmp"));
+      ASSERT_TRUE(created.ok() && created->has_value());
+      NewFile& file = **created;
+      std::string expected;
+      std::uint32_t seed = 7;
+      for (const Piece& piece : test.pieces) {
+        std::string bytes(piece.length, '\0');
+        for (char& c : bytes) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+        expected += bytes;
+        if (!piece.filled) {
+          ASSERT_TRUE(file.write_all({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}).ok());
+          continue;
+        }
+        std::size_t taken = 0;
+        auto written = file.write_filled(bytes.size(), [&](std::span<std::uint8_t> into) -> Result<void, IoError> {
+          std::memcpy(into.data(), bytes.data() + taken, into.size());
+          taken += into.size();
+          return {};
+        });
+        ASSERT_TRUE(written.ok());
+        EXPECT_EQ(taken, bytes.size());
+      }
+      ASSERT_TRUE(file.finish().ok());
+      const std::string written = contents(at("a.tmp"));
+      ASSERT_EQ(written.size(), expected.size());
+      EXPECT_TRUE(written == expected);
+    }
+  }
+}
+
+TEST_F(AtomicFile, AFillThatFailsIsTheWritesFailure) {
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "streamed" : "plain");
+    fs::remove(at("a.tmp"));
+    auto created = streamed ? NewFile::create_streamed(at("a.tmp")) : NewFile::create(at("a.tmp"));
+    ASSERT_TRUE(created.ok() && created->has_value());
+    int calls = 0;
+    auto written = (*created)->write_filled(std::size_t{20} << 20, [&](std::span<std::uint8_t>) -> Result<void, IoError> {
+      if (++calls == 2) return fail(IoError{"failed to fill whole buffer"});
+      return {};
+    });
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().text, "failed to fill whole buffer");
+    EXPECT_EQ(calls, 2);
+  }
 }
 
 }  // namespace

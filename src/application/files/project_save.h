@@ -3,9 +3,7 @@
 // the session, and the journal hook of its completed action writes the
 // file with the replay archive it sealed for it.
 
-#include <cstdint>
-#include <span>
-
+#include "application/files/project_writer.h"
 #include "common/result.h"
 
 namespace tavelu::application {
@@ -18,7 +16,13 @@ struct PendingSave;
 // the document's unsaved-changes flag and the revision back to what they
 // were before the save operation ran.
 Status write_pending_project_save(PaintingSession& session, const PendingSave& save,
-                                  std::span<const std::uint8_t> replay);
+                                  const ProjectReplay& replay);
+// The same in two steps (start_native_project): the document's part of the
+// file is written while the replay is made; the session's document must not
+// change in between.
+StartedProjectSave start_pending_project_save(PaintingSession& session, const PendingSave& save);
+Status finish_pending_project_save(PaintingSession& session, const PendingSave& save, StartedProjectSave started,
+                                   const ProjectReplay& replay);
 
 // The project path, unsaved-changes flag and revision as they were before
 // the save operation ran.

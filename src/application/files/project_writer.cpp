@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "application/files/project_detection.h"
@@ -16,6 +18,7 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/input_file.h"
+#include "platform/process.h"
 
 namespace tavelu::application {
 
@@ -27,6 +30,8 @@ namespace fs = std::filesystem;
 static_assert(std::endian::native == std::endian::little);
 
 using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view kProjectWriterThreadName = "project-writer";
 
 template <typename Word>
 void put(Bytes& out, Word value) {
@@ -47,8 +52,25 @@ std::optional<std::uint8_t> uniform_value(const engine::MaskPlane& plane) {
   return samples[0];
 }
 
-Result<void, IoError> write_project_mask_section(const std::vector<engine::MaskPlane>& planes, platform::NewFile& out,
-                                                 std::span<const std::uint8_t> replay) {
+// The replay's length, then its bytes: the journal's part copied into the
+// file's buffer piece by piece.
+Result<void, IoError> write_project_replay(const ProjectReplay& replay, platform::NewFile& out) {
+  Bytes head;
+  put<std::uint64_t>(head, replay.size());
+  TAVELU_TRY(out.write_all(head));
+  if (replay.prefix != nullptr && replay.prefix_length > 0) {
+    std::uint64_t offset = 0;
+    const auto read_on = [&](std::span<std::uint8_t> piece) -> Result<void, IoError> {
+      auto read = replay.prefix->read_exact_at(offset, piece);
+      offset += piece.size();
+      return read;
+    };
+    TAVELU_TRY(out.write_filled(replay.prefix_length, read_on));
+  }
+  return out.write_all(replay.tail);
+}
+
+Result<void, IoError> write_project_mask_section(const std::vector<engine::MaskPlane>& planes, platform::NewFile& out) {
   Bytes head;
   put<std::uint32_t>(head, static_cast<std::uint32_t>(planes.size()));
   for (const engine::MaskPlane& plane : planes) {
@@ -66,13 +88,12 @@ Result<void, IoError> write_project_mask_section(const std::vector<engine::MaskP
     head.clear();
     TAVELU_TRY(out.write_all(samples));
   }
-  put<std::uint64_t>(head, replay.size());
-  TAVELU_TRY(out.write_all(head));
-  return out.write_all(replay);
+  return out.write_all(head);
 }
 
-Result<void, IoError> write_project_bytes(const engine::Document& document, const std::string& metadata,
-                                          std::span<const std::uint8_t> replay, platform::NewFile& out) {
+// Everything before the replay: header, layers, metadata and the masks.
+Result<void, IoError> write_document_part(const engine::Document& document, const std::string& metadata,
+                                          platform::NewFile& out) {
   const bool masks = !engine::is_empty_mask_state(document.masks.state);
   const std::span<const std::uint8_t> magic = bytes_of(project_magic(masks ? 4 : 3));
   Bytes head(magic.begin(), magic.end());
@@ -90,11 +111,8 @@ Result<void, IoError> write_project_bytes(const engine::Document& document, cons
   put<std::uint32_t>(head, static_cast<std::uint32_t>(metadata.size()));
   TAVELU_TRY(out.write_all(head));
   TAVELU_TRY(out.write_all(bytes_of(metadata)));
-  if (masks) return write_project_mask_section(document.masks.planes, out, replay);
-  head.clear();
-  put<std::uint64_t>(head, replay.size());
-  TAVELU_TRY(out.write_all(head));
-  return out.write_all(replay);
+  if (masks) return write_project_mask_section(document.masks.planes, out);
+  return {};
 }
 
 // A stale temporary file (or a link of that name) goes; the new one is
@@ -105,10 +123,20 @@ Result<platform::NewFile, IoError> create_temporary(const fs::path& temporary) {
   } else if (*kind != platform::PathKind::missing) {
     TAVELU_TRY(platform::remove_file(temporary));
   }
-  auto created = platform::NewFile::create(temporary);
+  auto created = platform::NewFile::create_streamed(temporary);
   if (!created.ok()) return fail(std::move(created).error());
   if (!created->has_value()) return fail(IoError::from_errno(EEXIST));
   return std::move(**created);
+}
+
+// Commits the pending edit; what the document's own checks refuse.
+std::optional<IoError> commit_and_check(engine::Document& document) {
+  engine::commit_pending_history_entry(document);
+  if (auto owners = engine::check_mask_owners_and_budget(document, document.masks.state); !owners.ok())
+    return IoError{std::move(owners).error()};
+  if (auto planes = engine::check_mask_planes_match_metadata(document); !planes.ok())
+    return IoError{std::move(planes).error()};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -132,35 +160,94 @@ Result<void, IoError> check_project_save_target(const fs::path& target) {
   return fail(IoError{"A project save replaces only an existing project file"});
 }
 
-Result<void, IoError> write_native_project(engine::Document& document, const fs::path& target,
-                                           std::span<const std::uint8_t> replay) {
-  engine::commit_pending_history_entry(document);
-  if (auto owners = engine::check_mask_owners_and_budget(document, document.masks.state); !owners.ok())
-    return fail(IoError{std::move(owners).error()});
-  if (auto planes = engine::check_mask_planes_match_metadata(document); !planes.ok())
-    return fail(IoError{std::move(planes).error()});
-  if (replay.size() > kMaxProjectReplayBytes) return fail(IoError{std::string(kProjectReplayLimitMessage)});
+struct StartedProjectSave::Writing {
+  const fs::path target;
+  const fs::path temporary;
+  engine::Document& document;
+  // Refusals found before the replay is known: those of the document's own
+  // checks come before the replay's limit, the others after it.
+  std::optional<IoError> refused_before_replay;
+  std::optional<IoError> refused_after_replay;
   std::string metadata;
-  metadata.reserve(128);
-  if (auto written = engine::write_text(engine::snapshot_document_state(document), metadata); !written.ok())
-    return fail(IoError{std::move(written).error().message()});
-  if (metadata.size() > kMaxProjectMetadataBytes) return fail(IoError{std::string(kProjectMetadataLimitMessage)});
+  std::optional<platform::NewFile> file;
+  Result<void, IoError> written;
+  std::thread writer;
+  bool placed = false;
 
-  const fs::path temporary = project_temporary_path(target);
-  auto file = create_temporary(temporary);
-  if (!file.ok()) return fail(std::move(file).error());
-  Result<void, IoError> outcome = write_project_bytes(document, metadata, replay, *file);
-  if (outcome.ok()) outcome = file->finish();
-  // What is at the target may have changed since the save was asked for.
-  if (outcome.ok()) outcome = check_project_save_target(target);
-  if (outcome.ok()) outcome = platform::replace_file_atomically(temporary, target);
-  if (!outcome.ok()) {
+  Writing(engine::Document& saved, const fs::path& to)
+      : target(to), temporary(project_temporary_path(to)), document(saved) {}
+  ~Writing() {
+    if (writer.joinable()) writer.join();
     // The name is ours until the move; after a failed move it still is.
-    (void)platform::remove_file(temporary);
-    return outcome;
+    if (file.has_value() && !placed) (void)platform::remove_file(temporary);
   }
-  document.modified = false;
+};
+
+void StartedProjectSave::Stop::operator()(Writing* writing) const { delete writing; }
+
+StartedProjectSave start_native_project(engine::Document& document, const fs::path& target, bool ahead) {
+  StartedProjectSave started;
+  started.writing_.reset(new StartedProjectSave::Writing(document, target));
+  StartedProjectSave::Writing& writing = *started.writing_;
+  writing.refused_before_replay = commit_and_check(document);
+  if (writing.refused_before_replay) return started;
+  writing.metadata.reserve(128);
+  if (auto text = engine::write_text(engine::snapshot_document_state(document), writing.metadata); !text.ok()) {
+    writing.refused_after_replay = IoError{std::move(text).error().message()};
+    return started;
+  }
+  if (writing.metadata.size() > kMaxProjectMetadataBytes) {
+    writing.refused_after_replay = IoError{std::string(kProjectMetadataLimitMessage)};
+    return started;
+  }
+  auto file = create_temporary(writing.temporary);
+  if (!file.ok()) {
+    writing.refused_after_replay = std::move(file).error();
+    return started;
+  }
+  writing.file = std::move(file).value();
+  auto write = [&writing] { writing.written = write_document_part(writing.document, writing.metadata, *writing.file); };
+  if (!ahead) {
+    write();
+    return started;
+  }
+  try {
+    writing.writer = std::thread([write] {
+      platform::name_current_thread(kProjectWriterThreadName);
+      write();
+    });
+  } catch (const std::system_error&) {
+    write();
+  }
+  return started;
+}
+
+Result<void, IoError> finish_native_project(StartedProjectSave started, const ProjectReplay& replay) {
+  StartedProjectSave::Writing& writing = *started.writing_;
+  if (writing.writer.joinable()) writing.writer.join();
+  if (writing.refused_before_replay) return fail(std::move(*writing.refused_before_replay));
+  if (replay.size() > kMaxProjectReplayBytes) return fail(IoError{std::string(kProjectReplayLimitMessage)});
+  if (writing.refused_after_replay) return fail(std::move(*writing.refused_after_replay));
+  Result<void, IoError> outcome = std::move(writing.written);
+  if (outcome.ok()) outcome = write_project_replay(replay, *writing.file);
+  if (outcome.ok()) outcome = writing.file->finish();
+  // What is at the target may have changed since the save was asked for.
+  if (outcome.ok()) outcome = check_project_save_target(writing.target);
+  if (outcome.ok()) outcome = platform::replace_file_atomically(writing.temporary, writing.target);
+  if (!outcome.ok()) return outcome;
+  writing.placed = true;
+  writing.document.modified = false;
   return {};
+}
+
+Result<void, IoError> write_native_project(engine::Document& document, const fs::path& target,
+                                           const ProjectReplay& replay) {
+  // Nothing is written for a replay that is refused anyway.
+  if (replay.size() > kMaxProjectReplayBytes) {
+    if (auto refused = commit_and_check(document)) return fail(std::move(*refused));
+    return fail(IoError{std::string(kProjectReplayLimitMessage)});
+  }
+  return finish_native_project(start_native_project(document, target, false), replay);
 }
 
 }  // namespace tavelu::application

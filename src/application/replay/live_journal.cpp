@@ -300,6 +300,11 @@ Status LiveReplayJournal::save_project(PaintingSession& session, const PendingSa
   };
   engine::mark_document_for_rerecord(session.document);
   if (Status started = start(session); !started.ok()) return refuse(std::move(started).error());
+  // The document's part of the file goes to the disk while its entry is
+  // recorded; an edit still pending is committed by the write, after the
+  // entry, as it always was.
+  std::optional<StartedProjectSave> early;
+  if (!session.document.history.pending) early = start_pending_project_save(session, save);
   auto request = prepare_recording_request(*recorder_, session, capture_recording_snapshot(session),
                                            std::move(source), true, std::nullopt, RecordingMode::synchronous);
   if (!request.ok()) return refuse(std::move(request).error());
@@ -307,14 +312,17 @@ Status LiveReplayJournal::save_project(PaintingSession& session, const PendingSa
                                               recorder_->head_hash, recorder_->committed_offset);
   if (!prepared.ok()) return refuse(std::move(prepared).error());
   // Sealed before it is appended: the project's replay and the journal end
-  // with the same record.
-  auto archive = seal_journal_archive(*recorder_, &*prepared);
-  if (!archive.ok()) return refuse(std::move(archive).error());
+  // with the same record. The journal's bytes before it stay as they are,
+  // so the file copies them from the journal as it is written.
+  const std::vector<std::uint8_t> tail = journal_archive_tail(*recorder_, &*prepared);
+  const std::uint64_t sealed_length = recorder_->committed_offset;
   const JournalBase base = take_journal_base(*recorder_);
   if (Status appended = append_record_synchronously(*recorder_, std::move(prepared).value()); !appended.ok())
     return refuse(std::move(appended).error());
 
-  Status written = write_pending_project_save(session, save, *archive);
+  const ProjectReplay replay(recorder_->journal_file, sealed_length, tail);
+  Status written = early ? finish_pending_project_save(session, save, std::move(*early), replay)
+                         : write_pending_project_save(session, save, replay);
   if (written.ok()) {
     publish(session);
     return written;

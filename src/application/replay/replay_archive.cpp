@@ -246,11 +246,20 @@ Result<std::unique_ptr<ReplayRecorder>> create_replay_recorder(PaintingSession& 
 
 Result<std::vector<std::uint8_t>> seal_journal_archive(const ReplayRecorder& recorder,
                                                        const replay::PreparedEntry* extra) {
+  const std::vector<std::uint8_t> tail = journal_archive_tail(recorder, extra);
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(recorder.committed_offset + replay::kArchiveFooterBytes);
+  bytes.reserve(recorder.committed_offset + tail.size());
   bytes.resize(recorder.committed_offset);
   if (auto read = recorder.journal_file.read_exact_at(0, bytes); !read.ok())
     return fail(action_error_from_io_error(std::move(read).error()));
+  bytes.insert(bytes.end(), tail.begin(), tail.end());
+  return bytes;
+}
+
+std::vector<std::uint8_t> journal_archive_tail(const ReplayRecorder& recorder, const replay::PreparedEntry* extra) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve((extra != nullptr ? 4 + extra->chain.size() + extra->payload.size() : 0) +
+                replay::kArchiveFooterBytes);
   std::uint64_t records = recorder.events.size();
   replay::Digest last = recorder.head_hash;
   if (extra != nullptr) {

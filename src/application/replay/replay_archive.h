@@ -34,6 +34,10 @@ Result<std::unique_ptr<ReplayRecorder>> create_replay_recorder(PaintingSession& 
 // changed.
 Result<std::vector<std::uint8_t>> seal_journal_archive(const ReplayRecorder& recorder,
                                                        const engine::replay::PreparedEntry* extra = nullptr);
+// What the sealed archive holds after the journal's committed bytes:
+// `extra` as a record, then the footer.
+std::vector<std::uint8_t> journal_archive_tail(const ReplayRecorder& recorder,
+                                               const engine::replay::PreparedEntry* extra = nullptr);
 
 // An archive checked record by record (length, chain value, entry,
 // version 1 limits, order, verification) and its footer.

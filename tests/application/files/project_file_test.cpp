@@ -29,6 +29,7 @@
 #include "engine/graph/default_graph.h"
 #include "engine/graph/validation.h"
 #include "engine/replay/journal_constants.h"
+#include "platform/journal_file.h"
 #include "reference_script.h"
 #include "temp_folder.h"
 
@@ -357,6 +358,99 @@ TEST_F(ProjectFiles, TheWriterRefusesBeforeTouchingAnything) {
     EXPECT_EQ(file_bytes(folder_ / "a.tvl"), (std::vector<std::uint8_t>{'T', 'A', 'V', 'E', 'L', 'U', '0', '3', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
     EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
   }
+}
+
+// A replay taken from a live journal as the file is written: only the
+// journal's first bytes, then the rest, at the file's end whatever crosses
+// the writer's buffers; a journal too short for it fails the save.
+TEST_F(ProjectFiles, AJournalsBytesAreCopiedIntoTheFileAsItIsWritten) {
+  std::vector<std::uint8_t> journal_bytes((std::size_t{9} << 20) + 37);
+  std::uint32_t seed = 11;
+  for (std::uint8_t& byte : journal_bytes) byte = static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  auto journal = platform::JournalFile::create_new(folder_ / "journal");
+  ASSERT_TRUE(journal.ok());
+  ASSERT_TRUE(journal->write_all_at(0, journal_bytes).ok());
+  const std::vector<std::uint8_t> tail = {'t', 'a', 'i', 'l'};
+  const std::uint64_t taken = journal_bytes.size() - 5;
+
+  struct Case {
+    const char* name;
+    bool masks;
+    std::uint64_t prefix;
+  };
+  const std::vector<Case> cases = {
+      {"version 3, the journal's first bytes", false, taken},
+      {"version 4, the journal's first bytes", true, taken},
+      {"version 3, nothing of the journal", false, 0},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    engine::Document document = layered_document(1200, 1000, 3);
+    if (test.masks) add_mask(document, 1, engine::MaskPlane::Explicit(1200 * 1000, 9));
+    ASSERT_TRUE(write_native_project(document, folder_ / "a.tvl", ProjectReplay(*journal, test.prefix, tail)).ok());
+    std::vector<std::uint8_t> replay(journal_bytes.begin(), journal_bytes.begin() + static_cast<std::ptrdiff_t>(test.prefix));
+    replay.insert(replay.end(), tail.begin(), tail.end());
+
+    const std::vector<std::uint8_t> file = file_bytes(folder_ / "a.tvl");
+    ASSERT_GE(file.size(), replay.size());
+    EXPECT_TRUE(std::equal(replay.begin(), replay.end(), file.end() - static_cast<std::ptrdiff_t>(replay.size())));
+    const nlohmann::json python = python_reading(folder_ / "a.tvl");
+    ASSERT_FALSE(python.is_null()) << "the Python reader failed";
+    EXPECT_EQ(python["version"], test.masks ? 4 : 3);
+    EXPECT_TRUE(python["size_ok"].get<bool>());
+    EXPECT_EQ(python["replay_length"], replay.size());
+    for (std::size_t k = 0; k < 3; ++k)
+      EXPECT_EQ(python["layers"][k]["sha256"], layer_digest(document.layers.rasters[k]));
+
+    // The same bytes as the replay given whole.
+    ASSERT_TRUE(write_native_project(document, folder_ / "b.tvl", replay).ok());
+    EXPECT_TRUE(file_bytes(folder_ / "b.tvl") == file);
+  }
+
+  const std::vector<std::uint8_t> saved = file_bytes(folder_ / "a.tvl");
+  engine::Document document = layered_document(4, 4, 1);
+  document.modified = true;
+  auto written = write_native_project(document, folder_ / "a.tvl", ProjectReplay(*journal, journal_bytes.size() + 1, tail));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().text, "failed to fill whole buffer");
+  EXPECT_TRUE(document.modified);
+  EXPECT_TRUE(file_bytes(folder_ / "a.tvl") == saved);
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+}
+
+// A save started before its replay is known: dropped, or finished with a
+// replay that is refused, it leaves the target as it was and no temporary
+// file; finished, it is the file written in one step.
+TEST_F(ProjectFiles, AStartedSaveEndsAsTheOneStepWriteOrLeavesNothing) {
+  write_bytes(folder_ / "a.tvl", "TAVELU03 earlier");
+  const std::vector<std::uint8_t> earlier = file_bytes(folder_ / "a.tvl");
+  const std::vector<std::uint8_t> replay = {'r', 'e', 'p'};
+  {
+    engine::Document document = layered_document(300, 200, 2);
+    StartedProjectSave started = start_native_project(document, folder_ / "a.tvl");
+  }
+  EXPECT_TRUE(file_bytes(folder_ / "a.tvl") == earlier);
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+
+  engine::Document document = layered_document(300, 200, 2);
+  document.modified = true;
+  void* reserved = ::mmap(nullptr, (std::size_t{1} << 30) + 1, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(reserved, MAP_FAILED);
+  auto refused = finish_native_project(
+      start_native_project(document, folder_ / "a.tvl"),
+      std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(reserved), (std::size_t{1} << 30) + 1));
+  ::munmap(reserved, (std::size_t{1} << 30) + 1);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().text, "Project replay exceeds the supported limit");
+  EXPECT_TRUE(document.modified);
+  EXPECT_TRUE(file_bytes(folder_ / "a.tvl") == earlier);
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
+
+  ASSERT_TRUE(finish_native_project(start_native_project(document, folder_ / "a.tvl"), replay).ok());
+  EXPECT_FALSE(document.modified);
+  ASSERT_TRUE(write_native_project(document, folder_ / "b.tvl", replay).ok());
+  EXPECT_TRUE(file_bytes(folder_ / "a.tvl") == file_bytes(folder_ / "b.tvl"));
+  EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
 }
 
 TEST(ProjectTemporary, ReplacesTheExtensionOrAddsOne) {

@@ -208,17 +208,27 @@ Outcome validate_array(const Node& node, const Value& array, const Place& place)
   return {};
 }
 
-template <typename Node>
-Outcome validate_object(const Node& node, const Value& object, const Place& place) {
-  const Keywords& schema = node.keywords();
+// The first required member the object lacks, in the order "required" names them.
+Outcome check_required(const Keywords& schema, const Value& object, const Place& place) {
   if (const Value* required = schema.required; required && required->is_array()) {
     for (const Value& name : *required) {
       if (name.is_string() && !object.contains(name.get_ref<const std::string&>()))
         return violation(place, " is missing " + name.get<std::string>());
     }
   }
+  return {};
+}
+
+bool is_closed(const Keywords& schema) {
   const Value* additional = schema.additional;
-  const bool closed = additional != nullptr && additional->is_boolean() && !additional->get<bool>();
+  return additional != nullptr && additional->is_boolean() && !additional->get<bool>();
+}
+
+// Members looked up one by one; a compiled node has its own walk below.
+template <typename Node>
+Outcome validate_members(const Node& node, const Value& object, const Place& place) {
+  TAVELU_TRY(check_required(node.keywords(), object, place));
+  const bool closed = is_closed(node.keywords());
   for (const auto& [name, member] : object.get_ref<const Value::object_t&>()) {
     if (const auto described = node.property(name)) {
       const Place inner{&place, name, 0, Place::Step::member};
@@ -228,6 +238,11 @@ Outcome validate_object(const Node& node, const Value& object, const Place& plac
     if (closed) return violation(place, " has unknown field: " + name);
   }
   return {};
+}
+
+template <typename Node>
+Outcome validate_object(const Node& node, const Value& object, const Place& place) {
+  return validate_members(node, object, place);
 }
 
 template <typename Node>
@@ -283,6 +298,8 @@ struct CompiledSchema::Node {
   std::size_t items = 0;
   // The members "properties" describes, in the map's key order.
   std::vector<std::pair<std::string_view, std::size_t>> properties;
+  // The names "required" gives, in byte order without repeats.
+  std::vector<std::string_view> required;
 };
 
 namespace {
@@ -307,11 +324,43 @@ class CompiledNode {
     if (found == properties.end() || found->first != name) return std::nullopt;
     return CompiledNode(*nodes_, found->second);
   }
+  const CompiledSchema::Node& node() const { return *node_; }
+  CompiledNode child(std::size_t index) const { return CompiledNode(*nodes_, index); }
 
  private:
   const CompiledNodes* nodes_;
   const CompiledSchema::Node* node_;
 };
+
+// Both the object's members and the node's names are in byte order, so one
+// pass over each finds what a lookup per member would, in the same order.
+Outcome validate_members(const CompiledNode& compiled, const Value& object, const Place& place) {
+  const CompiledSchema::Node& node = compiled.node();
+  const auto& members = object.get_ref<const Value::object_t&>();
+  std::size_t present = 0;
+  auto member = members.begin();
+  for (const std::string_view name : node.required) {
+    while (member != members.end() && std::string_view(member->first) < name) ++member;
+    if (member == members.end() || std::string_view(member->first) != name) break;
+    ++present;
+  }
+  // A missing name is reported as the schema orders them.
+  if (present != node.required.size()) TAVELU_TRY(check_required(node.keywords, object, place));
+  const bool closed = is_closed(node.keywords);
+  auto property = node.properties.begin();
+  for (const auto& [name, value] : members) {
+    const std::string_view key(name);
+    while (property != node.properties.end() && property->first < key) ++property;
+    if (property != node.properties.end() && property->first == key) {
+      const Place inner{&place, name, 0, Place::Step::member};
+      TAVELU_TRY(validate(compiled.child(property->second), value, inner));
+      ++property;
+      continue;
+    }
+    if (closed) return violation(place, " has unknown field: " + name);
+  }
+  return {};
+}
 
 // Appends the node of `schema` and those below it; returns its index.
 std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
@@ -335,6 +384,12 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
   node.maximum = numeric_keyword(keywords.maximum);
   node.items = items;
   node.properties = std::move(properties);
+  if (keywords.required != nullptr && keywords.required->is_array()) {
+    for (const Value& name : *keywords.required)
+      if (name.is_string()) node.required.emplace_back(name.get_ref<const std::string&>());
+    std::sort(node.required.begin(), node.required.end());
+    node.required.erase(std::unique(node.required.begin(), node.required.end()), node.required.end());
+  }
   return index;
 }
 

@@ -143,6 +143,39 @@ TEST(JsonParse, UniqueKeysRefuseARepeatedKey) {
   }
 }
 
+// Trees of every shape leave null; nesting past the
+// depth that is emptied in place (and far past the reader's) frees through
+// the destructor without running out of stack (the sanitizer build also
+// checks that nothing leaks).
+TEST(JsonRelease, FreesEveryShape) {
+  auto nested = [](int depth, bool objects) {
+    Value value = 1;
+    for (int i = 0; i < depth; ++i) {
+      Value outer = objects ? Value::object() : Value::array();
+      if (objects) {
+        outer["k"] = std::move(value);
+        outer["n"] = i;
+      } else {
+        outer.push_back(std::move(value));
+        outer.push_back("s");
+      }
+      value = std::move(outer);
+    }
+    return value;
+  };
+  Value points = Value::array();
+  for (int i = 0; i < 4; ++i) points.push_back(Value{{"x", 100 + i}, {"y", 2.5}, {"pressure", 0.5}, {"time", 8 * i}});
+  const Value cases[] = {Value(), Value(3), Value("text"), Value::object(), Value::array(),
+                         Value{{"points", points}, {"tag", Value::array({Value::object(), Value::array()})}},
+                         nested(63, true), nested(64, false), nested(65, true), nested(1000, false),
+                         nested(1000, true)};
+  for (const Value& original : cases) {
+    Value tree = original;
+    release(tree);
+    EXPECT_TRUE(tree.is_null());
+  }
+}
+
 TEST(JsonWrite, StringEscapes) {
   struct Case {
     std::string text;

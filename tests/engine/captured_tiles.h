@@ -1,4 +1,4 @@
-// The pixels of a captured tile, row after row, as a plain vector, for comparisons.
+// The pixels of a captured tile's box, row after row, as a plain vector, for comparisons.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@ namespace tavelu::engine {
 
 inline std::vector<uint32_t> pixels_of(const CapturedTile& tile) {
   std::vector<uint32_t> out;
-  for (uint64_t y = 0; y < tile.height; ++y) out.insert(out.end(), tile.row(y), tile.row(y) + tile.width);
+  for (uint64_t y = tile.y0; y < tile.y1; ++y) out.insert(out.end(), tile.at(tile.x0, y), tile.at(tile.x0, y) + (tile.x1 - tile.x0));
   return out;
 }
 

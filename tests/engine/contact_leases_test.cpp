@@ -95,44 +95,73 @@ TEST(ContactLeases, CaptureTakesTheLeasedPartOfEveryTouchedTileOnceAndDamages) {
   const auto& tiles = document.history.pending->layer_tiles;
   ASSERT_EQ(tiles.size(), 2u);  // columns 0 and 1 of row 0; row 1 is not reached
   EXPECT_TRUE(tiles.contains(0) && tiles.contains(1));
-  EXPECT_EQ(tiles.at(1)->pixels.size(), 64u * 64);  // laid out as the whole tile
+  // The tile holds the rows of the leased box alone: 55..60, each laid out as in the tile.
+  EXPECT_EQ(tiles.at(1)->pixels.size(), 64u * 5);
+  EXPECT_EQ(tiles.at(1)->row_stride(), 64u);
+  EXPECT_EQ(*tiles.at(1)->at(5, 59), 0xFF000000u | (59 * 130 + 69));
   EXPECT_EQ(document.display.pending_render.rects[0], (DamageRect{60, 55, 70, 60}));
   EXPECT_TRUE(region_tiles_captured(document, {60, 55, 10, 5}));
   EXPECT_FALSE(region_tiles_captured(document, {60, 54, 10, 5}));  // one row above the lease
   document.layers.rasters[0].pixels[55 * 130 + 60] = 7;
   ASSERT_TRUE(capture_active_layer_tiles(document, {60, 55, 1, 1}));
-  EXPECT_EQ(tiles.at(0)->pixels[55 * 64 + 60], 0xFF000000u | (55 * 130 + 60));  // from before the write
+  EXPECT_EQ(*tiles.at(0)->at(60, 55), 0xFF000000u | (55 * 130 + 60));  // from before the write
   // A later lease reaching further takes what the tile did not hold yet.
   ASSERT_TRUE(capture_active_layer_tiles(document, {0, 0, 1, 1}));
-  EXPECT_EQ(tiles.at(0)->pixels[0], 0xFF000000u);
-  EXPECT_EQ(tiles.at(0)->pixels[55 * 64 + 60], 0xFF000000u | (55 * 130 + 60));
+  EXPECT_EQ(*tiles.at(0)->at(0, 0), 0xFF000000u);
+  EXPECT_EQ(*tiles.at(0)->at(60, 55), 0xFF000000u | (55 * 130 + 60));
   EXPECT_TRUE(region_tiles_captured(document, {0, 0, 64, 60}));  // the box holding both leases
   EXPECT_FALSE(region_tiles_captured(document, {0, 0, 64, 61}));
   EXPECT_FALSE(region_tiles_captured(document, {0, 0, 128, 64}));
 }
 
 // Undo restores every pixel that leases of overlapping and distant regions
-// changed, across tiles and the clipped edge tiles, and redo repaints them.
+// changed, across tiles and the clipped edge tiles, and redo repaints them;
+// a box that grows dab by dab (taking a margin from the plane) keeps what it
+// held before.
 TEST(ContactLeases, UndoOfPartlyCapturedTiles) {
-  Document document = contact_document();
-  const std::vector<uint32_t> before = document.layers.rasters[0].pixels;
-  const PixelRegion leases[] = {{10, 10, 5, 5}, {12, 12, 8, 3}, {40, 2, 3, 30}, {60, 60, 10, 10},
-                                {127, 65, 3, 5}, {0, 0, 1, 1},  {11, 11, 2, 2}};
-  uint32_t value = 1;
-  for (const PixelRegion& lease : leases) {
-    ASSERT_TRUE(capture_active_layer_tiles(document, lease));
-    for (uint64_t y = lease.y; y < lease.y + lease.h; ++y)
-      for (uint64_t x = lease.x; x < lease.x + lease.w; ++x) document.layers.rasters[0].pixels[y * 130 + x] = value;
-    ++value;
+  std::vector<std::vector<PixelRegion>> cases = {
+      {{10, 10, 5, 5}, {12, 12, 8, 3}, {40, 2, 3, 30}, {60, 60, 10, 10}, {127, 65, 3, 5}, {0, 0, 1, 1}, {11, 11, 2, 2}},
+      {},  // a stroke to the right and back, then down and up, crossing tile edges
+      {{30, 30, 1, 1}, {29, 29, 3, 3}, {20, 20, 21, 21}, {0, 0, 64, 64}, {10, 40, 80, 2}},
+  };
+  for (uint64_t i = 0; i < 30; ++i) cases[1].push_back({30 + 3 * i, 20 + i % 3, 6, 6});
+  for (uint64_t i = 0; i < 30; ++i) cases[1].push_back({120 - 3 * i, 30, 6, 6});
+  for (uint64_t i = 0; i < 20; ++i) cases[1].push_back({20 + i % 2, 60 - 3 * i, 5, 7});
+  for (uint64_t i = 0; i < 20; ++i) cases[1].push_back({30, 3 * i, 4, 4});
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    Document document = contact_document();
+    const std::vector<uint32_t> before = document.layers.rasters[0].pixels;
+    uint32_t value = 1;
+    for (const PixelRegion& lease : cases[c]) {
+      ASSERT_TRUE(capture_active_layer_tiles(document, lease)) << c;
+      ASSERT_TRUE(region_tiles_captured(document, lease)) << c;
+      for (uint64_t y = lease.y; y < lease.y + lease.h; ++y)
+        for (uint64_t x = lease.x; x < lease.x + lease.w; ++x) document.layers.rasters[0].pixels[y * 130 + x] = value;
+      ++value;
+    }
+    const std::vector<uint32_t> painted = document.layers.rasters[0].pixels;
+    commit_pending_history_entry(document);
+    undo_document_edit(document);
+    EXPECT_EQ(document.layers.rasters[0].pixels, before) << c;
+    redo_document_edit(document);
+    EXPECT_EQ(document.layers.rasters[0].pixels, painted) << c;
+    undo_document_edit(document);
+    EXPECT_EQ(document.layers.rasters[0].pixels, before) << c;
   }
-  const std::vector<uint32_t> painted = document.layers.rasters[0].pixels;
+}
+
+// A short stroke keeps a small box of each tile it reaches, and the undo
+// budget still charges whole tiles, so as many steps are kept as before.
+TEST(ContactLeases, AShortStrokeHoldsLittleOfItsTile) {
+  Document document = contact_document();
+  for (uint64_t i = 0; i < 4; ++i) ASSERT_TRUE(capture_active_layer_tiles(document, {20 + 3 * i, 20, 9, 9}));
+  const CapturedTile& tile = *document.history.pending->layer_tiles.at(0);
+  EXPECT_TRUE(tile.covers(20, 20, 38, 29));
+  EXPECT_EQ(tile.pixels.size(), 64u * 9);
+  for (uint64_t y = tile.y0; y < tile.y1; ++y)
+    for (uint64_t x = tile.x0; x < tile.x1; ++x) ASSERT_EQ(*tile.at(x, y), 0xFF000000u | (y * 130 + x));
   commit_pending_history_entry(document);
-  undo_document_edit(document);
-  EXPECT_EQ(document.layers.rasters[0].pixels, before);
-  redo_document_edit(document);
-  EXPECT_EQ(document.layers.rasters[0].pixels, painted);
-  undo_document_edit(document);
-  EXPECT_EQ(document.layers.rasters[0].pixels, before);
+  EXPECT_EQ(document.history.undo.bytes, 4u * 64 * 64);
 }
 
 TEST(ContactLeases, OriginTiles) {

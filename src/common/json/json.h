@@ -52,4 +52,11 @@ Result<Value, Error> parse_unique_keys(std::string_view text);
 Result<void, Error> write(const Value& value, std::string& out);
 Result<std::string, Error> to_text(const Value& value);
 
+// Frees the tree under `value`, leaving null. The value's own destructor
+// would first move every member of each container onto a heap stack of its
+// own; this empties the containers deepest first instead (past 64 levels the
+// rest goes the destructor's way), so a tree that many calls drop costs a
+// walk and its frees.
+void release(Value& value);
+
 }  // namespace tavelu::json

@@ -159,7 +159,8 @@ Result<RasterView, std::string> lease_raster_origin_tile(Document& document, con
   if (!tile->second->covers(inside.x, inside.y, inside.x + inside.w, inside.y + inside.h)) {
     return fail(std::string("Raster origin tile was not captured"));
   }
-  RasterView view = plane_view(tile->second->row(0), tile->second->row_stride(), inside);
+  RasterView view = plane_view(tile->second->at(inside.x, inside.y), tile->second->row_stride(),
+                               PixelRegion{0, 0, inside.w, inside.h});
   view.x = static_cast<uint32_t>(region.x);
   view.y = static_cast<uint32_t>(region.y);
   return view;

@@ -42,20 +42,35 @@ void require_pending_layer(const Document& document, uint64_t layer) {
 namespace {
 
 // Copies the pixels of tile-local columns x0..x1, rows y0..y1 from the plane
-// into the tile's buffer (empty ranges copy nothing).
+// into the tile's buffer, inside its box (empty ranges copy nothing).
 void copy_into_tile(const uint32_t* plane, uint64_t plane_width, const TileExtent& extent, CapturedTile& tile,
                     uint64_t x0, uint64_t y0, uint64_t x1, uint64_t y1) {
   if (x0 >= x1) return;
   for (uint64_t y = y0; y < y1; ++y) {
-    std::memcpy(tile.row(y) + x0, plane + (extent.y0 + y) * plane_width + extent.x0 + x0,
-                (x1 - x0) * sizeof(uint32_t));
+    std::memcpy(tile.at(x0, y), plane + (extent.y0 + y) * plane_width + extent.x0 + x0, (x1 - x0) * sizeof(uint32_t));
+  }
+}
+
+// Rows that must grow past old0..old1 to n0..n1 grow to at least twice the
+// old count (within 0..limit), on the side they grew, so a contact crossing
+// a tile moves its rows to a new buffer a few times rather than at every dab.
+void widen_growing_side(uint64_t old0, uint64_t old1, uint64_t& n0, uint64_t& n1, uint64_t limit) {
+  if (n0 == old0 && n1 == old1) return;
+  const uint64_t wanted = 2 * (old1 - old0);
+  if (n1 - n0 >= wanted) return;
+  const uint64_t extra = wanted - (n1 - n0);
+  if (n1 > old1) {
+    n1 = std::min(limit, n1 + extra);
+  } else {
+    n0 = n0 > extra ? n0 - extra : 0;
   }
 }
 
 // Captures the tile-local box bx0..bx1, by0..by1 of tile (tx, ty) of the
 // layer: a new tile copies the box; one captured before grows to the box
 // that holds both, copying only the pixels it did not hold, which nothing
-// has changed yet.
+// has changed yet (so new rows may safely take a margin beyond what was
+// asked). Rows beyond the ones it holds move it to a larger buffer.
 void capture_tile_box(Document& document, uint64_t layer, uint64_t tx, uint64_t ty, uint64_t bx0, uint64_t by0,
                       uint64_t bx1, uint64_t by1) {
   require_pending_layer(document, layer);
@@ -72,27 +87,39 @@ void capture_tile_box(Document& document, uint64_t layer, uint64_t tx, uint64_t 
     auto captured = std::make_shared<CapturedTile>();
     captured->width = static_cast<uint32_t>(extent.x1 - extent.x0);
     captured->height = static_cast<uint32_t>(extent.y1 - extent.y0);
-    captured->pixels.resize(captured->pixel_count());
-    copy_into_tile(plane, document.width, extent, *captured, bx0, by0, bx1, by1);
     captured->x0 = static_cast<uint32_t>(bx0);
     captured->y0 = static_cast<uint32_t>(by0);
     captured->x1 = static_cast<uint32_t>(bx1);
     captured->y1 = static_cast<uint32_t>(by1);
+    captured->pixels.resize(captured->band_pixel_count());
+    copy_into_tile(plane, document.width, extent, *captured, bx0, by0, bx1, by1);
     tiles.emplace(tile, std::move(captured));
     return;
   }
   CapturedTile& captured = *found->second;
   if (captured.covers(bx0, by0, bx1, by1)) return;
-  const uint64_t nx0 = std::min<uint64_t>(captured.x0, bx0), ny0 = std::min<uint64_t>(captured.y0, by0);
-  const uint64_t nx1 = std::max<uint64_t>(captured.x1, bx1), ny1 = std::max<uint64_t>(captured.y1, by1);
-  copy_into_tile(plane, document.width, extent, captured, nx0, ny0, nx1, captured.y0);
-  copy_into_tile(plane, document.width, extent, captured, nx0, captured.y1, nx1, ny1);
-  copy_into_tile(plane, document.width, extent, captured, nx0, captured.y0, captured.x0, captured.y1);
-  copy_into_tile(plane, document.width, extent, captured, captured.x1, captured.y0, nx1, captured.y1);
+  // An empty box holds nothing to keep.
+  const bool held = captured.x0 < captured.x1 && captured.y0 < captured.y1;
+  const uint64_t hx0 = held ? captured.x0 : bx0, hx1 = held ? captured.x1 : bx0;
+  const uint64_t hy0 = held ? captured.y0 : by0, hy1 = held ? captured.y1 : by0;
+  const uint64_t nx0 = std::min(hx0, bx0), nx1 = std::max(hx1, bx1);
+  uint64_t ny0 = std::min(hy0, by0), ny1 = std::max(hy1, by1);
+  if (ny0 < captured.y0 || ny1 > captured.y1 || !held) {
+    // Only a tile in its own buffer can miss rows of the tile.
+    detail::require(!captured.taken, "assertion failed: a tile in a taken plane holds the whole tile");
+    widen_growing_side(hy0, hy1, ny0, ny1, captured.height);
+    decltype(captured.pixels) rows(uint64_t{captured.width} * (ny1 - ny0));
+    if (held) std::copy(captured.pixels.begin(), captured.pixels.end(), rows.data() + (hy0 - ny0) * captured.width);
+    captured.pixels = std::move(rows);
+    captured.y0 = static_cast<uint32_t>(ny0);
+    captured.y1 = static_cast<uint32_t>(ny1);
+  }
+  copy_into_tile(plane, document.width, extent, captured, nx0, ny0, nx1, hy0);
+  copy_into_tile(plane, document.width, extent, captured, nx0, hy1, nx1, ny1);
+  copy_into_tile(plane, document.width, extent, captured, nx0, hy0, hx0, hy1);
+  copy_into_tile(plane, document.width, extent, captured, hx1, hy0, nx1, hy1);
   captured.x0 = static_cast<uint32_t>(nx0);
-  captured.y0 = static_cast<uint32_t>(ny0);
   captured.x1 = static_cast<uint32_t>(nx1);
-  captured.y1 = static_cast<uint32_t>(ny1);
 }
 
 }  // namespace
@@ -295,7 +322,7 @@ bool alpha_lock_kept_in_region(const Document& document, const PixelRegion& regi
     for (uint64_t x = region.x; x < region.x + region.w; ++x) {
       const uint64_t tx = x / kTileSize, ty = y / kTileSize;
       const CapturedTile& tile = *tiles.at(ty * per_row + tx);
-      const uint32_t captured = tile.row(y - ty * kTileSize)[x - tx * kTileSize];
+      const uint32_t captured = *tile.at(x - tx * kTileSize, y - ty * kTileSize);
       if (!alpha_lock_allows(captured, plane[y * document.width + x])) return false;
     }
   }

@@ -23,13 +23,13 @@
 namespace tavelu::engine {
 
 // The pixels of one tile clipped to the canvas from before the entry's first
-// change of them, laid out as the clipped tile: `height` rows of `width`
-// pixels, `row_stride()` pixels apart. They lie in the tile's own buffer, or,
+// change of them. Only the box (columns x0 to x1, rows y0 to y1 of the
+// tile, ends excluded) holds them: what the entry may have changed. They lie
+// in the tile's own buffer, which holds the box's rows alone (rows y0 to y1,
+// each the tile's width, so a row is laid out as in the whole tile), or,
 // when a whole plane was replaced, in place in the old plane it gave up
-// (`taken`), which the tiles of that change share. Only the box (columns x0
-// to x1, rows y0 to y1 of the tile, ends excluded) holds them: what the
-// entry may have changed. The rest of the buffer is never read, so a contact
-// copies only what its dabs reach.
+// (`taken`), which the tiles of that change share. A contact's dabs reach a
+// few rows of most tiles, so the buffer touches few new pages.
 struct CapturedTile {
   std::vector<uint32_t, UninitializedAllocator<uint32_t>> pixels;
   std::shared_ptr<TakenPlane> taken;
@@ -60,26 +60,33 @@ struct CapturedTile {
         y1(tile_height) {}
   // The box is what is copied, into a buffer of the tile's own.
   CapturedTile(const CapturedTile& other)
-      : pixels(other.pixel_count()), width(other.width), height(other.height), x0(other.x0), y0(other.y0),
+      : pixels(other.band_pixel_count()), width(other.width), height(other.height), x0(other.x0), y0(other.y0),
         x1(other.x1), y1(other.y1) {
-    for (uint32_t y = y0; y < y1; ++y) std::copy(other.row(y) + x0, other.row(y) + x1, row(y) + x0);
+    for (uint32_t y = y0; y < y1; ++y) std::copy(other.at(x0, y), other.at(x0, y) + (x1 - x0), at(x0, y));
   }
   CapturedTile(CapturedTile&&) noexcept = default;
   CapturedTile& operator=(const CapturedTile&) = delete;
   CapturedTile& operator=(CapturedTile&&) noexcept = default;
 
   uint64_t pixel_count() const { return uint64_t{width} * height; }
-  // The pixels its storage holds: its own buffer's, or the tile's when it
-  // lies inside the taken plane (none otherwise).
+  // The pixels of the box's rows, what its own buffer holds.
+  uint64_t band_pixel_count() const { return y1 > y0 ? uint64_t{width} * (y1 - y0) : 0; }
+  // The pixels the undo budget charges: the whole tile when its storage
+  // holds what it should (the box's rows in its own buffer, or the tile
+  // inside the taken plane), none otherwise.
   uint64_t held_pixel_count() const {
-    if (!taken) return pixels.size();
+    if (!taken) return pixels.size() == band_pixel_count() ? pixel_count() : 0;
     const bool inside = height == 0 || offset + (uint64_t{height} - 1) * stride + width <= taken->pixels.size();
     return inside ? pixel_count() : 0;
   }
+  // Pixels from one row to the next.
   uint64_t row_stride() const { return taken ? stride : width; }
-  uint32_t* row(uint64_t y) { return taken ? taken->pixels.data() + offset + y * stride : pixels.data() + y * width; }
-  const uint32_t* row(uint64_t y) const {
-    return taken ? taken->pixels.data() + offset + y * stride : pixels.data() + y * width;
+  // Tile pixel (x, y), which lies in the box's rows.
+  uint32_t* at(uint64_t x, uint64_t y) {
+    return taken ? taken->pixels.data() + offset + y * stride + x : pixels.data() + (y - y0) * width + x;
+  }
+  const uint32_t* at(uint64_t x, uint64_t y) const {
+    return taken ? taken->pixels.data() + offset + y * stride + x : pixels.data() + (y - y0) * width + x;
   }
 
   // Whether the box holds the tile's pixels bx0..bx1, by0..by1.

@@ -9,9 +9,10 @@
 namespace tavelu::engine {
 namespace {
 
-// Exchanges the box columns x0..x1, rows y0..y1 of a captured tile (rows
-// `stride` samples apart) with the plane; returns the span of the differing
-// samples, or nothing when every row was equal.
+// Exchanges the box columns x0..x1, rows y0..y1 of a captured tile with the
+// plane: `captured` points at the box's first sample, its rows `stride`
+// samples apart. Returns the span of the differing samples, or nothing when
+// every row was equal.
 template <typename Sample>
 std::optional<DamageRect> exchange_rows(Sample* plane, uint64_t width, uint64_t tile, uint64_t per_row,
                                         Sample* captured, uint64_t stride, uint64_t x0, uint64_t y0, uint64_t x1,
@@ -21,17 +22,17 @@ std::optional<DamageRect> exchange_rows(Sample* plane, uint64_t width, uint64_t 
   std::optional<DamageRect> changed;
   for (uint64_t row = y0; row < y1; ++row) {
     Sample* live = plane + (top + row) * width + left;
-    Sample* saved = captured + row * stride;
+    Sample* saved = captured + (row - y0) * stride;
     uint64_t first = x1;
     uint64_t last = 0;
     for (uint64_t c = x0; c < x1; ++c) {
-      if (live[c] != saved[c]) {
+      if (live[c] != saved[c - x0]) {
         first = std::min(first, c);
         last = c;
       }
     }
     if (first == x1) continue;
-    std::swap_ranges(live + x0, live + x1, saved + x0);
+    std::swap_ranges(live + x0, live + x1, saved);
     const DamageRect span{left + first, top + row, left + last + 1, top + row + 1};
     changed = changed ? union_of(*changed, span) : span;
   }
@@ -59,8 +60,9 @@ void exchange_captured_tiles(Document& document, DocumentState& entry) {
     for (auto& [tile, captured] : entry.layer_tiles) {
       make_exclusive(captured);
       CapturedTile& saved = *captured;
-      if (auto changed = exchange_rows(plane, document.width, tile, per_row, saved.row(0), saved.row_stride(),
-                                       saved.x0, saved.y0, saved.x1, saved.y1)) {
+      if (saved.x0 >= saved.x1 || saved.y0 >= saved.y1) continue;
+      if (auto changed = exchange_rows(plane, document.width, tile, per_row, saved.at(saved.x0, saved.y0),
+                                       saved.row_stride(), saved.x0, saved.y0, saved.x1, saved.y1)) {
         document.replay.layer_tiles.emplace(entry.active_layer, tile);
         mark_region_damaged(document, *changed);
       }

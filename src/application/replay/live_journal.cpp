@@ -44,18 +44,11 @@ json::Value recording_environment(const PaintingSession& session) {
 
 // The live state counts as recorded: nothing marked changed and every
 // recorded member equal.
-bool already_recorded(const ReplayRecorder& recorder, const engine::Document& document, const engine::Metadata& live) {
-  const engine::Metadata& recorded = recorder.committed_state->metadata;
+bool already_recorded(const ReplayRecorder& recorder, const PaintingSession& session) {
+  const engine::Document& document = session.document;
   return !recorder.events.empty() && document.masks.state.items.empty() && document.replay.layer_tiles.empty() &&
-         document.replay.mask_tiles.empty() && !document.replay.damage.dirty && live.revision == recorded.revision &&
-         live.dirty == recorded.dirty && live.drawing == recorded.drawing && live.width == recorded.width &&
-         live.height == recorded.height && live.active == recorded.active &&
-         replay::composition_equal(live.composition, recorded.composition) &&
-         live.selected_tool == recorded.selected_tool && live.tool == recorded.tool &&
-         replay::parameters_equal(live.parameters, recorded.parameters) &&
-         replay::view_equal(live.view, recorded.view) && live.file == recorded.file &&
-         live.source_file == recorded.source_file && live.ui == recorded.ui &&
-         live.render_error == recorded.render_error;
+         document.replay.mask_tiles.empty() && !document.replay.damage.dirty &&
+         recording_snapshot_equals(session, recorder.committed_state->metadata);
 }
 
 replay::Source source_of(ObservedRecord record) {
@@ -240,10 +233,10 @@ Status LiveReplayJournal::journal(PaintingSession& session, replay::Source sourc
 Status LiveReplayJournal::synchronize(PaintingSession& session) {
   TAVELU_TRY(start(session));
   TAVELU_TRY(flush_pointer_sample_batch(session, false, std::nullopt));
-  engine::Metadata live = capture_recording_snapshot(session);
-  if (already_recorded(*recorder_, session.document, live)) return {};
+  // Told in place: most actions and contacts start from the recorded state.
+  if (already_recorded(*recorder_, session)) return {};
   auto recorded = [&]() -> Status {
-    auto request = prepare_recording_request(*recorder_, session, std::move(live),
+    auto request = prepare_recording_request(*recorder_, session, capture_recording_snapshot(session),
                                              replay::ObservedSource{replay::kSynchronizedReason}, true, std::nullopt,
                                              RecordingMode::synchronous);
     if (!request.ok()) return fail(std::move(request).error());

@@ -11,6 +11,7 @@
 #include "engine/composition/state_validation.h"
 #include "engine/document/composition.h"
 #include "engine/render/display_render.h"
+#include "engine/replay/state_equality.h"
 
 namespace tavelu::application {
 
@@ -96,6 +97,7 @@ void append_composite_copies(std::vector<replay::Change>& changes, const std::ve
 
 }  // namespace
 
+// recording_snapshot_equals below compares the same members in place.
 engine::Metadata capture_recording_snapshot(const PaintingSession& session) {
   const engine::Document& document = session.document;
   engine::Metadata snapshot;
@@ -115,6 +117,19 @@ engine::Metadata capture_recording_snapshot(const PaintingSession& session) {
   snapshot.drawing = session.contact.drawing();
   snapshot.render_error = document.display.render_error;
   return snapshot;
+}
+
+bool recording_snapshot_equals(const PaintingSession& session, const engine::Metadata& recorded) {
+  const engine::Document& document = session.document;
+  return session.revision == recorded.revision && document.modified == recorded.dirty &&
+         session.contact.drawing() == recorded.drawing && document.width == recorded.width &&
+         document.height == recorded.height && document.layers.active == recorded.active &&
+         session.selected_tool == recorded.selected_tool && session.tool_kind == recorded.tool &&
+         replay::parameters_equal(session.parameters, recorded.parameters) &&
+         replay::view_equal(session.view, recorded.view) && session.file_path == recorded.file &&
+         session.source_file_path == recorded.source_file && session.ui == recorded.ui &&
+         document.display.render_error == recorded.render_error &&
+         replay::document_state_equal(document, recorded.composition);
 }
 
 std::vector<std::uint32_t> copy_rgba_tile(const std::vector<std::uint32_t>& pixels, std::uint64_t width,

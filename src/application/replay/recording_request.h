@@ -17,6 +17,9 @@ namespace tavelu::application {
 struct PaintingSession;
 
 engine::Metadata capture_recording_snapshot(const PaintingSession& session);
+// Whether the snapshot taken now would equal `recorded` member for member,
+// told without taking it.
+bool recording_snapshot_equals(const PaintingSession& session, const engine::Metadata& recorded);
 
 enum class RecordingMode { synchronous, background };
 

@@ -29,7 +29,7 @@ Composition snapshot_document_state(const Document& document) {
   }
   snapshot.document_info = document.document_info;
   snapshot.next_layer_id = document.layers.next_layer_id;
-  snapshot.next_group_id = document.layers.next_group_id == 1 ? 0 : document.layers.next_group_id;
+  snapshot.next_group_id = stored_next_group_id(document.layers.next_group_id);
   snapshot.selection = document.selection;
   return snapshot;
 }

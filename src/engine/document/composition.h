@@ -44,6 +44,9 @@ struct Composition {
   SelectionState selection;
 };
 
+// The next group id as a composition stores it: the starting value 1 as 0.
+inline uint64_t stored_next_group_id(uint64_t next_group_id) { return next_group_id == 1 ? 0 : next_group_id; }
+
 Composition snapshot_document_state(const Document& document);
 Composition clone_composition(const Composition& composition);
 

@@ -52,6 +52,12 @@ TEST(ReplayHooks, AStateCheckpointComesOnlyAfterAChange) {
       {"tool", [](PaintingSession& s) { s.tool_kind = engine::ToolKind::eraser; }},
       {"view", [](PaintingSession& s) { s.view.pan_x = 12.0f; }},
       {"user interface state", [](PaintingSession& s) { s.ui["panel"] = "layers"; }},
+      {"selected tool", [](PaintingSession& s) { s.selected_tool = "smudge"; }},
+      {"file", [](PaintingSession& s) { s.file_path = "/tmp/a.tvl"; }},
+      {"dirty flag", [](PaintingSession& s) { s.document.modified = !s.document.modified; }},
+      {"layer name", [](PaintingSession& s) { s.document.layers.records[0].name = "Ink"; }},
+      {"layer opacity", [](PaintingSession& s) { s.document.layers.rasters[0].opacity = 40; }},
+      {"resolution", [](PaintingSession& s) { s.document.document_info.resolution_ppi = 300; }},
   };
   for (const Case& c : cases) {
     RecordedSession recorded;

@@ -198,7 +198,7 @@ Status prepare_journal(PaintingSession& session, const Pointer& sample, bool def
   if (down) {
     if (!contact.active() && !consumed) {
       TAVELU_TRY(synchronize_replay_before_action(session));
-      contact.recording = make_desktop_operation(session);
+      make_desktop_operation(contact.recording, session);
     }
     contact.recorded = true;
   }

@@ -93,18 +93,25 @@ Status snapshot_session_if_recording(PaintingSession&) { return {}; }
 
 void discard_contact_recording(PaintingSession& session) { session.contact.recording.reset(); }
 
-SessionSnapshot make_desktop_operation(PaintingSession& session) {
+void make_desktop_operation(std::optional<SessionSnapshot>& slot, PaintingSession& session) {
   const ReplayRecorder* recorder = recording_of(session);
-  if (recorder == nullptr) return capture_contact_snapshot(session);
-  SessionSnapshot operation = capture_committed_snapshot(session, recorder->committed_state);
-  operation.journal_base = take_journal_base(*recorder);
-  return operation;
+  if (recorder == nullptr) return capture_contact_snapshot(slot, session);
+  capture_committed_snapshot(slot, session, recorder->committed_state);
+  slot->journal_base = take_journal_base(*recorder);
+}
+
+SessionSnapshot make_desktop_operation(PaintingSession& session) {
+  std::optional<SessionSnapshot> slot;
+  make_desktop_operation(slot, session);
+  return std::move(*slot);
 }
 
 std::optional<SessionSnapshot> capture_recorded_snapshot(PaintingSession& session) {
   const ReplayRecorder* recorder = recording_of(session);
-  if (recorder == nullptr || (recorder->writer && outstanding_submissions(*recorder->writer) != 0)) return std::nullopt;
-  return capture_committed_snapshot(session, recorder->committed_state);
+  std::optional<SessionSnapshot> snapshot;
+  if (recorder == nullptr || (recorder->writer && outstanding_submissions(*recorder->writer) != 0)) return snapshot;
+  capture_committed_snapshot(snapshot, session, recorder->committed_state);
+  return snapshot;
 }
 
 Status start_replay_recording(PaintingSession& session) {

@@ -50,6 +50,8 @@ void discard_contact_recording(PaintingSession& session);
 // base its recording continues from: the journal's committed state when it
 // records (the live planes must be recorded), else a copy without planes.
 SessionSnapshot make_desktop_operation(PaintingSession& session);
+// The same, taken in place into `slot`.
+void make_desktop_operation(std::optional<SessionSnapshot>& slot, PaintingSession& session);
 // The journal's committed state when the session records it, for a
 // snapshot taken right after the journal caught up with the live session.
 std::optional<SessionSnapshot> capture_recorded_snapshot(PaintingSession& session);

@@ -46,12 +46,11 @@ void put_planes(engine::Document& document, Planes planes) {
   document.replay.mask_tiles = std::move(planes.mask_tiles);
 }
 
-// The document as it is, its planes left out of the copy.
-engine::Document planeless_copy(engine::Document& document) {
+// The document as it is, its planes left out of the copy, copied into `out`.
+void planeless_copy(engine::Document& document, std::optional<engine::Document>& out) {
   Planes planes = take_planes(document);
-  engine::Document copy = document;
+  out.emplace(document);
   put_planes(document, std::move(planes));
-  return copy;
 }
 
 // Each tile's values at its rectangle of a width-wide plane.
@@ -104,8 +103,7 @@ void fill_planes(engine::Document& document, const replay::ReplayState& committe
   }
 }
 
-SessionSnapshot session_fields(const PaintingSession& session) {
-  SessionSnapshot snapshot;
+void copy_session_fields(const PaintingSession& session, SessionSnapshot& snapshot) {
   snapshot.revision = session.revision;
   snapshot.selected_tool = session.selected_tool;
   snapshot.tool_kind = session.tool_kind;
@@ -119,29 +117,44 @@ SessionSnapshot session_fields(const PaintingSession& session) {
   snapshot.source_file_path = session.source_file_path;
   snapshot.last_pointer = session.contact.last_pointer;
   snapshot.pen_seen = session.contact.pen_seen;
-  return snapshot;
 }
 
 }  // namespace
 
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document) {
-  SessionSnapshot snapshot = session_fields(session);
+  SessionSnapshot snapshot;
+  copy_session_fields(session, snapshot);
   if (with_document) snapshot.document = session.document;
   return snapshot;
 }
 
-SessionSnapshot capture_committed_snapshot(PaintingSession& session, replay::SharedReplayState committed) {
-  SessionSnapshot snapshot = session_fields(session);
-  snapshot.document = planeless_copy(session.document);
+void capture_committed_snapshot(std::optional<SessionSnapshot>& slot, PaintingSession& session,
+                                replay::SharedReplayState committed) {
+  slot.reset();
+  SessionSnapshot& snapshot = slot.emplace();
+  copy_session_fields(session, snapshot);
+  planeless_copy(session.document, snapshot.document);
   snapshot.committed = std::move(committed);
-  return snapshot;
+}
+
+void capture_contact_snapshot(std::optional<SessionSnapshot>& slot, PaintingSession& session) {
+  slot.reset();
+  SessionSnapshot& snapshot = slot.emplace();
+  copy_session_fields(session, snapshot);
+  planeless_copy(session.document, snapshot.document);
+  snapshot.planes_live = true;
+}
+
+SessionSnapshot capture_committed_snapshot(PaintingSession& session, replay::SharedReplayState committed) {
+  std::optional<SessionSnapshot> slot;
+  capture_committed_snapshot(slot, session, std::move(committed));
+  return std::move(*slot);
 }
 
 SessionSnapshot capture_contact_snapshot(PaintingSession& session) {
-  SessionSnapshot snapshot = session_fields(session);
-  snapshot.document = planeless_copy(session.document);
-  snapshot.planes_live = true;
-  return snapshot;
+  std::optional<SessionSnapshot> slot;
+  capture_contact_snapshot(slot, session);
+  return std::move(*slot);
 }
 
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session) {

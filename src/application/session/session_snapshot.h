@@ -72,6 +72,11 @@ SessionSnapshot capture_committed_snapshot(PaintingSession& session, engine::rep
 // recorded: a contact that fails rolls its pixels back through its own undo
 // capture (the tiles it touched), so no plane is copied at its first sample.
 SessionSnapshot capture_contact_snapshot(PaintingSession& session);
+// Both, taken in place into `slot` (whatever it held goes first): a
+// snapshot moves at a cost, as its queue allocates.
+void capture_committed_snapshot(std::optional<SessionSnapshot>& slot, PaintingSession& session,
+                                engine::replay::SharedReplayState committed);
+void capture_contact_snapshot(std::optional<SessionSnapshot>& slot, PaintingSession& session);
 
 // Puts the snapshot back: the document (a copy, or its planes from the
 // committed state, the whole canvas then marked changed and damaged so the

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -74,7 +73,7 @@ bool layer_tile_matches(const std::vector<std::uint32_t>& plane, std::uint64_t w
     if (!std::equal(row_at(y), row_at(y) + rect.width, values.begin() + static_cast<std::ptrdiff_t>(y * rect.width)))
       return false;
   // A uniform tile of the document is hashed as its one value.
-  return std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) != values.end();
+  return !replay::is_uniform(values);
 }
 
 bool layer_tiles_match(const Document& document, const replay::ReplayState& head) {

@@ -42,13 +42,19 @@ MaskTile make_tile(std::vector<std::uint8_t> samples) {
 namespace {
 
 template <typename Sample>
+bool all_of_one(std::span<const Sample> values) {
+  return values.size() > 1 && std::all_of(values.begin() + 1, values.end(), [&](Sample v) { return v == values[0]; });
+}
+
+template <typename Sample>
 void cut_to_one(std::vector<Sample>& values) {
-  if (values.size() > 1 && std::all_of(values.begin() + 1, values.end(), [&](Sample v) { return v == values[0]; }))
-    values.erase(values.begin() + 1, values.end());
+  if (all_of_one(std::span<const Sample>(values))) values.erase(values.begin() + 1, values.end());
 }
 
 }  // namespace
 
+bool is_uniform(std::span<const std::uint32_t> values) { return all_of_one(values); }
+bool is_uniform(std::span<const std::uint8_t> values) { return all_of_one(values); }
 void cut_uniform(std::vector<std::uint32_t>& values) { cut_to_one(values); }
 void cut_uniform(std::vector<std::uint8_t>& values) { cut_to_one(values); }
 

@@ -56,6 +56,10 @@ Digest tile_digest(std::span<const std::uint8_t> samples);
 // A tile of exactly these values, hashed.
 ReplayTile make_tile(std::vector<std::uint32_t> pixels);
 MaskTile make_tile(std::vector<std::uint8_t> samples);
+// Whether there are several values and each equals the first: such a tile
+// is stored, and hashed, as its one value.
+bool is_uniform(std::span<const std::uint32_t> values);
+bool is_uniform(std::span<const std::uint8_t> values);
 // Cut to the one value when every value equals the first.
 void cut_uniform(std::vector<std::uint32_t>& values);
 void cut_uniform(std::vector<std::uint8_t>& values);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -31,11 +32,30 @@ std::optional<std::int32_t> field(const std::string& report, std::string_view la
   return value;
 }
 
+// The programs a test process starts keep their sockets and journals in a
+// folder of this process alone: in a shared one a socket left by a killed
+// program whose pid comes round again would pass for the new program's.
+void use_own_runtime_folder() {
+  static const bool done = [] {
+    std::string name = (std::filesystem::temp_directory_path() / "tavelu-test-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) return false;
+    ::setenv("XDG_RUNTIME_DIR", name.c_str(), 1);
+    static const std::string kept = name;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(kept, ignored);
+    });
+    return true;
+  }();
+  (void)done;
+}
+
 }  // namespace
 
 Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::string>& argv,
                                                     const std::filesystem::path& folder,
                                                     windowing::ScreenSize screen) {
+  use_own_runtime_folder();
   const std::filesystem::path display_file = folder / "display";
   std::filesystem::remove(display_file);
   const std::string server = "-screen 0 " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
@@ -185,6 +205,7 @@ Result<RgbaImage, std::string> XvfbSession::screenshot() const {
 }
 
 std::filesystem::path desktop_test_folder(const std::filesystem::path& base, std::string_view name) {
+  use_own_runtime_folder();
   const std::filesystem::path folder = base / name;
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);

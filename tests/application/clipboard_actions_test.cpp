@@ -12,6 +12,7 @@
 
 #include "application/clipboard/session_clipboard_actions.h"
 #include "builtin_session.h"
+#include "engine/document/spare_planes.h"
 #include "selection_fixture.h"
 
 namespace tavelu::application {
@@ -172,6 +173,30 @@ TEST(ClipboardPaste, WhereThePixelsLand) {
     s.ok("history.undo");
     EXPECT_EQ(s.document().layers.rasters.size(), 1u);
   }
+}
+
+// The plane of a payload replaced by a later copy serves the next paste:
+// the pasted layer shows the new block and nothing of the old payload.
+TEST(ClipboardPaste, APlaneLeftByAReplacedPayloadShowsNothingOfIt) {
+  engine::release_spare_planes();
+  BuiltinSession s(256, 256);
+  s.paint_patterns(7);
+  s.ok("clipboard.copy");  // the whole layer
+  const std::vector<std::uint32_t> layer = s.document().layers.rasters[0].pixels;
+  testing::select_rectangle(s.document(), 3, 2, 10, 6);
+  s.ok("clipboard.copy");
+  s.document().selection.current.reset();
+  ASSERT_EQ(engine::spare_plane_count().planes, 1u);
+  s.ok("clipboard.paste_in_place");
+  EXPECT_EQ(engine::spare_plane_count().planes, 0u);
+  const std::vector<std::uint32_t>& pasted = s.document().layers.rasters.at(1).pixels;
+  for (std::uint64_t y = 0; y < 256; ++y) {
+    for (std::uint64_t x = 0; x < 256; ++x) {
+      const bool inside = x >= 3 && x < 13 && y >= 2 && y < 8;
+      ASSERT_EQ(pasted[y * 256 + x], inside ? layer[y * 256 + x] : 0u) << x << "," << y;
+    }
+  }
+  engine::release_spare_planes();
 }
 
 // Positions read in 64 bits: a far position never wraps back onto the

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,54 @@ TEST(SparePlanes, HistoryGivesBackThePlanesItLetsGo) {
   EXPECT_EQ(spare_plane_count().planes, 2u);
   EXPECT_EQ(take_spare_plane(kSmall)[201], 0xFF000201u);
   release_spare_planes();
+}
+
+// What the populator was asked for; it scribbles over what it is given, so
+// a plane that is not cleared after it shows.
+struct PopulatorCall {
+  void* data;
+  std::size_t bytes;
+};
+std::vector<PopulatorCall> populator_calls;
+void scribbling_populator(void* data, std::size_t bytes) {
+  populator_calls.push_back({data, bytes});
+  std::memset(data, 0xAB, bytes);
+}
+
+TEST(SparePlanes, NewPlanesAreBackedInOneCallThenCleared) {
+  release_spare_planes();
+  set_plane_page_populator(&scribbling_populator);
+  const uint64_t smallest = kSmallestPopulatedPlaneBytes / sizeof(uint32_t);
+  struct Case {
+    const char* name;
+    uint64_t pixels;
+    bool cleared;  // take_cleared_plane, else take_spare_plane
+    bool backed;
+  };
+  const Case cases[] = {
+      {"a cleared plane", kSmall, true, true},
+      {"a plane for a caller that writes every pixel", kSmall, false, true},
+      {"the smallest backed", smallest, true, true},
+      {"too small to be worth the call", smallest - 1, true, false},
+      {"nothing", 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    populator_calls.clear();
+    const std::vector<uint32_t> plane = c.cleared ? take_cleared_plane(c.pixels) : take_spare_plane(c.pixels);
+    EXPECT_EQ(plane, std::vector<uint32_t>(c.pixels, 0u));
+    ASSERT_EQ(populator_calls.size(), c.backed ? 1u : 0u);
+    if (c.backed) {
+      EXPECT_EQ(populator_calls[0].data, plane.data());
+      EXPECT_EQ(populator_calls[0].bytes, c.pixels * sizeof(uint32_t));
+    }
+  }
+  // A kept plane has its pages already.
+  keep_spare_plane(std::vector<uint32_t>(kSmall, 4u));
+  populator_calls.clear();
+  EXPECT_EQ(take_cleared_plane(kSmall), std::vector<uint32_t>(kSmall, 0u));
+  EXPECT_TRUE(populator_calls.empty());
+  set_plane_page_populator(nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "common/json/json.h"
 #include "engine/clipboard/digest_prefix.h"
 #include "engine/clipboard/session_clipboard.h"
+#include "engine/document/spare_planes.h"
 #include "reference_script.h"
 
 namespace tavelu::engine {
@@ -108,6 +109,23 @@ TEST(SessionClipboardPayloadBounds, OutOfRangeBlocksAreRefused) {
   ASSERT_TRUE(fits.ok());
   EXPECT_EQ(fits.value()->origin_x, 2);
   EXPECT_EQ(fits.value()->source_height, 4u);
+}
+
+// A replaced payload's plane serves the next take of its size once no one
+// holds the payload.
+TEST(SessionClipboardPayload, ItsPlaneIsKeptWhenTheLastHolderLetsGo) {
+  release_spare_planes();
+  const uint64_t side = 256;
+  auto payload = build_session_clipboard_payload(std::vector<uint32_t>(side * side, 0x80402010u),
+                                                 {side, side, 0, 0, side, side});
+  ASSERT_TRUE(payload.ok());
+  SharedSessionClipboard other = payload.value();
+  payload = build_session_clipboard_payload(std::vector<uint32_t>(1, 0u), {1, 1, 0, 0, 1, 1});
+  EXPECT_EQ(spare_plane_count().planes, 0u);  // still held
+  other.reset();
+  EXPECT_EQ(spare_plane_count().planes, 1u);
+  EXPECT_EQ(take_spare_plane(side * side), std::vector<uint32_t>(side * side, 0x80402010u));
+  release_spare_planes();
 }
 
 }  // namespace

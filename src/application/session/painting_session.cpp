@@ -3,12 +3,16 @@
 #include <memory>
 #include <utility>
 
+#include "engine/document/spare_planes.h"
+#include "platform/memory_pages.h"
 #include "plugins/native_adjustment_backend.h"
 
 namespace tavelu::application {
 
 PaintingSession make_painting_session(std::uint64_t width, std::uint64_t height, std::string_view client_name,
                                       const SessionRegistry* registry) {
+  // Whole planes are made at every paste, move and copy of a layer.
+  engine::set_plane_page_populator(&platform::populate_for_writing);
   PaintingSession session;
   session.document = engine::create_blank_document(width, height);
   session.client_name = client_name;

@@ -11,6 +11,7 @@
 #include "common/json/emitter.h"
 #include "common/sha256.h"
 #include "engine/clipboard/digest_prefix.h"
+#include "engine/document/spare_planes.h"
 
 namespace tavelu::engine {
 namespace {
@@ -72,7 +73,12 @@ Result<SharedSessionClipboard, std::string> build_session_clipboard_payload(std:
                                                                             const ClipboardPlacement& placement) {
   if (!placement_fits(placement) || pixels.size() != placement.width * placement.height)
     return fail(std::string("Invalid clipboard payload bounds"));
-  auto payload = std::make_shared<SessionClipboardPayload>();
+  // A replaced payload's plane serves the next paste or copy of its size, as
+  // planes the history lets go of do.
+  std::shared_ptr<SessionClipboardPayload> payload(new SessionClipboardPayload, [](SessionClipboardPayload* held) {
+    keep_spare_plane(std::move(held->pixels));
+    delete held;
+  });
   payload->digest = session_clipboard_digest(pixels, placement);
   payload->pixels = std::move(pixels);
   payload->width = placement.width;

@@ -1,6 +1,7 @@
 #include "engine/document/spare_planes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -18,6 +19,20 @@ SparePlanes& spare_planes() {
   // Never destroyed: planes are kept from destructors that may run at exit.
   static SparePlanes* planes = new SparePlanes;
   return *planes;
+}
+
+std::atomic<PlanePagePopulator> page_populator{nullptr};
+
+// A plane the allocator hands out, its pages backed in one call before the
+// zeros go in, so the clearing does not fault on every page.
+std::vector<uint32_t> new_cleared_plane(uint64_t pixels) {
+  std::vector<uint32_t> plane;
+  plane.reserve(pixels);
+  const uint64_t bytes = pixels * sizeof(uint32_t);
+  const PlanePagePopulator populate = page_populator.load(std::memory_order_relaxed);
+  if (populate != nullptr && bytes >= kSmallestPopulatedPlaneBytes) populate(plane.data(), bytes);
+  plane.resize(pixels, 0u);
+  return plane;
 }
 
 uint64_t bytes_of(const std::vector<uint32_t>& plane) { return uint64_t{plane.size()} * sizeof(uint32_t); }
@@ -38,10 +53,14 @@ bool take_kept(uint64_t pixels, std::vector<uint32_t>& out) {
 
 }  // namespace
 
+void set_plane_page_populator(PlanePagePopulator populate) {
+  page_populator.store(populate, std::memory_order_relaxed);
+}
+
 std::vector<uint32_t> take_spare_plane(uint64_t pixels) {
   std::vector<uint32_t> plane;
   if (pixels != 0 && take_kept(pixels, plane)) return plane;
-  return std::vector<uint32_t>(pixels, 0u);
+  return new_cleared_plane(pixels);
 }
 
 std::vector<uint32_t> take_cleared_plane(uint64_t pixels) {
@@ -50,7 +69,7 @@ std::vector<uint32_t> take_cleared_plane(uint64_t pixels) {
     std::memset(plane.data(), 0, pixels * sizeof(uint32_t));
     return plane;
   }
-  return std::vector<uint32_t>(pixels, 0u);
+  return new_cleared_plane(pixels);
 }
 
 void keep_spare_plane(std::vector<uint32_t> plane) {

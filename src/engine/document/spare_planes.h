@@ -6,6 +6,7 @@
 // Kept process-wide, at most kSparePlaneBytes in kMostSparePlanes planes;
 // thread-safe.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,14 @@ inline constexpr uint64_t kSparePlaneBytes = 201326592;
 inline constexpr uint64_t kSmallestSparePlaneBytes = 262144;
 // So that looking for a plane stays short.
 inline constexpr uint64_t kMostSparePlanes = 64;
+
+// Backs a new plane's pages before its first write, in one call where the
+// system can (the program installs it; the engine makes no system calls).
+// Unset, new planes fault in page by page as they are written.
+using PlanePagePopulator = void (*)(void* data, std::size_t bytes);
+void set_plane_page_populator(PlanePagePopulator populate);
+// Below this a new plane's few page faults cost less than the call.
+inline constexpr uint64_t kSmallestPopulatedPlaneBytes = 65536;
 
 // A plane of `pixels` words holding whatever they held (a kept plane) or
 // zeros (a new one): for callers that write every pixel.

@@ -170,7 +170,9 @@ using StatePart = std::variant<std::monostate, Composition, MetadataState>;
 
 struct DocumentState {
   std::optional<MaskChange> mask_part;
-  StatePart state_part;
+  // Out of line: most entries are pixels alone, and without the Composition
+  // inline such an entry stays a few cache lines to allocate, move and free.
+  std::unique_ptr<StatePart> state_part;
   std::unique_ptr<LayerHistoryGroup> group_part;
   std::optional<RasterPart> raster_part;
   uint64_t active_layer = 0;
@@ -185,7 +187,7 @@ struct DocumentState {
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 
-  bool has_state_part() const { return !std::holds_alternative<std::monostate>(state_part); }
+  bool has_state_part() const { return state_part && !std::holds_alternative<std::monostate>(*state_part); }
   // Whether committing it records a change.
   bool records_change() const {
     return mask_part.has_value() || !layer_tiles.empty() || !mask_tiles.empty() || has_state_part();

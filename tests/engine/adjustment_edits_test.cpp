@@ -190,12 +190,12 @@ TEST(SetAdjustment, NothingNewChangesNothingAndANewNameIsAMetadataStep) {
   expect_round_trip(document, [&](Document& d) { return done(set_adjustment(d, 1, renamed)); });
   const DocumentState* entry = newest_history_entry(document.history.undo);
   ASSERT_NE(entry, nullptr);
-  EXPECT_TRUE(std::holds_alternative<MetadataState>(entry->state_part));
+  EXPECT_TRUE(std::get_if<MetadataState>(entry->state_part.get()) != nullptr);
 
   expect_round_trip(document, [](Document& d) { return done(set_adjustment(d, 1, curves_body())); });
   EXPECT_TRUE(document.layers.groups->adjustments[0].body.curves.has_value());
   entry = newest_history_entry(document.history.undo);
-  EXPECT_TRUE(std::holds_alternative<Composition>(entry->state_part));
+  EXPECT_TRUE(std::get_if<Composition>(entry->state_part.get()) != nullptr);
 }
 
 TEST(MoveAdjustment, WhereItStandsIsNoChangeAndTheEndAppends) {

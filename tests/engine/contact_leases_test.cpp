@@ -95,9 +95,9 @@ TEST(ContactLeases, CaptureTakesTheLeasedPartOfEveryTouchedTileOnceAndDamages) {
   const auto& tiles = document.history.pending->layer_tiles;
   ASSERT_EQ(tiles.size(), 2u);  // columns 0 and 1 of row 0; row 1 is not reached
   EXPECT_TRUE(tiles.contains(0) && tiles.contains(1));
-  // The tile holds the rows of the leased box alone: 55..60, each laid out as in the tile.
-  EXPECT_EQ(tiles.at(1)->pixels.size(), 64u * 5);
-  EXPECT_EQ(tiles.at(1)->row_stride(), 64u);
+  // The tile holds the leased box alone: columns 0..6, rows 55..60, row after row.
+  EXPECT_EQ(tiles.at(1)->pixels.size(), 6u * 5);
+  EXPECT_EQ(tiles.at(1)->row_stride(), 6u);
   EXPECT_EQ(*tiles.at(1)->at(5, 59), 0xFF000000u | (59 * 130 + 69));
   EXPECT_EQ(document.display.pending_render.rects[0], (DamageRect{60, 55, 70, 60}));
   EXPECT_TRUE(region_tiles_captured(document, {60, 55, 10, 5}));
@@ -157,7 +157,11 @@ TEST(ContactLeases, AShortStrokeHoldsLittleOfItsTile) {
   for (uint64_t i = 0; i < 4; ++i) ASSERT_TRUE(capture_active_layer_tiles(document, {20 + 3 * i, 20, 9, 9}));
   const CapturedTile& tile = *document.history.pending->layer_tiles.at(0);
   EXPECT_TRUE(tile.covers(20, 20, 38, 29));
-  EXPECT_EQ(tile.pixels.size(), 64u * 9);
+  // The second lease outgrows the 9 columns and the box doubles to 20..38;
+  // the rest fall inside it.
+  EXPECT_EQ(tile.x0, 20u);
+  EXPECT_EQ(tile.x1, 38u);
+  EXPECT_EQ(tile.pixels.size(), 18u * 9);
   for (uint64_t y = tile.y0; y < tile.y1; ++y)
     for (uint64_t x = tile.x0; x < tile.x1; ++x) ASSERT_EQ(*tile.at(x, y), 0xFF000000u | (y * 130 + x));
   commit_pending_history_entry(document);
@@ -298,7 +302,7 @@ TEST(ContactLeases, OriginLeasesVisitTileByTile) {
   ASSERT_EQ(visitor.origins.size(), 6u);  // tile rows 0 and 1, columns 0, 1 and 2
   EXPECT_EQ(visitor.origins[0].width, 4u);
   EXPECT_EQ(visitor.origins[0].height, 4u);
-  EXPECT_EQ(visitor.origins[0].stride, 64u);
+  EXPECT_EQ(visitor.origins[0].stride, 4u);  // the captured box's own rows
   EXPECT_EQ(visitor.origins[2].stride, 2u);
   EXPECT_EQ(visitor.origins[2].x, 128u);
   EXPECT_EQ(visitor.targets[2].stride, 130u);

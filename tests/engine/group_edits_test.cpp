@@ -234,7 +234,7 @@ TEST(SetGroupProperties, ANameAloneIsAMetadataStep) {
                                 c.steps);
     if (c.steps == 0) continue;
     const DocumentState* newest = newest_history_entry(document.history.undo);
-    EXPECT_EQ(std::holds_alternative<MetadataState>(newest->state_part), c.metadata);
+    EXPECT_EQ(std::get_if<MetadataState>(newest->state_part.get()) != nullptr, c.metadata);
     EXPECT_EQ(group_of(document, 1).name, "Shading");
   }
 }

@@ -326,10 +326,10 @@ class Script {
         break;
       }
       case RefEntry::Kind::kSnapshot:
-        EXPECT_TRUE(std::holds_alternative<Composition>(actual.state_part));
+        EXPECT_TRUE(std::get_if<Composition>(actual.state_part.get()) != nullptr);
         break;
       case RefEntry::Kind::kRename: {
-        const auto* state = std::get_if<MetadataState>(&actual.state_part);
+        const auto* state = std::get_if<MetadataState>(actual.state_part.get());
         ASSERT_NE(state, nullptr);
         EXPECT_EQ(std::get<LayerRecordEdit>(state->edit).value.name, expected.name);
         break;

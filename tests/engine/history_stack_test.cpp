@@ -160,7 +160,7 @@ TEST(MetadataHistory, ExchangesAndRecordsTheOldValue) {
   EXPECT_EQ(document.compositing.generation, generation);  // not structural
   EXPECT_TRUE(document.modified);
   ASSERT_EQ(document.history.undo.count, 1u);
-  const auto& state = std::get<MetadataState>(newest_history_entry(document.history.undo)->state_part);
+  const auto& state = std::get<MetadataState>(*newest_history_entry(document.history.undo)->state_part);
   EXPECT_EQ(std::get<DocumentInfoEdit>(state.edit).value.resolution_ppi, 72u);
   EXPECT_EQ(document.history.undo.bytes, 400u);
 
@@ -418,7 +418,7 @@ TEST(CloneDocumentState, SharesPlanesAndCopiesTheRest) {
   EXPECT_NE(copy.group_part.get(), entry.group_part.get());
   EXPECT_EQ(copy.group_part->entries[0].active_layer, 9u);
   EXPECT_EQ(entry_cost(copy), entry_cost(entry));
-  EXPECT_EQ(std::get<Composition>(copy.state_part).graph, document.compositing.graph);
+  EXPECT_EQ(std::get<Composition>(*copy.state_part).graph, document.compositing.graph);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(ApplyHistoryEntry, UndoingACutRestoresTheTilesOfTheCutLayer) {
   document.history.pending.reset();
 
   const std::vector<uint64_t> old_ids = layer_ids_of(document.layers.records);
-  entry.state_part = snapshot_document_state(document);
+  entry.state_part = std::make_unique<StatePart>(snapshot_document_state(document));
   Raster cut;
   cut.pixels = before_planes[0];
   insert_raster_at(document.layers.rasters, 1, std::move(cut));
@@ -145,7 +145,7 @@ TEST(ApplyHistoryEntry, InsertRemoveAndMoveExchange) {
   Document document = fixtures::layered_document(4);
   for (uint64_t k = 0; k < 4; ++k) fill_layer(document, k, static_cast<uint32_t>(k));
   DocumentState entry;
-  entry.state_part = snapshot_document_state(document);
+  entry.state_part = std::make_unique<StatePart>(snapshot_document_state(document));
   // Remove 1 and 3, then put a new plane at 0.
   InsertRemoveRasterPart part{{1, 3}, {{0, std::make_shared<Raster>(Raster{filled(document, 9)})}}, 2};
   entry.raster_part = part;
@@ -167,7 +167,7 @@ TEST(ApplyHistoryEntry, InsertRemoveAndMoveExchange) {
   for (uint64_t k = 0; k < 4; ++k) EXPECT_EQ(document.layers.rasters[k].pixels, filled(document, uint32_t(k))) << k;
 
   DocumentState move;
-  move.state_part = snapshot_document_state(document);
+  move.state_part = std::make_unique<StatePart>(snapshot_document_state(document));
   move.raster_part = MoveRasterPart{0, 3, 1};
   DocumentState moved_back = apply_history_entry(document, std::move(move));
   EXPECT_EQ(document.layers.rasters[3].pixels, filled(document, 0));

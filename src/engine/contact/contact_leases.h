@@ -54,7 +54,7 @@ bool capture_active_layer_tiles(Document& document, const PixelRegion& region);
 bool region_tiles_captured(const Document& document, const PixelRegion& region);
 
 // The pre-contact pixels of a region inside one captured tile of the
-// active layer; the view's stride is the tile's width.
+// active layer; the view's stride is that of the rows holding them.
 Result<RasterView, std::string> lease_raster_origin_tile(Document& document, const PixelRegion& region);
 
 // A mutable region of the active layer.

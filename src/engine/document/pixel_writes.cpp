@@ -51,9 +51,10 @@ void copy_into_tile(const uint32_t* plane, uint64_t plane_width, const TileExten
   }
 }
 
-// Rows that must grow past old0..old1 to n0..n1 grow to at least twice the
-// old count (within 0..limit), on the side they grew, so a contact crossing
-// a tile moves its rows to a new buffer a few times rather than at every dab.
+// A side (rows or columns) that must grow past old0..old1 to n0..n1 grows to
+// at least twice the old count (within 0..limit), on the side it grew, so a
+// contact crossing a tile moves its box to a new buffer a few times rather
+// than at every dab.
 void widen_growing_side(uint64_t old0, uint64_t old1, uint64_t& n0, uint64_t& n1, uint64_t limit) {
   if (n0 == old0 && n1 == old1) return;
   const uint64_t wanted = 2 * (old1 - old0);
@@ -69,8 +70,8 @@ void widen_growing_side(uint64_t old0, uint64_t old1, uint64_t& n0, uint64_t& n1
 // Captures the tile-local box bx0..bx1, by0..by1 of tile (tx, ty) of the
 // layer: a new tile copies the box; one captured before grows to the box
 // that holds both, copying only the pixels it did not hold, which nothing
-// has changed yet (so new rows may safely take a margin beyond what was
-// asked). Rows beyond the ones it holds move it to a larger buffer.
+// has changed yet (so the grown box may safely take a margin beyond what was
+// asked), and moves to a buffer of that box.
 void capture_tile_box(Document& document, uint64_t layer, uint64_t tx, uint64_t ty, uint64_t bx0, uint64_t by0,
                       uint64_t bx1, uint64_t by1) {
   require_pending_layer(document, layer);
@@ -102,24 +103,26 @@ void capture_tile_box(Document& document, uint64_t layer, uint64_t tx, uint64_t 
   const bool held = captured.x0 < captured.x1 && captured.y0 < captured.y1;
   const uint64_t hx0 = held ? captured.x0 : bx0, hx1 = held ? captured.x1 : bx0;
   const uint64_t hy0 = held ? captured.y0 : by0, hy1 = held ? captured.y1 : by0;
-  const uint64_t nx0 = std::min(hx0, bx0), nx1 = std::max(hx1, bx1);
+  uint64_t nx0 = std::min(hx0, bx0), nx1 = std::max(hx1, bx1);
   uint64_t ny0 = std::min(hy0, by0), ny1 = std::max(hy1, by1);
-  if (ny0 < captured.y0 || ny1 > captured.y1 || !held) {
-    // Only a tile in its own buffer can miss rows of the tile.
-    detail::require(!captured.taken, "assertion failed: a tile in a taken plane holds the whole tile");
-    widen_growing_side(hy0, hy1, ny0, ny1, captured.height);
-    decltype(captured.pixels) rows(uint64_t{captured.width} * (ny1 - ny0));
-    if (held) std::copy(captured.pixels.begin(), captured.pixels.end(), rows.data() + (hy0 - ny0) * captured.width);
-    captured.pixels = std::move(rows);
-    captured.y0 = static_cast<uint32_t>(ny0);
-    captured.y1 = static_cast<uint32_t>(ny1);
+  // Only a tile in its own buffer can miss pixels of the tile.
+  detail::require(!captured.taken, "assertion failed: a tile in a taken plane holds the whole tile");
+  widen_growing_side(hx0, hx1, nx0, nx1, captured.width);
+  widen_growing_side(hy0, hy1, ny0, ny1, captured.height);
+  decltype(captured.pixels) box((nx1 - nx0) * (ny1 - ny0));
+  for (uint64_t y = hy0; y < hy1; ++y) {
+    const uint32_t* row = captured.at(hx0, y);
+    std::copy(row, row + (hx1 - hx0), box.data() + (y - ny0) * (nx1 - nx0) + (hx0 - nx0));
   }
+  captured.pixels = std::move(box);
+  captured.x0 = static_cast<uint32_t>(nx0);
+  captured.y0 = static_cast<uint32_t>(ny0);
+  captured.x1 = static_cast<uint32_t>(nx1);
+  captured.y1 = static_cast<uint32_t>(ny1);
   copy_into_tile(plane, document.width, extent, captured, nx0, ny0, nx1, hy0);
   copy_into_tile(plane, document.width, extent, captured, nx0, hy1, nx1, ny1);
   copy_into_tile(plane, document.width, extent, captured, nx0, hy0, hx0, hy1);
   copy_into_tile(plane, document.width, extent, captured, hx1, hy0, nx1, hy1);
-  captured.x0 = static_cast<uint32_t>(nx0);
-  captured.x1 = static_cast<uint32_t>(nx1);
 }
 
 }  // namespace

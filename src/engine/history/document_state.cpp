@@ -11,10 +11,10 @@ bool metadata_edit_is_structural(const MetadataEdit& edit) {
 DocumentState clone_document_state(const DocumentState& state) {
   DocumentState copy;
   copy.mask_part = state.mask_part;  // saved planes and batch records are shared
-  if (const auto* composition = std::get_if<Composition>(&state.state_part)) {
-    copy.state_part = clone_composition(*composition);
-  } else if (const auto* metadata = std::get_if<MetadataState>(&state.state_part)) {
-    copy.state_part = *metadata;
+  if (const auto* composition = std::get_if<Composition>(state.state_part.get())) {
+    copy.state_part = std::make_unique<StatePart>(clone_composition(*composition));
+  } else if (const auto* metadata = std::get_if<MetadataState>(state.state_part.get())) {
+    copy.state_part = std::make_unique<StatePart>(*metadata);
   }
   if (state.group_part) copy.group_part = clone_layer_history_group(*state.group_part);
   copy.raster_part = state.raster_part;  // planes and storage records are shared

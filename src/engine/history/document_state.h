@@ -25,11 +25,11 @@ namespace tavelu::engine {
 // The pixels of one tile clipped to the canvas from before the entry's first
 // change of them. Only the box (columns x0 to x1, rows y0 to y1 of the
 // tile, ends excluded) holds them: what the entry may have changed. They lie
-// in the tile's own buffer, which holds the box's rows alone (rows y0 to y1,
-// each the tile's width, so a row is laid out as in the whole tile), or,
-// when a whole plane was replaced, in place in the old plane it gave up
-// (`taken`), which the tiles of that change share. A contact's dabs reach a
-// few rows of most tiles, so the buffer touches few new pages.
+// in the tile's own buffer, which holds the box alone (its rows one after
+// another, each x1 - x0 pixels), or, when a whole plane was replaced, in
+// place in the old plane it gave up (`taken`), which the tiles of that change
+// share. A contact's dabs reach a small part of most tiles, so the buffer
+// touches few new pages.
 struct CapturedTile {
   std::vector<uint32_t, UninitializedAllocator<uint32_t>> pixels;
   std::shared_ptr<TakenPlane> taken;
@@ -69,10 +69,10 @@ struct CapturedTile {
   CapturedTile& operator=(CapturedTile&&) noexcept = default;
 
   uint64_t pixel_count() const { return uint64_t{width} * height; }
-  // The pixels of the box's rows, what its own buffer holds.
-  uint64_t band_pixel_count() const { return y1 > y0 ? uint64_t{width} * (y1 - y0) : 0; }
+  // The pixels of the box, what its own buffer holds.
+  uint64_t band_pixel_count() const { return x1 > x0 && y1 > y0 ? uint64_t{x1 - x0} * (y1 - y0) : 0; }
   // The pixels the undo budget charges: the whole tile when its storage
-  // holds what it should (the box's rows in its own buffer, or the tile
+  // holds what it should (the box in its own buffer, or the tile
   // inside the taken plane), none otherwise.
   uint64_t held_pixel_count() const {
     if (!taken) return pixels.size() == band_pixel_count() ? pixel_count() : 0;
@@ -80,13 +80,13 @@ struct CapturedTile {
     return inside ? pixel_count() : 0;
   }
   // Pixels from one row to the next.
-  uint64_t row_stride() const { return taken ? stride : width; }
-  // Tile pixel (x, y), which lies in the box's rows.
+  uint64_t row_stride() const { return taken ? stride : x1 - x0; }
+  // Tile pixel (x, y), which lies in the box.
   uint32_t* at(uint64_t x, uint64_t y) {
-    return taken ? taken->pixels.data() + offset + y * stride + x : pixels.data() + (y - y0) * width + x;
+    return taken ? taken->pixels.data() + offset + y * stride + x : pixels.data() + (y - y0) * (x1 - x0) + (x - x0);
   }
   const uint32_t* at(uint64_t x, uint64_t y) const {
-    return taken ? taken->pixels.data() + offset + y * stride + x : pixels.data() + (y - y0) * width + x;
+    return taken ? taken->pixels.data() + offset + y * stride + x : pixels.data() + (y - y0) * (x1 - x0) + (x - x0);
   }
 
   // Whether the box holds the tile's pixels bx0..bx1, by0..by1.
@@ -170,7 +170,9 @@ using StatePart = std::variant<std::monostate, Composition, MetadataState>;
 
 struct DocumentState {
   std::optional<MaskChange> mask_part;
-  StatePart state_part;
+  // Out of line: most entries are pixels alone, and without the Composition
+  // inline such an entry stays a few cache lines to allocate, move and free.
+  std::unique_ptr<StatePart> state_part;
   std::unique_ptr<LayerHistoryGroup> group_part;
   std::optional<RasterPart> raster_part;
   uint64_t active_layer = 0;
@@ -185,7 +187,7 @@ struct DocumentState {
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
 
-  bool has_state_part() const { return !std::holds_alternative<std::monostate>(state_part); }
+  bool has_state_part() const { return state_part && !std::holds_alternative<std::monostate>(*state_part); }
   // Whether committing it records a change.
   bool records_change() const {
     return mask_part.has_value() || !layer_tiles.empty() || !mask_tiles.empty() || has_state_part();

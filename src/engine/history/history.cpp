@@ -69,7 +69,7 @@ DocumentState new_metadata_history_entry(Composition composition, std::optional<
                                          uint64_t active_layer) {
   DocumentState entry;
   entry.payload_cost = composition_estimate(composition);
-  entry.state_part = std::move(composition);
+  entry.state_part = std::make_unique<StatePart>(std::move(composition));
   entry.raster_part = std::move(raster_part);
   entry.active_layer = active_layer;
   return entry;
@@ -109,7 +109,7 @@ void push_metadata_history(Document& document, MetadataEdit& edit) {
   MetadataState state{document.masks.state.target, edit, document.layers.selected_ids};
   DocumentState entry;
   entry.payload_cost = metadata_estimate(state);
-  entry.state_part = std::move(state);
+  entry.state_part = std::make_unique<StatePart>(std::move(state));
   entry.active_layer = document.layers.active;
   commit_recorded_entry(document, std::move(entry));
   reset_contact_bookkeeping(document);

@@ -122,7 +122,7 @@ void apply_composition_part(Document& document, DocumentState& entry) {
   if (entry.mask_part) apply_mask_history_entry(document, *entry.mask_part);
   uint64_t next_adjustment_id = document.layers.next_adjustment_id;
   const uint32_t mask_version = document.masks.state.version;
-  install_document_state(document, clone_composition(std::get<Composition>(entry.state_part)));
+  install_document_state(document, clone_composition(std::get<Composition>(*entry.state_part)));
   // Undo never lowers the adjustment allocator, and keeps a tree to hold it.
   next_adjustment_id = std::max(next_adjustment_id, document.layers.next_adjustment_id);
   if (next_adjustment_id != 0) {
@@ -135,7 +135,7 @@ void apply_composition_part(Document& document, DocumentState& entry) {
   }
   document.masks.state.version = std::max(mask_version, document.masks.state.version);
   entry.payload_cost = composition_estimate(before);
-  entry.state_part = std::move(before);
+  *entry.state_part = std::move(before);
 }
 
 }  // namespace
@@ -143,10 +143,10 @@ void apply_composition_part(Document& document, DocumentState& entry) {
 DocumentState apply_history_entry(Document& document, DocumentState entry) {
   if (entry.group_part) {
     apply_group_part(document, *entry.group_part);
-  } else if (auto* metadata = std::get_if<MetadataState>(&entry.state_part)) {
+  } else if (auto* metadata = std::get_if<MetadataState>(entry.state_part.get())) {
     apply_metadata_part(document, *metadata, entry);
   } else {
-    if (std::holds_alternative<Composition>(entry.state_part)) {
+    if (std::get_if<Composition>(entry.state_part.get()) != nullptr) {
       apply_composition_part(document, entry);
     } else if (entry.mask_part) {
       apply_mask_history_entry(document, *entry.mask_part);

@@ -131,6 +131,37 @@ TEST(PointerSession, FailingToolRollsBackAndIsRecreated) {
   EXPECT_EQ(fixture.session.document.history.undo.count, 2u);
 }
 
+// The selected tool's instance is made before its first down, once, and
+// that down paints with it.
+TEST(PointerSession, SelectedToolIsPreparedBeforeTheFirstDown) {
+  {
+    SessionFixture fixture;
+    prepare_selected_tool(fixture.session);
+    EXPECT_EQ(fixture.tool.created, 1);
+    EXPECT_EQ(fixture.session.contact.tool_instances.count("painting"), 1u);
+    EXPECT_TRUE(fixture.tool.events.empty());
+    prepare_selected_tool(fixture.session);
+    EXPECT_EQ(fixture.tool.created, 1);
+
+    const std::vector<std::uint32_t> before = layer_pixels(fixture);
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::down, 5, 5)).ok());
+    // While the contact holds the instance, none is made beside it.
+    prepare_selected_tool(fixture.session);
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::up, 9, 5)).ok());
+    EXPECT_EQ(fixture.tool.created, 1);
+    EXPECT_EQ(fixture.tool.destroyed, 0);
+    EXPECT_NE(layer_pixels(fixture), before);
+  }
+  // A library that makes no instance is left for the down to refuse.
+  SessionFixture fixture;
+  fixture.tool.fail_create = true;
+  prepare_selected_tool(fixture.session);
+  EXPECT_TRUE(fixture.session.contact.tool_instances.empty());
+  const Status refused = send(fixture, sample(PointerPhase::down, 5, 5));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), (ActionError{"tool_plugin", "Tool instance initialization failed"}));
+}
+
 TEST(PointerSession, DownAdmission) {
   struct Case {
     const char* name;

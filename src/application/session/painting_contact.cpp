@@ -272,6 +272,15 @@ Status refuse_invalid_sample(PaintingSession& session, const Pointer& sample, Ac
 
 }  // namespace
 
+void prepare_selected_tool(PaintingSession& session) {
+  if (session.contact.active()) return;
+  const std::optional<ToolRegistration> registration = find_registration(session, Pointer{}, session.tool_kind);
+  if (!registration || session.contact.tool_instances.contains(registration->plugin_id)) return;
+  // A library that cannot make one is refused by the down, as before.
+  auto created = take_tool_instance(session, registration->plugin_id);
+  if (created.ok()) session.contact.tool_instances.emplace(registration->plugin_id, std::move(created).value());
+}
+
 void InputTiming::add(std::uint64_t us) {
   count = saturating_add(count, 1);
   total_us = saturating_add(total_us, us);

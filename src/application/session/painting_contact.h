@@ -26,6 +26,10 @@ struct PaintingSession;
 // frame loop.
 Status handle_pointer_event(PaintingSession& session, const Pointer& sample, bool journal, bool defer_end);
 
+// Makes the selected tool's instance ahead of its first down (at the start
+// of a session and when a tool is chosen), so that down does not pay for it.
+void prepare_selected_tool(PaintingSession& session);
+
 // Whether a sample sent now is journalled by itself.
 bool contact_end_is_journalled(const PaintingSession& session);
 

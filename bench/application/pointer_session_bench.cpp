@@ -111,6 +111,8 @@ void BM_FirstSampleOfAStroke(benchmark::State& state) {
     LiveReplayJournal journal;
     if (recorded) fixture.session.journal = &journal;
     fixture.session.parameters.radius = 16.0f;
+    // What a started session has before its first sample, as the programs start it.
+    prepare_selected_tool(fixture.session);
     engine::render_display_damage(fixture.session.document);
     state.ResumeTiming();
     for (int stroke = 0; stroke < strokes; ++stroke) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -129,6 +130,51 @@ TEST(PointerSession, FailingToolRollsBackAndIsRecreated) {
   EXPECT_EQ(fixture.tool.destroyed, 1);
   EXPECT_EQ(fixture.tool.events.back().sample.phase, TAVELU_PHASE_CANCEL);
   EXPECT_EQ(fixture.session.document.history.undo.count, 2u);
+}
+
+// The selected tool's instance is made before its first down, once, and
+// that down paints with it.
+TEST(PointerSession, SelectedToolIsPreparedBeforeTheFirstDown) {
+  {
+    SessionFixture fixture;
+    prepare_selected_tool(fixture.session);
+    EXPECT_EQ(fixture.tool.created, 1);
+    EXPECT_EQ(fixture.session.contact.tool_instances.count("painting"), 1u);
+    EXPECT_EQ(fixture.tool.options.size(), 1u);
+    EXPECT_TRUE(fixture.tool.events.empty());
+    prepare_selected_tool(fixture.session);
+    EXPECT_EQ(fixture.tool.created, 1);
+    EXPECT_EQ(fixture.tool.options.size(), 1u);
+
+    const std::vector<std::uint32_t> before = layer_pixels(fixture);
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::down, 5, 5)).ok());
+    // While the contact holds the instance, none is made beside it.
+    prepare_selected_tool(fixture.session);
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::up, 9, 5)).ok());
+    EXPECT_EQ(fixture.tool.created, 1);
+    EXPECT_EQ(fixture.tool.destroyed, 0);
+    EXPECT_EQ(fixture.tool.options.size(), 1u);
+    EXPECT_NE(layer_pixels(fixture), before);
+
+    // Changed options reach the tool with the next down, and only then.
+    fixture.session.parameters.spacing = 0.3f;
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::down, 20, 20)).ok());
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::up, 20, 20)).ok());
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::down, 30, 30)).ok());
+    ASSERT_TRUE(send(fixture, sample(PointerPhase::up, 30, 30)).ok());
+    ASSERT_EQ(fixture.tool.options.size(), 2u);
+    float spacing = 0.0f;
+    std::memcpy(&spacing, fixture.tool.options[1].data() + offsetof(ToolOptions, spacing), sizeof spacing);
+    EXPECT_EQ(spacing, 0.3f);
+  }
+  // A library that makes no instance is left for the down to refuse.
+  SessionFixture fixture;
+  fixture.tool.fail_create = true;
+  prepare_selected_tool(fixture.session);
+  EXPECT_TRUE(fixture.session.contact.tool_instances.empty());
+  const Status refused = send(fixture, sample(PointerPhase::down, 5, 5));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), (ActionError{"tool_plugin", "Tool instance initialization failed"}));
 }
 
 TEST(PointerSession, DownAdmission) {

@@ -197,11 +197,13 @@ TEST(ToolOptions, RecordFieldsCarryTheBrush) {
 struct Recorder {
   std::vector<uint8_t> record;
   uint32_t answer = 0;
+  int calls = 0;
 };
 uint32_t recording_normalize(ToolState* state, const ToolOptions* options) {
   auto* recorder = reinterpret_cast<Recorder*>(state);
   const auto* bytes = reinterpret_cast<const uint8_t*>(options);
   recorder->record.assign(bytes, bytes + options->header.size);
+  ++recorder->calls;
   return recorder->answer;
 }
 
@@ -238,6 +240,61 @@ TEST(ToolOptions, PreparingAContact) {
   ASSERT_FALSE(rejected.ok());
   EXPECT_EQ(rejected.error().code, "tool_options");
   EXPECT_EQ(rejected.error().message, "Tool rejected stroke options");
+}
+
+// An instance that holds a record of the same bytes is not given it again;
+// any change of what the record carries is.
+TEST(ToolOptions, AnUnchangedRecordIsNotSentAgain) {
+  struct Case {
+    const char* name;
+    void (*change)(Document&, Parameters&);
+  };
+  const Case cases[] = {
+      {"spacing", [](Document&, Parameters& brush) { brush.spacing = 0.2f; }},
+      {"flow", [](Document&, Parameters& brush) { brush.flow = 0.5f; }},
+      {"symmetry", [](Document&, Parameters& brush) { brush.symmetry = Symmetry::vertical; }},
+      {"alpha lock", [](Document& document, Parameters&) { document.layers.records[0].alpha_locked = true; }},
+      {"selection",
+       [](Document& document, Parameters&) {
+         document.selection.current =
+             std::make_shared<const SelectionWire>(SelectionWire{std::vector<uint8_t>(16, 9), "", 4, 4});
+       }},
+  };
+  ToolOptionsTableV1 table = table_with(0x1FF);
+  table.normalize_options = recording_normalize;
+  for (const Case& c : cases) {
+    Document document = fixtures::layered_document(1, 4, 4);
+    Parameters brush;
+    Recorder recorder;
+    std::optional<InstalledToolOptions> installed;
+    const ToolOptionsBinding binding{&table, reinterpret_cast<ToolState*>(&recorder), &installed};
+    ASSERT_TRUE(prepare_tool_contact(binding, document, brush, true, false).ok()) << c.name;
+    ASSERT_TRUE(prepare_tool_contact(binding, document, brush, true, false).ok()) << c.name;
+    EXPECT_EQ(recorder.calls, 1) << c.name;
+    c.change(document, brush);
+    auto changed = prepare_tool_contact(binding, document, brush, true, false);
+    ASSERT_TRUE(changed.ok()) << c.name;
+    EXPECT_EQ(recorder.calls, 2) << c.name;
+    // The selection is held for the contact whether or not the record was sent.
+    ASSERT_TRUE(prepare_tool_contact(binding, document, brush, true, false).ok()) << c.name;
+    EXPECT_EQ(recorder.calls, 2) << c.name;
+    EXPECT_EQ(changed.value().selection, document.selection.current) << c.name;
+  }
+
+  // A refused record leaves the instance holding none, so the same record is sent again.
+  Document document = fixtures::layered_document(1, 4, 4);
+  Recorder recorder;
+  std::optional<InstalledToolOptions> installed;
+  const ToolOptionsBinding binding{&table, reinterpret_cast<ToolState*>(&recorder), &installed};
+  ASSERT_TRUE(prepare_tool_contact(binding, document, Parameters{}, true, false).ok());
+  Parameters refused;
+  refused.spacing = 0.3f;
+  recorder.answer = 1;
+  EXPECT_FALSE(prepare_tool_contact(binding, document, refused, true, false).ok());
+  EXPECT_FALSE(installed.has_value());
+  recorder.answer = 0;
+  EXPECT_TRUE(prepare_tool_contact(binding, document, Parameters{}, true, false).ok());
+  EXPECT_EQ(recorder.calls, 3);
 }
 
 TEST(ToolOptions, TargetsTheLibraryMustSupport) {

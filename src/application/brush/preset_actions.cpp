@@ -11,6 +11,7 @@
 #include "application/brush/preset_library.h"
 #include "application/session/brush_parameters.h"
 #include "application/session/canvas_state.h"
+#include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "common/arguments.h"
 #include "common/json_schema.h"
@@ -190,6 +191,7 @@ Result<json::Value> apply_preset(PaintingSession& session, const json::Value& ar
   session.selected_tool = preset.tool_id;
   session.tool_kind = *kind;
   session.parameters = std::move(brush);
+  prepare_selected_tool(session);
   if (session.client_name == desktop_client)
     session.presentation.push_unbounded(json::Value{{"id", "brush.preset.applied"},
                                                     {"value", preset.tool_id},

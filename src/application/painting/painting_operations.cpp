@@ -101,6 +101,7 @@ Result<json::Value> handle_select_tool(PaintingSession& session, Operation, cons
   session.selected_tool = *id;
   session.tool_kind = kind;
   session.parameters = std::move(parameters);
+  prepare_selected_tool(session);
   return json::Value{{"selected_tool", *id}};
 }
 

@@ -140,9 +140,9 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   std::unique_ptr<ToolInstance> instance = std::move(taken).value();
   // Every refusal below drops the instance, destroying its tool state.
   const auto& options_table = instance->library().tables().tool_options;
-  auto prepared = engine::prepare_tool_contact(
-      engine::ToolOptionsBinding{options_table ? &*options_table : nullptr, instance->state()}, document,
-      session.parameters, paints, mask_target);
+  const engine::ToolOptionsBinding binding{options_table ? &*options_table : nullptr, instance->state(),
+                                           &instance->options};
+  auto prepared = engine::prepare_tool_contact(binding, document, session.parameters, paints, mask_target);
   if (!prepared.ok()) return fail(std::move(prepared).error());
   instance->origin_flag = prepared->stroke ? 1 : 0;
   instance->selection = std::move(prepared->selection);
@@ -271,6 +271,32 @@ Status refuse_invalid_sample(PaintingSession& session, const Pointer& sample, Ac
 }
 
 }  // namespace
+
+void prepare_selected_tool(PaintingSession& session) {
+  if (session.contact.active()) return;
+  const ToolKind tool = session.tool_kind;
+  const std::optional<ToolRegistration> registration = find_registration(session, Pointer{}, tool);
+  if (!registration) return;
+  auto& instances = session.contact.tool_instances;
+  auto found = instances.find(registration->plugin_id);
+  if (found == instances.end()) {
+    // A library that cannot make one is refused by the down, as before.
+    auto created = take_tool_instance(session, registration->plugin_id);
+    if (!created.ok()) return;
+    found = instances.emplace(registration->plugin_id, std::move(created).value()).first;
+  }
+  // The options a down would install now; a refusal is the down's to report.
+  const engine::Document& document = session.document;
+  const bool mask_target = document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
+  if (!mask_target && document.layers.active >= document.layers.records.size()) return;
+  ToolInstance& instance = *found->second;
+  const auto& options_table = instance.library().tables().tool_options;
+  const engine::ToolOptionsBinding binding{options_table ? &*options_table : nullptr, instance.state(),
+                                           &instance.options};
+  auto prepared =
+      engine::prepare_tool_contact(binding, document, session.parameters, paints_pixels(tool), mask_target);
+  if (prepared.ok()) instance.selection = std::move(prepared->selection);
+}
 
 void InputTiming::add(std::uint64_t us) {
   count = saturating_add(count, 1);

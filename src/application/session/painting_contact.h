@@ -26,6 +26,11 @@ struct PaintingSession;
 // frame loop.
 Status handle_pointer_event(PaintingSession& session, const Pointer& sample, bool journal, bool defer_end);
 
+// Makes the selected tool's instance and gives it the brush's options ahead
+// of the first down (at the start of a session and when a tool is chosen),
+// so that down does neither while nothing has changed.
+void prepare_selected_tool(PaintingSession& session);
+
 // Whether a sample sent now is journalled by itself.
 bool contact_end_is_journalled(const PaintingSession& session);
 

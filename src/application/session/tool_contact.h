@@ -14,6 +14,7 @@
 #include "common/result.h"
 #include "plugins/plugin_library.h"
 #include "engine/contact/contact_leases.h"
+#include "engine/contact/tool_options.h"
 #include "engine/selection/selection_wire.h"
 #include "engine/view/view.h"
 #include "tavelu/painting.h"
@@ -38,6 +39,8 @@ class ToolInstance {
   // The selection the tool clips the contact to; its samples stay alive
   // while the tool may read them.
   engine::SharedSelectionWire selection;
+  // The options record the instance holds.
+  std::optional<engine::InstalledToolOptions> options;
 
  private:
   plugins::LibraryObject<ToolState> state_;

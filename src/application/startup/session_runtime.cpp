@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "application/session/painting_contact.h"
 #include "application/startup/session_start.h"
 
 namespace tavelu::application {
@@ -12,6 +13,7 @@ Status start_runtime_session(SessionRuntime& runtime, std::string_view client_na
   runtime.session = std::move(session).value();
   runtime.session.native_host = &runtime.native_host;
   runtime.session.journal = &runtime.journal;
+  prepare_selected_tool(runtime.session);
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "engine/contact/tool_options.h"
 
+#include <cstring>
+
 #include "common/arguments.h"
 #include "engine/detail/invariant.h"
 #include "engine/document/document.h"
@@ -206,10 +208,17 @@ Result<ContactPreparation, ActionError> prepare_tool_contact(const ToolOptionsBi
                   "assertion failed: a bound tool-options table and its tool instance");
   auto record = build_tool_options_record(*binding.table, document, brush, mask_target);
   if (!record.ok()) return fail(std::move(record).error());
+  preparation.selection = document.selection.current;
+  std::optional<InstalledToolOptions>* installed = binding.installed;
+  // Equal bytes are equal options; any other difference only sends the record again.
+  const ToolOptionsExtended& bytes = record.value().bytes;
+  if (installed != nullptr && *installed && std::memcmp(&(*installed)->bytes, &bytes, sizeof bytes) == 0)
+    return preparation;
+  if (installed != nullptr) installed->reset();
   if (binding.table->normalize_options(binding.state, &record.value().bytes.base) != 0) {
     return fail(new_action_error("tool_options", "Tool rejected stroke options"));
   }
-  preparation.selection = document.selection.current;
+  if (installed != nullptr) installed->emplace(InstalledToolOptions{bytes, brush.tip_bitmap});
   return preparation;
 }
 

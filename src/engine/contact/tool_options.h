@@ -4,6 +4,7 @@
 // of the smallest size that carries every feature in use.
 
 #include <cstdint>
+#include <optional>
 
 #include "common/action_error.h"
 #include "common/result.h"
@@ -35,11 +36,20 @@ bool needs_extended_tool_options(const Parameters& brush);
 // the default spacing and pressure opacity floor): "tool_options_unsupported".
 Result<void, ActionError> check_tool_dll_capabilities(const ToolOptionsTableV1* table, const Parameters& brush);
 
+// The options record a tool instance was last given, with the tip bitmap it
+// points at kept alive so no other bitmap can take that address.
+struct InstalledToolOptions {
+  ToolOptionsExtended bytes{};
+  SharedTipBitmap tip;
+};
+
 // The tool library a contact runs in: its tool-options table, when it has
-// one, and the tool instance the contact uses.
+// one, and the tool instance the contact uses, with what it was last given
+// (none once a record was refused).
 struct ToolOptionsBinding {
   const ToolOptionsTableV1* table = nullptr;
   ToolState* state = nullptr;
+  std::optional<InstalledToolOptions>* installed = nullptr;
 };
 
 struct ContactPreparation {
@@ -70,7 +80,8 @@ Result<ToolOptionsRecord, ActionError> build_tool_options_record(const ToolOptio
 ToolOptionsRecord build_preview_tool_options_record(const Parameters& brush, uint32_t background_rgb);
 
 // Checks the brush and the target against the library, then installs the
-// options in the tool instance through the table's normalize entry.
+// options in the tool instance through the table's normalize entry, unless
+// the instance holds a record of the same bytes already.
 Result<ContactPreparation, ActionError> prepare_tool_contact(const ToolOptionsBinding& binding,
                                                              const Document& document, const Parameters& brush,
                                                              bool takes_brush_options, bool mask_target);

@@ -1,11 +1,12 @@
 #include "application/files/png_prevalidation.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "application/files/image_limits.h"
 #include "engine/document/record_checks.h"
@@ -56,7 +57,9 @@ Result<PngPrevalidation> prevalidate_png_stream(BufferedReader& reader) {
 
   PngPrevalidation result;
   WalkState state;
-  std::array<std::uint8_t, BufferedReader::kCapacity> block{};
+  // Long reads go to the source without the reader's buffer: image data
+  // is read in few calls.
+  std::vector<std::uint8_t> block(std::size_t{1} << 18);
   for (;;) {
     std::array<std::uint8_t, 8> head{};
     if (auto read = reader.read_exact(head); !read.ok()) return fail(io_error(std::move(read).error()));
@@ -90,19 +93,20 @@ Result<PngPrevalidation> prevalidate_png_stream(BufferedReader& reader) {
 
     // The data of IHDR and pHYs is kept (13 bytes at most); the rest is only checksummed.
     std::array<std::uint8_t, 13> kept{};
-    uLong crc = crc32(0L, Z_NULL, 0);
-    crc = crc32(crc, type.data(), 4);
+    // The CRC-32 of zlib, several times as fast where the processor
+    // multiplies without carries.
+    std::uint32_t crc = libdeflate_crc32(0, type.data(), 4);
     for (std::uint64_t left = length; left > 0;) {
       const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
       const std::span<std::uint8_t> part(block.data(), n);
       if (auto read = reader.read_exact(part); !read.ok()) return fail(io_error(std::move(read).error()));
       if ((ihdr || phys) && left == length) std::memcpy(kept.data(), block.data(), n);
-      crc = crc32(crc, block.data(), static_cast<uInt>(n));
+      crc = libdeflate_crc32(crc, block.data(), n);
       left -= n;
     }
     std::array<std::uint8_t, 4> stored{};
     if (auto read = reader.read_exact(stored); !read.ok()) return fail(io_error(std::move(read).error()));
-    if (big_endian_u32(stored.data()) != static_cast<std::uint32_t>(crc))
+    if (big_endian_u32(stored.data()) != crc)
       return fail(png_error("PNG chunk checksum mismatch"));
 
     if (ihdr) {

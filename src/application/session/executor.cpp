@@ -116,7 +116,7 @@ Result<bool> begin_desktop_operation(PaintingSession& session) {
   if (!session.contact.recording || session.contact.active()) return false;
   take_pending_desktop_operation(session);
   discard_contact_recording(session);
-  session.contact.recording = make_desktop_operation(session);
+  make_desktop_operation(session.contact.recording, session);
   session.contact.recorded = false;
   return true;
 }

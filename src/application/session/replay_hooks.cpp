@@ -100,12 +100,6 @@ void make_desktop_operation(std::optional<SessionSnapshot>& slot, PaintingSessio
   slot->journal_base = take_journal_base(*recorder);
 }
 
-SessionSnapshot make_desktop_operation(PaintingSession& session) {
-  std::optional<SessionSnapshot> slot;
-  make_desktop_operation(slot, session);
-  return std::move(*slot);
-}
-
 std::optional<SessionSnapshot> capture_recorded_snapshot(PaintingSession& session) {
   const ReplayRecorder* recorder = recording_of(session);
   std::optional<SessionSnapshot> snapshot;

@@ -49,8 +49,8 @@ void discard_contact_recording(PaintingSession& session);
 // The state a desktop operation starting now goes back to, with the journal
 // base its recording continues from: the journal's committed state when it
 // records (the live planes must be recorded), else a copy without planes.
-SessionSnapshot make_desktop_operation(PaintingSession& session);
-// The same, taken in place into `slot`.
+// Taken in place into `slot`: a snapshot moves at a cost, as its queue
+// allocates.
 void make_desktop_operation(std::optional<SessionSnapshot>& slot, PaintingSession& session);
 // The journal's committed state when the session records it, for a
 // snapshot taken right after the journal caught up with the live session.

@@ -145,18 +145,6 @@ void capture_contact_snapshot(std::optional<SessionSnapshot>& slot, PaintingSess
   snapshot.planes_live = true;
 }
 
-SessionSnapshot capture_committed_snapshot(PaintingSession& session, replay::SharedReplayState committed) {
-  std::optional<SessionSnapshot> slot;
-  capture_committed_snapshot(slot, session, std::move(committed));
-  return std::move(*slot);
-}
-
-SessionSnapshot capture_contact_snapshot(PaintingSession& session) {
-  std::optional<SessionSnapshot> slot;
-  capture_contact_snapshot(slot, session);
-  return std::move(*slot);
-}
-
 void restore_committed_session_state(const SessionSnapshot& snapshot, PaintingSession& session) {
   PaintingContact& contact = session.contact;
   release_tool_contact(contact.slot);

@@ -64,18 +64,16 @@ struct SessionSnapshot {
 // "atomic": true) take this one when nothing records their steps (or the
 // writer still holds work); otherwise the committed snapshot below.
 SessionSnapshot capture_atomic_snapshot(const PaintingSession& session, bool with_document);
+// Both taken in place into `slot` (whatever it held goes first): a snapshot
+// moves at a cost, as its queue allocates.
 // The document without its planes, which come back from `committed`: the
 // live planes must equal its planes now (the journal has just recorded
 // them).
-SessionSnapshot capture_committed_snapshot(PaintingSession& session, engine::replay::SharedReplayState committed);
+void capture_committed_snapshot(std::optional<SessionSnapshot>& slot, PaintingSession& session,
+                                engine::replay::SharedReplayState committed);
 // The document without its planes for a contact's rollback when nothing is
 // recorded: a contact that fails rolls its pixels back through its own undo
 // capture (the tiles it touched), so no plane is copied at its first sample.
-SessionSnapshot capture_contact_snapshot(PaintingSession& session);
-// Both, taken in place into `slot` (whatever it held goes first): a
-// snapshot moves at a cost, as its queue allocates.
-void capture_committed_snapshot(std::optional<SessionSnapshot>& slot, PaintingSession& session,
-                                engine::replay::SharedReplayState committed);
 void capture_contact_snapshot(std::optional<SessionSnapshot>& slot, PaintingSession& session);
 
 // Puts the snapshot back: the document (a copy, or its planes from the

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -391,7 +392,9 @@ TEST(SessionRestore, MaskPlanesComeBackUniformOrWhole) {
     RecordedSession recorded;
     PaintingSession& session = recorded.session();
     session.document.masks.planes.push_back(engine::MaskPlane{engine::MaskPlane::Uniform{0}, 5, 3});
-    SessionSnapshot snapshot = capture_committed_snapshot(session, committed_with_mask(session.document, c.tiles));
+    std::optional<SessionSnapshot> taken;
+    capture_committed_snapshot(taken, session, committed_with_mask(session.document, c.tiles));
+    const SessionSnapshot& snapshot = *taken;
     session.document.layers.rasters[0].pixels.assign(100 * 70, 0u);
     restore_committed_session_state(snapshot, session);
     const engine::Document& document = session.document;
@@ -465,13 +468,16 @@ TEST(WriterRollback, GoesBackToTheOldestOperationTheJournalHoldsForCertain) {
 
   // Two released and a current one: the oldest is restored, the journal cut
   // back to its base.
-  SessionSnapshot oldest = make_desktop_operation(session);
-  const JournalBase base = *oldest.journal_base;
-  session.contact.released.push_back(std::move(oldest));
+  std::optional<SessionSnapshot> oldest;
+  make_desktop_operation(oldest, session);
+  const JournalBase base = *oldest->journal_base;
+  session.contact.released.push_back(std::move(*oldest));
   ASSERT_TRUE(recorded.fixture.run("view.set", json::Value{{"zoom", 2.0}}).ok());
   recorded.stroke(30);
-  session.contact.released.push_back(make_desktop_operation(session));
-  session.contact.recording = make_desktop_operation(session);
+  std::optional<SessionSnapshot> next;
+  make_desktop_operation(next, session);
+  session.contact.released.push_back(std::move(*next));
+  make_desktop_operation(session.contact.recording, session);
   ASSERT_NE(session.document.layers.rasters[0].pixels, pixels);
   const Status rolled = roll_back_after_writer_failure(session, fail(failure));
   EXPECT_EQ(rolled.error(), failure);
@@ -486,7 +492,7 @@ TEST(WriterRollback, GoesBackToTheOldestOperationTheJournalHoldsForCertain) {
 
   // A render failure rolls back too, but leaves the fault as it was.
   session.replay.journal_error.reset();
-  session.contact.recording = make_desktop_operation(session);
+  make_desktop_operation(session.contact.recording, session);
   const Status render = roll_back_after_writer_failure(session, fail(ActionError{"render_error", "x"}));
   EXPECT_FALSE(render.ok());
   EXPECT_FALSE(session.replay.journal_error.has_value());

@@ -264,7 +264,7 @@ TEST(ReplayWriter, CompleteAnswersReleaseDesktopOperations) {
   PaintingContact& contact = session.contact;
 
   // No released operation: the current one and both flags go.
-  contact.recording = make_desktop_operation(session);
+  make_desktop_operation(contact.recording, session);
   contact.recorded = true;
   contact.deferred_end = true;
   ASSERT_TRUE(s.submit(3, true).ok());
@@ -275,10 +275,10 @@ TEST(ReplayWriter, CompleteAnswersReleaseDesktopOperations) {
 
   // Two released: the oldest goes, the next continues from the new position.
   for (int i = 0; i < 2; ++i) {
-    contact.recording = make_desktop_operation(session);
+    make_desktop_operation(contact.recording, session);
     take_pending_desktop_operation(session);
   }
-  contact.recording = make_desktop_operation(session);
+  make_desktop_operation(contact.recording, session);
   ASSERT_TRUE(s.submit(3, true).ok());
   ASSERT_TRUE(poll_replay_writer(session, true).ok());
   ASSERT_EQ(contact.released.size(), 1u);

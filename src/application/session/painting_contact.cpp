@@ -93,6 +93,12 @@ Result<std::unique_ptr<ToolInstance>> take_tool_instance(PaintingSession& sessio
   return create_tool_instance(std::move(library));
 }
 
+// The instance's options table and what it was last given.
+engine::ToolOptionsBinding options_binding(ToolInstance& instance) {
+  const auto& table = instance.library().tables().tool_options;
+  return {table ? &*table : nullptr, instance.state(), &instance.options};
+}
+
 // A down with an empty slot: admission, the tool instance and its options,
 // the contact's history, then the tool's first event.
 Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session, const Pointer& sample) {
@@ -139,10 +145,8 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   if (!taken.ok()) return fail(std::move(taken).error());
   std::unique_ptr<ToolInstance> instance = std::move(taken).value();
   // Every refusal below drops the instance, destroying its tool state.
-  const auto& options_table = instance->library().tables().tool_options;
-  const engine::ToolOptionsBinding binding{options_table ? &*options_table : nullptr, instance->state(),
-                                           &instance->options};
-  auto prepared = engine::prepare_tool_contact(binding, document, session.parameters, paints, mask_target);
+  auto prepared =
+      engine::prepare_tool_contact(options_binding(*instance), document, session.parameters, paints, mask_target);
   if (!prepared.ok()) return fail(std::move(prepared).error());
   instance->origin_flag = prepared->stroke ? 1 : 0;
   instance->selection = std::move(prepared->selection);
@@ -277,24 +281,17 @@ void prepare_selected_tool(PaintingSession& session) {
   const ToolKind tool = session.tool_kind;
   const std::optional<ToolRegistration> registration = find_registration(session, Pointer{}, tool);
   if (!registration) return;
-  auto& instances = session.contact.tool_instances;
-  auto found = instances.find(registration->plugin_id);
-  if (found == instances.end()) {
-    // A library that cannot make one is refused by the down, as before.
-    auto created = take_tool_instance(session, registration->plugin_id);
-    if (!created.ok()) return;
-    found = instances.emplace(registration->plugin_id, std::move(created).value()).first;
-  }
+  // A library that cannot make one is refused by the down, as before.
+  auto taken = take_tool_instance(session, registration->plugin_id);
+  if (!taken.ok()) return;
+  ToolInstance& instance =
+      *session.contact.tool_instances.emplace(registration->plugin_id, std::move(taken).value()).first->second;
   // The options a down would install now; a refusal is the down's to report.
   const engine::Document& document = session.document;
   const bool mask_target = document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
   if (!mask_target && document.layers.active >= document.layers.records.size()) return;
-  ToolInstance& instance = *found->second;
-  const auto& options_table = instance.library().tables().tool_options;
-  const engine::ToolOptionsBinding binding{options_table ? &*options_table : nullptr, instance.state(),
-                                           &instance.options};
-  auto prepared =
-      engine::prepare_tool_contact(binding, document, session.parameters, paints_pixels(tool), mask_target);
+  auto prepared = engine::prepare_tool_contact(options_binding(instance), document, session.parameters,
+                                               paints_pixels(tool), mask_target);
   if (prepared.ok()) instance.selection = std::move(prepared->selection);
 }
 

@@ -40,34 +40,33 @@ bool same_pixels(const std::vector<std::uint32_t>& held, std::span<const std::ui
 
 }  // namespace
 
+std::pair<PixelBlock, std::optional<Digest>> LiteralBlockMemo::recall(Shard& shard, std::uint64_t key) {
+  const std::lock_guard lock(shard.mutex);
+  const auto found = shard.known.find(key);
+  if (found == shard.known.end()) return {};
+  return {found->second.data.lock(), found->second.digest};
+}
+
+void LiteralBlockMemo::remember(Shard& shard, std::uint64_t key, Known known) {
+  const std::lock_guard lock(shard.mutex);
+  if (shard.known.size() >= kMostPerShard) shard.known.clear();
+  shard.known.insert_or_assign(key, std::move(known));
+}
+
 PixelBlock LiteralBlockMemo::block_of(std::span<const std::uint32_t> pixels) {
   const std::uint64_t key = block_key(pixels);
   Shard& shard = shards_[key % kShards];
-  PixelBlock earlier;
-  {
-    const std::lock_guard lock(shard.mutex);
-    if (const auto found = shard.known.find(key); found != shard.known.end()) earlier = found->second.data.lock();
-  }
+  const PixelBlock earlier = recall(shard, key).first;
   if (earlier != nullptr && same_pixels(*earlier, pixels)) return earlier;
   auto block = std::make_shared<const std::vector<std::uint32_t>>(pixels.begin(), pixels.end());
-  const std::lock_guard lock(shard.mutex);
-  if (shard.known.size() >= kMostPerShard) shard.known.clear();
-  shard.known.insert_or_assign(key, Known{block, std::nullopt});
+  remember(shard, key, Known{block, std::nullopt});
   return block;
 }
 
 Digest LiteralBlockMemo::digest(PixelBlock& block) {
   const std::uint64_t key = block_key(*block);
   Shard& shard = shards_[key % kShards];
-  PixelBlock earlier;
-  std::optional<Digest> earlier_digest;
-  {
-    const std::lock_guard lock(shard.mutex);
-    if (const auto found = shard.known.find(key); found != shard.known.end()) {
-      earlier = found->second.data.lock();
-      earlier_digest = found->second.digest;
-    }
-  }
+  auto [earlier, earlier_digest] = recall(shard, key);
   const bool same = earlier != nullptr && (earlier == block || same_pixels(*earlier, *block));
   if (same && earlier_digest) {
     block = std::move(earlier);
@@ -75,9 +74,7 @@ Digest LiteralBlockMemo::digest(PixelBlock& block) {
   }
   if (same) block = earlier;
   const Digest digest = tile_digest(std::span<const std::uint32_t>(*block));
-  const std::lock_guard lock(shard.mutex);
-  if (shard.known.size() >= kMostPerShard) shard.known.clear();
-  shard.known.insert_or_assign(key, Known{block, digest});
+  remember(shard, key, Known{block, digest});
   return digest;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/replay/journal_event.h"
 #include "engine/replay/verification.h"
@@ -38,6 +39,9 @@ class LiteralBlockMemo {
     std::mutex mutex;
     std::unordered_map<std::uint64_t, Known> known;
   };
+  // What the shard holds under `key` (its data only while held elsewhere).
+  static std::pair<PixelBlock, std::optional<Digest>> recall(Shard& shard, std::uint64_t key);
+  static void remember(Shard& shard, std::uint64_t key, Known known);
   static constexpr std::size_t kShards = 64;
   // Beyond this many blocks a shard starts again empty: a bound on the
   // memo's own memory, the data being held by the states alone.

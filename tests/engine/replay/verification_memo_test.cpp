@@ -28,6 +28,13 @@ std::vector<std::uint32_t> noise(std::size_t count, std::uint32_t seed) {
   return pixels;
 }
 
+struct Case {
+  const char* name;
+  std::vector<std::uint32_t> pixels;
+  // Whether it comes to share the data of the first block.
+  bool shares_first;
+};
+
 TEST(LiteralBlockMemo, EachDigestIsTheBlocksOwnAndEqualBlocksShareData) {
   const std::vector<std::uint32_t> first = noise(4096, 7);
   std::vector<std::uint32_t> one_off = first;
@@ -36,12 +43,6 @@ TEST(LiteralBlockMemo, EachDigestIsTheBlocksOwnAndEqualBlocksShareData) {
   // lane-wise mixes alike miss such differences.
   std::vector<std::uint32_t> swapped(first.begin() + 2048, first.end());
   swapped.insert(swapped.end(), first.begin(), first.begin() + 2048);
-  struct Case {
-    const char* name;
-    std::vector<std::uint32_t> pixels;
-    // Whether it comes to share the data of the first block.
-    bool shares_first;
-  };
   const std::vector<Case> cases = {
       {"the first block", first, true},
       {"an equal copy", first, true},
@@ -77,11 +78,6 @@ TEST(LiteralBlockMemo, BlocksReadAgainAreHeldOnce) {
   const std::vector<std::uint32_t> first = noise(4096, 11);
   std::vector<std::uint32_t> one_off = first;
   one_off[0] ^= 1u;
-  struct Case {
-    const char* name;
-    std::vector<std::uint32_t> pixels;
-    bool shares_first;
-  };
   const std::vector<Case> cases = {
       {"the first block", first, true},
       {"the same pixels", first, true},

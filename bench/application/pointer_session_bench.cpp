@@ -16,6 +16,7 @@
 #include "application/session/painting_contact.h"
 #include "application/session_fixture.h"
 #include "engine/render/display_render.h"
+#include "platform/memory_pages.h"
 #include "plugins/plugin_library.h"
 
 namespace tavelu::application {
@@ -112,6 +113,7 @@ void BM_FirstSampleOfAStroke(benchmark::State& state) {
     if (recorded) fixture.session.journal = &journal;
     fixture.session.parameters.radius = 16.0f;
     // What a started session has before its first sample, as the programs start it.
+    platform::map_program_code();
     prepare_selected_tool(fixture.session);
     engine::render_display_damage(fixture.session.document);
     state.ResumeTiming();

@@ -1,5 +1,6 @@
 #pragma once
-// Memory this process is about to write.
+// Memory this process is about to write, and the program's own code it is
+// about to run.
 
 #include <cstddef>
 
@@ -10,5 +11,13 @@ namespace tavelu::platform {
 // first writes. Contents stay as they are; where the system cannot, the
 // pages fault in on first write as before.
 void populate_for_writing(void* data, std::size_t bytes);
+
+// Maps the executable's code segments into this process now (reading any
+// part of the file the system does not hold yet), so that code first run
+// later, such as the first pen contact's, does not stop on a page fault for
+// every few pages of it. The pages count in the resident size, as run code
+// would. Done once per process; where the system cannot, code faults in on
+// first use as before.
+void map_program_code();
 
 }  // namespace tavelu::platform

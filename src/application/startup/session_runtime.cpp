@@ -4,10 +4,14 @@
 
 #include "application/session/painting_contact.h"
 #include "application/startup/session_start.h"
+#include "platform/memory_pages.h"
 
 namespace tavelu::application {
 
 Status start_runtime_session(SessionRuntime& runtime, std::string_view client_name) {
+  // A stroke's first sample runs code nothing ran before it; mapped now, it
+  // does not wait on page faults then.
+  platform::map_program_code();
   auto session = build_painting_session(runtime.registry, runtime.lookups, client_name);
   if (!session.ok()) return fail(std::move(session).error());
   runtime.session = std::move(session).value();

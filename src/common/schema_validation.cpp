@@ -289,6 +289,12 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
 
 // One schema object of the tree, its keywords found once; children by index.
 struct CompiledSchema::Node {
+  struct Property {
+    std::string_view name;
+    std::size_t node = 0;
+    bool required = false;
+  };
+
   bool checks = false;
   Keywords keywords;
   // The "type" name (when it is a string) and the numeric bounds, read once.
@@ -297,9 +303,12 @@ struct CompiledSchema::Node {
   std::optional<double> maximum;
   std::size_t items = 0;
   // The members "properties" describes, in the map's key order.
-  std::vector<std::pair<std::string_view, std::size_t>> properties;
+  std::vector<Property> properties;
   // The names "required" gives, in byte order without repeats.
   std::vector<std::string_view> required;
+  // Every required name is a described member, so the walk over the
+  // members counts them as it meets them.
+  bool required_described = true;
 };
 
 namespace {
@@ -320,9 +329,9 @@ class CompiledNode {
   std::optional<CompiledNode> property(const std::string& name) const {
     const auto& properties = node_->properties;
     const auto found = std::lower_bound(properties.begin(), properties.end(), std::string_view(name),
-                                        [](const auto& entry, std::string_view key) { return entry.first < key; });
-    if (found == properties.end() || found->first != name) return std::nullopt;
-    return CompiledNode(*nodes_, found->second);
+                                        [](const auto& entry, std::string_view key) { return entry.name < key; });
+    if (found == properties.end() || found->name != name) return std::nullopt;
+    return CompiledNode(*nodes_, found->node);
   }
   const CompiledSchema::Node& node() const { return *node_; }
   CompiledNode child(std::size_t index) const { return CompiledNode(*nodes_, index); }
@@ -332,33 +341,59 @@ class CompiledNode {
   const CompiledSchema::Node* node_;
 };
 
+// Byte order as std::string compares, without a call: keys are a few bytes
+// and nearly always differ in the first.
+int compare_keys(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// A missing required name is reported before anything about the members.
+Outcome missing_first(const CompiledSchema::Node& node, const Value& object, const Place& place, Outcome found) {
+  TAVELU_TRY(check_required(node.keywords, object, place));
+  return found;
+}
+
 // Both the object's members and the node's names are in byte order, so one
 // pass over each finds what a lookup per member would, in the same order.
 Outcome validate_members(const CompiledNode& compiled, const Value& object, const Place& place) {
   const CompiledSchema::Node& node = compiled.node();
   const auto& members = object.get_ref<const Value::object_t&>();
-  std::size_t present = 0;
-  auto member = members.begin();
-  for (const std::string_view name : node.required) {
-    while (member != members.end() && std::string_view(member->first) < name) ++member;
-    if (member == members.end() || std::string_view(member->first) != name) break;
-    ++present;
+  if (!node.required_described) {
+    std::size_t present = 0;
+    auto member = members.begin();
+    for (const std::string_view name : node.required) {
+      while (member != members.end() && compare_keys(member->first, name) < 0) ++member;
+      if (member == members.end() || compare_keys(member->first, name) != 0) break;
+      ++present;
+    }
+    // A missing name is reported as the schema orders them.
+    if (present != node.required.size()) TAVELU_TRY(check_required(node.keywords, object, place));
   }
-  // A missing name is reported as the schema orders them.
-  if (present != node.required.size()) TAVELU_TRY(check_required(node.keywords, object, place));
   const bool closed = is_closed(node.keywords);
+  std::size_t required_seen = 0;
   auto property = node.properties.begin();
   for (const auto& [name, value] : members) {
     const std::string_view key(name);
-    while (property != node.properties.end() && property->first < key) ++property;
-    if (property != node.properties.end() && property->first == key) {
+    int order = 1;
+    while (property != node.properties.end() && (order = compare_keys(property->name, key)) < 0) ++property;
+    if (property != node.properties.end() && order == 0) {
+      required_seen += property->required;
       const Place inner{&place, name, 0, Place::Step::member};
-      TAVELU_TRY(validate(compiled.child(property->second), value, inner));
+      Outcome checked = validate(compiled.child(property->node), value, inner);
+      if (!checked.ok()) return missing_first(node, object, place, std::move(checked));
       ++property;
       continue;
     }
-    if (closed) return violation(place, " has unknown field: " + name);
+    if (closed) return missing_first(node, object, place, violation(place, " has unknown field: " + name));
   }
+  if (node.required_described && required_seen != node.required.size())
+    TAVELU_TRY(check_required(node.keywords, object, place));
   return {};
 }
 
@@ -370,10 +405,10 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
   const Keywords keywords = keywords_of(schema);
   std::size_t items = 0;
   if (keywords.items != nullptr) items = compile_node(*keywords.items, nodes);
-  std::vector<std::pair<std::string_view, std::size_t>> properties;
+  std::vector<CompiledSchema::Node::Property> properties;
   if (keywords.properties != nullptr && keywords.properties->is_object()) {
     for (const auto& [name, member] : keywords.properties->get_ref<const Value::object_t&>())
-      properties.emplace_back(name, compile_node(member, nodes));
+      properties.push_back({name, compile_node(member, nodes), false});
   }
   CompiledSchema::Node& node = nodes[index];
   node.checks = true;
@@ -390,6 +425,18 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
     std::sort(node.required.begin(), node.required.end());
     node.required.erase(std::unique(node.required.begin(), node.required.end()), node.required.end());
   }
+  for (const std::string_view name : node.required) {
+    const auto found = std::find_if(node.properties.begin(), node.properties.end(),
+                                    [&](const auto& property) { return property.name == name; });
+    if (found == node.properties.end()) {
+      node.required_described = false;
+      continue;
+    }
+    found->required = true;
+  }
+  // Counted in the walk only when every name can be met there.
+  if (!node.required_described)
+    for (auto& property : node.properties) property.required = false;
   return index;
 }
 

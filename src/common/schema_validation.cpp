@@ -309,6 +309,9 @@ struct CompiledSchema::Node {
   // Every required name is a described member, so the walk over the
   // members counts them as it meets them.
   bool required_described = true;
+  // A boolean, integer or number with no "enum": a member that satisfies
+  // its type and bounds is passed over without the full check.
+  bool plain_scalar = false;
 };
 
 namespace {
@@ -353,6 +356,16 @@ int compare_keys(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
+// True only for a value the full check would accept; anything else, a
+// failure included, goes through that check for its message.
+bool passes_as_plain_scalar(const CompiledSchema::Node& node, const Value& value) {
+  if (!node.plain_scalar) return false;
+  if (node.type == TypeName::boolean) return value.is_boolean();
+  if (!satisfies_type(value, node.type)) return false;
+  const double number = value.get<double>();
+  return !(node.minimum && *node.minimum > number) && !(node.maximum && *node.maximum < number);
+}
+
 // A missing required name is reported before anything about the members.
 Outcome missing_first(const CompiledSchema::Node& node, const Value& object, const Place& place, Outcome found) {
   TAVELU_TRY(check_required(node.keywords, object, place));
@@ -384,9 +397,12 @@ Outcome validate_members(const CompiledNode& compiled, const Value& object, cons
     while (property != node.properties.end() && (order = compare_keys(property->name, key)) < 0) ++property;
     if (property != node.properties.end() && order == 0) {
       required_seen += property->required;
-      const Place inner{&place, name, 0, Place::Step::member};
-      Outcome checked = validate(compiled.child(property->node), value, inner);
-      if (!checked.ok()) return missing_first(node, object, place, std::move(checked));
+      const CompiledNode child = compiled.child(property->node);
+      if (!passes_as_plain_scalar(child.node(), value)) {
+        const Place inner{&place, name, 0, Place::Step::member};
+        Outcome checked = validate(child, value, inner);
+        if (!checked.ok()) return missing_first(node, object, place, std::move(checked));
+      }
       ++property;
       continue;
     }
@@ -417,6 +433,8 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
     node.type = type_name_of(keywords.type->get_ref<const std::string&>());
   node.minimum = numeric_keyword(keywords.minimum);
   node.maximum = numeric_keyword(keywords.maximum);
+  node.plain_scalar = keywords.allowed == nullptr && (node.type == TypeName::boolean ||
+                                                      node.type == TypeName::integer || node.type == TypeName::number);
   node.items = items;
   node.properties = std::move(properties);
   if (keywords.required != nullptr && keywords.required->is_array()) {

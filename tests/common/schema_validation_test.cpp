@@ -171,6 +171,26 @@ TEST(SchemaValidation, Objects) {
   for (const Case& c : cases) check(c);
 }
 
+// Scalar members pass on their type and bounds; each refusal keeps its message.
+TEST(SchemaValidation, ScalarMembers) {
+  const char* bounded = R"({"properties":{"n":{"type":"integer","minimum":0,"maximum":3}}})";
+  const char* flag = R"({"properties":{"f":{"type":"boolean","minimum":5}}})";
+  const char* listed = R"({"properties":{"n":{"type":"number","enum":[1,2]}}})";
+  const Case cases[] = {
+      {"integer inside its bounds", bounded, R"({"n":3})", nullptr},
+      {"integer written with a point", bounded, R"({"n":2.0})", nullptr},
+      {"integer below its minimum", bounded, R"({"n":-1})", "args.n is out of range"},
+      {"integer above its maximum", bounded, R"({"n":4})", "args.n is out of range"},
+      {"fraction for an integer", bounded, R"({"n":0.5})", "args.n requires integer"},
+      {"text for an integer", bounded, R"({"n":"1"})", "args.n requires integer"},
+      {"boolean ignores numeric bounds", flag, R"({"f":false})", nullptr},
+      {"number for a boolean", flag, R"({"f":7})", "args.f requires boolean"},
+      {"enum still checked", listed, R"({"n":3})", "args.n is not an allowed value"},
+      {"enum member allowed", listed, R"({"n":2})", nullptr},
+  };
+  for (const Case& c : cases) check(c);
+}
+
 TEST(SchemaValidation, PathRootIsTheCallers) {
   check({"root", R"({"properties":{"x":{"type":"integer"}}})", R"({"x":0.5})", "step.args.x requires integer"},
         "step.args");

@@ -46,10 +46,12 @@ void spell(const Place& place, std::string& out) {
   }
 }
 
-Outcome violation(const Place& place, std::string_view what) {
+// Out of line: the checks that pass stay small.
+[[gnu::noinline, gnu::cold]] Outcome violation(const Place& place, std::string_view what,
+                                               std::string_view detail = {}) {
   std::string message;
   spell(place, message);
-  message.append(what);
+  message.append(what).append(detail);
   return fail(std::move(message));
 }
 
@@ -116,17 +118,31 @@ TypeName type_name_of(std::string_view type) {
   return TypeName::none;
 }
 
-bool satisfies_type(const Value& value, TypeName type) {
+// A number's value as a double, as Value::get<double> converts it, in place.
+inline double number_of(const Value& value) {
+  switch (value.type()) {
+    case Value::value_t::number_integer:
+      return static_cast<double>(*value.get_ptr<const Value::number_integer_t*>());
+    case Value::value_t::number_unsigned:
+      return static_cast<double>(*value.get_ptr<const Value::number_unsigned_t*>());
+    default:
+      return *value.get_ptr<const Value::number_float_t*>();
+  }
+}
+
+// A value held as an integer is finite and whole; only a float is looked at.
+inline bool satisfies_type(const Value& value, TypeName type) {
   switch (type) {
     case TypeName::boolean:
       return value.is_boolean();
     case TypeName::integer: {
-      if (!value.is_number()) return false;
-      const double number = value.get<double>();
+      if (value.is_number_integer()) return true;
+      if (!value.is_number_float()) return false;
+      const double number = number_of(value);
       return std::isfinite(number) && std::trunc(number) == number;
     }
     case TypeName::number:
-      return value.is_number() && std::isfinite(value.get<double>());
+      return value.is_number_integer() || (value.is_number_float() && std::isfinite(number_of(value)));
     case TypeName::string:
       return value.is_string();
     case TypeName::object:
@@ -163,6 +179,11 @@ Outcome validate_string(const Keywords& schema, const std::string& text, const P
   return {};
 }
 
+bool is_closed(const Keywords& schema) {
+  const Value* additional = schema.additional;
+  return additional != nullptr && additional->is_boolean() && !additional->get<bool>();
+}
+
 // A schema as the checks walk it, its keywords found when it is reached.
 class PlainNode {
  public:
@@ -171,7 +192,15 @@ class PlainNode {
 
   bool checks() const { return checks_; }
   const Keywords& keywords() const { return keywords_; }
+  // The "type" keyword when it is a name.
+  const std::string* type_text() const {
+    return keywords_.type != nullptr && keywords_.type->is_string() ? &keywords_.type->get_ref<const std::string&>()
+                                                                   : nullptr;
+  }
   TypeName type_name() const { return type_name_of(keywords_.type->get_ref<const std::string&>()); }
+  bool closed() const { return is_closed(keywords_); }
+  std::optional<std::uint64_t> min_items() const { return unsigned_keyword(keywords_.min_items); }
+  std::optional<std::uint64_t> max_items() const { return unsigned_keyword(keywords_.max_items); }
   std::optional<double> minimum() const { return numeric_keyword(keywords_.minimum); }
   std::optional<double> maximum() const { return numeric_keyword(keywords_.maximum); }
   PlainNode items() const { return PlainNode(*keywords_.items); }
@@ -195,8 +224,8 @@ Outcome validate(const Node& schema, const Value& value, const Place& place);
 template <typename Node>
 Outcome validate_array(const Node& node, const Value& array, const Place& place) {
   const Keywords& schema = node.keywords();
-  const auto minimum = unsigned_keyword(schema.min_items);
-  const auto maximum = unsigned_keyword(schema.max_items);
+  const auto minimum = node.min_items();
+  const auto maximum = node.max_items();
   if ((minimum && *minimum > array.size()) || (maximum && *maximum < array.size()))
     return violation(place, " array length is out of range");
   if (schema.items == nullptr) return {};
@@ -213,29 +242,24 @@ Outcome check_required(const Keywords& schema, const Value& object, const Place&
   if (const Value* required = schema.required; required && required->is_array()) {
     for (const Value& name : *required) {
       if (name.is_string() && !object.contains(name.get_ref<const std::string&>()))
-        return violation(place, " is missing " + name.get<std::string>());
+        return violation(place, " is missing ", name.get_ref<const std::string&>());
     }
   }
   return {};
-}
-
-bool is_closed(const Keywords& schema) {
-  const Value* additional = schema.additional;
-  return additional != nullptr && additional->is_boolean() && !additional->get<bool>();
 }
 
 // Members looked up one by one; a compiled node has its own walk below.
 template <typename Node>
 Outcome validate_members(const Node& node, const Value& object, const Place& place) {
   TAVELU_TRY(check_required(node.keywords(), object, place));
-  const bool closed = is_closed(node.keywords());
+  const bool closed = node.closed();
   for (const auto& [name, member] : object.get_ref<const Value::object_t&>()) {
     if (const auto described = node.property(name)) {
       const Place inner{&place, name, 0, Place::Step::member};
       TAVELU_TRY(validate(*described, member, inner));
       continue;
     }
-    if (closed) return violation(place, " has unknown field: " + name);
+    if (closed) return violation(place, " has unknown field: ", name);
   }
   return {};
 }
@@ -249,9 +273,8 @@ template <typename Node>
 Outcome validate(const Node& node, const Value& value, const Place& place) {
   if (!node.checks()) return {};
   const Keywords& schema = node.keywords();
-  if (const Value* type = schema.type; type && type->is_string()) {
-    const std::string& name = type->get_ref<const std::string&>();
-    if (!satisfies_type(value, node.type_name())) return violation(place, " requires " + name);
+  if (const std::string* name = node.type_text()) {
+    if (!satisfies_type(value, node.type_name())) return violation(place, " requires ", *name);
   }
   if (const Value* allowed = schema.allowed; allowed && allowed->is_array()) {
     bool found = false;
@@ -267,7 +290,7 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
     case Value::value_t::number_integer:
     case Value::value_t::number_unsigned:
     case Value::value_t::number_float: {
-      const double number = value.get<double>();
+      const double number = number_of(value);
       const auto minimum = node.minimum();
       const auto maximum = node.maximum();
       if ((minimum && *minimum > number) || (maximum && *maximum < number))
@@ -297,10 +320,14 @@ struct CompiledSchema::Node {
 
   bool checks = false;
   Keywords keywords;
-  // The "type" name (when it is a string) and the numeric bounds, read once.
+  // The "type" name (when it is a string) and the bounds, read once.
+  const std::string* type_text = nullptr;
   TypeName type = TypeName::none;
   std::optional<double> minimum;
   std::optional<double> maximum;
+  std::optional<std::uint64_t> min_items;
+  std::optional<std::uint64_t> max_items;
+  bool closed = false;
   std::size_t items = 0;
   // The members "properties" describes, in the map's key order.
   std::vector<Property> properties;
@@ -325,7 +352,11 @@ class CompiledNode {
 
   bool checks() const { return node_->checks; }
   const Keywords& keywords() const { return node_->keywords; }
+  const std::string* type_text() const { return node_->type_text; }
   TypeName type_name() const { return node_->type; }
+  bool closed() const { return node_->closed; }
+  std::optional<std::uint64_t> min_items() const { return node_->min_items; }
+  std::optional<std::uint64_t> max_items() const { return node_->max_items; }
   std::optional<double> minimum() const { return node_->minimum; }
   std::optional<double> maximum() const { return node_->maximum; }
   CompiledNode items() const { return CompiledNode(*nodes_, node_->items); }
@@ -362,7 +393,7 @@ bool passes_as_plain_scalar(const CompiledSchema::Node& node, const Value& value
   if (!node.plain_scalar) return false;
   if (node.type == TypeName::boolean) return value.is_boolean();
   if (!satisfies_type(value, node.type)) return false;
-  const double number = value.get<double>();
+  const double number = number_of(value);
   return !(node.minimum && *node.minimum > number) && !(node.maximum && *node.maximum < number);
 }
 
@@ -388,7 +419,7 @@ Outcome validate_members(const CompiledNode& compiled, const Value& object, cons
     // A missing name is reported as the schema orders them.
     if (present != node.required.size()) TAVELU_TRY(check_required(node.keywords, object, place));
   }
-  const bool closed = is_closed(node.keywords);
+  const bool closed = node.closed;
   std::size_t required_seen = 0;
   auto property = node.properties.begin();
   for (const auto& [name, value] : members) {
@@ -406,7 +437,7 @@ Outcome validate_members(const CompiledNode& compiled, const Value& object, cons
       ++property;
       continue;
     }
-    if (closed) return missing_first(node, object, place, violation(place, " has unknown field: " + name));
+    if (closed) return missing_first(node, object, place, violation(place, " has unknown field: ", name));
   }
   if (node.required_described && required_seen != node.required.size())
     TAVELU_TRY(check_required(node.keywords, object, place));
@@ -429,8 +460,13 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
   CompiledSchema::Node& node = nodes[index];
   node.checks = true;
   node.keywords = keywords;
-  if (keywords.type != nullptr && keywords.type->is_string())
-    node.type = type_name_of(keywords.type->get_ref<const std::string&>());
+  if (keywords.type != nullptr && keywords.type->is_string()) {
+    node.type_text = &keywords.type->get_ref<const std::string&>();
+    node.type = type_name_of(*node.type_text);
+  }
+  node.min_items = unsigned_keyword(keywords.min_items);
+  node.max_items = unsigned_keyword(keywords.max_items);
+  node.closed = is_closed(keywords);
   node.minimum = numeric_keyword(keywords.minimum);
   node.maximum = numeric_keyword(keywords.maximum);
   node.plain_scalar = keywords.allowed == nullptr && (node.type == TypeName::boolean ||

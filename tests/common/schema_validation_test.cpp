@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace tavelu {
@@ -58,6 +61,48 @@ TEST(SchemaValidation, Types) {
       {"array schema tests nothing", R"([{"type":"string"}])", "[1]", nullptr},
   };
   for (const Case& c : cases) check(c);
+}
+
+// Values made in memory can hold what JSON text cannot: infinities and NaN
+// are neither numbers nor integers, and the widest integers are both.
+TEST(SchemaValidation, NumbersMadeInMemory) {
+  struct MemoryCase {
+    const char* type;
+    Value value;
+    bool accepted;
+  };
+  const double infinity = std::numeric_limits<double>::infinity();
+  const MemoryCase cases[] = {
+      {"number", Value(infinity), false},
+      {"number", Value(-infinity), false},
+      {"number", Value(std::nan("")), false},
+      {"integer", Value(infinity), false},
+      {"integer", Value(std::nan("")), false},
+      {"integer", Value(std::numeric_limits<std::uint64_t>::max()), true},
+      {"integer", Value(std::numeric_limits<std::int64_t>::min()), true},
+      {"number", Value(std::numeric_limits<std::int64_t>::min()), true},
+      {"integer", Value(1e300), true},
+      {"integer", Value(-0.5), false},
+  };
+  for (const MemoryCase& c : cases) {
+    const Value schema{{"type", c.type}};
+    const CompiledSchema compiled(schema);
+    const Value member{{"m", c.value}};
+    const Value member_schema{{"properties", {{"m", schema}}}};
+    const CompiledSchema compiled_member(member_schema);
+    const std::string root = std::string("args requires ") + c.type;
+    const std::string inner = std::string("args.m requires ") + c.type;
+    const auto outcomes = {std::pair{validate_json_value(schema, c.value, "args"), root},
+                           std::pair{compiled.validate(c.value, "args"), root},
+                           std::pair{validate_json_value(member_schema, member, "args"), inner},
+                           std::pair{compiled_member.validate(member, "args"), inner}};
+    for (const auto& [outcome, message] : outcomes) {
+      EXPECT_EQ(outcome.ok(), c.accepted) << c.type << " " << c.value.dump();
+      if (!outcome.ok()) {
+        EXPECT_EQ(outcome.error(), message);
+      }
+    }
+  }
 }
 
 TEST(SchemaValidation, EnumUsesDeepEquality) {

@@ -75,8 +75,6 @@ bool refused_before_its_arguments(const PaintingSession& session, const plugins:
   return refusal != nullptr && !refusal(session).ok();
 }
 
-// A step's name and arguments move into the plan once it is checked; a
-// refused step, and a macro's own action, are left as they were.
 const plugins::ActionDefinition* find_definition(const PaintingSession& session, std::string_view action) {
   return session.registry != nullptr ? session.registry->find_action(action) : nullptr;
 }
@@ -84,6 +82,8 @@ const plugins::ActionDefinition* find_definition(const PaintingSession& session,
 Status plan_steps(const PaintingSession& session, Action&& action, std::uint64_t depth,
                   std::vector<PlannedStep>& plan);
 
+// A step's name and arguments move into the plan once it is checked; a
+// refused step, and a macro's own action, are left as they were.
 // `definition` is the registry's for the action's name (null when it has none).
 Status plan_defined_steps(const PaintingSession& session, const plugins::ActionDefinition* definition,
                           Action&& action, std::uint64_t depth, std::vector<PlannedStep>& plan) {

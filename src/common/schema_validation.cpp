@@ -46,10 +46,12 @@ void spell(const Place& place, std::string& out) {
   }
 }
 
-Outcome violation(const Place& place, std::string_view what) {
+// Out of line: the checks that pass stay small.
+[[gnu::noinline, gnu::cold]] Outcome violation(const Place& place, std::string_view what,
+                                               std::string_view detail = {}) {
   std::string message;
   spell(place, message);
-  message.append(what);
+  message.append(what).append(detail);
   return fail(std::move(message));
 }
 
@@ -116,17 +118,31 @@ TypeName type_name_of(std::string_view type) {
   return TypeName::none;
 }
 
-bool satisfies_type(const Value& value, TypeName type) {
+// A number's value as a double, as Value::get<double> converts it, in place.
+inline double number_of(const Value& value) {
+  switch (value.type()) {
+    case Value::value_t::number_integer:
+      return static_cast<double>(*value.get_ptr<const Value::number_integer_t*>());
+    case Value::value_t::number_unsigned:
+      return static_cast<double>(*value.get_ptr<const Value::number_unsigned_t*>());
+    default:
+      return *value.get_ptr<const Value::number_float_t*>();
+  }
+}
+
+// A value held as an integer is finite and whole; only a float is looked at.
+inline bool satisfies_type(const Value& value, TypeName type) {
   switch (type) {
     case TypeName::boolean:
       return value.is_boolean();
     case TypeName::integer: {
-      if (!value.is_number()) return false;
-      const double number = value.get<double>();
+      if (value.is_number_integer()) return true;
+      if (!value.is_number_float()) return false;
+      const double number = number_of(value);
       return std::isfinite(number) && std::trunc(number) == number;
     }
     case TypeName::number:
-      return value.is_number() && std::isfinite(value.get<double>());
+      return value.is_number_integer() || (value.is_number_float() && std::isfinite(number_of(value)));
     case TypeName::string:
       return value.is_string();
     case TypeName::object:
@@ -163,6 +179,11 @@ Outcome validate_string(const Keywords& schema, const std::string& text, const P
   return {};
 }
 
+bool is_closed(const Keywords& schema) {
+  const Value* additional = schema.additional;
+  return additional != nullptr && additional->is_boolean() && !additional->get<bool>();
+}
+
 // A schema as the checks walk it, its keywords found when it is reached.
 class PlainNode {
  public:
@@ -171,7 +192,15 @@ class PlainNode {
 
   bool checks() const { return checks_; }
   const Keywords& keywords() const { return keywords_; }
+  // The "type" keyword when it is a name.
+  const std::string* type_text() const {
+    return keywords_.type != nullptr && keywords_.type->is_string() ? &keywords_.type->get_ref<const std::string&>()
+                                                                   : nullptr;
+  }
   TypeName type_name() const { return type_name_of(keywords_.type->get_ref<const std::string&>()); }
+  bool closed() const { return is_closed(keywords_); }
+  std::optional<std::uint64_t> min_items() const { return unsigned_keyword(keywords_.min_items); }
+  std::optional<std::uint64_t> max_items() const { return unsigned_keyword(keywords_.max_items); }
   std::optional<double> minimum() const { return numeric_keyword(keywords_.minimum); }
   std::optional<double> maximum() const { return numeric_keyword(keywords_.maximum); }
   PlainNode items() const { return PlainNode(*keywords_.items); }
@@ -195,8 +224,8 @@ Outcome validate(const Node& schema, const Value& value, const Place& place);
 template <typename Node>
 Outcome validate_array(const Node& node, const Value& array, const Place& place) {
   const Keywords& schema = node.keywords();
-  const auto minimum = unsigned_keyword(schema.min_items);
-  const auto maximum = unsigned_keyword(schema.max_items);
+  const auto minimum = node.min_items();
+  const auto maximum = node.max_items();
   if ((minimum && *minimum > array.size()) || (maximum && *maximum < array.size()))
     return violation(place, " array length is out of range");
   if (schema.items == nullptr) return {};
@@ -213,29 +242,24 @@ Outcome check_required(const Keywords& schema, const Value& object, const Place&
   if (const Value* required = schema.required; required && required->is_array()) {
     for (const Value& name : *required) {
       if (name.is_string() && !object.contains(name.get_ref<const std::string&>()))
-        return violation(place, " is missing " + name.get<std::string>());
+        return violation(place, " is missing ", name.get_ref<const std::string&>());
     }
   }
   return {};
-}
-
-bool is_closed(const Keywords& schema) {
-  const Value* additional = schema.additional;
-  return additional != nullptr && additional->is_boolean() && !additional->get<bool>();
 }
 
 // Members looked up one by one; a compiled node has its own walk below.
 template <typename Node>
 Outcome validate_members(const Node& node, const Value& object, const Place& place) {
   TAVELU_TRY(check_required(node.keywords(), object, place));
-  const bool closed = is_closed(node.keywords());
+  const bool closed = node.closed();
   for (const auto& [name, member] : object.get_ref<const Value::object_t&>()) {
     if (const auto described = node.property(name)) {
       const Place inner{&place, name, 0, Place::Step::member};
       TAVELU_TRY(validate(*described, member, inner));
       continue;
     }
-    if (closed) return violation(place, " has unknown field: " + name);
+    if (closed) return violation(place, " has unknown field: ", name);
   }
   return {};
 }
@@ -249,9 +273,8 @@ template <typename Node>
 Outcome validate(const Node& node, const Value& value, const Place& place) {
   if (!node.checks()) return {};
   const Keywords& schema = node.keywords();
-  if (const Value* type = schema.type; type && type->is_string()) {
-    const std::string& name = type->get_ref<const std::string&>();
-    if (!satisfies_type(value, node.type_name())) return violation(place, " requires " + name);
+  if (const std::string* name = node.type_text()) {
+    if (!satisfies_type(value, node.type_name())) return violation(place, " requires ", *name);
   }
   if (const Value* allowed = schema.allowed; allowed && allowed->is_array()) {
     bool found = false;
@@ -267,7 +290,7 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
     case Value::value_t::number_integer:
     case Value::value_t::number_unsigned:
     case Value::value_t::number_float: {
-      const double number = value.get<double>();
+      const double number = number_of(value);
       const auto minimum = node.minimum();
       const auto maximum = node.maximum();
       if ((minimum && *minimum > number) || (maximum && *maximum < number))
@@ -289,17 +312,33 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
 
 // One schema object of the tree, its keywords found once; children by index.
 struct CompiledSchema::Node {
+  struct Property {
+    std::string_view name;
+    std::size_t node = 0;
+    bool required = false;
+  };
+
   bool checks = false;
   Keywords keywords;
-  // The "type" name (when it is a string) and the numeric bounds, read once.
+  // The "type" name (when it is a string) and the bounds, read once.
+  const std::string* type_text = nullptr;
   TypeName type = TypeName::none;
   std::optional<double> minimum;
   std::optional<double> maximum;
+  std::optional<std::uint64_t> min_items;
+  std::optional<std::uint64_t> max_items;
+  bool closed = false;
   std::size_t items = 0;
   // The members "properties" describes, in the map's key order.
-  std::vector<std::pair<std::string_view, std::size_t>> properties;
+  std::vector<Property> properties;
   // The names "required" gives, in byte order without repeats.
   std::vector<std::string_view> required;
+  // Every required name is a described member, so the walk over the
+  // members counts them as it meets them.
+  bool required_described = true;
+  // A boolean, integer or number with no "enum": a member that satisfies
+  // its type and bounds is passed over without the full check.
+  bool plain_scalar = false;
 };
 
 namespace {
@@ -313,16 +352,20 @@ class CompiledNode {
 
   bool checks() const { return node_->checks; }
   const Keywords& keywords() const { return node_->keywords; }
+  const std::string* type_text() const { return node_->type_text; }
   TypeName type_name() const { return node_->type; }
+  bool closed() const { return node_->closed; }
+  std::optional<std::uint64_t> min_items() const { return node_->min_items; }
+  std::optional<std::uint64_t> max_items() const { return node_->max_items; }
   std::optional<double> minimum() const { return node_->minimum; }
   std::optional<double> maximum() const { return node_->maximum; }
   CompiledNode items() const { return CompiledNode(*nodes_, node_->items); }
   std::optional<CompiledNode> property(const std::string& name) const {
     const auto& properties = node_->properties;
     const auto found = std::lower_bound(properties.begin(), properties.end(), std::string_view(name),
-                                        [](const auto& entry, std::string_view key) { return entry.first < key; });
-    if (found == properties.end() || found->first != name) return std::nullopt;
-    return CompiledNode(*nodes_, found->second);
+                                        [](const auto& entry, std::string_view key) { return entry.name < key; });
+    if (found == properties.end() || found->name != name) return std::nullopt;
+    return CompiledNode(*nodes_, found->node);
   }
   const CompiledSchema::Node& node() const { return *node_; }
   CompiledNode child(std::size_t index) const { return CompiledNode(*nodes_, index); }
@@ -332,33 +375,72 @@ class CompiledNode {
   const CompiledSchema::Node* node_;
 };
 
+// Byte order as std::string compares, without a call: keys are a few bytes
+// and nearly always differ in the first.
+int compare_keys(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// True only for a value the full check would accept; anything else, a
+// failure included, goes through that check for its message.
+bool passes_as_plain_scalar(const CompiledSchema::Node& node, const Value& value) {
+  if (!node.plain_scalar) return false;
+  if (node.type == TypeName::boolean) return value.is_boolean();
+  if (!satisfies_type(value, node.type)) return false;
+  const double number = number_of(value);
+  return !(node.minimum && *node.minimum > number) && !(node.maximum && *node.maximum < number);
+}
+
+// A missing required name is reported before anything about the members.
+Outcome missing_first(const CompiledSchema::Node& node, const Value& object, const Place& place, Outcome found) {
+  TAVELU_TRY(check_required(node.keywords, object, place));
+  return found;
+}
+
 // Both the object's members and the node's names are in byte order, so one
 // pass over each finds what a lookup per member would, in the same order.
 Outcome validate_members(const CompiledNode& compiled, const Value& object, const Place& place) {
   const CompiledSchema::Node& node = compiled.node();
   const auto& members = object.get_ref<const Value::object_t&>();
-  std::size_t present = 0;
-  auto member = members.begin();
-  for (const std::string_view name : node.required) {
-    while (member != members.end() && std::string_view(member->first) < name) ++member;
-    if (member == members.end() || std::string_view(member->first) != name) break;
-    ++present;
+  if (!node.required_described) {
+    std::size_t present = 0;
+    auto member = members.begin();
+    for (const std::string_view name : node.required) {
+      while (member != members.end() && compare_keys(member->first, name) < 0) ++member;
+      if (member == members.end() || compare_keys(member->first, name) != 0) break;
+      ++present;
+    }
+    // A missing name is reported as the schema orders them.
+    if (present != node.required.size()) TAVELU_TRY(check_required(node.keywords, object, place));
   }
-  // A missing name is reported as the schema orders them.
-  if (present != node.required.size()) TAVELU_TRY(check_required(node.keywords, object, place));
-  const bool closed = is_closed(node.keywords);
+  const bool closed = node.closed;
+  std::size_t required_seen = 0;
   auto property = node.properties.begin();
   for (const auto& [name, value] : members) {
     const std::string_view key(name);
-    while (property != node.properties.end() && property->first < key) ++property;
-    if (property != node.properties.end() && property->first == key) {
-      const Place inner{&place, name, 0, Place::Step::member};
-      TAVELU_TRY(validate(compiled.child(property->second), value, inner));
+    int order = 1;
+    while (property != node.properties.end() && (order = compare_keys(property->name, key)) < 0) ++property;
+    if (property != node.properties.end() && order == 0) {
+      required_seen += property->required;
+      const CompiledNode child = compiled.child(property->node);
+      if (!passes_as_plain_scalar(child.node(), value)) {
+        const Place inner{&place, name, 0, Place::Step::member};
+        Outcome checked = validate(child, value, inner);
+        if (!checked.ok()) return missing_first(node, object, place, std::move(checked));
+      }
       ++property;
       continue;
     }
-    if (closed) return violation(place, " has unknown field: " + name);
+    if (closed) return missing_first(node, object, place, violation(place, " has unknown field: ", name));
   }
+  if (node.required_described && required_seen != node.required.size())
+    TAVELU_TRY(check_required(node.keywords, object, place));
   return {};
 }
 
@@ -370,18 +452,25 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
   const Keywords keywords = keywords_of(schema);
   std::size_t items = 0;
   if (keywords.items != nullptr) items = compile_node(*keywords.items, nodes);
-  std::vector<std::pair<std::string_view, std::size_t>> properties;
+  std::vector<CompiledSchema::Node::Property> properties;
   if (keywords.properties != nullptr && keywords.properties->is_object()) {
     for (const auto& [name, member] : keywords.properties->get_ref<const Value::object_t&>())
-      properties.emplace_back(name, compile_node(member, nodes));
+      properties.push_back({name, compile_node(member, nodes), false});
   }
   CompiledSchema::Node& node = nodes[index];
   node.checks = true;
   node.keywords = keywords;
-  if (keywords.type != nullptr && keywords.type->is_string())
-    node.type = type_name_of(keywords.type->get_ref<const std::string&>());
+  if (keywords.type != nullptr && keywords.type->is_string()) {
+    node.type_text = &keywords.type->get_ref<const std::string&>();
+    node.type = type_name_of(*node.type_text);
+  }
+  node.min_items = unsigned_keyword(keywords.min_items);
+  node.max_items = unsigned_keyword(keywords.max_items);
+  node.closed = is_closed(keywords);
   node.minimum = numeric_keyword(keywords.minimum);
   node.maximum = numeric_keyword(keywords.maximum);
+  node.plain_scalar = keywords.allowed == nullptr && (node.type == TypeName::boolean ||
+                                                      node.type == TypeName::integer || node.type == TypeName::number);
   node.items = items;
   node.properties = std::move(properties);
   if (keywords.required != nullptr && keywords.required->is_array()) {
@@ -390,6 +479,18 @@ std::size_t compile_node(const Value& schema, CompiledNodes& nodes) {
     std::sort(node.required.begin(), node.required.end());
     node.required.erase(std::unique(node.required.begin(), node.required.end()), node.required.end());
   }
+  for (const std::string_view name : node.required) {
+    const auto found = std::find_if(node.properties.begin(), node.properties.end(),
+                                    [&](const auto& property) { return property.name == name; });
+    if (found == node.properties.end()) {
+      node.required_described = false;
+      continue;
+    }
+    found->required = true;
+  }
+  // Counted in the walk only when every name can be met there.
+  if (!node.required_described)
+    for (auto& property : node.properties) property.required = false;
   return index;
 }
 

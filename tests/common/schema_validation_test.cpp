@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <string>
 
 namespace tavelu {
@@ -58,6 +61,48 @@ TEST(SchemaValidation, Types) {
       {"array schema tests nothing", R"([{"type":"string"}])", "[1]", nullptr},
   };
   for (const Case& c : cases) check(c);
+}
+
+// Values made in memory can hold what JSON text cannot: infinities and NaN
+// are neither numbers nor integers, and the widest integers are both.
+TEST(SchemaValidation, NumbersMadeInMemory) {
+  struct MemoryCase {
+    const char* type;
+    Value value;
+    bool accepted;
+  };
+  const double infinity = std::numeric_limits<double>::infinity();
+  const MemoryCase cases[] = {
+      {"number", Value(infinity), false},
+      {"number", Value(-infinity), false},
+      {"number", Value(std::nan("")), false},
+      {"integer", Value(infinity), false},
+      {"integer", Value(std::nan("")), false},
+      {"integer", Value(std::numeric_limits<std::uint64_t>::max()), true},
+      {"integer", Value(std::numeric_limits<std::int64_t>::min()), true},
+      {"number", Value(std::numeric_limits<std::int64_t>::min()), true},
+      {"integer", Value(1e300), true},
+      {"integer", Value(-0.5), false},
+  };
+  for (const MemoryCase& c : cases) {
+    const Value schema{{"type", c.type}};
+    const CompiledSchema compiled(schema);
+    const Value member{{"m", c.value}};
+    const Value member_schema{{"properties", {{"m", schema}}}};
+    const CompiledSchema compiled_member(member_schema);
+    const std::string root = std::string("args requires ") + c.type;
+    const std::string inner = std::string("args.m requires ") + c.type;
+    const auto outcomes = {std::pair{validate_json_value(schema, c.value, "args"), root},
+                           std::pair{compiled.validate(c.value, "args"), root},
+                           std::pair{validate_json_value(member_schema, member, "args"), inner},
+                           std::pair{compiled_member.validate(member, "args"), inner}};
+    for (const auto& [outcome, message] : outcomes) {
+      EXPECT_EQ(outcome.ok(), c.accepted) << c.type << " " << c.value.dump();
+      if (!outcome.ok()) {
+        EXPECT_EQ(outcome.error(), message);
+      }
+    }
+  }
 }
 
 TEST(SchemaValidation, EnumUsesDeepEquality) {
@@ -142,6 +187,19 @@ TEST(SchemaValidation, Objects) {
       {"required in listed order", R"({"required":["z","a"]})", "{}", "args is missing z"},
       {"required before members", R"({"required":["z"],"properties":{"a":{"type":"string"}}})",
        R"({"a":1})", "args is missing z"},
+      {"described required before an earlier invalid member",
+       R"({"required":["b"],"properties":{"a":{"type":"string"},"b":{}}})", R"({"a":1})", "args is missing b"},
+      {"described required before an unknown field",
+       R"({"required":["a"],"properties":{"a":{}},"additionalProperties":false})", R"({"b":1})",
+       "args is missing a"},
+      {"described required present, a later member invalid",
+       R"({"required":["a"],"properties":{"a":{},"b":{"type":"string"}}})", R"({"a":1,"b":1})",
+       "args.b requires string"},
+      {"described and undescribed required", R"({"required":["z","a"],"properties":{"a":{}}})", R"({"a":1})",
+       "args is missing z"},
+      {"repeated described required", R"({"required":["a","a"],"properties":{"a":{}}})", "{}", "args is missing a"},
+      {"repeated described required present", R"({"required":["a","a"],"properties":{"a":{}}})", R"({"a":1})",
+       nullptr},
       {"non-string required names are skipped", R"({"required":[1,null,"a"]})", R"({"a":0})", nullptr},
       {"required that is no array", R"({"required":"a"})", "{}", nullptr},
       {"first key in byte order", R"({"properties":{"a":{"type":"string"},"b":{"type":"string"}}})",
@@ -154,6 +212,26 @@ TEST(SchemaValidation, Objects) {
       {"nested path", R"({"properties":{"options":{"properties":{"list":{"items":{"required":["name"]}}}}}})",
        R"({"options":{"list":[{"name":1},{}]}})", "args.options.list[1] is missing name"},
       {"object keywords skip arrays", R"({"required":["a"],"additionalProperties":false})", "[1]", nullptr},
+  };
+  for (const Case& c : cases) check(c);
+}
+
+// Scalar members pass on their type and bounds; each refusal keeps its message.
+TEST(SchemaValidation, ScalarMembers) {
+  const char* bounded = R"({"properties":{"n":{"type":"integer","minimum":0,"maximum":3}}})";
+  const char* flag = R"({"properties":{"f":{"type":"boolean","minimum":5}}})";
+  const char* listed = R"({"properties":{"n":{"type":"number","enum":[1,2]}}})";
+  const Case cases[] = {
+      {"integer inside its bounds", bounded, R"({"n":3})", nullptr},
+      {"integer written with a point", bounded, R"({"n":2.0})", nullptr},
+      {"integer below its minimum", bounded, R"({"n":-1})", "args.n is out of range"},
+      {"integer above its maximum", bounded, R"({"n":4})", "args.n is out of range"},
+      {"fraction for an integer", bounded, R"({"n":0.5})", "args.n requires integer"},
+      {"text for an integer", bounded, R"({"n":"1"})", "args.n requires integer"},
+      {"boolean ignores numeric bounds", flag, R"({"f":false})", nullptr},
+      {"number for a boolean", flag, R"({"f":7})", "args.f requires boolean"},
+      {"enum still checked", listed, R"({"n":3})", "args.n is not an allowed value"},
+      {"enum member allowed", listed, R"({"n":2})", nullptr},
   };
   for (const Case& c : cases) check(c);
 }

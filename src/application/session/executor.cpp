@@ -143,7 +143,8 @@ class PlanRun {
 
   // With `lend`, a single step takes the action's name and arguments and
   // gives them back unless it completes: only a failure needs them again.
-  Result<json::Value> run(Action& action, bool lend) {
+  // `definition` is the registry's for the action's name.
+  Result<json::Value> run(Action& action, const plugins::ActionDefinition* definition, bool lend) {
     if (action.expected_revision && *action.expected_revision != session_.revision)
       return fail(make_action_error("revision_conflict", "Current revision is " + std::to_string(session_.revision)));
     std::vector<PlannedStep> plan;
@@ -151,7 +152,7 @@ class PlanRun {
       TAVELU_TRY(plan_action(session_, action, 0, plan));
       return run_plan(plan);
     }
-    auto lent = plan_action_moving(session_, action, plan);
+    auto lent = plan_action_moving(session_, definition, action, plan);
     if (!lent.ok()) return fail(std::move(lent).error());
     Result<json::Value> outcome = run_plan(plan);
     if (!outcome.ok() && *lent) {
@@ -350,7 +351,7 @@ Result<json::Value> execute_action(PaintingSession& session, Action action, bool
     return fail(execution_limit("Pipeline depth or execution budget exceeded"));
   ++session.execution_depth;
   // A desktop operation records the action after it ran, so it lends nothing.
-  Result<json::Value> outcome = PlanRun(session, desktop_operation).run(action, !desktop_operation);
+  Result<json::Value> outcome = PlanRun(session, desktop_operation).run(action, definition, !desktop_operation);
   --session.execution_depth;
 
   if (desktop_operation) {

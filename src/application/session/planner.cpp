@@ -75,14 +75,20 @@ bool refused_before_its_arguments(const PaintingSession& session, const plugins:
   return refusal != nullptr && !refusal(session).ok();
 }
 
+const plugins::ActionDefinition* find_definition(const PaintingSession& session, std::string_view action) {
+  return session.registry != nullptr ? session.registry->find_action(action) : nullptr;
+}
+
+Status plan_steps(const PaintingSession& session, Action&& action, std::uint64_t depth,
+                  std::vector<PlannedStep>& plan);
+
 // A step's name and arguments move into the plan once it is checked; a
 // refused step, and a macro's own action, are left as they were.
-Status plan_steps(const PaintingSession& session, Action&& action, std::uint64_t depth,
-                  std::vector<PlannedStep>& plan) {
+// `definition` is the registry's for the action's name (null when it has none).
+Status plan_defined_steps(const PaintingSession& session, const plugins::ActionDefinition* definition,
+                          Action&& action, std::uint64_t depth, std::vector<PlannedStep>& plan) {
   if (depth > max_macro_depth || plan.size() >= max_planned_steps)
     return fail(new_action_error("action_limit", "Macro action cycle or execution budget exceeded"));
-  const plugins::ActionDefinition* definition =
-      session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
   if (definition == nullptr) return fail(new_action_error("unknown_action", action.action));
   if (!is_macro(*definition)) {
     const bool deferred = plan.empty() && refused_before_its_arguments(session, *definition);
@@ -101,11 +107,16 @@ Status plan_steps(const PaintingSession& session, Action&& action, std::uint64_t
   return {};
 }
 
+Status plan_steps(const PaintingSession& session, Action&& action, std::uint64_t depth,
+                  std::vector<PlannedStep>& plan) {
+  const plugins::ActionDefinition* definition = find_definition(session, action.action);
+  return plan_defined_steps(session, definition, std::move(action), depth, plan);
+}
+
 }  // namespace
 
 Status check_action_call(const PaintingSession& session, std::string_view action, const json::Value& args) {
-  const plugins::ActionDefinition* definition =
-      session.registry != nullptr ? session.registry->find_action(action) : nullptr;
+  const plugins::ActionDefinition* definition = find_definition(session, action);
   if (definition != nullptr) return check_action_call(session, *definition, args);
   return fail(new_action_error("unknown_action", action));
 }
@@ -124,11 +135,10 @@ Status plan_action(const PaintingSession& session, const Action& action, std::ui
   return plan_steps(session, std::move(copy), depth, plan);
 }
 
-Result<bool> plan_action_moving(const PaintingSession& session, Action& action, std::vector<PlannedStep>& plan) {
-  const plugins::ActionDefinition* definition =
-      session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
+Result<bool> plan_action_moving(const PaintingSession& session, const plugins::ActionDefinition* definition,
+                                Action& action, std::vector<PlannedStep>& plan) {
   const bool moves = definition != nullptr && !is_macro(*definition);
-  TAVELU_TRY(plan_steps(session, std::move(action), 0, plan));
+  TAVELU_TRY(plan_defined_steps(session, definition, std::move(action), 0, plan));
   return moves;
 }
 

@@ -44,8 +44,10 @@ Status plan_action(const PaintingSession& session, const Action& action, std::ui
 
 // plan_action at depth 0 into an empty plan, moving the action's name and
 // arguments into its step when it is no macro (the answer: whether they
-// moved); a refused action, and a macro, are left as given.
-Result<bool> plan_action_moving(const PaintingSession& session, Action& action, std::vector<PlannedStep>& plan);
+// moved); a refused action, and a macro, are left as given. `definition` is
+// the registry's for the action's name, already looked up (null when none).
+Result<bool> plan_action_moving(const PaintingSession& session, const plugins::ActionDefinition* definition,
+                                Action& action, std::vector<PlannedStep>& plan);
 
 // What planning the call at depth 0 would report, without keeping a plan
 // (pipelines and workflows check their steps this way before any runs).

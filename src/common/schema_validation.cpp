@@ -130,6 +130,11 @@ inline double number_of(const Value& value) {
   }
 }
 
+// A number inside the "minimum" and "maximum" a schema gives, where it gives them.
+inline bool within_bounds(double number, const std::optional<double>& minimum, const std::optional<double>& maximum) {
+  return !(minimum && *minimum > number) && !(maximum && *maximum < number);
+}
+
 // A value held as an integer is finite and whole; only a float is looked at.
 inline bool satisfies_type(const Value& value, TypeName type) {
   switch (type) {
@@ -290,11 +295,7 @@ Outcome validate(const Node& node, const Value& value, const Place& place) {
     case Value::value_t::number_integer:
     case Value::value_t::number_unsigned:
     case Value::value_t::number_float: {
-      const double number = number_of(value);
-      const auto minimum = node.minimum();
-      const auto maximum = node.maximum();
-      if ((minimum && *minimum > number) || (maximum && *maximum < number))
-        return violation(place, " is out of range");
+      if (!within_bounds(number_of(value), node.minimum(), node.maximum())) return violation(place, " is out of range");
       return {};
     }
     case Value::value_t::string:
@@ -393,8 +394,7 @@ bool passes_as_plain_scalar(const CompiledSchema::Node& node, const Value& value
   if (!node.plain_scalar) return false;
   if (node.type == TypeName::boolean) return value.is_boolean();
   if (!satisfies_type(value, node.type)) return false;
-  const double number = number_of(value);
-  return !(node.minimum && *node.minimum > number) && !(node.maximum && *node.maximum < number);
+  return within_bounds(number_of(value), node.minimum, node.maximum);
 }
 
 // A missing required name is reported before anything about the members.

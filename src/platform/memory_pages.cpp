@@ -10,17 +10,25 @@ namespace tavelu::platform {
 
 namespace {
 
+#if defined(MADV_POPULATE_READ) || defined(MADV_POPULATE_WRITE)
+// Gives `advice` for the whole pages covering [start, start + bytes). The
+// first page may also hold other words: neither advice writes anything. A
+// kernel without it refuses with EINVAL; the pages then fault in as usual.
+void advise_pages(std::uintptr_t start, std::size_t bytes, int advice) {
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = start & ~(page - 1);
+  (void)madvise(reinterpret_cast<void*>(first), start + bytes - first, advice);
+}
+#endif
+
 #ifdef MADV_POPULATE_READ
 // The first object listed is the executable itself; the libraries after it
 // are left as the loader mapped them.
 int map_executable_code(dl_phdr_info* info, std::size_t, void*) {
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
     const ElfW(Phdr)& segment = info->dlpi_phdr[i];
     if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0 || segment.p_memsz == 0) continue;
-    const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-    const std::uintptr_t first = start & ~(page - 1);
-    (void)madvise(reinterpret_cast<void*>(first), start + segment.p_memsz - first, MADV_POPULATE_READ);
+    advise_pages(info->dlpi_addr + segment.p_vaddr, segment.p_memsz, MADV_POPULATE_READ);
   }
   return 1;
 }
@@ -31,13 +39,7 @@ int map_executable_code(dl_phdr_info* info, std::size_t, void*) {
 void populate_for_writing(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   if (data == nullptr || bytes == 0) return;
-  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  // The first page may also hold the allocator's own words: populating
-  // writes nothing, so they are safe.
-  const std::uintptr_t first = start & ~(page - 1);
-  // A kernel without it refuses with EINVAL; the pages then fault in as usual.
-  (void)madvise(reinterpret_cast<void*>(first), start + bytes - first, MADV_POPULATE_WRITE);
+  advise_pages(reinterpret_cast<std::uintptr_t>(data), bytes, MADV_POPULATE_WRITE);
 #else
   (void)data;
   (void)bytes;

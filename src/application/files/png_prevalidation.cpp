@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "application/files/image_limits.h"
 #include "engine/document/record_checks.h"
@@ -58,8 +58,10 @@ Result<PngPrevalidation> prevalidate_png_stream(BufferedReader& reader) {
   PngPrevalidation result;
   WalkState state;
   // Long reads go to the source without the reader's buffer: image data
-  // is read in few calls.
-  std::vector<std::uint8_t> block(std::size_t{1} << 18);
+  // is read in few calls. Nothing is cleared: a small file touches only
+  // the part it reads into.
+  constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kBlockBytes);
   for (;;) {
     std::array<std::uint8_t, 8> head{};
     if (auto read = reader.read_exact(head); !read.ok()) return fail(io_error(std::move(read).error()));
@@ -97,11 +99,11 @@ Result<PngPrevalidation> prevalidate_png_stream(BufferedReader& reader) {
     // multiplies without carries.
     std::uint32_t crc = libdeflate_crc32(0, type.data(), 4);
     for (std::uint64_t left = length; left > 0;) {
-      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-      const std::span<std::uint8_t> part(block.data(), n);
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kBlockBytes));
+      const std::span<std::uint8_t> part(block.get(), n);
       if (auto read = reader.read_exact(part); !read.ok()) return fail(io_error(std::move(read).error()));
-      if ((ihdr || phys) && left == length) std::memcpy(kept.data(), block.data(), n);
-      crc = libdeflate_crc32(crc, block.data(), n);
+      if ((ihdr || phys) && left == length) std::memcpy(kept.data(), block.get(), n);
+      crc = libdeflate_crc32(crc, block.get(), n);
       left -= n;
     }
     std::array<std::uint8_t, 4> stored{};

@@ -32,6 +32,11 @@ constexpr std::size_t desktop_batch_limit = 1023;
 
 bool paints_pixels(ToolKind tool) { return tool == ToolKind::brush || tool == ToolKind::eraser; }
 
+// A contact paints the targeted raster mask instead of the active layer.
+bool targets_mask(const engine::Document& document) {
+  return document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
+}
+
 bool is_desktop(const PaintingSession& session) { return session.client_name == desktop_client; }
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
@@ -122,7 +127,7 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
     if (!validated.ok()) return fail(std::move(validated).error());
     adjustments_reused = *validated;
   }
-  const bool mask_target = document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
+  const bool mask_target = targets_mask(document);
   if (mask_target) {
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
   } else {
@@ -288,7 +293,7 @@ void prepare_selected_tool(PaintingSession& session) {
       *session.contact.tool_instances.emplace(registration->plugin_id, std::move(taken).value()).first->second;
   // The options a down would install now; a refusal is the down's to report.
   const engine::Document& document = session.document;
-  const bool mask_target = document.masks.state.target.kind == engine::PaintTarget::Kind::kMask;
+  const bool mask_target = targets_mask(document);
   if (!mask_target && document.layers.active >= document.layers.records.size()) return;
   auto prepared = engine::prepare_tool_contact(options_binding(instance), document, session.parameters,
                                                paints_pixels(tool), mask_target);

@@ -39,6 +39,13 @@ std::uint32_t scale_colour(std::uint32_t packed, float factor) {
          scaled_channel(packed, 24, factor);
 }
 
+std::uint32_t painter_colour(std::uint32_t premultiplied) {
+  const ui::Rgba8 colour{static_cast<std::uint8_t>(premultiplied & 0xFF), static_cast<std::uint8_t>((premultiplied >> 8) & 0xFF),
+                         static_cast<std::uint8_t>((premultiplied >> 16) & 0xFF),
+                         static_cast<std::uint8_t>(premultiplied >> 24)};
+  return ImGui::ColorConvertFloat4ToU32(ui::style_colour(colour));
+}
+
 std::uint32_t scale_rgb(std::uint32_t packed, float factor) {
   return scaled_channel(packed, 0, factor) | scaled_channel(packed, 8, factor) | scaled_channel(packed, 16, factor) |
          (packed & 0xFF000000u);

@@ -40,9 +40,10 @@ std::uint32_t scale_colour(std::uint32_t packed, float factor) {
 }
 
 std::uint32_t painter_colour(std::uint32_t premultiplied) {
-  const ui::Rgba8 colour{static_cast<std::uint8_t>(premultiplied & 0xFF), static_cast<std::uint8_t>((premultiplied >> 8) & 0xFF),
-                         static_cast<std::uint8_t>((premultiplied >> 16) & 0xFF),
-                         static_cast<std::uint8_t>(premultiplied >> 24)};
+  const auto channel = [premultiplied](int shift) {
+    return static_cast<std::uint8_t>((premultiplied >> shift) & 0xFF);
+  };
+  const ui::Rgba8 colour{channel(0), channel(8), channel(16), channel(24)};
   return ImGui::ColorConvertFloat4ToU32(ui::style_colour(colour));
 }
 

@@ -127,7 +127,8 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
   const ViewRect image = placement.image;
   if (!image.empty() && picture.kind != CanvasPicture::none) {
     for (const PictureShadow& shadow : picture_shadows(palette.shadow)) {
-      const ui::dock::Rect below{ImVec2(image.min.x, image.min.y + shadow.drop), ImVec2(image.max.x, image.max.y + shadow.drop)};
+      const ui::dock::Rect below{ImVec2(image.min.x, image.min.y + shadow.drop),
+                                 ImVec2(image.max.x, image.max.y + shadow.drop)};
       ui::dock::draw_soft_shadow(draw, below, 1.0f, rgba_of(painter_colour(shadow.colour)), shadow.blur);
     }
     const PictureCoordinates uv = picture_coordinates(placement.mirror);

@@ -1,10 +1,12 @@
-// The selection overlay image of a 4096² selection beside OpenCV doing the
-// same plane's work: INTER_AREA down to 1024² and a 3 × 3 cross erode to
-// find the edge. Both run interleaved; the counter "opencv_over_ours" is
+// The outline picture of a 4096² and a 1024² selection beside OpenCV
+// making the same RGBA picture from the same plane (checked byte for byte
+// before timing). Both run interleaved; the counter "opencv_over_ours" is
 // the goal (at least 1). Also the tracing of a 64 × 64 tip bitmap.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -38,13 +40,69 @@ engine::SharedSelectionWire ellipse_plane(std::uint64_t side) {
   return wire;
 }
 
+// OpenCV making the same picture from the same plane: per image pixel the
+// block's maximum and minimum (a k × k dilate and erode anchored at the
+// block's corner, then every k-th pixel), the pixels below the threshold,
+// their 4-neighbourhood (a cross dilate with the border counted as below),
+// the marked pixels, and the dashes copied through them into cleared RGBA.
+struct OpenCvOutline {
+  std::uint32_t block = 1;
+  std::uint8_t threshold = 128;
+  cv::Mat cross = cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(3, 3));
+  cv::Mat square;
+  cv::Mat dashes;
+
+  OpenCvOutline(std::uint64_t side, OverlaySize size, std::uint8_t t) : threshold(t) {
+    block = static_cast<std::uint32_t>(side / size.width);
+    square = cv::Mat::ones(static_cast<int>(block), static_cast<int>(block), CV_8U);
+    dashes = cv::Mat(static_cast<int>(size.height), static_cast<int>(size.width), CV_8UC4);
+    for (int y = 0; y < dashes.rows; ++y)
+      for (int x = 0; x < dashes.cols; ++x) {
+        const std::uint8_t v = ((x / 4 + y / 4) % 2 == 0) ? 255 : 0;
+        dashes.at<cv::Vec4b>(y, x) = cv::Vec4b(v, v, v, 255);
+      }
+  }
+
+  cv::Mat run(const cv::Mat& source) const {
+    cv::Mat maximum = source;
+    cv::Mat value = source;
+    if (block > 1) {
+      const cv::Point corner(0, 0);
+      cv::Mat high, low;
+      cv::dilate(source, high, square, corner);
+      cv::erode(source, low, square, corner);
+      cv::resize(high, maximum, dashes.size(), 0, 0, cv::INTER_NEAREST);
+      cv::resize(low, value, dashes.size(), 0, 0, cv::INTER_NEAREST);
+    }
+    cv::Mat below, straddles, near, marked;
+    cv::compare(maximum, threshold, below, cv::CMP_LT);
+    cv::compare(value, threshold, straddles, cv::CMP_LT);
+    cv::dilate(below, near, cross, cv::Point(-1, -1), 1, cv::BORDER_CONSTANT, cv::Scalar(255));
+    cv::bitwise_or(near, straddles, near);
+    cv::subtract(near, below, marked);
+    cv::Mat out = cv::Mat::zeros(dashes.size(), CV_8UC4);
+    dashes.copyTo(out, marked);
+    return out;
+  }
+};
+
 void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
   const auto side = static_cast<std::uint64_t>(state.range(0));
   const engine::SharedSelectionWire plane = ellipse_plane(side);
   const OverlaySize size = overlay_image_size(side, side);
   cv::Mat source(static_cast<int>(side), static_cast<int>(side), CV_8UC1,
                  const_cast<std::uint8_t*>(plane->coverage.data()));
-  const cv::Mat cross = cv::getStructuringElement(cv::MORPH_CROSS, cv::Size(3, 3));
+  const OpenCvOutline opencv(side, size, outline_threshold(255));
+  // Like with like: the same bytes from both.
+  {
+    const SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline);
+    const cv::Mat theirs = opencv.run(source);
+    if (image.rgba.size() != theirs.total() * 4 ||
+        !std::equal(image.rgba.begin(), image.rgba.end(), theirs.data)) {
+      state.SkipWithError("OpenCV's picture differs from ours");
+      return;
+    }
+  }
   double ours = 0;
   double theirs = 0;
   for (auto _ : state) {
@@ -53,12 +111,8 @@ void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
     benchmark::DoNotOptimize(image.rgba.data());
     ours += seconds_since(t0);
     t0 = Clock::now();
-    cv::Mat reduced;
-    cv::Mat eroded;
-    cv::resize(source, reduced, cv::Size(static_cast<int>(size.width), static_cast<int>(size.height)), 0, 0,
-               cv::INTER_AREA);
-    cv::erode(reduced, eroded, cross);
-    benchmark::DoNotOptimize(eroded.data);
+    cv::Mat out = opencv.run(source);
+    benchmark::DoNotOptimize(out.data);
     theirs += seconds_since(t0);
   }
   const auto n = static_cast<double>(state.iterations());

@@ -39,4 +39,13 @@ Result<void, std::string> check_texture_update(const TextureInfo& texture, Pixel
   return check_pixels(rect.width, rect.height, rgba, stride);
 }
 
+void draw_texture(ImDrawList& painter, const TextureRegistry& registry, const TextureInfo& texture, ImVec2 min,
+                  ImVec2 max, ImVec2 uv_min, ImVec2 uv_max) {
+  const ImDrawCallback blend =
+      texture.options.alpha == TextureAlpha::premultiplied ? registry.premultiplied_blend() : nullptr;
+  if (blend != nullptr) painter.AddCallback(blend, nullptr);
+  painter.AddImage(imgui_texture(texture.id), min, max, uv_min, uv_max);
+  if (blend != nullptr) painter.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
+}
+
 }  // namespace tavelu::ui

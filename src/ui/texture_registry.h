@@ -3,7 +3,8 @@
 // ("document", "transform-preview", ...), upload it whole, update rectangles
 // of it, and draw it through the id the registry hands out. The window system
 // keeps them as GL textures shared by every window; tests use a recording
-// double. Pixels are RGBA8, rows top down.
+// double. Pixels are RGBA8, rows top down, with straight alpha unless the
+// upload says they are premultiplied.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +34,22 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
+enum class TextureSampling : std::uint8_t { linear, nearest };
+// Premultiplied pixels are drawn with their own blend: one times the texel
+// plus (1 - its alpha) times what lies under it.
+enum class TextureAlpha : std::uint8_t { straight, premultiplied };
+
+struct TextureOptions {
+  TextureSampling sampling = TextureSampling::linear;
+  TextureAlpha alpha = TextureAlpha::straight;
+  bool operator==(const TextureOptions&) const = default;
+};
+
 struct TextureInfo {
   TextureId id = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  TextureOptions options;
   bool operator==(const TextureInfo&) const = default;
 };
 
@@ -59,7 +72,7 @@ class TextureRegistry {
   // Creates the named texture, or replaces it (a new size gets a new id).
   virtual Result<TextureInfo, std::string> upload(std::string_view name, std::uint32_t width,
                                                   std::uint32_t height, std::span<const std::uint8_t> rgba,
-                                                  std::size_t stride = 0) = 0;
+                                                  std::size_t stride = 0, TextureOptions options = {}) = 0;
   // Replaces one rectangle of the named texture with `rgba`, which holds
   // rect.height rows of rect.width pixels.
   virtual Result<void, std::string> update(std::string_view name, PixelRect rect,
@@ -67,6 +80,13 @@ class TextureRegistry {
   virtual std::optional<TextureInfo> find(std::string_view name) const = 0;
   // Nothing happens for a name without a texture.
   virtual void release(std::string_view name) = 0;
+  // The renderer's callback that switches to the premultiplied blend until
+  // the next ImDrawCallback_ResetRenderState; null where it has none.
+  virtual ImDrawCallback premultiplied_blend() const { return nullptr; }
 };
+
+// Draws the texture over [min, max], premultiplied pixels with their blend.
+void draw_texture(ImDrawList& painter, const TextureRegistry& registry, const TextureInfo& texture, ImVec2 min,
+                  ImVec2 max, ImVec2 uv_min = ImVec2(0, 0), ImVec2 uv_max = ImVec2(1, 1));
 
 }  // namespace tavelu::ui

@@ -26,6 +26,10 @@ const std::uint8_t* unpack_rows(std::uint32_t width, std::uint32_t height, std::
   return packed.data();
 }
 
+// The draw list's commands after this one blend premultiplied texels, until
+// the backend's render state is reset; alpha blends as the backend's does.
+void blend_premultiplied(const ImDrawList*, const ImDrawCmd*) { glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+
 }  // namespace
 
 GlTextureRegistry::~GlTextureRegistry() { release_all(); }
@@ -33,7 +37,7 @@ GlTextureRegistry::~GlTextureRegistry() { release_all(); }
 Result<ui::TextureInfo, std::string> GlTextureRegistry::upload(std::string_view name, std::uint32_t width,
                                                                std::uint32_t height,
                                                                std::span<const std::uint8_t> rgba,
-                                                               std::size_t stride) {
+                                                               std::size_t stride, ui::TextureOptions options) {
   auto checked = ui::check_texture_upload(width, height, rgba, stride);
   if (!checked) return fail(std::move(checked).error());
   ensure_context_();
@@ -52,8 +56,9 @@ Result<ui::TextureInfo, std::string> GlTextureRegistry::upload(std::string_view 
     id = static_cast<GLuint>(found->second.id);
   }
   glBindTexture(GL_TEXTURE_2D, id);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint filter = options.sampling == ui::TextureSampling::nearest ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -64,7 +69,7 @@ Result<ui::TextureInfo, std::string> GlTextureRegistry::upload(std::string_view 
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   // Other contexts draw it next: the upload must have reached the server.
   glFlush();
-  const ui::TextureInfo info{id, width, height};
+  const ui::TextureInfo info{id, width, height, options};
   textures_.insert_or_assign(std::string(name), info);
   return info;
 }
@@ -102,6 +107,8 @@ void GlTextureRegistry::release(std::string_view name) {
   glDeleteTextures(1, &id);
   textures_.erase(found);
 }
+
+ImDrawCallback GlTextureRegistry::premultiplied_blend() const { return &blend_premultiplied; }
 
 void GlTextureRegistry::release_all() {
   if (textures_.empty()) return;

@@ -20,11 +20,13 @@ class GlTextureRegistry final : public ui::TextureRegistry {
   GlTextureRegistry& operator=(const GlTextureRegistry&) = delete;
 
   Result<ui::TextureInfo, std::string> upload(std::string_view name, std::uint32_t width, std::uint32_t height,
-                                              std::span<const std::uint8_t> rgba, std::size_t stride) override;
+                                              std::span<const std::uint8_t> rgba, std::size_t stride,
+                                              ui::TextureOptions options = {}) override;
   Result<void, std::string> update(std::string_view name, ui::PixelRect rect, std::span<const std::uint8_t> rgba,
                                    std::size_t stride) override;
   std::optional<ui::TextureInfo> find(std::string_view name) const override;
   void release(std::string_view name) override;
+  ImDrawCallback premultiplied_blend() const override;
   // Deletes every texture (before the shared context goes).
   void release_all();
 

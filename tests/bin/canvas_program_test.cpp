@@ -70,8 +70,9 @@ struct PlacedDocument {
   int canvas_right = 0;
 };
 
+// At `zoom` once the canvas is found at 100 %.
 Result<PlacedDocument, std::string> place_document_at_100(XvfbSession& session, const XWindowGeometry& frame,
-                                                          const fs::path& endpoint) {
+                                                          const fs::path& endpoint, double zoom = 1.0) {
   if (!call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}).ok())
     return fail(std::string("view.set failed"));
   std::this_thread::sleep_for(300ms);
@@ -88,11 +89,11 @@ Result<PlacedDocument, std::string> place_document_at_100(XvfbSession& session, 
         y1 = std::max(y1, y + 1);
       }
   if (x1 <= x0) return fail(std::string("no canvas backdrop on screen"));
-  const double left = (x0 + x1) / 2.0 - document_width / 2.0;
-  const double top = (y0 + y1) / 2.0 - document_height / 2.0;
+  const double left = (x0 + x1) / 2.0 - document_width * zoom / 2.0;
+  const double top = (y0 + y1) / 2.0 - document_height * zoom / 2.0;
   const double pan_x = std::floor(left) - left;
   const double pan_y = std::floor(top) - top;
-  if (!call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", pan_x}, {"pan_y", pan_y}, {"fit", false}}).ok())
+  if (!call(endpoint, "view.set", json::Value{{"zoom", zoom}, {"pan_x", pan_x}, {"pan_y", pan_y}, {"fit", false}}).ok())
     return fail(std::string("view.set failed"));
   return PlacedDocument{frame.x + static_cast<int>(std::floor(left)), frame.y + static_cast<int>(std::floor(top)),
                         frame.y + y1, frame.x + x1};
@@ -225,6 +226,88 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   }
   EXPECT_EQ(brush.value("symmetry", ""), "vertical") << brush.dump();
   EXPECT_NEAR(brush.value("symmetry_x", 0.0), 0.75, 1e-6) << brush.dump();
+}
+
+// The screen once `ready` holds for it, or the last one after 15 s (a
+// loaded machine draws late).
+Result<RgbaImage, std::string> screen_when(XvfbSession& session, const std::function<bool(const RgbaImage&)>& ready) {
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  for (;;) {
+    auto shot = session.screenshot();
+    if (!shot.ok() || ready(*shot) || std::chrono::steady_clock::now() > deadline) return shot;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
+// A premultiplied texel over an opaque colour, as written apart from the
+// program: p + d · (255 − a) / 255 per channel, rounded.
+std::uint32_t premultiplied_over(std::uint32_t texel, std::uint32_t under) {
+  const std::uint32_t a = texel & 0xFF;
+  std::uint32_t out = 0xFF;
+  for (int c = 0; c < 3; ++c) {
+    const std::uint32_t p = (texel >> (24 - 8 * c)) & 0xFF;
+    const std::uint32_t d = (under >> (24 - 8 * c)) & 0xFF;
+    out |= static_cast<std::uint32_t>(std::lround(p + d * (255.0 - a) / 255.0)) << (24 - 8 * c);
+  }
+  return out;
+}
+
+TEST(XvfbDesktop, TheSelectionTintShowsItsColourAndItsEdgeStaysHardWhenZoomed) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-canvas-selection-look");
+  const fs::path endpoint = folder / "C" / "session.json";
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
+  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok());
+  const auto placed = place_document_at_100(*session, *frame, endpoint);
+  ASSERT_TRUE(placed.ok()) << placed.error();
+  ASSERT_TRUE(call_each_attached(endpoint, {{"selection.shape", json::Value{{"kind", "rectangle"}, {"mode", "replace"},
+                                                                             {"x", 40}, {"y", 30}, {"width", 100},
+                                                                             {"height", 60}}},
+                                            {"view.selection_overlay", json::Value::object()}}));
+  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + 2), std::to_string(frame->y + 2)}).ok());
+
+  // The tint of an unselected pixel: (244, 49, 85) at alpha 142,
+  // premultiplied (136, 27, 47, 142), over the light and the dark cell.
+  constexpr std::uint32_t tint = 0x881B2F8Eu;
+  const auto shown = [&](const RgbaImage& image, int x, int y) {
+    return image.pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
+  };
+  const std::uint32_t light = premultiplied_over(tint, over_checker(0, 5, 5));
+  const std::uint32_t dark = premultiplied_over(tint, over_checker(0, 17, 5));
+  EXPECT_EQ(light, 0xF88B9FFFu);  // (248, 139, 159)
+  auto tinted = screen_when(*session, [&](const RgbaImage& image) { return shown(image, 5, 5) == light; });
+  ASSERT_TRUE(tinted.ok()) << tinted.error();
+  ASSERT_TRUE(write_png(folder / "selection-tint.png", *tinted).ok());
+  EXPECT_EQ(shown(*tinted, 5, 5), light);
+  EXPECT_EQ(shown(*tinted, 17, 5), dark);
+  EXPECT_EQ(shown(*tinted, 190, 110), premultiplied_over(tint, over_checker(0, 190, 110)));
+  // Selected pixels stay clear.
+  EXPECT_EQ(shown(*tinted, 90, 60), over_checker(0, 90, 60));
+
+  // Back to the outline, at 400 %: each texel of the edge covers 4 × 4
+  // screen pixels, whole.
+  ASSERT_TRUE(call(endpoint, "view.selection_overlay", json::Value::object()).ok());
+  const auto zoomed = place_document_at_100(*session, *frame, endpoint, 4.0);
+  ASSERT_TRUE(zoomed.ok()) << zoomed.error();
+  const auto at4 = [&](const RgbaImage& image, int sx, int sy) {
+    return image.pixel(static_cast<std::uint32_t>(zoomed->image_x + sx), static_cast<std::uint32_t>(zoomed->image_y + sy));
+  };
+  // Document row 31 across the left edge: pixels 39 (outside), 40 (the
+  // edge: ⌊40 / 4⌋ + ⌊31 / 4⌋ odd, a black dash) and 41 (inside, not on
+  // the edge), all three in the dark checker cell.
+  const std::uint32_t cell = over_checker(0, 39, 31);
+  const int row = 4 * 31 + 2;
+  auto edge = screen_when(*session, [&](const RgbaImage& image) { return at4(image, 4 * 40 + 1, row) == 0x000000FFu; });
+  ASSERT_TRUE(edge.ok()) << edge.error();
+  ASSERT_TRUE(write_png(folder / "selection-edge-400.png", *edge).ok());
+  for (int sx = 4 * 39; sx < 4 * 42; ++sx) {
+    const std::uint32_t expected = sx >= 4 * 40 && sx < 4 * 41 ? 0x000000FFu : cell;
+    EXPECT_EQ(at4(*edge, sx, row), expected) << "screen column " << sx << " of the document";
+  }
+  for (int sy = 4 * 30; sy < 4 * 31; ++sy) EXPECT_EQ(at4(*edge, 4 * 40 + 2, sy), 0x000000FFu) << sy;
 }
 
 TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {

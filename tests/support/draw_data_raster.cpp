@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/fake_textures.h"
+
 namespace tavelu::test {
 
 namespace {
@@ -34,8 +36,10 @@ struct Texture {
   }
 };
 
+// Straight: the colour times its alpha over what lies under it;
+// premultiplied: the colour as it is.
 void triangle(RgbaImage& image, const ImDrawVert& a, const ImDrawVert& b, const ImDrawVert& c, const ImVec4& clip,
-              const Texture* texture) {
+              const Texture* texture, bool premultiplied) {
   const float area = (b.pos.x - a.pos.x) * (c.pos.y - a.pos.y) - (b.pos.y - a.pos.y) * (c.pos.x - a.pos.x);
   if (std::fabs(area) < 1e-6f) return;
   const float left = std::max({std::min({a.pos.x, b.pos.x, c.pos.x}), clip.x, 0.0f});
@@ -60,9 +64,10 @@ void triangle(RgbaImage& image, const ImDrawVert& a, const ImDrawVert& b, const 
       }
       std::uint8_t* d = &image.rgba[(static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 4];
       const float keep = 1.0f - s.a;
-      d[0] = byte(s.r * s.a + d[0] / 255.0f * keep);
-      d[1] = byte(s.g * s.a + d[1] / 255.0f * keep);
-      d[2] = byte(s.b * s.a + d[2] / 255.0f * keep);
+      const float own = premultiplied ? 1.0f : s.a;
+      d[0] = byte(s.r * own + d[0] / 255.0f * keep);
+      d[1] = byte(s.g * own + d[1] / 255.0f * keep);
+      d[2] = byte(s.b * own + d[2] / 255.0f * keep);
       d[3] = 255;
     }
   }
@@ -89,7 +94,10 @@ RgbaImage rasterize_draw_data(const ImDrawData& data, ImFontAtlas& atlas, ImU32 
   font.id = atlas.TexID;
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
+    bool premultiplied = false;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback == &fake_premultiplied_blend) premultiplied = true;
+      if (cmd.UserCallback == ImDrawCallback_ResetRenderState) premultiplied = false;
       if (cmd.UserCallback != nullptr) continue;
       const Texture* texture = cmd.TextureId == font.id ? &font : nullptr;
       for (unsigned int e = 0; e + 2 < cmd.ElemCount; e += 3) {
@@ -97,7 +105,7 @@ RgbaImage rasterize_draw_data(const ImDrawData& data, ImFontAtlas& atlas, ImU32 
         const ImDrawVert& a = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + idx[0])];
         const ImDrawVert& b = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + idx[1])];
         const ImDrawVert& c = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + idx[2])];
-        triangle(image, a, b, c, cmd.ClipRect, texture);
+        triangle(image, a, b, c, cmd.ClipRect, texture, premultiplied);
       }
     }
   }

@@ -1,7 +1,9 @@
 #pragma once
 // A picture of what a headless frame drew: Dear ImGui's triangles filled in
 // software over a background, the font texture sampled from its atlas and
-// every other texture as white. Close enough to the GL backend to look at
+// every other texture as white; the commands between the fake registry's
+// premultiplied blend and the next render-state reset blend premultiplied.
+// Close enough to the GL backend to look at
 // a layout; not a reference for pixel values.
 
 #include <imgui.h>

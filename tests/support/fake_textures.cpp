@@ -18,10 +18,12 @@ void copy_rows(std::vector<std::uint8_t>& target, std::uint32_t target_width, ui
 
 }  // namespace
 
+void fake_premultiplied_blend(const ImDrawList*, const ImDrawCmd*) {}
+
 Result<ui::TextureInfo, std::string> FakeTextureRegistry::upload(std::string_view name, std::uint32_t width,
                                                                  std::uint32_t height,
                                                                  std::span<const std::uint8_t> rgba,
-                                                                 std::size_t stride) {
+                                                                 std::size_t stride, ui::TextureOptions options) {
   auto checked = ui::check_texture_upload(width, height, rgba, stride);
   if (!checked) return fail(std::move(checked).error());
   auto found = textures_.find(name);
@@ -31,11 +33,11 @@ Result<ui::TextureInfo, std::string> FakeTextureRegistry::upload(std::string_vie
   } else {
     ++next_id_;
   }
-  Stored stored{{id, width, height}, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+  Stored stored{{id, width, height, options}, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
   copy_rows(stored.rgba, width, {0, 0, width, height}, rgba, stride);
   textures_.insert_or_assign(std::string(name), std::move(stored));
   uploads_.push_back(Upload{std::string(name), UploadKind::full, {0, 0, width, height}, id});
-  return ui::TextureInfo{id, width, height};
+  return ui::TextureInfo{id, width, height, options};
 }
 
 Result<void, std::string> FakeTextureRegistry::update(std::string_view name, ui::PixelRect rect,

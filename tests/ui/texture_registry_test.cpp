@@ -35,7 +35,7 @@ TEST(TextureChecks, UploadsAndUpdatesAreRefusedBeforeAnyCopy) {
     }
   }
 
-  const TextureInfo texture{7, 100, 50};
+  const TextureInfo texture{7, 100, 50, {}};
   struct RectCase {
     const char* name;
     PixelRect rect;

@@ -39,6 +39,14 @@ std::uint32_t scale_colour(std::uint32_t packed, float factor) {
          scaled_channel(packed, 24, factor);
 }
 
+std::uint32_t painter_colour(std::uint32_t premultiplied) {
+  const auto channel = [premultiplied](int shift) {
+    return static_cast<std::uint8_t>((premultiplied >> shift) & 0xFF);
+  };
+  const ui::Rgba8 colour{channel(0), channel(8), channel(16), channel(24)};
+  return ImGui::ColorConvertFloat4ToU32(ui::style_colour(colour));
+}
+
 std::uint32_t scale_rgb(std::uint32_t packed, float factor) {
   return scaled_channel(packed, 0, factor) | scaled_channel(packed, 8, factor) | scaled_channel(packed, 16, factor) |
          (packed & 0xFF000000u);

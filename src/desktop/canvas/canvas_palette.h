@@ -30,4 +30,9 @@ std::uint32_t scale_colour(std::uint32_t packed, float factor);
 // The red, green and blue channels scaled, alpha kept.
 std::uint32_t scale_rgb(std::uint32_t packed, float factor);
 
+// What the toolkit's painter, which blends straight alpha, must be given to
+// show a premultiplied colour: each colour channel × 255 / alpha, rounded
+// and at most 255; transparent stays transparent.
+std::uint32_t painter_colour(std::uint32_t premultiplied);
+
 }  // namespace tavelu::desktop

@@ -1,5 +1,6 @@
 #include "desktop/canvas/canvas_picture.h"
 
+#include "desktop/canvas/canvas_palette.h"
 #include "desktop/windows/canvas_dialogs/dialog_fields.h"
 
 namespace tavelu::desktop {
@@ -15,6 +16,10 @@ ChosenPicture choose_canvas_picture(const PictureCandidates& candidates) {
   for (const auto& [kind, texture] : order)
     if (texture->has_value()) return ChosenPicture{kind, **texture};
   return ChosenPicture{};
+}
+
+std::array<PictureShadow, 2> picture_shadows(std::uint32_t shadow) {
+  return {PictureShadow{2.0f, 6.0f, scale_colour(shadow, 0.6f)}, PictureShadow{14.0f, 40.0f, shadow}};
 }
 
 bool adjustment_preview_shown(const ChosenPicture& picture) {

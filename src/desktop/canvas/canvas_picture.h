@@ -3,6 +3,7 @@
 // is current, else the document texture; and the Trim dialog's rectangle
 // drawn over it.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -39,6 +40,20 @@ ChosenPicture choose_canvas_picture(const PictureCandidates& candidates);
 // An adjustment preview stands in for the document (the eyedropper's loupe
 // would read the wrong pixels).
 bool adjustment_preview_shown(const ChosenPicture& picture);
+
+// A soft shadow under the picture: the image rectangle moved down by
+// `drop` points, its edge blurred over `blur` points, in a premultiplied
+// colour.
+struct PictureShadow {
+  float drop = 0;
+  float blur = 0;
+  std::uint32_t colour = 0;
+  bool operator==(const PictureShadow&) const = default;
+};
+
+// The two shadows in drawing order, from the palette's shadow colour: a
+// near one at 0.6 of it and a wide one at all of it.
+std::array<PictureShadow, 2> picture_shadows(std::uint32_t shadow);
 
 // Document pixels.
 struct TrimRectangle {

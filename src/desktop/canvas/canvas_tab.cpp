@@ -31,6 +31,7 @@
 #include "desktop/liquify/liquify_window.h"
 #include "desktop/transform/free_transform_window.h"
 #include "desktop/transform/transform_canvas.h"
+#include "ui/dock/soft_shadow.h"
 #include "ui/widgets/virtual_key_code.h"
 #include "windowing/window_system.h"
 
@@ -60,6 +61,11 @@ void queue_command(App& app, std::uint8_t variant) {
 }
 
 ImVec2 im(ViewPoint p) { return ImVec2(p.x, p.y); }
+
+ui::dock::Rgba rgba_of(std::uint32_t packed) {
+  return ui::dock::Rgba{static_cast<std::uint8_t>(packed & 0xFF), static_cast<std::uint8_t>((packed >> 8) & 0xFF),
+                        static_cast<std::uint8_t>((packed >> 16) & 0xFF), static_cast<std::uint8_t>(packed >> 24)};
+}
 
 GradientRoad gradient_road(App& app) {
   GradientRoad road;
@@ -119,16 +125,14 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
   draw.AddRectFilled(im(placement.canvas.min), im(placement.canvas.max), palette.backdrop);
   // 2. Two soft shadows and the picture.
   const ViewRect image = placement.image;
-  if (!image.empty()) {
-    for (const float spread : {6.0f, 2.0f}) {
-      const std::uint32_t alpha = spread > 3.0f ? 0x18 : 0x30;
-      draw.AddRectFilled(ImVec2(image.min.x - spread, image.min.y - spread + 2.0f),
-                         ImVec2(image.max.x + spread, image.max.y + spread + 2.0f), alpha << 24, spread);
+  if (!image.empty() && picture.kind != CanvasPicture::none) {
+    for (const PictureShadow& shadow : picture_shadows(palette.shadow)) {
+      const ui::dock::Rect below{ImVec2(image.min.x, image.min.y + shadow.drop),
+                                 ImVec2(image.max.x, image.max.y + shadow.drop)};
+      ui::dock::draw_soft_shadow(draw, below, 1.0f, rgba_of(painter_colour(shadow.colour)), shadow.blur);
     }
-    if (picture.kind != CanvasPicture::none) {
-      const PictureCoordinates uv = picture_coordinates(placement.mirror);
-      draw.AddImage(ui::imgui_texture(picture.texture), im(image.min), im(image.max), im(uv.uv_min), im(uv.uv_max));
-    }
+    const PictureCoordinates uv = picture_coordinates(placement.mirror);
+    draw.AddImage(ui::imgui_texture(picture.texture), im(image.min), im(image.max), im(uv.uv_min), im(uv.uv_max));
   }
   // 3-11 over the picture in this order: the symmetry axes, the movement
   // rectangle, the trim preview, the selection gesture's shape, the
@@ -152,7 +156,7 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
       draw_trim_preview(draw, placement, *trim, palette);
   }
   if (input.selection_shape) draw_selection_shape(draw, placement, *input.selection_shape);
-  draw_selection_overlay(draw, placement, app.canvas.selection_preview);
+  draw_selection_overlay(draw, placement, app.canvas.selection_preview, app.environment.windows.textures());
   draw_free_transform_frame(app, draw, placement, palette.accent);
   draw_liquify_brush(app, draw, placement, palette.accent);
   draw_gradient_line(draw, placement, input.gradient, palette);
@@ -461,7 +465,13 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   placement.zoom = view.zoom;
   upload_document_texture(canvas.texture, session.document, session.drawing_performance.display,
                           app.environment.windows.textures(), app.clock());
-  SelectionPreviewFrame preview{session.document.selection.current,
+  // Under a Free Transform preview the selection shown is the one it
+  // leaves.
+  engine::SharedSelectionWire shown_selection = session.document.selection.current;
+  if (const std::optional<FreeTransformState>& transform = app.actions.dialogs.free_transform;
+      transform && free_transform_preview_current(*transform, session))
+    shown_selection = transform->preview_selection;
+  SelectionPreviewFrame preview{shown_selection,
                                  application::current_selection_display(session),
                                  app.environment.windows.textures(),
                                  app.environment.capture_threads,

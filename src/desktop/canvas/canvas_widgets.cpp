@@ -47,47 +47,6 @@ bool frameless_button(const char* id, ImVec2 at, ImVec2 size, const CanvasPalett
   return clicked;
 }
 
-void draw_canvas_icon(ImDrawList& draw, CanvasIcon icon, ImVec2 centre, float size, std::uint32_t colour) {
-  const float h = size / 2.0f;
-  const float t = std::max(1.5f, size / 10.0f);
-  switch (icon) {
-    case CanvasIcon::export_png: {
-      // A tray with an arrow leaving it.
-      draw.AddLine(ImVec2(centre.x - h, centre.y + h * 0.2f), ImVec2(centre.x - h, centre.y + h), colour, t);
-      draw.AddLine(ImVec2(centre.x - h, centre.y + h), ImVec2(centre.x + h, centre.y + h), colour, t);
-      draw.AddLine(ImVec2(centre.x + h, centre.y + h), ImVec2(centre.x + h, centre.y + h * 0.2f), colour, t);
-      draw.AddLine(ImVec2(centre.x, centre.y + h * 0.5f), ImVec2(centre.x, centre.y - h), colour, t);
-      draw.AddLine(ImVec2(centre.x - h * 0.5f, centre.y - h * 0.5f), ImVec2(centre.x, centre.y - h), colour, t);
-      draw.AddLine(ImVec2(centre.x + h * 0.5f, centre.y - h * 0.5f), ImVec2(centre.x, centre.y - h), colour, t);
-      return;
-    }
-    case CanvasIcon::fit: {
-      // Four corners of a frame.
-      const float c = h * 0.55f;
-      for (const float sx : {-1.0f, 1.0f}) {
-        for (const float sy : {-1.0f, 1.0f}) {
-          const ImVec2 corner(centre.x + sx * h, centre.y + sy * h * 0.8f);
-          draw.AddLine(corner, ImVec2(corner.x - sx * c, corner.y), colour, t);
-          draw.AddLine(corner, ImVec2(corner.x, corner.y - sy * c), colour, t);
-        }
-      }
-      return;
-    }
-    case CanvasIcon::zoom_in:
-    case CanvasIcon::zoom_out: {
-      // A lens with a plus or a minus.
-      const ImVec2 lens(centre.x - h * 0.2f, centre.y - h * 0.2f);
-      const float r = h * 0.62f;
-      draw.AddCircle(lens, r, colour, 20, t);
-      draw.AddLine(ImVec2(lens.x + r * 0.7f, lens.y + r * 0.7f), ImVec2(centre.x + h, centre.y + h), colour, t + 0.5f);
-      const float m = r * 0.5f;
-      draw.AddLine(ImVec2(lens.x - m, lens.y), ImVec2(lens.x + m, lens.y), colour, t);
-      if (icon == CanvasIcon::zoom_in) draw.AddLine(ImVec2(lens.x, lens.y - m), ImVec2(lens.x, lens.y + m), colour, t);
-      return;
-    }
-  }
-}
-
 std::string ellipsized(std::string_view text, float width) {
   if (ImGui::CalcTextSize(text.data(), text.data() + text.size()).x <= width) return std::string(text);
   constexpr std::string_view ellipsis = "\xE2\x80\xA6";

@@ -1,7 +1,6 @@
 #pragma once
-// Small drawing pieces of the canvas strip: frameless buttons, the command
-// icons (drawn as shapes until the icon font lands), command tooltips with
-// their shortcut caps, and text cut with an ellipsis.
+// Small drawing pieces of the canvas strip: frameless buttons, command
+// tooltips with their shortcut caps, and text cut with an ellipsis.
 
 #include <cstdint>
 #include <string>
@@ -14,8 +13,6 @@
 
 namespace tavelu::desktop {
 
-enum class CanvasIcon : std::uint8_t { export_png, fit, zoom_in, zoom_out };
-
 // The keymap row of a command code; none when no row carries it.
 std::optional<std::size_t> keymap_row_of_code(std::uint32_t code);
 // The row of a catalog command ("plugin." and the action id) in the keymap.
@@ -26,7 +23,6 @@ void command_tooltip(const configuration::Keymap& keymap, std::optional<std::siz
 
 // A button drawn without a frame unless hovered or pressed.
 bool frameless_button(const char* id, ImVec2 at, ImVec2 size, const CanvasPalette& palette);
-void draw_canvas_icon(ImDrawList& draw, CanvasIcon icon, ImVec2 centre, float size, std::uint32_t colour);
 
 // The longest start of `text` that fits `width` with "…" after it.
 std::string ellipsized(std::string_view text, float width);

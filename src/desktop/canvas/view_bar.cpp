@@ -8,6 +8,8 @@
 #include "configuration/keymap.h"
 #include "desktop/canvas/canvas_widgets.h"
 #include "i18n/tr.h"
+#include "ui/fonts/icon_font.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -26,25 +28,31 @@ constexpr float percent_width = 58.0f;
 constexpr float actual_width = 32.0f;
 constexpr float slider_height = 14.0f;
 
+constexpr float icon_text_size = 16.0f;
+
 struct IconCommand {
   const char* id;
   std::uint32_t code;
-  CanvasIcon icon;
+  // The keymap's command id, whose icon the button shows.
+  const char* command;
   const char* title;
 };
 
-constexpr IconCommand export_button{"##view-export", export_code, CanvasIcon::export_png, tr_key("Export PNG")};
-constexpr IconCommand fit_button{"##view-fit", fit_code, CanvasIcon::fit, tr_key("Fit to Window")};
-constexpr IconCommand zoom_in_button{"##view-zoom-in", zoom_in_code, CanvasIcon::zoom_in, tr_key("Zoom In")};
-constexpr IconCommand zoom_out_button{"##view-zoom-out", zoom_out_code, CanvasIcon::zoom_out, tr_key("Zoom Out")};
+constexpr IconCommand export_button{"##view-export", export_code, "file.export", tr_key("Export PNG")};
+constexpr IconCommand fit_button{"##view-fit", fit_code, "view.fit", tr_key("Fit to Window")};
+constexpr IconCommand zoom_in_button{"##view-zoom-in", zoom_in_code, "view.zoom_in", tr_key("Zoom In")};
+constexpr IconCommand zoom_out_button{"##view-zoom-out", zoom_out_code, "view.zoom_out", tr_key("Zoom Out")};
 
-// (h + 2) wide and h tall, frameless, with the command's tooltip.
+// (h + 2) wide and h tall, frameless, the command's icon glyph centred on
+// it, with the command's tooltip.
 bool command_icon_button(const IconCommand& command, ImVec2 at, float h, const CanvasPalette& palette,
                          const configuration::Keymap& keymap) {
   const bool clicked = frameless_button(command.id, at, ImVec2(h + 2.0f, h), palette);
   const bool hovered = ImGui::IsItemHovered();
-  draw_canvas_icon(*ImGui::GetWindowDrawList(), command.icon, ImVec2(at.x + (h + 2.0f) / 2.0f, at.y + h / 2.0f),
-                   std::min(16.0f, h - 4.0f), palette.text);
+  const std::uint32_t glyph = ui::material_icon_codepoint(command.command);
+  const ImVec2 size = ui::icon_size(glyph, icon_text_size);
+  ui::draw_icon(*ImGui::GetWindowDrawList(), ImVec2(at.x + (h + 2.0f - size.x) / 2.0f, at.y + (h - size.y) / 2.0f),
+                glyph, icon_text_size, palette.text);
   if (hovered) command_tooltip(keymap, keymap_row_of_code(command.code), command.title);
   return clicked;
 }

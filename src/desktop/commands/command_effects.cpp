@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "application/movement/movement_arguments.h"
 #include "application/session/painting_session.h"
 #include "common/text_key.h"
 #include "configuration/keymap.h"
@@ -17,6 +16,7 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/canvas/gestures/canvas_gestures.h"
 #include "desktop/canvas/view_mapping.h"
 #include "desktop/commands/brush_steps.h"
 #include "desktop/commands/command_ids.h"
@@ -27,6 +27,7 @@
 #include "desktop/windows/canvas_dialogs/image_size_dialog.h"
 #include "desktop/windows/canvas_dialogs/trim_dialog.h"
 #include "desktop/panels/brush/pressure_editor.h"
+#include "desktop/panels/layers/group_operations.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/actions/action_launch.h"
 #include "desktop/requests/desktop_command_value.h"
@@ -135,10 +136,15 @@ void nudge(App& app, std::uint32_t id) {
   static constexpr const char* directions[] = {"left", "right", "up", "down"};
   json::Value args{{"direction", directions[(id - command_id::nudge_first) % 4]},
                    {"large", id >= command_id::nudge_large_first}};
-  auto target = application::resolve_movement_target(app.session(), json::Value::object());
-  if (!target.ok()) {
-    app.status_text = target.error().message;
+  // A linked layer takes its whole linked set along.
+  auto linked = resolve_movement_targets(app.session());
+  if (!linked.ok()) {
+    app.status_text = linked.error().message;
     return;
+  }
+  if (linked.value()) {
+    args["layer_ids"] = *linked.value();
+    args["target"] = "layer";
   }
   run_desktop_action(app, "canvas.nudge", std::move(args));
   refresh_tool_copy(app);
@@ -159,9 +165,18 @@ void next_pressure_curve(App& app) {
   apply_pressure_gamma(app, gamma < 0.9f ? 1.0f : gamma < 1.3f ? 1.7f : 0.65f);
 }
 
+// Through the Layers panel's group routine while nothing holds the canvas,
+// so the panel follows (a new group active, its name field focused).
 void group_command(App& app, std::string_view action) {
-  // The layers panel's group routine is not here: the action runs directly.
-  run_plain(app, action);
+  const CanvasInputState& input = app.canvas.input;
+  const bool idle = app.session().contact.idle() && input.brush_adjust.phase != BrushAdjustPhase::live &&
+                    !input.contact && !input.stroke && !input.pen_contact && !input.pointer;
+  if (!idle) return run_plain(app, action);
+  if (run_group_action(app, Action{std::string(action), json::Value::object(), std::nullopt}) &&
+      action == "group.create_selected") {
+    // The routine has given the window that holds the panel the keyboard.
+    show_panel(app, PanelKind::layers);
+  }
 }
 
 bool table_action(std::uint32_t id) {

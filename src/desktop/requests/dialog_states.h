@@ -18,6 +18,7 @@
 #include "desktop/windows/color_drafts/color_draft.h"
 #include "desktop/windows/run_command/run_command_state.h"
 #include "engine/liquify/liquify_draft.h"
+#include "engine/selection/selection_wire.h"
 #include "engine/transform/owner_scope.h"
 #include "engine/transform/transform_parameters.h"
 #include "ui/frame_clock.h"
@@ -113,6 +114,8 @@ struct FreeTransformState {
   std::optional<HandleDrag> handle_drag;
   // The texture "transform-preview" while it holds a preview.
   bool preview_texture = false;
+  // The selection as the preview on show leaves it.
+  engine::SharedSelectionWire preview_selection;
 };
 
 // The argument form of one action the user fills in before it runs.

@@ -329,12 +329,13 @@ void release_preview(App& app, FreeTransformState& state) {
   if (state.preview_texture) app.environment.windows.textures().release(transform_preview_texture);
   state.preview_texture = false;
   state.shown_parameters.reset();
+  state.preview_selection.reset();
 }
 
 void show_preview(App& app, FreeTransformState& state) {
   const application::PaintingSession& session = app.session();
   state.previewed_parameters = state.parameters;
-  auto image = render_free_transform_preview(session, state);
+  auto image = render_free_transform_preview(session, state, &state.preview_selection);
   if (!image.ok()) {
     state.shown_parameters.reset();
     if (state.owner_mode)
@@ -405,7 +406,8 @@ bool free_transform_preview_current(const FreeTransformState& state, const appli
 }
 
 Result<engine::OwnerPreviewImage, std::string> render_free_transform_preview(
-    const application::PaintingSession& session, const FreeTransformState& state) {
+    const application::PaintingSession& session, const FreeTransformState& state,
+    engine::SharedSelectionWire* selection) {
   if (state.owner_mode || state.resolution) return fail(std::string("Owner perspective preview is unavailable"));
   const engine::Document& document = session.document;
   if (application::document_has_raster_masks(document)) return fail(std::string(mask_aware_text));
@@ -415,6 +417,7 @@ Result<engine::OwnerPreviewImage, std::string> render_free_transform_preview(
   if (!plan.ok()) return fail(std::move(plan).error());
   auto sample = engine::sample_classic_transform(painting.kernels, document, plan->params, plan->row);
   if (!sample.ok()) return fail(std::move(sample).error());
+  if (selection != nullptr) *selection = sample->current;
   std::vector<engine::PreviewRasterOverride> rasters;
   if (sample->pixels)
     rasters.push_back(engine::PreviewRasterOverride{transform_active_layer_id(session), *sample->pixels});

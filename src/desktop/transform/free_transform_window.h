@@ -10,6 +10,7 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
+#include "engine/selection/selection_wire.h"
 #include "engine/transform/owner_preview.h"
 
 namespace tavelu::application {
@@ -35,9 +36,12 @@ bool free_transform_session_allows(const FreeTransformState& state, const applic
 // The preview on show is of the live document and the panel's parameters.
 bool free_transform_preview_current(const FreeTransformState& state, const application::PaintingSession& session);
 
-// The whole document with the transformed target in place; plain targets only.
+// The whole document with the transformed target in place; plain targets
+// only. `selection`, when given, receives the selection as the transform
+// leaves it.
 Result<engine::OwnerPreviewImage, std::string> render_free_transform_preview(
-    const application::PaintingSession& session, const FreeTransformState& state);
+    const application::PaintingSession& session, const FreeTransformState& state,
+    engine::SharedSelectionWire* selection = nullptr);
 
 // canvas.transform's arguments for the state's parameters; none for
 // parameters that cannot be written (not finite).

@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "../app/app_fixture.h"
+#include "application/session/executor.h"
 #include "application/session/painting_session.h"
 #include "desktop/canvas/canvas_input.h"
 #include "desktop/docking/tree_edits.h"
@@ -97,6 +98,59 @@ TEST(CanvasCursorFrames, TheWindowShowsTheToolsPointerOverTheCanvas) {
     harness.frames(2);
     EXPECT_EQ(harness.main_window().cursor(), c.expected);
   }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+void act(App& app, std::string action, json::Value args = json::Value::object()) {
+  auto done = application::execute_action(app.session(), Action{std::move(action), std::move(args), std::nullopt}, true);
+  ASSERT_TRUE(done.ok()) << action_error_text(done.error());
+}
+
+// The columns of row `y` of the "selection-preview" texture that are not
+// transparent.
+std::vector<std::uint32_t> marked_columns(AppHarness& harness, std::uint32_t y) {
+  std::vector<std::uint32_t> columns;
+  const auto texture = harness.windows.fake_textures().find("selection-preview");
+  const std::vector<std::uint8_t>* pixels = harness.windows.fake_textures().pixels("selection-preview");
+  if (!texture || pixels == nullptr) return columns;
+  for (std::uint32_t x = 0; x < texture->width; ++x)
+    if ((*pixels)[(static_cast<std::size_t>(y) * texture->width + x) * 4 + 3] != 0) columns.push_back(x);
+  return columns;
+}
+
+TEST(CanvasSelectionOverlayFrames, UnderAFreeTransformPreviewTheOutlineIsTheTransformedSelection) {
+  AppHarness harness("canvas-transform-selection");
+  App& app = harness.start();
+  harness.frame();
+  act(app, "canvas.new", json::Value{{"width", 64}, {"height", 48}});
+  act(app, "selection.shape",
+      json::Value{{"kind", "rectangle"}, {"mode", "replace"}, {"x", 10}, {"y", 10}, {"width", 20}, {"height", 20}});
+  harness.frames(2);
+  // Nearest and premultiplied: texels drawn as the texels they are.
+  const auto texture = harness.windows.fake_textures().find("selection-preview");
+  ASSERT_TRUE(texture.has_value());
+  EXPECT_EQ(texture->options, (ui::TextureOptions{ui::TextureSampling::nearest, ui::TextureAlpha::premultiplied}));
+  EXPECT_EQ(marked_columns(harness, 20), (std::vector<std::uint32_t>{10, 29}));
+
+  // Free Transform moves the selected pixels 15 to the right; once its
+  // preview is on show, the outline is there.
+  act(app, "canvas.transform.configure", json::Value{{"parameters", {{"translate_x", 15}}}});
+  harness.frames(2);
+  ASSERT_TRUE(app.actions.dialogs.free_transform.has_value()) << app.status_text;
+  harness.clock().advance(ui::Milliseconds(200));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.free_transform->preview_texture) << app.actions.dialogs.free_transform->panel_message;
+  EXPECT_EQ(marked_columns(harness, 20), (std::vector<std::uint32_t>{25, 44}));
+  // The document's selection has not moved.
+  harness.ui.key(ui::Key::Escape);
+  harness.frames(2);
+  EXPECT_FALSE(app.actions.dialogs.free_transform.has_value());
+  EXPECT_EQ(marked_columns(harness, 20), (std::vector<std::uint32_t>{10, 29}));
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 
 #include "desktop/canvas/selection_chip.h"
 #include "desktop/canvas/view_bar.h"
+#include "configuration/keymap.h"
+#include "support/headless_frames.h"
+#include "ui/fonts/icon_font.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -94,6 +98,69 @@ TEST(SelectionChip, TheFillScalesEveryChannel) {
   // 0xAABBGGRR: (200, 100, 40, 255) scaled by 0.13 gives (26, 13, 5, 33).
   EXPECT_EQ(scale_colour(0xFF2864C8u, 0.13f), 0x21050D1Au);
   EXPECT_EQ(scale_rgb(0xFF2864C8u, 0.8f), 0xFF2050A0u);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// The icon font in the frame's atlas as the widgets' icon font, for one test.
+class IconFontInstalled {
+ public:
+  explicit IconFontInstalled(test::HeadlessUi& ui) : previous_(ui::widget_style()) {
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(ui.context());
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    static const ImWchar ranges[] = {0xE000, 0xF8FF, 0};
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    const std::span<const unsigned char> data = ui::icon_font_data();
+    font = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(data.data()), static_cast<int>(data.size()), 16,
+                                      &config, ranges);
+    atlas.Build();
+    ui::WidgetStyle style = previous_;
+    style.icons = font;
+    ui::set_widget_style(style);
+    ImGui::SetCurrentContext(context);
+  }
+  ~IconFontInstalled() { ui::set_widget_style(previous_); }
+  ImFont* font = nullptr;
+
+ private:
+  ui::WidgetStyle previous_;
+};
+
+TEST(ViewBar, ItsIconButtonsShowTheIconFontsGlyphs) {
+  test::HeadlessUi ui;
+  IconFontInstalled icons(ui);
+  ASSERT_NE(icons.font, nullptr);
+  // Left to right: Export, then Fit to Window, Zoom Out and Zoom In.
+  const std::uint32_t code_points[] = {0xF090, 0xEA10, 0xE900, 0xE8FF};
+  std::vector<float> lefts(std::size(code_points), -1.0f);
+  ui.frame([&](const ui::FrameInput&) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(900, 60));
+    ImGui::Begin("bar");
+    ViewBarState state;
+    show_view_bar(ViewRect{{10, 10}, {890, 36}}, ViewBarFacts{}, ChipFacts{}, canvas_palette(configuration::Appearance{}),
+                  configuration::default_keymap(), state);
+    const ImDrawList& list = *ImGui::GetWindowDrawList();
+    for (std::size_t i = 0; i < std::size(code_points); ++i) {
+      const ImFontGlyph* glyph = icons.font->FindGlyphNoFallback(static_cast<ImWchar>(code_points[i]));
+      ASSERT_NE(glyph, nullptr) << std::hex << code_points[i];
+      for (const ImDrawVert& v : list.VtxBuffer)
+        if (v.uv.x == glyph->U0 && v.uv.y == glyph->V0) lefts[i] = v.pos.x;
+    }
+    ImGui::End();
+  });
+  for (std::size_t i = 0; i < std::size(code_points); ++i) EXPECT_GE(lefts[i], 10.0f) << std::hex << code_points[i];
+  // Export sits in the first button, (h + 2) = 28 wide.
+  EXPECT_LT(lefts[0], 10.0f + 28.0f);
+  EXPECT_LT(lefts[0], lefts[1]);
+  EXPECT_LT(lefts[1], lefts[2]);
+  EXPECT_LT(lefts[2], lefts[3]);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "../app/app_fixture.h"
+#include "application/session/executor.h"
 #include "application/session/painting_session.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/desktop_action.h"
@@ -19,6 +20,7 @@
 #include "desktop/commands/shortcut_dispatch.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/frame/caption_layout.h"
+#include "desktop/panels/layers/panel_memory.h"
 #include "support/item_walk.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
@@ -428,6 +430,83 @@ TEST(DesktopCommands, ResetAllShortcutsWritesTheDefaults) {
   // Reload takes the file as it stands.
   run(app, CommandVariant::reload_bindings);
   EXPECT_EQ(app.status_text, "UI and Shortcuts Reloaded");
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+void act(App& app, std::string action, json::Value args = json::Value::object()) {
+  auto done = application::execute_action(app.session(), Action{std::move(action), std::move(args), std::nullopt}, true);
+  ASSERT_TRUE(done.ok()) << action_error_text(done.error());
+}
+
+// The x of the leftmost painted pixel of each raster, bottom first; -1 for
+// none.
+std::vector<int> leftmost_painted(const engine::Document& document) {
+  std::vector<int> columns;
+  for (const engine::Raster& raster : document.layers.rasters) {
+    int found = -1;
+    for (std::uint64_t i = 0; i < raster.pixels.size(); ++i) {
+      const int x = static_cast<int>(i % document.width);
+      if ((raster.pixels[i] >> 24) != 0 && (found < 0 || x < found)) found = x;
+    }
+    columns.push_back(found);
+  }
+  return columns;
+}
+
+TEST(DesktopCommands, ShiftLeftThreeTimesMovesBothLinkedLayersThirtyPixels) {
+  AppHarness harness("commands-nudge-linked");
+  App& app = harness.start();
+  harness.frame();
+  // Two layers, each with a 10 × 10 square at x = 50 (then the second at
+  // 60), linked.
+  act(app, "layer.add");
+  for (const int index : {0, 1}) {
+    act(app, "layer.select", json::Value{{"index", index}});
+    act(app, "selection.shape", json::Value{{"kind", "rectangle"}, {"mode", "replace"}, {"x", 50 + 10 * index},
+                                            {"y", 20}, {"width", 10}, {"height", 10}});
+    act(app, "layer.fill", json::Value{{"x", 55 + 10 * index}, {"y", 25}, {"color", "#3366CC"}});
+  }
+  act(app, "selection.deselect");
+  const std::uint64_t first = app.session().document.layers.records[0].id;
+  const std::uint64_t second = app.session().document.layers.records[1].id;
+  act(app, "layer.links.set", json::Value{{"layer_ids", {first, second}}, {"linked", true}});
+  ASSERT_EQ(leftmost_painted(app.session().document), (std::vector<int>{50, 60}));
+  harness.frame();
+
+  // The Move tool takes the nudge keys.
+  harness.ui.tap(ui::Key::V);
+  harness.frames(2);
+  const ui::Modifiers shift{false, true, false};
+  for (int i = 0; i < 3; ++i) {
+    harness.ui.tap(ui::Key::ArrowLeft, shift);
+    harness.frames(2);
+  }
+  EXPECT_EQ(leftmost_painted(app.session().document), (std::vector<int>{20, 30})) << app.status_text;
+}
+
+TEST(DesktopCommands, CtrlGGroupsThroughTheLayersPanelAndShowsIt) {
+  AppHarness harness("commands-group-selected");
+  App& app = harness.start();
+  harness.frame();
+  act(app, "layer.add");
+  run(app, CommandVariant::toggle_layers);
+  ASSERT_FALSE(find_tab(app.dock.layout, builtin_tab(PanelKind::layers)).has_value());
+  const ui::Modifiers ctrl{true, false, false};
+  harness.ui.tap(ui::Key::G, ctrl);
+  harness.frames(2);
+  ASSERT_TRUE(app.session().document.layers.groups.has_value()) << app.status_text;
+  ASSERT_EQ(app.session().document.layers.groups->groups.size(), 1u);
+  // The panel follows: the new group is its active item, and it is shown.
+  ActiveItemRead active;
+  harness.ui.frame([&](const ui::FrameInput&) { active = read_active_group_in_layers_panel(app.session().document.identity); });
+  EXPECT_TRUE(active.is_set);
+  EXPECT_EQ(active.id, app.session().document.layers.groups->groups.at(0).id);
+  EXPECT_TRUE(find_tab(app.dock.layout, builtin_tab(PanelKind::layers)).has_value());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "application/movement/movement_actions.h"
 #include "application/session/canvas_state_sources.h"
 #include "application/session/painting_session.h"
 #include "common/action_error.h"
@@ -10,6 +11,7 @@
 #include "engine/contact/paint_admission.h"
 #include "engine/edits/layer_selection.h"
 #include "engine/selection/selection_bounds.h"
+#include "engine/transform/movement_checks.h"
 
 namespace tavelu::desktop {
 
@@ -125,10 +127,24 @@ bool begin_canvas_movement(CanvasRoad& road, ViewPoint position) {
     road.status = tr_key("Invalid movement position");
     return false;
   }
+  // What canvas.move would refuse at the release is refused at the press.
+  if (linked.value()) {
+    auto admitted = application::check_layer_set_move_admission(road.session, *linked.value());
+    if (!admitted.ok()) {
+      road.status = action_error_text(admitted.error());
+      return false;
+    }
+  }
   auto target = movement_paint_target(road.session);
   if (!target.ok()) {
     road.status = action_error_text(target.error());
     return false;
+  }
+  if (has_raster_masks(document)) {
+    if (auto admitted = application::check_target_move_admission(road.session, target.value()); !admitted.ok()) {
+      road.status = action_error_text(admitted.error());
+      return false;
+    }
   }
   CanvasMovement movement;
   movement.linked_layers = std::move(linked.value());
@@ -142,17 +158,16 @@ bool begin_canvas_movement(CanvasRoad& road, ViewPoint position) {
     case Kind::raster_mask: movement.mask_id = target.value().mask_id; break;
     case Kind::layer_selection:
     case Kind::selection_mask: {
-      movement.target = target.value().kind == Kind::layer_selection ? "selection" : "selection_mask";
-      if (!document.selection.current) {
-        road.status = "movement: Selection movement requires a nonempty active selection";
-        return false;
-      }
-      auto bounds = engine::require_nonempty_selection(document);
+      const bool pixels = target.value().kind == Kind::layer_selection;
+      movement.target = pixels ? "selection" : "selection_mask";
+      // The selected pixels also need the active layer visible.
+      auto bounds = engine::resolve_movement_source_region(
+          document, pixels ? engine::MovementTarget::selection : engine::MovementTarget::selection_mask);
       if (!bounds.ok()) {
         road.status = "movement: " + bounds.error();
         return false;
       }
-      const engine::DamageRect& box = bounds.value();
+      const engine::SourceBounds& box = bounds.value();
       movement.bounds = MovementBounds{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
       break;
     }

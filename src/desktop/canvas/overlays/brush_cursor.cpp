@@ -6,14 +6,17 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop/canvas/canvas_palette.h"
 #include "desktop/panels/brush/tip_outline.h"
 
 namespace tavelu::desktop {
 
 namespace {
 
-constexpr ImU32 light_stroke = IM_COL32(230, 230, 230, 230);
-constexpr ImU32 dark_stroke = IM_COL32(0, 0, 0, 220);
+// White at alpha 230 and black at alpha 220, premultiplied; the painter
+// takes them straight.
+const ImU32 light_stroke = painter_colour(IM_COL32(230, 230, 230, 230));
+const ImU32 dark_stroke = painter_colour(IM_COL32(0, 0, 0, 220));
 constexpr float light_width = 2.5f;
 constexpr float dark_width = 1.0f;
 

@@ -56,7 +56,8 @@ void draw_trim_preview(ImDrawList& painter, const CanvasPlacement& placement, co
   const auto h = static_cast<float>(rectangle.height);
   const ViewRect r = spanned(placement, {x, y}, {x + w, y + h});
   stroke_inside(painter, r, palette.accent, 2.0f);
-  const std::uint32_t thirds = scale_rgb(palette.accent, 0.5f);
+  // Half the accent in all four channels: a see-through accent.
+  const std::uint32_t thirds = painter_colour(scale_colour(palette.accent, 0.5f));
   for (const float t : {1.0f / 3.0f, 2.0f / 3.0f}) {
     const float across = r.min.x + (r.max.x - r.min.x) * t;
     const float down = r.min.y + (r.max.y - r.min.y) * t;
@@ -91,10 +92,10 @@ void draw_selection_shape(ImDrawList& painter, const CanvasPlacement& placement,
 }
 
 void draw_selection_overlay(ImDrawList& painter, const CanvasPlacement& placement,
-                            const SelectionPreviewCache& cache) {
+                            const SelectionPreviewCache& cache, const ui::TextureRegistry& textures) {
   if (!cache.texture || placement.image.empty()) return;
   const PictureCoordinates uv = picture_coordinates(placement.mirror);
-  painter.AddImage(ui::imgui_texture(cache.texture->id), im(placement.image.min), im(placement.image.max),
+  ui::draw_texture(painter, textures, *cache.texture, im(placement.image.min), im(placement.image.max),
                    im(uv.uv_min), im(uv.uv_max));
 }
 

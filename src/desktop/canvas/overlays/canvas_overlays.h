@@ -22,8 +22,10 @@ void draw_trim_preview(ImDrawList& painter, const CanvasPlacement& placement, co
 // The shape twice: 3.0 wide in black, then 1.0 wide in white.
 void draw_selection_shape(ImDrawList& painter, const CanvasPlacement& placement, const SelectionGesture& gesture);
 
+// The overlay's premultiplied texels over the image rectangle, mirrored as
+// the picture is.
 void draw_selection_overlay(ImDrawList& painter, const CanvasPlacement& placement,
-                            const SelectionPreviewCache& cache);
+                            const SelectionPreviewCache& cache, const ui::TextureRegistry& textures);
 
 void draw_gradient_line(ImDrawList& painter, const CanvasPlacement& placement, const GradientDrag& drag,
                         const CanvasPalette& palette);

@@ -185,7 +185,8 @@ SelectionOverlayImage render_selection_overlay_image(const engine::SharedSelecti
   const ReducedPlane plane = reduce(*selection, image.size, overlay);
   const std::size_t W = image.size.width;
   const std::size_t H = image.size.height;
-  image.rgba.assign(W * H * 4, 0);
+  // Every texel is written below.
+  image.rgba.resize(W * H * 4);
   image.empty = plane.largest == 0;
   std::uint8_t* texels = image.rgba.data();
   if (overlay) {
@@ -195,28 +196,52 @@ SelectionOverlayImage render_selection_overlay_image(const engine::SharedSelecti
     return image;
   }
   const std::uint8_t t = outline_threshold(plane.largest);
-  const std::uint32_t dash[2] = {packed({255, 255, 255, 255}), packed({0, 0, 0, 255})};
-  // Per row: whether each pixel's maximum lies below the threshold.
-  std::vector<std::uint8_t> above_row(W), row_below(W), here(W);
+  // Every step below is a plain loop over a row that the compiler
+  // vectorises. Rows of "below the threshold" flags carry one flag of
+  // padding at each end, and a row of flags above the first and below the
+  // last row: all set, so that the image's border is marked like an edge.
+  const std::size_t P = W + 2;
+  std::vector<std::uint8_t> rows(3 * P);
+  std::uint8_t* above = rows.data();
+  std::uint8_t* here = above + P;
+  std::uint8_t* next = here + P;
   const auto below_of = [&](std::size_t y, std::uint8_t* out) {
     const std::uint8_t* m = plane.maximum + y * W;
-    for (std::size_t x = 0; x < W; ++x) out[x] = m[x] < t ? 1 : 0;
+    out[0] = 1;
+    out[W + 1] = 1;
+    for (std::size_t x = 0; x < W; ++x) out[x + 1] = m[x] < t ? 1 : 0;
   };
-  below_of(0, here.data());
+  std::fill_n(above, P, std::uint8_t{1});
+  below_of(0, here);
+  // The dashes of the two bands of rows: 4 pixels of white, then 4 of black.
+  std::vector<std::uint32_t> dashes(2 * W);
+  const std::uint32_t dash[2] = {packed({255, 255, 255, 255}), packed({0, 0, 0, 255})};
+  for (std::size_t x = 0; x < W; ++x) {
+    dashes[x] = dash[(x / 4) & 1];
+    dashes[W + x] = dash[((x / 4) & 1) ^ 1];
+  }
+  std::vector<std::uint8_t> mark(W);
   for (std::size_t y = 0; y < H; ++y) {
-    if (y + 1 < H) below_of(y + 1, row_below.data());
-    const bool edge_row = y == 0 || y + 1 == H;
+    if (y + 1 < H)
+      below_of(y + 1, next);
+    else
+      std::fill_n(next, P, std::uint8_t{1});
     const std::uint8_t* value = plane.value + y * W;
-    std::uint8_t* out = texels + 4 * y * W;
-    const std::size_t band = (y / 4) & 1;
+    const std::uint32_t* pattern = dashes.data() + ((y / 4) & 1) * W;
+    const std::uint8_t* h = here + 1;
+    const std::uint8_t* up = above + 1;
+    const std::uint8_t* down = next + 1;
+    // A pixel at or above the threshold that straddles the edge or has a
+    // neighbour below it: 0xFF, else 0.
     for (std::size_t x = 0; x < W; ++x) {
-      if (here[x] != 0) continue;
-      const bool marked = edge_row || x == 0 || x + 1 == W || value[x] < t || here[x - 1] != 0 ||
-                          here[x + 1] != 0 || above_row[x] != 0 || row_below[x] != 0;
-      if (marked) store(out + 4 * x, dash[((x / 4) & 1) ^ band]);
+      const std::uint8_t edge =
+          static_cast<std::uint8_t>((value[x] < t ? 1 : 0) | h[x - 1] | h[x + 1] | up[x] | down[x]);
+      mark[x] = static_cast<std::uint8_t>(0 - (edge & (h[x] ^ 1)));
     }
-    above_row.swap(here);
-    here.swap(row_below);
+    std::uint8_t* row = texels + 4 * y * W;
+    for (std::size_t x = 0; x < W; ++x) store(row + 4 * x, pattern[x] & (0u - (mark[x] & 1u)));
+    std::swap(above, here);
+    std::swap(here, next);
   }
   return image;
 }

@@ -42,7 +42,7 @@ std::uint8_t outline_threshold(std::uint8_t largest);
 
 struct SelectionOverlayImage {
   // width × height premultiplied RGBA texels, rows top down.
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t, engine::UninitializedAllocator<std::uint8_t>> rgba;
   OverlaySize size;
   // The plane it was made from, so a receiver can tell it still matches.
   engine::SharedSelectionWire selection;

@@ -51,7 +51,9 @@ void drop_worker(SelectionPreviewCache& cache) {
 }
 
 void load(SelectionPreviewCache& cache, ui::TextureRegistry& textures, SelectionOverlayImage image) {
-  auto uploaded = textures.upload(selection_preview_texture_name, image.size.width, image.size.height, image.rgba);
+  // Texels stay texels at any zoom: a one-pixel edge is a hard edge.
+  auto uploaded = textures.upload(selection_preview_texture_name, image.size.width, image.size.height, image.rgba, 0,
+                                  ui::TextureOptions{ui::TextureSampling::nearest, ui::TextureAlpha::premultiplied});
   if (!uploaded.ok()) {
     drop_texture(cache, textures);
     return;

@@ -28,12 +28,28 @@ const char* heading_of(std::uint8_t symmetry) {
 void draw_symmetry_axes(ImDrawList& painter, const CanvasPlacement& placement, std::uint8_t symmetry, float axis_x,
                         float axis_y, ImU32 colour, bool highlighted) {
   if (placement.image.empty()) return;
-  const float width = highlighted ? 2.0f : 1.0f;
-  const ViewPoint at = to_screen(placement, {axis_x * placement.document.width, axis_y * placement.document.height});
-  if ((symmetry & 1) != 0)
-    painter.AddLine(ImVec2(at.x, placement.image.min.y), ImVec2(at.x, placement.image.max.y), colour, width);
-  if ((symmetry & 2) != 0)
-    painter.AddLine(ImVec2(placement.image.min.x, at.y), ImVec2(placement.image.max.x, at.y), colour, width);
+  painter.PushClipRect(ImVec2(placement.image.min.x, placement.image.min.y),
+                       ImVec2(placement.image.max.x, placement.image.max.y), true);
+  const float w = placement.document.width;
+  const float h = placement.document.height;
+  const float x = axis_x * w;
+  const float y = axis_y * h;
+  const ImU32 plain = painter_colour(scale_colour(colour, 0.55f));
+  const ImU32 shade = painter_colour(IM_COL32(0, 0, 0, 155));
+  const ImU32 bright = painter_colour(colour);
+  const auto line = [&](ViewPoint from, ViewPoint to) {
+    const ViewPoint a = to_screen(placement, from);
+    const ViewPoint b = to_screen(placement, to);
+    if (highlighted) {
+      painter.AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), shade, 3.0f);
+      painter.AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), bright, 1.5f);
+    } else {
+      painter.AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), plain, 1.0f);
+    }
+  };
+  if ((symmetry & 1) != 0) line({x, 0}, {x, h});
+  if ((symmetry & 2) != 0) line({0, y}, {w, y});
+  painter.PopClipRect();
 }
 
 ViewRect placement_panel_rect(ViewRect clip, ViewPoint size, float gap, float reference_y) {

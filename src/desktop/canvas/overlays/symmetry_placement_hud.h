@@ -15,7 +15,9 @@
 namespace tavelu::desktop {
 
 // Lines across the image rectangle at the axes (fractions of the document
-// size); the highlighted ones wider.
+// size), clipped to it, in `colour` (premultiplied): highlighted, 1.5 wide
+// over a 3.0 wide shade of black at alpha 155; else 1.0 wide in the colour
+// scaled by 0.55 in all four channels.
 void draw_symmetry_axes(ImDrawList& painter, const CanvasPlacement& placement, std::uint8_t symmetry, float axis_x,
                         float axis_y, ImU32 colour, bool highlighted);
 

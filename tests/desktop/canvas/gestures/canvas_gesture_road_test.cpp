@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,59 @@ TEST(CanvasGestureRoad, SelectionMovementWithoutASelectionIsRefused) {
   f.drag({150, 100}, {170, 100});
   EXPECT_TRUE(f.sent.empty());
   EXPECT_NE(f.status.find("movement: "), std::string::npos) << f.status;
+}
+
+TEST(CanvasGestureRoad, AMovementCanvasMoveWouldRefuseIsRefusedAtThePress) {
+  struct Case {
+    const char* name;
+    std::function<void(GestureFixture&)> arrange;
+    std::string status;
+  };
+  const auto first_id = [](GestureFixture& f) { return f.painting.session.document.layers.records[0].id; };
+  const std::vector<Case> cases = {
+      {"the selected pixels of a hidden layer",
+       [](GestureFixture& f) {
+         f.painting.ok("selection.all");
+         f.painting.ok("layer.set", json::Value{{"index", 0}, {"visible", false}});
+         f.painting.session.state_entries["movement.options"] = json::Value{{"target", "selection"}};
+       },
+       "movement: Make the active layer visible before moving pixels"},
+      {"a raster mask whose owner's position is locked",
+       [&](GestureFixture& f) {
+         f.painting.ok("mask.create", json::Value{{"owner", {{"kind", "layer"}, {"id", first_id(f)}}}});
+         f.painting.ok("layer.set", json::Value{{"index", 0}, {"position_locked", true}});
+       },
+       "position_locked: Unlock layer position before moving its raster mask"},
+      {"the selected pixels of a document with raster masks",
+       [&](GestureFixture& f) {
+         f.painting.ok("mask.create", json::Value{{"owner", {{"kind", "layer"}, {"id", first_id(f)}}}});
+         f.painting.ok("mask.target", json::Value{{"target", {{"kind", "layer_pixels"}}}});
+         f.painting.ok("selection.all");
+         f.painting.session.state_entries["movement.options"] = json::Value{{"target", "selection"}};
+       },
+       "mask_editing_pending: This operation requires mask-aware editing support; the document and raster masks "
+       "are unchanged"},
+      {"a linked set with a pixel-locked layer",
+       [&](GestureFixture& f) {
+         f.painting.ok("layer.add");
+         const std::uint64_t second = f.painting.session.document.layers.records[1].id;
+         f.painting.ok("layer.links.set", json::Value{{"layer_ids", {first_id(f), second}}, {"linked", true}});
+         f.painting.ok("layer.set", json::Value{{"index", 0}, {"pixel_locked", true}});
+       },
+       "movement: Unlock layer pixels before moving them"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GestureFixture f;
+    f.input.painting_mode = PaintingMode::move;
+    c.arrange(f);
+    f.route({ui::PointerButtonEvent{ui::PointerButton::primary, true, 150, 100, {}}});
+    EXPECT_FALSE(f.input.movement);
+    EXPECT_FALSE(f.input.contact);
+    EXPECT_EQ(f.status, c.status);
+    f.route({ui::PointerMoved{170, 100}, ui::PointerButtonEvent{ui::PointerButton::primary, false, 170, 100, {}}});
+    EXPECT_TRUE(f.sent.empty());
+  }
 }
 
 TEST(CanvasGestureRoad, ABrushAdjustPenDragSetsRadiusAndHardnessOnce) {

@@ -25,7 +25,8 @@ using ui::node_graph::OutPin;
 using ui::node_graph::PinLook;
 using ui::node_graph::ViewTransform;
 
-ImU32 pin_fill() { return ImGui::GetColorU32(ImGuiCol_SliderGrabActive); }
+// Every pin in the theme's selection stroke; a wire takes its output's.
+ImU32 pin_fill() { return ui::widget_style().selection_stroke; }
 ImU32 error_colour() { return IM_COL32(235, 87, 87, 255); }
 
 void coloured_line(ImU32 colour, const std::string& text) {

@@ -105,9 +105,12 @@ JsonEditorResult show_json_text(const EditorId& id, json::Value& value, JsonText
   } else {
     result.incomplete_json = true;
     ImGui::SameLine();
+    // One line beside the field, also where the caller wraps long texts.
+    ImGui::PushTextWrapPos(-1.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, widget_style().warning_text);
     ImGui::TextUnformatted(translate("Incomplete JSON").c_str());
     ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
   }
   return result;
 }

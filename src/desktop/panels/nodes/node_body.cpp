@@ -189,12 +189,11 @@ void generated_form(engine::Node& node, NodeIndex slot, const plugins::NodeTypeD
       ImGui::PushID(static_cast<int>(slot));
       ImGui::PushID(key.c_str());
       const ui::EditorId editor{slot, key};
-      const auto result = ui::show_json_value_editor(editor, editing, object[key], buffers);
-      if (result.incomplete_json) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
-        ImGui::TextUnformatted(compositing_text(tr_key("Incomplete JSON")));
-        ImGui::PopStyleColor();
-      }
+      ui::JsonEditorOptions options;
+      options.integers = ui::IntegerStorage::unsigned_when_not_negative;
+      options.text_follows_value = false;
+      // The editor itself says "Incomplete JSON" while its text does not parse.
+      ui::show_json_value_editor(editor, editing, object[key], buffers, options);
       ImGui::PopID();
       ImGui::PopID();
     }

@@ -55,6 +55,8 @@ class CompositionViewer final : public ui::node_graph::NodeGraphViewer {
   }
   bool has_body(NodeIndex) override { return true; }
   void show_body(NodeIndex node) override {
+    // The body is the node width wide, whatever its lines hold.
+    ImGui::Dummy(ImVec2(ui::scaled(inputs_.node_width), 0.0f));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui::scaled(inputs_.node_width));
     for (const CompositionBodyLine& line : composition_node_body(graph()[node], state_.entries, *inputs_.document)) {
       if (line.weak) ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());

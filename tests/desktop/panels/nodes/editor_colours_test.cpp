@@ -1,10 +1,11 @@
 // What a painter sees of the curves and levels editors and of the graph's
 // pins, in each theme, from the pictures of real frames: the chosen curve
 // point and the preview line in the theme's selection stroke and the other
-// points in the text colour, the histogram columns at a fifth of the weak
-// text colour over the plot (and over the levels strip) where they can be
-// told from it, the caption under the plot with its hover text, and every
-// pin of the Nodes tab in the selection stroke.
+// points in the text colour, the crosshair over the plot, the histogram
+// columns at a fifth of the weak text colour over the plot (and over the
+// levels strip) where they can be told from it, the caption under the plot
+// with its hover text, and every pin of the Nodes tab in the selection
+// stroke.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include "support/item_walk.h"
 #include "ui/node_graph/editor.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::nodes {
 namespace {
@@ -135,6 +137,10 @@ TEST(CurvesEditorLook, PointsLineAndHistogramInEveryTheme) {
                     inner.Max.y - static_cast<float>(output) * inner.GetHeight() / 255.0f);
     };
 
+    // Over the plot the pointer is a crosshair.
+    panel.harness.ui.move_pointer(at(60, 30));
+    panel.harness.ui.frame(body);
+    EXPECT_EQ(ImGui::GetMouseCursor(), ui::crosshair_cursor);
     // The middle point, chosen as a user chooses it.
     panel.harness.ui.click(at(128, 200));
     panel.harness.ui.frames(3, body);

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "platform/child_process.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/detail/cursor_images.h"
 #include "windowing/detail/x11_native.h"
 #include "windowing/frame_hit_test.h"
@@ -106,6 +107,7 @@ CursorShape cursor_for_imgui(ImGuiMouseCursor cursor) {
     case ImGuiMouseCursor_ResizeNWSE: return CursorShape::resize_nwse;
     case ImGuiMouseCursor_Hand: return CursorShape::hand;
     case ImGuiMouseCursor_NotAllowed: return CursorShape::not_allowed;
+    case ui::crosshair_cursor: return CursorShape::crosshair;
     default: return CursorShape::arrow;
   }
 }

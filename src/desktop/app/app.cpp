@@ -18,6 +18,7 @@
 #include "desktop/docking/layout_text.h"
 #include "desktop/panels/workflow/workflow_editor_state.h"
 #include "desktop/windows/native/native_windows.h"
+#include "desktop/panels/nodes/histogram/histogram_state.h"
 #include "desktop/panels/nodes/nodes_tab_state.h"
 #include "i18n/locale_files/catalog_source.h"
 #include "common/text_key.h"

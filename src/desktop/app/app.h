@@ -70,6 +70,7 @@ struct WorkflowEditorState;
 // program's own folder.
 namespace nodes {
 struct NodesTabState;
+struct HistogramPanelState;
 }
 
 struct AppEnvironment {
@@ -236,6 +237,8 @@ struct App {
   LayoutWatch layout_watch;
   // Made by the Nodes tab's first frame (its state needs the toolkit).
   std::unique_ptr<nodes::NodesTabState> nodes_tab;
+  // The one Histogram section of the program, wherever it is drawn.
+  std::unique_ptr<nodes::HistogramPanelState> histogram_panel;
   std::string window_title;
   FrameRecord frame;
   LayersPanelState layers_panel;

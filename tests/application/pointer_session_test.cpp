@@ -227,6 +227,47 @@ TEST(PointerSession, DownAdmission) {
   }
 }
 
+// The hand and the zoom change the view only: they start on the backdrop
+// or over a layer no brush may touch, and the document keeps its revision.
+TEST(PointerSession, ViewToolsStartAnywhereAndKeepTheRevision) {
+  struct Case {
+    const char* name;
+    engine::ToolKind tool;
+    float x;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"hand left of the canvas", engine::ToolKind::hand, -20, false},
+      {"hand over a hidden layer", engine::ToolKind::hand, 3, true},
+      {"zoom right of the canvas", engine::ToolKind::zoom, 80, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    SessionFixture fixture;
+    fixture.registry.add_tool("hand", plugins::ToolKind::hand);
+    fixture.registry.add_tool("zoom", plugins::ToolKind::zoom);
+    if (test.hidden) fixture.session.document.layers.rasters[0].visible = 0;
+    const std::uint64_t revision = fixture.session.revision;
+    Pointer down = sample(PointerPhase::down, test.x, 3);
+    down.tool_override = test.tool;
+    const Status started = send(fixture, down);
+    ASSERT_TRUE(started.ok()) << started.error().message;
+    EXPECT_EQ(fixture.tool.events.size(), 1u);
+    // The hand holds the pointer until the up; the zoom ends with its click.
+    EXPECT_EQ(fixture.session.contact.active(), test.tool == engine::ToolKind::hand);
+    if (fixture.session.contact.active()) {
+      ASSERT_TRUE(send(fixture, sample(PointerPhase::move, test.x + 5, 8)).ok());
+      ASSERT_TRUE(send(fixture, sample(PointerPhase::up, test.x + 5, 8)).ok());
+    }
+    EXPECT_FALSE(fixture.session.contact.active());
+    EXPECT_EQ(fixture.session.revision, revision);
+  }
+  // A brush sample still counts as a change.
+  SessionFixture brush;
+  ASSERT_TRUE(send(brush, sample(PointerPhase::down, 3, 3)).ok());
+  EXPECT_EQ(brush.session.revision, 1u);
+}
+
 TEST(PointerSession, RecordsEverySample) {
   SessionFixture fixture;
   RecordingJournal journal;

@@ -42,7 +42,10 @@ ui::Modifiers HeadlessUi::scripted_modifiers(ui::Modifiers extra) const {
   return held;
 }
 
-std::uint32_t HeadlessUi::now_ms() const { return static_cast<std::uint32_t>(toolkit_time_ * 1000.0); }
+std::uint32_t HeadlessUi::now_ms() const {
+  const double since_frame = std::chrono::duration<double>(clock_.now() - last_frame_).count();
+  return static_cast<std::uint32_t>((toolkit_time_ + since_frame) * 1000.0);
+}
 
 void HeadlessUi::move_pointer(ImVec2 point, int later) {
   scripted_pointer_ = point;

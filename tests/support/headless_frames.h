@@ -54,9 +54,9 @@ class HeadlessUi {
 
   // Input for the next wake (or `later` wakes after it). Presses and
   // releases happen where the last scripted move put the pointer, at the
-  // toolkit's time when scripted (the frames so far: the fake clock's
-  // advance, or 1/60 s for a frame without one), with the modifier keys
-  // scripted so far.
+  // toolkit's time when scripted (each frame so far counts the fake clock's
+  // advance, or 1/60 s without one; the clock's advance since the last
+  // frame counts too), with the modifier keys scripted so far.
   void move_pointer(ImVec2 point, int later = 0);
   void press(ui::PointerButton button = ui::PointerButton::primary, int later = 0);
   void release(ui::PointerButton button = ui::PointerButton::primary, int later = 0);

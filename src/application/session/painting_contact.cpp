@@ -128,9 +128,12 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
     adjustments_reused = *validated;
   }
   const bool mask_target = targets_mask(document);
-  if (mask_target) {
+  // The hand and the zoom move the view only: they start anywhere on the
+  // canvas, over any layer.
+  const bool view_tool = tool == ToolKind::hand || tool == ToolKind::zoom;
+  if (mask_target && !view_tool) {
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
-  } else {
+  } else if (!view_tool) {
     TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, document, document.layers.active));
     if (adjustments_reused || document_has_raster_masks(document)) {
       auto cache = engine::ensure_composition_cache(document);
@@ -157,7 +160,7 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   instance->selection = std::move(prepared->selection);
 
   ToolContact contact;
-  if (mask_target) {
+  if (mask_target && !view_tool) {
     auto target = engine::select_mask_paint_target(document, document.masks.state.target.mask_id);
     if (!target.ok()) return fail(mask_painting_error(std::move(target).error()));
     count_composition_check(session.contact.paint_admission, target->cache_reused, adjustments_reused);
@@ -316,6 +319,9 @@ Status handle_pointer_event(PaintingSession& session, const Pointer& sample, boo
   PaintingContact& contact = session.contact;
   std::optional<ToolContact> stored = std::move(contact.slot);
   contact.slot.reset();
+  // The hand and the zoom move the view only: no document change.
+  const ToolKind tool = stored ? stored->effective_tool : sample.tool_override.value_or(session.tool_kind);
+  const bool view_only = tool == ToolKind::hand || tool == ToolKind::zoom;
   std::optional<ToolContact> out;
   const Clock::time_point start = Clock::now();
   Status outcome;
@@ -339,7 +345,7 @@ Status handle_pointer_event(PaintingSession& session, const Pointer& sample, boo
   } else {
     contact.last_pointer = sample;
     contact.pen_seen = contact.pen_seen || sample.pen;
-    ++session.revision;
+    if (!view_only) ++session.revision;
     record_session_event(session, sample);
     if (!journal) return outcome;
   }

@@ -356,7 +356,12 @@ TEST(LayersPanelMatches, EnterInTheSearchFieldSelectsTheTopmostMatch) {
   run(app, "layer.rename", json::Value{{"layer_id", ids[3]}, {"name", "Ink line"}});
   run(app, "layer.select", json::Value{{"layer_id", ids[0]}});
   PanelScene scene;
-  const test::HeadlessUi::Body body = [&](const ui::FrameInput&) { scene.draw(app); };
+  // The frame's events where the frame body puts them for the panels.
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    scene.draw(app);
+    app.frame.input = nullptr;
+  };
   harness.ui.frame([&](const ui::FrameInput&) {
     store_layer_filter(app.session().document.identity, LayerFilter{"ink", 2, 2, 0, 255});
   });

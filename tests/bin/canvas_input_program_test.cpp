@@ -1,8 +1,9 @@
 // Input as a painter gives it to the desktop program on a virtual X screen,
 // through real X events (xdotool): Space and middle drags pan the view by
-// the drag and keep the revision, Alt and a click pick the colour under the
-// pointer, a press followed at once by a move starts a marquee where the
-// button went down, and five fast taps of "]" step the brush five times.
+// the drag and keep the revision, Alt alone holds the eyedropper and Alt
+// and a click pick the colour under the pointer, a press followed at once
+// by a move starts a marquee where the button went down, and five fast
+// taps of "]" step the brush five times.
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,28 @@ TEST(XvfbDesktop, AltAndAClickPickTheColourUnderThePointerAndKeepTheBrushSize) {
   Desktop desktop("desktop-alt-pick");
   ASSERT_TRUE(desktop.start());
   ASSERT_TRUE(desktop.focus());
+  // Alt alone holds the eyedropper: its loupe shows up and to the right of
+  // the pointer while the key is down, and goes with its release.
+  std::optional<RgbaImage> last;
+  const auto loupe_pixels = [&] {
+    auto shot = desktop.session->screenshot();
+    if (!shot.ok()) return -1;
+    last = *shot;
+    int changed = 0;
+    for (int y = 20; y < 80; ++y)
+      for (int x = 85; x < 140; ++x)
+        changed += checker(shot->pixel(static_cast<std::uint32_t>(desktop.at.x + x),
+                                       static_cast<std::uint32_t>(desktop.at.y + y)))
+                       ? 0
+                       : 1;
+    return changed;
+  };
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(60, 100)})));
+  ASSERT_TRUE(desktop.xdotool({"keydown", "alt"}));
+  EXPECT_TRUE(eventually([&] { return loupe_pixels() > 1000; })) << "no loupe while Alt is held";
+  if (last) (void)write_png(desktop.folder / "alt-loupe.png", *last);
+  ASSERT_TRUE(desktop.xdotool({"keyup", "alt"}));
+  EXPECT_TRUE(eventually([&] { return loupe_pixels() == 0; })) << "the loupe stayed after Alt's release";
   ASSERT_TRUE(call(desktop.endpoint, "brush.set", json::Value{{"color", "#000000"}, {"radius", 6.0}}).ok());
   ASSERT_TRUE(call(desktop.endpoint, "layer.fill", json::Value{{"x", 10}, {"y", 10}, {"color", "#FF0000"}}).ok());
   ASSERT_TRUE(desktop.xdotool(

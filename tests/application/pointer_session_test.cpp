@@ -268,6 +268,43 @@ TEST(PointerSession, ViewToolsStartAnywhereAndKeepTheRevision) {
   EXPECT_EQ(brush.session.revision, 1u);
 }
 
+// The eyedropper reads the picture: a locked, alpha-locked or hidden
+// active layer does not stop it (Alt holds it and marks the sample as the
+// eraser end too), the canvas's edge still does.
+TEST(PointerSession, ThePickerNeedsNoLayerItCouldEdit) {
+  struct Case {
+    const char* name;
+    float x;
+    void (*prepare)(PaintingSession&);
+    std::optional<ActionError> refusal;
+  };
+  const Case cases[] = {
+      {"alpha-locked layer", 3, [](PaintingSession& s) { s.document.layers.records[0].alpha_locked = true; },
+       std::nullopt},
+      {"pixel-locked layer", 3, [](PaintingSession& s) { s.document.layers.records[0].pixel_locked = true; },
+       std::nullopt},
+      {"hidden layer", 3, [](PaintingSession& s) { s.document.layers.rasters[0].visible = 0; }, std::nullopt},
+      {"off the canvas", 70, [](PaintingSession&) {},
+       ActionError{"outside_canvas", "Stroke starts outside the canvas"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    SessionFixture fixture;
+    test.prepare(fixture.session);
+    Pointer down = sample(PointerPhase::down, test.x, 3);
+    down.tool_override = engine::ToolKind::picker;
+    down.eraser = true;
+    const Status outcome = send(fixture, down);
+    if (test.refusal) {
+      ASSERT_FALSE(outcome.ok());
+      EXPECT_EQ(outcome.error(), *test.refusal);
+    } else {
+      EXPECT_TRUE(outcome.ok()) << outcome.error().message;
+      EXPECT_EQ(fixture.tool.events.size(), 1u);
+    }
+  }
+}
+
 TEST(PointerSession, RecordsEverySample) {
   SessionFixture fixture;
   RecordingJournal journal;

@@ -134,7 +134,9 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   if (mask_target && !view_tool) {
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
   } else if (!view_tool) {
-    TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, document, document.layers.active));
+    // The eyedropper reads the picture: it needs no layer it could edit.
+    if (paints)
+      TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, document, document.layers.active));
     if (adjustments_reused || document_has_raster_masks(document)) {
       auto cache = engine::ensure_composition_cache(document);
       if (!cache.ok())
@@ -142,10 +144,11 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
                                       std::move(cache).error()));
       count_composition_check(session.contact.paint_admission, *cache, adjustments_reused);
     }
-    if (document.layers.records[document.layers.active].alpha_locked && (tool == ToolKind::eraser || sample.eraser))
+    if (paints && document.layers.records[document.layers.active].alpha_locked &&
+        (tool == ToolKind::eraser || sample.eraser))
       return fail(new_action_error("alpha_locked", "Unlock layer transparency before erasing"));
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
-    if (!engine::layer_effectively_visible(document, document.layers.active))
+    if (paints && !engine::layer_effectively_visible(document, document.layers.active))
       return fail(new_action_error("hidden_layer", "Current layer is hidden"));
   }
 

@@ -13,6 +13,8 @@
 #include <mutex>
 
 #include "platform/child_process.h"
+#include "ui/input_queue.h"
+#include "ui/toolkit_input.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/detail/cursor_images.h"
 #include "windowing/detail/x11_native.h"
@@ -37,6 +39,19 @@ constexpr ui::Milliseconds drag_poll_interval{8};
 ui::Modifiers modifiers_from(int mods) {
   return {.ctrl = (mods & GLFW_MOD_CONTROL) != 0, .shift = (mods & GLFW_MOD_SHIFT) != 0,
           .alt = (mods & GLFW_MOD_ALT) != 0};
+}
+
+// The same modifier on the other side of the keyboard.
+std::optional<int> twin_modifier_key(int key) {
+  switch (key) {
+    case GLFW_KEY_LEFT_SHIFT: return GLFW_KEY_RIGHT_SHIFT;
+    case GLFW_KEY_RIGHT_SHIFT: return GLFW_KEY_LEFT_SHIFT;
+    case GLFW_KEY_LEFT_CONTROL: return GLFW_KEY_RIGHT_CONTROL;
+    case GLFW_KEY_RIGHT_CONTROL: return GLFW_KEY_LEFT_CONTROL;
+    case GLFW_KEY_LEFT_ALT: return GLFW_KEY_RIGHT_ALT;
+    case GLFW_KEY_RIGHT_ALT: return GLFW_KEY_LEFT_ALT;
+    default: return std::nullopt;
+  }
 }
 
 ui::Modifiers modifiers_of(GLFWwindow* window) {
@@ -192,6 +207,8 @@ class GlfwWindow final : public NativeWindow {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     glfwMakeContextCurrent(window_);
     ImGui_ImplGlfw_InitForOpenGL(window_, false);
+    // Our callbacks feed the toolkit (ui/toolkit_input.h), keys by our names.
+    ui::ToolkitInput::map_keys(io);
     ImGui_ImplOpenGL3_Init("#version 330");
     install_callbacks();
     apply_minimum();
@@ -320,19 +337,23 @@ class GlfwWindow final : public NativeWindow {
   // The loop's questions.
   bool wants_frame(ui::Instant now) {
     const bool due = repaints_.timers().take_due(now);
-    return due || !input_.empty() || settle_ > 0 || exposed_;
+    return due || !queue_.empty() || settle_ > 0 || exposed_;
   }
   std::optional<ui::Instant> next_deadline() const { return repaints_.timers().next(); }
-  bool has_work() const { return !input_.empty() || settle_ > 0 || exposed_; }
+  bool has_work() const { return !queue_.empty() || settle_ > 0 || exposed_; }
 
   void draw(const FrameCallback& callback) {
     glfwMakeContextCurrent(window_);
     ImGui::SetCurrentContext(context_);
-    const bool had_input = !input_.empty();
+    const bool had_input = !queue_.empty();
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
-    feed_pointer();
+    // One transition per key and button; what is left waits for the next
+    // frame, which the loop draws at once.
+    for (ui::InputEvent& event : toolkit_.begin_frame(queue_.next_frame())) input_.add(std::move(event));
+    hide_pointer_during_drags();
     ImGui::NewFrame();
+    toolkit_.after_new_frame();
     cursor_override_.reset();
     const ui::FrameInput input = input_.take();
     callback(*this, input);
@@ -411,52 +432,65 @@ class GlfwWindow final : public NativeWindow {
     }
     const auto physical = key_from_glfw(key);
     const auto logical = logical_key(key, scancode, physical);
-    if (logical) {
-      input_.add(ui::KeyEvent{.logical = *logical,
-                              .physical = physical,
-                              .pressed = action != GLFW_RELEASE,
-                              .repeat = action == GLFW_REPEAT,
-                              .modifiers = modifiers_from(mods)});
-    } else {
-      // Modifier keys change only the state the next events carry.
-      exposed_ = true;
+    if (!logical) return;
+    const bool pressed = action != GLFW_RELEASE;
+    ui::Modifiers modifiers = modifiers_from(mods);
+    // X reports the state before the event: a modifier key's own change
+    // is added here, so a hold starts and ends with its key.
+    if (ui::is_modifier_key(*logical)) {
+      const std::optional<int> twin = twin_modifier_key(key);
+      modifiers = ui::modifiers_after(modifiers, *logical, pressed,
+                                      twin && glfwGetKey(window_, *twin) == GLFW_PRESS);
     }
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_KeyCallback(window_, key, scancode, action, mods);
+    queue_.push(ui::KeyEvent{.logical = *logical,
+                             .physical = physical,
+                             .pressed = pressed,
+                             .repeat = action == GLFW_REPEAT,
+                             .modifiers = modifiers});
   }
 
-  void on_char(unsigned int c) {
-    input_.add(ui::TextEvent{utf8(c)});
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_CharCallback(window_, c);
-  }
+  void on_char(unsigned int c) { queue_.push(ui::TextEvent{utf8(c)}); }
 
   void on_button(int button, int action, int mods) {
-    double x = 0;
-    double y = 0;
-    glfwGetCursorPos(window_, &x, &y);
+    const bool pressed = action == GLFW_PRESS;
+    // Where and when the server says the button changed; the pointer's
+    // position now may already be elsewhere.
+    const std::optional<detail::ButtonReport> report = detail::take_button_report(window_, button, pressed);
+    ImVec2 at = pointer_;
+    if (report) {
+      at = ImVec2(report->x, report->y);
+    } else if (!pointer_inside_) {
+      double x = 0;
+      double y = 0;
+      glfwGetCursorPos(window_, &x, &y);
+      at = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    }
     if (button == GLFW_MOUSE_BUTTON_LEFT) {
-      if (action == GLFW_PRESS && drag_ == Drag::none) {
-        const std::int32_t zone = window_hit_zone({frame().width, frame().height}, static_cast<std::int32_t>(x),
-                                                  static_cast<std::int32_t>(y), content_scale(), maximised_);
+      if (pressed && drag_ == Drag::none) {
+        const std::int32_t zone = window_hit_zone({frame().width, frame().height}, static_cast<std::int32_t>(at.x),
+                                                  static_cast<std::int32_t>(at.y), content_scale(), maximised_);
         if (zone >= hit_left) {
           start_resize(zone);
           return;
         }
-      } else if (action == GLFW_RELEASE && drag_ != Drag::none) {
+      } else if (!pressed && drag_ != Drag::none) {
         end_drag(false);
         return;
       }
     }
-    if (button >= 0 && button <= GLFW_MOUSE_BUTTON_5) {
-      input_.add(ui::PointerButtonEvent{.button = static_cast<ui::PointerButton>(button),
-                                        .pressed = action == GLFW_PRESS,
-                                        .x = static_cast<float>(x),
-                                        .y = static_cast<float>(y),
-                                        .modifiers = modifiers_from(mods)});
+    if (button < 0 || button > GLFW_MOUSE_BUTTON_5) return;
+    if (!pointer_inside_ || at.x != pointer_.x || at.y != pointer_.y) {
+      pointer_ = at;
+      pointer_inside_ = true;
+      queue_.push(ui::PointerMoved{at.x, at.y});
     }
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_MouseButtonCallback(window_, button, action, mods);
+    const double now_ms = glfwGetTime() * 1000.0;
+    queue_.push(ui::PointerButtonEvent{.button = static_cast<ui::PointerButton>(button),
+                                       .pressed = pressed,
+                                       .x = at.x,
+                                       .y = at.y,
+                                       .modifiers = modifiers_from(mods),
+                                       .time_ms = report ? report->time_ms : static_cast<std::uint32_t>(now_ms)});
   }
 
   void on_cursor(double x, double y) {
@@ -466,32 +500,26 @@ class GlfwWindow final : public NativeWindow {
     }
     pointer_ = ImVec2(static_cast<float>(x), static_cast<float>(y));
     pointer_inside_ = true;
-    input_.add(ui::PointerMoved{pointer_.x, pointer_.y});
+    queue_.push(ui::PointerMoved{pointer_.x, pointer_.y});
     hover_zone_ = window_hit_zone({frame().width, frame().height}, static_cast<std::int32_t>(x),
                                   static_cast<std::int32_t>(y), content_scale(), maximised_);
   }
 
   void on_scroll(double dx, double dy) {
-    input_.add(ui::WheelEvent{static_cast<float>(dx), static_cast<float>(dy), modifiers_of(window_)});
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_ScrollCallback(window_, dx, dy);
+    queue_.push(ui::WheelEvent{static_cast<float>(dx), static_cast<float>(dy), modifiers_of(window_)});
   }
 
   void on_enter(bool entered) {
     if (!entered && drag_ == Drag::none) {
       pointer_inside_ = false;
       hover_zone_ = hit_client;
-      input_.add(ui::PointerGone{});
+      queue_.push(ui::PointerGone{});
     }
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_CursorEnterCallback(window_, entered ? 1 : 0);
   }
 
   void on_focus(bool focused) {
     if (focused) system_.stack.raise(handle_);
-    input_.add(ui::FocusEvent{focused});
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_WindowFocusCallback(window_, focused ? 1 : 0);
+    queue_.push(ui::FocusEvent{focused});
   }
 
   void on_moved() {
@@ -538,21 +566,27 @@ class GlfwWindow final : public NativeWindow {
   void end_drag(bool escape) {
     const bool escape_held = escape || glfwGetKey(window_, GLFW_KEY_ESCAPE) == GLFW_PRESS;
     move_loop_.exit(detail::root_pointer(window_), escape_held);
+    // The press that began a move reached the toolkit; its release does too
+    // (a resize's press never did).
+    if (drag_ == Drag::move)
+      queue_.push(ui::PointerButtonEvent{.button = ui::PointerButton::primary,
+                                         .pressed = false,
+                                         .x = pointer_.x,
+                                         .y = pointer_.y,
+                                         .modifiers = modifiers_of(window_),
+                                         .time_ms = static_cast<std::uint32_t>(glfwGetTime() * 1000.0)});
     drag_ = Drag::none;
     exposed_ = true;
     system_.restack(*this);
   }
 
-  // The toolkit sees the pointer where our callbacks last saw it, whether or
-  // not the window has the keyboard focus, and not at all during our drags.
-  void feed_pointer() {
+  // The toolkit sees the pointer where the events left it, whether or not
+  // the window has the keyboard focus, and not at all during our drags.
+  void hide_pointer_during_drags() {
+    if (drag_ == Drag::none) return;
     ImGuiIO& io = ImGui::GetIO();
-    if (drag_ != Drag::none || !pointer_inside_) {
-      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-      if (drag_ != Drag::none) io.MouseDown[0] = false;
-    } else {
-      io.MousePos = pointer_;
-    }
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = false;
   }
 
   void update_cursor() {
@@ -621,6 +655,10 @@ class GlfwWindow final : public NativeWindow {
   ImGuiContext* context_ = nullptr;
   std::string title_;
   ui::TimedRepaints repaints_;
+  // Events as they came, handed to the frames one transition at a time;
+  // the recorder keeps the held state of those handed out.
+  ui::InputQueue queue_;
+  ui::ToolkitInput toolkit_;
   ui::InputRecorder input_;
   MoveLoop move_loop_;
   FrameStyle style_;
@@ -727,6 +765,7 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
     return fail(std::string("The window system could not start: ") +
                 (description != nullptr ? description : "no display"));
   }
+  detail::watch_input_events();
   auto state = std::make_unique<State>();
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -737,6 +776,7 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
   if (state->shared == nullptr) {
     const char* description = nullptr;
     glfwGetError(&description);
+    detail::stop_watching_input_events();
     glfwTerminate();
     return fail(std::string("OpenGL 3.3 is not available: ") + (description != nullptr ? description : "unknown"));
   }
@@ -766,6 +806,7 @@ GlfwWindowSystem::~GlfwWindowSystem() {
     state_->wake->alive = false;
   }
   glfwDestroyWindow(state_->shared);
+  detail::stop_watching_input_events();
   glfwTerminate();
 }
 

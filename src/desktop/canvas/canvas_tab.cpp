@@ -302,20 +302,31 @@ PlacementRouting route_to_placement(App& app, const CanvasFrame& frame, bool hov
   }
   if (frame.input == nullptr) return kept;
   for (const ui::InputEvent& event : frame.input->events) {
+    // The placement may close part way through the frame.
+    if (!app.actions.placement) {
+      kept.events.push_back(event);
+      continue;
+    }
     bool consumed = false;
     if (const auto* moved = std::get_if<ui::PointerMoved>(&event)) {
       consumed = feed(PlacementEvent::move, placement_mouse_button, ViewPoint{moved->x, moved->y});
     } else if (const auto* button = std::get_if<ui::PointerButtonEvent>(&event)) {
-      if (button->button == ui::PointerButton::secondary && button->pressed && app.actions.placement) {
+      // A right click cancels; the primary button places; every other
+      // button event goes nowhere.
+      consumed = true;
+      if (button->button == ui::PointerButton::secondary && button->pressed)
         cancel_symmetry_placement(app.actions.placement);
-        consumed = true;
-      } else if (button->button == ui::PointerButton::primary) {
+      else if (button->button == ui::PointerButton::primary)
         consumed = feed(button->pressed ? PlacementEvent::down : PlacementEvent::up, placement_mouse_button,
                         ViewPoint{button->x, button->y});
-      }
+    } else if (std::holds_alternative<ui::WheelEvent>(event)) {
+      // The view stays where the axes are being placed.
+      consumed = true;
+    } else if (std::holds_alternative<ui::PointerGone>(event)) {
+      consumed = feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
     } else if (const auto* focus = std::get_if<ui::FocusEvent>(&event)) {
       focused = focus->focused;
-      if (!focused) feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
+      if (!focused) consumed = feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
     }
     if (!consumed) kept.events.push_back(event);
   }
@@ -393,14 +404,22 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   canvas.input.selection_mode = app.requests.selection_combine;
   // The tool chosen elsewhere (toolbox, console) shows in the cursor at once.
   if (!canvas.input.contact) canvas.input.tool_copy = static_cast<std::uint8_t>(session.tool_kind);
+  // Every refresh from the session (after an action, or a hand or zoom
+  // contact that moved the view) reaches the frame's own view copy too, so
+  // storing the copy later keeps what the session did.
   CanvasRoad road{session,
                   canvas.input,
                   placement,
                   app.status_text,
-                  [&app](std::string_view action, json::Value args, std::optional<std::uint64_t> revision) {
-                    return run_desktop_action(app, action, std::move(args), revision);
+                  [&app, &view](std::string_view action, json::Value args, std::optional<std::uint64_t> revision) {
+                    const bool ran = run_desktop_action(app, action, std::move(args), revision);
+                    view = view_copy(app);
+                    return ran;
                   },
-                  [&app] { sync_brush_mirror(app); },
+                  [&app, &view] {
+                    sync_brush_mirror(app);
+                    view = view_copy(app);
+                  },
                   [&app] { return app.brush_mirror.foreground; },
                   [&app] { return app.brush_mirror.opacity; },
                   [&app] { return gradient_road(app); }};

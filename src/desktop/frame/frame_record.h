@@ -56,4 +56,10 @@ struct FrameRecord {
   float pixels_per_point = 1.0f;
 };
 
+// Whether `key` went down in this frame (repeats aside): panels ask the
+// frame's recorded events, which lose no tap, not the toolkit's key state.
+inline bool key_pressed_this_frame(const FrameRecord& frame, ui::Key key) {
+  return frame.input != nullptr && frame.input->key_pressed(key);
+}
+
 }  // namespace tavelu::desktop

@@ -79,7 +79,7 @@ FrameValues start_frame(App& app) {
   FrameValues frame;
   frame.start = app.clock().now();
   frame.tool_inputs_at_start = app.session().contact.timing.tool_input.count;
-  frame.gesture = gesture_key(app);
+  frame.gesture = contact_snapshot(app.session());
   return frame;
 }
 
@@ -101,11 +101,12 @@ void publish_workspace_state(App& app) {
 // Steps 5 and 6.
 void push_interface_copies(App& app) {
   push_brush_changes(app);
-  if (canvas_free(modal_states(app), brush_mirror_stale(app), queued_command_available(app))) push_view_changes(app);
+  if (canvas_free(app)) push_view_changes(app);
 }
 
 // Step 8.
-std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests, const GestureKey& before) {
+std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests,
+                                     const std::optional<ContactSnapshot>& before) {
   if (requests == nullptr) return 0;
   const std::size_t taken = automation::answer_queued_requests(app.session(), *requests, app.clock().now());
   if (taken > 0) {
@@ -243,7 +244,7 @@ void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& fram
   const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
   if (!focused && app.session().contact.active() && canvas && canvas->surface == 0) end_canvas_contact(app);
   push_brush_changes(app);
-  if (canvas_free(modal_states(app), brush_mirror_stale(app), queued_command_available(app))) push_view_changes(app);
+  if (canvas_free(app)) push_view_changes(app);
   if (app.session().contact.timing.tool_input.count != frame.tool_inputs_at_start) {
     const ui::Instant now = app.clock().now();
     app.session().drawing_performance.input_ui.add(whole_microseconds(frame.start, now));
@@ -258,7 +259,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   pump_replay(app, frame);
   publish_workspace_state(app);
   push_interface_copies(app);
-  const GestureKey before_requests = gesture_key(app);
+  const std::optional<ContactSnapshot> before_requests = contact_snapshot(app.session());
   frame.requests_handled = take_automation_requests(
       app, app.action_service ? &app.action_service->requests() : nullptr, before_requests);
   set_frame_language(app);

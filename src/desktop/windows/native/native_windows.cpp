@@ -454,6 +454,14 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
   if (!input.events.empty()) app.environment.main_window.repaints().request_repaint();
 }
 
+bool native_window_moving(const App& app) {
+  for (const auto& [surface, entry] : app.dock.native.windows)
+    if (const windowing::NativeWindow* window = app.environment.windows.find_window(entry.handle);
+        window != nullptr && windowing::bridged_window_flag(*window))
+      return true;
+  return false;
+}
+
 void close_native_windows(App& app) {
   app.dock.native.pens.clear();
   for (auto& [surface, entry] : app.dock.native.windows)

@@ -174,6 +174,7 @@ WindowBridgeFacts main_window_facts(const App& app) {
 }  // namespace
 
 void publish_windows(App& app) {
+  app.dock.published = app.dock.layout;
   const std::optional<WindowBridgeFacts> facts = main_window_facts(app);
   publish_windows_actual(app.session(),
                          WindowsStateSources{app.dock.layout, app.runtime->registry.panels, app.dock.chrome,

@@ -170,6 +170,10 @@ void drain_pen_samples(App& app) {
     bridge.pen_samples.clear();
     return;
   }
+  count_pen_drain(app, batch);
+}
+
+void count_pen_drain(App& app, const PenDrainStats& batch) {
   application::InkCounters& ink = app.session().drawing_performance.ink;
   if (batch.first_contact) {
     ink.queue.add(whole_microseconds(*batch.first_contact, app.clock().now()));
@@ -180,12 +184,16 @@ void drain_pen_samples(App& app) {
   ink.missing_history = application::saturating_sum(ink.missing_history, batch.skipped_history);
 }
 
-// Without a Canvas tab nothing there can be cancelled, and a brush adjust
-// drag has nothing to follow.
+// Step 15: without a Canvas tab no pen sample has a canvas to reach,
+// nothing there can be cancelled, a brush adjust drag has nothing to
+// follow, and the canvas lies nowhere.
 void forget_canvas_without_tab(App& app) {
   if (find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0})) return;
+  app.window_bridge.pen_samples.clear();
   app.canvas.cancel = CanvasCancelStates{};
   app.canvas.input.brush_adjust.phase = BrushAdjustPhase::none;
+  app.canvas.placement.canvas = nothing_rect();
+  app.canvas.placement.image = nothing_rect();
 }
 
 // Step 18.
@@ -267,8 +275,8 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   apply_appearance(app, window);
   frame.backdrop_changed = negotiate_window_backdrop(app);
   drain_pen_samples(app);
-  forget_canvas_without_tab(app);
   handle_desktop_requests(app);
+  forget_canvas_without_tab(app);
   dispatch_shortcut_events(app);
   run_queued_commands(app);
   update_canvas_lock(app);

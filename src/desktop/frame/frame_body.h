@@ -13,6 +13,7 @@
 
 #include "automation/queued_request.h"
 #include "common/text_key.h"
+#include "desktop/pen/pen_queue.h"
 #include "desktop/canvas/canvas_idle.h"
 #include "desktop/frame/modal_states.h"
 #include "ui/frame_clock.h"
@@ -55,6 +56,10 @@ void take_language_snapshot(App& app, windowing::NativeWindow& window);
 void apply_appearance(App& app, windowing::NativeWindow& window);
 bool negotiate_window_backdrop(App& app);
 void drain_pen_samples(App& app);
+// One drain of the window that shows the canvas into the session's ink
+// statistics: its latency, samples and largest batch when it had contact
+// samples, and in any case its discarded and missing-history counts.
+void count_pen_drain(App& app, const PenDrainStats& batch);
 void update_canvas_lock(App& app);
 void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame);
 void publish_window_diagnostics_once(App& app, const FrameValues& frame);

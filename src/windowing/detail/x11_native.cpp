@@ -4,6 +4,9 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
 
 namespace tavelu::windowing::detail {
 
@@ -58,5 +61,17 @@ void set_owner(GLFWwindow* window, GLFWwindow* owner) {
 }
 
 std::uint64_t x11_window_id(GLFWwindow* window) { return glfwGetX11Window(window); }
+
+void set_class_hint(GLFWwindow* window, const std::string& name) {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr || name.empty()) return;
+  std::string instance = name;
+  if (const char* resource = std::getenv("RESOURCE_NAME"); resource != nullptr && *resource != '\0') instance = resource;
+  XClassHint hint;
+  hint.res_name = instance.data();
+  hint.res_class = const_cast<char*>(name.c_str());
+  XSetClassHint(display, glfwGetX11Window(window), &hint);
+  XFlush(display);
+}
 
 }  // namespace tavelu::windowing::detail

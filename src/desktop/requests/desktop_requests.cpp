@@ -108,10 +108,10 @@ void painting_mode(App& app, const json::Value& request) {
   }
 }
 
-// No second pen contact (a recorded one still being journalled) and no
-// desktop operation the writer still holds.
+// No pen contact in the session and no finished desktop operation whose
+// records the journal writer still holds.
 bool no_pending_desktop_operation(const application::PaintingSession& session) {
-  return !session.contact.recording && session.contact.released.empty();
+  return !session.contact.active() && session.contact.released.empty();
 }
 
 void preset_applied(App& app, const json::Value& request) {
@@ -153,8 +153,8 @@ void text_focus_request(App& app, const json::Value& request, bool find) {
       !request_matches_revision(request, session.revision))
     return;
   const CanvasInputState& input = app.canvas.input;
-  if (!no_pending_desktop_operation(session) || session.contact.active() || input.contact || input.pen_contact ||
-      input.selection_shape || input.movement || input.gradient.active)
+  if (!no_pending_desktop_operation(session) || input.contact || input.pen_contact || input.selection_shape ||
+      input.movement || input.gradient.active)
     return;
   focus_layers_panel_window(app);
   focus_layers_text_field(app, find);

@@ -23,7 +23,8 @@ void in_panel_context(App& app, windowing::NativeWindow* window, Write write) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   if (window != nullptr && window != &app.environment.main_window && window->imgui_context() != nullptr)
     ImGui::SetCurrentContext(window->imgui_context());
-  write();
+  // Outside a frame there is no memory to write to.
+  if (ImGui::GetCurrentContext() != nullptr) write();
   ImGui::SetCurrentContext(previous);
 }
 
@@ -62,6 +63,7 @@ void focus_layers_text_field(App& app, bool find) {
     ui::widget_state<TextFieldFocusRequest>(request_key()) =
         TextFieldFocusRequest{field, document.identity, session.revision};
   });
+  if (window != nullptr) window->repaints().request_repaint();
 }
 
 bool consume_text_field_focus(App& app, ImGuiID field) {

@@ -1,7 +1,8 @@
 // The windows that hold the canvas, each opened the way a user or a script
 // opens it, as the frame's lock sees them after a frame; a drag under the
 // replay window paints nothing, and the replay window once closed leaves
-// Liquify's keys alone; the view copy waits while the canvas is held.
+// Liquify's keys alone; the view copy waits while the canvas is held, and
+// so does it while a queued command can still run.
 
 #include <gtest/gtest.h>
 #include <imgui.h>
@@ -160,6 +161,27 @@ TEST(CanvasWindows, TheViewCopyWaitsWhileThePaletteHoldsTheCanvas) {
   ASSERT_FALSE(app.actions.dialogs.palette.has_value());
   EXPECT_TRUE(canvas_free(app));
   EXPECT_EQ(app.session().view.zoom, app.brush_mirror.zoom);
+}
+
+// A queued command that can run keeps the canvas from being free until it
+// has run; a catalog command whose action is gone cannot run and does not.
+TEST(CanvasWindows, OnlyAQueuedCommandThatCanRunHoldsTheCanvas) {
+  AppHarness harness("canvas-queued-command");
+  App& app = harness.start();
+  harness.frames(2);
+  ASSERT_TRUE(canvas_free(app));
+  configuration::PluginCommand gone;
+  gone.id = "plugin.gone.action";
+  gone.action = "gone.action";
+  gone.command_code = 20999;
+  app.settings.keybindings.plugin_commands.push_back(gone);
+  queue(app, ui_command(20999));
+  EXPECT_TRUE(canvas_free(app));
+  queue(app, named_command(CommandVariant::undo));
+  EXPECT_FALSE(canvas_free(app));
+  harness.frame();
+  EXPECT_TRUE(app.commands.queued.empty());
+  EXPECT_TRUE(canvas_free(app));
 }
 
 }  // namespace

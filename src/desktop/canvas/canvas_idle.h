@@ -1,6 +1,6 @@
 #pragma once
 // The canvas at rest and after an action that ran behind its back: the
-// snapshot of the session's contact taken before an action, the rule that
+// snapshot of the session's contact taken before an action, the test that
 // keeps or forgets the canvas gestures after it, and the two idle tests the
 // frame and the update step ask.
 

@@ -30,7 +30,7 @@ struct WindowCase {
   CanvasLock lock;
 };
 
-TEST(CanvasWindows, EachWindowOpenedByItsRoadHoldsTheCanvasAsTheRuleSays) {
+TEST(CanvasWindows, EachWindowOpenedByItsRoadLocksTheCanvas) {
   const std::vector<WindowCase> cases = {
       {"nothing", [](App&) {}, {false, false}},
       {"settings (action)", [](App& app) { run_desktop_action(app, "preferences.open", json::Value::object()); },

@@ -239,7 +239,9 @@ class GlfwWindow final : public NativeWindow {
     if (title == title_) return;
     title_ = std::string(title);
     glfwSetWindowTitle(window_, title_.c_str());
+    if (class_follows_title_) detail::set_class_hint(window_, title_);
   }
+  void follow_title_in_class() { class_follows_title_ = true; }
   std::string title() const override { return title_; }
   void minimise() override { glfwIconifyWindow(window_); }
   void maximise() override {
@@ -654,6 +656,7 @@ class GlfwWindow final : public NativeWindow {
   bool main_minimum_ = true;
   ImGuiContext* context_ = nullptr;
   std::string title_;
+  bool class_follows_title_ = false;
   ui::TimedRepaints repaints_;
   // Events as they came, handed to the frames one transition at a time;
   // the recorder keeps the held state of those handed out.
@@ -829,6 +832,7 @@ NativeWindow* GlfwWindowSystem::open_window(const WindowOptions& options) {
   const WindowHandle handle = state_->next_handle++;
   auto made = std::make_unique<GlfwWindow>(*state_, handle, window, options.minimum_size,
                                            options.main_window_minimum);
+  if (options.class_follows_title) made->follow_title_in_class();
   made->set_title(options.title);
   GlfwWindow* raw = made.get();
   state_->windows.emplace(handle, std::move(made));

@@ -112,6 +112,9 @@ struct DockState {
   std::string baseline;
   GroupChromeRecord chrome;
   NativeWindowReports native_windows;
+  // The layout "windows.actual" was last built from, rectangles included:
+  // any other arrangement publishes it again.
+  std::optional<DockLayout> published;
   // The panel whose floating window follows the pointer after a float,
   // and where the pointer holds that window.
   std::optional<PanelTab> dragged_window;

@@ -11,11 +11,13 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/frame_body.h"
 #include "desktop/app/window_title.h"
+#include "desktop/canvas/canvas_idle.h"
 #include "desktop/capture/capture_flow.h"
 #include "desktop/docking/layout_text.h"
 #include "desktop/docking/windows_state.h"
 #include "desktop/docking/window_bridge_facts.h"
 #include "desktop/windows/capture_requests.h"
+#include "desktop/windows/native/native_windows.h"
 #include "windowing/dialogs.h"
 
 namespace tavelu::desktop {
@@ -164,13 +166,6 @@ bool pointer_held() {
   return std::any_of(std::begin(io.MouseDown), std::end(io.MouseDown), [](bool down) { return down; });
 }
 
-bool floating_window_moving(App& app, const windowing::NativeWindow& main) {
-  for (windowing::NativeWindow* window : app.environment.windows.windows()) {
-    if (window != &main && windowing::bridged_window_flag(*window)) return true;
-  }
-  return false;
-}
-
 WindowBridgeFacts main_window_facts(const App& app) {
   return WindowBridgeFacts{unnegotiated_material(app.settings.ui.window_blur),
                            undecorated_frame_style(true, true, true)};
@@ -179,6 +174,7 @@ WindowBridgeFacts main_window_facts(const App& app) {
 }  // namespace
 
 void publish_windows(App& app) {
+  app.dock.published = app.dock.layout;
   const std::optional<WindowBridgeFacts> facts = main_window_facts(app);
   publish_windows_actual(app.session(),
                          WindowsStateSources{app.dock.layout, app.runtime->registry.panels, app.dock.chrome,
@@ -192,7 +188,7 @@ namespace {
 // Step 10: a changed arrangement applied and saved once nothing has moved
 // for a while, and never while painting.
 void settle_dock_layout(App& app, windowing::NativeWindow& window) {
-  if (!app.session().contact.idle()) return;
+  if (!canvas_at_rest(app)) return;
   const ui::Instant now = app.clock().now();
   LayoutWatch& watch = app.layout_watch;
   if (watch.document_changed_at) {
@@ -214,8 +210,7 @@ void settle_dock_layout(App& app, windowing::NativeWindow& window) {
   } else if (!watch.dock_snapshot_changed_at) {
     return;
   }
-  if (now - *watch.dock_snapshot_changed_at <= layout_quiet_period || pointer_held() ||
-      floating_window_moving(app, window)) {
+  if (now - *watch.dock_snapshot_changed_at <= layout_quiet_period || pointer_held() || native_window_moving(app)) {
     window.repaints().request_repaint_after(layout_recheck_delay);
     return;
   }

@@ -9,6 +9,7 @@
 
 #include "application/session/painting_session.h"
 #include "desktop/actions/brush_view_push.h"
+#include "desktop/actions/canvas_hold.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_cancel.h"
@@ -518,7 +519,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     if (hovered || app.actions.placement->dragging_button)
       app.environment.main_window.set_cursor(windowing::CursorShape::crosshair);
   }
-  if (!canvas.input.contact) push_view_changes(app);
+  // A window that holds the canvas gets the view once it lets go.
+  if (!canvas.input.contact && !canvas_held(app)) push_view_changes(app);
 }
 
 void run_view_commands(App& app, float pixels_per_point) {

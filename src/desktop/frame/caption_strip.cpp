@@ -12,7 +12,6 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/frame/caption_layout.h"
-#include "desktop/frame/frame_seams.h"
 #include "desktop/commands/main_menu.h"
 #include "desktop/commands/command_search.h"
 #include "desktop/frame/look.h"

@@ -45,6 +45,10 @@ struct FrameRecord {
   FontsInEffect fonts;
   CanvasLock lock;
   std::optional<CaptionRect> content_rect;
+  // The main window's dock area in its points, to 1/32 point, as the last
+  // frame laid it out; a group dropped on the empty main window lands only
+  // inside it.
+  std::optional<CaptionRect> dock_area;
   // Set whenever a new catalog or a new font set is installed; read by
   // panels that keep translated texts.
   bool language_changed = false;

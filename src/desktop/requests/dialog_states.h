@@ -151,12 +151,6 @@ struct CommandPaletteState {
   bool focus_requested = false;
 };
 
-// Both flags are set when the replay window opens.
-struct ReplayWindowFlags {
-  bool open = false;
-  bool archive_open = false;
-};
-
 // The dialogs and windows the requests and commands open; absent is closed.
 struct OpenDialogs {
   std::optional<NewCanvasDialogState> new_canvas;
@@ -170,7 +164,6 @@ struct OpenDialogs {
   std::optional<RunCommandState> run_command;
   // Shares the action window slot with Run Command: one of them at a time.
   std::optional<ColorDraft> color_draft;
-  ReplayWindowFlags replay;
 };
 
 }  // namespace tavelu::desktop

@@ -11,6 +11,7 @@
 #include "configuration/movement_preferences.h"
 #include "desktop/actions/brush_view_push.h"
 #include "desktop/actions/canvas_contact.h"
+#include "desktop/actions/canvas_hold.h"
 #include "desktop/windows/canvas_dialogs/export_dialog.h"
 #include "desktop/windows/canvas_dialogs/new_canvas_dialog.h"
 #include "desktop/actions/frame_state.h"
@@ -36,13 +37,6 @@ DocumentStamp current_stamp(const App& app) {
 std::uint64_t active_layer_id(const application::PaintingSession& session) {
   const engine::LayerStack& layers = session.document.layers;
   return layers.active < layers.records.size() ? layers.records[layers.active].id : 0;
-}
-
-std::uint8_t action_access(const App& app, std::string_view action) {
-  const application::SessionRegistry* registry = app.session().registry;
-  const plugins::ActionDefinition* definition = registry != nullptr ? registry->find_action(action) : nullptr;
-  if (definition == nullptr || !definition->pixel_access) return 3;
-  return static_cast<std::uint8_t>(*definition->pixel_access);
 }
 
 configuration::MovementTarget movement_target_in_force(const application::PaintingSession& session) {
@@ -89,7 +83,7 @@ void open_color_adjustment_draft(App& app, const json::Value& request, std::stri
   DraftWindowState draft;
   draft.action = std::string(action);
   draft.values = value != request.end() ? *value : json::Value(nullptr);
-  draft.access = action_access(app, action);
+  draft.access = registered_action_access(app, action);
   if (draft.access == 2 && app.actions.brush_resync_pending) {
     sync_brush_mirror(app);
     app.actions.brush_resync_pending = false;

@@ -9,10 +9,13 @@
 #define GLFW_EXPOSE_NATIVE_X11
 #include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 // For XESetWireToEvent; it also defines min and max.
 #include <X11/Xlibint.h>
 #undef min
 #undef max
+
+#include <cstdlib>
 
 namespace tavelu::windowing::detail {
 
@@ -148,5 +151,17 @@ void set_owner(GLFWwindow* window, GLFWwindow* owner) {
 }
 
 std::uint64_t x11_window_id(GLFWwindow* window) { return glfwGetX11Window(window); }
+
+void set_class_hint(GLFWwindow* window, const std::string& name) {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr || name.empty()) return;
+  std::string instance = name;
+  if (const char* resource = std::getenv("RESOURCE_NAME"); resource != nullptr && *resource != '\0') instance = resource;
+  XClassHint hint;
+  hint.res_name = instance.data();
+  hint.res_class = const_cast<char*>(name.c_str());
+  XSetClassHint(display, glfwGetX11Window(window), &hint);
+  XFlush(display);
+}
 
 }  // namespace tavelu::windowing::detail

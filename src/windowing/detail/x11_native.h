@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "windowing/screen_geometry.h"
 
@@ -21,6 +22,9 @@ std::optional<bool> primary_button_held(GLFWwindow* window);
 // it a window of its own again; then raises it without giving it the focus.
 void set_owner(GLFWwindow* window, GLFWwindow* owner);
 std::uint64_t x11_window_id(GLFWwindow* window);
+// WM_CLASS: the class `name`, the instance RESOURCE_NAME when it is set,
+// else `name` too (as a new window gets them from its first title).
+void set_class_hint(GLFWwindow* window, const std::string& name);
 
 // What the server's button events said, which GLFW does not pass on: when
 // (server milliseconds) and where (window pixels) the button went down or

@@ -13,6 +13,7 @@
 #include "application/session/executor.h"
 #include "application/session/painting_session.h"
 #include "common/text_key.h"
+#include "desktop/actions/canvas_contact.h"
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
 #include "desktop/windows/replay/replay_preview.h"
@@ -294,6 +295,12 @@ void export_replay_frames(App& app, ReplayWindow& window) {
       app, "replay.frames",
       {{"path", path_value(*path)}, {"source", replay_source_name(window.source)}, {"fps", 12}});
   window.message = written.ok() ? replay_frames_message(*written) : action_error_text(written.error());
+}
+
+void open_replay_window(App& app) {
+  end_canvas_contact(app);
+  app.replay_window.open = true;
+  app.replay_window.reset = true;
 }
 
 void show_replay_window(App& app) {

@@ -33,6 +33,11 @@ void verify_replay(App& app, ReplayWindow& window);
 void export_replay_archive(App& app, ReplayWindow& window);
 void export_replay_frames(App& app, ReplayWindow& window);
 
+// Every road that opens the window (the request, the command, the action's
+// own request): a running contact ends, and the window opens at its newest
+// event with playback stopped.
+void open_replay_window(App& app);
+
 // One frame of the window while its open flag is set, from the frame body
 // after the action window slot and before the command palette; asks for
 // the next frame while playing.

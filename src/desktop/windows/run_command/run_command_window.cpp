@@ -11,7 +11,7 @@
 #include "common/action_error.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/frame/frame_seams.h"
+#include "desktop/canvas/canvas_idle.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_form.h"
 #include "i18n/labels.h"
@@ -56,7 +56,7 @@ void run_open_command(App& app) {
   RunCommandState& state = *slot;
   Action action{state.action, state.arguments, std::nullopt};
   if (run_command_pins_revision(state.access)) action.expected_revision = state.captured_revision;
-  const GestureKey before = gesture_key(app);
+  const std::optional<ContactSnapshot> before = contact_snapshot(app.session());
   auto outcome = application::execute_action(app.session(), std::move(action), true);
   reset_canvas_gestures_on_change(app, before);
   refresh_ui_after_action(app);

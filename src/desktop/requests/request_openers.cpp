@@ -242,27 +242,19 @@ void open_transform_parameters_request(App& app, const json::Value& request) {
   }
   const auto given = request.find("value");
   const json::Value value = given != request.end() ? *given : json::Value(nullptr);
-  auto parameters = engine::read_value<engine::TransformParameters>(value);
-  if (!parameters.ok()) {
-    app.status_text = parameters.error().message();
+  // The parameters with the owners beside them (layer_ids or mask_id).
+  auto read = application::parse_transform_target(value);
+  if (!read.ok()) {
+    app.status_text = read.error().message;
     return;
   }
-  std::optional<std::vector<std::uint64_t>> layer_ids;
-  std::optional<std::uint64_t> mask_id;
-  if (value.is_object()) {
-    if (const auto ids = value.find("layer_ids"); ids != value.end() && ids->is_array()) {
-      layer_ids.emplace();
-      for (const json::Value& id : *ids)
-        if (id.is_number_unsigned()) layer_ids->push_back(id.get<std::uint64_t>());
-    }
-    mask_id = unsigned_member(value, "mask_id");
-  }
+  engine::TransformRequest target = std::move(read).value();
   FreeTransformState* open = app.actions.dialogs.free_transform ? &*app.actions.dialogs.free_transform : nullptr;
-  if (layer_ids || mask_id || open == nullptr || open->owner_mode) {
-    begin_free_transform(app, std::move(parameters).value(), std::move(layer_ids), mask_id, false);
+  if (target.layer_ids || target.mask_id || open == nullptr || open->owner_mode) {
+    begin_free_transform(app, std::move(target.parameters), std::move(target.layer_ids), target.mask_id, false);
     return;
   }
-  engine::TransformParameters updated = std::move(parameters).value();
+  engine::TransformParameters updated = std::move(target.parameters);
   updated.target = concrete_target(session, updated.target.value_or(movement_target_in_force(session)));
   open->parameters = std::move(updated);
 }

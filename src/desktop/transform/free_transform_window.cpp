@@ -70,6 +70,19 @@ engine::TransformParameters identity_keeping(const engine::TransformParameters& 
 
 void mark_stale(FreeTransformState& state) { state.previewed_parameters.reset(); }
 
+// The rows of the panel wrap: the next item stays on the line when it fits.
+void next_in_row(float width) {
+  ImGui::SameLine();
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
+}
+float button_width(const char* label) {
+  return ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+float checkbox_width(const char* label) {
+  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x;
+}
+
 void apply_pivot(FreeTransformState& state, std::optional<engine::CanvasPoint> pivot) {
   auto moved = set_transform_pivot(state.parameters, state.source_bounds, pivot);
   if (!moved.ok()) {
@@ -177,13 +190,17 @@ void parameter_grid(FreeTransformState& state, const configuration::Appearance& 
     if (pivot_changed) apply_pivot(state, shown);
   }
   ImGui::PopStyleVar();
-  ImGui::Checkbox(tr("Lock Aspect Ratio"), &state.lock_aspect);
-  ImGui::SameLine();
-  ImGui::Checkbox(tr("Flip Horizontal"), &p.flip_x);
-  ImGui::SameLine();
-  ImGui::Checkbox(tr("Flip Vertical"), &p.flip_y);
-  ImGui::SameLine();
-  if (ImGui::Button(tr("Center Pivot"))) apply_pivot(state, std::nullopt);
+  const i18n::TranslatedText lock = tr("Lock Aspect Ratio");
+  const i18n::TranslatedText flip_x = tr("Flip Horizontal");
+  const i18n::TranslatedText flip_y = tr("Flip Vertical");
+  const i18n::TranslatedText centre = tr("Center Pivot");
+  ImGui::Checkbox(lock, &state.lock_aspect);
+  next_in_row(checkbox_width(flip_x));
+  ImGui::Checkbox(flip_x, &p.flip_x);
+  next_in_row(checkbox_width(flip_y));
+  ImGui::Checkbox(flip_y, &p.flip_y);
+  next_in_row(button_width(centre));
+  if (ImGui::Button(centre)) apply_pivot(state, std::nullopt);
 }
 
 void corner_grid(FreeTransformState& state, const configuration::Appearance& look) {
@@ -260,9 +277,10 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   ImGui::BeginDisabled(document_changed || stroke_or_pan);
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(tr("Target"));
-  ImGui::SameLine();
+  const float target_width = ImGui::GetFontSize() * 14.0f;
+  next_in_row(target_width);
   const engine::MovementTarget current = state.parameters.target.value_or(engine::MovementTarget::layer);
-  ImGui::SetNextItemWidth(ImGui::GetFontSize() * 14.0f);
+  ImGui::SetNextItemWidth(target_width);
   if (ImGui::BeginCombo("##target", tr(target_label(current, state.owner_mode)))) {
     for (const TargetEntry& entry : target_entries) {
       if (entry.value == engine::MovementTarget::auto_target && !state.owner_mode) continue;
@@ -283,8 +301,9 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
     if (state.owner_mode && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", static_cast<const char*>(tr(owner_perspective_text)));
   }
-  ImGui::SameLine();
-  if (ImGui::Button(tr("Reset Transform"))) {
+  const i18n::TranslatedText reset = tr("Reset Transform");
+  next_in_row(button_width(reset));
+  if (ImGui::Button(reset)) {
     state.parameters = identity_keeping(state.parameters);
     state.handle_drag.reset();
     mark_stale(state);
@@ -298,16 +317,18 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   // Sampling.
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(tr("Sampling"));
-  ImGui::SameLine();
+  const float sampling_width = ImGui::GetFontSize() * 10.0f;
+  next_in_row(sampling_width);
   const bool bilinear = state.parameters.method == engine::ResampleMethod::kBilinear;
-  ImGui::SetNextItemWidth(ImGui::GetFontSize() * 10.0f);
+  ImGui::SetNextItemWidth(sampling_width);
   if (ImGui::BeginCombo("##sampling", bilinear ? tr("Bilinear") : tr("Nearest Neighbor"))) {
     if (ImGui::Selectable(tr("Nearest Neighbor"), !bilinear)) state.parameters.method = engine::ResampleMethod::kNearest;
     if (ImGui::Selectable(tr("Bilinear"), bilinear)) state.parameters.method = engine::ResampleMethod::kBilinear;
     ImGui::EndCombo();
   }
-  ImGui::SameLine();
-  ImGui::Checkbox(tr("Preview"), &state.preview_enabled);
+  const i18n::TranslatedText preview = tr("Preview");
+  next_in_row(checkbox_width(preview));
+  ImGui::Checkbox(preview, &state.preview_enabled);
   weak_line(tr("Pixels beyond the canvas are clipped. Undo restores them."));
   // Messages.
   if (document_changed) error_line(tr(document_changed_text));

@@ -87,6 +87,20 @@ inline ScreenBox changed_box(const RgbaImage& a, const RgbaImage& b, const XWind
   return box;
 }
 
+// The same inside `within` only.
+inline ScreenBox changed_box_within(const RgbaImage& a, const RgbaImage& b, const ScreenBox& within) {
+  ScreenBox box;
+  for (int y = within.y0; y < within.y1; ++y)
+    for (int x = within.x0; x < within.x1; ++x) {
+      if (screen_pixel(a, x, y) == screen_pixel(b, x, y)) continue;
+      box.x0 = std::min(box.x0, x);
+      box.y0 = std::min(box.y0, y);
+      box.x1 = std::max(box.x1, x + 1);
+      box.y1 = std::max(box.y1, y + 1);
+    }
+  return box;
+}
+
 // The document at 100 % with its top-left on a whole screen pixel, once a
 // pixel of known colour (`probe` in document pixels, 0xRRGGBBAA) shows
 // where it should: that top-left corner on the screen.

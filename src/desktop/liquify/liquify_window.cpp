@@ -277,7 +277,7 @@ bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
     error_line(tr(chooser.message));
   else if (!chooser.checked.empty() && !eligible)
     error_line(tr("Uncheck hidden or locked layers to continue."));
-  end_canvas_dialog_body(look);
+  if (end_canvas_dialog_body(look)) repaints(app).request_repaint();
   const std::string count = i18n::tr_format("{} selected", {chooser.checked.size()});
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(count.c_str());
@@ -366,7 +366,7 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
     ImGui::EndDisabled();
   }
   if (job) ImGui::TextUnformatted(tr("Updating Liquify stroke…"));
-  end_canvas_dialog_body(look);
+  if (end_canvas_dialog_body(look)) repaints(app).request_repaint();
   const bool steppable = editable && state.error.empty();
   if (history_button(app, "edit.undo", tr_key("Undo Liquify Stroke"), steppable && can_step(state, session, true)))
     requests.step_back = true;

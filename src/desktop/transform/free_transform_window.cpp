@@ -344,7 +344,7 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   const bool allowed =
       transform_apply_allowed(ApplyFacts{document_changed, stroke_or_pan, state.target_ready, !state.panel_message.empty()},
                               state.parameters, state.source_bounds);
-  end_canvas_dialog_body(look);
+  if (end_canvas_dialog_body(look)) app.environment.main_window.repaints().request_repaint();
   if (ImGui::Button(tr("Cancel"))) requests.cancel = true;
   ImGui::SameLine();
   ImGui::BeginDisabled(!allowed);

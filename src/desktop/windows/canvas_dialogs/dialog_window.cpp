@@ -17,6 +17,11 @@ using i18n::tr;
 namespace {
 
 ImGuiID body_height_key() { return ImGui::GetID("##dialog-body-height"); }
+ImGuiID settling_key() { return ImGui::GetID("##dialog-settling"); }
+
+// A body that grew or shrank shows whole only once the window has followed
+// it, two frames on.
+constexpr int settling_frames = 2;
 
 }  // namespace
 
@@ -78,11 +83,18 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
   return true;
 }
 
-void end_canvas_dialog_body(const configuration::Appearance& look) {
-  const float used = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+bool end_canvas_dialog_body(const configuration::Appearance& look) {
+  const float used = std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y, 1.0f);
   ImGui::EndChild();
-  ImGui::GetStateStorage()->SetFloat(body_height_key(), std::max(used, 1.0f));
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  int& settling = *storage->GetIntRef(settling_key(), 0);
+  if (storage->GetFloat(body_height_key(), look.control_height) != used)
+    settling = settling_frames;
+  else if (settling > 0)
+    --settling;
+  storage->SetFloat(body_height_key(), used);
   ImGui::Dummy(ImVec2(0, look.panel_padding));
+  return settling > 0;
 }
 
 void end_canvas_dialog(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,

@@ -34,8 +34,10 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
 // The body's end, the separator and the bottom row, then the window's end.
 void end_canvas_dialog(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,
                        DialogFrame& frame);
-// The same in two steps, for lines between the body and the buttons.
-void end_canvas_dialog_body(const configuration::Appearance& look);
+// The same in two steps, for lines between the body and the buttons. True
+// while the window still follows a change of its body's height: the caller
+// asks for another frame.
+bool end_canvas_dialog_body(const configuration::Appearance& look);
 void end_canvas_dialog_buttons(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,
                                DialogFrame& frame);
 // Only the window's end, for a body that was not drawn.

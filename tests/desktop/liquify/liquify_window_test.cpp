@@ -429,6 +429,30 @@ TEST(LiquifyWindow, AReplayLetGoByAnEditComesBackWithItsStrokes) {
   EXPECT_EQ(f.shown(), fresh_render(app));
 }
 
+// "[" never takes the brush below the draft's spacing, where its pushes
+// would be refused; "]" steps it up again.
+TEST(LiquifyWindow, TheSizeKeysStopAtTheDraftsSpacing) {
+  AppHarness harness("liquify-size-keys");
+  App& app = harness.start();
+  harness.frame();
+  paint_rectangle(app);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.settle();
+  EXPECT_EQ(f.state().minimum_size, 4u);
+  f.state().radius = 4.5f;
+  for (const float expected : {4.0f, 4.0f}) {
+    harness.ui.tap(ui::Key::OpenBracket);
+    harness.frames(3);
+    EXPECT_EQ(f.state().radius, expected);
+  }
+  harness.ui.tap(ui::Key::CloseBracket);
+  harness.frames(3);
+  EXPECT_EQ(f.state().radius, 4.5f);
+}
+
 TEST(LiquifyChooser, EligibilityGroupsAndLinksFollowTheDocument) {
   AppHarness harness("liquify-chooser");
   App& app = harness.start();

@@ -213,11 +213,15 @@ struct CanvasDrag {
     const float unit = (image.max.x - image.min.x) / static_cast<float>(app.session().document.width);
     return ImVec2(image.min.x + x * unit, image.min.y + y * unit);
   }
+  // The pointer's shape while the handle is held.
+  std::optional<windowing::CursorShape> held;
+
   void drag(ImVec2 from, ImVec2 to) {
     harness.ui.move_pointer(from);
     harness.frame();
     harness.ui.press();
     harness.frame();
+    held = harness.main_window().cursor();
     for (int i = 1; i <= 4; ++i) {
       harness.ui.move_pointer(ImVec2(from.x + (to.x - from.x) * static_cast<float>(i) / 4.0f,
                                      from.y + (to.y - from.y) * static_cast<float>(i) / 4.0f));
@@ -268,11 +272,13 @@ TEST(FreeTransformWindow, AMaskedLayerDraggedOnTheCanvasPreviewsWhatApplyMakes) 
   ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
   harness.frames(3);
   ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
-  CanvasDrag canvas{harness, app};
+  CanvasDrag canvas{harness, app, std::nullopt};
   ASSERT_TRUE(canvas.settle()) << app.actions.dialogs.free_transform->preview_notice;
 
   // Inside the frame, away from its handles: the layer and its mask move.
   canvas.drag(canvas.screen(33, 24), canvas.screen(53, 34));
+  EXPECT_EQ(canvas.held, windowing::CursorShape::grabbing);
+  EXPECT_EQ(harness.main_window().cursor(), windowing::CursorShape::grab);
   ASSERT_TRUE(canvas.settle()) << app.actions.dialogs.free_transform->preview_notice;
   const engine::TransformParameters first = app.actions.dialogs.free_transform->parameters;
   EXPECT_GT(first.translate_x, 10);

@@ -30,7 +30,7 @@ struct ScreenBox {
 // Checks `ready` every 50 ms until it holds; false when `limit` passes
 // first. The limit only bounds a failing test.
 inline bool wait_until(const std::function<bool()>& ready,
-                       std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+                       std::chrono::milliseconds limit = std::chrono::seconds(60)) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

@@ -61,24 +61,56 @@ std::vector<std::pair<int, int>> long_runs(const RgbaImage& shot, const ScreenBo
   return runs;
 }
 
-// The lowest wide button of the box (a run of at least 100 pixels that
-// stays for 9 rows): its centre.
-std::optional<windowing::ScreenPoint> lowest_wide_button(const RgbaImage& shot, const ScreenBox& box) {
-  for (int y = box.y1 - 2; y > box.y0 + 8; --y) {
-    const auto runs = long_runs(shot, box, y, 100);
-    if (runs.size() != 1) continue;
-    const auto above = long_runs(shot, box, y - 8, 100);
+// The dialog on the screen, found from its layout: its left text margin
+// (where its rows start), its top and where its background ends below.
+struct DialogLayout {
+  ScreenBox box;   // the columns it takes, from its top
+  int margin = 0;  // the x where its buttons and fields start
+};
+
+// The window's last row below `top`: the first row, going down the column
+// just inside the margin, that is no longer the window's background.
+int dialog_bottom(const RgbaImage& shot, const DialogLayout& dialog, int top) {
+  const int x = dialog.margin - 4;
+  const std::uint32_t background = screen_pixel(shot, x, top);
+  int y = top;
+  while (y < dialog.box.y1 && screen_pixel(shot, x, y) == background) ++y;
+  return y;
+}
+
+// Going up from the window's bottom, the first row of two buttons side by
+// side starting at the margin: Cancel and Apply. The centre of the second.
+std::optional<windowing::ScreenPoint> apply_button(const RgbaImage& shot, const DialogLayout& dialog, int bottom) {
+  for (int y = bottom - 2; y > dialog.box.y0; --y) {
+    const auto runs = long_runs(shot, dialog.box, y, 20);
+    if (runs.size() == 2 && std::abs(runs[0].first - dialog.margin) <= 2 && runs[1].first - runs[0].second < 20)
+      return windowing::ScreenPoint{(runs[1].first + runs[1].second) / 2, y - 6};
+  }
+  return std::nullopt;
+}
+
+// Going up from `below`, the first wide control starting at the margin (a
+// run of at least 100 pixels for 9 rows): a slider or a wide button. Its
+// centre.
+std::optional<windowing::ScreenPoint> wide_control_above(const RgbaImage& shot, const DialogLayout& dialog, int below) {
+  for (int y = below; y > dialog.box.y0 + 8; --y) {
+    const auto runs = long_runs(shot, dialog.box, y, 100);
+    if (runs.size() != 1 || std::abs(runs[0].first - dialog.margin) > 2) continue;
+    const auto above = long_runs(shot, dialog.box, y - 8, 100);
     if (above.size() == 1 && std::abs(above[0].first - runs[0].first) <= 2)
       return windowing::ScreenPoint{(runs[0].first + runs[0].second) / 2, y - 4};
   }
   return std::nullopt;
 }
 
-// The second button of the last row with two: Apply.
-std::optional<windowing::ScreenPoint> second_button_of_last_row(const RgbaImage& shot, const ScreenBox& box) {
-  for (int y = box.y1 - 2; y > box.y0; --y)
-    if (const auto runs = long_runs(shot, box, y, 20); runs.size() >= 2)
-      return windowing::ScreenPoint{(runs[1].first + runs[1].second) / 2, y - 3};
+// The margin: where the lowest wide control of the box starts.
+std::optional<int> dialog_margin(const RgbaImage& shot, const ScreenBox& box) {
+  for (int y = box.y1 - 2; y > box.y0 + 8; --y) {
+    const auto runs = long_runs(shot, box, y, 100);
+    if (runs.size() != 1) continue;
+    const auto above = long_runs(shot, box, y - 8, 100);
+    if (above.size() == 1 && std::abs(above[0].first - runs[0].first) <= 2) return runs[0].first;
+  }
   return std::nullopt;
 }
 
@@ -113,15 +145,28 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
 
   // The dialog: what changed outside the picture, once it keeps its size.
   ASSERT_TRUE(call_attached(endpoint, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}).ok());
-  ScreenBox dialog;
+  // It opens at the right, clear of the picture.
+  const ScreenBox right_of_picture{picture.x1 + 8, frame->y, frame->x + frame->width, frame->y + frame->height};
+  DialogLayout dialog;
   ScreenBox previous;
+  std::optional<windowing::ScreenPoint> apply;
+  int bottom = 0;
   auto opened = screenshot_when(*session, [&](const RgbaImage& shot) {
-    previous = dialog;
-    dialog = changed_box(*closed, shot, *frame, picture);
-    return !dialog.empty() && dialog.x0 == previous.x0 && dialog.y0 == previous.y0 && dialog.x1 == previous.x1 &&
-           dialog.y1 == previous.y1 && second_button_of_last_row(shot, dialog).has_value();
+    previous = dialog.box;
+    dialog.box = changed_box_within(*closed, shot, right_of_picture);
+    if (dialog.box.empty()) return false;
+    const std::optional<int> margin = dialog_margin(shot, dialog.box);
+    if (!margin) return false;
+    dialog.margin = *margin;
+    bottom = dialog_bottom(shot, dialog, dialog.box.y0 + 30);
+    apply = apply_button(shot, dialog, bottom);
+    return apply && dialog.box.x0 == previous.x0 && dialog.box.y0 == previous.y0 && dialog.box.x1 == previous.x1 &&
+           dialog.box.y1 == previous.y1;
   });
   ASSERT_TRUE(opened.has_value()) << "no Liquify dialog";
+  // The window as it opened; its columns go down to the bottom of the screen.
+  const ScreenBox window_area{dialog.box.x0, dialog.box.y0, dialog.box.x1, bottom + 1};
+  dialog.box.y1 = frame->y + frame->height;
 
   // A stroke across the rectangle's right edge: the preview changes.
   const auto stroke = [&](windowing::ScreenPoint from, windowing::ScreenPoint to) -> ::testing::AssertionResult {
@@ -140,23 +185,26 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   auto before_edit = screenshot_when(*session, [&](const RgbaImage& shot) { return !shot.rgba.empty(); });
   ASSERT_TRUE(before_edit.has_value());
   ASSERT_TRUE(call_attached(endpoint, "selection.shape", client_selection).ok());
-  // A wide button below the lowest one before the edit (Change Layers…),
-  // found twice in a row at the same place: the window follows its grown
-  // body a frame later.
-  const std::optional<windowing::ScreenPoint> change_layers = lowest_wide_button(*before_edit, dialog);
-  ASSERT_TRUE(change_layers.has_value());
+  // A wide button comes above the buttons' rows, below the sliders: found
+  // twice in a row at the same place (the window follows its grown body a
+  // frame later).
+  const std::optional<windowing::ScreenPoint> apply_before = apply_button(*before_edit, dialog, bottom);
+  ASSERT_TRUE(apply_before.has_value());
+  const std::optional<windowing::ScreenPoint> strength = wide_control_above(*before_edit, dialog, apply_before->y);
+  ASSERT_TRUE(strength.has_value());
   std::optional<windowing::ScreenPoint> refresh;
   auto offered = screenshot_when(*session, [&](const RgbaImage& shot) {
     const std::optional<windowing::ScreenPoint> seen = refresh;
-    // The dialog as it has grown: what differs from the closed screen
-    // below its top, in its columns.
-    ScreenBox grown = changed_box_within(*closed, shot, ScreenBox{dialog.x0, dialog.y0, dialog.x1, frame->y + frame->height});
-    grown.x0 = dialog.x0;
-    grown.x1 = dialog.x1;
-    refresh = lowest_wide_button(shot, grown);
-    if (refresh && refresh->y <= change_layers->y + 10) refresh.reset();
+    refresh.reset();
+    const auto apply_now = apply_button(shot, dialog, dialog_bottom(shot, dialog, strength->y));
+    if (!apply_now || apply_now->y <= apply_before->y) return false;
+    const auto control = wide_control_above(shot, dialog, apply_now->y);
+    if (control && control->y > strength->y + 10) refresh = control;
     return refresh && seen && *refresh == *seen;
   });
+  if (!offered) {
+    if (auto last = session->screenshot(); last.ok()) (void)write_png(folder / "liquify-no-refresh.png", *last);
+  }
   ASSERT_TRUE(offered.has_value()) << "no Refresh Preview Source";
   ASSERT_TRUE(write_png(folder / "liquify-artwork-changed.png", *offered).ok());
   ASSERT_TRUE(
@@ -164,7 +212,7 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   ASSERT_TRUE(park().ok());
   // Refreshed: the dialog is as it was before the edit.
   const bool refreshed =
-      screenshot_when(*session, [&](const RgbaImage& shot) { return same_in(*before_edit, shot, dialog); }).has_value();
+      screenshot_when(*session, [&](const RgbaImage& shot) { return same_in(*before_edit, shot, window_area); }).has_value();
   if (!refreshed)
     if (auto last = session->screenshot(); last.ok()) (void)write_png(folder / "liquify-not-refreshed.png", *last);
   ASSERT_TRUE(refreshed) << "the draft was not refreshed; clicked " << refresh->x << "," << refresh->y;
@@ -173,7 +221,7 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   auto ready = session->screenshot();
   ASSERT_TRUE(ready.ok());
   ASSERT_TRUE(write_png(folder / "liquify-second-stroke.png", *ready).ok());
-  const auto apply = second_button_of_last_row(*ready, dialog);
+  apply = apply_button(*ready, dialog, dialog_bottom(*ready, dialog, strength->y));
   ASSERT_TRUE(apply.has_value()) << "no Apply button";
   ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(apply->x), std::to_string(apply->y), "click", "1"}).ok());
   std::vector<json::Value> applied;

@@ -362,8 +362,17 @@ TEST(LiquifyWindow, AfterAClientEditRefreshPreviewSourceKeepsTheStrokesForApply)
   const std::size_t first = f.state().draft->transcript.size();
   ASSERT_GT(first, 0u);
 
+  // The frame that answers the client, then only the frames a sleeping
+  // window is asked for: the grown body ends up shown whole.
   select_from_a_client(app);
-  harness.frames(2);
+  harness.frame();
+  ui::RepaintTimers& timers = harness.main_window().timed_repaints().timers();
+  for (int i = 0; i < 8 && timers.take_due(harness.clock().now()); ++i) harness.frame();
+  const ImGuiWindow* body = liquify_body(harness);
+  ASSERT_NE(body, nullptr);
+  EXPECT_LE(body->DC.CursorMaxPos.y - body->DC.CursorStartPos.y, body->Size.y + 1);
+  const ImGuiWindow* top = ImGui::FindWindowByName("###multi-layer-liquify");
+  EXPECT_LE(top->DC.CursorMaxPos.y, top->Pos.y + top->Size.y);
   EXPECT_EQ(liquify_notice(f.state(), app.session()), LiquifyNotice::artwork_changed);
   EXPECT_FALSE(liquify_canvas_ready(f.state(), app.session()));
   ASSERT_TRUE(click_in_body(harness, "Refresh Preview Source")) << "no Refresh Preview Source";

@@ -272,6 +272,7 @@ TEST(FreeTransformWindow, AMaskedLayerDraggedOnTheCanvasPreviewsWhatApplyMakes) 
   ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
   harness.frames(3);
   ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+  ASSERT_TRUE(app.actions.brush_resync_pending);
   CanvasDrag canvas{harness, app, std::nullopt};
   ASSERT_TRUE(canvas.settle()) << app.actions.dialogs.free_transform->preview_notice;
 
@@ -295,6 +296,8 @@ TEST(FreeTransformWindow, AMaskedLayerDraggedOnTheCanvasPreviewsWhatApplyMakes) 
   harness.ui.tap(ui::Key::Enter);
   harness.frames(3);
   ASSERT_FALSE(app.actions.dialogs.free_transform.has_value()) << app.status_text;
+  // Closed, nothing holds the canvas: the copies owner mode left stale are read again.
+  EXPECT_FALSE(app.actions.brush_resync_pending);
   EXPECT_NE(app.session().document.layers.rasters[0].pixels, layer);
   EXPECT_EQ(previewed, shown_document(app));
   EXPECT_NE(previewed, untouched);

@@ -303,7 +303,7 @@ TEST(FreeTransformWindow, AMaskedLayerDraggedOnTheCanvasPreviewsWhatApplyMakes) 
   EXPECT_NE(previewed, untouched);
 }
 
-TEST(FreeTransformWindow, BrushAndViewChangesWhileOpenKeepItCurrent) {
+TEST(FreeTransformWindow, ABrushChangeWhileOpenKeepsItCurrent) {
   AppHarness harness("transform-brush-push");
   App& app = harness.start();
   harness.frame();
@@ -315,12 +315,12 @@ TEST(FreeTransformWindow, BrushAndViewChangesWhileOpenKeepItCurrent) {
   ASSERT_FALSE(app.actions.dialogs.free_transform->owner_mode);
   const float radius = app.session().parameters.radius;
   const std::uint64_t revision = app.session().revision;
-  // "]" steps the brush up; "+" zooms in.
-  harness.ui.tap(ui::Key::CloseBracket);
+  // The window holds the keyboard's shortcuts with the canvas; the brush
+  // changes as the Tool Options size field changes it, in its copy of the
+  // brush, which the frame pushes to the session.
+  app.brush_mirror.radius = radius + 4;
   harness.frames(3);
   ASSERT_NE(app.session().parameters.radius, radius);
-  harness.ui.tap(ui::Key::Equals, ui::Modifiers{.ctrl = true});
-  harness.frames(3);
   ASSERT_GT(app.session().revision, revision);
   const FreeTransformState& state = *app.actions.dialogs.free_transform;
   EXPECT_FALSE(free_transform_document_changed(state, app.session()));

@@ -162,7 +162,7 @@ Result<std::vector<uint32_t>, std::string> resample_pixels_native(const Geometry
   if (slots->rgba == nullptr) return fail(std::string(kNoResampling));
   const ResampleMethod code = static_cast<ResampleMethod>(method);
   const RasterView from = pixel_view(source.data(), source_width, source_height);
-  std::vector<uint32_t> out(width * height, 0u);
+  std::vector<uint32_t> out = take_cleared_plane(width * height);
   RasterView to = pixel_view(out.data(), width, height);
   if (slots->rgba(&code, &from, &to) != 0) return fail(std::string("Native pixel resample failed"));
   return out;

@@ -207,21 +207,106 @@ bool read_dynamic_codes(BitReader& in, Codes& codes) {
          build_code(codes.distances, lengths.data() + literals, distances);
 }
 
+// The bits of a compressed block's codes, kept in a 64-bit buffer topped up
+// eight bytes at a time, so that a length and its distance decode from one
+// refill. Bytes past the end read as 0 and count, so an overrun shows.
+class CodeBits {
+ public:
+  CodeBits(std::span<const std::uint8_t> bytes, std::uint64_t position)
+      : begin_(bytes.data()), next_(bytes.data() + (position >> 3)), end_(bytes.data() + bytes.size()) {
+    refill();
+    drop(static_cast<unsigned>(position & 7));
+  }
+
+  // At least 56 bits in the buffer afterwards.
+  void refill() {
+    if (end_ - next_ >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, next_, 8);
+      buffer_ |= word << count_;
+      next_ += (63 - count_) >> 3;
+      count_ |= 56;
+      return;
+    }
+    while (count_ <= 56) {
+      buffer_ |= std::uint64_t{next_ < end_ ? *next_ : std::uint8_t{0}} << count_;
+      if (next_ < end_) {
+        ++next_;
+      } else {
+        ++past_end_;
+      }
+      count_ += 8;
+    }
+  }
+  std::uint64_t buffer() const { return buffer_; }
+  void drop(unsigned bits) {
+    buffer_ >>= bits;
+    count_ -= bits;
+  }
+  std::uint64_t position() const { return (static_cast<std::uint64_t>(next_ - begin_) + past_end_) * 8 - count_; }
+  bool overrun() const { return position() > static_cast<std::uint64_t>(end_ - begin_) * 8; }
+  // Surely past the end: more zero bytes read in than a refill's look-ahead.
+  bool far_past_end() const { return past_end_ > 8; }
+
+ private:
+  const std::uint8_t* begin_;
+  const std::uint8_t* next_;
+  const std::uint8_t* end_;
+  std::uint64_t buffer_ = 0;
+  unsigned count_ = 0;
+  std::uint64_t past_end_ = 0;
+};
+
+// The next symbol from at least 15 buffered bits, or -1 when they are no code.
+int decode(CodeBits& in, const Code& code) {
+  const std::uint64_t bits = in.buffer();
+  const std::uint16_t entry = code.table[bits & ((1u << kTableBits) - 1)];
+  if (entry != 0) {
+    in.drop(entry & 15u);
+    return entry >> 4;
+  }
+  int value = 0;
+  int first = 0;
+  int index = 0;
+  for (unsigned length = 1; length <= kMaxCodeBits; ++length) {
+    value |= static_cast<int>((bits >> (length - 1)) & 1u);
+    const int count = code.count[length];
+    if (value - count < first) {
+      in.drop(length);
+      return code.symbols[static_cast<std::size_t>(index + (value - first))];
+    }
+    index += count;
+    first = (first + count) << 1;
+    value <<= 1;
+  }
+  return -1;
+}
+
 // Reads a compressed block's codes up to its end code.
-bool skip_compressed_block(BitReader& in, const Codes& codes) {
+bool skip_compressed_block(BitReader& reader, const Codes& codes, std::span<const std::uint8_t> bytes) {
+  CodeBits in(bytes, reader.position());
   for (;;) {
-    const int symbol = decode(in, codes.literals);
-    if (symbol < 0) return false;
-    if (in.overrun()) return false;
-    if (symbol < 256) continue;
-    if (symbol == 256) return true;
+    in.refill();
+    // Three codes of at most 15 bits fit in one refill.
+    int symbol = decode(in, codes.literals);
+    if (symbol >= 0 && symbol < 256) symbol = decode(in, codes.literals);
+    if (symbol >= 0 && symbol < 256) symbol = decode(in, codes.literals);
+    if (symbol < 256) {
+      if (symbol < 0 || in.far_past_end()) return false;
+      continue;
+    }
+    if (symbol == 256) break;
     if (symbol > 285) return false;
-    in.skip(kLengthExtra[static_cast<std::size_t>(symbol - 257)]);
+    // A length's extra bits, its distance code and their extra bits: 33 bits.
+    in.refill();
+    in.drop(kLengthExtra[static_cast<std::size_t>(symbol - 257)]);
     const int distance = decode(in, codes.distances);
     if (distance < 0 || distance > 29) return false;
-    in.skip(kDistanceExtra[static_cast<std::size_t>(distance)]);
-    if (in.overrun()) return false;
+    in.drop(kDistanceExtra[static_cast<std::size_t>(distance)]);
   }
+  if (in.overrun()) return false;
+  reader.skip(in.position() - reader.position());
+  return true;
 }
 
 // Walks a whole stream block by block, clearing the final-block bit of the
@@ -244,9 +329,9 @@ bool end_with_stored_block(std::vector<std::uint8_t>& out) {
       in.skip(std::uint64_t{length} * 8);
       if (in.overrun()) return false;
     } else if (type == 1) {
-      if (!skip_compressed_block(in, fixed_codes())) return false;
+      if (!skip_compressed_block(in, fixed_codes(), out)) return false;
     } else if (type == 2) {
-      if (!read_dynamic_codes(in, dynamic) || !skip_compressed_block(in, dynamic)) return false;
+      if (!read_dynamic_codes(in, dynamic) || !skip_compressed_block(in, dynamic, out)) return false;
     } else {
       return false;
     }

@@ -39,16 +39,6 @@ int map_executable_code(dl_phdr_info* info, std::size_t, void*) {
 void populate_for_writing(void* data, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
   if (data == nullptr || bytes == 0) return;
-#ifdef MADV_HUGEPAGE
-  // Large pages where whole ones fit inside the block: a few faults instead
-  // of one per small page. Only the block's own pages are advised, so its
-  // neighbours keep what they have.
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
-  const auto start = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t end = (start + bytes) & ~(kLargePage - 1);
-  if (first < end) (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-#endif
   advise_pages(reinterpret_cast<std::uintptr_t>(data), bytes, MADV_POPULATE_WRITE);
 #else
   (void)data;

@@ -19,6 +19,7 @@
 #include "configuration/keymap.h"
 #include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/commands/command_effects.h"
+#include "desktop/liquify/layer_set_shortcuts.h"
 #include "desktop/liquify/liquify_chooser.h"
 #include "desktop/panels/layers/layer_labels.h"
 #include "desktop/requests/dialog_states.h"
@@ -180,51 +181,13 @@ void layers_section(App& app, LiquifyDialogState& state, bool can_change) {
   ImGui::EndDisabled();
 }
 
-void group_menu(const engine::Document& document, LiquifyDialogState::LayerChooser& chooser, bool& changed,
-                const configuration::Appearance& look) {
-  if (ImGui::Button(tr("Add Group"))) ImGui::OpenPopup("##liquify-add-group");
-  const float width = std::min(20 * look.font_size, 0.8f * ImGui::GetMainViewport()->WorkSize.x);
-  ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(width, FLT_MAX));
-  if (!ImGui::BeginPopup("##liquify-add-group")) return;
-  const std::vector<LiquifyGroupEntry> groups = liquify_group_entries(document, chooser.checked);
-  const float row = ImGui::GetTextLineHeightWithSpacing();
-  const float rows = static_cast<float>(std::min<std::size_t>(groups.size(), 8));
-  ImGui::BeginChild("##liquify-groups", ImVec2(width, std::max(rows, 1.0f) * row), false);
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Selectable(groups[i].label.c_str(), false,
-                          groups[i].enabled ? ImGuiSelectableFlags_None : ImGuiSelectableFlags_Disabled)) {
-      append_unchecked(chooser.checked, groups[i].layer_ids);
-      changed = true;
-      ImGui::CloseCurrentPopup();
-    }
-    ImGui::PopID();
-  }
-  ImGui::EndChild();
-  ImGui::EndPopup();
-}
-
 // The chooser's tools: Add Group, Add Linked Layers, Clear.
-void chooser_tools_row(const engine::Document& document, LiquifyDialogState::LayerChooser& chooser,
-                       const configuration::Appearance& look) {
-  bool changed = false;
-  const bool groups = document.layers.groups && !document.layers.groups->groups.empty();
-  if (groups) {
-    group_menu(document, chooser, changed, look);
+void chooser_tools_row(const App& app, LiquifyDialogState::LayerChooser& chooser) {
+  const engine::Document& document = app.session().document;
+  if (layer_sets::has_groups(document) || layer_sets::has_links(document)) {
+    if (layer_sets::show_layer_set_shortcuts(app, chooser.checked)) chooser.message.clear();
     ImGui::SameLine();
   }
-  const bool links = std::any_of(document.layers.records.begin(), document.layers.records.end(),
-                                 [](const engine::LayerRecord& record) { return record.links.has_value(); });
-  if (links) {
-    ImGui::BeginDisabled(!linked_layers_addable(document, chooser.checked));
-    if (ImGui::Button(tr("Add Linked Layers"))) {
-      add_linked_layers(document, chooser.checked);
-      changed = true;
-    }
-    ImGui::EndDisabled();
-    ImGui::SameLine();
-  }
-  if (changed) chooser.message.clear();
   ImGui::BeginDisabled(chooser.checked.empty());
   if (ImGui::Button(tr("Clear"))) {
     chooser.checked.clear();
@@ -246,7 +209,7 @@ bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
     weak_line(tr(source_changed_text));
   else
     weak_line(tr("Artwork changed. Go back to refresh the current layers first."));
-  chooser_tools_row(document, chooser, look);
+  chooser_tools_row(app, chooser);
   bool eligible = true;
   for (const std::uint64_t id : chooser.checked) eligible = eligible && liquify_layer_eligible(document, id);
   const float row = ImGui::GetFrameHeightWithSpacing();

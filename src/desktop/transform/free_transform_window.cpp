@@ -21,6 +21,7 @@
 #include "desktop/windows/canvas_dialogs/dialog_fields.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "desktop/windows/canvas_dialogs/preview_display_image.h"
+#include "engine/edits/edit_refusals.h"
 #include "engine/forms/transform_parameters.h"
 #include "engine/transform/classic_transform.h"
 #include "engine/transform/owner_affine.h"
@@ -37,8 +38,6 @@ namespace {
 constexpr const char* document_changed_text = tr_key("Document changed; reopen Free Transform.");
 constexpr const char* stroke_active_text = tr_key("Finish the current stroke or pan before applying Free Transform.");
 constexpr const char* pivot_limit_text = tr_key("Pivot change exceeds transform limits");
-constexpr const char* mask_aware_text =
-    "This operation requires mask-aware editing support; the document and raster masks are unchanged";
 constexpr const char* owner_perspective_text = tr_key("Perspective corners are unavailable for masks and linked layers.");
 constexpr const char* source_changed_text = "Transform source has changed; reopen the controls";
 constexpr const char* owner_perspective_preview_text = "Owner perspective preview is unavailable";
@@ -525,7 +524,7 @@ Result<engine::OwnerPreviewImage, std::string> render_plain_preview(const applic
                                                                     const engine::DisplayDamage* regions,
                                                                     engine::SharedSelectionWire* selection) {
   const engine::Document& document = session.document;
-  if (application::document_has_raster_masks(document)) return fail(std::string(mask_aware_text));
+  if (application::document_has_raster_masks(document)) return fail(std::string(engine::kMasksUnsupportedMessage));
   const application::PaintingKernelsHold painting = application::painting_kernels(session);
   auto plan = engine::plan_classic_transform(painting.kernels, document, state.parameters,
                                              application::default_movement_target(session));
@@ -577,7 +576,7 @@ Result<engine::OwnerPreviewImage, std::string> render_free_transform_preview(
     const engine::DisplayDamage* regions, engine::SharedSelectionWire* selection) {
   if (selection != nullptr) selection->reset();
   if (state.resolution) return render_transform_owner_preview(session, state, regions);
-  if (state.owner_mode) return fail(std::string(mask_aware_text));
+  if (state.owner_mode) return fail(std::string(engine::kMasksUnsupportedMessage));
   return render_plain_preview(session, state, regions, selection);
 }
 

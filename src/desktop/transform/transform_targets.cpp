@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "application/movement/movement_arguments.h"
 #include "application/session/painting_session.h"
 #include "application/transform/transform_request.h"
 #include "common/action_error.h"
@@ -10,6 +11,7 @@
 #include "engine/contact/paint_admission.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
+#include "engine/edits/edit_refusals.h"
 #include "engine/edits/layer_selection.h"
 #include "engine/forms/transform_parameters.h"
 #include "engine/transform/classic_transform.h"
@@ -20,19 +22,6 @@
 namespace tavelu::desktop {
 
 namespace {
-
-constexpr const char* mask_aware_text =
-    "This operation requires mask-aware editing support; the document and raster masks are unchanged";
-
-engine::TargetRequest request_of(engine::MovementTarget target) {
-  switch (target) {
-    case engine::MovementTarget::layer: return engine::TargetRequest::layer;
-    case engine::MovementTarget::selection: return engine::TargetRequest::selection;
-    case engine::MovementTarget::selection_mask: return engine::TargetRequest::selection_mask;
-    case engine::MovementTarget::auto_target: break;
-  }
-  return engine::TargetRequest::default_target;
-}
 
 bool owns_unlinked_mask(const engine::Document& document, std::span<const std::uint64_t> layers) {
   return std::any_of(document.masks.state.items.begin(), document.masks.state.items.end(),
@@ -50,7 +39,7 @@ Result<TransformResolution, std::string> resolve_transform_target(const applicat
                                                                    bool auto_resolve) {
   const engine::Document& document = session.document;
   if (auto_resolve && !ids) {
-    auto paint = engine::resolve_paint_target(document, request_of(target), false, 0);
+    auto paint = engine::resolve_paint_target(document, application::target_request_of(target), false, 0);
     if (!paint.ok()) return fail(action_error_text(paint.error()));
     if (paint->kind == engine::ResolvedPaintTarget::Kind::layer_pixels) {
       auto linked = engine::linked_layer_ids(document.layers.records, paint->layer_id);
@@ -73,7 +62,7 @@ Result<TransformTargetPlan, std::string> plan_transform_target(const application
   const engine::Document& document = session.document;
   const application::PaintingKernelsHold painting = application::painting_kernels(session);
   if (!resolution) {
-    if (application::document_has_raster_masks(document)) return fail(std::string(mask_aware_text));
+    if (application::document_has_raster_masks(document)) return fail(std::string(engine::kMasksUnsupportedMessage));
     const engine::MovementTarget target =
         engine::effective_classic_target(document, parameters.target.value_or(engine::MovementTarget::auto_target));
     auto bounds = engine::classic_transform_source_bounds(painting.kernels, document, target);

@@ -21,6 +21,7 @@
 #include "application/session/painting_session.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/commands/command_effects.h"
+#include "desktop/liquify/layer_set_shortcuts.h"
 #include "desktop/liquify/liquify_chooser.h"
 #include "desktop/liquify/liquify_window.h"
 #include "desktop/requests/dialog_states.h"
@@ -500,19 +501,19 @@ TEST(LiquifyChooser, EligibilityGroupsAndLinksFollowTheDocument) {
   EXPECT_EQ(reason(5), "Layer position is locked");
 
   std::vector<std::uint64_t> checked{1};
-  const std::vector<LiquifyGroupEntry> groups = liquify_group_entries(document, checked);
+  const std::vector<layer_sets::GroupEntry> groups = layer_sets::group_entries(document, checked);
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_EQ(groups[0].label, "Ink  \u00B7  2");
   EXPECT_TRUE(groups[0].enabled);
-  append_unchecked(checked, groups[0].layer_ids);
-  EXPECT_FALSE(liquify_group_entries(document, checked)[0].enabled);
+  layer_sets::append_missing(checked, groups[0].layer_ids);
+  EXPECT_FALSE(layer_sets::group_entries(document, checked)[0].enabled);
 
-  EXPECT_TRUE(linked_layers_addable(document, checked));
-  add_linked_layers(document, checked);
+  EXPECT_TRUE(layer_sets::linked_layers_addable(document, checked));
+  layer_sets::add_linked_layers(document, checked);
   EXPECT_EQ(checked.size(), 4u);
   EXPECT_EQ(checked.back(), 4u);
-  EXPECT_FALSE(linked_layers_addable(document, checked));
-  EXPECT_FALSE(linked_layers_addable(document, std::vector<std::uint64_t>{5}));
+  EXPECT_FALSE(layer_sets::linked_layers_addable(document, checked));
+  EXPECT_FALSE(layer_sets::linked_layers_addable(document, std::vector<std::uint64_t>{5}));
 
   EXPECT_TRUE(same_layer_set(std::vector<std::uint64_t>{3, 1}, std::vector<std::uint64_t>{1, 3}));
   EXPECT_FALSE(same_layer_set(std::vector<std::uint64_t>{1}, std::vector<std::uint64_t>{1, 3}));

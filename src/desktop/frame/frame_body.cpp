@@ -180,11 +180,12 @@ void drain_pen_samples(App& app) {
 }
 
 // Without a Canvas tab nothing there can be cancelled, and a brush adjust
-// drag has nothing to follow.
+// drag or a symmetry placement has nothing to follow.
 void forget_canvas_without_tab(App& app) {
   if (find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0})) return;
   app.canvas.cancel = CanvasCancelStates{};
   app.canvas.input.brush_adjust.phase = BrushAdjustPhase::none;
+  app.actions.placement.reset();
 }
 
 // Step 18.

@@ -147,31 +147,59 @@ TEST(CanvasGestureFrames, ABrushAdjustDragCountsOnlyInItsFocusedWindow) {
   }
 }
 
-TEST(CanvasGestureFrames, ABrushAdjustDragEndsWhenTheCanvasMovesToAWindowOfItsOwn) {
-  CanvasFrames f("canvas-adjust-window");
-  f.app.dock.native.enabled = true;
-  with_brush(f);
-  begin_adjusting(f);
-  ASSERT_EQ(f.app.canvas.input.brush_adjust.phase, BrushAdjustPhase::live);
-  handle_desktop_request(f.app, json::Value{{"id", "window.command"},
-                                            {"value", {{"panel", "canvas"}, {"operation", "float"}}}});
+// A placing drag of the vertical axis from document x 50 to 150, held.
+void begin_placing(CanvasFrames& f) {
+  ASSERT_TRUE(run_desktop_action(f.app, "brush.symmetry.place", json::Value::object()));
+  f.harness.ui.move_pointer(f.at(50, 60));
   f.harness.frame();
-  const auto found = find_tab(f.app.dock.layout, PanelTab{PanelKind::canvas, 0});
-  ASSERT_TRUE(found.has_value());
-  ASSERT_NE(found->surface, 0u);
-  const auto entry = f.app.dock.native.windows.find(found->surface);
-  ASSERT_NE(entry, f.app.dock.native.windows.end());
-  test::FakeWindow& window = *f.harness.windows.fake(entry->second.handle);
-  // The canvas in the new window's frames: the drag of the other window
-  // does not follow it there, and its release changes nothing.
-  test::HeadlessUi float_ui(ImVec2(640, 460));
-  const auto body = [&](const ui::FrameInput& input) { show_native_window_body(f.app, window, input); };
-  float_ui.frames(2, body);
-  EXPECT_EQ(f.app.canvas.input.brush_adjust.phase, BrushAdjustPhase::none);
-  end_adjusting(f);
-  float_ui.frames(2, body);
-  EXPECT_FLOAT_EQ(f.app.session().parameters.radius, 6.0f);
-  EXPECT_FLOAT_EQ(f.app.session().parameters.hardness, 0.85f);
+  f.harness.ui.press();
+  f.harness.frame();
+  f.harness.ui.move_pointer(f.at(150, 60));
+  f.harness.frame();
+  ASSERT_TRUE(f.app.actions.placement.has_value());
+  ASSERT_TRUE(f.app.actions.placement->dragging_button.has_value());
+  EXPECT_FLOAT_EQ(f.app.actions.placement->axis_x, 0.75f);
+}
+
+TEST(CanvasGestureFrames, ADragEndsWhenTheCanvasMovesToAWindowOfItsOwn) {
+  struct Case {
+    const char* name;
+    bool placement;
+  };
+  const Case cases[] = {{"a brush adjust drag", false}, {"a placing drag", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-drag-window");
+    f.app.dock.native.enabled = true;
+    with_brush(f);
+    if (c.placement) {
+      begin_placing(f);
+    } else {
+      begin_adjusting(f);
+      ASSERT_EQ(f.app.canvas.input.brush_adjust.phase, BrushAdjustPhase::live);
+    }
+    handle_desktop_request(f.app, json::Value{{"id", "window.command"},
+                                              {"value", {{"panel", "canvas"}, {"operation", "float"}}}});
+    f.harness.frame();
+    const auto found = find_tab(f.app.dock.layout, PanelTab{PanelKind::canvas, 0});
+    ASSERT_TRUE(found.has_value());
+    ASSERT_NE(found->surface, 0u);
+    const auto entry = f.app.dock.native.windows.find(found->surface);
+    ASSERT_NE(entry, f.app.dock.native.windows.end());
+    test::FakeWindow& window = *f.harness.windows.fake(entry->second.handle);
+    // The canvas in the new window's frames: the drag of the other window
+    // does not follow it there, and its release changes nothing.
+    test::HeadlessUi float_ui(ImVec2(640, 460));
+    const auto body = [&](const ui::FrameInput& input) { show_native_window_body(f.app, window, input); };
+    float_ui.frames(2, body);
+    EXPECT_EQ(f.app.canvas.input.brush_adjust.phase, BrushAdjustPhase::none);
+    EXPECT_FALSE(f.app.actions.placement.has_value());
+    end_adjusting(f);
+    float_ui.frames(2, body);
+    EXPECT_FLOAT_EQ(f.app.session().parameters.radius, 6.0f);
+    EXPECT_FLOAT_EQ(f.app.session().parameters.hardness, 0.85f);
+    EXPECT_EQ(f.app.session().parameters.symmetry, engine::Symmetry::off);
+  }
 }
 
 TEST(CanvasGestureFrames, WithoutTheCanvasTabAPlacementOrABrushAdjustDragEnds) {
@@ -220,16 +248,7 @@ TEST(CanvasGestureFrames, APlacingDragThatLeavesTheIdleCanvasIsCancelled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CanvasFrames f("canvas-placement-idle");
-    ASSERT_TRUE(run_desktop_action(f.app, "brush.symmetry.place", json::Value::object()));
-    f.harness.ui.move_pointer(f.at(50, 60));
-    f.harness.frame();
-    f.harness.ui.press();
-    f.harness.frame();
-    f.harness.ui.move_pointer(f.at(150, 60));
-    f.harness.frame();
-    ASSERT_TRUE(f.app.actions.placement.has_value());
-    ASSERT_TRUE(f.app.actions.placement->dragging_button.has_value());
-    EXPECT_FLOAT_EQ(f.app.actions.placement->axis_x, 0.75f);
+    begin_placing(f);
     for (Key key : c.taps) {
       f.harness.ui.tap(key);
       f.harness.frames(3);

@@ -11,6 +11,7 @@
 
 #include "application/builtin_session.h"
 #include "application/session/executor.h"
+#include "application/session/session_snapshot.h"
 #include "desktop/canvas/canvas_cancel.h"
 #include "desktop/canvas/canvas_routing.h"
 #include "desktop/canvas/gestures/canvas_gestures.h"
@@ -368,6 +369,44 @@ TEST(CanvasGestureRoad, ABrushAdjustPenDragSetsRadiusAndHardnessOnce) {
   EXPECT_EQ(f.sent[0].args, (json::Value{{"radius", 200.0f}, {"hardness", 1.0f}}));
   EXPECT_EQ(f.painting.session.parameters.radius, 200.0f);
   EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::none);
+}
+
+TEST(CanvasGestureRoad, TheBrushAdjustNeedsACanvasIdleInEachOfItsSevenWays) {
+  struct Case {
+    const char* name;
+    std::function<void(GestureFixture&)> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"the canvas locked", [](GestureFixture& f) { f.road.around.locked = true; }},
+      {"the fill mode with the brush tool", [](GestureFixture& f) { f.input.painting_mode = PaintingMode::fill; }},
+      {"a selection mode with the brush tool",
+       [](GestureFixture& f) { f.input.painting_mode = PaintingMode::selection_lasso; }},
+      {"the picker tool", [](GestureFixture& f) { f.input.tool_copy = static_cast<std::uint8_t>(engine::ToolKind::picker); }},
+      {"the canvas held", [](GestureFixture& f) { f.road.around.held = true; }},
+      {"Free Transform open", [](GestureFixture& f) { f.road.around.free_transform_open = true; }},
+      {"the Liquify dialog open", [](GestureFixture& f) { f.road.around.liquify_open = true; }},
+      {"an open polygon", [](GestureFixture& f) { f.input.selection_shape = SelectionGesture{}; }},
+      {"a movement", [](GestureFixture& f) { f.input.movement = CanvasMovement{}; }},
+      {"a gradient drag", [](GestureFixture& f) { f.input.gradient.active = true; }},
+      {"the canvas contact", [](GestureFixture& f) { f.input.contact = true; }},
+      {"a pen contact", [](GestureFixture& f) { f.input.pen_contact = true; }},
+      {"a session contact", [](GestureFixture& f) {
+         f.painting.ok("canvas.pointer", json::Value{{"phase", "down"}, {"x", 4}, {"y", 4}});
+       }},
+      {"a contact start snapshot", [](GestureFixture& f) {
+         f.painting.session.contact.recording = application::SessionSnapshot{};
+       }},
+  };
+  {
+    GestureFixture f;
+    EXPECT_TRUE(canvas_idle_for_brush_adjust(f.road));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GestureFixture f;
+    c.arrange(f);
+    EXPECT_FALSE(canvas_idle_for_brush_adjust(f.road));
+  }
 }
 
 TEST(CanvasGestureRoad, ABrushAdjustClickOrAChangedBrushSendsNothing) {

@@ -115,7 +115,7 @@ TEST(CanvasInputFrames, AltPicksWithThePrimaryButtonAndAdjustsTheBrushWithTheSec
   }
 }
 
-TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeBeingDrawn) {
+TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeOrAMovementBeingDrawn) {
   struct Case {
     const char* name;
     PaintingMode mode;
@@ -128,6 +128,7 @@ TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeBeingDrawn) {
       {"right press during a marquee", PaintingMode::selection_rectangle, true, false, false},
       {"the pointer leaving during a lasso", PaintingMode::selection_lasso, false, false, false},
       {"the pointer leaving an open polygon", PaintingMode::selection_polygon, false, true, true},
+      {"the pointer leaving during a movement", PaintingMode::move, false, false, false},
       {"right press during a brush stroke", PaintingMode::brush, true, false, true},
   };
   for (const Case& c : cases) {
@@ -150,6 +151,7 @@ TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeBeingDrawn) {
       f.harness.ui.pointer_gone();
     f.settle();
     EXPECT_EQ(f.app.canvas.input.selection_shape.has_value(), c.gesture_left);
+    EXPECT_FALSE(f.app.canvas.input.movement.has_value());
     EXPECT_EQ(f.app.canvas.input.contact, c.contact_left);
     if (c.mode == PaintingMode::brush) {
       EXPECT_TRUE(f.app.session().contact.active());

@@ -185,8 +185,8 @@ void count_pen_drain(App& app, const PenDrainStats& batch) {
 }
 
 // Step 15: without a Canvas tab no pen sample has a canvas to reach,
-// nothing there can be cancelled, a brush adjust drag has nothing to
-// follow, and the canvas lies nowhere.
+// nothing there can be cancelled, a brush adjust drag or a symmetry
+// placement has nothing to follow, and the canvas lies nowhere.
 void forget_canvas_without_tab(App& app) {
   if (find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0})) return;
   app.window_bridge.pen_samples.clear();
@@ -194,6 +194,7 @@ void forget_canvas_without_tab(App& app) {
   app.canvas.input.brush_adjust.phase = BrushAdjustPhase::none;
   app.canvas.placement.canvas = nothing_rect();
   app.canvas.placement.image = nothing_rect();
+  app.actions.placement.reset();
 }
 
 // Step 18.

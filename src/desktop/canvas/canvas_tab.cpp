@@ -26,6 +26,7 @@
 #include "desktop/canvas/gestures/symmetry_placement_gesture.h"
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/canvas/view_bar.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/liquify/liquify_canvas.h"
@@ -506,7 +507,10 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     route_pointer_events(road, routing, view, events);
     store_view_copy(app, view);
   }
-  if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
+  // The windows that hold the canvas may have closed or changed since the
+  // frame set its mark.
+  if (frame.locked && canvas.input.contact && !(frame.keep_contacts && holds_canvas_gestures(modal_states(app))))
+    end_canvas_contact(road);
   publish_canvas_cancel_states(canvas.cancel, canvas.input, session);
 
   // The texture, then the picture.

@@ -21,9 +21,12 @@ struct App;
 struct CanvasFrame {
   // The pen samples drained from the window bridge this frame.
   std::span<const PenSample> pen_samples;
-  // Nothing reaches the tools while set; with `keep_contacts` a running
-  // contact survives it (a holding dialog).
+  // Nothing reaches the tools while set.
   bool canvas_lock = false;
+  // A window locks the canvas (it may still let the input through). A
+  // contact under way ends then, unless the frame set `keep_contacts` with
+  // the lock and a window that holds the canvas for it is still open.
+  bool locked = false;
   bool keep_contacts = false;
   // The frame's events in arrival order; null in a frame without them.
   const ui::FrameInput* input = nullptr;

@@ -199,8 +199,12 @@ void forget_canvas_without_tab(App& app) {
 
 // Step 18.
 void update_canvas_lock(App& app) {
-  app.frame.lock = canvas_lock(modal_states(app));
+  const ModalStates modal = modal_states(app);
+  app.frame.lock = canvas_lock(modal);
+  app.frame.keep_canvas_gestures = keeps_canvas_gestures(modal);
   if (app.frame.lock.locked && !app.frame.lock.passthrough && app.session().contact.active()) end_canvas_contact(app);
+  // A movement goes on only under windows that hold the canvas for it.
+  if (app.frame.lock.locked && !app.frame.keep_canvas_gestures && app.canvas.input.movement) end_canvas_contact(app);
   // The bars of floats in windows of their own are drawn in those windows'
   // frames; theirs stay until they draw again.
   std::erase_if(app.dock.chrome, [&app](const auto& entry) {

@@ -27,7 +27,8 @@ void show_canvas_body(App& app) {
   const CanvasLock lock = app.frame.lock;
   std::vector<PenSample>& pen = app.window_bridge.pen_samples;
   show_canvas_tab(app, ViewRect{{at.x, at.y}, {at.x + size.x, at.y + size.y}},
-                  CanvasFrame{pen, lock.locked && !lock.passthrough, lock.locked, app.frame.input,
+                  CanvasFrame{pen, lock.locked && !lock.passthrough, lock.locked, app.frame.keep_canvas_gestures,
+                              app.frame.input,
                               app.frame.pixels_per_point});
   pen.clear();
 }

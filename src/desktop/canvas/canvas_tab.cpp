@@ -448,7 +448,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                     push_copies(app);
                     view = view_copy(app);
                   },
-                  [&app] { return BrushAdjustValues{app.brush_mirror.radius, app.brush_mirror.hardness}; }};
+                  [&app] { return BrushAdjustValues{app.brush_mirror.radius, app.brush_mirror.hardness}; },
+                  [&view] { return view; }};
   // A selection being drawn on a document that moved on, or under a lock,
   // ends before anything else of the frame.
   keep_selection_gesture(road);

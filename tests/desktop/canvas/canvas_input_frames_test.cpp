@@ -69,6 +69,39 @@ TEST(CanvasInputFrames, PanningDragsMoveTheViewByTheDragAndKeepTheRevision) {
   }
 }
 
+// The last move of a middle-button pan, its release and a left press in
+// one frame: the dab lands where the press is on the moved document.
+TEST(CanvasInputFrames, APressRightAfterAPanLandsOnTheMovedDocument) {
+  CanvasFrames f("canvas-pan-then-press");
+  ASSERT_TRUE(run_desktop_action(f.app, "brush.set", json::Value{{"radius", 3.0}, {"hardness", 1.0}}));
+  f.harness.frames(2);
+  const ImVec2 from = f.at(100, 60);
+  f.harness.ui.move_pointer(from);
+  f.harness.frame();
+  f.harness.ui.press(PointerButton::middle);
+  f.harness.frame();
+  f.harness.ui.move_pointer(ImVec2(from.x + 30, from.y + 20));
+  f.harness.ui.release(PointerButton::middle);
+  f.harness.ui.press(PointerButton::primary);
+  f.harness.frame();
+  f.harness.ui.release(PointerButton::primary);
+  f.settle();
+  EXPECT_FLOAT_EQ(f.app.session().view.pan_x, 30.0f);
+  EXPECT_FLOAT_EQ(f.app.session().view.pan_y, 20.0f);
+  // The painted pixels' centre: the document point the pan carried along.
+  const std::vector<std::uint32_t>& pixels = f.app.session().document.layers.rasters[0].pixels;
+  double sx = 0, sy = 0, count = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if ((pixels[i] >> 24) == 0) continue;
+    sx += static_cast<double>(i % static_cast<std::size_t>(testing::document_width)) + 0.5;
+    sy += static_cast<double>(i / static_cast<std::size_t>(testing::document_width)) + 0.5;
+    count += 1;
+  }
+  ASSERT_GT(count, 0) << f.app.status_text;
+  EXPECT_NEAR(sx / count, 100.0, 1.0);
+  EXPECT_NEAR(sy / count, 60.0, 1.0);
+}
+
 TEST(CanvasInputFrames, AltPicksWithThePrimaryButtonAndAdjustsTheBrushWithTheSecondary) {
   struct Case {
     const char* name;

@@ -190,8 +190,9 @@ void draw_loupe(App& app, const CanvasPalette& palette, const CanvasPlacement& p
   draw.PopClipRect();
 }
 
-void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
-                 bool locked, const HoldGestures& holds, bool adjustment_preview_shown) {
+void draw_cursor(App& app, windowing::NativeWindow& window, const CanvasPalette& palette,
+                 const CanvasPlacement& placement, bool hovered, bool locked, const HoldGestures& holds,
+                 bool adjustment_preview_shown) {
   const CanvasInputState& input = app.canvas.input;
   if (locked || (app.actions.placement && !app.actions.placement->cancelled)) return;
   if (input.brush_adjust.phase == BrushAdjustPhase::live) {
@@ -225,7 +226,7 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   facts.liquify_open = app.actions.dialogs.liquify.has_value();
   facts.liquify_ready = facts.liquify_open && liquify_canvas_ready(*app.actions.dialogs.liquify, app.session());
   const CanvasCursor cursor = choose_canvas_cursor(facts);
-  if (hovered) app.environment.main_window.set_cursor(cursor.shape);
+  if (hovered) window.set_cursor(cursor.shape);
   if (cursor.eyedropper) {
     if (app.settings.ui.eyedropper_preview && !app.session().contact.active() && !input.contact &&
         !input.gradient.active && !app.actions.dialogs.free_transform && !adjustment_preview_shown)
@@ -537,7 +538,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   const ChosenPicture picture = canvas_picture(app);
   draw_picture(app, palette, placement, picture);
   if (!free_transform_handles_live(app))
-    draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds, adjustment_preview_shown(picture));
+    draw_cursor(app, canvas_window(app, frame), palette, placement, hovered, frame.canvas_lock, holds,
+                adjustment_preview_shown(picture));
   if (app.actions.placement && !app.actions.placement->cancelled) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
@@ -552,10 +554,14 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     draw_symmetry_placement_hud(draw, placement, *app.actions.placement, hud, pointer_y);
     draw.PopClipRect();
     if (hovered || app.actions.placement->dragging_button)
-      app.environment.main_window.set_cursor(windowing::CursorShape::crosshair);
+      canvas_window(app, frame).set_cursor(windowing::CursorShape::crosshair);
   }
   // A window that holds the canvas gets the view once it lets go.
   if (!canvas.input.contact && !canvas_held(app)) push_view_changes(app);
+}
+
+windowing::NativeWindow& canvas_window(App& app, const CanvasFrame& frame) {
+  return frame.window != nullptr ? *frame.window : app.environment.main_window;
 }
 
 void run_view_commands(App& app, float pixels_per_point) {

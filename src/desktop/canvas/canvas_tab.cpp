@@ -533,7 +533,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                                  app.environment.capture_threads,
                                  &app.environment.windows.waker(),
                                  &app.environment.main_window.repaints(),
-                                 0};
+                                 current_viewport()};
   update_selection_preview(canvas.selection_preview, preview);
   const ChosenPicture picture = canvas_picture(app);
   draw_picture(app, palette, placement, picture);

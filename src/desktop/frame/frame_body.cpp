@@ -255,7 +255,12 @@ void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& fram
     if (member == diagnostics->end() || *member != focused) (*diagnostics)["framework_focused"] = focused;
   }
   const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
-  if (!focused && app.session().contact.active() && canvas && canvas->surface == 0) end_canvas_contact(app);
+  // Whatever the canvas holds ends: a stroke, a selection shape, a movement
+  // or a gradient.
+  if (!focused && app.canvas.input.contact && canvas && canvas->surface == 0) {
+    end_canvas_contact(app);
+    app.canvas.input.pen_contact = false;
+  }
   push_brush_changes(app);
   if (canvas_free(app)) push_view_changes(app);
   if (app.session().contact.timing.tool_input.count != frame.tool_inputs_at_start) {

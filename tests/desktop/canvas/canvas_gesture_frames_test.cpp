@@ -4,7 +4,8 @@
 // Canvas tab, its window or its focus, and a placing drag with an idle
 // canvas; a press paints with the brush and view edited earlier in its own
 // frame; a movement or a gradient being dragged ends under a window that
-// locks the canvas, unless that window holds the canvas for it.
+// locks the canvas, unless that window holds the canvas for it; what a pen
+// holds on the canvas ends when the main window loses the focus.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/windows/native/native_windows.h"
+#include "windowing/scripted_pen_source.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -380,6 +382,66 @@ TEST(CanvasGestureFrames, AMovementOrGradientEndsUnderAWindowUnlessTheWindowHold
       EXPECT_FALSE(dragging());
       // A drag that went on lands at its release; one that ended sends nothing.
       EXPECT_EQ(f.app.session().revision != revision, w.holds) << f.app.status_text;
+    }
+  }
+}
+
+windowing::PenEntry pen_at(ImVec2 p, std::uint32_t time, bool in_contact = true) {
+  windowing::PenEntry e;
+  e.x = p.x;
+  e.y = p.y;
+  e.pressure = in_contact ? 700 : 0;
+  e.has_pressure = true;
+  e.time = time;
+  e.in_contact = in_contact;
+  return e;
+}
+
+TEST(CanvasGestureFrames, WhatThePenHoldsEndsWhenTheMainWindowLosesTheFocus) {
+  struct Case {
+    const char* name;
+    PaintingMode mode;
+  };
+  const Case cases[] = {
+      {"a brush stroke", PaintingMode::brush},
+      {"a rectangle selection", PaintingMode::selection_rectangle},
+      {"a gradient", PaintingMode::gradient},
+      {"a movement", PaintingMode::move},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-pen-focus");
+    ASSERT_TRUE(run_desktop_action(f.app, "layer.fill", json::Value{{"x", 10}, {"y", 10}, {"color", "#3366CC"}}));
+    f.mode(c.mode);
+    const std::vector<std::uint32_t> pixels = layer_pixels(f.app);
+    const std::uint64_t revision = f.app.session().revision;
+    windowing::ScriptedPenSource& pen = f.harness.windows.pen(f.harness.main->handle());
+    f.harness.ui.move_pointer(f.at(40, 30));
+    pen.add(pen_at(f.at(40, 30), 100, false), windowing::PenPhase::hover);
+    pen.add(pen_at(f.at(40, 30), 110), windowing::PenPhase::down);
+    f.harness.frame();
+    for (std::uint32_t i = 1; i <= 4; ++i) {
+      const float t = static_cast<float>(i) / 4.0f;
+      pen.add(pen_at(f.at(40 + 40 * t, 30 + 30 * t), 110 + 10 * i), windowing::PenPhase::move);
+      f.harness.frame();
+    }
+    ASSERT_TRUE(f.app.canvas.input.contact) << f.app.status_text;
+    ASSERT_TRUE(f.app.canvas.input.pen_contact);
+    f.harness.ui.focus(false);
+    f.harness.frames(2);
+    EXPECT_FALSE(f.app.canvas.input.contact);
+    EXPECT_FALSE(f.app.canvas.input.pen_contact);
+    EXPECT_FALSE(f.app.session().contact.active());
+    // The pen lifted afterwards finishes nothing: what was held ended at the
+    // focus loss (a stroke keeps what it painted, the others send nothing).
+    const std::uint64_t ended_at = f.app.session().revision;
+    pen.add(pen_at(f.at(90, 70), 200, false), windowing::PenPhase::up);
+    f.harness.frames(2);
+    EXPECT_EQ(f.app.session().revision, ended_at);
+    if (c.mode != PaintingMode::brush) {
+      EXPECT_EQ(f.app.session().revision, revision);
+      EXPECT_EQ(layer_pixels(f.app), pixels);
+      EXPECT_EQ(f.app.session().document.selection.current, nullptr);
     }
   }
 }

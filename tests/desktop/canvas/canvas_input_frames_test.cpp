@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "canvas_frames_fixture.h"
 #include "application/session/painting_session.h"
+#include "desktop/actions/action_launch.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_input.h"
+#include "desktop/requests/desktop_requests.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "engine/selection/selection_bounds.h"
 
 namespace tavelu::desktop {
@@ -305,6 +309,46 @@ TEST(CanvasInputFrames, TheViewStaysWhileSymmetryAxesArePlaced) {
   EXPECT_FALSE(f.app.actions.placement.has_value());
   EXPECT_EQ(f.app.session().parameters.symmetry, engine::Symmetry::vertical);
   EXPECT_FLOAT_EQ(f.app.session().parameters.symmetry_x, 0.25f);
+}
+
+TEST(CanvasInputFrames, TheWheelUnderAColourDraftZoomsOnlyOnceTheDraftCloses) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> open;
+  };
+  const Case cases[] = {
+      {"a draft from the menus",
+       [](App& app) { open_action_form(app, "layer.posterize", json::Value{{"levels", 4}}); }},
+      {"a draft a request opened",
+       [](App& app) {
+         const application::PaintingSession& session = app.session();
+         handle_desktop_request(app, json::Value{{"id", "posterize.open"},
+                                                 {"document_identity", session.document.identity},
+                                                 {"revision", session.revision},
+                                                 {"layer_id", session.document.layers.records[0].id},
+                                                 {"value", {{"levels", 4}}}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-draft-wheel");
+    c.open(f.app);
+    ASSERT_TRUE(f.app.actions.dialogs.color_draft);
+    const std::uint64_t revision = f.app.session().revision;
+    f.harness.ui.move_pointer(f.at(100, 60));
+    f.harness.ui.wheel(0, 1);
+    f.settle();
+    // The draft holds the canvas: the view stays, so the draft stays current.
+    EXPECT_EQ(f.app.session().view.zoom, 1.0f);
+    EXPECT_EQ(f.app.session().revision, revision);
+    ASSERT_TRUE(f.app.actions.dialogs.color_draft);
+    EXPECT_FALSE(color_draft_stale(*f.app.actions.dialogs.color_draft, color_draft_source(f.app)));
+    f.harness.ui.tap(Key::Escape);
+    f.settle();
+    EXPECT_FALSE(f.app.actions.dialogs.color_draft);
+    // One notch zooms by e^0.15.
+    EXPECT_NEAR(f.app.session().view.zoom, std::exp(0.15f), 1e-4f);
+  }
 }
 
 }  // namespace

@@ -311,7 +311,7 @@ TEST(CanvasInputFrames, TheViewStaysWhileSymmetryAxesArePlaced) {
   EXPECT_FLOAT_EQ(f.app.session().parameters.symmetry_x, 0.25f);
 }
 
-TEST(CanvasInputFrames, TheWheelUnderAColourDraftZoomsOnlyOnceTheDraftCloses) {
+TEST(CanvasInputFrames, ABrushEditWaitsWhileAColourDraftIsOpen) {
   struct Case {
     const char* name;
     std::function<void(App&)> open;
@@ -331,23 +331,23 @@ TEST(CanvasInputFrames, TheWheelUnderAColourDraftZoomsOnlyOnceTheDraftCloses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CanvasFrames f("canvas-draft-wheel");
+    CanvasFrames f("canvas-draft-brush");
     c.open(f.app);
     ASSERT_TRUE(f.app.actions.dialogs.color_draft);
+    f.harness.frames(2);
     const std::uint64_t revision = f.app.session().revision;
-    f.harness.ui.move_pointer(f.at(100, 60));
-    f.harness.ui.wheel(0, 1);
-    f.settle();
-    // The draft holds the canvas: the view stays, so the draft stays current.
-    EXPECT_EQ(f.app.session().view.zoom, 1.0f);
+    const float radius = f.app.session().parameters.radius;
+    // As the Tool Options size field edits it, in the brush copy.
+    f.app.brush_mirror.radius = radius + 4;
+    f.harness.frames(3);
+    // The draft holds the canvas: nothing is pushed, so the draft stays current.
+    EXPECT_EQ(f.app.session().parameters.radius, radius);
     EXPECT_EQ(f.app.session().revision, revision);
     ASSERT_TRUE(f.app.actions.dialogs.color_draft);
     EXPECT_FALSE(color_draft_stale(*f.app.actions.dialogs.color_draft, color_draft_source(f.app)));
     f.harness.ui.tap(Key::Escape);
     f.settle();
     EXPECT_FALSE(f.app.actions.dialogs.color_draft);
-    // One notch zooms by e^0.15.
-    EXPECT_NEAR(f.app.session().view.zoom, std::exp(0.15f), 1e-4f);
   }
 }
 

@@ -22,9 +22,9 @@ struct GlyphInfo {
   unsigned int codepoint = 0;
   float advance = 0;  // in the font's own size
   float width = 0;    // X1 − X0
-  float font_size = 0;
   float x0 = 0;  // where the quad starts after the pen
   float blank = 0;  // the font's space advance
+  float y0 = 0;     // where the quad starts below the line's top
 };
 
 void append_utf8(std::string& out, unsigned int c) {
@@ -53,7 +53,7 @@ std::map<GlyphKey, GlyphInfo> atlas_glyphs(const ImFontAtlas& atlas) {
     for (const ImFontGlyph& glyph : font->Glyphs) {
       if (!glyph.Visible) continue;
       glyphs.emplace(GlyphKey{glyph.U0, glyph.V0, glyph.U1, glyph.V1},
-                     GlyphInfo{glyph.Codepoint, glyph.AdvanceX, glyph.X1 - glyph.X0, font->FontSize, glyph.X0, blank});
+                     GlyphInfo{glyph.Codepoint, glyph.AdvanceX, glyph.X1 - glyph.X0, glyph.X0, blank, glyph.Y0});
     }
   }
   return glyphs;
@@ -93,7 +93,8 @@ std::vector<DrawnText> drawn_texts(const HeadlessUi& ui) {
     // carrying the glyph's texture corners.
     DrawnText current;
     bool open = false;
-    float pen = 0;  // where the run's next glyph would start
+    float pen = 0;   // where the run's next glyph would start
+    float line = 0;  // the top of the run's line
     DrawnText* run = nullptr;
     const auto close_run = [&] {
       if (open) texts.push_back(std::move(current));
@@ -126,7 +127,6 @@ std::vector<DrawnText> drawn_texts(const HeadlessUi& ui) {
       }
       const GlyphInfo& glyph = found->second;
       const float scale = glyph.width > 0 ? (c.pos.x - a.pos.x) / glyph.width : 1.0f;
-      const float size = glyph.font_size * scale;
       const float start = a.pos.x - glyph.x0 * scale;
       if (run) {
         // The pen moves by whole blanks between the words of one text and
@@ -135,7 +135,7 @@ std::vector<DrawnText> drawn_texts(const HeadlessUi& ui) {
         const float blank = glyph.blank * scale;
         const float blanks = blank > 0 ? std::round(gap / blank) : 0.0f;
         const bool whole = blanks >= 0 && blanks <= 3 && std::fabs(gap - blanks * blank) < 0.01f;
-        const bool same_line = std::fabs(a.pos.y - run->min.y) < size || std::fabs(c.pos.y - run->max.y) < size;
+        const bool same_line = std::fabs(a.pos.y - glyph.y0 * scale - line) < 0.5f;
         if (!same_line || !whole || a.col != run->colour) {
           close_run();
         } else {
@@ -145,6 +145,7 @@ std::vector<DrawnText> drawn_texts(const HeadlessUi& ui) {
       pen = start + glyph.advance * scale;
       if (!open) {
         current = DrawnText{{}, a.pos, c.pos, a.col};
+        line = a.pos.y - glyph.y0 * scale;
         open = true;
         run = &current;
       }

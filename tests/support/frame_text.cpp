@@ -180,6 +180,21 @@ std::string drawn_line(const std::vector<DrawnText>& texts, float top, float bot
   return line;
 }
 
+std::optional<std::pair<ImVec2, ImVec2>> drawn_texture_rect(const HeadlessUi& ui, ImTextureID texture) {
+  std::optional<std::pair<ImVec2, ImVec2>> rect;
+  for_each_command(ui, [&](const ImDrawList& list, const ImDrawCmd& command) {
+    if (command.TextureId != texture) return;
+    for (unsigned int i = 0; i < command.ElemCount; ++i) {
+      const ImDrawIdx index = list.IdxBuffer[static_cast<int>(command.IdxOffset + i)];
+      const ImVec2 p = list.VtxBuffer[static_cast<int>(command.VtxOffset + index)].pos;
+      if (!rect) rect = std::pair{p, p};
+      rect->first = ImVec2(std::min(rect->first.x, p.x), std::min(rect->first.y, p.y));
+      rect->second = ImVec2(std::max(rect->second.x, p.x), std::max(rect->second.y, p.y));
+    }
+  });
+  return rect;
+}
+
 bool drawn_colour_within(const HeadlessUi& ui, ImVec2 min, ImVec2 max, ImU32 colour) {
   bool found = false;
   for_each_command(ui, [&](const ImDrawList& list, const ImDrawCmd& command) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -37,6 +38,10 @@ std::optional<DrawnText> find_drawn_text(const std::vector<DrawnText>& texts, st
 // The texts whose middle lies on the band [top, bottom), left to right,
 // joined by " | ".
 std::string drawn_line(const std::vector<DrawnText>& texts, float top, float bottom);
+
+// The rectangle over which the last frame drew `texture` (its vertices'
+// bounds), when it drew it.
+std::optional<std::pair<ImVec2, ImVec2>> drawn_texture_rect(const HeadlessUi& ui, ImTextureID texture);
 
 // Whether any vertex of the last frame inside [min, max] has `colour`.
 bool drawn_colour_within(const HeadlessUi& ui, ImVec2 min, ImVec2 max, ImU32 colour);

@@ -168,12 +168,12 @@ bool HeadlessUi::frame_if_due(const Body& body) {
   return true;
 }
 
-RgbaImage HeadlessUi::picture(ImU32 background) {
+RgbaImage HeadlessUi::picture(ImU32 background, const FakeTextureRegistry* textures) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   RgbaImage image;
   if (const ImDrawData* data = ImGui::GetDrawData(); data != nullptr && data->Valid)
-    image = rasterize_draw_data(*data, atlas_, background);
+    image = rasterize_draw_data(*data, atlas_, background, textures);
   ImGui::SetCurrentContext(previous);
   return image;
 }

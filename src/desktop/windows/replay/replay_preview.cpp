@@ -47,9 +47,11 @@ inline void store(std::uint8_t* out, std::uint32_t rgba) {
 inline void convert_run(const std::uint32_t* row, const std::uint8_t* columns, std::uint32_t count,
                         std::uint8_t* out) {
   std::uint32_t gathered[tile_side];
-  for (std::uint32_t i = 0; i < count; ++i) gathered[i] = row[columns[i]];
   std::uint32_t all = 0xFFFFFFFFu;
-  for (std::uint32_t i = 0; i < count; ++i) all &= gathered[i];
+  for (std::uint32_t i = 0; i < count; ++i) {
+    gathered[i] = row[columns[i]];
+    all &= gathered[i];
+  }
   for (std::uint32_t i = 0; i < count; ++i) store(out + std::size_t{i} * 4, opaque_rgba(gathered[i]));
   if ((all >> 24) == 0xFF) return;
   for (std::uint32_t i = 0; i < count; ++i)
@@ -137,8 +139,8 @@ void replay_preview_image(const replay::ReplayState& state, ReplayPreviewImage& 
       } else if (cell != nullptr && cell->size() == tile_width * tile_height) {
         for (std::uint32_t y = top; y < bottom; ++y) {
           // The rows read are rows apart: ask for a later one's memory now.
-          if (y + 2 < bottom) {
-            const std::uint32_t* later = cell->data() + row_in_tile[y + 2] * tile_width;
+          if (y + 4 < bottom) {
+            const std::uint32_t* later = cell->data() + row_in_tile[y + 4] * tile_width;
             for (std::uint64_t word = 0; word < tile_width; word += 16) __builtin_prefetch(later + word);
           }
           convert_run(cell->data() + row_in_tile[y] * tile_width, &in_tile[first], end - first,

@@ -22,7 +22,9 @@ struct FileFilter {
 
 struct FileDialogRequest {
   bool save = false;
-  std::string default_name;  // save dialogs only
+  // The name proposed; zenity's chooser shows it when saving (opening
+  // has no name field to put it in).
+  std::string default_name;
   std::vector<FileFilter> filters;
   std::string default_extension;  // without the dot; empty for none
   bool operator==(const FileDialogRequest&) const = default;

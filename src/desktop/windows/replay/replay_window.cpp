@@ -88,9 +88,12 @@ void update_preview(App& app, ReplayWindow& window, application::ReplayRecorder&
     window.message = action_error_text(state.error());
     return;
   }
-  const ReplayPreviewImage image = replay_preview_image(*state);
-  auto uploaded = app.environment.windows.textures().upload(replay_preview_texture, image.size.width,
-                                                            image.size.height, image.rgba);
+  ReplayPreviewImage& image = window.preview_pixels;
+  replay_preview_image(*state, image);
+  // Premultiplied pixels, drawn with their own blend.
+  auto uploaded = app.environment.windows.textures().upload(
+      replay_preview_texture, image.size.width, image.size.height, image.rgba, 0,
+      ui::TextureOptions{.sampling = ui::TextureSampling::linear, .alpha = ui::TextureAlpha::premultiplied});
   if (!uploaded.ok()) {
     window.message = uploaded.error();
     return;
@@ -198,7 +201,8 @@ void draw_preview_area(App& app, const ReplayWindow& window) {
   const ImVec2 at(min.x + (size.x - shown.x) / 2, min.y + (size.y - shown.y) / 2);
   const ImVec2 end(at.x + shown.x, at.y + shown.y);
   draw->AddRectFilled(at, end, IM_COL32(225, 225, 225, 255));
-  draw->AddImage(ui::imgui_texture(window.preview_texture->id), at, end);
+  if (const auto texture = app.environment.windows.textures().find(replay_preview_texture))
+    ui::draw_texture(*draw, app.environment.windows.textures(), *texture, at, end);
 }
 
 void draw_window_body(App& app, ReplayWindow& window, std::uint64_t events, double now) {

@@ -136,7 +136,10 @@ void start_translations(App& app) {
   const auto roots = i18n::locale_roots(app.locations.locales_dir,
                                         app.environment.program_folder.value_or(std::filesystem::path()),
                                         app.locations.config_dir);
-  app.locale_watcher.emplace(i18n::LanguageWatcher::start(i18n::build_catalog_sources(roots, plugin_files)));
+  // A new snapshot wakes the window; nothing looks for one in between.
+  ui::Waker& waker = app.environment.windows.waker();
+  app.locale_watcher.emplace(
+      i18n::LanguageWatcher::start(i18n::build_catalog_sources(roots, plugin_files), [&waker] { waker.wake(); }));
   ui::set_translator(&translate_for_interface);
 }
 

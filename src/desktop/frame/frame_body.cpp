@@ -38,7 +38,6 @@ namespace {
 
 using i18n::tr;
 
-constexpr std::chrono::milliseconds language_poll{500};
 constexpr float status_height = 24;
 
 std::uint64_t whole_microseconds(ui::Instant from, ui::Instant to) {
@@ -133,7 +132,7 @@ void take_language_snapshot(App& app, windowing::NativeWindow& window) {
     app.frame.language_fonts_changed = true;
     window.repaints().request_repaint();
   }
-  window.repaints().request_repaint_after(language_poll);
+  // The watcher wakes the window when the next one is there.
 }
 
 // Step 11.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -163,9 +164,14 @@ struct GlfwWindowSystem::State {
   bool stopping = false;
   bool fonts_dirty = false;
   std::vector<std::function<void(ImFontAtlas&)>> font_edits;
+  // The atlas as one texture every window draws with (one channel, its
+  // coverage; the windows' own renderers keep none).
+  GLuint font_texture = 0;
 
   GLFWcursor* cursor(CursorShape shape);
   void restack(GlfwWindow& window);
+  void upload_fonts();
+  void use_font_texture();
 };
 
 namespace {
@@ -191,6 +197,11 @@ class GlfwWindow final : public NativeWindow {
     glfwMakeContextCurrent(window_);
     ImGui_ImplGlfw_InitForOpenGL(window_, false);
     ImGui_ImplOpenGL3_Init("#version 330");
+    // The renderer makes a font texture of its own with its other objects;
+    // the shared one takes its place.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    system_.use_font_texture();
     install_callbacks();
     apply_minimum();
     apply_frame_style(style_, initial_border_rgb, true, false);
@@ -360,13 +371,7 @@ class GlfwWindow final : public NativeWindow {
   void poll_drag() {
     if (drag_ == Drag::move) follow_drag();
   }
-  void refresh_fonts() {
-    glfwMakeContextCurrent(window_);
-    ContextScope scope(context_);
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    repaints_.request_repaint();
-  }
+  void refresh_fonts() { repaints_.request_repaint(); }
 
  private:
   enum class Drag : std::uint8_t { none, move, resize };
@@ -709,6 +714,40 @@ GLFWcursor* GlfwWindowSystem::State::cursor(CursorShape shape) {
   return made;
 }
 
+void GlfwWindowSystem::State::use_font_texture() {
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_texture)));
+  // A renderer's upload leaves a four-channel copy of the atlas behind.
+  if (atlas.TexPixelsRGBA32 != nullptr) {
+    ImGui::MemFree(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+  }
+}
+
+// Builds the atlas when it changed and uploads its coverage, drawn as white
+// of that alpha; the font files it was built from are let go (the baked
+// glyphs need them no more).
+void GlfwWindowSystem::State::upload_fonts() {
+  if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  if (font_texture == 0) glGenTextures(1, &font_texture);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, font_texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  use_font_texture();
+  atlas.ClearInputData();
+}
+
 void GlfwWindowSystem::State::restack(GlfwWindow& window) {
   stack.put(StackedWindow{.handle = window.handle(),
                           .frame = window.frame(),
@@ -743,10 +782,9 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
     if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
   });
   state->atlas.AddFontDefault();
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  state->atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  glfwMakeContextCurrent(shared);
+  state->upload_fonts();
+  glfwMakeContextCurrent(nullptr);
   return std::unique_ptr<GlfwWindowSystem>(new GlfwWindowSystem(std::move(state)));
 }
 
@@ -756,6 +794,7 @@ GlfwWindowSystem::~GlfwWindowSystem() {
   state_->windows.clear();
   glfwMakeContextCurrent(state_->shared);
   state_->textures->release_all();
+  if (state_->font_texture != 0) glDeleteTextures(1, &state_->font_texture);
   for (auto& [shape, cursor] : state_->cursors) {
     if (cursor != nullptr) glfwDestroyCursor(cursor);
   }
@@ -859,10 +898,7 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   }
   if (s.fonts_dirty && !s.windows.empty()) {
     s.fonts_dirty = false;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    s.atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    s.upload_fonts();
     for (auto& [handle, window] : s.windows) window->refresh_fonts();
   }
   ui::Instant now = s.clock.now();
@@ -910,18 +946,14 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
     }
   }
   // Windows closed during the frames go now, outside their callbacks.
-  bool removed = false;
   for (auto it = s.windows.begin(); it != s.windows.end();) {
     if (it->second->closing()) {
       s.stack.remove(it->first);
       it = s.windows.erase(it);
-      removed = true;
     } else {
       ++it;
     }
   }
-  // A closed window's renderer took the shared font texture with it.
-  if (removed && !s.windows.empty()) s.windows.begin()->second->refresh_fonts();
   glfwMakeContextCurrent(nullptr);
 }
 

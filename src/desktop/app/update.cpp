@@ -255,7 +255,9 @@ void ask_for_preview(App& app, windowing::NativeWindow& window) {
     }
     app.captures.preview_requested = true;
   }
-  window.repaints().request_repaint_after(preview_frame_interval);
+  // The frames before the screenshot wait on nothing: each comes as soon as
+  // the one before it is drawn.
+  window.repaints().request_repaint();
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace tavelu::desktop {
 
 inline constexpr std::uint32_t preview_frame = 8;
 inline constexpr std::chrono::milliseconds capture_frame_interval{16};
-inline constexpr std::chrono::milliseconds preview_frame_interval{100};
 // The quiet periods before a changed arrangement is applied and saved.
 inline constexpr std::chrono::milliseconds document_quiet_period{250};
 inline constexpr std::chrono::milliseconds layout_quiet_period{750};

@@ -958,7 +958,7 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
 }
 
 std::unique_ptr<DialogService> GlfwWindowSystem::make_dialogs(DialogService* scripted) {
-  std::unique_ptr<DialogService> zenity;
+  std::unique_ptr<ZenityDialogs> zenity;
   if (const auto program = platform::find_program_on_path("zenity")) {
     zenity = std::make_unique<ZenityDialogs>(
         program->string(), system_zenity_runner(),
@@ -970,7 +970,8 @@ std::unique_ptr<DialogService> GlfwWindowSystem::make_dialogs(DialogService* scr
         [](const std::filesystem::path& path) {
           std::error_code code;
           return std::filesystem::exists(std::filesystem::symlink_status(path, code));
-        });
+        },
+        &state_->waker);
   }
   return std::make_unique<SystemDialogs>(std::move(zenity), scripted);
 }

@@ -275,6 +275,8 @@ App::~App() {
   next();
   locale_watcher.reset();
   next();
+  // A dialog still open is ended, its thread waited for.
+  dialog = {};
   commands = {};
   settings_window = {};
   // A Liquify draft's running replay goes to the session's keeper, which

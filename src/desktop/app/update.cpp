@@ -12,6 +12,7 @@
 #include "desktop/frame/frame_body.h"
 #include "desktop/app/window_title.h"
 #include "desktop/capture/capture_flow.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/docking/layout_text.h"
 #include "desktop/docking/windows_state.h"
 #include "desktop/docking/window_bridge_facts.h"
@@ -269,27 +270,29 @@ void update(App& app, windowing::NativeWindow& window, const ui::FrameInput& inp
   drive_captures(app, window, readbacks);
   drive_floating_captures(app, window, readbacks);
   answer_close_request(app, window);
+  take_dialog_answer(app);
   show_desktop_frame(app, window, input);
+  show_open_dialog(app, input);
   if (replay_writer_busy(app)) window.repaints().request_repaint_after(capture_frame_interval);
   settle_dock_layout(app, window);
   set_title(app, window);
   ask_for_preview(app, window);
 }
 
-void confirm_close(App& app) {
-  windowing::NativeWindow& window = app.environment.main_window;
-  if (app.session().document.modified && app.window_bridge.window) {
-    const windowing::ConfirmationReply reply = app.environment.dialogs.confirm_discard_changes(app.window_bridge.window);
-    if (!reply.unavailable.empty()) {
-      // Never asked: the changes stay, and the user is told why nothing closed.
-      app.status_text = reply.unavailable;
-      return;
-    }
-    if (!reply.yes) return;
-  }
+void close_without_question(App& app) {
   app.close.approved = true;
   save_active_workspace_layout(app);
-  window.request_close();
+  app.environment.main_window.request_close();
+}
+
+void confirm_close(App& app) {
+  if (app.session().document.modified && app.window_bridge.window) {
+    ask_to_confirm(app, windowing::Confirmation::discard_changes, [](App& asked, bool yes) {
+      if (yes) close_without_question(asked);
+    });
+    return;
+  }
+  close_without_question(app);
 }
 
 }  // namespace tavelu::desktop

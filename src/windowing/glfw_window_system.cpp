@@ -162,6 +162,7 @@ struct GlfwWindowSystem::State {
   std::map<CursorShape, GLFWcursor*> cursors;
   LoopStatistics statistics;
   bool stopping = false;
+  std::optional<WindowHandle> main;
   bool fonts_dirty = false;
   std::vector<std::function<void(ImFontAtlas&)>> font_edits;
   // The atlas as one texture every window draws with (one channel, its
@@ -883,9 +884,11 @@ Result<std::unique_ptr<platform::SystemClipboardService>, std::string> GlfwWindo
       std::make_unique<SelectionClipboard>(std::move(transport).value(), png));
 }
 
-void GlfwWindowSystem::run(const FrameCallback& frame) {
+void GlfwWindowSystem::run(const FrameCallback& frame, std::optional<WindowHandle> main) {
   state_->stopping = false;
+  state_->main = main;
   while (!state_->stopping && !state_->windows.empty()) run_once(frame);
+  state_->main.reset();
 }
 
 void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Milliseconds> wait_limit) {
@@ -943,6 +946,11 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
     if (window->wants_frame(now) || woken) {
       window->draw(frame);
       ++s.statistics.frames;
+    }
+    // The program ends with its main window: the others draw no more.
+    if (s.main && window->handle() == *s.main && window->closing()) {
+      s.stopping = true;
+      break;
     }
   }
   // Windows closed during the frames go now, outside their callbacks.

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -28,10 +29,26 @@ namespace tavelu::windowing {
 
 namespace {
 
-// Frames drawn after the last input, so that the toolkit's hover and
-// activation changes reach the screen.
+// Frames drawn after the last input or wake, so that the toolkit's hover
+// and activation changes, and what the frame laid out from the last one's
+// sizes, reach the screen.
 constexpr int settle_frames_after_input = 2;
 constexpr int settle_frames_at_start = 3;
+// Frames drawn in a row while the toolkit still fits or hides a window.
+constexpr int layout_frames_limit = 8;
+
+// Whether a window of the current context is still being fitted to its
+// contents or held hidden for its first frames: it needs another frame.
+bool layout_pending() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (const ImGuiWindow* window : g.Windows) {
+    if (!window->Active) continue;
+    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCanSkipItems > 0 ||
+        window->HiddenFramesCannotSkipItems > 0 || window->HiddenFramesForRenderOnly > 0)
+      return true;
+  }
+  return false;
+}
 constexpr ui::Milliseconds drag_poll_interval{8};
 
 ui::Modifiers modifiers_from(int mods) {
@@ -335,10 +352,12 @@ class GlfwWindow final : public NativeWindow {
   std::optional<ui::Instant> next_deadline() const { return repaints_.timers().next(); }
   bool has_work() const { return !input_.empty() || settle_ > 0 || exposed_; }
 
-  void draw(const FrameCallback& callback) {
+  // `woken`: drawn for a wake from another thread, whose news the frame
+  // shows much as it shows input.
+  void draw(const FrameCallback& callback, bool woken) {
     glfwMakeContextCurrent(window_);
     ImGui::SetCurrentContext(context_);
-    const bool had_input = !input_.empty();
+    const bool had_input = !input_.empty() || woken;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     feed_pointer();
@@ -358,8 +377,12 @@ class GlfwWindow final : public NativeWindow {
     update_cursor();
     glfwSwapBuffers(window_);
     exposed_ = false;
+    const bool fitting = layout_pending();
+    layout_frames_ = fitting ? layout_frames_ + 1 : 0;
     if (had_input) {
       settle_ = settle_frames_after_input;
+    } else if (fitting && layout_frames_ <= layout_frames_limit) {
+      settle_ = std::max(settle_, 1);
     } else if (settle_ > 0) {
       --settle_;
     }
@@ -638,6 +661,7 @@ class GlfwWindow final : public NativeWindow {
   bool closing_ = false;
   bool exposed_ = true;
   int settle_ = 0;
+  int layout_frames_ = 0;
   ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
   bool pointer_inside_ = false;
   std::int32_t hover_zone_ = hit_client;
@@ -944,7 +968,7 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   for (GlfwWindow* window : order) window->poll_drag();
   for (GlfwWindow* window : order) {
     if (window->wants_frame(now) || woken) {
-      window->draw(frame);
+      window->draw(frame, woken);
       ++s.statistics.frames;
     }
     // The program ends with its main window: the others draw no more.

@@ -365,6 +365,9 @@ class GlfwWindow final : public NativeWindow {
     cursor_override_.reset();
     const ui::FrameInput input = input_.take();
     callback(*this, input);
+    // A window the frame opened made its own context current.
+    glfwMakeContextCurrent(window_);
+    ImGui::SetCurrentContext(context_);
     ImGui::Render();
     int width = 0;
     int height = 0;

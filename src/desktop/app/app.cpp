@@ -340,6 +340,8 @@ void enqueue_workspace_capture(App& app, CaptureOrigin origin, std::filesystem::
     return;
   }
   app.captures.workspace.push_back(std::move(capture));
+  // The update step drives it, in the next frame.
+  app.environment.main_window.repaints().request_repaint();
 }
 
 void finish_pending_capture(App& app, const PendingCapture& capture, const CaptureOutcome& outcome) {

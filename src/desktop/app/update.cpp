@@ -135,7 +135,20 @@ void drive_captures(App& app, windowing::NativeWindow& window, std::vector<windo
     }
     if (outcome) finish_preview(app, *outcome);
   }
-  if (!app.captures.workspace.empty() || app.captures.preview) window.repaints().request_repaint_after(capture_frame_interval);
+  // Nothing polls here: a screenshot asked for brings the frames that take
+  // it, and the writer wakes the window with each result. Only a capture
+  // still waiting for its screenshot needs a frame of its own, at its
+  // time-out.
+  std::optional<ui::Instant> timeout;
+  const auto note = [&timeout](const PendingCapture& capture) {
+    if (capture.handed_over->load()) return;
+    const ui::Instant at = capture.created + capture_readback_timeout;
+    if (!timeout || at < *timeout) timeout = at;
+  };
+  if (!app.captures.workspace.empty()) note(app.captures.workspace.front());
+  if (app.captures.preview) note(*app.captures.preview);
+  if (timeout)
+    window.repaints().request_repaint_after(std::max(ui::Milliseconds(0), std::chrono::ceil<ui::Milliseconds>(*timeout - now)));
 }
 
 // Step 7.
@@ -257,8 +270,8 @@ void ask_for_preview(App& app, windowing::NativeWindow& window) {
     app.captures.preview_requested = true;
   }
   // The frames before the screenshot wait on nothing: each comes as soon as
-  // the one before it is drawn.
-  window.repaints().request_repaint();
+  // the one before it is drawn. The screenshot's own frames come with it.
+  if (!app.captures.preview_requested) window.repaints().request_repaint();
 }
 
 }  // namespace

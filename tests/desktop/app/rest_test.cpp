@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -163,6 +165,47 @@ TEST(WindowAtRest, ASelectionShownRestsOnceItsOverlayArrived) {
   ASSERT_TRUE(loop.until_rest());
   harness.clock().advance(std::chrono::minutes(10));
   EXPECT_FALSE(loop.next_deadline());
+}
+
+// A capture asks for the frames that take its screenshot, then waits for
+// the writer, which wakes the window; the preview's frames come one after
+// the other until its screenshot is asked for. The writer's thread starts
+// only once the window rests, so a window that polled for it never would.
+TEST(WindowAtRest, ACaptureAndThePreviewPollForNothing) {
+  for (const bool preview : {false, true}) {
+    SCOPED_TRACE(preview ? "the preview" : "a workspace capture");
+    AppHarness harness("rest-capture");
+    const std::filesystem::path shot = harness.folder / "shot.png";
+    std::function<void()> writer_body;
+    AppEnvironment environment = harness.environment(preview ? std::vector<std::string>{"--preview", shot.string()}
+                                                             : std::vector<std::string>{});
+    environment.capture_threads = [&writer_body](std::string_view, std::function<void()> run) {
+      writer_body = std::move(run);
+      return std::optional<std::string>{};
+    };
+    App& app = harness.start_with(std::move(environment));
+    Loop loop(harness);
+    loop.frames_with_input(2);
+    if (!preview) {
+      ASSERT_TRUE(loop.until_rest());
+      // As a menu entry runs it, in a frame.
+      ASSERT_TRUE(run_desktop_action(app, "ui.capture", json::Value{{"path", shot.string()}}));
+      loop.frames_with_input(1);
+    }
+    ASSERT_TRUE(loop.until_rest()) << "the window polls while the capture waits";
+    ASSERT_TRUE(writer_body) << "the capture never reached the writer";
+    const int wakes = harness.windows.counting_waker().wakes();
+    std::thread writer(writer_body);
+    ASSERT_TRUE(woken_after(harness, wakes)) << "the writer never woke the window";
+    loop.turn(std::nullopt, true);
+    ASSERT_TRUE(loop.until_rest());
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    EXPECT_TRUE(app.captures.workspace.empty());
+    EXPECT_FALSE(app.captures.preview.has_value());
+    EXPECT_EQ(harness.main_window().closed(), preview);
+    harness.app.reset();  // the writer ends with its last sender
+    writer.join();
+  }
 }
 
 TEST(WindowAtRest, AFloatingGroupAndTheNodesTabRest) {

@@ -36,6 +36,7 @@ constexpr int settle_frames_after_input = 2;
 constexpr int settle_frames_at_start = 3;
 // Frames drawn in a row while the toolkit still fits or hides a window.
 constexpr int layout_frames_limit = 8;
+constexpr ui::Milliseconds drag_poll_interval{8};
 
 // Whether a window of the current context is still being fitted to its
 // contents or held hidden for its first frames: it needs another frame.
@@ -49,7 +50,6 @@ bool layout_pending() {
   }
   return false;
 }
-constexpr ui::Milliseconds drag_poll_interval{8};
 
 ui::Modifiers modifiers_from(int mods) {
   return {.ctrl = (mods & GLFW_MOD_CONTROL) != 0, .shift = (mods & GLFW_MOD_SHIFT) != 0,

@@ -74,6 +74,8 @@ TEST(OpenDialog, ASystemDialogHoldsTheWindowUntilItsAnswerIsTaken) {
                                                .capture_threads = environment.capture_threads,
                                                .teardown_observer = {}});
   harness.frame();
+  // Two changes: one undone below leaves the other unsaved.
+  run(app, "layer.add");
   run(app, "layer.add");
   const std::uint64_t revision = app.session().revision;
   harness.main_window().request_close();
@@ -94,14 +96,28 @@ TEST(OpenDialog, ASystemDialogHoldsTheWindowUntilItsAnswerIsTaken) {
   EXPECT_EQ(held.confirmations.size(), 1u);
   EXPECT_FALSE(harness.main_window().closed());
 
-  // Answered: the close goes ahead once, without asking again.
-  held.reply = windowing::ConfirmationReply{.yes = true, .unavailable = {}};
+  EXPECT_EQ(test::open_popups(harness.ui).size(), 1u) << "nothing holds the window";
+
+  // No: nothing holds the window any more; its shortcuts work again.
+  held.reply = windowing::ConfirmationReply{.yes = false, .unavailable = {}};
   harness.frames(2);
   EXPECT_FALSE(dialog_open(app));
+  EXPECT_TRUE(test::open_popups(harness.ui).empty());
+  EXPECT_FALSE(app.frame.lock.locked);
+  EXPECT_FALSE(harness.main_window().closed());
+  harness.ui.tap(ui::Key::Z, ui::Modifiers{.ctrl = true});
+  harness.frames(3);
+  EXPECT_NE(app.session().revision, revision) << "Ctrl+Z did nothing after the dialog";
+
+  // Asked again and answered Yes: the close goes ahead once.
+  harness.main_window().request_close();
+  harness.frames(2);
+  ASSERT_EQ(held.confirmations.size(), 2u);
+  held.reply = windowing::ConfirmationReply{.yes = true, .unavailable = {}};
+  harness.frames(2);
   EXPECT_TRUE(app.close.approved);
   EXPECT_TRUE(harness.main_window().closed());
-  EXPECT_EQ(held.confirmations.size(), 1u);
-  EXPECT_FALSE(app.frame.lock.locked);
+  EXPECT_EQ(held.confirmations.size(), 2u);
 }
 
 // The window's own question, as the keys of a message box answer it: Y is

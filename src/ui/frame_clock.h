@@ -42,6 +42,11 @@ class Waker {
   virtual void wake() = 0;
 };
 
+// A widget that is animating asks for the frame after this one; the window
+// system takes the ask once the frame is drawn. GUI thread only.
+void request_animation_frame();
+bool take_animation_frame_request();
+
 // When one window next wants a frame: pure bookkeeping, shared by the real
 // loop and the tests. Only the earliest deadline is kept: the frame it
 // brings runs every part of the window again, and a part that still waits

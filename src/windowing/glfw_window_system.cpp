@@ -382,9 +382,10 @@ class GlfwWindow final : public NativeWindow {
     exposed_ = false;
     const bool fitting = layout_pending();
     layout_frames_ = fitting ? layout_frames_ + 1 : 0;
+    const bool animating = ui::take_animation_frame_request();
     if (had_input) {
       settle_ = settle_frames_after_input;
-    } else if (fitting && layout_frames_ <= layout_frames_limit) {
+    } else if ((fitting && layout_frames_ <= layout_frames_limit) || animating) {
       settle_ = std::max(settle_, 1);
     } else if (settle_ > 0) {
       --settle_;

@@ -266,7 +266,6 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   set_frame_language(app);
   take_language_snapshot(app, window);
   apply_appearance(app, window);
-  install_deferred_fonts(app, window);
   frame.backdrop_changed = negotiate_window_backdrop(app);
   drain_pen_samples(app);
   forget_canvas_without_tab(app);

@@ -38,10 +38,6 @@ struct FontsInEffect {
   std::shared_ptr<ui::FontSet> set;
   // Null until the first fonts are asked for (`installed_fonts`).
   std::shared_ptr<ui::InstalledFonts> fonts;
-  // In English the CJK fallback (for names typed in those scripts) is
-  // baked a moment after the start, so the first frames need not wait for
-  // it; when that is.
-  std::optional<ui::Instant> fallback_due;
 };
 
 struct FrameRecord {

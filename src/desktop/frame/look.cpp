@@ -2,8 +2,6 @@
 
 #include <imgui.h>
 
-#include <chrono>
-
 #include "desktop/app/app.h"
 #include "i18n/thread_translation.h"
 #include "ui/widgets/widget_style.h"
@@ -85,26 +83,12 @@ ui::FontSizes font_sizes(const configuration::Appearance& appearance) {
   return ui::FontSizes{appearance.small_font_size, appearance.font_size, appearance.font_size + 3};
 }
 
-namespace {
-
-// The CJK glyphs are most of the atlas's build; an English interface shows
-// none of its own, so its first frames go without them.
-constexpr std::chrono::milliseconds cjk_fallback_delay{1000};
-
-void install_fonts(App& app, const configuration::Appearance& appearance, bool may_defer) {
+void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   FontsInEffect& record = app.frame.fonts;
   ui::FontSources sources = windowing::find_system_fonts(cjk_script(appearance.language));
   // The language cell is set before the fonts are asked for.
   if (const i18n::Language language = i18n::current_language(); language != i18n::Language::en)
     for (const auto& [key, text] : i18n::thread_translation_catalog().map(language)) sources.glyph_text += text;
-  const bool defer = may_defer && appearance.language == configuration::Language::en && sources.cjk &&
-                     (!record.sources || record.fallback_due);
-  if (defer) {
-    sources.cjk.reset();
-    if (!record.fallback_due) record.fallback_due = app.clock().now() + cjk_fallback_delay;
-  } else {
-    record.fallback_due.reset();
-  }
   const ui::FontSizes sizes = font_sizes(appearance);
   if (record.sources == sources && record.sizes == sizes) return;
   record.sources = sources;
@@ -121,22 +105,6 @@ void install_fonts(App& app, const configuration::Appearance& appearance, bool m
     style.monospace = fonts->monospace;
     ui::set_widget_style(style);
   });
-}
-
-}  // namespace
-
-void install_ui_fonts(App& app, const configuration::Appearance& appearance) { install_fonts(app, appearance, true); }
-
-void install_deferred_fonts(App& app, windowing::NativeWindow& window) {
-  const std::optional<ui::Instant> due = app.frame.fonts.fallback_due;
-  if (!due) return;
-  const ui::Instant now = app.clock().now();
-  if (now < *due) {
-    window.repaints().request_repaint_after(std::chrono::ceil<ui::Milliseconds>(*due - now));
-    return;
-  }
-  install_fonts(app, app.settings.ui, false);
-  window.repaints().request_repaint();
 }
 
 const ui::InstalledFonts& installed_fonts(const App& app) {

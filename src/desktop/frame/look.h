@@ -10,10 +10,6 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_style.h"
 
-namespace tavelu::windowing {
-class NativeWindow;
-}
-
 namespace tavelu::desktop {
 
 struct App;
@@ -34,13 +30,8 @@ ui::CjkScript cjk_script(configuration::Language language);
 ui::FontSizes font_sizes(const configuration::Appearance& appearance);
 
 // The fonts of the appearance's language and sizes, built by the window
-// system before the next frame, unless they are the ones in effect. At the
-// start of an English interface they come without the CJK fallback, which
-// `install_deferred_fonts` adds a second later.
+// system before the next frame, unless they are the ones in effect.
 void install_ui_fonts(App& app, const configuration::Appearance& appearance);
-// Each frame: the CJK fallback of an English start once it is due (a frame
-// is asked for then).
-void install_deferred_fonts(App& app, windowing::NativeWindow& window);
 
 // The fonts in effect; all null before the window system built them.
 const ui::InstalledFonts& installed_fonts(const App& app);

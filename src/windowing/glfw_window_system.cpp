@@ -421,7 +421,12 @@ class GlfwWindow final : public NativeWindow {
     glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).exposed_ = true; });
     glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).exposed_ = true; });
     glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { of(w).on_moved(); });
-    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) { of(w).repaints_.request_repaint(); });
+    // The program may answer a window's close in another window's frame (a
+    // floating group's in the main window's): every window draws.
+    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
+      of(w).repaints_.request_repaint();
+      of(w).system_.wake->woken.store(true, std::memory_order_release);
+    });
     glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
       of(w).apply_minimum();
       of(w).exposed_ = true;

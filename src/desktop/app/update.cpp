@@ -286,7 +286,10 @@ void update(App& app, windowing::NativeWindow& window, const ui::FrameInput& inp
   take_dialog_answer(app);
   show_desktop_frame(app, window, input);
   show_open_dialog(app, input);
-  if (replay_writer_busy(app)) window.repaints().request_repaint_after(capture_frame_interval);
+  // The writer's work and a floating window's drag (its drop target is shown
+  // here) keep the frames coming.
+  if (replay_writer_busy(app) || floating_window_moving(app, window))
+    window.repaints().request_repaint_after(capture_frame_interval);
   settle_dock_layout(app, window);
   set_title(app, window);
   ask_for_preview(app, window);

@@ -233,5 +233,34 @@ TEST(WindowAtRest, AFloatingGroupAndTheNodesTabRest) {
   }
 }
 
+// While a floating group's window is dragged the main window keeps drawing
+// (it shows where the group would dock); once the drag ends it rests.
+TEST(WindowAtRest, TheMainWindowDrawsWhileAFloatIsDraggedAndRestsAfter) {
+  AppHarness harness("rest-drag");
+  App& app = harness.start();
+  app.dock.native.enabled = true;
+  Loop loop(harness);
+  loop.frames_with_input(2);
+  ASSERT_TRUE(run_desktop_action(app, "window.command", json::Value{{"panel", "layers"}, {"operation", "float"}}));
+  loop.frames_with_input(3);
+  ASSERT_TRUE(loop.until_rest());
+  test::FakeWindow* dragged = nullptr;
+  for (windowing::NativeWindow* window : harness.windows.windows())
+    if (window != harness.main) dragged = harness.windows.fake(window->handle());
+  ASSERT_NE(dragged, nullptr);
+  dragged->move_loop_mutable().enter();
+  dragged->move_loop_mutable().moved(windowing::ScreenPoint{700, 500}, {650, 480});
+  loop.frames_with_input(1);
+  for (int turn = 0; turn < 5; ++turn) {
+    const auto next = harness.main_window().timed_repaints().timers().next();
+    ASSERT_TRUE(next.has_value()) << "the main window stopped drawing during the drag";
+    EXPECT_LE(*next - harness.clock().now(), std::chrono::milliseconds(16));
+    loop.turn(next);
+  }
+  dragged->move_loop_mutable().exit(windowing::ScreenPoint{700, 500}, true);
+  loop.frames_with_input(1);
+  ASSERT_TRUE(loop.until_rest()) << "the main window keeps drawing after the drag";
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

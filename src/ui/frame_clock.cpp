@@ -5,12 +5,16 @@
 namespace tavelu::ui {
 
 namespace {
-thread_local bool animation_frame_requested = false;
+thread_local std::optional<Milliseconds> frame_requested;
 }  // namespace
 
-void request_animation_frame() { animation_frame_requested = true; }
+void request_animation_frame() { request_frame_after(Milliseconds(0)); }
 
-bool take_animation_frame_request() { return std::exchange(animation_frame_requested, false); }
+void request_frame_after(Milliseconds delay) {
+  if (!frame_requested || delay < *frame_requested) frame_requested = delay;
+}
+
+std::optional<Milliseconds> take_frame_request() { return std::exchange(frame_requested, std::nullopt); }
 
 void RepaintTimers::request_at(Instant when) {
   if (!deadline_ || when < *deadline_) deadline_ = when;

@@ -42,10 +42,13 @@ class Waker {
   virtual void wake() = 0;
 };
 
-// A widget that is animating asks for the frame after this one; the window
-// system takes the ask once the frame is drawn. GUI thread only.
+// A widget that waits on time asks for a frame: the one after this one
+// while it animates, or one `delay` from now (a tooltip shown after a
+// pause). The window system takes the earliest ask once the frame is
+// drawn. GUI thread only.
 void request_animation_frame();
-bool take_animation_frame_request();
+void request_frame_after(Milliseconds delay);
+std::optional<Milliseconds> take_frame_request();
 
 // When one window next wants a frame: pure bookkeeping, shared by the real
 // loop and the tests. Only the earliest deadline is kept: the frame it

@@ -382,10 +382,12 @@ class GlfwWindow final : public NativeWindow {
     exposed_ = false;
     const bool fitting = layout_pending();
     layout_frames_ = fitting ? layout_frames_ + 1 : 0;
-    const bool animating = ui::take_animation_frame_request();
+    // A widget that waits on time (an animation, a tooltip's pause).
+    if (const std::optional<ui::Milliseconds> wait = ui::take_frame_request())
+      repaints_.request_repaint_after(*wait);
     if (had_input) {
       settle_ = settle_frames_after_input;
-    } else if ((fitting && layout_frames_ <= layout_frames_limit) || animating) {
+    } else if (fitting && layout_frames_ <= layout_frames_limit) {
       settle_ = std::max(settle_, 1);
     } else if (settle_ > 0) {
       --settle_;

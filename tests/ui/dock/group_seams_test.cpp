@@ -173,15 +173,17 @@ TEST(AnimatedFlag, AsksForTheNextFrameUntilItArrives) {
     value = animated_flag(ImGui::GetID("flag"), on, 0.1f);
     ImGui::End();
   };
-  (void)take_animation_frame_request();  // what frames before this test left
+  (void)take_frame_request();  // what frames before this test left
   ui.frame(body);
-  EXPECT_FALSE(take_animation_frame_request()) << "a flag seen first starts where it is";
+  EXPECT_FALSE(take_frame_request()) << "a flag seen first starts where it is";
   on = true;
   int asked = 0;
   for (int frame = 0; frame < 10; ++frame) {
     ui.clock().advance(std::chrono::milliseconds(30));
     ui.frame(body);
-    if (!take_animation_frame_request()) break;
+    const std::optional<Milliseconds> next = take_frame_request();
+    if (!next) break;
+    EXPECT_EQ(*next, Milliseconds(0));
     ++asked;
   }
   EXPECT_EQ(value, 1.0f);

@@ -97,7 +97,7 @@ TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
 
   const std::filesystem::path frames = harness.folder / "timelapse";
   harness.dialogs.answer_file(frames);
-  export_replay_frames(app, window);
+  export_replay_frames(app);
   std::size_t pngs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(frames)) pngs += entry.path().extension() == ".png";
   EXPECT_GT(pngs, 0u);
@@ -107,12 +107,12 @@ TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
 
   const std::filesystem::path archive = harness.folder / "history.tvreplay";
   harness.dialogs.answer_file(archive);
-  export_replay_archive(app, window);
+  export_replay_archive(app);
   EXPECT_EQ(window.message, "Replay archive exported");
   ASSERT_TRUE(std::filesystem::exists(archive));
 
   harness.dialogs.answer_file(archive);
-  open_replay_archive(app, window);
+  open_replay_archive(app);
   // The button runs inside the window; the frame then notes the new head.
   finish_replay_frame(window, replay_source_facts(app, window.source));
   EXPECT_EQ(window.source, ReplaySource::loaded);
@@ -127,7 +127,7 @@ TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
   // A cancelled chooser does nothing.
   window.message.clear();
   harness.dialogs.answer_file(std::nullopt);
-  export_replay_archive(app, window);
+  export_replay_archive(app);
   EXPECT_EQ(window.message, "");
 }
 

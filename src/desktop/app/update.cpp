@@ -283,7 +283,7 @@ void update(App& app, windowing::NativeWindow& window, const ui::FrameInput& inp
   show_open_dialog(app, input);
   // The writer's work and a floating window's drag (its drop target is shown
   // here) keep the frames coming.
-  if (replay_writer_busy(app) || floating_window_moving(app, window))
+  if (replay_writer_busy(app) || native_window_moving(app))
     window.repaints().request_repaint_after(capture_frame_interval);
   settle_dock_layout(app, window);
   set_title(app, window);

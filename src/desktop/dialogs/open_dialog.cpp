@@ -58,7 +58,14 @@ bool button(const char* label, bool focused, const ui::ThemePalette& palette, fl
 
 void show_question(App& app, const ui::FrameInput& input) {
   WindowQuestion& question = *app.dialog.open->question;
-  if (!ImGui::IsPopupOpen(question_popup)) ImGui::OpenPopup(question_popup);
+  if (!ImGui::IsPopupOpen(question_popup)) {
+    if (question.shown) {
+      answer_confirmation(app, false);
+      return;
+    }
+    ImGui::OpenPopup(question_popup);
+    question.shown = true;
+  }
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
                                  viewport->WorkPos.y + viewport->WorkSize.y / 2),

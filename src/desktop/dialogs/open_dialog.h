@@ -26,6 +26,8 @@ using ConfirmationAnswer = std::function<void(App&, bool yes)>;
 struct WindowQuestion {
   windowing::Confirmation which = windowing::Confirmation::discard_changes;
   bool yes_focused = false;
+  // Once shown, a popup gone without an answer was closed by Escape: a No.
+  bool shown = false;
 };
 
 struct OpenDialog {

@@ -102,14 +102,14 @@ TEST(XvfbDesktop, ThePreviewIsTheWindowAndTheRunLeavesNothingElse) {
   ASSERT_TRUE(picture.ok()) << picture.error();
   // The caption strip across the top, the canvas below it (the blank
   // document over the checker in the middle of its backdrop, the view bar
-  // strip under it), the status line at the bottom; the window buttons
-  // drawn at the strip's right end.
+  // strip with the status line under it, down to the window's margin); the
+  // window buttons drawn at the strip's right end.
   EXPECT_EQ(picture->pixel(700, 10), window_colour);
   EXPECT_EQ(picture->pixel(20, 400), graphite_backdrop);
   const std::uint32_t document = picture->pixel(700, 400);
   EXPECT_TRUE(document == 0xFDFDFDFFu || document == 0xF3F5F7FFu) << std::hex << document;
-  EXPECT_EQ(picture->pixel(700, 880), panel_colour);
-  EXPECT_EQ(picture->pixel(1000, 908), window_colour);
+  EXPECT_EQ(picture->pixel(700, 900), panel_colour);
+  EXPECT_EQ(picture->pixel(1000, 918), window_colour);
   bool close_glyph = false;
   for (std::uint32_t y = 8; y < 28; ++y) {
     for (std::uint32_t x = 1327; x < 1347; ++x) close_glyph = close_glyph || picture->pixel(x, y) != window_colour;
@@ -192,7 +192,7 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
     auto picture = read_png(out);
     ASSERT_TRUE(picture.ok()) << picture.error();
     EXPECT_EQ(picture->pixel(430, 10), c.background);
-    EXPECT_EQ(picture->pixel(1000, 908), c.background);
+    EXPECT_EQ(picture->pixel(1000, 918), c.background);
     // Under the Layers panel's one row.
     EXPECT_EQ(picture->pixel(1200, 820), c.panel);
     // The search box, left of its placeholder text.

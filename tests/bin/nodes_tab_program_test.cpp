@@ -82,17 +82,29 @@ constexpr int curves_item_dx = 94, curves_item_dy = 2;
 // The box starts below the interpolation picker's white arrow.
 constexpr double top_point_left = 640, top_point_top = 299, top_point_size = 60;
 
-// The topmost of the rightmost near-white pixels of the box: the curve's
-// last point, drawn as a white dot at the end of its line.
+bool near_white(const RgbaImage& image, int x, int y) {
+  const std::uint32_t pixel = image.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+  return (pixel >> 24) >= 0xE8 && ((pixel >> 16) & 0xFF) >= 0xE8 && ((pixel >> 8) & 0xFF) >= 0xE8;
+}
+
+// The middle of the rightmost near-white blob of the box: the curve's last
+// point, drawn as a white dot at the end of its line, right of the
+// interpolation picker's white arrow (which the box may hold too).
 std::optional<windowing::ScreenPoint> top_right_point(const RgbaImage& image, int left, int top, int size) {
-  std::optional<windowing::ScreenPoint> best;
+  std::optional<windowing::ScreenPoint> rightmost;
   for (int y = top; y < top + size; ++y)
-    for (int x = left; x < left + size; ++x) {
-      const std::uint32_t pixel = image.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-      if ((pixel >> 24) < 0xE8 || ((pixel >> 16) & 0xFF) < 0xE8 || ((pixel >> 8) & 0xFF) < 0xE8) continue;
-      if (!best || y < best->y) best = windowing::ScreenPoint{x, y};
-    }
-  return best;
+    for (int x = left; x < left + size; ++x)
+      if (near_white(image, x, y) && (!rightmost || x > rightmost->x)) rightmost = windowing::ScreenPoint{x, y};
+  if (!rightmost) return std::nullopt;
+  long sum_x = 0, sum_y = 0, count = 0;
+  for (int y = rightmost->y - 6; y <= rightmost->y + 6; ++y)
+    for (int x = rightmost->x - 8; x <= rightmost->x; ++x)
+      if (near_white(image, x, y)) {
+        sum_x += x;
+        sum_y += y;
+        ++count;
+      }
+  return windowing::ScreenPoint{static_cast<int>(sum_x / count), static_cast<int>(sum_y / count)};
 }
 
 // The graph's curves nodes in graph.read's effective graph.
@@ -171,7 +183,7 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   const auto found = top_right_point(program.last, static_cast<int>(left + top_point_left),
                                      static_cast<int>(top + top_point_top), static_cast<int>(top_point_size));
   ASSERT_TRUE(found.has_value()) << "no curve point in the node";
-  const windowing::ScreenPoint from = program.at(found->x - 1, found->y + 2);
+  const windowing::ScreenPoint from = program.at(found->x, found->y);
   ASSERT_TRUE(program.session->drag(from, windowing::ScreenPoint{from.x, from.y + 50}, 10).ok());
   std::vector<json::Value> dragged;
   for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {

@@ -3,7 +3,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -15,7 +20,6 @@ namespace tavelu::test {
 namespace {
 
 constexpr auto poll_interval = std::chrono::milliseconds(50);
-constexpr auto start_limit = std::chrono::seconds(30);
 
 std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,7 +79,7 @@ Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::strin
   auto child = platform::ChildProcess::start(
       command, {.environment = {}, .capture_output = false, .log_file = folder / "session.log", .own_process_group = true});
   if (!child) return fail("xvfb-run did not start: " + child.error().text);
-  const auto deadline = std::chrono::steady_clock::now() + start_limit;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   std::string display;
   while (std::chrono::steady_clock::now() < deadline) {
     display = read_text(display_file);
@@ -184,16 +188,25 @@ Result<void, std::string> XvfbSession::xdotool(const std::vector<std::string>& a
   return {};
 }
 
+Result<void, std::string> XvfbSession::step(const std::vector<std::string>& arguments) const {
+  const Send send = [&] { return xdotool(arguments); };
+  return settle_ ? settle_(send) : send();
+}
+
 Result<void, std::string> XvfbSession::drag(windowing::ScreenPoint from, windowing::ScreenPoint to, int steps) const {
-  std::vector<std::string> script{"mousemove", std::to_string(from.x), std::to_string(from.y), "sleep", "0.2",
-                                  "mousedown", "1", "sleep", "0.2"};
+  if (auto done = step({"mousemove", std::to_string(from.x), std::to_string(from.y)}); !done) return done;
+  if (auto done = step({"mousedown", "1"}); !done) return done;
   for (int i = 1; i <= steps; ++i) {
     const auto x = from.x + (to.x - from.x) * i / steps;
     const auto y = from.y + (to.y - from.y) * i / steps;
-    script.insert(script.end(), {"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.05"});
+    if (auto done = step({"mousemove", std::to_string(x), std::to_string(y)}); !done) return done;
   }
-  script.insert(script.end(), {"sleep", "0.2", "mouseup", "1", "sleep", "0.2"});
-  return xdotool(script);
+  return step({"mouseup", "1"});
+}
+
+Result<void, std::string> XvfbSession::click(windowing::ScreenPoint at, int button) const {
+  if (auto moved = step({"mousemove", std::to_string(at.x), std::to_string(at.y)}); !moved) return moved;
+  return step({"click", std::to_string(button)});
 }
 
 Result<RgbaImage, std::string> XvfbSession::screenshot() const {
@@ -201,16 +214,59 @@ Result<RgbaImage, std::string> XvfbSession::screenshot() const {
   auto ran = run({"xwd", "-root", "-silent", "-out", dump.string()});
   if (!ran) return fail(std::move(ran).error());
   const std::string bytes = read_text(dump);
+  std::error_code ignored;
+  std::filesystem::remove(dump, ignored);
   return read_xwd(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+namespace {
+
+// The folders the running test made: removed when it passes, kept (and
+// named) when it fails or TAVELU_KEEP_TEST_FOLDERS is set.
+class TestFolders final : public ::testing::EmptyTestEventListener {
+ public:
+  static TestFolders& instance() {
+    static TestFolders* folders = [] {
+      auto* made = new TestFolders;
+      // The listener list owns it from here on.
+      ::testing::UnitTest::GetInstance()->listeners().Append(made);
+      return made;
+    }();
+    return *folders;
+  }
+
+  void add(std::filesystem::path folder) { folders_.push_back(std::move(folder)); }
+
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    const bool keep = test.result()->Failed() || std::getenv("TAVELU_KEEP_TEST_FOLDERS") != nullptr;
+    for (const std::filesystem::path& folder : folders_) {
+      if (keep) {
+        std::fprintf(stderr, "the test's files: %s\n", folder.c_str());
+      } else {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+      }
+    }
+    folders_.clear();
+  }
+
+ private:
+  std::vector<std::filesystem::path> folders_;
+};
+
+}  // namespace
+
 std::filesystem::path desktop_test_folder(const std::filesystem::path& base, std::string_view name) {
   use_own_runtime_folder();
-  const std::filesystem::path folder = base / name;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-  std::filesystem::create_directories(folder);
-  return folder;
+  std::error_code error;
+  std::filesystem::create_directories(base, error);
+  std::string pattern = (base / name).string() + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "no folder " << pattern << ": " << std::strerror(errno);
+    return base / name;
+  }
+  TestFolders::instance().add(pattern);
+  return pattern;
 }
 
 }  // namespace tavelu::test

@@ -69,10 +69,11 @@ inline Result<std::uint64_t, std::string> start_attached_desktop(const std::file
   if (!window) return fail(std::string("no window"));
   const std::filesystem::path endpoint = folder / "C" / "session.json";
   if (!eventually([&] { return std::filesystem::exists(endpoint); })) return fail(std::string("no session file"));
-  session->set_settle([endpoint](const XvfbSession::Send& send) -> Result<void, std::string> {
-    if (auto sent = send(); !sent) return sent;
-    return frames_passed(endpoint, 1);
-  });
+  session->set_settle(
+      [endpoint](const std::vector<std::string>&, const XvfbSession::Send& send) -> Result<void, std::string> {
+        if (auto sent = send(); !sent) return sent;
+        return frames_passed(endpoint, 1);
+      });
   return *window;
 }
 

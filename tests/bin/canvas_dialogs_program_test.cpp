@@ -89,10 +89,11 @@ Result<Running, std::string> start(const fs::path& folder, const fs::path& answe
   if (!frame) return fail(std::string("not viewable"));
   const fs::path endpoint = config / "session.json";
   if (!eventually([&] { return fs::exists(endpoint); })) return fail(std::string("no endpoint"));
-  session->set_settle([endpoint](const XvfbSession::Send& send) -> Result<void, std::string> {
-    if (auto sent = send(); !sent) return sent;
-    return frames_passed(endpoint, 1);
-  });
+  session->set_settle(
+      [endpoint](const std::vector<std::string>&, const XvfbSession::Send& send) -> Result<void, std::string> {
+        if (auto sent = send(); !sent) return sent;
+        return frames_passed(endpoint, 1);
+      });
   return Running{std::move(session).value(), *window, *frame, endpoint};
 }
 

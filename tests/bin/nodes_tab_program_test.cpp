@@ -125,12 +125,12 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   program.call("canvas.new", R"({"width":400,"height":300,"background":"#808080"})");
   program.call("graph.open", "{}");
   json::Value nodes, canvas;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    nodes = program.panel("compositing.nodes");
-    if (nodes.is_object() && nodes["open"] == true && nodes["bounds"].is_object()) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  eventually(
+      [&] {
+        nodes = program.panel("compositing.nodes");
+        return nodes.is_object() && nodes["open"] == true && nodes["bounds"].is_object();
+      },
+      100ms);
   ASSERT_TRUE(nodes.is_object() && nodes["bounds"].is_object()) << nodes.dump();
   canvas = program.panel("canvas");
   ASSERT_TRUE(canvas.is_object() && canvas["bounds"].is_object()) << canvas.dump();
@@ -139,19 +139,22 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   EXPECT_GT(nodes["bounds"]["y"].get<double>(), canvas["bounds"]["y"].get<double>());
   const double left = nodes["bounds"]["x"].get<double>(), top = nodes["bounds"]["y"].get<double>();
   const auto in_tab = [&](double x, double y) { return program.at(left + x, top + y); };
+  // Each step waits until the program has drawn what it opened (a menu, a
+  // submenu) before the next.
+  const auto drawn = [&] { ASSERT_TRUE(frames_passed(program.endpoint()).ok()); };
   const auto move = [&](windowing::ScreenPoint to) {
-    ASSERT_TRUE(program.session->xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(program.session->step({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
+    drawn();
   };
   const auto relative = [&](int dx, int dy) {
-    ASSERT_TRUE(program.session->xdotool({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}).ok());
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(program.session->step({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}).ok());
+    drawn();
   };
   const auto click = [&](const char* button) {
-    ASSERT_TRUE(program.session->xdotool({"click", button}).ok());
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(program.session->step({"click", button}).ok());
+    drawn();
   };
-  std::this_thread::sleep_for(500ms);
+  drawn();
   program.shot("nodes-before.png");
   const RgbaImage before = program.last;
   // The middle of the canvas tab, where the document is shown.
@@ -168,15 +171,16 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   relative(curves_item_dx, curves_item_dy);
   click("1");
   std::vector<json::Value> inserted;
-  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
-    inserted = curves_nodes(program);
-    if (!inserted.empty()) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  eventually(
+      [&] {
+        inserted = curves_nodes(program);
+        return !inserted.empty();
+      },
+      100ms);
   ASSERT_EQ(inserted.size(), 1u) << "no curves node reached the document";
 
   // The top right point down by a third of the plot.
-  std::this_thread::sleep_for(500ms);
+  drawn();
   program.shot("nodes-inserted.png");
   // An identity curve leaves the canvas as it was.
   EXPECT_EQ(canvas_pixel(program.last), canvas_pixel(before));
@@ -186,12 +190,13 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   const windowing::ScreenPoint from = program.at(found->x, found->y);
   ASSERT_TRUE(program.session->drag(from, windowing::ScreenPoint{from.x, from.y + 50}, 10).ok());
   std::vector<json::Value> dragged;
-  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
-    dragged = curves_nodes(program);
-    if (dragged.size() == 1 && dragged[0]["curves"]["master"] != inserted[0]["curves"]["master"]) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  std::this_thread::sleep_for(500ms);
+  eventually(
+      [&] {
+        dragged = curves_nodes(program);
+        return dragged.size() == 1 && dragged[0]["curves"]["master"] != inserted[0]["curves"]["master"];
+      },
+      100ms);
+  drawn();
   program.shot("nodes-after.png");
   ASSERT_EQ(dragged.size(), 1u);
   const json::Value& points = dragged[0]["curves"]["master"]["points"];

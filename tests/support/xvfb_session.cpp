@@ -61,36 +61,45 @@ Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::strin
                                                     windowing::ScreenSize screen) {
   use_own_runtime_folder();
   const std::filesystem::path display_file = folder / "display";
-  std::filesystem::remove(display_file);
   const std::string server = "-screen 0 " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
                              "x24 -nolisten tcp";
-  // The wrapper only tells us the display xvfb-run chose, then becomes the
-  // program; everything it is given arrives as separate arguments.
-  // Sessions started side by side (parallel tests) look for a free display
-  // from different numbers, so that two rarely race for the same one.
+  // Sessions started side by side (parallel tests, parallel runs) look for a
+  // free display from different numbers, so that two rarely race for the
+  // same one; when two still do, one server fails and its session cannot
+  // reach the display with its own key: that session starts again.
   static std::atomic<unsigned> started{0};
-  const unsigned first = 100 + (static_cast<unsigned>(::getpid()) * 37u + started++ * 11u) % 800u;
-  std::vector<std::string> command{"xvfb-run", "-a", "-n", std::to_string(first), "-f", (folder / "xauthority").string(),
-                                   "-s", server,
-                                   "/bin/sh", "-c",
-                                   "printf '%s' $$ > \"$0.pid\" && printf '%s' \"$DISPLAY\" > \"$0\" && exec \"$@\"",
-                                   display_file.string()};
-  command.insert(command.end(), argv.begin(), argv.end());
-  auto child = platform::ChildProcess::start(
-      command, {.environment = {}, .capture_output = false, .log_file = folder / "session.log", .own_process_group = true});
-  if (!child) return fail("xvfb-run did not start: " + child.error().text);
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  std::string display;
-  while (std::chrono::steady_clock::now() < deadline) {
-    display = read_text(display_file);
-    if (!display.empty()) break;
-    if (child->wait_for(poll_interval)) {
-      return fail("xvfb-run ended before the program started: " + read_text(folder / "session.log"));
-    }
+  std::string fault;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::error_code ignored;
+    std::filesystem::remove(display_file, ignored);
+    const unsigned first = 100 + (static_cast<unsigned>(::getpid()) * 37u + started++ * 11u) % 800u;
+    // The wrapper only tells us the display xvfb-run chose, then becomes the
+    // program; everything it is given arrives as separate arguments.
+    std::vector<std::string> command{"xvfb-run", "-a", "-n", std::to_string(first), "-f",
+                                     (folder / "xauthority").string(), "-s", server, "/bin/sh", "-c",
+                                     "printf '%s' $$ > \"$0.pid\" && printf '%s' \"$DISPLAY\" > \"$0\" && exec \"$@\"",
+                                     display_file.string()};
+    command.insert(command.end(), argv.begin(), argv.end());
+    auto child = platform::ChildProcess::start(
+        command,
+        {.environment = {}, .capture_output = false, .log_file = folder / "session.log", .own_process_group = true});
+    if (!child) return fail("xvfb-run did not start: " + child.error().text);
+    std::string display;
+    std::optional<platform::ExitStatus> ended;
+    eventually([&] {
+      display = read_text(display_file);
+      if (!display.empty()) return true;
+      ended = child->wait_for(poll_interval);
+      return ended.has_value();
+    });
+    if (ended) return fail("xvfb-run ended before the program started: " + read_text(folder / "session.log"));
+    if (display.empty()) return fail(std::string("the virtual display did not come up"));
+    const std::string pid = read_text(folder / "display.pid");
+    XvfbSession session(std::move(*child), folder, display, static_cast<pid_t>(std::stol(pid)));
+    if (session.run({"xwininfo", "-root"}).ok()) return session;
+    fault = "display " + display + " cannot be reached with this session's key";
   }
-  if (display.empty()) return fail(std::string("the virtual display did not come up"));
-  const std::string pid = read_text(folder / "display.pid");
-  return XvfbSession(std::move(*child), folder, display, static_cast<pid_t>(std::stol(pid)));
+  return fail(fault);
 }
 
 XvfbSession::~XvfbSession() {
@@ -190,7 +199,7 @@ Result<void, std::string> XvfbSession::xdotool(const std::vector<std::string>& a
 
 Result<void, std::string> XvfbSession::step(const std::vector<std::string>& arguments) const {
   const Send send = [&] { return xdotool(arguments); };
-  return settle_ ? settle_(send) : send();
+  return settle_ ? settle_(arguments, send) : send();
 }
 
 Result<void, std::string> XvfbSession::drag(windowing::ScreenPoint from, windowing::ScreenPoint to, int steps) const {

@@ -86,11 +86,12 @@ class XvfbSession {
 
   // How one step of input is given, so that the program takes the steps
   // one frame at a time, as a hand gives them: the settle sends the step
-  // (`send`) and returns once the program has drawn a frame after it (the
-  // desktop program: it answered an attached call; the probe: its frame
-  // count grew). Without one, a step is only sent.
+  // (`send`, the xdotool arguments `step`) and returns once the program has
+  // taken it (the desktop program: it answered an attached call in a later
+  // frame; the probe: its log shows the step). Without one, a step is only
+  // sent.
   using Send = std::function<Result<void, std::string>()>;
-  using Settle = std::function<Result<void, std::string>(const Send& send)>;
+  using Settle = std::function<Result<void, std::string>(const std::vector<std::string>& step, const Send& send)>;
   void set_settle(Settle settle) { settle_ = std::move(settle); }
   // xdotool with `arguments`, through the settle.
   Result<void, std::string> step(const std::vector<std::string>& arguments) const;

@@ -61,8 +61,9 @@ inline Result<void, std::string> frames_passed(const std::filesystem::path& endp
 // window and its session file; the window's id. From then on each input
 // step of the session waits for the program to take it in a frame.
 inline Result<std::uint64_t, std::string> start_attached_desktop(const std::filesystem::path& folder,
-                                                                std::optional<XvfbSession>& session) {
-  auto started = XvfbSession::start({TAVELU_DESKTOP, "--config-dir", (folder / "C").string()}, folder);
+                                                                std::optional<XvfbSession>& session,
+                                                                windowing::ScreenSize screen = {1920, 1200}) {
+  auto started = XvfbSession::start({TAVELU_DESKTOP, "--config-dir", (folder / "C").string()}, folder, screen);
   if (!started.ok()) return fail(started.error());
   session.emplace(std::move(*started));
   const auto window = session->wait_for_window("Untitled — TaVeLu", patience);

@@ -305,9 +305,10 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   EXPECT_NE(zoomed->rgba, screen->rgba);
 
   ASSERT_TRUE(session->click({placed->canvas_right - 355, bar_y}).ok());
+  // The flag first, then the zoom the canvas fits in its next frames.
   eventually([&] {
     view = view_now(endpoint);
-    return view.is_object() && view["fit"] == true;
+    return view.is_object() && view["fit"] == true && view["zoom"].get<double>() > 1.3;
   });
   EXPECT_EQ(view["fit"], true) << view.dump();
   EXPECT_GT(view["zoom"].get<double>(), 4.0);

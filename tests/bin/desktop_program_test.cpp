@@ -209,7 +209,11 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
 TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
   const fs::path folder = desktop_test_folder(folders, "desktop-caption");
   std::optional<XvfbSession> session;
-  const auto window = start_attached_desktop(folder, session);
+  // A screen not much larger than the window: a maximised window costs
+  // about as much to draw as a restored one, so that a loaded machine still
+  // draws the two clicks of a double click close enough in time.
+  const windowing::ScreenSize screen{1500, 1000};
+  const auto window = start_attached_desktop(folder, session, screen);
   ASSERT_TRUE(window.ok()) << window.error();
   const auto restored =
       session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
@@ -233,9 +237,9 @@ TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
     return now;
   };
   const auto maximised = double_click_until(
-      *restored, [](const XWindowGeometry& g) { return g.width == 1920 && g.height >= 1100; });
+      *restored, [&](const XWindowGeometry& g) { return g.width == screen.width && g.height >= 960; });
   ASSERT_TRUE(maximised.has_value());
-  EXPECT_EQ(maximised->width, 1920);
+  EXPECT_EQ(maximised->width, screen.width);
   const auto back =
       double_click_until(*maximised, [&](const XWindowGeometry& g) { return g.width == restored->width; });
   ASSERT_TRUE(back.has_value());

@@ -56,50 +56,86 @@ void use_own_runtime_folder() {
 
 }  // namespace
 
+namespace {
+
+// The session's shell: a key in the authority file that serves whatever
+// display number the server takes; a server tried on one number after the
+// other from `first` until one starts (a server whose number another one
+// holds ends at once, so sessions side by side never share one), then the
+// program on it; the server ends with the program. Arguments: the folder,
+// the screen, the first number, the program's argv.
+constexpr const char* session_script = R"sh(folder=$0
+screen=$1
+number=$2
+shift 2
+auth="$folder/xauthority"
+: > "$auth"
+# Any address, any display number (both empty), the session's own cookie.
+echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $(mcookie)" | xauth -f "$auth" nmerge -
+alive() {
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+tries=0
+while :; do
+  : > "$folder/display.number"
+  Xvfb ":$number" -displayfd 3 -auth "$auth" -screen 0 "$screen" -nolisten tcp \
+    3>"$folder/display.number" 2>>"$folder/xvfb.log" &
+  server=$!
+  while [ ! -s "$folder/display.number" ] && alive $server; do sleep 0.05; done
+  [ -s "$folder/display.number" ] && break
+  wait $server
+  tries=$((tries + 1))
+  [ $tries -lt 100 ] || exit 97
+  number=$((100 + (number + 1) % 800))
+done
+number=$(cat "$folder/display.number")
+DISPLAY=":$number" XAUTHORITY="$auth" "$@" &
+program=$!
+printf '%s' $program > "$folder/display.pid"
+printf ':%s' $number > "$folder/display"
+wait $program
+status=$?
+kill $server 2>/dev/null
+wait $server 2>/dev/null
+exit $status
+)sh";
+
+}  // namespace
+
 Result<XvfbSession, std::string> XvfbSession::start(const std::vector<std::string>& argv,
                                                     const std::filesystem::path& folder,
                                                     windowing::ScreenSize screen) {
   use_own_runtime_folder();
   const std::filesystem::path display_file = folder / "display";
-  const std::string server = "-screen 0 " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
-                             "x24 -nolisten tcp";
-  // Sessions started side by side (parallel tests, parallel runs) look for a
-  // free display from different numbers, so that two rarely race for the
-  // same one; when two still do, one server fails and its session cannot
-  // reach the display with its own key: that session starts again.
+  std::error_code ignored;
+  std::filesystem::remove(display_file, ignored);
+  std::filesystem::remove(folder / "display.number", ignored);
+  // Sessions side by side start from different numbers, so that they
+  // seldom try one twice.
   static std::atomic<unsigned> started{0};
-  std::string fault;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    std::error_code ignored;
-    std::filesystem::remove(display_file, ignored);
-    const unsigned first = 100 + (static_cast<unsigned>(::getpid()) * 37u + started++ * 11u) % 800u;
-    // The wrapper only tells us the display xvfb-run chose, then becomes the
-    // program; everything it is given arrives as separate arguments.
-    std::vector<std::string> command{"xvfb-run", "-a", "-n", std::to_string(first), "-f",
-                                     (folder / "xauthority").string(), "-s", server, "/bin/sh", "-c",
-                                     "printf '%s' $$ > \"$0.pid\" && printf '%s' \"$DISPLAY\" > \"$0\" && exec \"$@\"",
-                                     display_file.string()};
-    command.insert(command.end(), argv.begin(), argv.end());
-    auto child = platform::ChildProcess::start(
-        command,
-        {.environment = {}, .capture_output = false, .log_file = folder / "session.log", .own_process_group = true});
-    if (!child) return fail("xvfb-run did not start: " + child.error().text);
-    std::string display;
-    std::optional<platform::ExitStatus> ended;
-    eventually([&] {
-      display = read_text(display_file);
-      if (!display.empty()) return true;
-      ended = child->wait_for(poll_interval);
-      return ended.has_value();
-    });
-    if (ended) return fail("xvfb-run ended before the program started: " + read_text(folder / "session.log"));
-    if (display.empty()) return fail(std::string("the virtual display did not come up"));
-    const std::string pid = read_text(folder / "display.pid");
-    XvfbSession session(std::move(*child), folder, display, static_cast<pid_t>(std::stol(pid)));
-    if (session.run({"xwininfo", "-root"}).ok()) return session;
-    fault = "display " + display + " cannot be reached with this session's key";
-  }
-  return fail(fault);
+  const unsigned first = 100 + (static_cast<unsigned>(::getpid()) * 37u + started++ * 11u) % 800u;
+  std::vector<std::string> command{"/bin/sh", "-c", session_script, folder.string(),
+                                   std::to_string(screen.width) + "x" + std::to_string(screen.height) + "x24",
+                                   std::to_string(first)};
+  command.insert(command.end(), argv.begin(), argv.end());
+  auto child = platform::ChildProcess::start(
+      command, {.environment = {}, .capture_output = false, .log_file = folder / "session.log", .own_process_group = true});
+  if (!child) return fail("the session did not start: " + child.error().text);
+  std::string display;
+  std::optional<platform::ExitStatus> ended;
+  eventually([&] {
+    display = read_text(display_file);
+    if (!display.empty()) return true;
+    ended = child->wait_for(poll_interval);
+    return ended.has_value();
+  });
+  if (ended)
+    return fail("the session ended before the program started: " + read_text(folder / "session.log") +
+                read_text(folder / "xvfb.log"));
+  if (display.empty()) return fail(std::string("the virtual display did not come up"));
+  const std::string pid = read_text(folder / "display.pid");
+  return XvfbSession(std::move(*child), folder, display, static_cast<pid_t>(std::stol(pid)));
 }
 
 XvfbSession::~XvfbSession() {

@@ -1,8 +1,8 @@
 #pragma once
-// A program on a virtual X screen of its own: started under `xvfb-run -a`
-// (which picks a free display), with the tools that look at it and drive it
-// run on the same display. Ending the session ends the server and the
-// program with it.
+// A program on a virtual X screen of its own: Xvfb picks a free display
+// itself (`-displayfd`) with a key of the session's own, and the tools that
+// look at the program and drive it run on the same display. Ending the
+// session ends the server and the program with it.
 
 #include <chrono>
 #include <cstdint>
@@ -60,7 +60,7 @@ class XvfbSession {
   ~XvfbSession();
 
   const std::string& display() const { return display_; }
-  // The program's own process (the one xvfb-run started).
+  // The program's own process (the one the session's shell started).
   pid_t program_id() const { return program_; }
   // Whether the program (and the server) still run.
   bool running();

@@ -209,15 +209,17 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
 TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
   const fs::path folder = desktop_test_folder(folders, "desktop-caption");
   std::optional<XvfbSession> session;
-  // A screen not much larger than the window: a maximised window costs
-  // about as much to draw as a restored one, so that a loaded machine still
-  // draws the two clicks of a double click close enough in time.
-  const windowing::ScreenSize screen{1500, 1000};
+  // The window at its smallest on a screen hardly larger: frames cheap to
+  // draw, restored or maximised, so that a loaded machine still takes the
+  // two clicks of a double click in frames close enough in time.
+  const windowing::ScreenSize screen{1000, 720};
   const auto window = start_attached_desktop(folder, session, screen);
   ASSERT_TRUE(window.ok()) << window.error();
-  const auto restored =
-      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
+  ASSERT_TRUE(session->xdotool({"windowsize", std::to_string(*window), "960", "680"}).ok());
+  const auto restored = session->wait_for_geometry(
+      *window, [](const XWindowGeometry& g) { return g.viewable && g.width == 960 && g.height == 680; }, patience);
   ASSERT_TRUE(restored.has_value());
+  ASSERT_EQ(restored->width, 960);
   // A double click is two clicks close in time: a loaded machine may fold
   // both into one frame or draw them too far apart, so it is tried again
   // until the window answers.
@@ -226,7 +228,9 @@ TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
     std::optional<XWindowGeometry> now = from;
     eventually([&] {
       if (!now || accept(*now)) return true;
-      if (!session->step({"mousemove", std::to_string(now->x + 420), std::to_string(now->y + 20)}).ok() ||
+      // The strip's empty stretch between the search box and the buttons.
+      if (!session->step({"mousemove", std::to_string(now->x + now->width - 200), std::to_string(now->y + 20)})
+               .ok() ||
           !session->xdotool({"click", "--repeat", "2", "--delay", "150", "1"}).ok()) {
         now.reset();
         return true;
@@ -237,7 +241,7 @@ TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
     return now;
   };
   const auto maximised = double_click_until(
-      *restored, [&](const XWindowGeometry& g) { return g.width == screen.width && g.height >= 960; });
+      *restored, [&](const XWindowGeometry& g) { return g.width == screen.width && g.height >= 700; });
   ASSERT_TRUE(maximised.has_value());
   EXPECT_EQ(maximised->width, screen.width);
   const auto back =

@@ -60,8 +60,9 @@ namespace {
 
 // The session's shell: a key in the authority file that serves whatever
 // display number the server takes; a server tried on one number after the
-// other from `first` until one starts (a server whose number another one
-// holds ends at once, so sessions side by side never share one), then the
+// other from `first` until one starts and answers to that key (a server
+// whose number another one holds ends at once, or is reached through
+// another's socket, so sessions side by side never share one), then the
 // program on it; the server ends with the program. Arguments: the folder,
 // the screen, the first number, the program's argv.
 constexpr const char* session_script = R"sh(folder=$0
@@ -83,7 +84,13 @@ while :; do
     3>"$folder/display.number" 2>>"$folder/xvfb.log" &
   server=$!
   while [ ! -s "$folder/display.number" ] && alive $server; do sleep 0.05; done
-  [ -s "$folder/display.number" ] && break
+  # Ours only if it answers to our key: a server of another file system
+  # (its lock file out of sight) may hold the number's abstract socket,
+  # which clients try first.
+  if [ -s "$folder/display.number" ]; then
+    DISPLAY=":$number" XAUTHORITY="$auth" xwininfo -root >/dev/null 2>&1 && break
+    kill $server
+  fi
   wait $server
   tries=$((tries + 1))
   [ $tries -lt 100 ] || exit 97

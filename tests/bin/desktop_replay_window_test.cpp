@@ -47,11 +47,14 @@ TEST(XvfbDesktop, TheReplayWindowPlaysARecordedSession) {
   const auto window = start_attached_desktop(folder, session);
   ASSERT_TRUE(window.ok()) << window.error();
 
-  // The last colour is shown by no other event, so seeing it means the end.
-  const char* colours[] = {"#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc",
-                           "#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc9933"};
-  for (const char* colour : colours)
-    ASSERT_TRUE(call(endpoint, "layer.fill_color", std::string("{\"color\":\"") + colour + "\"}"));
+  // Five rounds of six colours, then one shown by no other event, so seeing
+  // it means the end: long enough a playback for a loaded machine's
+  // screenshots to catch it on its way.
+  const char* colours[] = {"#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc"};
+  for (int round = 0; round < 5; ++round)
+    for (const char* colour : colours)
+      ASSERT_TRUE(call(endpoint, "layer.fill_color", std::string("{\"color\":\"") + colour + "\"}"));
+  ASSERT_TRUE(call(endpoint, "layer.fill_color", "{\"color\":\"#cc9933\"}"));
   ASSERT_TRUE(call(endpoint, "replay.open", "{}"));
   const auto frame = session->geometry(*window);
   ASSERT_TRUE(frame.has_value());
@@ -71,8 +74,10 @@ TEST(XvfbDesktop, TheReplayWindowPlaysARecordedSession) {
   const std::uint32_t newest = centre(*opened);
   EXPECT_EQ(newest, 0xCC9933FFu) << std::hex << newest;
 
-  // Play, the first button of the playback row.
-  ASSERT_TRUE(session->click({frame->x + 60 + 22, frame->y + 60 + 75}).ok());
+  // Play, the first button of the playback row; the pictures taken from
+  // its click on.
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(frame->x + 60 + 22), std::to_string(frame->y + 60 + 75)}).ok());
+  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
   std::set<std::uint32_t> seen;
   eventually(
       [&] {

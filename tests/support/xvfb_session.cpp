@@ -317,7 +317,22 @@ std::filesystem::path desktop_test_folder(const std::filesystem::path& base, std
     ADD_FAILURE() << "no folder " << pattern << ": " << std::strerror(errno);
     return base / name;
   }
-  TestFolders::instance().add(pattern);
+  if (::testing::UnitTest::GetInstance()->current_test_info() != nullptr) {
+    TestFolders::instance().add(pattern);
+  } else if (std::getenv("TAVELU_KEEP_TEST_FOLDERS") == nullptr) {
+    // Outside a test (a benchmark): gone when the program ends.
+    static std::vector<std::filesystem::path>* at_exit = [] {
+      static std::vector<std::filesystem::path> folders;
+      std::atexit([] {
+        for (const std::filesystem::path& folder : folders) {
+          std::error_code ignored;
+          std::filesystem::remove_all(folder, ignored);
+        }
+      });
+      return &folders;
+    }();
+    at_exit->push_back(pattern);
+  }
   return pattern;
 }
 

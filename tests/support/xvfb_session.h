@@ -122,7 +122,8 @@ class XvfbSession {
 // A fresh folder of this test's own under `base` (usually TAVELU_BINARY_DIR
 // "/desktop-tests"), named `name` and a unique tail, so runs side by side
 // never share one. It is removed when the test passes and kept, with its
-// screenshots, when it fails or TAVELU_KEEP_TEST_FOLDERS is set.
+// screenshots, when it fails or TAVELU_KEEP_TEST_FOLDERS is set. Outside a
+// test (a benchmark) it is removed when the program ends.
 std::filesystem::path desktop_test_folder(const std::filesystem::path& base, std::string_view name);
 
 }  // namespace tavelu::test

@@ -13,6 +13,7 @@
 #include "desktop/docking/tab_viewer.h"
 #include "desktop/docking/tree_edits.h"
 #include "dock_scene.h"
+#include "support/xvfb_session.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -78,8 +79,8 @@ TEST(DockAreaScene, TheDefaultWorkspaceShowsEveryGroup) {
       {"layers", "Layers"},   {"brush", "Brush"},               {"color", "Color"}};
   for (const auto& [id, title] : titles) framed.registry.panels.at(id).title = title;
   framed.frames(3);
-  const std::filesystem::path folder = std::filesystem::path(TAVELU_BINARY_DIR) / "test-output";
-  std::filesystem::create_directories(folder);
+  // A folder of this test's own, kept to look at when the test fails.
+  const std::filesystem::path folder = test::desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", "default-dock");
   const test::RgbaImage picture = framed.ui.picture(IM_COL32(0x18, 0x17, 0x1D, 255));
   ASSERT_EQ(picture.width, 1360u);
   EXPECT_TRUE(test::write_png(folder / "default-dock.png", picture).ok());

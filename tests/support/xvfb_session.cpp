@@ -60,9 +60,10 @@ namespace {
 
 // The session's shell: a key in the authority file that serves whatever
 // display number the server takes; a server tried on one number after the
-// other from `first` until one starts and answers to that key (a server
-// whose number another one holds ends at once, or is reached through
-// another's socket, so sessions side by side never share one), then the
+// other from `first` until one starts, holds the number's abstract socket
+// and answers to that key (a server whose number another one holds ends
+// at once, or would be reached through another's socket, so sessions side
+// by side, of this file system or another, never share one), then the
 // program on it; the server ends with the program. Arguments: the folder,
 // the screen, the first number, the program's argv.
 constexpr const char* session_script = R"sh(folder=$0
@@ -77,6 +78,14 @@ alive() {
   state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null)
   [ -n "$state" ] && [ "$state" != Z ]
 }
+# Whether server $1 holds the abstract socket of display $2, which clients
+# try before the socket file: else another server may take it later.
+holds_abstract() {
+  for inode in $(awk -v name="@/tmp/.X11-unix/X$2" '$NF == name { print $7 }' /proc/net/unix); do
+    ls -l "/proc/$1/fd" 2>/dev/null | grep -q "socket:\[$inode\]" && return 0
+  done
+  return 1
+}
 tries=0
 while :; do
   : > "$folder/display.number"
@@ -88,7 +97,7 @@ while :; do
   # (its lock file out of sight) may hold the number's abstract socket,
   # which clients try first.
   if [ -s "$folder/display.number" ]; then
-    DISPLAY=":$number" XAUTHORITY="$auth" xwininfo -root >/dev/null 2>&1 && break
+    holds_abstract $server $number && DISPLAY=":$number" XAUTHORITY="$auth" xwininfo -root >/dev/null 2>&1 && break
     kill $server
   fi
   wait $server

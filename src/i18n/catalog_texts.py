@@ -178,22 +178,26 @@ def marker_texts(text, path):
 
 # --- sources of texts --------------------------------------------------------
 
+def sources(top, folder):
+    """(path relative to top, text) of each C++ file below folder, in order."""
+    for root, dirs, files in os.walk(os.path.join(top, folder)):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(root, name)
+            with open(path, encoding="utf-8") as f:
+                yield os.path.relpath(path, top), f.read()
+
+
 def code_texts(top):
     texts = []
     for folder in SCANNED:
-        for root, dirs, files in os.walk(os.path.join(top, folder)):
-            dirs.sort()
-            for name in sorted(files):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(root, name)
-                with open(path, encoding="utf-8") as f:
-                    source = f.read()
-                if not MARKER_NAME.search(source):
-                    continue
-                rel = os.path.relpath(path, top)
-                for text, line in marker_texts(source, rel):
-                    texts.append((text, f"{rel}:{line}"))
+        for rel, source in sources(top, folder):
+            if not MARKER_NAME.search(source):
+                continue
+            for text, line in marker_texts(source, rel):
+                texts.append((text, f"{rel}:{line}"))
     return texts
 
 
@@ -262,26 +266,18 @@ def library_descriptor_texts(top):
     literal under plugins/ that reads as a JSON object naming an id and what
     it contributes."""
     texts = []
-    for root, dirs, files in os.walk(os.path.join(top, "plugins")):
-        dirs.sort()
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
+    for rel, source in sources(top, "plugins"):
+        if 'R"' not in source:
+            continue
+        for kind, value, line in tokens(source, rel):
+            if kind != "string" or value is None or not value.lstrip().startswith("{"):
                 continue
-            path = os.path.join(root, name)
-            with open(path, encoding="utf-8") as f:
-                source = f.read()
-            if 'R"' not in source:
+            try:
+                descriptor = json.loads(value)
+            except ValueError:
                 continue
-            rel = os.path.relpath(path, top)
-            for kind, value, line in tokens(source, rel):
-                if kind != "string" or value is None or not value.lstrip().startswith("{"):
-                    continue
-                try:
-                    descriptor = json.loads(value)
-                except ValueError:
-                    continue
-                if isinstance(descriptor, dict) and "id" in descriptor and any(g in descriptor for g in CONTRIBUTIONS):
-                    texts += descriptor_texts(descriptor, f"{rel}:{line}")
+            if isinstance(descriptor, dict) and "id" in descriptor and any(g in descriptor for g in CONTRIBUTIONS):
+                texts += descriptor_texts(descriptor, f"{rel}:{line}")
     return texts
 
 

@@ -16,6 +16,7 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/queued_commands.h"
 #include "desktop/commands/shortcut_dispatch.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/tree_edits.h"
@@ -38,25 +39,9 @@ namespace {
 
 using i18n::tr;
 
-constexpr std::chrono::milliseconds language_poll{500};
-constexpr float status_height = 24;
-
 std::uint64_t whole_microseconds(ui::Instant from, ui::Instant to) {
   if (to <= from) return 0;
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
-}
-
-void draw_status_line(App& app, const ui::ThemePalette& palette, float top, float bottom) {
-  const ImVec2 origin = ImGui::GetWindowPos();
-  const float width = ImGui::GetWindowSize().x;
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
-  const i18n::TranslatedText status = tr(app.status_text);
-  const ImVec2 size = ImGui::CalcTextSize(status.c_str());
-  const float left = origin.x + caption_margin(app.settings.ui.outer_padding) + 8;
-  draw.PushClipRect(ImVec2(origin.x, origin.y + top), ImVec2(origin.x + width, origin.y + bottom), true);
-  draw.AddText(ImVec2(left, std::round(origin.y + (top + bottom - size.y) / 2)), ui::packed(palette.text_weak),
-               status.c_str());
-  draw.PopClipRect();
 }
 
 }  // namespace
@@ -134,7 +119,7 @@ void take_language_snapshot(App& app, windowing::NativeWindow& window) {
     app.frame.language_fonts_changed = true;
     window.repaints().request_repaint();
   }
-  window.repaints().request_repaint_after(language_poll);
+  // The watcher wakes the window when the next one is there.
 }
 
 // Step 11.
@@ -202,6 +187,11 @@ void update_canvas_lock(App& app) {
   const ModalStates modal = modal_states(app);
   app.frame.lock = canvas_lock(modal);
   app.frame.keep_canvas_gestures = keeps_canvas_gestures(modal);
+  // A dialog open beside the frame holds the canvas as a modal window does.
+  if (dialog_open(app)) {
+    app.frame.lock = CanvasLock{.locked = true, .passthrough = false};
+    app.frame.keep_canvas_gestures = false;
+  }
   if (app.frame.lock.locked && !app.frame.lock.passthrough && app.session().contact.active()) end_canvas_contact(app);
   // A movement goes on only under windows that hold the canvas for it.
   if (app.frame.lock.locked && !app.frame.keep_canvas_gestures && app.canvas.input.movement) end_canvas_contact(app);
@@ -233,8 +223,8 @@ void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame) 
   if (shown) {
     const float strip = show_caption_strip(app, window, frame.palette);
     const float height = viewport->Size.y;
-    show_dock_area(app, frame.palette, strip, height - status_height);
-    draw_status_line(app, frame.palette, height - status_height, height);
+    // The view bar of the canvas shows the status line.
+    show_dock_area(app, frame.palette, strip, height);
   }
   ImGui::End();
   publish_window_state(app);
@@ -287,7 +277,8 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   drain_pen_samples(app);
   handle_desktop_requests(app);
   forget_canvas_without_tab(app);
-  dispatch_shortcut_events(app);
+  // The window that owns an open dialog takes no shortcuts.
+  if (!dialog_open(app)) dispatch_shortcut_events(app);
   run_queued_commands(app);
   update_canvas_lock(app);
   // The document changed: the update step's quiet period starts again.

@@ -5,8 +5,9 @@
 // first), the monospace family (the toolkit's default, then the CJK font)
 // and the icon font "Material". Dear ImGui has no families: each family is
 // one font per size with its fallbacks merged in. Only the CJK glyphs of
-// the language in use are baked. A font file that does not read is
-// skipped without a message.
+// the language in use are baked, at the Latin font's em (font_metrics.h),
+// so ideographs stand as tall beside Latin text as the faces are drawn to.
+// A font file that does not read is skipped without a message.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,15 +55,16 @@ struct InstalledFonts {
   bool strong_defined = false;
 };
 
-// The file data the atlas reads from; kept alive as long as the atlas
-// holds the fonts built from it.
+// What the atlas reads while it builds beside the files themselves, which
+// it owns: each file is read once, whatever number of sizes it is added
+// at, and freed with the atlas's input data (`ClearInputData` once built:
+// the baked glyphs need it no more).
 class FontSet {
  public:
   // Clears the atlas and adds every font; the caller builds or uploads it.
   InstalledFonts install(ImFontAtlas& atlas, const FontSources& sources, const FontSizes& sizes);
 
  private:
-  std::vector<std::shared_ptr<std::vector<unsigned char>>> data_;
   // The CJK ranges with the sources' glyph text; the atlas reads them when
   // it builds.
   ImVector<ImWchar> cjk_ranges_;

@@ -232,6 +232,13 @@ void canvas_drag(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32
     input.last_screen = screen;
     input.last_pressure = pressure;
   }
+  // A pan or zoom the contact made places the document at once, for what
+  // the frame routes after this sample.
+  if (road.view) {
+    const CanvasView view = road.view();
+    road.placement.image = image_rect_of(view, road.placement.canvas, road.placement.document);
+    road.placement.zoom = view.zoom;
+  }
 }
 
 bool canvas_release(CanvasRoad& road, ViewPoint screen, float pressure, std::uint32_t time, bool pen, bool shift) {

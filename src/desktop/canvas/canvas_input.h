@@ -142,6 +142,9 @@ struct CanvasRoad {
   std::function<void()> push_copies;
   // The brush copy's radius and hardness.
   std::function<BrushAdjustValues()> brush_size;
+  // The view copy as the frame holds it now (a refresh from the session
+  // renews it).
+  std::function<CanvasView()> view;
 };
 
 ViewPoint canvas_to_document(const CanvasPlacement& placement, ViewPoint screen);

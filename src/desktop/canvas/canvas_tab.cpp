@@ -26,6 +26,7 @@
 #include "desktop/canvas/gestures/symmetry_placement_gesture.h"
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/canvas/view_bar.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/liquify/liquify_canvas.h"
@@ -189,8 +190,9 @@ void draw_loupe(App& app, const CanvasPalette& palette, const CanvasPlacement& p
   draw.PopClipRect();
 }
 
-void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, bool hovered,
-                 bool locked, const HoldGestures& holds, bool adjustment_preview_shown) {
+void draw_cursor(App& app, windowing::NativeWindow& window, const CanvasPalette& palette,
+                 const CanvasPlacement& placement, bool hovered, bool locked, const HoldGestures& holds,
+                 bool adjustment_preview_shown) {
   const CanvasInputState& input = app.canvas.input;
   if (locked || (app.actions.placement && !app.actions.placement->cancelled)) return;
   if (input.brush_adjust.phase == BrushAdjustPhase::live) {
@@ -224,7 +226,7 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   facts.liquify_open = app.actions.dialogs.liquify.has_value();
   facts.liquify_ready = facts.liquify_open && liquify_canvas_ready(*app.actions.dialogs.liquify, app.session());
   const CanvasCursor cursor = choose_canvas_cursor(facts);
-  if (hovered) app.environment.main_window.set_cursor(cursor.shape);
+  if (hovered) window.set_cursor(cursor.shape);
   if (cursor.eyedropper) {
     if (app.settings.ui.eyedropper_preview && !app.session().contact.active() && !input.contact &&
         !input.gradient.active && !app.actions.dialogs.free_transform && !adjustment_preview_shown)
@@ -447,7 +449,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                     push_copies(app);
                     view = view_copy(app);
                   },
-                  [&app] { return BrushAdjustValues{app.brush_mirror.radius, app.brush_mirror.hardness}; }};
+                  [&app] { return BrushAdjustValues{app.brush_mirror.radius, app.brush_mirror.hardness}; },
+                  [&view] { return view; }};
   // A selection being drawn on a document that moved on, or under a lock,
   // ends before anything else of the frame.
   keep_selection_gesture(road);
@@ -506,7 +509,10 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     route_pointer_events(road, routing, view, events);
     store_view_copy(app, view);
   }
-  if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
+  // The windows that hold the canvas may have closed or changed since the
+  // frame set its mark.
+  if (frame.locked && canvas.input.contact && !(frame.keep_contacts && holds_canvas_gestures(modal_states(app))))
+    end_canvas_contact(road);
   publish_canvas_cancel_states(canvas.cancel, canvas.input, session);
 
   // The texture, then the picture.
@@ -527,12 +533,13 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                                  app.environment.capture_threads,
                                  &app.environment.windows.waker(),
                                  &app.environment.main_window.repaints(),
-                                 0};
+                                 current_viewport()};
   update_selection_preview(canvas.selection_preview, preview);
   const ChosenPicture picture = canvas_picture(app);
   draw_picture(app, palette, placement, picture);
   if (!free_transform_handles_live(app))
-    draw_cursor(app, palette, placement, hovered, frame.canvas_lock, holds, adjustment_preview_shown(picture));
+    draw_cursor(app, canvas_window(app, frame), palette, placement, hovered, frame.canvas_lock, holds,
+                adjustment_preview_shown(picture));
   if (app.actions.placement && !app.actions.placement->cancelled) {
     ImDrawList& draw = *ImGui::GetWindowDrawList();
     draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
@@ -547,10 +554,14 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     draw_symmetry_placement_hud(draw, placement, *app.actions.placement, hud, pointer_y);
     draw.PopClipRect();
     if (hovered || app.actions.placement->dragging_button)
-      app.environment.main_window.set_cursor(windowing::CursorShape::crosshair);
+      canvas_window(app, frame).set_cursor(windowing::CursorShape::crosshair);
   }
   // A window that holds the canvas gets the view once it lets go.
   if (!canvas.input.contact && !canvas_held(app)) push_view_changes(app);
+}
+
+windowing::NativeWindow& canvas_window(App& app, const CanvasFrame& frame) {
+  return frame.window != nullptr ? *frame.window : app.environment.main_window;
 }
 
 void run_view_commands(App& app, float pixels_per_point) {

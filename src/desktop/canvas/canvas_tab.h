@@ -14,6 +14,10 @@
 #include "desktop/pen/pen_sample.h"
 #include "ui/input_events.h"
 
+namespace tavelu::windowing {
+class NativeWindow;
+}
+
 namespace tavelu::desktop {
 
 struct App;
@@ -21,16 +25,25 @@ struct App;
 struct CanvasFrame {
   // The pen samples drained from the window bridge this frame.
   std::span<const PenSample> pen_samples;
-  // Nothing reaches the tools while set; with `keep_contacts` a running
-  // contact survives it (a holding dialog).
+  // Nothing reaches the tools while set.
   bool canvas_lock = false;
+  // A window locks the canvas (it may still let the input through). A
+  // contact under way ends then, unless the frame set `keep_contacts` with
+  // the lock and a window that holds the canvas for it is still open.
+  bool locked = false;
   bool keep_contacts = false;
   // The frame's events in arrival order; null in a frame without them.
   const ui::FrameInput* input = nullptr;
   float pixels_per_point = 1.0f;
+  // The window the canvas is drawn in (its pointer shape is the canvas's);
+  // null for the main window.
+  windowing::NativeWindow* window = nullptr;
 };
 
 void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame);
+
+// The window the canvas of `frame` is drawn in.
+windowing::NativeWindow& canvas_window(App& app, const CanvasFrame& frame);
 
 // Fit, Actual Pixels, Zoom In and Zoom Out taken from the desktop command
 // queue and applied to the view copy; the other commands stay queued.

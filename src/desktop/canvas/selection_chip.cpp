@@ -70,7 +70,8 @@ void show_canvas_status(float width, float height, std::string_view status_text,
     ImGui::SetCursorScreenPos(chip_min);
     ImGui::InvisibleButton("##selection-chip", ImVec2(std::max(chip_width, 1.0f), chip_height));
     const bool hovered = ImGui::IsItemHovered();
-    const std::uint32_t fill = scale_colour(colour, hovered ? 0.2f : 0.13f);
+    // The scaled colour is premultiplied; the painter blends straight.
+    const std::uint32_t fill = painter_colour(scale_colour(colour, hovered ? 0.2f : 0.13f));
     draw.AddRectFilled(chip_min, ImVec2(x + chip_width, chip_min.y + chip_height), fill, chip_height / 2.0f);
     const std::string shown = ellipsized(text, std::max(chip_width - 2.0f * chip_padding, 0.0f));
     draw.AddText(ImVec2(x + chip_padding, centre_y - font / 2.0f), colour, shown.c_str());

@@ -33,6 +33,7 @@
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/panel_requests.h"
 #include "desktop/windows/replay/replay_window.h"
+#include "desktop/transform/free_transform_window.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -105,7 +106,7 @@ void cancel_everything(App& app) {
   dialogs.new_canvas.reset();
   dialogs.export_png.reset();
   dialogs.canvas_geometry.reset();
-  dialogs.free_transform.reset();
+  close_free_transform(app);
   end_canvas_contact(app);
 }
 

@@ -16,6 +16,7 @@
 #include "desktop/commands/command_effects.h"
 #include "desktop/commands/command_ids.h"
 #include "desktop/requests/desktop_command_value.h"
+#include "desktop/transform/free_transform_window.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -92,7 +93,7 @@ void close_holding_windows(App& app) {
   }
   dialogs.canvas_geometry.reset();
   close_color_draft_window(app);
-  dialogs.free_transform.reset();
+  close_free_transform(app);
 }
 
 // Step 2: Cancel ends the innermost thing in progress, one per press.

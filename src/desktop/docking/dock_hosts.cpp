@@ -164,7 +164,8 @@ DockAreaReport show_main_dock_area(DockServices& services, const MainDockAreaInp
       show_tree(services, inputs.shown, TreeArea{ImHashStr("tavelu-main-dock-area"), flags, nullptr, false});
   splitter.SetCurrentChannel(&painter, 0);
   const float cr = chrome_corner_radius(services.appearance);
-  const ui::dock::Rgba shadow = ui::dock::scaled(services.colours.shadow, 0.7f);
+  // The palette's shadow is premultiplied; the painter wants it straight.
+  const ui::dock::Rgba shadow = ui::dock::straight(ui::dock::scaled(services.colours.shadow, 0.7f));
   for (const auto& [tab, entry] : services.chrome) {
     ui::dock::Rect panel = to_ui_rect(entry.panel);
     panel.min.y += 1.0f;

@@ -17,6 +17,15 @@ bool canvas_passthrough(const ModalStates& m) {
 
 CanvasLock canvas_lock(const ModalStates& modal) { return CanvasLock{canvas_locked(modal), canvas_passthrough(modal)}; }
 
+bool holds_canvas_gestures(const ModalStates& m) {
+  return m.geometry || (m.draft && !m.draft_mode_two) || (m.palette && !m.palette_shortcuts) ||
+         (m.transform && m.transform_owners);
+}
+
+bool keeps_canvas_gestures(const ModalStates& m) {
+  return canvas_locked(m) && canvas_passthrough(m) && holds_canvas_gestures(m);
+}
+
 bool canvas_free_of_windows(const ModalStates& m, bool queued_command_available) {
   return (!m.palette || m.palette_shortcuts) && (!m.draft || m.draft_mode_two) && (!m.transform || !m.transform_live) &&
          !queued_command_available;

@@ -14,6 +14,8 @@ struct ModalStates {
   bool export_png = false;           // E
   bool transform = false;            // T: Free Transform
   bool transform_live = false;       // TL
+  // Free Transform met raster masks or linked layers: it moves their owners.
+  bool transform_owners = false;
   bool liquify = false;              // L
   bool draft = false;                // D: a colour draft or Run Command window
   bool draft_mode_two = false;       // DS: that window's mode is 2
@@ -33,6 +35,14 @@ struct CanvasLock {
 CanvasLock canvas_lock(const ModalStates& modal);
 bool canvas_locked(const ModalStates& modal);
 bool canvas_passthrough(const ModalStates& modal);
+
+// A window that holds the canvas for a gesture under way, which then goes
+// on under the lock: the geometry slot, a colour draft or Run Command
+// whose mode is not 2, the palette out of its shortcuts form, Free
+// Transform of owners.
+bool holds_canvas_gestures(const ModalStates& modal);
+// The frame's mark with the lock: it comes from such windows alone.
+bool keeps_canvas_gestures(const ModalStates& modal);
 
 // The canvas-free test without the two terms the stale brush mirror leaves
 // out (Liquify and the mirror mark itself).

@@ -43,7 +43,7 @@ bool should_publish_windows(bool entry_exists, bool content_changed, bool layout
   return content_changed || idle;
 }
 
-void with_dock_services(App& app, const ui::ThemePalette& palette, const windowing::NativeWindow& window,
+void with_dock_services(App& app, const ui::ThemePalette& palette, windowing::NativeWindow& window,
                         const std::function<void(DockServices&)>& draw) {
   const configuration::Appearance& look = app.settings.ui;
   const DockColours colours = dock_colours(palette);
@@ -62,7 +62,7 @@ void with_dock_services(App& app, const ui::ThemePalette& palette, const windowi
       .fonts = DockFonts{fonts.body, fonts.strong},
       .window = DockWindowFacts{DockPoint{static_cast<float>(frame.x) / scale, static_cast<float>(frame.y) / scale}},
       .send = [&app](Action action) { run_desktop_action(app, action.action, std::move(action.args)); },
-      .draw_body = [&app](const PanelBody& body) { draw_panel_body(app, body); },
+      .draw_body = [&app, &window](const PanelBody& body) { draw_panel_body(app, body, window); },
   };
   draw(services);
 }

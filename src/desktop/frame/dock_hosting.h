@@ -21,7 +21,7 @@ struct DockServices;
 
 // Runs `draw` with the services a dock area draws with in the current
 // toolkit window, whose outer frame is `window`'s.
-void with_dock_services(App& app, const ui::ThemePalette& palette, const windowing::NativeWindow& window,
+void with_dock_services(App& app, const ui::ThemePalette& palette, windowing::NativeWindow& window,
                         const std::function<void(DockServices&)>& draw);
 
 // Step 21: the labels, then the dock area in the region from `top` down to

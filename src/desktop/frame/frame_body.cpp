@@ -184,10 +184,17 @@ void forget_canvas_without_tab(App& app) {
 
 // Step 18.
 void update_canvas_lock(App& app) {
-  app.frame.lock = canvas_lock(modal_states(app));
+  const ModalStates modal = modal_states(app);
+  app.frame.lock = canvas_lock(modal);
+  app.frame.keep_canvas_gestures = keeps_canvas_gestures(modal);
   // A dialog open beside the frame holds the canvas as a modal window does.
-  if (dialog_open(app)) app.frame.lock = CanvasLock{.locked = true, .passthrough = false};
+  if (dialog_open(app)) {
+    app.frame.lock = CanvasLock{.locked = true, .passthrough = false};
+    app.frame.keep_canvas_gestures = false;
+  }
   if (app.frame.lock.locked && !app.frame.lock.passthrough && app.session().contact.active()) end_canvas_contact(app);
+  // A movement goes on only under windows that hold the canvas for it.
+  if (app.frame.lock.locked && !app.frame.keep_canvas_gestures && app.canvas.input.movement) end_canvas_contact(app);
   // The bars of floats in windows of their own are drawn in those windows'
   // frames; theirs stay until they draw again.
   std::erase_if(app.dock.chrome, [&app](const auto& entry) {
@@ -238,7 +245,12 @@ void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& fram
     if (member == diagnostics->end() || *member != focused) (*diagnostics)["framework_focused"] = focused;
   }
   const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
-  if (!focused && app.session().contact.active() && canvas && canvas->surface == 0) end_canvas_contact(app);
+  // Whatever the canvas holds ends: a stroke, a selection shape, a movement
+  // or a gradient.
+  if (!focused && app.canvas.input.contact && canvas && canvas->surface == 0) {
+    end_canvas_contact(app);
+    app.canvas.input.pen_contact = false;
+  }
   push_brush_changes(app);
   if (canvas_free(app)) push_view_changes(app);
   if (app.session().contact.timing.tool_input.count != frame.tool_inputs_at_start) {

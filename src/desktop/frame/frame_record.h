@@ -44,6 +44,9 @@ struct FrameRecord {
   ThemeInEffect theme;
   FontsInEffect fonts;
   CanvasLock lock;
+  // Set with the lock when the windows that lock the canvas all hold it
+  // for a gesture under way (`keeps_canvas_gestures`).
+  bool keep_canvas_gestures = false;
   std::optional<CaptionRect> content_rect;
   // The main window's dock area in its points, to 1/32 point, as the last
   // frame laid it out; a group dropped on the empty main window lands only

@@ -26,6 +26,7 @@ ModalStates modal_states(const App& app) {
   modal.export_png = dialogs.export_png.has_value();
   modal.transform = dialogs.free_transform.has_value();
   modal.transform_live = dialogs.free_transform && dialogs.free_transform->target_ready;
+  modal.transform_owners = dialogs.free_transform && dialogs.free_transform->owner_mode;
   modal.liquify = dialogs.liquify.has_value();
   modal.draft = dialogs.color_draft.has_value() || dialogs.run_command.has_value() || dialogs.draft.has_value();
   modal.draft_mode_two = modal.draft && action_window_mode(app) == 2;

@@ -19,7 +19,7 @@ namespace {
 
 // The canvas fills the tab's body and takes the pen samples the frame
 // drained, once.
-void show_canvas_body(App& app) {
+void show_canvas_body(App& app, windowing::NativeWindow& window) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 size = ImGui::GetContentRegionAvail();
   if (size.x <= 0 || size.y <= 0) return;
@@ -27,16 +27,16 @@ void show_canvas_body(App& app) {
   const CanvasLock lock = app.frame.lock;
   std::vector<PenSample>& pen = app.window_bridge.pen_samples;
   show_canvas_tab(app, ViewRect{{at.x, at.y}, {at.x + size.x, at.y + size.y}},
-                  CanvasFrame{pen, lock.locked && !lock.passthrough, lock.locked, app.frame.input,
-                              app.frame.pixels_per_point});
+                  CanvasFrame{pen, lock.locked && !lock.passthrough, lock.locked, app.frame.keep_canvas_gestures,
+                              app.frame.input, app.frame.pixels_per_point, &window});
   pen.clear();
 }
 
 }  // namespace
 
-void draw_panel_body(App& app, const PanelBody& body) {
+void draw_panel_body(App& app, const PanelBody& body, windowing::NativeWindow& window) {
   switch (body.tab.kind) {
-    case PanelKind::canvas: show_canvas_body(app); break;
+    case PanelKind::canvas: show_canvas_body(app, window); break;
     case PanelKind::tools: show_tools_tab(app); break;
     case PanelKind::tool_options: show_tool_options_tab(app); break;
     case PanelKind::navigator: show_navigator_panel(app); break;

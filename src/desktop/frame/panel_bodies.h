@@ -5,10 +5,15 @@
 
 #include "desktop/docking/dock_services.h"
 
+namespace tavelu::windowing {
+class NativeWindow;
+}
+
 namespace tavelu::desktop {
 
 struct App;
 
-void draw_panel_body(App& app, const PanelBody& body);
+// `window` is the native window the body is drawn in.
+void draw_panel_body(App& app, const PanelBody& body, windowing::NativeWindow& window);
 
 }  // namespace tavelu::desktop

@@ -207,7 +207,7 @@ void open_liquify_request(App& app, const json::Value& request) {
     app.status_text = reserved.error();
     return;
   }
-  dialogs.free_transform.reset();
+  close_free_transform(app);
   close_color_draft_window(app);
   close_liquify(app);
   const engine::Parameters& brush = session.parameters;

@@ -599,6 +599,13 @@ void drop_transform_dialog_state(App& app, FreeTransformState& state) {
   state.preview_notice.clear();
 }
 
+void close_free_transform(App& app) {
+  std::optional<FreeTransformState>& slot = app.actions.dialogs.free_transform;
+  if (!slot) return;
+  drop_transform_dialog_state(app, *slot);
+  slot.reset();
+}
+
 void run_free_transform_window(App& app) {
   if (ImGui::GetCurrentContext() == nullptr) return;
   std::optional<FreeTransformState> slot = std::move(app.actions.dialogs.free_transform);

@@ -70,6 +70,9 @@ TransformWindowPlacement free_transform_window_placement(const configuration::Ap
 // Releases the preview texture and what the state keeps of it.
 void drop_transform_dialog_state(App& app, FreeTransformState& state);
 
+// Closes the Free Transform controls, when open, with their preview texture.
+void close_free_transform(App& app);
+
 // One frame: the pushes that keep the window current, the window, then
 // the change tracking, the preview, Apply.
 void run_free_transform_window(App& app);

@@ -25,6 +25,8 @@ ImVec2 im(ViewPoint p) { return ImVec2(p.x, p.y); }
 
 struct HandleRoad {
   App& app;
+  // The window the canvas is drawn in: its pointer shape follows the handles.
+  windowing::NativeWindow& window;
   FreeTransformState& state;
   const CanvasPlacement& placement;
   bool hovered;
@@ -36,7 +38,6 @@ struct HandleRoad {
   bool over(ViewPoint screen) const { return hovered && placement.canvas.contains(screen); }
 
   void feed(HandleEvent event, ViewPoint screen) {
-    auto& window = app.environment.main_window;
     if (event == HandleEvent::cancel) {
       if (state.handle_drag) state.parameters = state.handle_drag->start;
       state.handle_drag.reset();
@@ -75,7 +76,7 @@ bool route_free_transform_input(App& app, const CanvasFrame& frame, const Canvas
   if (!free_transform_handles_live(app)) return false;
   FreeTransformState& state = *app.actions.dialogs.free_transform;
   const bool shift = frame.input != nullptr && frame.input->modifiers.shift;
-  HandleRoad road{app, state, placement, hovered, shift};
+  HandleRoad road{app, canvas_window(app, frame), state, placement, hovered, shift};
   const float scale = frame.pixels_per_point > 0.0f ? frame.pixels_per_point : 1.0f;
   if (!frame.pen_samples.empty()) {
     for (const PenSample& sample : frame.pen_samples) {
@@ -118,7 +119,7 @@ bool route_free_transform_input(App& app, const CanvasFrame& frame, const Canvas
     if (!state.handle_drag)
       shape = transform_hover_cursor(state.parameters, state.source_bounds, road.document_point(*at), placement.zoom,
                                      handle_size(app), placement.mirror);
-    app.environment.main_window.set_cursor(shape);
+    road.window.set_cursor(shape);
   }
   return true;
 }

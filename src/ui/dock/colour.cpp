@@ -19,6 +19,13 @@ Rgba scaled(Rgba colour, float factor) {
               channel(colour.a * factor)};
 }
 
+Rgba straight(Rgba premultiplied) {
+  if (premultiplied.a == 0) return transparent;
+  const float k = 255.0f / static_cast<float>(premultiplied.a);
+  return Rgba{channel(premultiplied.r * k), channel(premultiplied.g * k), channel(premultiplied.b * k),
+              premultiplied.a};
+}
+
 Rgba mixed(float a, Rgba first, float b, Rgba second) {
   return Rgba{channel(a * first.r + b * second.r), channel(a * first.g + b * second.g),
               channel(a * first.b + b * second.b), channel(a * first.a + b * second.a)};

@@ -23,6 +23,10 @@ inline constexpr Rgba transparent{0, 0, 0, 0};
 // colour × f.
 Rgba scaled(Rgba colour, float factor);
 
+// What the toolkit's painter, which blends straight alpha, must be given
+// for a premultiplied colour: each colour channel × 255 / alpha, at most 255.
+Rgba straight(Rgba premultiplied);
+
 // a × first + b × second.
 Rgba mixed(float a, Rgba first, float b, Rgba second);
 

@@ -1,11 +1,12 @@
 // The canvas in whole frames: Escape over a running selection drag (the
 // canvas shows the drag as cancellable, the shortcut marks it instead of
 // queuing Cancel, the drag ends without selecting) and the pointer shape
-// the window is asked for.
+// the window is asked for, also when the canvas has a window of its own.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <variant>
 
 #include "../app/app_fixture.h"
@@ -15,6 +16,8 @@
 #include "desktop/docking/tree_edits.h"
 #include "engine/view/view.h"
 #include "desktop/requests/desktop_command_value.h"
+#include "desktop/requests/desktop_requests.h"
+#include "desktop/windows/native/native_windows.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -100,6 +103,51 @@ TEST(CanvasCursorFrames, TheWindowShowsTheToolsPointerOverTheCanvas) {
     app.requests.painting_mode = static_cast<std::uint8_t>(c.mode);
     harness.frames(2);
     EXPECT_EQ(harness.main_window().cursor(), c.expected);
+  }
+}
+
+// Floated into a window of its own, the canvas sets that window's pointer
+// shape; the main window's stays as the canvas left it.
+TEST(CanvasCursorFrames, AFloatingCanvasShowsThePointerInItsOwnWindow) {
+  AppHarness harness("canvas-cursor-float");
+  App& app = harness.start();
+  app.dock.native.enabled = true;
+  harness.frame();
+  handle_desktop_request(app, json::Value{{"id", "window.command"},
+                                          {"value", {{"panel", "canvas"}, {"operation", "float"}}}});
+  harness.frame();
+  const auto found = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
+  ASSERT_TRUE(found.has_value());
+  const auto entry = app.dock.native.windows.find(found->surface);
+  ASSERT_NE(entry, app.dock.native.windows.end());
+  test::FakeWindow& window = *harness.windows.fake(entry->second.handle);
+  test::HeadlessUi float_ui(ImVec2(640, 460));
+  const auto body = [&](const ui::FrameInput& input) { show_native_window_body(app, window, input); };
+  float_ui.frames(2, body);
+  const ViewPoint inside = app.canvas.placement.image.centre();
+  ASSERT_TRUE(std::isfinite(inside.x));
+  float_ui.move_pointer(ImVec2(inside.x, inside.y));
+  const std::optional<windowing::CursorShape> main_before = harness.main_window().cursor();
+  struct Case {
+    const char* name;
+    engine::ToolKind tool;
+    PaintingMode mode;
+    windowing::CursorShape expected;
+  };
+  const Case cases[] = {
+      {"rectangle selection", engine::ToolKind::brush, PaintingMode::selection_rectangle,
+       windowing::CursorShape::crosshair},
+      {"hand", engine::ToolKind::hand, PaintingMode::brush, windowing::CursorShape::grab},
+      {"brush", engine::ToolKind::brush, PaintingMode::brush, windowing::CursorShape::hidden},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.session().tool_kind = c.tool;
+    app.requests.painting_mode = static_cast<std::uint8_t>(c.mode);
+    harness.frame();
+    float_ui.frames(2, body);
+    EXPECT_EQ(window.cursor(), c.expected);
+    EXPECT_EQ(harness.main_window().cursor(), main_before);
   }
 }
 

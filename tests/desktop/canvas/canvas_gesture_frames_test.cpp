@@ -3,7 +3,9 @@
 // on or the canvas locks; a placement or a brush adjust drag ends with the
 // Canvas tab, its window or its focus, and a placing drag with an idle
 // canvas; a press paints with the brush and view edited earlier in its own
-// frame.
+// frame; a movement or a gradient being dragged ends under a window that
+// locks the canvas, unless that window holds the canvas for it; what a pen
+// holds on the canvas ends when the main window loses the focus.
 
 #include <gtest/gtest.h>
 
@@ -17,8 +19,10 @@
 #include "canvas_frames_fixture.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/windows/native/native_windows.h"
+#include "windowing/scripted_pen_source.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -312,6 +316,134 @@ TEST(CanvasGestureFrames, APressPaintsWithTheBrushAndViewEditedEarlierInItsFrame
   EXPECT_FLOAT_EQ(zoomed.app.session().view.pan_x, 40.0f);
   EXPECT_FLOAT_EQ(zoomed.app.session().view.pan_y, 20.0f);
   EXPECT_FLOAT_EQ(zoomed.app.brush_mirror.zoom, 1.25f);
+}
+
+TEST(CanvasGestureFrames, AMovementOrGradientEndsUnderAWindowUnlessTheWindowHoldsTheCanvas) {
+  struct Window {
+    const char* name;
+    std::function<void(CanvasFrames&)> open;
+    // The window holds the canvas: what is being dragged goes on under it.
+    bool holds;
+  };
+  const auto queue = [](CanvasFrames& f, configuration::DesktopCommand command) {
+    f.app.commands.queued.emplace_back(command);
+  };
+  const auto palette = [](CanvasFrames& f) { run_desktop_action(f.app, "commands.open", json::Value::object()); };
+  const Window windows[] = {
+      {"the settings window",
+       [](CanvasFrames& f) { run_desktop_action(f.app, "preferences.open", json::Value::object()); }, false},
+      {"the replay window", [&](CanvasFrames& f) { queue(f, ui_command(10131)); }, false},
+      {"the settings window (a client)",
+       [](CanvasFrames& f) { client(f.app, "ui.dispatch", json::Value{{"id", "settings.search"}, {"value", "zoom"}}); },
+       false},
+      {"the replay window (a client)", [](CanvasFrames& f) { client(f.app, "replay.open"); }, false},
+      {"Liquify (a client)", [](CanvasFrames& f) { client(f.app, "canvas.liquify.open"); }, false},
+      {"Export PNG", [&](CanvasFrames& f) { queue(f, named_command(CommandVariant::export_)); }, false},
+      {"the command palette", palette, true},
+      {"Image Size", [&](CanvasFrames& f) { queue(f, ui_command(10173)); }, true},
+      // Its shortcuts form no longer holds the canvas: the palette, open
+      // while the drag went on, now locks it.
+      {"the command palette turned to its shortcuts",
+       [&](CanvasFrames& f) {
+         palette(f);
+         f.harness.frames(2);
+         ASSERT_TRUE(f.app.canvas.input.contact);
+         f.harness.ui.tap(Key::Tab);
+         f.harness.frames(2);
+         ASSERT_TRUE(f.app.actions.dialogs.palette && f.app.actions.dialogs.palette->listing_mode);
+       },
+       false},
+  };
+  const PaintingMode modes[] = {PaintingMode::move, PaintingMode::gradient};
+  for (const PaintingMode mode : modes) {
+    for (const Window& w : windows) {
+      SCOPED_TRACE(std::string(mode == PaintingMode::move ? "a movement under " : "a gradient under ") + w.name);
+      CanvasFrames f("canvas-gesture-locked");
+      ASSERT_TRUE(run_desktop_action(f.app, "layer.fill", json::Value{{"x", 10}, {"y", 10}, {"color", "#3366CC"}}));
+      f.mode(mode);
+      f.harness.ui.move_pointer(f.at(50, 50));
+      f.harness.frame();
+      f.harness.ui.press();
+      f.harness.frame();
+      f.harness.ui.move_pointer(f.at(80, 70));
+      f.harness.frames(2);
+      const auto dragging = [&f] { return f.app.canvas.input.movement.has_value() || f.app.canvas.input.gradient.active; };
+      ASSERT_TRUE(dragging()) << f.app.status_text;
+      w.open(f);
+      f.harness.frames(2);
+      EXPECT_TRUE(f.app.frame.lock.locked);
+      EXPECT_EQ(dragging(), w.holds);
+      EXPECT_EQ(f.app.canvas.input.contact, w.holds);
+      const std::uint64_t revision = f.app.session().revision;
+      f.harness.ui.move_pointer(f.at(90, 80));
+      f.harness.frame();
+      f.harness.ui.release();
+      f.settle();
+      EXPECT_FALSE(dragging());
+      // A drag that went on lands at its release; one that ended sends nothing.
+      EXPECT_EQ(f.app.session().revision != revision, w.holds) << f.app.status_text;
+    }
+  }
+}
+
+windowing::PenEntry pen_at(ImVec2 p, std::uint32_t time, bool in_contact = true) {
+  windowing::PenEntry e;
+  e.x = p.x;
+  e.y = p.y;
+  e.pressure = in_contact ? 700 : 0;
+  e.has_pressure = true;
+  e.time = time;
+  e.in_contact = in_contact;
+  return e;
+}
+
+TEST(CanvasGestureFrames, WhatThePenHoldsEndsWhenTheMainWindowLosesTheFocus) {
+  struct Case {
+    const char* name;
+    PaintingMode mode;
+  };
+  const Case cases[] = {
+      {"a brush stroke", PaintingMode::brush},
+      {"a rectangle selection", PaintingMode::selection_rectangle},
+      {"a gradient", PaintingMode::gradient},
+      {"a movement", PaintingMode::move},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-pen-focus");
+    ASSERT_TRUE(run_desktop_action(f.app, "layer.fill", json::Value{{"x", 10}, {"y", 10}, {"color", "#3366CC"}}));
+    f.mode(c.mode);
+    const std::vector<std::uint32_t> pixels = layer_pixels(f.app);
+    const std::uint64_t revision = f.app.session().revision;
+    windowing::ScriptedPenSource& pen = f.harness.windows.pen(f.harness.main->handle());
+    f.harness.ui.move_pointer(f.at(40, 30));
+    pen.add(pen_at(f.at(40, 30), 100, false), windowing::PenPhase::hover);
+    pen.add(pen_at(f.at(40, 30), 110), windowing::PenPhase::down);
+    f.harness.frame();
+    for (std::uint32_t i = 1; i <= 4; ++i) {
+      const float t = static_cast<float>(i) / 4.0f;
+      pen.add(pen_at(f.at(40 + 40 * t, 30 + 30 * t), 110 + 10 * i), windowing::PenPhase::move);
+      f.harness.frame();
+    }
+    ASSERT_TRUE(f.app.canvas.input.contact) << f.app.status_text;
+    ASSERT_TRUE(f.app.canvas.input.pen_contact);
+    f.harness.ui.focus(false);
+    f.harness.frames(2);
+    EXPECT_FALSE(f.app.canvas.input.contact);
+    EXPECT_FALSE(f.app.canvas.input.pen_contact);
+    EXPECT_FALSE(f.app.session().contact.active());
+    // The pen lifted afterwards finishes nothing: what was held ended at the
+    // focus loss (a stroke keeps what it painted, the others send nothing).
+    const std::uint64_t ended_at = f.app.session().revision;
+    pen.add(pen_at(f.at(90, 70), 200, false), windowing::PenPhase::up);
+    f.harness.frames(2);
+    EXPECT_EQ(f.app.session().revision, ended_at);
+    if (c.mode != PaintingMode::brush) {
+      EXPECT_EQ(f.app.session().revision, revision);
+      EXPECT_EQ(layer_pixels(f.app), pixels);
+      EXPECT_EQ(f.app.session().document.selection.current, nullptr);
+    }
+  }
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "canvas_frames_fixture.h"
 #include "application/session/painting_session.h"
+#include "desktop/actions/action_launch.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_input.h"
+#include "desktop/requests/desktop_requests.h"
+#include "desktop/windows/color_drafts/color_draft_window.h"
 #include "engine/selection/selection_bounds.h"
 
 namespace tavelu::desktop {
@@ -67,6 +71,39 @@ TEST(CanvasInputFrames, PanningDragsMoveTheViewByTheDragAndKeepTheRevision) {
     EXPECT_EQ(f.app.session().document.layers.rasters[0].pixels,
               std::vector<std::uint32_t>(f.app.session().document.layers.rasters[0].pixels.size(), 0u));
   }
+}
+
+// The last move of a middle-button pan, its release and a left press in
+// one frame: the dab lands where the press is on the moved document.
+TEST(CanvasInputFrames, APressRightAfterAPanLandsOnTheMovedDocument) {
+  CanvasFrames f("canvas-pan-then-press");
+  ASSERT_TRUE(run_desktop_action(f.app, "brush.set", json::Value{{"radius", 3.0}, {"hardness", 1.0}}));
+  f.harness.frames(2);
+  const ImVec2 from = f.at(100, 60);
+  f.harness.ui.move_pointer(from);
+  f.harness.frame();
+  f.harness.ui.press(PointerButton::middle);
+  f.harness.frame();
+  f.harness.ui.move_pointer(ImVec2(from.x + 30, from.y + 20));
+  f.harness.ui.release(PointerButton::middle);
+  f.harness.ui.press(PointerButton::primary);
+  f.harness.frame();
+  f.harness.ui.release(PointerButton::primary);
+  f.settle();
+  EXPECT_FLOAT_EQ(f.app.session().view.pan_x, 30.0f);
+  EXPECT_FLOAT_EQ(f.app.session().view.pan_y, 20.0f);
+  // The painted pixels' centre: the document point the pan carried along.
+  const std::vector<std::uint32_t>& pixels = f.app.session().document.layers.rasters[0].pixels;
+  double sx = 0, sy = 0, count = 0;
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    if ((pixels[i] >> 24) == 0) continue;
+    sx += static_cast<double>(i % static_cast<std::size_t>(testing::document_width)) + 0.5;
+    sy += static_cast<double>(i / static_cast<std::size_t>(testing::document_width)) + 0.5;
+    count += 1;
+  }
+  ASSERT_GT(count, 0) << f.app.status_text;
+  EXPECT_NEAR(sx / count, 100.0, 1.0);
+  EXPECT_NEAR(sy / count, 60.0, 1.0);
 }
 
 TEST(CanvasInputFrames, AltPicksWithThePrimaryButtonAndAdjustsTheBrushWithTheSecondary) {
@@ -272,6 +309,46 @@ TEST(CanvasInputFrames, TheViewStaysWhileSymmetryAxesArePlaced) {
   EXPECT_FALSE(f.app.actions.placement.has_value());
   EXPECT_EQ(f.app.session().parameters.symmetry, engine::Symmetry::vertical);
   EXPECT_FLOAT_EQ(f.app.session().parameters.symmetry_x, 0.25f);
+}
+
+TEST(CanvasInputFrames, ABrushEditWaitsWhileAColourDraftIsOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> open;
+  };
+  const Case cases[] = {
+      {"a draft from the menus",
+       [](App& app) { open_action_form(app, "layer.posterize", json::Value{{"levels", 4}}); }},
+      {"a draft a request opened",
+       [](App& app) {
+         const application::PaintingSession& session = app.session();
+         handle_desktop_request(app, json::Value{{"id", "posterize.open"},
+                                                 {"document_identity", session.document.identity},
+                                                 {"revision", session.revision},
+                                                 {"layer_id", session.document.layers.records[0].id},
+                                                 {"value", {{"levels", 4}}}});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-draft-brush");
+    c.open(f.app);
+    ASSERT_TRUE(f.app.actions.dialogs.color_draft);
+    f.harness.frames(2);
+    const std::uint64_t revision = f.app.session().revision;
+    const float radius = f.app.session().parameters.radius;
+    // As the Tool Options size field edits it, in the brush copy.
+    f.app.brush_mirror.radius = radius + 4;
+    f.harness.frames(3);
+    // The draft holds the canvas: nothing is pushed, so the draft stays current.
+    EXPECT_EQ(f.app.session().parameters.radius, radius);
+    EXPECT_EQ(f.app.session().revision, revision);
+    ASSERT_TRUE(f.app.actions.dialogs.color_draft);
+    EXPECT_FALSE(color_draft_stale(*f.app.actions.dialogs.color_draft, color_draft_source(f.app)));
+    f.harness.ui.tap(Key::Escape);
+    f.settle();
+    EXPECT_FALSE(f.app.actions.dialogs.color_draft);
+  }
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "desktop/canvas/canvas_palette.h"
 #include "desktop/canvas/selection_chip.h"
 #include "desktop/canvas/view_bar.h"
 #include "configuration/keymap.h"
@@ -98,6 +101,52 @@ TEST(SelectionChip, TheFillScalesEveryChannel) {
   // 0xAABBGGRR: (200, 100, 40, 255) scaled by 0.13 gives (26, 13, 5, 33).
   EXPECT_EQ(scale_colour(0xFF2864C8u, 0.13f), 0x21050D1Au);
   EXPECT_EQ(scale_rgb(0xFF2864C8u, 0.8f), 0xFF2050A0u);
+}
+
+TEST(SelectionChip, ItsFillShowsTheLabelColourAtAThirteenthOfItsStrength) {
+  test::HeadlessUi ui;
+  const CanvasPalette palette = canvas_palette(configuration::Appearance{});
+  struct Case {
+    const char* name;
+    SelectionDisplay display;
+    std::uint32_t colour;
+  };
+  const Case cases[] = {
+      {"outline, in the accent", SelectionDisplay::outline, palette.accent},
+      {"the mask preview, in the highlight", SelectionDisplay::overlay, palette.highlight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The fill is the colour x 0.13 in all four channels, premultiplied:
+    // a painter blending straight alpha shows it as c x 0.13 x 255 / alpha.
+    const auto scaled = [](std::uint32_t packed, int shift) {
+      return std::floor(std::min(255.0, std::max(0.0, ((packed >> shift) & 0xFF) * 0.13 + 0.5)));
+    };
+    const double alpha = scaled(c.colour, 24);
+    ASSERT_GT(alpha, 0.0);
+    bool found = false;
+    ui.frame([&](const ui::FrameInput&) {
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(900, 60));
+      ImGui::Begin("bar");
+      ViewBarState state;
+      ChipFacts chip;
+      chip.selection = true;
+      chip.display = c.display;
+      show_view_bar(ViewRect{{10, 10}, {890, 36}}, ViewBarFacts{}, chip, palette, configuration::default_keymap(), state);
+      for (const ImDrawVert& v : ImGui::GetWindowDrawList()->VtxBuffer) {
+        if (((v.col >> 24) & 0xFF) != alpha) continue;
+        bool same = true;
+        for (int shift : {0, 8, 16}) {
+          const double shown = static_cast<double>((v.col >> shift) & 0xFF) * alpha / 255.0;
+          same = same && std::abs(shown - scaled(c.colour, shift)) <= 0.5;
+        }
+        found = found || same;
+      }
+      ImGui::End();
+    });
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui_internal.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -371,6 +373,39 @@ TEST(DockAreaScene, DraggingASeparatorMovesTheSplitAndReportsTheChange) {
   const float fraction = split_of(tree.nodes[0])->fraction;
   EXPECT_FLOAT_EQ(root.rect.min.x + (root.rect.max.x - root.rect.min.x) * fraction, root.rect.max.x - 80);
   EXPECT_TRUE(scene.actions.actions().empty());
+}
+
+TEST(DockAreaScene, TheGroupsShadowIsTheThemesShadowShownStraight) {
+  struct Case {
+    const char* name;
+    ui::dock::Rgba shadow;  // premultiplied, as the palette keeps it
+    ui::dock::Rgba core;    // x 0.7, then straight for the painter
+  };
+  const Case cases[] = {
+      {"dark: black at 110", {0, 0, 0, 110}, {0, 0, 0, 77}},
+      // (60, 40, 80) at 30 is (7, 5, 9, 30) premultiplied; x 0.7 gives
+      // (5, 4, 6, 21), which is (61, 49, 73) at 21 straight.
+      {"light: (60, 40, 80) at 30", {7, 5, 9, 30}, {61, 49, 73, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DockScene scene(default_layout());
+    scene.colours.shadow = c.shadow;
+    scene.frames(2);
+    bool core = false;
+    const test::HeadlessUi::Body body = scene.body();
+    scene.ui.frame([&](const ui::FrameInput& input) {
+      body(input);
+      const ImGuiWindow* window = ImGui::FindWindowByName("central");
+      ASSERT_NE(window, nullptr);
+      for (const ImDrawVert& v : window->DrawList->VtxBuffer) {
+        const ui::dock::Rgba seen{static_cast<std::uint8_t>(v.col), static_cast<std::uint8_t>(v.col >> 8),
+                                  static_cast<std::uint8_t>(v.col >> 16), static_cast<std::uint8_t>(v.col >> 24)};
+        if (seen == c.core) core = true;
+      }
+    });
+    EXPECT_TRUE(core);
+  }
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../app/app_fixture.h"
 #include "application/session/painting_session.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/requests/dialog_states.h"
 #include "desktop/transform/free_transform_window.h"
@@ -329,6 +331,45 @@ TEST(FreeTransformWindow, ABrushChangeWhileOpenKeepsItCurrent) {
   ASSERT_TRUE(run_desktop_action(app, "selection.shape", rectangle(1, 1, 5, 5)));
   harness.frames(2);
   EXPECT_TRUE(free_transform_document_changed(*app.actions.dialogs.free_transform, app.session()));
+}
+
+TEST(FreeTransformWindow, ClosedFromElsewhereItsPreviewTextureGoesWithIt) {
+  struct Case {
+    const char* name;
+    bool masked;
+    std::function<void(App&)> close;
+  };
+  const auto cancel = [](App& app) { app.commands.queued.emplace_back(named_command(CommandVariant::cancel)); };
+  const Case cases[] = {
+      {"opening Liquify",
+       false,
+       [](App& app) { ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value::object())); }},
+      {"Cancel", false, cancel},
+      // Owner mode holds the canvas: Cancel closes the windows that hold it.
+      {"Cancel in owner mode", true, cancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness("transform-preview-release");
+    App& app = harness.start();
+    harness.frame();
+    paint_three_layers(app);
+    if (c.masked) mask_layer_one(app);
+    run_all(app, {{"layer.select", json::Value{{"layer_id", 1}}}});
+    ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+    ASSERT_EQ(app.actions.dialogs.free_transform->owner_mode, c.masked);
+    CanvasDrag canvas{harness, app, std::nullopt};
+    canvas.drag(canvas.screen(20, 15), canvas.screen(30, 25));
+    ASSERT_TRUE(canvas.settle()) << app.actions.dialogs.free_transform->preview_notice;
+    ASSERT_FALSE(preview_texture(harness).empty());
+    c.close(app);
+    harness.frames(2);
+    EXPECT_FALSE(app.actions.dialogs.free_transform.has_value());
+    EXPECT_EQ(harness.windows.fake_textures().pixels(transform_preview_texture), nullptr);
+    EXPECT_FALSE(app.environment.windows.textures().find(transform_preview_texture));
+  }
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ class PreviewWake {
 
 struct SelectionOverlayRequest {
   std::shared_ptr<PreviewWake> wake;
+  // The window that shows the canvas, named as `CanvasSurroundings::viewport`
+  // names it. A wake draws every window here, so the worker's wake reaches
+  // it without more.
   std::uint64_t viewport = 0;
   engine::SharedSelectionWire selection;
   SelectionDisplay display = SelectionDisplay::outline;

@@ -488,7 +488,7 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
   }
 
   // A stroke on a canvas whose window lost the focus ends there.
-  if (holds_canvas && !input.focused && app.session().contact.active()) {
+  if (holds_canvas && !input.focused && app.canvas.input.contact) {
     end_canvas_contact(app);
     app.canvas.input.pen_contact = false;
   }

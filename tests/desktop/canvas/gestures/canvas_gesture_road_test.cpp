@@ -44,7 +44,7 @@ struct GestureFixture {
                     if (!done.ok()) status = action_error_text(done.error());
                     return done.ok();
                   },
-                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 1.0f; }, {}, {}, {}, {}};
+                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 1.0f; }, {}, {}, {}, {}, {}};
 
   GestureFixture() {
     // The document at (100, 50), two points per pixel.

@@ -12,6 +12,7 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/text_focus.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/panel_requests.h"
@@ -178,7 +179,10 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "screenshot") return queue_workspace_screenshot(app, request);
   if (id == "window.capture") return queue_window_capture(app, request);
   if (id == "layer.rename.focus" || id == "layer.find") return focus_layers_text_field(app, id == "layer.find");
-  // group.inspect and adjustment.inspect show panels, which come with the panels.
+  if (id == "group.inspect" || id == "adjustment.inspect") {
+    (void)inspect_in_layers_panel(app.session().document, request);
+    return;
+  }
 }
 
 void handle_desktop_requests(App& app) {

@@ -48,6 +48,7 @@ MenuEntryModel layer_alpha_selection_entry(const engine::Document& document, boo
                                            std::string label, std::span<const std::uint64_t> layer_ids) {
   MenuEntryModel entry;
   entry.label = std::move(label);
+  entry.wraps = true;
   entry.enabled = !layer_ids.empty() && contact_idle && !pointer_held;
   entry.tooltip = tr_key("Use raw layer transparency as a selection without changing the painting layer.");
   entry.tooltip_lines = label_lines(document, layer_ids);
@@ -59,6 +60,7 @@ MenuEntryModel liquify_open_entry(const engine::Document& document, std::string 
                                   std::span<const std::uint64_t> layer_ids) {
   MenuEntryModel entry;
   entry.label = std::move(label);
+  entry.wraps = true;
   bool usable = !layer_ids.empty() && !document.layers.records.empty();
   for (std::uint64_t id : layer_ids) {
     const auto position = position_of(document, id);

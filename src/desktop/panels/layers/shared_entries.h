@@ -28,6 +28,8 @@ struct MenuEntryModel {
   // Display labels of layers, one line each, under the tooltip.
   std::vector<std::string> tooltip_lines;
   bool tooltip_when_disabled = false;
+  // The label breaks at the menu's width instead of widening it.
+  bool wraps = false;
   bool enabled = true;
   std::optional<Action> request;
 };

@@ -2,8 +2,10 @@
 
 #include <imgui_internal.h>
 
+#include "common/unicode_text.h"
 #include "desktop/app/app.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/panels/layers/panel_busy.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "engine/document/document.h"
 #include "ui/widgets/widget_memory.h"
@@ -54,12 +56,15 @@ void focus_layers_text_field(App& app, bool find) {
 bool consume_text_field_focus(App& app, ImGuiID field) {
   const auto* request = ui::find_widget_state<TextFieldFocusRequest>(request_key());
   if (request == nullptr || request->field != field || request->revision != app.session().revision) return false;
-  if (!app.session().contact.idle()) return false;
+  // Not while the canvas is busy: a contact, Liquify, a pointer held down.
+  if (!app.session().contact.idle() || app.actions.dialogs.liquify || canvas_pointer_activity(app)) return false;
   if ((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) return false;
   ImGui::SetKeyboardFocusHere();
   return true;
 }
 
 void drop_text_field_focus() { ui::forget_widget_state(request_key()); }
+
+void cut_to_name_field_length(std::string& text) { text.resize(first_code_points(text, 120).size()); }
 
 }  // namespace tavelu::desktop

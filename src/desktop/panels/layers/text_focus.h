@@ -5,6 +5,7 @@
 // one draw of the panel, then dropped.
 
 #include <cstdint>
+#include <string>
 
 #include <imgui.h>
 
@@ -27,5 +28,9 @@ bool consume_text_field_focus(App& app, ImGuiID field);
 
 // The end of the panel's frame.
 void drop_text_field_focus();
+
+// The name fields (layer, group, controller) keep at most 120 characters;
+// a cut never falls inside one.
+void cut_to_name_field_length(std::string& text);
 
 }  // namespace tavelu::desktop

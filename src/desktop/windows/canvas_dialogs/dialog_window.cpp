@@ -24,8 +24,15 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
                          const configuration::Appearance& look, DialogFrame& frame) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float stroke = ImGui::GetStyle().WindowBorderSize;
-  const DialogSize size =
-      canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke);
+  return begin_canvas_dialog(english_title, id,
+                             canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke),
+                             placement, look, frame);
+}
+
+bool begin_canvas_dialog(const char* english_title, const char* id, const DialogSize& size, DialogPlacement placement,
+                         const configuration::Appearance& look, DialogFrame& frame) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float stroke = ImGui::GetStyle().WindowBorderSize;
   const float outer = size.width + 2 * (stroke + size.margin);
   ImGui::SetNextWindowSizeConstraints(ImVec2(outer, 0), ImVec2(outer, viewport->WorkSize.y));
   switch (placement) {
@@ -37,6 +44,11 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
     case DialogPlacement::right_side:
       ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - look.outer_padding - outer,
                                      viewport->WorkPos.y + viewport->WorkSize.y / 2 - 8 * look.control_height),
+                              ImGuiCond_Appearing);
+      break;
+    case DialogPlacement::top_centred:
+      ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + (viewport->WorkSize.x - outer) / 2,
+                                     viewport->WorkPos.y + 1.5f * look.title_height),
                               ImGuiCond_Appearing);
       break;
     case DialogPlacement::free: {

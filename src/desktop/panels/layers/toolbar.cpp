@@ -17,6 +17,7 @@
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/row_painting.h"
+#include "desktop/panels/layers/shared_entries.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
@@ -119,8 +120,7 @@ void show_layer_groups_menu_button(App& app, const LayersToolbarInputs& inputs, 
     entry(tr_key("Wrap in New Group"), true, new_action_request("group.create", json::Value{{"members", std::move(members)}}));
     if (ImGui::MenuItem(tr("Move Selected Layers Here"))) {
       const std::vector<std::uint64_t> ids = engine::collect_selected_layer_ids(app.session().document);
-      json::Value items = json::Value::array();
-      for (std::uint64_t id : ids) items.push_back(item_value("layer", id));
+      json::Value items = layer_entries_json(ids);
       auto query = group_query(app.session(), LayerFilter{});
       if (query.ok()) {
         pending.push_back(new_action_request(

@@ -161,7 +161,7 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   const bool focus =
       consume_text_field_focus(app, document_widget_id("adjustment-name", document.identity, draft.draft.id));
   ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name);
+  ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name, name_field_characters);
   if (focus) ImGui::SetScrollHereY();
   cut_to_name_field_length(body.name);
   adjustments::show_adjustment_visibility_and_provider(body, draft.draft.id, adjustments::adjustment_panel_unit(app),

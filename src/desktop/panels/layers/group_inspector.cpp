@@ -60,7 +60,7 @@ bool show_group_name(App& app, const QueryGroup& group, json::Value& properties)
   const bool stale = draft != nullptr && draft->generation != generation;
   const bool focus = consume_text_field_focus(app, draft_id);
   ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##group-name", tr("Group Name"), text);
+  ui::input_text_with_hint("##group-name", tr("Group Name"), text, name_field_characters);
   if (focus) ImGui::SetScrollHereY();
   cut_to_name_field_length(text);
   const bool focused = ImGui::IsItemActive();

@@ -83,7 +83,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
   const bool stale = draft != nullptr && draft->baseline && *draft->baseline != record.name;
   const bool focus = consume_text_field_focus(app, draft_id);
   ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##layer-name", tr("Layer Name"), text);
+  ui::input_text_with_hint("##layer-name", tr("Layer Name"), text, name_field_characters);
   if (focus) ImGui::SetScrollHereY();
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();

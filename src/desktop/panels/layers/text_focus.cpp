@@ -65,6 +65,6 @@ bool consume_text_field_focus(App& app, ImGuiID field) {
 
 void drop_text_field_focus() { ui::forget_widget_state(request_key()); }
 
-void cut_to_name_field_length(std::string& text) { text.resize(first_code_points(text, 120).size()); }
+void cut_to_name_field_length(std::string& text) { text.resize(first_code_points(text, name_field_characters).size()); }
 
 }  // namespace tavelu::desktop

@@ -4,6 +4,7 @@
 // one request under a fixed key, honoured by the field it names during
 // one draw of the panel, then dropped.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,7 @@ void drop_text_field_focus();
 
 // The name fields (layer, group, controller) keep at most 120 characters;
 // a cut never falls inside one.
+inline constexpr std::size_t name_field_characters = 120;
 void cut_to_name_field_length(std::string& text);
 
 }  // namespace tavelu::desktop

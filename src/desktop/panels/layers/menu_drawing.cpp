@@ -26,8 +26,17 @@ void entry_tooltip(const MenuEntryModel& entry, float font_size) {
 }
 
 // A menu entry whose label wraps at the menu's width (the width its other
-// entries gave it last frame, at least eight characters).
+// entries gave it last frame, at least eight characters). While the menu
+// first measures itself it takes one line and no width, so that the
+// others decide the width the menu is placed with.
 bool wrapped_menu_item(const char* label, bool enabled, float font_size) {
+  const ImGuiWindow* menu = ImGui::GetCurrentWindow();
+  if (menu->Appearing || menu->HiddenFramesCannotSkipItems > 0) {
+    ImGui::PushID(label);
+    ImGui::Selectable("##wrapped", false, ImGuiSelectableFlags_Disabled, ImVec2(1, ImGui::GetFontSize()));
+    ImGui::PopID();
+    return false;
+  }
   const float width = std::max(ImGui::GetContentRegionAvail().x, 8.0f * font_size);
   const ImVec2 text = ImGui::CalcTextSize(label, nullptr, false, width);
   const ImVec2 at = ImGui::GetCursorScreenPos();

@@ -519,7 +519,8 @@ TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
   EXPECT_EQ(layer_ids(app), before);
 }
 
-// Each of the canvas's pointer flags keeps the matches unselected.
+// Each of the canvas's pointer flags, and a contact's recording still
+// waiting for the journal, keep the matches unselected.
 TEST(LayersPanelMatches, AHeldCanvasPointerKeepsTheSelection) {
   AppHarness harness("layers-matches-held");
   App& app = harness.start();
@@ -533,6 +534,10 @@ TEST(LayersPanelMatches, AHeldCanvasPointerKeepsTheSelection) {
     EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document).size(), 1u);
   }
   app.canvas.input = CanvasInputState{};
+  // A finished contact whose recording the journal has not taken yet.
+  app.session().contact.recording.emplace();
+  harness.ui.frame([&](const ui::FrameInput&) { EXPECT_FALSE(select_filter_matches(app, both, 0)); });
+  app.session().contact.recording.reset();
   harness.ui.frame([&](const ui::FrameInput&) { EXPECT_TRUE(select_filter_matches(app, both, 0)); });
 }
 

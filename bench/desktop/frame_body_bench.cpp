@@ -69,7 +69,7 @@ void BM_FrameBody(benchmark::State& state) {
       if (busy) queue_requests(sender, replies, app.clock().now() + std::chrono::seconds(30));
       painted.harness.ui.frame([&](const ui::FrameInput& input) {
         const auto start = Clock::now();
-        if (busy) benchmark::DoNotOptimize(take_automation_requests(app, &receiver, gesture_key(app)));
+        if (busy) benchmark::DoNotOptimize(take_automation_requests(app, &receiver, contact_snapshot(app.session())));
         show_desktop_frame(app, *painted.harness.main, input);
         micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
       });

@@ -20,6 +20,7 @@ constexpr std::array<std::string_view, key_count> key_names = {
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
     "F13", "F14", "F15", "F16", "F17", "F18", "F19", "F20", "F21", "F22", "F23", "F24",
     "F25", "F26", "F27", "F28", "F29", "F30", "F31", "F32", "F33", "F34", "F35",
+    "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "LeftAlt", "RightAlt",
 };
 
 }  // namespace
@@ -31,6 +32,20 @@ std::optional<Key> key_from_name(std::string_view name) {
     if (key_names[i] == name) return static_cast<Key>(i);
   }
   return std::nullopt;
+}
+
+Modifiers modifiers_after(Modifiers before, Key key, bool pressed, bool twin_held) {
+  const bool down = pressed || twin_held;
+  switch (key) {
+    case Key::LeftShift:
+    case Key::RightShift: before.shift = down; break;
+    case Key::LeftCtrl:
+    case Key::RightCtrl: before.ctrl = down; break;
+    case Key::LeftAlt:
+    case Key::RightAlt: before.alt = down; break;
+    default: break;
+  }
+  return before;
 }
 
 bool FrameInput::key_held(Key key) const {

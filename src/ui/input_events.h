@@ -14,9 +14,10 @@
 
 namespace tavelu::ui {
 
-// The keys a shortcut can name, in the order that breaks ties between keys
-// sharing a shortcut code. Modifier keys are not keys here: they are the
-// `Modifiers` of every event.
+// The keys of the keyboard, in the order that breaks ties between keys
+// sharing a shortcut code. The modifier keys come last: they have no
+// shortcut code, their presses and releases are events like any key's, and
+// the state they leave is the `Modifiers` every later event carries.
 enum class Key : std::uint8_t {
   ArrowDown, ArrowLeft, ArrowRight, ArrowUp,
   Escape, Tab, Backspace, Enter, Insert, Delete, Home, End, PageUp, PageDown,
@@ -28,8 +29,9 @@ enum class Key : std::uint8_t {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, F13, F14, F15, F16, F17, F18,
   F19, F20, F21, F22, F23, F24, F25, F26, F27, F28, F29, F30, F31, F32, F33, F34, F35,
+  LeftShift, RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
 };
-inline constexpr std::size_t key_count = static_cast<std::size_t>(Key::F35) + 1;
+inline constexpr std::size_t key_count = static_cast<std::size_t>(Key::RightAlt) + 1;
 
 // "ArrowDown", "A", "Num0", "F12", ...: one word per key, the name shortcut
 // tables and key caps use.
@@ -44,6 +46,12 @@ struct Modifiers {
   bool any() const { return ctrl || shift || alt; }
   bool operator==(const Modifiers&) const = default;
 };
+
+// Shift, Ctrl and Alt, left or right.
+constexpr bool is_modifier_key(Key key) { return key >= Key::LeftShift; }
+// The modifiers once `key` (a modifier key) went down or up, from those
+// before it and whether its twin on the other side is still held.
+Modifiers modifiers_after(Modifiers before, Key key, bool pressed, bool twin_held);
 
 struct KeyEvent {
   Key logical = Key::Escape;
@@ -70,12 +78,16 @@ struct PointerMoved {
   bool operator==(const PointerMoved&) const = default;
 };
 
+// A press or release where the pointer was when it happened, with the
+// time it happened in milliseconds on the window system's input clock
+// (only differences count: a double click is decided from them).
 struct PointerButtonEvent {
   PointerButton button = PointerButton::primary;
   bool pressed = true;
   float x = 0;
   float y = 0;
   Modifiers modifiers;
+  std::uint32_t time_ms = 0;
   bool operator==(const PointerButtonEvent&) const = default;
 };
 

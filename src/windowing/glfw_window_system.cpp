@@ -4,15 +4,20 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
 #include "platform/child_process.h"
+#include "ui/input_queue.h"
+#include "ui/toolkit_input.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/detail/cursor_images.h"
 #include "windowing/detail/x11_native.h"
 #include "windowing/frame_hit_test.h"
@@ -27,15 +32,44 @@ namespace tavelu::windowing {
 
 namespace {
 
-// Frames drawn after the last input, so that the toolkit's hover and
-// activation changes reach the screen.
+// Frames drawn after the last input or wake, so that the toolkit's hover
+// and activation changes, and what the frame laid out from the last one's
+// sizes, reach the screen.
 constexpr int settle_frames_after_input = 2;
 constexpr int settle_frames_at_start = 3;
+// Frames drawn in a row while the toolkit still fits or hides a window.
+constexpr int layout_frames_limit = 8;
 constexpr ui::Milliseconds drag_poll_interval{8};
+
+// Whether a window of the current context is still being fitted to its
+// contents or held hidden for its first frames: it needs another frame.
+bool layout_pending() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (const ImGuiWindow* window : g.Windows) {
+    if (!window->Active) continue;
+    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCanSkipItems > 0 ||
+        window->HiddenFramesCannotSkipItems > 0 || window->HiddenFramesForRenderOnly > 0)
+      return true;
+  }
+  return false;
+}
 
 ui::Modifiers modifiers_from(int mods) {
   return {.ctrl = (mods & GLFW_MOD_CONTROL) != 0, .shift = (mods & GLFW_MOD_SHIFT) != 0,
           .alt = (mods & GLFW_MOD_ALT) != 0};
+}
+
+// The same modifier on the other side of the keyboard.
+std::optional<int> twin_modifier_key(int key) {
+  switch (key) {
+    case GLFW_KEY_LEFT_SHIFT: return GLFW_KEY_RIGHT_SHIFT;
+    case GLFW_KEY_RIGHT_SHIFT: return GLFW_KEY_LEFT_SHIFT;
+    case GLFW_KEY_LEFT_CONTROL: return GLFW_KEY_RIGHT_CONTROL;
+    case GLFW_KEY_RIGHT_CONTROL: return GLFW_KEY_LEFT_CONTROL;
+    case GLFW_KEY_LEFT_ALT: return GLFW_KEY_RIGHT_ALT;
+    case GLFW_KEY_RIGHT_ALT: return GLFW_KEY_LEFT_ALT;
+    default: return std::nullopt;
+  }
 }
 
 ui::Modifiers modifiers_of(GLFWwindow* window) {
@@ -106,6 +140,7 @@ CursorShape cursor_for_imgui(ImGuiMouseCursor cursor) {
     case ImGuiMouseCursor_ResizeNWSE: return CursorShape::resize_nwse;
     case ImGuiMouseCursor_Hand: return CursorShape::hand;
     case ImGuiMouseCursor_NotAllowed: return CursorShape::not_allowed;
+    case ui::crosshair_cursor: return CursorShape::crosshair;
     default: return CursorShape::arrow;
   }
 }
@@ -161,11 +196,17 @@ struct GlfwWindowSystem::State {
   std::map<CursorShape, GLFWcursor*> cursors;
   LoopStatistics statistics;
   bool stopping = false;
+  std::optional<WindowHandle> main;
   bool fonts_dirty = false;
   std::vector<std::function<void(ImFontAtlas&)>> font_edits;
+  // The atlas as one texture every window draws with (one channel, its
+  // coverage; the windows' own renderers keep none).
+  GLuint font_texture = 0;
 
   GLFWcursor* cursor(CursorShape shape);
   void restack(GlfwWindow& window);
+  void upload_fonts();
+  void use_font_texture();
 };
 
 namespace {
@@ -190,7 +231,14 @@ class GlfwWindow final : public NativeWindow {
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
     glfwMakeContextCurrent(window_);
     ImGui_ImplGlfw_InitForOpenGL(window_, false);
+    // Our callbacks feed the toolkit (ui/toolkit_input.h), keys by our names.
+    ui::ToolkitInput::map_keys(io);
     ImGui_ImplOpenGL3_Init("#version 330");
+    // The renderer makes a font texture of its own with its other objects;
+    // the shared one takes its place.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    system_.use_font_texture();
     install_callbacks();
     apply_minimum();
     apply_frame_style(style_, initial_border_rgb, true, false);
@@ -220,7 +268,9 @@ class GlfwWindow final : public NativeWindow {
     if (title == title_) return;
     title_ = std::string(title);
     glfwSetWindowTitle(window_, title_.c_str());
+    if (class_follows_title_) detail::set_class_hint(window_, title_);
   }
+  void follow_title_in_class() { class_follows_title_ = true; }
   std::string title() const override { return title_; }
   void minimise() override { glfwIconifyWindow(window_); }
   void maximise() override {
@@ -318,22 +368,31 @@ class GlfwWindow final : public NativeWindow {
   // The loop's questions.
   bool wants_frame(ui::Instant now) {
     const bool due = repaints_.timers().take_due(now);
-    return due || !input_.empty() || settle_ > 0 || exposed_;
+    return due || !queue_.empty() || settle_ > 0 || exposed_;
   }
   std::optional<ui::Instant> next_deadline() const { return repaints_.timers().next(); }
-  bool has_work() const { return !input_.empty() || settle_ > 0 || exposed_; }
+  bool has_work() const { return !queue_.empty() || settle_ > 0 || exposed_; }
 
-  void draw(const FrameCallback& callback) {
+  // `woken`: drawn for a wake from another thread, whose news the frame
+  // shows much as it shows input.
+  void draw(const FrameCallback& callback, bool woken) {
     glfwMakeContextCurrent(window_);
     ImGui::SetCurrentContext(context_);
-    const bool had_input = !input_.empty();
+    const bool had_input = !queue_.empty() || woken;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
-    feed_pointer();
+    // One transition per key and button; what is left waits for the next
+    // frame, which the loop draws at once.
+    for (ui::InputEvent& event : toolkit_.begin_frame(queue_.next_frame())) input_.add(std::move(event));
+    hide_pointer_during_drags();
     ImGui::NewFrame();
+    toolkit_.after_new_frame();
     cursor_override_.reset();
     const ui::FrameInput input = input_.take();
     callback(*this, input);
+    // A window the frame opened made its own context current.
+    glfwMakeContextCurrent(window_);
+    ImGui::SetCurrentContext(context_);
     ImGui::Render();
     int width = 0;
     int height = 0;
@@ -346,8 +405,15 @@ class GlfwWindow final : public NativeWindow {
     update_cursor();
     glfwSwapBuffers(window_);
     exposed_ = false;
+    const bool fitting = layout_pending();
+    layout_frames_ = fitting ? layout_frames_ + 1 : 0;
+    // A widget that waits on time (an animation, a tooltip's pause).
+    if (const std::optional<ui::Milliseconds> wait = ui::take_frame_request())
+      repaints_.request_repaint_after(*wait);
     if (had_input) {
       settle_ = settle_frames_after_input;
+    } else if (fitting && layout_frames_ <= layout_frames_limit) {
+      settle_ = std::max(settle_, 1);
     } else if (settle_ > 0) {
       --settle_;
     }
@@ -360,13 +426,7 @@ class GlfwWindow final : public NativeWindow {
   void poll_drag() {
     if (drag_ == Drag::move) follow_drag();
   }
-  void refresh_fonts() {
-    glfwMakeContextCurrent(window_);
-    ContextScope scope(context_);
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    repaints_.request_repaint();
-  }
+  void refresh_fonts() { repaints_.request_repaint(); }
 
  private:
   enum class Drag : std::uint8_t { none, move, resize };
@@ -388,7 +448,12 @@ class GlfwWindow final : public NativeWindow {
     glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).exposed_ = true; });
     glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).exposed_ = true; });
     glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { of(w).on_moved(); });
-    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) { of(w).repaints_.request_repaint(); });
+    // The program may answer a window's close in another window's frame (a
+    // floating group's in the main window's): every window draws.
+    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
+      of(w).repaints_.request_repaint();
+      of(w).system_.wake->woken.store(true, std::memory_order_release);
+    });
     glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
       of(w).apply_minimum();
       of(w).exposed_ = true;
@@ -409,52 +474,65 @@ class GlfwWindow final : public NativeWindow {
     }
     const auto physical = key_from_glfw(key);
     const auto logical = logical_key(key, scancode, physical);
-    if (logical) {
-      input_.add(ui::KeyEvent{.logical = *logical,
-                              .physical = physical,
-                              .pressed = action != GLFW_RELEASE,
-                              .repeat = action == GLFW_REPEAT,
-                              .modifiers = modifiers_from(mods)});
-    } else {
-      // Modifier keys change only the state the next events carry.
-      exposed_ = true;
+    if (!logical) return;
+    const bool pressed = action != GLFW_RELEASE;
+    ui::Modifiers modifiers = modifiers_from(mods);
+    // X reports the state before the event: a modifier key's own change
+    // is added here, so a hold starts and ends with its key.
+    if (ui::is_modifier_key(*logical)) {
+      const std::optional<int> twin = twin_modifier_key(key);
+      modifiers = ui::modifiers_after(modifiers, *logical, pressed,
+                                      twin && glfwGetKey(window_, *twin) == GLFW_PRESS);
     }
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_KeyCallback(window_, key, scancode, action, mods);
+    queue_.push(ui::KeyEvent{.logical = *logical,
+                             .physical = physical,
+                             .pressed = pressed,
+                             .repeat = action == GLFW_REPEAT,
+                             .modifiers = modifiers});
   }
 
-  void on_char(unsigned int c) {
-    input_.add(ui::TextEvent{utf8(c)});
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_CharCallback(window_, c);
-  }
+  void on_char(unsigned int c) { queue_.push(ui::TextEvent{utf8(c)}); }
 
   void on_button(int button, int action, int mods) {
-    double x = 0;
-    double y = 0;
-    glfwGetCursorPos(window_, &x, &y);
+    const bool pressed = action == GLFW_PRESS;
+    // Where and when the server says the button changed; the pointer's
+    // position now may already be elsewhere.
+    const std::optional<detail::ButtonReport> report = detail::take_button_report(window_, button, pressed);
+    ImVec2 at = pointer_;
+    if (report) {
+      at = ImVec2(report->x, report->y);
+    } else if (!pointer_inside_) {
+      double x = 0;
+      double y = 0;
+      glfwGetCursorPos(window_, &x, &y);
+      at = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    }
     if (button == GLFW_MOUSE_BUTTON_LEFT) {
-      if (action == GLFW_PRESS && drag_ == Drag::none) {
-        const std::int32_t zone = window_hit_zone({frame().width, frame().height}, static_cast<std::int32_t>(x),
-                                                  static_cast<std::int32_t>(y), content_scale(), maximised_);
+      if (pressed && drag_ == Drag::none) {
+        const std::int32_t zone = window_hit_zone({frame().width, frame().height}, static_cast<std::int32_t>(at.x),
+                                                  static_cast<std::int32_t>(at.y), content_scale(), maximised_);
         if (zone >= hit_left) {
           start_resize(zone);
           return;
         }
-      } else if (action == GLFW_RELEASE && drag_ != Drag::none) {
+      } else if (!pressed && drag_ != Drag::none) {
         end_drag(false);
         return;
       }
     }
-    if (button >= 0 && button <= GLFW_MOUSE_BUTTON_5) {
-      input_.add(ui::PointerButtonEvent{.button = static_cast<ui::PointerButton>(button),
-                                        .pressed = action == GLFW_PRESS,
-                                        .x = static_cast<float>(x),
-                                        .y = static_cast<float>(y),
-                                        .modifiers = modifiers_from(mods)});
+    if (button < 0 || button > GLFW_MOUSE_BUTTON_5) return;
+    if (!pointer_inside_ || at.x != pointer_.x || at.y != pointer_.y) {
+      pointer_ = at;
+      pointer_inside_ = true;
+      queue_.push(ui::PointerMoved{at.x, at.y});
     }
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_MouseButtonCallback(window_, button, action, mods);
+    const double now_ms = glfwGetTime() * 1000.0;
+    queue_.push(ui::PointerButtonEvent{.button = static_cast<ui::PointerButton>(button),
+                                       .pressed = pressed,
+                                       .x = at.x,
+                                       .y = at.y,
+                                       .modifiers = modifiers_from(mods),
+                                       .time_ms = report ? report->time_ms : static_cast<std::uint32_t>(now_ms)});
   }
 
   void on_cursor(double x, double y) {
@@ -464,32 +542,26 @@ class GlfwWindow final : public NativeWindow {
     }
     pointer_ = ImVec2(static_cast<float>(x), static_cast<float>(y));
     pointer_inside_ = true;
-    input_.add(ui::PointerMoved{pointer_.x, pointer_.y});
+    queue_.push(ui::PointerMoved{pointer_.x, pointer_.y});
     hover_zone_ = window_hit_zone({frame().width, frame().height}, static_cast<std::int32_t>(x),
                                   static_cast<std::int32_t>(y), content_scale(), maximised_);
   }
 
   void on_scroll(double dx, double dy) {
-    input_.add(ui::WheelEvent{static_cast<float>(dx), static_cast<float>(dy), modifiers_of(window_)});
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_ScrollCallback(window_, dx, dy);
+    queue_.push(ui::WheelEvent{static_cast<float>(dx), static_cast<float>(dy), modifiers_of(window_)});
   }
 
   void on_enter(bool entered) {
     if (!entered && drag_ == Drag::none) {
       pointer_inside_ = false;
       hover_zone_ = hit_client;
-      input_.add(ui::PointerGone{});
+      queue_.push(ui::PointerGone{});
     }
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_CursorEnterCallback(window_, entered ? 1 : 0);
   }
 
   void on_focus(bool focused) {
     if (focused) system_.stack.raise(handle_);
-    input_.add(ui::FocusEvent{focused});
-    ContextScope scope(context_);
-    ImGui_ImplGlfw_WindowFocusCallback(window_, focused ? 1 : 0);
+    queue_.push(ui::FocusEvent{focused});
   }
 
   void on_moved() {
@@ -536,21 +608,27 @@ class GlfwWindow final : public NativeWindow {
   void end_drag(bool escape) {
     const bool escape_held = escape || glfwGetKey(window_, GLFW_KEY_ESCAPE) == GLFW_PRESS;
     move_loop_.exit(detail::root_pointer(window_), escape_held);
+    // The press that began a move reached the toolkit; its release does too
+    // (a resize's press never did).
+    if (drag_ == Drag::move)
+      queue_.push(ui::PointerButtonEvent{.button = ui::PointerButton::primary,
+                                         .pressed = false,
+                                         .x = pointer_.x,
+                                         .y = pointer_.y,
+                                         .modifiers = modifiers_of(window_),
+                                         .time_ms = static_cast<std::uint32_t>(glfwGetTime() * 1000.0)});
     drag_ = Drag::none;
     exposed_ = true;
     system_.restack(*this);
   }
 
-  // The toolkit sees the pointer where our callbacks last saw it, whether or
-  // not the window has the keyboard focus, and not at all during our drags.
-  void feed_pointer() {
+  // The toolkit sees the pointer where the events left it, whether or not
+  // the window has the keyboard focus, and not at all during our drags.
+  void hide_pointer_during_drags() {
+    if (drag_ == Drag::none) return;
     ImGuiIO& io = ImGui::GetIO();
-    if (drag_ != Drag::none || !pointer_inside_) {
-      io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-      if (drag_ != Drag::none) io.MouseDown[0] = false;
-    } else {
-      io.MousePos = pointer_;
-    }
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    io.MouseDown[0] = false;
   }
 
   void update_cursor() {
@@ -618,7 +696,12 @@ class GlfwWindow final : public NativeWindow {
   bool main_minimum_ = true;
   ImGuiContext* context_ = nullptr;
   std::string title_;
+  bool class_follows_title_ = false;
   ui::TimedRepaints repaints_;
+  // Events as they came, handed to the frames one transition at a time;
+  // the recorder keeps the held state of those handed out.
+  ui::InputQueue queue_;
+  ui::ToolkitInput toolkit_;
   ui::InputRecorder input_;
   MoveLoop move_loop_;
   FrameStyle style_;
@@ -632,6 +715,7 @@ class GlfwWindow final : public NativeWindow {
   bool closing_ = false;
   bool exposed_ = true;
   int settle_ = 0;
+  int layout_frames_ = 0;
   ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
   bool pointer_inside_ = false;
   std::int32_t hover_zone_ = hit_client;
@@ -709,6 +793,40 @@ GLFWcursor* GlfwWindowSystem::State::cursor(CursorShape shape) {
   return made;
 }
 
+void GlfwWindowSystem::State::use_font_texture() {
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_texture)));
+  // A renderer's upload leaves a four-channel copy of the atlas behind.
+  if (atlas.TexPixelsRGBA32 != nullptr) {
+    ImGui::MemFree(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+  }
+}
+
+// Builds the atlas when it changed and uploads its coverage, drawn as white
+// of that alpha; the font files it was built from are let go (the baked
+// glyphs need them no more).
+void GlfwWindowSystem::State::upload_fonts() {
+  if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  if (font_texture == 0) glGenTextures(1, &font_texture);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, font_texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  use_font_texture();
+  atlas.ClearInputData();
+}
+
 void GlfwWindowSystem::State::restack(GlfwWindow& window) {
   stack.put(StackedWindow{.handle = window.handle(),
                           .frame = window.frame(),
@@ -725,6 +843,7 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
     return fail(std::string("The window system could not start: ") +
                 (description != nullptr ? description : "no display"));
   }
+  detail::watch_input_events();
   auto state = std::make_unique<State>();
   glfwDefaultWindowHints();
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
@@ -735,6 +854,7 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
   if (state->shared == nullptr) {
     const char* description = nullptr;
     glfwGetError(&description);
+    detail::stop_watching_input_events();
     glfwTerminate();
     return fail(std::string("OpenGL 3.3 is not available: ") + (description != nullptr ? description : "unknown"));
   }
@@ -743,10 +863,9 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
     if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
   });
   state->atlas.AddFontDefault();
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  state->atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  glfwMakeContextCurrent(shared);
+  state->upload_fonts();
+  glfwMakeContextCurrent(nullptr);
   return std::unique_ptr<GlfwWindowSystem>(new GlfwWindowSystem(std::move(state)));
 }
 
@@ -756,6 +875,7 @@ GlfwWindowSystem::~GlfwWindowSystem() {
   state_->windows.clear();
   glfwMakeContextCurrent(state_->shared);
   state_->textures->release_all();
+  if (state_->font_texture != 0) glDeleteTextures(1, &state_->font_texture);
   for (auto& [shape, cursor] : state_->cursors) {
     if (cursor != nullptr) glfwDestroyCursor(cursor);
   }
@@ -764,6 +884,7 @@ GlfwWindowSystem::~GlfwWindowSystem() {
     state_->wake->alive = false;
   }
   glfwDestroyWindow(state_->shared);
+  detail::stop_watching_input_events();
   glfwTerminate();
 }
 
@@ -786,6 +907,7 @@ NativeWindow* GlfwWindowSystem::open_window(const WindowOptions& options) {
   const WindowHandle handle = state_->next_handle++;
   auto made = std::make_unique<GlfwWindow>(*state_, handle, window, options.minimum_size,
                                            options.main_window_minimum);
+  if (options.class_follows_title) made->follow_title_in_class();
   made->set_title(options.title);
   GlfwWindow* raw = made.get();
   state_->windows.emplace(handle, std::move(made));
@@ -844,9 +966,11 @@ Result<std::unique_ptr<platform::SystemClipboardService>, std::string> GlfwWindo
       std::make_unique<SelectionClipboard>(std::move(transport).value(), png));
 }
 
-void GlfwWindowSystem::run(const FrameCallback& frame) {
+void GlfwWindowSystem::run(const FrameCallback& frame, std::optional<WindowHandle> main) {
   state_->stopping = false;
+  state_->main = main;
   while (!state_->stopping && !state_->windows.empty()) run_once(frame);
+  state_->main.reset();
 }
 
 void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Milliseconds> wait_limit) {
@@ -859,10 +983,7 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   }
   if (s.fonts_dirty && !s.windows.empty()) {
     s.fonts_dirty = false;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    s.atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    s.upload_fonts();
     for (auto& [handle, window] : s.windows) window->refresh_fonts();
   }
   ui::Instant now = s.clock.now();
@@ -905,28 +1026,29 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   for (GlfwWindow* window : order) window->poll_drag();
   for (GlfwWindow* window : order) {
     if (window->wants_frame(now) || woken) {
-      window->draw(frame);
+      window->draw(frame, woken);
       ++s.statistics.frames;
+    }
+    // The program ends with its main window: the others draw no more.
+    if (s.main && window->handle() == *s.main && window->closing()) {
+      s.stopping = true;
+      break;
     }
   }
   // Windows closed during the frames go now, outside their callbacks.
-  bool removed = false;
   for (auto it = s.windows.begin(); it != s.windows.end();) {
     if (it->second->closing()) {
       s.stack.remove(it->first);
       it = s.windows.erase(it);
-      removed = true;
     } else {
       ++it;
     }
   }
-  // A closed window's renderer took the shared font texture with it.
-  if (removed && !s.windows.empty()) s.windows.begin()->second->refresh_fonts();
   glfwMakeContextCurrent(nullptr);
 }
 
 std::unique_ptr<DialogService> GlfwWindowSystem::make_dialogs(DialogService* scripted) {
-  std::unique_ptr<DialogService> zenity;
+  std::unique_ptr<ZenityDialogs> zenity;
   if (const auto program = platform::find_program_on_path("zenity")) {
     zenity = std::make_unique<ZenityDialogs>(
         program->string(), system_zenity_runner(),
@@ -938,7 +1060,8 @@ std::unique_ptr<DialogService> GlfwWindowSystem::make_dialogs(DialogService* scr
         [](const std::filesystem::path& path) {
           std::error_code code;
           return std::filesystem::exists(std::filesystem::symlink_status(path, code));
-        });
+        },
+        &state_->waker);
   }
   return std::make_unique<SystemDialogs>(std::move(zenity), scripted);
 }

@@ -50,6 +50,12 @@ std::optional<Key> key_from_glfw(int k) {
     case GLFW_KEY_KP_SUBTRACT: return Key::Minus;
     case GLFW_KEY_KP_DECIMAL: return Key::Period;
     case GLFW_KEY_KP_DIVIDE: return Key::Slash;
+    case GLFW_KEY_LEFT_SHIFT: return Key::LeftShift;
+    case GLFW_KEY_RIGHT_SHIFT: return Key::RightShift;
+    case GLFW_KEY_LEFT_CONTROL: return Key::LeftCtrl;
+    case GLFW_KEY_RIGHT_CONTROL: return Key::RightCtrl;
+    case GLFW_KEY_LEFT_ALT: return Key::LeftAlt;
+    case GLFW_KEY_RIGHT_ALT: return Key::RightAlt;
     default: return std::nullopt;
   }
 }

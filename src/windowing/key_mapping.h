@@ -10,7 +10,7 @@
 namespace tavelu::windowing {
 
 // A GLFW key code (GLFW_KEY_*); absent for keys the toolkit has no name for
-// (modifiers, the keypad's operators, media keys).
+// (Super, the keypad's other operators, media keys).
 std::optional<ui::Key> key_from_glfw(int glfw_key);
 
 // The key that types this character on the active layout ('a' and 'A' both

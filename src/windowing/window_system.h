@@ -56,6 +56,9 @@ struct WindowOptions {
   // Whether the least size is at least the main window's (900 × 600
   // points); a floating panel's window only keeps `minimum_size`.
   bool main_window_minimum = true;
+  // Whether WM_CLASS names the window by its title as the title changes
+  // (a floating panel's window); otherwise it keeps its first title's.
+  bool class_follows_title = false;
 };
 
 class NativeWindow {

@@ -227,6 +227,84 @@ TEST(PointerSession, DownAdmission) {
   }
 }
 
+// The hand and the zoom change the view only: they start on the backdrop
+// or over a layer no brush may touch, and the document keeps its revision.
+TEST(PointerSession, ViewToolsStartAnywhereAndKeepTheRevision) {
+  struct Case {
+    const char* name;
+    engine::ToolKind tool;
+    float x;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"hand left of the canvas", engine::ToolKind::hand, -20, false},
+      {"hand over a hidden layer", engine::ToolKind::hand, 3, true},
+      {"zoom right of the canvas", engine::ToolKind::zoom, 80, false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    SessionFixture fixture;
+    fixture.registry.add_tool("hand", plugins::ToolKind::hand);
+    fixture.registry.add_tool("zoom", plugins::ToolKind::zoom);
+    if (test.hidden) fixture.session.document.layers.rasters[0].visible = 0;
+    const std::uint64_t revision = fixture.session.revision;
+    Pointer down = sample(PointerPhase::down, test.x, 3);
+    down.tool_override = test.tool;
+    const Status started = send(fixture, down);
+    ASSERT_TRUE(started.ok()) << started.error().message;
+    EXPECT_EQ(fixture.tool.events.size(), 1u);
+    // The hand holds the pointer until the up; the zoom ends with its click.
+    EXPECT_EQ(fixture.session.contact.active(), test.tool == engine::ToolKind::hand);
+    if (fixture.session.contact.active()) {
+      ASSERT_TRUE(send(fixture, sample(PointerPhase::move, test.x + 5, 8)).ok());
+      ASSERT_TRUE(send(fixture, sample(PointerPhase::up, test.x + 5, 8)).ok());
+    }
+    EXPECT_FALSE(fixture.session.contact.active());
+    EXPECT_EQ(fixture.session.revision, revision);
+  }
+  // A brush sample still counts as a change.
+  SessionFixture brush;
+  ASSERT_TRUE(send(brush, sample(PointerPhase::down, 3, 3)).ok());
+  EXPECT_EQ(brush.session.revision, 1u);
+}
+
+// The eyedropper reads the picture: a locked, alpha-locked or hidden
+// active layer does not stop it (Alt holds it and marks the sample as the
+// eraser end too), the canvas's edge still does.
+TEST(PointerSession, ThePickerNeedsNoLayerItCouldEdit) {
+  struct Case {
+    const char* name;
+    float x;
+    void (*prepare)(PaintingSession&);
+    std::optional<ActionError> refusal;
+  };
+  const Case cases[] = {
+      {"alpha-locked layer", 3, [](PaintingSession& s) { s.document.layers.records[0].alpha_locked = true; },
+       std::nullopt},
+      {"pixel-locked layer", 3, [](PaintingSession& s) { s.document.layers.records[0].pixel_locked = true; },
+       std::nullopt},
+      {"hidden layer", 3, [](PaintingSession& s) { s.document.layers.rasters[0].visible = 0; }, std::nullopt},
+      {"off the canvas", 70, [](PaintingSession&) {},
+       ActionError{"outside_canvas", "Stroke starts outside the canvas"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    SessionFixture fixture;
+    test.prepare(fixture.session);
+    Pointer down = sample(PointerPhase::down, test.x, 3);
+    down.tool_override = engine::ToolKind::picker;
+    down.eraser = true;
+    const Status outcome = send(fixture, down);
+    if (test.refusal) {
+      ASSERT_FALSE(outcome.ok());
+      EXPECT_EQ(outcome.error(), *test.refusal);
+    } else {
+      EXPECT_TRUE(outcome.ok()) << outcome.error().message;
+      EXPECT_EQ(fixture.tool.events.size(), 1u);
+    }
+  }
+}
+
 TEST(PointerSession, RecordsEverySample) {
   SessionFixture fixture;
   RecordingJournal journal;

@@ -17,6 +17,7 @@
 namespace tavelu::application {
 namespace {
 
+using testing::error_of;
 using testing::WorkbenchFixture;
 
 json::Value command(const char* panel, const char* operation) {
@@ -81,6 +82,50 @@ TEST(WindowRequests, RefusalsChangeNothing) {
   WorkbenchFixture f(desktop_client);
   EXPECT_EQ(f.ok("window.drop", {{"panel", "layers.panel"}, {"target", "layers.panel"}, {"x", 5}, {"y", -5}})["queued"],
             true);
+}
+
+// Showing, hiding, focusing, maximising or floating a panel, a drop, the
+// caption's window buttons, any presentation request and a capture change
+// nothing of the document: the revision a client read still holds for its
+// next edit. An edit still raises it.
+TEST(WorkbenchRevision, PresentationKeepsTheRevisionAndAnEditRaisesIt) {
+  struct Case {
+    const char* action;
+    json::Value args;
+  };
+  const std::vector<Case> presentation = {
+      {"window.command", command("layers.panel", "hide")},
+      {"window.command", command("layers.panel", "show")},
+      {"window.command", command("layers.panel", "focus")},
+      {"window.command", command("brush.panel", "maximize")},
+      {"window.command", command("brush.panel", "restore")},
+      {"window.command", {{"panel", "brush.panel"}, {"operation", "float"}, {"scope", "tabs"}}},
+      {"window.drop", {{"panel", "brush.panel"}, {"x", 40}, {"y", 30}}},
+      {"workspace.layout.apply", {{"layout", json::Value::object()}}},
+      {"ui.dispatch", {{"id", "command"}, {"value", "TogglePanels"}}},
+      {"ui.dispatch", {{"id", "application.window"}, {"value", "maximize"}}},
+      {"ui.dispatch", {{"id", "settings.search"}, {"value", "opacity"}}},
+      {"ui.dispatch", {{"id", "fill.behind"}, {"value", true}}},
+      {"application.restore", json::Value::object()},
+      {"ui.capture", {{"path", "/nonexistent/shot.png"}}},
+      {"window.capture", {{"panel", "brush.panel"}, {"path", "/nonexistent/brush.png"}}},
+      {"view.set", {{"zoom", 2}}},
+      {"view.mirror", json::Value::object()},
+  };
+  for (const Case& c : presentation) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.args.dump());
+    WorkbenchFixture f(desktop_client);
+    f.registry.add_macro("application.restore",
+                         {Action{"ui.dispatch", {{"id", "application.window"}, {"value", "restore"}}, {}}});
+    ASSERT_TRUE(f.run("layer.add", json::Value::object()).ok());
+    const std::uint64_t read_at = f.session.revision;
+    const auto answer = f.run(c.action, c.args);
+    ASSERT_TRUE(answer.ok()) << error_of(answer).code << ": " << error_of(answer).message;
+    EXPECT_EQ((*answer)["revision"], read_at);
+    EXPECT_EQ(f.session.revision, read_at);
+    EXPECT_TRUE(f.run("layer.add", json::Value::object(), read_at).ok());
+    EXPECT_EQ(f.session.revision, read_at + 1);
+  }
 }
 
 TEST(WindowLayout, OneMegabyteOfCompactText) {

@@ -80,10 +80,11 @@ constexpr int curves_item_dx = 94, curves_item_dy = 2;
 // Around the curve's top right point (input 255, output 255) in the
 // inserted node; the status row above the graph moves it down.
 // The box starts below the interpolation picker's white arrow.
-constexpr double top_point_left = 640, top_point_top = 299, top_point_size = 60;
+constexpr double top_point_left = 585, top_point_top = 315, top_point_size = 60;
 
-// The topmost of the rightmost near-white pixels of the box: the curve's
-// last point, drawn as a white dot at the end of its line.
+// The topmost of the near-white pixels of the box: the curve's last point,
+// a dot in the text colour at the end of its line (the line itself and the
+// chosen first point are in the accent).
 std::optional<windowing::ScreenPoint> top_right_point(const RgbaImage& image, int left, int top, int size) {
   std::optional<windowing::ScreenPoint> best;
   for (int y = top; y < top + size; ++y)

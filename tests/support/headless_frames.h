@@ -6,9 +6,14 @@
 // panel in `frame`, scripts what a user does between frames, and checks
 // what the frame sent (see recorders.h).
 //
-// Dear ImGui 1.86 reads input as state at the start of a frame, so a press
-// and its release go in different frames: `click` presses in the next frame
-// and releases in the one after.
+// Input is scripted by wakes: what `later` = 0 names arrives before the
+// next frame, `later` = 1 before the one after, and so on. The events of a
+// wake go through the window system's own queue (ui/input_queue.h) and
+// toolkit feed (ui/toolkit_input.h), so a press and its release scripted
+// for one wake reach the panel in two frames, as in the program. `click`
+// presses in the next frame and releases in the one after. Modifier keys
+// are keys: `key(Key::LeftAlt)` holds Alt for every event scripted after
+// it until its release.
 
 #include <cfloat>
 #include <deque>
@@ -22,9 +27,13 @@
 #include "support/rgba_image.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
+#include "ui/input_queue.h"
 #include "ui/texture_registry.h"
+#include "ui/toolkit_input.h"
 
 namespace tavelu::test {
+
+class FakeTextureRegistry;
 
 class HeadlessUi {
  public:
@@ -42,13 +51,20 @@ class HeadlessUi {
   void frames(int count, const Body& body);
   // A frame only when a repaint is due or input waits; whether one ran.
   bool frame_if_due(const Body& body);
+  // Frames until every scripted event reached one (at most `limit`).
+  void frames_until_delivered(const Body& body, int limit = 256);
 
-  // Input for the next frame (or `later` frames after it).
+  // Input for the next wake (or `later` wakes after it). Presses and
+  // releases happen where the last scripted move put the pointer, at the
+  // toolkit's time when scripted (each frame so far counts the fake clock's
+  // advance, or 1/60 s without one; the clock's advance since the last
+  // frame counts too), with the modifier keys scripted so far.
   void move_pointer(ImVec2 point, int later = 0);
   void press(ui::PointerButton button = ui::PointerButton::primary, int later = 0);
   void release(ui::PointerButton button = ui::PointerButton::primary, int later = 0);
   // Moves there and presses in the next frame, releases in the frame after.
   void click(ImVec2 point, ui::PointerButton button = ui::PointerButton::primary);
+  // `modifiers` adds to those of the modifier keys scripted as held.
   void key(ui::Key key, bool pressed = true, ui::Modifiers modifiers = {}, bool repeat = false, int later = 0);
   // A press in the next frame and its release in the one after.
   void tap(ui::Key key, ui::Modifiers modifiers = {});
@@ -65,20 +81,29 @@ class HeadlessUi {
   ImVec2 pointer() const { return pointer_; }
   // The last frame as the GL backend would show it over `background`,
   // filled in software (support/draw_data_raster.h).
-  RgbaImage picture(ImU32 background = IM_COL32(0, 0, 0, 255));
+  // With `textures`, their pixels show where they are drawn.
+  RgbaImage picture(ImU32 background = IM_COL32(0, 0, 0, 255), const FakeTextureRegistry* textures = nullptr);
 
  private:
   void add(ui::InputEvent event, int later);
-  void feed(const ui::FrameInput& input);
+  bool input_waits() const;
+  ui::Modifiers scripted_modifiers(ui::Modifiers extra) const;
+  std::uint32_t now_ms() const;
 
   FakeClock clock_;
   ui::TimedRepaints repaints_{clock_};
   ImFontAtlas atlas_;
   ImGuiContext* context_ = nullptr;
-  std::deque<ui::InputRecorder> script_;
+  std::deque<std::vector<ui::InputEvent>> script_;
+  ui::InputQueue queue_;
+  ui::ToolkitInput toolkit_;
   ui::InputRecorder held_;  // keeps the held keys across frames
   ui::Instant last_frame_{};
+  double toolkit_time_ = 0;  // seconds
   ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
+  // The pointer and the modifier keys as the script so far leaves them.
+  ImVec2 scripted_pointer_{-FLT_MAX, -FLT_MAX};
+  std::vector<ui::Key> scripted_modifier_keys_;
   std::uint64_t frames_ = 0;
 };
 

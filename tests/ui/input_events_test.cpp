@@ -21,6 +21,32 @@ TEST(KeyNames, EveryKeyHasItsOwnNameAndReadsBack) {
   EXPECT_EQ(key_from_name("Shift"), std::nullopt);
 }
 
+TEST(ModifierKeys, AModifierKeysChangeKeepsTheOtherSidesKey) {
+  struct Case {
+    Modifiers before;
+    Key key;
+    bool pressed;
+    bool twin_held;
+    Modifiers after;
+  };
+  const Modifiers ctrl{.ctrl = true};
+  const Modifiers alt{.alt = true};
+  const Case cases[] = {
+      {{}, Key::LeftAlt, true, false, alt},
+      {alt, Key::LeftAlt, false, false, {}},
+      {alt, Key::LeftAlt, false, true, alt},
+      {ctrl, Key::RightShift, true, false, {.ctrl = true, .shift = true}},
+      {{.ctrl = true, .alt = true}, Key::RightCtrl, false, false, alt},
+      {ctrl, Key::A, true, false, ctrl},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(key_name(c.key));
+    EXPECT_EQ(modifiers_after(c.before, c.key, c.pressed, c.twin_held), c.after);
+  }
+  EXPECT_TRUE(is_modifier_key(Key::LeftShift));
+  EXPECT_FALSE(is_modifier_key(Key::F35));
+}
+
 TEST(InputRecorder, HeldKeysFollowPressesReleasesAndFocus) {
   InputRecorder recorder;
   const Modifiers ctrl{.ctrl = true};

@@ -16,7 +16,8 @@ TEST(KeyMapping, PhysicalKeysFromGlfwCodes) {
       {GLFW_KEY_ESCAPE, Key::Escape}, {GLFW_KEY_KP_ENTER, Key::Enter},
       {GLFW_KEY_LEFT_BRACKET, Key::OpenBracket}, {GLFW_KEY_GRAVE_ACCENT, Key::Backtick},
       {GLFW_KEY_EQUAL, Key::Equals}, {GLFW_KEY_APOSTROPHE, Key::Quote},
-      {GLFW_KEY_LEFT_SHIFT, std::nullopt}, {GLFW_KEY_RIGHT_CONTROL, std::nullopt},
+      {GLFW_KEY_LEFT_SHIFT, Key::LeftShift}, {GLFW_KEY_RIGHT_CONTROL, Key::RightCtrl},
+      {GLFW_KEY_LEFT_ALT, Key::LeftAlt}, {GLFW_KEY_LEFT_SUPER, std::nullopt},
       {GLFW_KEY_MENU, std::nullopt}, {GLFW_KEY_UNKNOWN, std::nullopt},
   };
   for (const auto& [code, key] : cases) EXPECT_EQ(key_from_glfw(code), key) << code;

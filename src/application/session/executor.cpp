@@ -34,17 +34,22 @@ bool is_system_clipboard_edit(Op operation) {
 }
 
 // Completed steps of these operations leave the revision alone: they open
-// dialogs, export files or run other actions that bump it themselves; a
-// view change or a window layout applied is no document change, so a
-// client's expected revision holds.
+// dialogs, export files or run other actions that bump it themselves. The
+// presentation ones change nothing of the document: a view change or
+// mirror, a presentation request (`ui.dispatch`, and through it the
+// caption's window buttons and the queued commands), a window command, a
+// group drop, a window layout applied, a capture. A client's expected
+// revision holds across them, and open dialogs and drafts stay current.
 constexpr std::array revision_kept = {
-    Op::replay_export,     Op::replay_frames,        Op::replay_recover,      Op::workflow_run,
-    Op::hsl_dialog,        Op::tonal_dialog,         Op::grayscale_dialog,    Op::threshold_dialog,
-    Op::posterize_dialog,  Op::pipeline_run,         Op::capture_workspace,   Op::transform_preview,
-    Op::liquify_dialog,    Op::export_dialog,        Op::brush_symmetry_place, Op::pointer,
-    Op::layer_find,        Op::layer_rename_focus,   Op::open_selected_merge, Op::adjustment_inspect,
-    Op::selection_overlay, Op::selection_edges,      Op::workspace_save,      Op::workspace_switch,
-    Op::workspace_delete,  Op::window_capture,     Op::view,                Op::window_layout,
+    // Dialogs, exports and runs of other actions.
+    Op::replay_export, Op::replay_frames, Op::replay_recover, Op::workflow_run, Op::hsl_dialog, Op::tonal_dialog,
+    Op::grayscale_dialog, Op::threshold_dialog, Op::posterize_dialog, Op::pipeline_run, Op::transform_preview,
+    Op::liquify_dialog, Op::export_dialog, Op::brush_symmetry_place, Op::pointer, Op::layer_find,
+    Op::layer_rename_focus, Op::open_selected_merge, Op::adjustment_inspect,
+    // Presentation.
+    Op::view, Op::mirror_view, Op::mirror_view_vertical, Op::ui, Op::selection_overlay, Op::selection_edges,
+    Op::window_command, Op::window_drop, Op::window_layout, Op::workspace_save, Op::workspace_switch,
+    Op::workspace_delete, Op::capture_workspace, Op::window_capture,
 };
 
 // Results of these operations that carry "revision" report the revision

@@ -128,10 +128,15 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
     adjustments_reused = *validated;
   }
   const bool mask_target = targets_mask(document);
-  if (mask_target) {
+  // The hand and the zoom move the view only: they start anywhere on the
+  // canvas, over any layer.
+  const bool view_tool = tool == ToolKind::hand || tool == ToolKind::zoom;
+  if (mask_target && !view_tool) {
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
-  } else {
-    TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, document, document.layers.active));
+  } else if (!view_tool) {
+    // The eyedropper reads the picture: it needs no layer it could edit.
+    if (paints)
+      TAVELU_TRY(engine::check_layer_edit_admission(engine::EditKind::pixel_edit, document, document.layers.active));
     if (adjustments_reused || document_has_raster_masks(document)) {
       auto cache = engine::ensure_composition_cache(document);
       if (!cache.ok())
@@ -139,10 +144,11 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
                                       std::move(cache).error()));
       count_composition_check(session.contact.paint_admission, *cache, adjustments_reused);
     }
-    if (document.layers.records[document.layers.active].alpha_locked && (tool == ToolKind::eraser || sample.eraser))
+    if (paints && document.layers.records[document.layers.active].alpha_locked &&
+        (tool == ToolKind::eraser || sample.eraser))
       return fail(new_action_error("alpha_locked", "Unlock layer transparency before erasing"));
     if (!inside_canvas(document, sample.x, sample.y)) return outside_canvas();
-    if (!engine::layer_effectively_visible(document, document.layers.active))
+    if (paints && !engine::layer_effectively_visible(document, document.layers.active))
       return fail(new_action_error("hidden_layer", "Current layer is hidden"));
   }
 
@@ -157,7 +163,7 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   instance->selection = std::move(prepared->selection);
 
   ToolContact contact;
-  if (mask_target) {
+  if (mask_target && !view_tool) {
     auto target = engine::select_mask_paint_target(document, document.masks.state.target.mask_id);
     if (!target.ok()) return fail(mask_painting_error(std::move(target).error()));
     count_composition_check(session.contact.paint_admission, target->cache_reused, adjustments_reused);
@@ -316,6 +322,9 @@ Status handle_pointer_event(PaintingSession& session, const Pointer& sample, boo
   PaintingContact& contact = session.contact;
   std::optional<ToolContact> stored = std::move(contact.slot);
   contact.slot.reset();
+  // The hand and the zoom move the view only: no document change.
+  const ToolKind tool = stored ? stored->effective_tool : sample.tool_override.value_or(session.tool_kind);
+  const bool view_only = tool == ToolKind::hand || tool == ToolKind::zoom;
   std::optional<ToolContact> out;
   const Clock::time_point start = Clock::now();
   Status outcome;
@@ -339,7 +348,7 @@ Status handle_pointer_event(PaintingSession& session, const Pointer& sample, boo
   } else {
     contact.last_pointer = sample;
     contact.pen_seen = contact.pen_seen || sample.pen;
-    ++session.revision;
+    if (!view_only) ++session.revision;
     record_session_event(session, sample);
     if (!journal) return outcome;
   }

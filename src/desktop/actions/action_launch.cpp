@@ -9,8 +9,9 @@
 #include "configuration/selection_sampling.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/app/queued_commands.h"
 #include "desktop/frame/canvas_lock.h"
-#include "desktop/frame/frame_seams.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_window.h"
 #include "engine/document/document.h"
@@ -182,6 +183,7 @@ void open_action_form(App& app, std::string_view action, json::Value arguments) 
   launch.plugin = plugins::find_contribution_owner(registry, "actions", action);
   launch.tool_mode = tool_mode;
   launch.resolution_form = definition.operation == Operation::document_resolution;
+  launch.request.resolution_action = launch.resolution_form;
   launch.document_identity = app.session().document.identity;
   launch.preview = adjustment_preview_kind(action, launch.request.arguments);
   if (launch.preview) {

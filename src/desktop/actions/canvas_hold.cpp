@@ -17,15 +17,15 @@ namespace {
 constexpr std::uint32_t always_holding[] = {10140, 10144, 10145, 10166, 10167, 10168, 10169,
                                             10170, 10171, 10172, 10173, 10174, 10200};
 
-std::uint8_t action_access(const App& app, std::string_view action) {
+}  // namespace
+
+std::uint8_t registered_action_access(const App& app, std::string_view action) {
   const application::SessionRegistry* registry = app.session().registry;
   if (registry == nullptr) return 3;
   const plugins::ActionDefinition* definition = registry->find_action(action);
   if (definition == nullptr || !definition->pixel_access) return 3;
   return static_cast<std::uint8_t>(*definition->pixel_access);
 }
-
-}  // namespace
 
 CanvasHoldFacts canvas_hold_facts(const App& app) {
   const OpenDialogs& dialogs = app.actions.dialogs;
@@ -73,7 +73,7 @@ bool command_holds_canvas(const App& app, configuration::DesktopCommand command)
   }
   if (id >= 10176 && id <= 10183) return movement_holds_canvas(app);
   for (const configuration::PluginCommand& plugin : app.settings.keybindings.plugin_commands)
-    if (plugin.command_code == id) return action_access(app, plugin.action) != 2;
+    if (plugin.command_code == id) return registered_action_access(app, plugin.action) != 2;
   return false;
 }
 

@@ -4,6 +4,7 @@
 // them, tested without a window.
 
 #include <cstdint>
+#include <string_view>
 
 #include "configuration/command_table.h"
 
@@ -33,6 +34,8 @@ constexpr bool canvas_held(const CanvasHoldFacts& facts) {
 }
 
 CanvasHoldFacts canvas_hold_facts(const App& app);
+// The registry's access byte of an action (2 geometry); 3 when it has none.
+std::uint8_t registered_action_access(const App& app, std::string_view action);
 bool canvas_held(const App& app);
 
 // While this command waits in the queue, it holds the canvas.

@@ -9,6 +9,9 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/actions/tool_recall.h"
 #include "desktop/app/app.h"
+#include "desktop/canvas/canvas_idle.h"
+#include "desktop/canvas/document_texture.h"
+#include "windowing/window_system.h"
 
 namespace tavelu::desktop {
 
@@ -56,14 +59,26 @@ bool has_clipboard_warnings(const json::Value& answer) {
   return warnings != system->end() && warnings->is_array() && !warnings->empty();
 }
 
-// After a failed journal write the session was put back behind the
-// desktop's back: its copies are read again.
-void reread_rolled_back_session(App& app) {
-  app.actions.recall = {};
+void copy_tool_kind(App& app) {
   app.actions.tool_kind = static_cast<std::uint8_t>(app.session().tool_kind);
-  sync_brush_mirror(app);
+  app.canvas.input.tool_copy = app.actions.tool_kind;
+}
+
+// The canvas's copies of the contact's flags: bit 0 of an active contact.
+void copy_contact_flags(App& app) {
   const auto& slot = app.session().contact.slot;
-  app.actions.canvas_stroke = slot && (slot->last_flags & 1u) != 0;
+  const bool stroke = slot && (slot->last_flags & 1u) != 0;
+  app.actions.canvas_stroke = stroke;
+  app.canvas.input.stroke = stroke;
+}
+
+// A texture of another size than the document's is made again when the
+// canvas next draws.
+void release_stale_texture(App& app) {
+  const std::optional<DocumentTexture>& texture = app.canvas.texture.texture;
+  const engine::Document& document = app.session().document;
+  if (texture && (texture->width != document.width || texture->height != document.height))
+    release_document_texture(app.canvas.texture, app.environment.windows.textures());
 }
 
 }  // namespace
@@ -78,12 +93,19 @@ bool run_desktop_action(App& app, std::string_view action, json::Value args,
     else
       prepared = prepare_tool_recall(app.session());
   }
+  const std::optional<ContactSnapshot> before = contact_snapshot(app.session());
   auto answer = application::execute_action(app.session(), std::move(request), true);
-  app.actions.tool_kind = static_cast<std::uint8_t>(app.session().tool_kind);
+  reset_canvas_gestures_on_change(app, before);
   if (!answer.ok()) {
     // The copies keep what the user asked for; only a session put back
-    // behind the desktop's back is read again.
-    if (app.session().replay.journal_error) reread_rolled_back_session(app);
+    // behind the desktop's back (a failed journal write) is read again.
+    copy_tool_kind(app);
+    if (app.session().replay.journal_error) {
+      app.actions.recall = {};
+      sync_brush_mirror(app);
+    }
+    copy_contact_flags(app);
+    release_stale_texture(app);
     app.status_text = action_error_text(answer.error());
     return false;
   }
@@ -109,6 +131,11 @@ bool run_desktop_action(App& app, std::string_view action, json::Value args,
   return true;
 }
 
-void refresh_ui_after_action(App& app) { sync_brush_mirror(app); }
+void refresh_ui_after_action(App& app) {
+  copy_tool_kind(app);
+  sync_brush_mirror(app);
+  copy_contact_flags(app);
+  release_stale_texture(app);
+}
 
 }  // namespace tavelu::desktop

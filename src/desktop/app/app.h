@@ -34,6 +34,7 @@
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
 #include "desktop/clipboard/clipboard_png.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/docking/dock_layout.h"
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
@@ -70,6 +71,7 @@ struct WorkflowEditorState;
 // program's own folder.
 namespace nodes {
 struct NodesTabState;
+struct HistogramPanelState;
 }
 
 struct AppEnvironment {
@@ -111,6 +113,9 @@ struct DockState {
   std::string baseline;
   GroupChromeRecord chrome;
   NativeWindowReports native_windows;
+  // The layout "windows.actual" was last built from, rectangles included:
+  // any other arrangement publishes it again.
+  std::optional<DockLayout> published;
   // The panel whose floating window follows the pointer after a float,
   // and where the pointer holds that window.
   std::optional<PanelTab> dragged_window;
@@ -229,6 +234,8 @@ struct App {
   ReplayWindow replay_window;
   CaptureState captures;
   CloseState close;
+  // The dialog open beside the frame, if any.
+  DialogState dialog;
   std::unique_ptr<automation::ActionService> action_service;
   CommandQueue commands;
   DesktopActionsState actions;
@@ -236,6 +243,8 @@ struct App {
   LayoutWatch layout_watch;
   // Made by the Nodes tab's first frame (its state needs the toolkit).
   std::unique_ptr<nodes::NodesTabState> nodes_tab;
+  // The one Histogram section of the program, wherever it is drawn.
+  std::unique_ptr<nodes::HistogramPanelState> histogram_panel;
   std::string window_title;
   FrameRecord frame;
   LayersPanelState layers_panel;

@@ -32,6 +32,7 @@
 #include "desktop/actions/action_launch.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/panel_requests.h"
+#include "desktop/windows/replay/replay_window.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -201,10 +202,7 @@ void perform_ui_command(App& app, std::uint32_t id) {
     case 67: return reset_dock_layout_to_screen(app);
     case 10122: return group_panel_tabs(app, PanelKind::brush, PanelKind::color);
     case 10123: return group_panel_tabs(app, PanelKind::layers, PanelKind::navigator);
-    case 10131:
-      end_canvas_contact(app);
-      app.actions.dialogs.replay = ReplayWindowFlags{true, true};
-      return;
+    case 10131: return open_replay_window(app);
     case 10140: return run_plain(app, "layer.duplicate");
     case 10142: return fill_layer(app, true);
     case 10143: return fill_layer(app, false);

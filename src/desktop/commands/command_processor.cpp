@@ -50,7 +50,7 @@ Step liquify_claim(App& app, DesktopCommand command) {
   const bool sizes = variant == CommandVariant::smaller_brush || variant == CommandVariant::larger_brush;
   const bool cancel = variant == CommandVariant::cancel;
   if (!undo && !redo && !sizes && !cancel) return Step::next;
-  if (app.settings_window.open || app.actions.dialogs.replay.open || app.actions.dialogs.draft) return Step::done;
+  if (app.settings_window.open || app.replay_window.open || app.actions.dialogs.draft) return Step::done;
   if (cancel) {
     // A stroke under way is cancelled first; the next Cancel closes.
     if (liquify->busy) {
@@ -67,9 +67,8 @@ Step liquify_claim(App& app, DesktopCommand command) {
     step_liquify_history(app, undo);
     return Step::done;
   }
-  constexpr float minimum_size = 1;
-  liquify->radius =
-      step_liquify_brush_size(liquify->radius, variant == CommandVariant::larger_brush, minimum_size);
+  liquify->radius = step_liquify_brush_size(liquify->radius, variant == CommandVariant::larger_brush,
+                                           static_cast<float>(liquify->minimum_size));
   request_repaint(app);
   return Step::done;
 }
@@ -119,7 +118,7 @@ Step cancel_cascade(App& app, DesktopCommand command) {
   const bool holding = dialogs.canvas_geometry.has_value() || (dialogs.palette && !dialogs.palette->listing_mode) ||
                        (dialogs.draft && dialogs.draft->access != 2) ||
                        (dialogs.free_transform && dialogs.free_transform->owner_mode);
-  const bool blocking = app.settings_window.open || dialogs.replay.open ||
+  const bool blocking = app.settings_window.open || app.replay_window.open ||
                         (dialogs.palette && dialogs.palette->listing_mode) || dialogs.new_canvas.has_value() ||
                         dialogs.export_png.has_value() || (dialogs.draft && dialogs.draft->access == 2) ||
                         (dialogs.free_transform && !dialogs.free_transform->owner_mode);

@@ -9,8 +9,8 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/dock_hosts.h"
+#include "desktop/canvas/canvas_idle.h"
 #include "desktop/docking/windows_state.h"
-#include "desktop/frame/frame_seams.h"
 #include "desktop/frame/look.h"
 #include "desktop/frame/panel_bodies.h"
 #include "desktop/windows/embedded_floats.h"
@@ -76,6 +76,9 @@ void show_dock_area(App& app, const ui::ThemePalette& palette, float top, float 
   const ImVec2 origin = ImGui::GetWindowPos();
   const float width = ImGui::GetWindowSize().x;
   if (bottom - top < 1 || width < 1) return;
+  const ImVec2 viewport = ImGui::GetMainViewport()->Pos;
+  app.frame.dock_area = rounded_to_32nds(CaptionRect{origin.x - viewport.x, origin.y + top - viewport.y,
+                                                     origin.x + width - viewport.x, origin.y + bottom - viewport.y});
   ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + top));
   const float margin = caption_margin(look.outer_padding);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
@@ -85,7 +88,9 @@ void show_dock_area(App& app, const ui::ThemePalette& palette, float top, float 
   ImGui::PopStyleVar();
   if (shown) {
     with_dock_services(app, palette, app.environment.main_window, [&app](DockServices& services) {
-      show_main_dock_area(services, MainDockAreaInputs{app.dock.layout, app.dock.layout, false});
+      // A layout held aside (before a group was maximised, or by Toggle
+      // Panels) is what "restore" brings back.
+      show_main_dock_area(services, MainDockAreaInputs{app.dock.layout, app.dock.layout, app.dock.held.has_value()});
       // Floats whose window could not be made are drawn over the dock area.
       show_embedded_floats(app, services);
     });
@@ -102,7 +107,12 @@ void publish_window_state(App& app) {
   const bool changed = app.frame.content_rect != content;
   if (changed) app.frame.content_rect = content;
   const bool exists = app.session().state_entries.contains(std::string(windows_actual_state));
-  if (should_publish_windows(exists, changed, app.layout_watch.dock_snapshot_changed_at.has_value(), canvas_idle(app)))
+  const bool idle = canvas_idle(app);
+  // The arrangement changed since the last publication, whatever changed
+  // it (a command, a switch, the rectangles of a new layout laid out).
+  const bool arranged = app.dock.published != app.dock.layout;
+  if (should_publish_windows(exists, changed, app.layout_watch.dock_snapshot_changed_at.has_value(), idle) ||
+      (arranged && idle))
     publish_windows(app);
 }
 

@@ -16,6 +16,7 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/queued_commands.h"
 #include "desktop/commands/shortcut_dispatch.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/tree_edits.h"
@@ -38,7 +39,6 @@ namespace {
 
 using i18n::tr;
 
-constexpr std::chrono::milliseconds language_poll{500};
 constexpr float status_height = 24;
 
 std::uint64_t whole_microseconds(ui::Instant from, ui::Instant to) {
@@ -79,7 +79,7 @@ FrameValues start_frame(App& app) {
   FrameValues frame;
   frame.start = app.clock().now();
   frame.tool_inputs_at_start = app.session().contact.timing.tool_input.count;
-  frame.gesture = gesture_key(app);
+  frame.gesture = contact_snapshot(app.session());
   return frame;
 }
 
@@ -101,11 +101,12 @@ void publish_workspace_state(App& app) {
 // Steps 5 and 6.
 void push_interface_copies(App& app) {
   push_brush_changes(app);
-  if (canvas_free(modal_states(app), brush_mirror_stale(app), queued_command_available(app))) push_view_changes(app);
+  if (canvas_free(app)) push_view_changes(app);
 }
 
 // Step 8.
-std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests, const GestureKey& before) {
+std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests,
+                                     const std::optional<ContactSnapshot>& before) {
   if (requests == nullptr) return 0;
   const std::size_t taken = automation::answer_queued_requests(app.session(), *requests, app.clock().now());
   if (taken > 0) {
@@ -133,7 +134,7 @@ void take_language_snapshot(App& app, windowing::NativeWindow& window) {
     app.frame.language_fonts_changed = true;
     window.repaints().request_repaint();
   }
-  window.repaints().request_repaint_after(language_poll);
+  // The watcher wakes the window when the next one is there.
 }
 
 // Step 11.
@@ -169,6 +170,10 @@ void drain_pen_samples(App& app) {
     bridge.pen_samples.clear();
     return;
   }
+  count_pen_drain(app, batch);
+}
+
+void count_pen_drain(App& app, const PenDrainStats& batch) {
   application::InkCounters& ink = app.session().drawing_performance.ink;
   if (batch.first_contact) {
     ink.queue.add(whole_microseconds(*batch.first_contact, app.clock().now()));
@@ -179,17 +184,24 @@ void drain_pen_samples(App& app) {
   ink.missing_history = application::saturating_sum(ink.missing_history, batch.skipped_history);
 }
 
-// Without a Canvas tab nothing there can be cancelled, and a brush adjust
-// drag has nothing to follow.
+// Step 15: without a Canvas tab no pen sample has a canvas to reach,
+// nothing there can be cancelled, a brush adjust drag or a symmetry
+// placement has nothing to follow, and the canvas lies nowhere.
 void forget_canvas_without_tab(App& app) {
   if (find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0})) return;
+  app.window_bridge.pen_samples.clear();
   app.canvas.cancel = CanvasCancelStates{};
   app.canvas.input.brush_adjust.phase = BrushAdjustPhase::none;
+  app.canvas.placement.canvas = nothing_rect();
+  app.canvas.placement.image = nothing_rect();
+  app.actions.placement.reset();
 }
 
 // Step 18.
 void update_canvas_lock(App& app) {
   app.frame.lock = canvas_lock(modal_states(app));
+  // A dialog open beside the frame holds the canvas as a modal window does.
+  if (dialog_open(app)) app.frame.lock = CanvasLock{.locked = true, .passthrough = false};
   if (app.frame.lock.locked && !app.frame.lock.passthrough && app.session().contact.active()) end_canvas_contact(app);
   // The bars of floats in windows of their own are drawn in those windows'
   // frames; theirs stay until they draw again.
@@ -243,7 +255,7 @@ void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& fram
   const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
   if (!focused && app.session().contact.active() && canvas && canvas->surface == 0) end_canvas_contact(app);
   push_brush_changes(app);
-  if (canvas_free(modal_states(app), brush_mirror_stale(app), queued_command_available(app))) push_view_changes(app);
+  if (canvas_free(app)) push_view_changes(app);
   if (app.session().contact.timing.tool_input.count != frame.tool_inputs_at_start) {
     const ui::Instant now = app.clock().now();
     app.session().drawing_performance.input_ui.add(whole_microseconds(frame.start, now));
@@ -258,7 +270,7 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   pump_replay(app, frame);
   publish_workspace_state(app);
   push_interface_copies(app);
-  const GestureKey before_requests = gesture_key(app);
+  const std::optional<ContactSnapshot> before_requests = contact_snapshot(app.session());
   frame.requests_handled = take_automation_requests(
       app, app.action_service ? &app.action_service->requests() : nullptr, before_requests);
   set_frame_language(app);
@@ -266,9 +278,10 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   apply_appearance(app, window);
   frame.backdrop_changed = negotiate_window_backdrop(app);
   drain_pen_samples(app);
-  forget_canvas_without_tab(app);
   handle_desktop_requests(app);
-  dispatch_shortcut_events(app);
+  forget_canvas_without_tab(app);
+  // The window that owns an open dialog takes no shortcuts.
+  if (!dialog_open(app)) dispatch_shortcut_events(app);
   run_queued_commands(app);
   update_canvas_lock(app);
   // The document changed: the update step's quiet period starts again.

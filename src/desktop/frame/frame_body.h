@@ -6,13 +6,16 @@
 // dock area, the window state, and the end of the frame.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "automation/queued_request.h"
 #include "common/text_key.h"
-#include "desktop/frame/frame_seams.h"
+#include "desktop/pen/pen_queue.h"
+#include "desktop/canvas/canvas_idle.h"
+#include "desktop/frame/modal_states.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
 #include "ui/theme/palette.h"
@@ -32,7 +35,7 @@ inline constexpr std::string_view language_pack_status = "Language Pack Not Load
 struct FrameValues {
   ui::Instant start;
   std::uint64_t tool_inputs_at_start = 0;
-  GestureKey gesture;
+  std::optional<ContactSnapshot> gesture;
   std::size_t requests_handled = 0;
   bool backdrop_changed = false;
   ui::ThemePalette palette;
@@ -46,12 +49,17 @@ void pump_replay(App& app, const FrameValues& frame);
 void publish_workspace_state(App& app);
 void push_interface_copies(App& app);
 // At most 64 requests from the local action service (none without it).
-std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests, const GestureKey& before);
+std::size_t take_automation_requests(App& app, automation::RequestReceiver* requests,
+                                     const std::optional<ContactSnapshot>& before);
 void set_frame_language(App& app);
 void take_language_snapshot(App& app, windowing::NativeWindow& window);
 void apply_appearance(App& app, windowing::NativeWindow& window);
 bool negotiate_window_backdrop(App& app);
 void drain_pen_samples(App& app);
+// One drain of the window that shows the canvas into the session's ink
+// statistics: its latency, samples and largest batch when it had contact
+// samples, and in any case its discarded and missing-history counts.
+void count_pen_drain(App& app, const PenDrainStats& batch);
 void update_canvas_lock(App& app);
 void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame);
 void publish_window_diagnostics_once(App& app, const FrameValues& frame);

@@ -45,6 +45,10 @@ struct FrameRecord {
   FontsInEffect fonts;
   CanvasLock lock;
   std::optional<CaptionRect> content_rect;
+  // The main window's dock area in its points, to 1/32 point, as the last
+  // frame laid it out; a group dropped on the empty main window lands only
+  // inside it.
+  std::optional<CaptionRect> dock_area;
   // Set whenever a new catalog or a new font set is installed; read by
   // panels that keep translated texts.
   bool language_changed = false;
@@ -55,5 +59,11 @@ struct FrameRecord {
   const ui::FrameInput* input = nullptr;
   float pixels_per_point = 1.0f;
 };
+
+// Whether `key` went down in this frame (repeats aside): panels ask the
+// frame's recorded events, which lose no tap, not the toolkit's key state.
+inline bool key_pressed_this_frame(const FrameRecord& frame, ui::Key key) {
+  return frame.input != nullptr && frame.input->key_pressed(key);
+}
 
 }  // namespace tavelu::desktop

@@ -39,6 +39,9 @@ void apply_ui_visuals(App& app, const configuration::Appearance& appearance) {
   theme.palette = theme_palette(appearance);
   auto style = std::make_shared<const ui::ThemeStyle>(ui::theme_style(theme.palette, theme_metrics(appearance)));
   theme.style = style;
+  ui::WidgetStyle widgets = ui::widget_style();
+  widgets.selection_stroke = ImGui::ColorConvertFloat4ToU32(ui::style_colour(style->selection_stroke));
+  ui::set_widget_style(widgets);
   // At start the main window's context, later the frame's own.
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGuiContext* context = app.environment.main_window.imgui_context();
@@ -103,6 +106,7 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
     ui::WidgetStyle style = ui::widget_style();
     style.icons = fonts->material;
     style.monospace = fonts->monospace;
+    style.strong = fonts->strong;
     ui::set_widget_style(style);
   });
 }

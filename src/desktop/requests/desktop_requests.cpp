@@ -12,6 +12,9 @@
 #include "desktop/actions/symmetry_placement.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/actions/action_launch.h"
+#include "desktop/canvas/canvas_input.h"
+#include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/text_focus.h"
 #include "desktop/requests/desktop_command_value.h"
@@ -22,7 +25,10 @@
 #include "desktop/requests/settings_reloads.h"
 #include "desktop/windows/capture_requests.h"
 #include "desktop/windows/named_layouts.h"
+#include "desktop/windows/replay/replay_window.h"
 #include "desktop/windows/window_requests.h"
+#include "engine/edits/adjustment_edits.h"
+#include "engine/edits/layer_selection.h"
 #include "engine/forms/transform_parameters.h"
 #include "i18n/text_format.h"
 #include "windowing/window_system.h"
@@ -96,21 +102,62 @@ void painting_mode(App& app, const json::Value& request) {
   for (std::size_t mode = 0; mode < std::size(painting_mode_names); ++mode) {
     if (painting_mode_names[mode] != *word) continue;
     end_canvas_contact(app);
-    run_desktop_action(app, "tool.select", json::Value{{"tool", "brush"}});
+    recall_tool_selection(app, "brush");
     app.requests.painting_mode = static_cast<std::uint8_t>(mode);
     return;
   }
+}
+
+// No pen contact in the session and no finished desktop operation whose
+// records the journal writer still holds.
+bool no_pending_desktop_operation(const application::PaintingSession& session) {
+  return !session.contact.active() && session.contact.released.empty();
 }
 
 void preset_applied(App& app, const json::Value& request) {
   const application::PaintingSession& session = app.session();
   if (!request_matches_document(request, session.document.identity)) return;
   const std::string* tool = string_value(request);
-  if (tool == nullptr || *tool != session.selected_tool || !session.contact.released.empty()) return;
+  if (tool == nullptr || *tool != session.selected_tool || !no_pending_desktop_operation(session)) return;
   app.requests.painting_mode = 0;
+  CanvasInputState& input = app.canvas.input;
+  input.gradient = GradientDrag{};
+  input.selection_shape.reset();
+  input.movement.reset();
+  input.contact = false;
+  input.contact_button = no_contact_button;
+  input.pen_contact = false;
   app.actions.canvas_stroke = false;
-  app.actions.tool_kind = static_cast<std::uint8_t>(session.tool_kind);
-  sync_brush_mirror(app);
+  sync_tool_state_from_session(app);
+}
+
+// The Layers panel is brought forward and inspects the group or
+// adjustment layer, when the request is for this document and the item
+// still exists.
+void inspect_request(App& app, const json::Value& request, bool group) {
+  const engine::Document& document = app.session().document;
+  if (!request_matches_document(request, document.identity)) return;
+  const json::Value& value = value_of(request);
+  if (!value.is_number_unsigned()) return;
+  const std::uint64_t id = value.get<std::uint64_t>();
+  const bool exists = group ? engine::collect_group_layer_ids(document, id).ok() : engine::find_adjustment(document, id).ok();
+  if (!exists) return;
+  inspect_in_layers_panel(app, group ? ActiveItemKind::group : ActiveItemKind::adjustment, id);
+}
+
+// layer.find and layer.rename.focus: only for the state they were asked
+// for, and while nothing on the canvas or in the journal holds a contact.
+void text_focus_request(App& app, const json::Value& request, bool find) {
+  const application::PaintingSession& session = app.session();
+  if (!request_matches_document(request, session.document.identity) ||
+      !request_matches_revision(request, session.revision))
+    return;
+  const CanvasInputState& input = app.canvas.input;
+  if (!no_pending_desktop_operation(session) || input.contact || input.pen_contact || input.selection_shape ||
+      input.movement || input.gradient.active)
+    return;
+  focus_layers_panel_window(app);
+  focus_layers_text_field(app, find);
 }
 
 void transform_open(App& app) {
@@ -147,11 +194,7 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "application.window") return application_window(app, request);
   if (id == "command") return command_request(app, request);
   if (id == "nodes.open") return open_nodes_request(app, request);
-  if (id == "replay.open") {
-    end_canvas_contact(app);
-    app.actions.dialogs.replay = ReplayWindowFlags{true, true};
-    return;
-  }
+  if (id == "replay.open") return open_replay_window(app);
   if (id == "settings.search") return settings_search(app, request);
   if (id == "settings.close") {
     if (app.settings_window.open) {
@@ -178,11 +221,8 @@ void handle_desktop_request(App& app, const json::Value& request) {
   if (id == "workspace.named") return perform_named_layout(app, request);
   if (id == "screenshot") return queue_workspace_screenshot(app, request);
   if (id == "window.capture") return queue_window_capture(app, request);
-  if (id == "layer.rename.focus" || id == "layer.find") return focus_layers_text_field(app, id == "layer.find");
-  if (id == "group.inspect" || id == "adjustment.inspect") {
-    (void)inspect_in_layers_panel(app.session().document, request);
-    return;
-  }
+  if (id == "layer.rename.focus" || id == "layer.find") return text_focus_request(app, request, id == "layer.find");
+  if (id == "group.inspect" || id == "adjustment.inspect") return inspect_request(app, request, id == "group.inspect");
 }
 
 void handle_desktop_requests(App& app) {

@@ -4,6 +4,8 @@
 #include "desktop/app/app.h"
 #include "desktop/docking/layout_validation.h"
 #include "desktop/docking/panel_showing.h"
+#include "desktop/docking/tree_edits.h"
+#include "windowing/window_system.h"
 
 namespace tavelu::desktop {
 
@@ -22,6 +24,27 @@ void show_panel(App& app, PanelKind kind) {
     return;
   }
   app.status_text = tr_key("Panel Plugin Disabled");
+}
+
+windowing::NativeWindow* layers_panel_window(App& app) {
+  const auto found = find_tab(app.dock.layout, builtin_tab(PanelKind::layers));
+  if (!found) return nullptr;
+  if (found->surface != 0)
+    if (const auto native = app.dock.native.windows.find(found->surface); native != app.dock.native.windows.end())
+      if (windowing::NativeWindow* own = app.environment.windows.find_window(native->second.handle)) return own;
+  return &app.environment.main_window;
+}
+
+windowing::NativeWindow* focus_layers_panel_window(App& app) {
+  show_panel(app, PanelKind::layers);
+  windowing::NativeWindow* window = layers_panel_window(app);
+  if (window == nullptr) return nullptr;
+  if (window != &app.environment.main_window || !window->focused()) {
+    if (window->minimised()) window->restore();
+    window->focus();
+  }
+  window->repaints().request_repaint();
+  return window;
 }
 
 void open_nodes_request(App& app, const json::Value& request) {

@@ -4,6 +4,10 @@
 #include "common/json/json.h"
 #include "desktop/docking/panel_tab.h"
 
+namespace tavelu::windowing {
+class NativeWindow;
+}
+
 namespace tavelu::desktop {
 
 struct App;
@@ -13,6 +17,15 @@ struct App;
 // Toggle Panels, when there is one, has come back; "Panel Plugin Disabled" on the
 // status line when no registered panel has the kind.
 void show_panel(App& app, PanelKind kind);
+
+// Before a text field of the Layers panel takes the keyboard: the panel
+// shown (a hidden one first), then the window that shows it out of the
+// minimised state and given the focus unless it is the main window and
+// already has it. That window, or null when the panel has no tab.
+windowing::NativeWindow* focus_layers_panel_window(App& app);
+// The window that shows the Layers tab (a float drawn inside the main
+// window counts as the main window); null when the panel has no tab.
+windowing::NativeWindow* layers_panel_window(App& app);
 
 // nodes.open: the Workflow tab when "value" has "mode": "workflow", else the
 // Nodes tab.

@@ -47,6 +47,20 @@ std::array<DropZoneButton, 5> drop_zone_buttons(DockRect leaf, float control_hei
           DropZoneButton{square(cx, cy, side), "tab"}};
 }
 
+DockRect drop_zone_glyph(const DropZoneButton& button) {
+  const DockRect& r = button.rect;
+  const float cx = (r.min.x + r.max.x) / 2;
+  const float cy = (r.min.y + r.max.y) / 2;
+  const float w = r.max.x - r.min.x;
+  const float h = r.max.y - r.min.y;
+  const DockRect box{{cx - 0.22f * w, cy - 0.22f * h}, {cx + 0.22f * w, cy + 0.22f * h}};
+  if (button.zone == "dock_left") return DockRect{box.min, {cx, box.max.y}};
+  if (button.zone == "dock_right") return DockRect{{cx, box.min.y}, box.max};
+  if (button.zone == "dock_top") return DockRect{box.min, {box.max.x, cy}};
+  if (button.zone == "dock_bottom") return DockRect{{box.min.x, cy}, box.max};
+  return DockRect{{cx - 0.225f * w, cy - 0.225f * h}, {cx + 0.225f * w, cy + 0.225f * h}};
+}
+
 std::string_view pick_drop_zone(DockRect leaf, DockPoint point, float control_height, float tab_height) {
   if (!holds(leaf, point)) return {};
   for (const DropZoneButton& button : drop_zone_buttons(leaf, control_height))

@@ -26,6 +26,10 @@ struct DropZoneButton {
 // Left, right, top, bottom around the centre, then "tab" at the centre.
 std::array<DropZoneButton, 5> drop_zone_buttons(DockRect leaf, float control_height);
 
+// The glyph drawn in a button: the half of a box of 44 % of the button on
+// the zone's side, or for "tab" a centred square of 45 %.
+DockRect drop_zone_glyph(const DropZoneButton& button);
+
 // Empty when the point is outside the leaf or in none of its zones.
 std::string_view pick_drop_zone(DockRect leaf, DockPoint point, float control_height, float tab_height);
 

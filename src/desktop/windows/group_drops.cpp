@@ -39,6 +39,13 @@ DockRect main_content(const App& app) {
   return DockRect{{0, 0}, {static_cast<float>(frame.width) / scale, static_cast<float>(frame.height) / scale}};
 }
 
+// Where the main window shows its panels, as the frame recorded it; the
+// whole content before the first frame.
+DockRect main_dock_area(const App& app) {
+  if (const auto& area = app.frame.dock_area) return DockRect{{area->min_x, area->min_y}, {area->max_x, area->max_y}};
+  return main_content(app);
+}
+
 bool inside(DockRect rect, DockPoint point) {
   return point.x >= rect.min.x && point.x <= rect.max.x && point.y >= rect.min.y && point.y <= rect.max.y;
 }
@@ -94,7 +101,7 @@ std::optional<DropTarget> find_native_drop_target(const App& app, std::size_t dr
   const float scale = window->content_scale() > 0 ? window->content_scale() : 1.0f;
   const DockPoint at{static_cast<float>(point.x - frame.x) / scale, static_cast<float>(point.y - frame.y) / scale};
   const configuration::Appearance& ui = app.settings.ui;
-  return find_drop_target_on(app.dock.layout, *surface, at, ui.control_height, ui.tab_height, main_content(app));
+  return find_drop_target_on(app.dock.layout, *surface, at, ui.control_height, ui.tab_height, main_dock_area(app));
 }
 
 void no_target(App& app, std::size_t dragged, windowing::ScreenPoint point) {
@@ -172,7 +179,7 @@ std::optional<DropTarget> find_drop_target(const App& app, std::size_t dragged, 
     return std::nullopt;
   }
   const configuration::Appearance& ui = app.settings.ui;
-  return find_drop_target_on(layout, surface, host, ui.control_height, ui.tab_height, main_content(app));
+  return find_drop_target_on(layout, surface, host, ui.control_height, ui.tab_height, main_dock_area(app));
 }
 
 void perform_group_drop(App& app, std::size_t dragged, windowing::ScreenPoint point, std::optional<PanelTab> target) {

@@ -8,6 +8,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/layout_text.h"
+#include "desktop/windows/native/native_windows.h"
 #include "desktop/windows/snapshot_layout.h"
 #include "windowing/window_system.h"
 
@@ -29,7 +30,8 @@ bool replace_asked(const json::Value& value) {
 
 bool canvas_busy(const App& app) {
   const CanvasInputState& input = app.canvas.input;
-  return input.contact || input.stroke || input.pen_contact || input.contact_button != no_contact_button;
+  return input.contact || input.stroke || input.pen_contact || input.contact_button != no_contact_button ||
+         input.selection_shape || input.movement || input.gradient.active || app.actions.placement;
 }
 
 bool switch_blocked(const App& app) {
@@ -39,9 +41,7 @@ bool switch_blocked(const App& app) {
   if (dialogs.free_transform && !(dialogs.free_transform->parameters == dialogs.free_transform->parameter_snapshot))
     return true;
   if (dialogs.liquify && liquify_has_unapplied_work(*dialogs.liquify)) return true;
-  // Floats show inside the main window until they get native windows, so
-  // no system move of one can be under way.
-  return canvas_busy(app) || app.dock.dragged_window.has_value();
+  return canvas_busy(app) || app.dock.dragged_window.has_value() || native_window_moving(app);
 }
 
 }  // namespace

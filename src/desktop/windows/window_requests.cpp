@@ -56,13 +56,27 @@ void send_viewport_order(App& app, const ViewportOrder& order) {
 
 }  // namespace
 
+void reset_window_interaction(App& app) {
+  CanvasInputState& input = app.canvas.input;
+  input.brush_adjust.phase = BrushAdjustPhase::none;
+  app.actions.placement.reset();
+  end_canvas_contact(app);
+  input.pen_contact = false;
+  input.pen_hover.reset();
+  input.mouse_hover.reset();
+  app.window_bridge.pen_samples.clear();
+  if (app.window_bridge.pen_queue) app.window_bridge.pen_queue->discard();
+  for (auto& [surface, pen] : app.dock.native.pens)
+    if (pen.queue) pen.queue->discard();
+}
+
 void perform_window_command(App& app, const json::Value& request) {
   const json::Value& command = value_of(request);
   const WindowCommandFacts facts{app.dock.layout, app.dock.held ? &*app.dock.held : nullptr,
                                  app.runtime->registry.panels, app.settings.ui.toolbox_height,
                                  app.dock.native_windows, float_placement_settings(app)};
   WindowCommandPlan plan = plan_window_command(facts, command);
-  if (plan.interrupt_canvas) end_canvas_contact(app);
+  if (plan.interrupt_canvas) reset_window_interaction(app);
   if (plan.failure) {
     app.status_text = *plan.failure;
     set_state(app, windows_result_state, json::Value{{"status", "failed"}, {"error", *plan.failure}, {"request", command}});
@@ -89,7 +103,7 @@ void apply_window_layout(App& app, const json::Value& request) {
     set_state(app, windows_result_state, json::Value{{"status", "failed"}, {"error", invalid_window_layout}});
     return;
   }
-  end_canvas_contact(app);
+  reset_window_interaction(app);
   app.dock.layout = std::move(*layout);
   app.dock.held.reset();
   note_layout_change(app);

@@ -17,8 +17,13 @@ enum class Gesture : std::uint8_t { none, pan, drag_nodes, drag_wire };
 struct NodeCache {
   bool valid = false;
   ImRect hit;                 // screen: the frame and its outside pins
-  float content_right = 0;    // graph units from the node's left edge
+  // Graph units from the node's left edge: the right edge of what the
+  // node holds, the outputs standing only as far as they must.
+  float inner_right = 0;
   float outputs_width = 0;    // graph units
+  ImVec2 position{0, 0};      // graph units: where the frame was drawn
+  ImVec2 size{0, 0};          // graph units: the frame's size
+  ImRect frame;               // screen: the frame
   std::vector<ImU32> input_fills;
   std::vector<ImU32> output_fills;
 };
@@ -318,6 +323,7 @@ bool GraphFrame::draw_node(std::size_t layer, NodeIndex node) {
   float content_right = header.Max.x;
   float content_bottom = header.Max.y;
   float outputs_width = cache.outputs_width;
+  float inner_right_kept = cache.inner_right;
 
   const std::size_t input_count = alive() ? viewer_.inputs(node) : 0;
   const std::size_t output_count = alive() ? viewer_.outputs(node) : 0;
@@ -329,55 +335,100 @@ bool GraphFrame::draw_node(std::size_t layer, NodeIndex node) {
   output_fills.resize(output_count, 0);
 
   if (placement.open && alive()) {
+    const float left = origin.x + pad + pin_room;
     const float rows_top = header_bottom + pad / 2;
-    float x = origin.x + pad + pin_room;
-    if (input_count > 0) {
-      ImGui::SetCursorScreenPos(ImVec2(x, rows_top));
+    // Contents in a group at `at`, a pin row under the id of its pin;
+    // the group's rectangle.
+    const auto group_at = [&](ImVec2 at, std::optional<std::size_t> id, auto&& contents) {
+      ImGui::SetCursorScreenPos(at);
+      if (id) ImGui::PushID(static_cast<int>(*id));
       ImGui::BeginGroup();
-      for (std::size_t i = 0; i < input_count && alive(); ++i) {
-        const InPin pin{node, static_cast<std::uint32_t>(i)};
-        const std::vector<OutPin> sources = sources_of(pin);
-        ImGui::PushID(static_cast<int>(i));
-        ImGui::BeginGroup();
-        input_fills[i] = viewer_.show_input(pin, sources).fill;
-        ImGui::EndGroup();
-        input_rows[i] = (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2;
-        ImGui::PopID();
+      contents();
+      ImGui::EndGroup();
+      if (id) ImGui::PopID();
+      const ImRect row(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+      content_right = std::max(content_right, row.Max.x);
+      content_bottom = std::max(content_bottom, row.Max.y);
+      return row;
+    };
+    const auto show_input = [&](std::size_t i) {
+      const InPin pin{node, static_cast<std::uint32_t>(i)};
+      const std::vector<OutPin> sources = sources_of(pin);
+      input_fills[i] = viewer_.show_input(pin, sources).fill;
+    };
+    const auto show_output = [&](std::size_t i) {
+      const OutPin pin{node, static_cast<std::uint32_t>(i)};
+      const std::vector<InPin> targets = graph_.wires().targets_of(pin);
+      output_fills[i] = viewer_.show_output(pin, targets).fill;
+    };
+    // Outputs keep to the right edge of what the node held in the last
+    // frame besides them, and never push that edge out themselves.
+    const float kept_right = cache.valid ? origin.x + (cache.inner_right - cache.outputs_width) * zoom : left;
+    float inner_right = header.Max.x;
+    float widest_output = 0;
+    if (style_.layout == NodeLayout::stacked) {
+      // Pin rows first, inputs at the left and outputs at the right of the
+      // same rows, then the body below them across the node's width.
+      float y = rows_top;
+      const std::size_t rows = std::max(input_count, output_count);
+      for (std::size_t i = 0; i < rows && alive(); ++i) {
+        float bottom = y;
+        float out_x = left;
+        if (i < input_count) {
+          const ImRect row = group_at(ImVec2(left, y), i, [&] { show_input(i); });
+          input_rows[i] = (row.Min.y + row.Max.y) / 2;
+          bottom = std::max(bottom, row.Max.y);
+          out_x = row.Max.x + gap;
+          inner_right = std::max(inner_right, row.Max.x);
+        }
+        if (i < output_count && alive()) {
+          const ImRect row =
+              group_at(ImVec2(std::max(out_x, kept_right), y), input_count + i, [&] { show_output(i); });
+          output_rows[i] = (row.Min.y + row.Max.y) / 2;
+          bottom = std::max(bottom, row.Max.y);
+          widest_output = std::max(widest_output, row.GetWidth());
+          inner_right = std::max(inner_right, out_x + row.GetWidth());
+        }
+        y = bottom + ImGui::GetStyle().ItemSpacing.y;
       }
-      ImGui::EndGroup();
-      content_right = std::max(content_right, ImGui::GetItemRectMax().x);
-      content_bottom = std::max(content_bottom, ImGui::GetItemRectMax().y);
-      x = ImGui::GetItemRectMax().x + gap;
-    }
-    if (alive() && viewer_.has_body(node)) {
-      ImGui::SetCursorScreenPos(ImVec2(x, rows_top));
-      ImGui::BeginGroup();
-      viewer_.show_body(node);
-      ImGui::EndGroup();
-      content_right = std::max(content_right, ImGui::GetItemRectMax().x);
-      content_bottom = std::max(content_bottom, ImGui::GetItemRectMax().y);
-      x = ImGui::GetItemRectMax().x + gap;
-    }
-    if (alive() && output_count > 0) {
-      // Outputs keep to the right edge the node had in the last frame.
-      if (cache.valid) x = std::max(x, origin.x + (cache.content_right - cache.outputs_width) * zoom);
-      ImGui::SetCursorScreenPos(ImVec2(x, rows_top));
-      ImGui::BeginGroup();
-      for (std::size_t i = 0; i < output_count && alive(); ++i) {
-        const OutPin pin{node, static_cast<std::uint32_t>(i)};
-        const std::vector<InPin> targets = graph_.wires().targets_of(pin);
-        ImGui::PushID(static_cast<int>(input_count + i));
-        ImGui::BeginGroup();
-        output_fills[i] = viewer_.show_output(pin, targets).fill;
-        ImGui::EndGroup();
-        output_rows[i] = (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2;
-        ImGui::PopID();
+      if (alive() && viewer_.has_body(node)) {
+        const ImRect body = group_at(ImVec2(left, rows > 0 ? y : rows_top), std::nullopt,
+                                    [&] { viewer_.show_body(node); });
+        inner_right = std::max(inner_right, body.Max.x);
       }
-      ImGui::EndGroup();
-      outputs_width = (ImGui::GetItemRectMax().x - ImGui::GetItemRectMin().x) / zoom;
-      content_right = std::max(content_right, ImGui::GetItemRectMax().x);
-      content_bottom = std::max(content_bottom, ImGui::GetItemRectMax().y);
+    } else {
+      // Inputs, body and outputs side by side.
+      float x = left;
+      if (input_count > 0) {
+        ImGui::SetCursorScreenPos(ImVec2(x, rows_top));
+        ImGui::BeginGroup();
+        for (std::size_t i = 0; i < input_count && alive(); ++i) {
+          const ImRect row = group_at(ImGui::GetCursorScreenPos(), i, [&] { show_input(i); });
+          input_rows[i] = (row.Min.y + row.Max.y) / 2;
+        }
+        ImGui::EndGroup();
+        x = ImGui::GetItemRectMax().x + gap;
+        inner_right = std::max(inner_right, ImGui::GetItemRectMax().x);
+      }
+      if (alive() && viewer_.has_body(node)) {
+        const ImRect body = group_at(ImVec2(x, rows_top), std::nullopt, [&] { viewer_.show_body(node); });
+        x = body.Max.x + gap;
+        inner_right = std::max(inner_right, body.Max.x);
+      }
+      if (alive() && output_count > 0) {
+        ImGui::SetCursorScreenPos(ImVec2(std::max(x, kept_right), rows_top));
+        ImGui::BeginGroup();
+        for (std::size_t i = 0; i < output_count && alive(); ++i) {
+          const ImRect row = group_at(ImGui::GetCursorScreenPos(), input_count + i, [&] { show_output(i); });
+          output_rows[i] = (row.Min.y + row.Max.y) / 2;
+          widest_output = std::max(widest_output, row.GetWidth());
+        }
+        ImGui::EndGroup();
+        inner_right = std::max(inner_right, x + widest_output);
+      }
     }
+    outputs_width = widest_output / zoom;
+    inner_right_kept = (inner_right - origin.x) / zoom;
   }
   ImGui::PopID();
   if (!alive()) return false;
@@ -421,8 +472,11 @@ bool GraphFrame::draw_node(std::size_t layer, NodeIndex node) {
   const float reach = inside ? 0.0f : (style_.pin_margin + 2 * style_.pin_radius + style_.pin_hit_slack) * zoom;
   cache.valid = true;
   cache.hit = ImRect(frame.Min.x - reach, frame.Min.y, frame.Max.x + reach, frame.Max.y);
-  cache.content_right = (content_right - origin.x) / zoom;
+  cache.inner_right = inner_right_kept;
   cache.outputs_width = outputs_width;
+  cache.position = placement.position;
+  cache.size = ImVec2(frame.GetWidth() / zoom, frame.GetHeight() / zoom);
+  cache.frame = frame;
   cache.input_fills = std::move(input_fills);
   cache.output_fills = std::move(output_fills);
   drawn_at_[node] = static_cast<int>(drawn_.size());
@@ -658,6 +712,18 @@ std::vector<NodeIndex> node_graph_selection(ImGuiID id) {
 std::vector<NodeIndex> node_graph_order(ImGuiID id) {
   const GraphMemory* memory = find_widget_state<GraphMemory>(id);
   return memory != nullptr ? memory->order : std::vector<NodeIndex>{};
+}
+
+std::vector<DrawnFrame> node_graph_frames(ImGuiID id) {
+  std::vector<DrawnFrame> frames;
+  const GraphMemory* memory = find_widget_state<GraphMemory>(id);
+  if (memory == nullptr) return frames;
+  for (const NodeIndex node : memory->order) {
+    if (node >= memory->cache.size() || !memory->cache[node].valid) continue;
+    const NodeCache& cache = memory->cache[node];
+    frames.push_back(DrawnFrame{node, cache.position, cache.size, cache.frame});
+  }
+  return frames;
 }
 
 }  // namespace tavelu::ui::node_graph

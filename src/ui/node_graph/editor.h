@@ -43,4 +43,16 @@ std::vector<NodeIndex> node_graph_selection(ImGuiID id);
 // The drawing order kept under `id`, bottom first.
 std::vector<NodeIndex> node_graph_order(ImGuiID id);
 
+// A node's frame as last drawn: the placement it was drawn at and its size
+// in graph units, and where it stood on the screen.
+struct DrawnFrame {
+  NodeIndex node = 0;
+  ImVec2 position{0, 0};
+  ImVec2 size{0, 0};
+  ImRect screen;
+};
+// The frames of the nodes drawn in the last frame under `id`, in drawing
+// order.
+std::vector<DrawnFrame> node_graph_frames(ImGuiID id);
+
 }  // namespace tavelu::ui::node_graph

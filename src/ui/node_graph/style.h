@@ -14,7 +14,13 @@ enum class PinPlacement {
   outside,  // pins outside the frame, `pin_margin` from its edge
 };
 
+enum class NodeLayout {
+  stacked,  // pin rows under the header (inputs left, outputs right), then the body
+  columns,  // the input column, the body and the output column side by side
+};
+
 struct NodeGraphStyle {
+  NodeLayout layout = NodeLayout::stacked;
   PinPlacement pin_placement = PinPlacement::inside;
   float pin_margin = 4;       // outside: from the frame edge to the pin's rim
   float pin_radius = 5;

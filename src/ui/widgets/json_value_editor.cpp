@@ -20,6 +20,15 @@ JsonTextBuffers::Buffer& JsonTextBuffers::synced(const EditorId& id, const json:
   return buffer;
 }
 
+JsonTextBuffers::Buffer& JsonTextBuffers::kept(const EditorId& id, const json::Value& value) {
+  auto [at, inserted] = buffers_.try_emplace(id);
+  if (inserted) {
+    at->second.text = compact_json_text(value);
+    at->second.shown = value;
+  }
+  return at->second;
+}
+
 const JsonTextBuffers::Buffer* JsonTextBuffers::find(const EditorId& id) const {
   const auto at = buffers_.find(id);
   return at != buffers_.end() ? &at->second : nullptr;
@@ -88,7 +97,7 @@ bool show_number(const json::Value& schema, json::Value& value, bool integer, In
 JsonEditorResult show_json_text(const EditorId& id, json::Value& value, JsonTextBuffers& buffers,
                                 const JsonEditorOptions& options) {
   JsonEditorResult result;
-  JsonTextBuffers::Buffer& buffer = buffers.synced(id, value);
+  JsonTextBuffers::Buffer& buffer = options.text_follows_value ? buffers.synced(id, value) : buffers.kept(id, value);
   ImFont* monospace = widget_style().monospace;
   if (monospace != nullptr) ImGui::PushFont(monospace);
   const float rows = static_cast<float>(std::max(options.json_text_rows, 1));
@@ -104,15 +113,22 @@ JsonEditorResult show_json_text(const EditorId& id, json::Value& value, JsonText
     result.changed = true;
   } else {
     result.incomplete_json = true;
-    ImGui::SameLine();
-    ImGui::PushStyleColor(ImGuiCol_Text, widget_style().warning_text);
-    ImGui::TextUnformatted(translate("Incomplete JSON").c_str());
-    ImGui::PopStyleColor();
+    show_incomplete_json_note(options.json_text_width > 0);
   }
   return result;
 }
 
 }  // namespace
+
+void show_incomplete_json_note(bool beside) {
+  if (beside) ImGui::SameLine();
+  // One line, also where the caller wraps long texts.
+  ImGui::PushTextWrapPos(-1.0f);
+  ImGui::PushStyleColor(ImGuiCol_Text, widget_style().warning_text);
+  ImGui::TextUnformatted(translate("Incomplete JSON").c_str());
+  ImGui::PopStyleColor();
+  ImGui::PopTextWrapPos();
+}
 
 JsonEditorResult show_json_value_editor(const EditorId& id, const json::Value& schema, json::Value& value,
                                         JsonTextBuffers& buffers, const JsonEditorOptions& options) {

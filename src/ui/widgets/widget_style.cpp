@@ -24,6 +24,13 @@ void set_widget_style(const WidgetStyle& style) { installed() = style; }
 
 ImU32 weak_text_colour() { return ImGui::GetColorU32(ImGuiCol_TextDisabled); }
 
+void strong_text(const char* text) {
+  ImFont* font = installed().strong;
+  if (font != nullptr) ImGui::PushFont(font);
+  ImGui::TextUnformatted(text);
+  if (font != nullptr) ImGui::PopFont();
+}
+
 float layout_scale() {
   const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
   return window != nullptr ? window->FontWindowScale : 1.0f;

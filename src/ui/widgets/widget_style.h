@@ -1,9 +1,10 @@
 #pragma once
 // What the shared widgets take from the theme and the fonts beyond Dear
-// ImGui's own style: the warning text colour, the monospace font of code
-// editors and the icon font. The theme installs them when it applies an
-// appearance; until then the widgets use the values below and the current
-// font. GUI thread only.
+// ImGui's own style: the warning text colour, the stroke of selected items,
+// the strong (bold) font of headings, the monospace font of code editors and
+// the icon font. The theme installs them when it applies an appearance;
+// until then the widgets use the values below and the current font. GUI
+// thread only.
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,9 @@ namespace tavelu::ui {
 
 struct WidgetStyle {
   ImU32 warning_text = IM_COL32(242, 184, 75, 255);
+  // The theme's selection stroke: pins, a chosen point, a preview line.
+  ImU32 selection_stroke = IM_COL32(193, 173, 231, 255);
+  ImFont* strong = nullptr;     // null: the current font
   ImFont* monospace = nullptr;  // null: the current font
   ImFont* icons = nullptr;      // null: icons are drawn with the current font
 };
@@ -23,6 +27,13 @@ void set_widget_style(const WidgetStyle& style);
 
 // The colour of weak (dimmed) labels: the style's disabled text colour.
 ImU32 weak_text_colour();
+
+// One label in the strong font.
+void strong_text(const char* text);
+
+// A pointer shape Dear ImGui has no name for; the window system shows it
+// when a widget asks for it with ImGui::SetMouseCursor.
+inline constexpr ImGuiMouseCursor crosshair_cursor = ImGuiMouseCursor_COUNT;
 
 // Widgets drawn inside a zoomed view (the node graph) scale their fixed
 // sizes with the view: the current window's font scale, 1 elsewhere.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "windowing/screen_geometry.h"
 
@@ -21,5 +22,28 @@ std::optional<bool> primary_button_held(GLFWwindow* window);
 // it a window of its own again; then raises it without giving it the focus.
 void set_owner(GLFWwindow* window, GLFWwindow* owner);
 std::uint64_t x11_window_id(GLFWwindow* window);
+// WM_CLASS: the class `name`, the instance RESOURCE_NAME when it is set,
+// else `name` too (as a new window gets them from its first title).
+void set_class_hint(GLFWwindow* window, const std::string& name);
+
+// What the server's button events said, which GLFW does not pass on: when
+// (server milliseconds) and where (window pixels) the button went down or
+// up.
+struct ButtonReport {
+  std::uint32_t time_ms = 0;
+  float x = 0;
+  float y = 0;
+};
+// Starts watching the events of GLFW's connection, once: every button
+// event's report is kept for `take_button_report`, and presses of one key
+// that the server stamped with one millisecond get times one apart (GLFW
+// drops a press that carries the time of the key's last press, taking it
+// for an input method's copy, so fast typed keys would be lost).
+void watch_input_events();
+// Before GLFW closes its connection.
+void stop_watching_input_events();
+// The oldest report not yet taken of this window's button (GLFW's number)
+// going down or up: the button callbacks take them in the events' order.
+std::optional<ButtonReport> take_button_report(GLFWwindow* window, int glfw_button, bool pressed);
 
 }  // namespace tavelu::windowing::detail

@@ -156,6 +156,26 @@ TEST(DesktopAction, StatusLineOfSuccessesAndFailures) {
   EXPECT_EQ(app.status_text, "revision_conflict: Current revision is " + std::to_string(app.session().revision));
 }
 
+// After an action the canvas's copies follow the session at once, before
+// the canvas draws again: the tool, and the texture of a document whose
+// size changed is let go.
+TEST(DesktopAction, TheCanvasCopiesFollowTheSessionAfterTheAction) {
+  AppHarness harness("desktop-action-copies");
+  App& app = harness.start();
+  harness.frames(2);
+  ASSERT_TRUE(app.canvas.texture.texture.has_value());
+  ASSERT_TRUE(run_desktop_action(app, "tool.select", json::Value{{"tool", "eraser"}}));
+  EXPECT_EQ(app.canvas.input.tool_copy, static_cast<std::uint8_t>(engine::ToolKind::eraser));
+  // A refused action of the same size keeps the texture.
+  EXPECT_FALSE(run_desktop_action(app, "canvas.new", json::Value{{"width", 0}, {"height", 64}}));
+  EXPECT_TRUE(app.canvas.texture.texture.has_value());
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 96}, {"height", 64}}));
+  EXPECT_FALSE(app.canvas.texture.texture.has_value());
+  harness.frame();
+  ASSERT_TRUE(app.canvas.texture.texture.has_value());
+  EXPECT_EQ(app.canvas.texture.texture->width, 96u);
+}
+
 TEST(DesktopAction, ASymmetryPlacementStartsForTheCurrentDocumentOnly) {
   AppHarness harness("desktop-action-placement");
   App& app = harness.start();

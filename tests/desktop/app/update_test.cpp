@@ -16,6 +16,7 @@
 #include "app_fixture.h"
 #include "application/session/capture_requests.h"
 #include "application/session/executor.h"
+#include "desktop/app/desktop_action.h"
 #include "desktop/capture/capture_flow.h"
 #include "desktop/docking/layout_startup.h"
 #include "desktop/docking/layout_text.h"
@@ -236,6 +237,38 @@ TEST(DockLayoutSave, NotWhileAPointerButtonIsHeld) {
   harness.frame();
   harness.frame();
   EXPECT_TRUE(fs::exists(file));
+}
+
+// A polygon selection holds no button between its clicks, but the canvas
+// is not at rest until it closes: the arrangement waits for it.
+TEST(DockLayoutSave, NotWhileAPolygonSelectionIsOpen) {
+  AppHarness harness("dock-polygon");
+  App& app = harness.start();
+  const fs::path file = harness.config / "workspace.json";
+  harness.frame();
+  harness.frame();
+  harness.clock().advance(251ms);
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "selection_polygon"}}));
+  harness.frames(2);
+  const ViewPoint centre = app.canvas.placement.image.centre();
+  harness.ui.click(ImVec2(centre.x - 30, centre.y - 20));
+  harness.frames(2);
+  harness.ui.click(ImVec2(centre.x + 30, centre.y - 20));
+  harness.frames(2);
+  ASSERT_TRUE(app.canvas.input.selection_shape.has_value()) << app.status_text;
+  move_first_split(app.dock.layout, 0.35f);
+  harness.frame();
+  harness.clock().advance(1s);
+  harness.frames(2);
+  EXPECT_FALSE(fs::exists(file));
+  // Escape gives the polygon up; the arrangement is saved.
+  harness.ui.tap(ui::Key::Escape);
+  harness.frames(3);
+  ASSERT_FALSE(app.canvas.input.selection_shape.has_value());
+  harness.clock().advance(1s);
+  harness.frames(2);
+  EXPECT_TRUE(fs::exists(file)) << app.status_text;
 }
 
 }  // namespace

@@ -69,6 +69,9 @@ TEST(CanvasCancelFrames, WithoutACanvasTabEscapeIsCancelAgain) {
   harness.frame();
   EXPECT_EQ(app.canvas.cancel, CanvasCancelStates{});
   EXPECT_EQ(app.canvas.input.brush_adjust.phase, BrushAdjustPhase::none);
+  // No canvas lies anywhere.
+  EXPECT_TRUE(app.canvas.placement.canvas.empty());
+  EXPECT_TRUE(app.canvas.placement.image.empty());
 }
 
 TEST(CanvasCursorFrames, TheWindowShowsTheToolsPointerOverTheCanvas) {

@@ -55,15 +55,15 @@ TEST(FrameRequests, SixtyFourAFrameThenTheRestAndTheStatusLine) {
   for (int i = 0; i < 70; ++i) queued.push_back(queue(sender, now + std::chrono::seconds(30)));
 
   app.status_text = "Exported";
-  EXPECT_EQ(take_automation_requests(app, &receiver, gesture_key(app)), 64u);
+  EXPECT_EQ(take_automation_requests(app, &receiver, contact_snapshot(app.session())), 64u);
   EXPECT_EQ(app.status_text, "Ready to Paint");
   app.status_text = "Exported";
-  EXPECT_EQ(take_automation_requests(app, &receiver, gesture_key(app)), 6u);
+  EXPECT_EQ(take_automation_requests(app, &receiver, contact_snapshot(app.session())), 6u);
   EXPECT_EQ(app.status_text, "Ready to Paint");
   // A frame that takes none leaves the status line alone.
   app.status_text = "Exported";
-  EXPECT_EQ(take_automation_requests(app, &receiver, gesture_key(app)), 0u);
-  EXPECT_EQ(take_automation_requests(app, nullptr, gesture_key(app)), 0u);
+  EXPECT_EQ(take_automation_requests(app, &receiver, contact_snapshot(app.session())), 0u);
+  EXPECT_EQ(take_automation_requests(app, nullptr, contact_snapshot(app.session())), 0u);
   EXPECT_EQ(app.status_text, "Exported");
   for (Queued& one : queued) {
     const std::optional<Answer> answer = answer_of(one);
@@ -80,7 +80,7 @@ TEST(FrameRequests, ARequestPastItsDeadlineIsAnsweredExpired) {
   // Sent 31 seconds ago: its deadline passed a second ago.
   Queued late = queue(sender, now - std::chrono::seconds(1));
   Queued on_time = queue(sender, now);
-  EXPECT_EQ(take_automation_requests(app, &receiver, gesture_key(app)), 2u);
+  EXPECT_EQ(take_automation_requests(app, &receiver, contact_snapshot(app.session())), 2u);
   EXPECT_EQ(app.status_text, "Ready to Paint");
   const std::optional<Answer> expired = answer_of(late);
   ASSERT_TRUE(expired.has_value());

@@ -19,9 +19,11 @@ struct PanelHarness {
     mark();
   }
   App& app() { return *harness.app; }
-  // One frame of the panel in its window "panel".
+  // One frame of the panel in its window "panel", with the frame's events
+  // where the frame body puts them for the panels.
   test::HeadlessUi::Body body(std::function<void(App&)> panel) {
-    return [this, panel = std::move(panel)](const ui::FrameInput&) {
+    return [this, panel = std::move(panel)](const ui::FrameInput& input) {
+      app().frame.input = &input;
       ImGui::SetNextWindowPos(ImVec2(0, 0));
       ImGui::SetNextWindowSize(size);
       ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
@@ -29,6 +31,7 @@ struct PanelHarness {
       ImGui::PopStyleVar();
       panel(app());
       ImGui::End();
+      app().frame.input = nullptr;
     };
   }
   void frame(const std::function<void(App&)>& panel) { harness.ui.frame(body(panel)); }

@@ -93,7 +93,7 @@ TEST(DesktopRequests, SmallRequestsAndTheirRefusals) {
   handle_desktop_request(app, parsed(R"({"id":"painting.mode","value":"lasso"})"));
   EXPECT_EQ(app.requests.painting_mode, 5);
   handle_desktop_request(app, parsed(R"({"id":"replay.open"})"));
-  EXPECT_TRUE(app.actions.dialogs.replay.open && app.actions.dialogs.replay.archive_open);
+  EXPECT_TRUE(app.replay_window.open && app.replay_window.reset);
   handle_desktop_request(app, parsed(R"({"id":"settings.search","value":"opacity"})"));
   EXPECT_TRUE(app.settings_window.open);
   EXPECT_EQ(app.actions.settings.search, "opacity");

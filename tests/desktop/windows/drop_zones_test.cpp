@@ -1,6 +1,6 @@
 // The zones of a tab strip that a dragged group can be dropped on: button
-// sizes, the edge band, the tab bar, ties between edges, and the leaf
-// under a point.
+// sizes, the edge band, the tab bar, ties between edges, the leaf under a
+// point, and the glyph each button shows.
 
 #include "desktop/windows/drop_zones.h"
 
@@ -112,6 +112,26 @@ TEST(DropZones, HighlightsAndTheLeafUnderThePoint) {
   EXPECT_EQ(whole->highlight, area);
   EXPECT_TRUE(whole->buttons.empty());
   EXPECT_FALSE(find_drop_target_on(empty, 0, {400, 10}, 28, 30, area));
+}
+
+// A 32-point button at (100, 100): the glyph box is 14.08 points across
+// its middle; each side's half of it, or a 14.4-point square for "tab".
+TEST(DropZones, EachButtonsGlyph) {
+  struct Case {
+    std::string_view zone;
+    DockRect glyph;
+  };
+  const DockRect square{{100, 100}, {132, 132}};
+  const float low = 116 - 0.22f * 32;
+  const float high = 116 + 0.22f * 32;
+  const Case cases[] = {
+      {"dock_left", {{low, low}, {116, high}}},
+      {"dock_right", {{116, low}, {high, high}}},
+      {"dock_top", {{low, low}, {high, 116}}},
+      {"dock_bottom", {{low, 116}, {high, high}}},
+      {"tab", {{116 - 0.225f * 32, 116 - 0.225f * 32}, {116 + 0.225f * 32, 116 + 0.225f * 32}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(drop_zone_glyph(DropZoneButton{square, c.zone}), c.glyph) << c.zone;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // status line, the named layouts file, and the limits of each.
 
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "desktop/docking/layout_startup.h"
 #include "desktop/docking/layout_text.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/requests/desktop_command_value.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/windows/capture_requests.h"
 #include "desktop/windows/named_layouts.h"
@@ -174,6 +176,103 @@ TEST(WindowRequests, ADropOnTheEmptyMainWindowMakesTheGroupItsContent) {
   const auto navigator = find_tab(app.dock.layout, tab_of(app, "navigator"));
   ASSERT_TRUE(navigator.has_value());
   EXPECT_EQ(navigator->surface, 0u);
+}
+
+// Only inside the area the frame laid the dock out in: a point on the
+// menu bar of an empty main window is no target.
+TEST(WindowRequests, ADropOnTheEmptyMainWindowMissesOutsideTheDockArea) {
+  AppHarness harness("window-drop-menu-bar");
+  App& app = harness.start();
+  command(app, R"({"panel":"navigator","operation":"float"})");
+  harness.frame();
+  main_tree(app.dock.layout).nodes.clear();
+  main_tree(app.dock.layout).focused_node.reset();
+  harness.frame();
+  ASSERT_TRUE(app.frame.dock_area.has_value());
+  const CaptionRect area = *app.frame.dock_area;
+  ASSERT_GT(area.min_y, 10.0f);
+  handle_desktop_request(app, drop_at(app, "navigator", DockPoint{area.min_x + 200, area.min_y / 2}));
+  EXPECT_EQ(state(app, "windows.drop")["status"], "no_target");
+  harness.frame();
+  EXPECT_EQ(find_tab(app.dock.layout, tab_of(app, "navigator"))->surface, 1u);
+  handle_desktop_request(app, drop_at(app, "navigator", DockPoint{area.min_x + 200, area.min_y + 40}));
+  EXPECT_EQ(state(app, "windows.drop")["destination"], "main");
+}
+
+// Before the layout changes, whatever the pointer was doing is given up: a
+// symmetry placement in progress, the pen contact, a brush adjust drag.
+TEST(WindowRequests, AWindowCommandResetsThePointersInteraction) {
+  AppHarness harness("window-reset-interaction");
+  App& app = harness.start();
+  harness.frames(2);
+  ASSERT_TRUE(run_desktop_action(app, "tool.select", json::Value{{"tool", "brush"}}));
+  ASSERT_TRUE(run_desktop_action(app, "brush.symmetry.place", json::Value::object()));
+  ASSERT_TRUE(app.actions.placement.has_value());
+  harness.frame();
+  ASSERT_TRUE(app.actions.placement.has_value());
+  ASSERT_TRUE(run_desktop_action(app, "window.command", parsed(R"({"panel":"navigator","operation":"hide"})")));
+  harness.frame();
+  ASSERT_FALSE(shown(app, "navigator"));
+  EXPECT_FALSE(app.actions.placement.has_value());
+  EXPECT_FALSE(app.canvas.input.pen_contact);
+  EXPECT_EQ(app.canvas.input.brush_adjust.phase, BrushAdjustPhase::none);
+}
+
+// A maximised group's bar offers "Restore Window": its button sends
+// "restore", and the arrangement from before comes back.
+TEST(WindowRequests, TheMaximisedGroupsButtonRestoresIt) {
+  AppHarness harness("window-maximised-bar");
+  App& app = harness.start();
+  harness.frames(2);
+  const DockLayout before = app.dock.layout;
+  ASSERT_TRUE(run_desktop_action(app, "window.command",
+                                 parsed(R"({"panel":"layers","operation":"maximize","scope":"tabs"})")));
+  harness.frames(2);
+  ASSERT_TRUE(app.dock.held.has_value());
+  const auto chrome = app.dock.chrome.find(tab_of(app, "layers"));
+  ASSERT_NE(chrome, app.dock.chrome.end());
+  const DockRect button = chrome->second.maximize;
+  harness.ui.click(ImVec2((button.min.x + button.max.x) / 2, (button.min.y + button.max.y) / 2));
+  harness.frames(4);
+  EXPECT_EQ(state(app, "windows.result")["request"]["operation"], "restore");
+  EXPECT_FALSE(app.dock.held.has_value());
+  EXPECT_EQ(surface_tree(app.dock.layout, 0)->nodes.size(), surface_tree(before, 0)->nodes.size());
+}
+
+// "windows.actual" follows the arrangement whatever changed it: Toggle
+// Panels leaves only the canvas open, and the panels of a switched layout
+// report where they lie once it is laid out.
+TEST(WindowRequests, TheWindowListFollowsEveryArrangement) {
+  AppHarness harness("window-list-follows");
+  App& app = harness.start();
+  harness.frames(2);
+  const auto entry = [&](std::string_view id) {
+    for (const json::Value& panel : state(app, "windows.actual"))
+      if (panel["id"] == id) return panel;
+    return json::Value();
+  };
+  ASSERT_EQ(entry("layers")["open"], true);
+  app.commands.queued.emplace_back(named_command(CommandVariant::toggle_panels));
+  harness.frames(2);
+  EXPECT_EQ(entry("layers")["open"], false);
+  EXPECT_EQ(entry("canvas")["open"], true);
+  app.commands.queued.emplace_back(named_command(CommandVariant::toggle_panels));
+  harness.frames(2);
+  EXPECT_EQ(entry("layers")["open"], true);
+
+  ASSERT_TRUE(run_desktop_action(app, "workspace.layout.save", json::Value{{"name", "Painting"}}));
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "window.command", parsed(R"({"panel":"layers","operation":"hide"})")));
+  harness.frame();
+  ASSERT_TRUE(run_desktop_action(app, "workspace.layout.switch", json::Value{{"name", "Painting"}}));
+  harness.frames(3);
+  ASSERT_EQ(state(app, "workspaces.result")["status"], "applied");
+  for (const json::Value& panel : state(app, "windows.actual")) {
+    SCOPED_TRACE(panel["id"].dump());
+    if (panel["open"] == true) {
+      EXPECT_TRUE(panel["bounds"].is_object()) << panel.dump();
+    }
+  }
 }
 
 TEST(NamedLayouts, NamesAndTheirLimits) {

@@ -182,6 +182,34 @@ TEST_F(JsonValueEditor, AValueChangedElsewhereReloadsItsText) {
   EXPECT_EQ(panel.value, parsed(R"(["loaded", 3])"));
 }
 
+TEST_F(JsonValueEditor, AKeptTextStaysUntilTheUserEditsIt) {
+  EditorPanel panel(parsed(R"({"type": "array"})"), parsed("[1, 2]"));
+  panel.options.text_follows_value = false;
+  const auto body = panel.body();
+  ui.frame(body);
+  EXPECT_EQ(panel.buffers.find(panel.id)->text, "[1,2]");
+  panel.value = parsed(R"(["loaded"])");  // a load or a connection
+  ui.frames(2, body);
+  EXPECT_EQ(panel.buffers.find(panel.id)->text, "[1,2]");
+  EXPECT_EQ(panel.value, parsed(R"(["loaded"])"));
+
+  // The user's edit works on the text the field shows.
+  ui.click(panel.field);
+  ui.frames(2, body);
+  ui.key(Key::End);
+  ui.frame(body);
+  ui.key(Key::End, false);
+  ui.frame(body);
+  ui.key(Key::Backspace);
+  ui.frame(body);
+  ui.key(Key::Backspace, false);
+  ui.frame(body);
+  ui.type(",3]");
+  ui.frame(body);
+  EXPECT_EQ(panel.value, parsed("[1, 2, 3]"));
+  EXPECT_EQ(panel.buffers.find(panel.id)->text, "[1,2,3]");
+}
+
 TEST(JsonTextBuffers, ForgettingAGroupDropsOnlyItsBuffers) {
   JsonTextBuffers buffers;
   buffers.synced(EditorId{3, "width"}, parsed("1"));

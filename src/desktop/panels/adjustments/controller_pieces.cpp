@@ -8,6 +8,7 @@
 #include "application/groups/group_tree_state.h"
 #include "common/text_key.h"
 #include "desktop/app/app.h"
+#include "desktop/liquify/layer_set_shortcuts.h"
 #include "desktop/panels/adjustments/adjustment_text.h"
 #include "desktop/panels/adjustments/group_tree_listing.h"
 #include "desktop/panels/adjustments/provider_choices.h"
@@ -141,6 +142,8 @@ void set_target(std::vector<std::uint64_t>& targets, std::uint64_t layer_id, boo
 bool show_adjustment_target_list(const App& app, std::vector<std::uint64_t>& targets) {
   const engine::Document& document = app.session().document;
   bool changed = false;
+  if (layer_sets::has_groups(document) || layer_sets::has_links(document))
+    changed = layer_sets::show_layer_set_shortcuts(app, targets);
   const float unit = adjustment_panel_unit(app);
   ImGui::PushID("adjustment-target-list");
   ImGui::PushID(static_cast<int>(document.identity));

@@ -191,8 +191,17 @@ void show_adjustment_creation_menu(App& app, ImGuiID binding_id, std::vector<Act
   ImGui::Dummy(ImVec2(0, 3));
 
   const bool contact = session.contact.active() || !session.contact.idle();
+  // Adjustment layers compose only in the linked layer stack: in free
+  // compositing the menu says so instead of offering picks that must fail.
+  const bool linked = document.compositing.graph.linked;
+  if (!linked) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
+    ImGui::TextWrapped("%s", static_cast<const char*>(adjustments_text(free_compositing_notice)));
+    ImGui::PopStyleColor();
+  }
   const bool enabled =
-      (bound == nullptr || (bound->capture_revision == session.revision && !bound->target_ids.empty())) && !contact;
+      (bound == nullptr || (bound->capture_revision == session.revision && !bound->target_ids.empty())) && !contact &&
+      linked;
   const engine::NativeBackend* backend = document.compositing.backend.get();
   std::optional<json::Value> choice;
   ImGui::BeginDisabled(!enabled);

@@ -12,6 +12,7 @@
 #include <imgui.h>
 
 #include "common/action.h"
+#include "common/text_key.h"
 #include "plugins/nodes/node_type_descriptor.h"
 
 namespace tavelu::engine {
@@ -23,6 +24,11 @@ struct App;
 }
 
 namespace tavelu::desktop::adjustments {
+
+// Shown instead of usable picks while the document composes freely.
+inline constexpr const char* free_compositing_notice =
+    tr_key("Adjustment layers need the Linked Layer Stack. In the Node Editor, choose Rebuild from Layers, then Apply "
+           "to Canvas.");
 
 struct AdjustmentBindingState {
   std::vector<std::uint64_t> target_ids;

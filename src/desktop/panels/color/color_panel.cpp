@@ -82,7 +82,7 @@ void show_color_chips_and_hex_field(App& app) {
   const bool focused = ImGui::IsItemActive();
   const bool lost_focus = ImGui::IsItemDeactivated();
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("#RGB / #RRGGBB").c_str());
-  if ((focused || lost_focus) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+  if ((focused || lost_focus) && key_pressed_this_frame(app.frame, ui::Key::Escape)) {
     ui::forget_widget_state(pending_id);
   } else if (lost_focus) {
     ui::forget_widget_state(pending_id);

@@ -15,7 +15,6 @@
 #include "desktop/panels/adjustments/provider_choices.h"
 #include "desktop/panels/nodes/curves_editor.h"
 #include "desktop/panels/nodes/histogram/histogram_section.h"
-#include "desktop/panels/nodes/histogram_result.h"
 #include "desktop/panels/nodes/hsl_editor.h"
 #include "desktop/panels/nodes/levels_editor.h"
 #include "desktop/panels/nodes/quantization_editor.h"
@@ -84,7 +83,7 @@ void show_effect_editor(App& app, engine::AdjustmentBody& body, std::uint64_t co
   const json::Value& schema = descriptor.parameters_schema;
   const engine::Document& document = app.session().document;
   const std::uint64_t identity = document.identity;
-  const auto histogram = nodes::current_histogram_bins(nodes::histogram_document_facts(app));
+  const auto histogram = nodes::current_histogram_result(app);
   switch (type->kernel) {
     case application::AdjustmentKernel::levels:
       if (!body.levels) break;

@@ -213,11 +213,10 @@ FilterArea show_layer_filter_area(App& app) {
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
   bool enter = false;
-  if ((focused || lost) && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false)) {
+  if ((focused || lost) && key_pressed_this_frame(app.frame, ui::Key::Escape)) {
     filter.query.clear();
     if (focused) ImGui::ClearActiveID();
-  } else if (lost && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
-                      ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false))) {
+  } else if (lost && key_pressed_this_frame(app.frame, ui::Key::Enter)) {
     enter = true;
   }
   ImGui::SameLine();

@@ -69,7 +69,7 @@ bool show_group_name(App& app, const QueryGroup& group, json::Value& properties)
     const std::uint64_t kept = draft != nullptr ? draft->generation : generation;
     ui::widget_state<GroupNameDraft>(draft_id) = GroupNameDraft{text, kept};
   }
-  if ((focused || lost) && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+  if ((focused || lost) && key_pressed_this_frame(app.frame, ui::Key::Escape)) {
     ImGui::ClearActiveID();
     ui::forget_widget_state(draft_id);
   } else if (lost && !stale) {

@@ -87,7 +87,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
   if (focus) ImGui::SetScrollHereY();
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
-  if ((focused || lost) && ImGui::IsKeyPressed(ImGuiKey_Escape, false)) {
+  if ((focused || lost) && key_pressed_this_frame(app.frame, ui::Key::Escape)) {
     ImGui::ClearActiveID();
     ui::forget_widget_state(draft_id);
     return;

@@ -1,10 +1,6 @@
 #include "desktop/panels/layers/panel_memory.h"
 
-#include <algorithm>
-
 #include <imgui_internal.h>
-
-#include "engine/document/document.h"
 
 namespace tavelu::desktop {
 
@@ -58,35 +54,6 @@ void remember_active_group_in_layers_panel(std::uint64_t document_identity, bool
 
 void remember_active_adjustment_in_layers_panel(std::uint64_t document_identity, bool set, std::uint64_t adjustment_id) {
   remember(document_identity, ActiveItemKind::adjustment, set, adjustment_id);
-}
-
-bool inspect_in_layers_panel(const engine::Document& document, const json::Value& request) {
-  if (!request.is_object()) return false;
-  const auto unsigned_of = [&](std::string_view key) -> std::optional<std::uint64_t> {
-    const auto found = request.find(key);
-    if (found == request.end() || !found->is_number_unsigned()) return std::nullopt;
-    return found->get<std::uint64_t>();
-  };
-  const auto identity = unsigned_of("document_identity");
-  const auto value = unsigned_of("value");
-  if (!identity || *identity != document.identity || !value || !document.layers.groups) return false;
-  const engine::GroupTree& tree = *document.layers.groups;
-  const auto id = request.find("id");
-  if (id == request.end() || !id->is_string()) return false;
-  if (*id == "group.inspect") {
-    if (std::none_of(tree.groups.begin(), tree.groups.end(), [&](const engine::Group& g) { return g.id == *value; }))
-      return false;
-    remember_active_group_in_layers_panel(document.identity, true, *value);
-    return true;
-  }
-  if (*id == "adjustment.inspect") {
-    if (std::none_of(tree.adjustments.begin(), tree.adjustments.end(),
-                     [&](const engine::Adjustment& a) { return a.id == *value; }))
-      return false;
-    remember_active_adjustment_in_layers_panel(document.identity, true, *value);
-    return true;
-  }
-  return false;
 }
 
 }  // namespace tavelu::desktop

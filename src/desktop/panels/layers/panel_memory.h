@@ -11,12 +11,7 @@
 
 #include <imgui.h>
 
-#include "common/json/json.h"
 #include "ui/widgets/widget_memory.h"
-
-namespace tavelu::engine {
-struct Document;
-}
 
 namespace tavelu::desktop {
 
@@ -51,11 +46,5 @@ ActiveItemRead read_active_adjustment_in_layers_panel(std::uint64_t document_ide
 // collapsed set is kept.
 void remember_active_group_in_layers_panel(std::uint64_t document_identity, bool set, std::uint64_t group_id);
 void remember_active_adjustment_in_layers_panel(std::uint64_t document_identity, bool set, std::uint64_t adjustment_id);
-
-// The "group.inspect" and "adjustment.inspect" requests: the group or the
-// controller its "value" names becomes the inspected item when its
-// "document_identity" is this document's and the item exists; whether it
-// did (the shell then brings the Layers tab forward).
-bool inspect_in_layers_panel(const engine::Document& document, const json::Value& request);
 
 }  // namespace tavelu::desktop

@@ -8,8 +8,9 @@
 #include "application/session/executor.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/app/queued_commands.h"
 #include "desktop/actions/canvas_contact.h"
-#include "desktop/frame/frame_seams.h"
+#include "desktop/canvas/canvas_idle.h"
 #include "desktop/panels/layers/adjustment_inspector.h"
 #include "desktop/panels/layers/arrange_popup.h"
 #include "desktop/panels/layers/group_operations.h"
@@ -125,7 +126,7 @@ bool run_adjustment_request(App& app, Action request) {
         (*preview)->display_image.reset();
     }
   }
-  const GestureKey before = gesture_key(app);
+  const std::optional<ContactSnapshot> before = contact_snapshot(session);
   auto answer = application::execute_action(session, std::move(request), true);
   reset_canvas_gestures_on_change(app, before);
   if (!answer.ok()) {
@@ -160,6 +161,7 @@ PanelRunFacts panel_run_facts(const App& app) {
   PanelRunFacts facts;
   facts.contact_open = session.contact.slot.has_value() || session.contact.recording.has_value();
   facts.canvas_held = layers_canvas_held(app);
+  facts.held_shortcuts = queued_command_available(app);
   facts.pointer_activity = canvas_pointer_activity(app);
   facts.interaction_active = canvas_interaction_active(app);
   facts.owner_transform_live = canvas_owner_transform_live(app);

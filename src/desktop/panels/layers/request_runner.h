@@ -23,7 +23,7 @@ struct PanelRunFacts {
   bool canvas_held = false;
   // One of the canvas's pointer flags is set.
   bool pointer_activity = false;
-  // A held tool shortcut is available.
+  // A tool or command entry its shortcut queued can run now.
   bool held_shortcuts = false;
   // canvas_interaction_active (panel_busy.h).
   bool interaction_active = false;
@@ -35,8 +35,6 @@ struct PanelRunFacts {
 };
 
 // The facts as the application holds them at the end of the panel's frame.
-// Holding a tool's key to switch it for a moment is not built: no held tool
-// shortcut is ever available.
 PanelRunFacts panel_run_facts(const App& app);
 
 // A typed layer name kept while its rename could not run.

@@ -7,6 +7,7 @@
 #include "desktop/docking/tree_edits.h"
 #include "desktop/panels/layers/panel_busy.h"
 #include "desktop/panels/layers/panel_memory.h"
+#include "desktop/requests/panel_requests.h"
 #include "engine/document/document.h"
 #include "ui/widgets/widget_memory.h"
 #include "windowing/window_system.h"
@@ -17,11 +18,35 @@ namespace {
 
 ImGuiID request_key() { return ImHashStr("layers-text-field-focus"); }
 
+// Runs `write` in the toolkit context of the window that shows the panel
+// (the panel's memory lives there).
+template <typename Write>
+void in_panel_context(App& app, windowing::NativeWindow* window, Write write) {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  if (window != nullptr && window != &app.environment.main_window && window->imgui_context() != nullptr)
+    ImGui::SetCurrentContext(window->imgui_context());
+  // Outside a frame there is no memory to write to.
+  if (ImGui::GetCurrentContext() != nullptr) write();
+  ImGui::SetCurrentContext(previous);
+}
+
 }  // namespace
+
+void inspect_in_layers_panel(App& app, ActiveItemKind kind, std::uint64_t id) {
+  windowing::NativeWindow* window = focus_layers_panel_window(app);
+  const std::uint64_t document = app.session().document.identity;
+  in_panel_context(app, window, [&] {
+    if (kind == ActiveItemKind::group)
+      remember_active_group_in_layers_panel(document, true, id);
+    else
+      remember_active_adjustment_in_layers_panel(document, true, id);
+  });
+}
 
 void focus_layers_text_field(App& app, bool find) {
   const application::PaintingSession& session = app.session();
   const engine::Document& document = session.document;
+  windowing::NativeWindow* window = layers_panel_window(app);
   ImGuiID field = 0;
   if (find) {
     field = document_widget_id("layer-search", document.identity);
@@ -35,29 +60,22 @@ void focus_layers_text_field(App& app, bool find) {
       field = document_widget_id("layer-name", document.identity, document.layers.records[document.layers.active].id);
     }
   }
-  // The request is kept in the context of the window that shows the panel,
-  // which is brought to the front and given the keyboard.
-  windowing::NativeWindow* window = &app.environment.main_window;
-  if (const auto found = find_tab(app.dock.layout, builtin_tab(PanelKind::layers)); found && found->surface != 0)
-    if (const auto native = app.dock.native.windows.find(found->surface); native != app.dock.native.windows.end())
-      if (windowing::NativeWindow* own = app.environment.windows.find_window(native->second.handle);
-          own != nullptr && own->imgui_context() != nullptr) {
-        window = own;
-        if (own->minimised()) own->restore();
-        if (!own->focused()) own->focus();
-      }
-  ImGuiContext* previous = ImGui::GetCurrentContext();
-  if (window != &app.environment.main_window) ImGui::SetCurrentContext(window->imgui_context());
-  ui::widget_state<TextFieldFocusRequest>(request_key()) = TextFieldFocusRequest{field, session.revision};
-  ImGui::SetCurrentContext(previous);
-  window->repaints().request_repaint();
+  // The request is kept in the context of the window that shows the panel.
+  in_panel_context(app, window, [&] {
+    ui::widget_state<TextFieldFocusRequest>(request_key()) =
+        TextFieldFocusRequest{field, document.identity, session.revision};
+  });
+  if (window != nullptr) window->repaints().request_repaint();
 }
 
 bool consume_text_field_focus(App& app, ImGuiID field) {
   const auto* request = ui::find_widget_state<TextFieldFocusRequest>(request_key());
-  if (request == nullptr || request->field != field || request->revision != app.session().revision) return false;
+  const application::PaintingSession& session = app.session();
+  if (request == nullptr || request->field != field || request->document_identity != session.document.identity ||
+      request->revision != session.revision)
+    return false;
   // Not while the canvas is busy: a contact, Liquify, a pointer held down.
-  if (!app.session().contact.idle() || app.actions.dialogs.liquify || canvas_pointer_activity(app)) return false;
+  if (!session.contact.idle() || app.actions.dialogs.liquify || canvas_pointer_activity(app)) return false;
   if ((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) return false;
   ImGui::SetKeyboardFocusHere();
   return true;

@@ -2,7 +2,9 @@
 // Keyboard focus asked of the Layers panel's text fields from outside a
 // frame of the panel ("layer.rename.focus", "layer.find", a new group):
 // one request under a fixed key, honoured by the field it names during
-// one draw of the panel, then dropped.
+// one draw of the panel while the document is the one it was asked for,
+// then dropped. The inspection requests make a group or an adjustment
+// layer the panel's active item.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,18 +12,29 @@
 
 #include <imgui.h>
 
+#include "desktop/panels/layers/panel_memory.h"
+
 namespace tavelu::desktop {
 
 struct App;
 
+// The document state it was asked for; the field takes the focus only while
+// the document is still that one.
 struct TextFieldFocusRequest {
   ImGuiID field = 0;
+  std::uint64_t document_identity = 0;
   std::uint64_t revision = 0;
 };
 
 // `find`: the search field; otherwise the name field of the panel's active
-// item (group, controller, or the active layer).
+// item (group, controller, or the active layer), in the window that shows
+// the panel.
 void focus_layers_text_field(App& app, bool find);
+
+// The group or adjustment layer becomes the panel's active item, in the
+// memory of the window that shows the panel, and the panel is brought
+// forward.
+void inspect_in_layers_panel(App& app, ActiveItemKind kind, std::uint64_t id);
 
 // Called just before the field is drawn; true when it took the keyboard
 // focus (the caller keeps it in view).

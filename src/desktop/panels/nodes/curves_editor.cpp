@@ -7,6 +7,7 @@
 
 #include "common/text_key.h"
 #include "desktop/panels/nodes/editor_width.h"
+#include "desktop/panels/nodes/histogram/histogram_record.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "i18n/tr.h"
 #include "ui/widgets/widget_memory.h"
@@ -72,14 +73,15 @@ void plot_interaction(CurvesEditorState& state, engine::Curve& curve, const Plot
 }
 
 void paint_plot(const CurvesEditorState& state, const engine::Curve& curve, const ImRect& frame, const Plot& plot,
-                float control_height, const HistogramBins* histogram) {
+                float control_height, const HistogramResult* histogram) {
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const ImGuiStyle& style = ImGui::GetStyle();
   const ImU32 deepest = ImGui::GetColorU32(ImGuiCol_FrameBg);
-  const ImU32 selection = ImGui::GetColorU32(ImGuiCol_SliderGrabActive);
+  const ImU32 selection = ui::widget_style().selection_stroke;
   draw->AddRectFilled(frame.Min, frame.Max, deepest, style.FrameRounding);
   if (histogram != nullptr)
-    draw_histogram_underlay(*draw, plot.inner.Min, plot.inner.Max, (*histogram)[histogram_channel_of(state.channel)]);
+    draw_histogram_underlay(*draw, plot.inner.Min, plot.inner.Max,
+                            histogram->bins[histogram_channel_of(state.channel)]);
   const ImU32 grid = ImGui::GetColorU32(ImGuiCol_Border);
   for (int k = 0; k <= 4; ++k) {
     const float x = plot.inner.Min.x + plot.inner.GetWidth() * static_cast<float>(k) / 4.0f;
@@ -125,7 +127,7 @@ CurvesEditorStateRing& curves_editor_states() {
 }
 
 void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::NativeBackend* backend, bool drawing,
-                        const HistogramBins* histogram) {
+                        const HistogramResult* histogram) {
   ImGui::PushOverrideID(id);
   const std::uint64_t key = ImGui::GetID("curves");
   CurvesEditorState state = curves_editor_states().take(key);
@@ -168,12 +170,12 @@ void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::Native
   Plot plot{ImRect(ImVec2(frame.Min.x + margin, frame.Min.y + margin), ImVec2(frame.Max.x - margin, frame.Max.y - margin))};
   ImGui::InvisibleButton("##plot", frame.GetSize(), ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_MouseButtonRight);
   plot_interaction(state, curve, plot, control_height);
-  if (ImGui::IsItemHovered())
-    ImGui::SetMouseCursor(state.dragging ? ImGuiMouseCursor_Hand : ImGuiMouseCursor_Arrow);
+  if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(state.dragging ? ImGuiMouseCursor_Hand : ui::crosshair_cursor);
   if (ImGui::IsRectVisible(frame.Min, frame.Max)) {
     if (!drawing && curve_valid(curve)) refresh_curve_preview(state.preview, curve, backend);
     paint_plot(state, curve, frame, plot, control_height, histogram);
   }
+  if (histogram != nullptr) show_histogram_caption(*histogram);
 
   ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
   ImGui::TextUnformatted(tr_format("Control Points {}/32", {curve.points.size()}).c_str());

@@ -13,9 +13,10 @@
 
 namespace tavelu::desktop::nodes {
 
-// `histogram`: the latest current histogram, painted under the curve.
+// `histogram`: the latest current histogram, painted under the curve with
+// its caption below the plot.
 void show_curves_editor(ImGuiID id, engine::Curves& curves, const engine::NativeBackend* backend, bool drawing,
-                        const HistogramBins* histogram = nullptr);
+                        const HistogramResult* histogram = nullptr);
 
 // The ring of every curves editor's state, kept in the widget memory.
 CurvesEditorStateRing& curves_editor_states();

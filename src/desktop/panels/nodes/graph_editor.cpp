@@ -32,7 +32,8 @@ float node_height(const engine::NodeKind& kind, const NodesViewerContext& contex
   return context.node_width + 24.0f;
 }
 
-ImU32 pin_fill() { return ImGui::GetColorU32(ImGuiCol_SliderGrabActive); }
+// Every pin in the theme's selection stroke; a wire takes its output's.
+ImU32 pin_fill() { return ui::widget_style().selection_stroke; }
 
 void show_add_node_menu(WorkingGraph& graph, ImVec2 at, const NodesViewerContext& context) {
   if (context.node_types == nullptr) {

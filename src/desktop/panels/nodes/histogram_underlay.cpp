@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/panels/nodes/histogram/histogram_record.h"
+#include "desktop/panels/nodes/histogram/histogram_texts.h"
 #include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::nodes {
@@ -22,14 +24,20 @@ HistogramColumns histogram_columns(std::span<const std::uint64_t, 256> bins, flo
   return columns;
 }
 
+ImU32 histogram_column_colour(ImU32 weak_text) {
+  // A fifth of every component of a premultiplied colour is the same
+  // colour at a fifth of its opacity.
+  ImVec4 colour = ImGui::ColorConvertU32ToFloat4(weak_text);
+  colour.w *= 0.2f;
+  return ImGui::ColorConvertFloat4ToU32(colour);
+}
+
 void draw_histogram_underlay(ImDrawList& draw, ImVec2 min, ImVec2 max, std::span<const std::uint64_t, 256> bins) {
   const float width = max.x - min.x;
   const float height = max.y - min.y;
   const HistogramColumns columns = histogram_columns(bins, width);
   if (columns.filled.empty()) return;
-  ImVec4 colour = ImGui::ColorConvertU32ToFloat4(ui::weak_text_colour());
-  colour = ImVec4(colour.x * 0.2f, colour.y * 0.2f, colour.z * 0.2f, colour.w * 0.2f);
-  const ImU32 fill = ImGui::ColorConvertFloat4ToU32(colour);
+  const ImU32 fill = histogram_column_colour(ui::weak_text_colour());
   const int quads = static_cast<int>(columns.filled.size());
   draw.PrimReserve(quads * 6, quads * 4);
   for (const HistogramColumn& column : columns.filled) {
@@ -39,6 +47,13 @@ void draw_histogram_underlay(ImDrawList& draw, ImVec2 min, ImVec2 max, std::span
         max.y - static_cast<float>(static_cast<double>(column.value) * height / static_cast<double>(columns.scale));
     draw.PrimRect(ImVec2(left, top), ImVec2(right, max.y), fill);
   }
+}
+
+void show_histogram_caption(const HistogramResult& result) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
+  ImGui::TextUnformatted(histogram_caption(result).c_str());
+  ImGui::PopStyleColor();
+  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", histogram_caption_hover(result).c_str());
 }
 
 }  // namespace tavelu::desktop::nodes

@@ -1,7 +1,8 @@
 #pragma once
 // One histogram channel painted as faint columns under an editor's plot:
 // at most 256 columns, each the largest bin it covers (never a sum), scaled
-// linearly to the largest bin of the channel.
+// linearly to the largest bin of the channel; and the one-line caption an
+// editor shows under it.
 
 #include <array>
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <imgui.h>
 
 namespace tavelu::desktop::nodes {
+
+struct HistogramResult;
 
 // The four channels of a histogram answer: red, green, blue, combined RGB.
 using HistogramBins = std::array<std::array<std::uint64_t, 256>, 4>;
@@ -34,7 +37,15 @@ struct HistogramColumns {
 // The columns for a rectangle `width` points wide.
 HistogramColumns histogram_columns(std::span<const std::uint64_t, 256> bins, float width);
 
-// The columns as one mesh in the weak text colour at a fifth of its strength.
+// The colour of every column: the weak text colour at a fifth of its
+// opacity (the toolkit blends straight alpha).
+ImU32 histogram_column_colour(ImU32 weak_text);
+
+// The columns as one mesh in that colour.
 void draw_histogram_underlay(ImDrawList& draw, ImVec2 min, ImVec2 max, std::span<const std::uint64_t, 256> bins);
+
+// The caption (scope, Exact or Sampled) in weak text; its hover text names
+// the scope, the counts and the revision.
+void show_histogram_caption(const HistogramResult& result);
 
 }  // namespace tavelu::desktop::nodes

@@ -7,6 +7,7 @@
 
 #include "common/text_key.h"
 #include "desktop/panels/nodes/editor_width.h"
+#include "desktop/panels/nodes/histogram/histogram_record.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "ui/widgets/widget_memory.h"
 #include "ui/widgets/widget_style.h"
@@ -86,7 +87,7 @@ std::uint8_t level_ramp_cell(std::uint8_t from, std::uint8_t to, int cell) {
   return static_cast<std::uint8_t>(std::clamp(grey, 0.0, 255.0));
 }
 
-void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramBins* histogram) {
+void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramResult* histogram) {
   ImGui::PushOverrideID(id);
   std::uint32_t& channel = ui::widget_state<std::uint32_t>(ImGui::GetID("channel"));
   channel = std::min<std::uint32_t>(channel, 3);
@@ -105,14 +106,15 @@ void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramBins*
   }
 
   if (histogram != nullptr) {
+    show_histogram_caption(*histogram);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 size(editor_available_width(), 2.0f * ImGui::GetFrameHeight());
     ImGui::Dummy(size);
     if (ImGui::IsItemVisible())
       draw_histogram_underlay(*ImGui::GetWindowDrawList(), at, ImVec2(at.x + size.x, at.y + size.y),
-                              (*histogram)[histogram_channel_of(channel)]);
+                              histogram->bins[histogram_channel_of(channel)]);
   }
-  ImGui::TextUnformatted(compositing_text(tr_key("Input Levels")));
+  ui::strong_text(compositing_text(tr_key("Input Levels")));
   draw_level_ramp(0, 255);
   level_byte_field(tr_key("Input Black"), range.input_black);
   ImGui::TextUnformatted(compositing_text(tr_key("Midtone Gamma")));
@@ -123,7 +125,7 @@ void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramBins*
                     ImGuiSliderFlags_AlwaysClamp);
   level_byte_field(tr_key("Input White"), range.input_white);
   ImGui::Dummy(ImVec2(0.0f, std::round(ImGui::GetStyle().ItemSpacing.y * 32.0f) / 32.0f));
-  ImGui::TextUnformatted(compositing_text(tr_key("Output Levels")));
+  ui::strong_text(compositing_text(tr_key("Output Levels")));
   draw_level_ramp(range.output_black, range.output_white);
   level_byte_field(tr_key("Output Black"), range.output_black);
   level_byte_field(tr_key("Output White"), range.output_white);

@@ -25,7 +25,8 @@ bool levels_input_inverted(const engine::LevelsRange& range);
 // Cell k of 32 of a ramp from one grey to another.
 std::uint8_t level_ramp_cell(std::uint8_t from, std::uint8_t to, int cell);
 
-// `histogram`: the latest current histogram, shown as a strip above the ramps.
-void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramBins* histogram = nullptr);
+// `histogram`: the latest current histogram, shown with its caption as a
+// strip above the ramps.
+void show_levels_editor(ImGuiID id, engine::Levels& levels, const HistogramResult* histogram = nullptr);
 
 }  // namespace tavelu::desktop::nodes

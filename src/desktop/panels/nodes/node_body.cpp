@@ -61,7 +61,7 @@ void linked_layer_body(engine::Node& node, NodeIndex slot, NodesViewerContext& c
   bool visible = raster.visible != 0;
   float opacity = static_cast<float>(raster.opacity) / 255.0f;
   std::uint32_t mode = raster.blend_mode;
-  ImGui::PushItemWidth(std::max(0.45f * context.node_width, 40.0f));
+  ImGui::PushItemWidth(std::max(0.45f * context.node_width, 40.0f) * ui::layout_scale());
   ImGui::Text("ID %llu", static_cast<unsigned long long>(layer_id));
   ImGui::Checkbox(compositing_text(tr_key("Visible")), &visible);
   ImGui::SliderFloat(compositing_text(tr_key("Opacity")), &opacity, 0.0f, 1.0f);
@@ -89,12 +89,12 @@ bool dedicated_editor(engine::Node& node, NodeIndex slot, const std::string& typ
       const engine::NativeBackend* backend =
           context.document != nullptr ? context.document->compositing.backend.get() : nullptr;
       show_curves_editor(salted_id("curves-node", slot, identity), curves->curves, backend, context.contact_active,
-                         context.histogram.get());
+                         context.histogram_result.get());
       return true;
     }
   } else if (type == "compositing.levels") {
     if (auto* levels = node.kind.get_if<engine::NodeKind::Levels>()) {
-      show_levels_editor(salted_id("levels-node", slot, 0), levels->parameters, context.histogram.get());
+      show_levels_editor(salted_id("levels-node", slot, 0), levels->parameters, context.histogram_result.get());
       return true;
     }
   } else if (type == "compositing.threshold" || type == "compositing.posterize") {
@@ -189,12 +189,11 @@ void generated_form(engine::Node& node, NodeIndex slot, const plugins::NodeTypeD
       ImGui::PushID(static_cast<int>(slot));
       ImGui::PushID(key.c_str());
       const ui::EditorId editor{slot, key};
-      const auto result = ui::show_json_value_editor(editor, editing, object[key], buffers);
-      if (result.incomplete_json) {
-        ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
-        ImGui::TextUnformatted(compositing_text(tr_key("Incomplete JSON")));
-        ImGui::PopStyleColor();
-      }
+      ui::JsonEditorOptions options;
+      options.integers = ui::IntegerStorage::unsigned_when_not_negative;
+      options.text_follows_value = false;
+      // The editor itself says "Incomplete JSON" while its text does not parse.
+      ui::show_json_value_editor(editor, editing, object[key], buffers, options);
       ImGui::PopID();
       ImGui::PopID();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 #include <imgui.h>
@@ -13,15 +14,15 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/nodes/composition/composition_view.h"
 #include "desktop/panels/nodes/graph_editor.h"
-#include "desktop/panels/nodes/histogram_result.h"
+#include "desktop/panels/nodes/histogram/histogram_section.h"
 #include "desktop/panels/nodes/nodes_apply.h"
 #include "desktop/panels/nodes/panel_text.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "desktop/panels/nodes/stack_rules.h"
 #include "desktop/panels/panel_blend_modes.h"
 #include "desktop/panels/nodes/working_graph.h"
-#include "engine/graph/linked_graph.h"
 #include "engine/native_backend.h"
+#include "ui/node_graph/editor.h"
 #include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::nodes {
@@ -81,6 +82,14 @@ void separator() {
   ImGui::Dummy(ImVec2(0, 3));
 }
 
+// The size each node of the working graph was last drawn at, by graph id.
+std::map<std::uint32_t, ImVec2> drawn_node_sizes(const NodesTabState& state) {
+  std::map<std::uint32_t, ImVec2> sizes;
+  for (const ui::node_graph::DrawnFrame& frame : ui::node_graph::node_graph_frames(state.editor_id))
+    if (state.widget.contains(frame.node)) sizes[state.widget[frame.node].id] = frame.size;
+  return sizes;
+}
+
 struct Toolbar {
   bool structure = false;
   bool changed_externally = false;
@@ -96,17 +105,8 @@ void show_graph_options_menu(NodesTabState& state, const engine::Document& docum
     if (toolbar.structure && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", static_cast<const char*>(compositing_text(tr_key("Groups require linked layer filters."))));
     if (ImGui::MenuItem(compositing_text(tr_key("Arrange Stack")))) {
-      engine::Graph working = working_graph_from_widget(state);
-      if (engine::arrange_linked_graph(working, document.layers.rasters.size()).ok()) {
-        for (const auto slot : state.widget.indexes()) {
-          for (const engine::Node& node : working.nodes) {
-            if (node.id != state.widget[slot].id) continue;
-            state.widget.placement(slot).position = ImVec2(node.position.x, node.position.y);
-            state.widget[slot].position = node.position;
-          }
-        }
+      if (arrange_working_stack(state, document.layers.rasters.size(), drawn_node_sizes(state)))
         state.fit_requested = true;
-      }
     }
   }
   if (ImGui::MenuItem(compositing_text(tr_key("Rebuild from Layers")))) reload(state, document, true, types);
@@ -261,8 +261,8 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   context.quantization_height = 2 * font + 4 * spacing + 3 * row + section;
   context.linked = state.linked;
   context.backdrop_mixing = document.compositing.backend && document.compositing.backend->supports_backdrop_mixing();
-  context.contact_active = app.session().contact.slot.has_value();
-  context.histogram = current_histogram_bins(histogram_document_facts(app));
+  context.contact_active = !app.session().contact.idle();
+  context.histogram_result = current_histogram_result(app);
 
   Toolbar toolbar{structure, changed_externally, false};
   show_nodes_toolbar(state, document, types, context, toolbar);
@@ -299,6 +299,7 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   const ImGuiID editor_id = ImGui::GetID(static_cast<const void*>(nullptr)) ^
                             static_cast<ImGuiID>(document.identity * 0x9E3779B1u);
   ImGui::PopID();
+  state.editor_id = editor_id;
   show_compositing_graph_editor(editor_id, state.widget, context);
 
   state.fit_requested = false;
@@ -308,7 +309,9 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   note_structure_edit(state, working, now);
   const bool suppressed = live_preview_suppressed(context.contact_active, document.compositing.graph, working);
   if (live_preview_due(state, changed_externally, suppressed, now)) toolbar.apply_requested = true;
-  if (live_preview_waiting(state, suppressed) && repaints != nullptr) repaints->request_repaint_after(live_preview_poll);
+  // A graph changed behind the tab waits for a reload, not for time.
+  if (!changed_externally && live_preview_waiting(state, suppressed) && repaints != nullptr)
+    repaints->request_repaint_after(live_preview_poll);
   if (toolbar.apply_requested && !changed_externally) apply_working_graph(state, session_document);
   if (!context.pending_actions.empty() && !changed_externally)
     run_layer_edits(state, session_document, context.pending_actions);

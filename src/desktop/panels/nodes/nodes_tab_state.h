@@ -11,7 +11,7 @@
 #include "application/workflows/node_descriptors.h"
 #include "common/action.h"
 #include "desktop/panels/nodes/composition/composition_state.h"
-#include "desktop/panels/nodes/histogram_underlay.h"
+#include "desktop/panels/nodes/histogram/histogram_record.h"
 #include "engine/graph/graph.h"
 #include "engine/graph/node.h"
 #include "ui/frame_clock.h"
@@ -48,6 +48,8 @@ struct NodesTabState {
   bool linked = false;
   bool live_preview = false;
   bool fit_requested = false;
+  // The graph editor's id in the last frame it was drawn.
+  ImGuiID editor_id = 0;
   // The Actual Composition page, reset with the tab on a document switch.
   CompositionViewState composition_view;
 };
@@ -62,8 +64,9 @@ struct NodesViewerContext {
   float area_x = 0, area_y = 0, area_width = 0, area_height = 0;
   // Absent while the document's graph changed behind the tab's back.
   const engine::Document* document = nullptr;
-  // Drawn under the curves and levels plots when present.
-  std::shared_ptr<const HistogramBins> histogram;
+  // The Histogram section's result while it is current: drawn under the
+  // curves and levels plots with its caption.
+  std::shared_ptr<const HistogramResult> histogram_result;
   float node_width = 0;
   std::uint32_t blend_modes = 1;
   float levels_height = 0;

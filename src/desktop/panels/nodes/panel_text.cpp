@@ -6,6 +6,7 @@
 
 #include "common/text_key.h"
 #include "desktop/panels/nodes/plugin_text.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::nodes {
 
@@ -26,7 +27,7 @@ void show_composition_view_switch(NodesView& view) {
 
 void show_actual_composition_header(bool& fit) {
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(compositing_text(tr_key("Actual Composition")));
+  ui::strong_text(compositing_text(tr_key("Actual Composition")));
   ImGui::SameLine();
   if (ImGui::Button(compositing_text(tr_key("Fit Graph")))) fit = true;
 }

@@ -1,9 +1,12 @@
 #include "desktop/panels/nodes/stack_rules.h"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
+#include "desktop/panels/nodes/working_graph.h"
 #include "engine/forms/compositing_graph.h"
+#include "engine/graph/linked_graph.h"
 
 namespace tavelu::desktop::nodes {
 
@@ -107,6 +110,58 @@ void delete_node_bridging(WorkingGraph& graph, NodeIndex node) {
   graph.remove(node);
   for (const OutPin& source : sources)
     for (const InPin& target : targets) graph.wires().insert(Wire{source, target});
+}
+
+namespace {
+
+// The new places of the distinct coordinates `places` (ascending): each
+// keeps its step from the one before, or stands as far beyond it as the
+// largest `extent` at that one and the gap ask.
+std::map<float, float> spread_places(const std::map<float, float>& extents) {
+  std::map<float, float> moved;
+  float previous_from = 0, previous_to = 0, previous_extent = 0;
+  bool first = true;
+  for (const auto& [from, extent] : extents) {
+    const float to = first ? from
+                           : std::max(previous_to + (from - previous_from),
+                                      previous_to + previous_extent + arranged_stack_gap);
+    moved[from] = to;
+    previous_from = from;
+    previous_to = to;
+    previous_extent = extent;
+    first = false;
+  }
+  return moved;
+}
+
+}  // namespace
+
+void spread_arranged_stack(engine::Graph& graph, const std::map<std::uint32_t, ImVec2>& sizes) {
+  std::map<float, float> widths, heights;
+  for (const engine::Node& node : graph.nodes) {
+    const auto size = sizes.find(node.id);
+    const ImVec2 extent = size != sizes.end() ? size->second : ImVec2(0, 0);
+    widths[node.position.x] = std::max(widths[node.position.x], extent.x);
+    heights[node.position.y] = std::max(heights[node.position.y], extent.y);
+  }
+  const std::map<float, float> columns = spread_places(widths);
+  const std::map<float, float> rows = spread_places(heights);
+  for (engine::Node& node : graph.nodes) node.position = {columns.at(node.position.x), rows.at(node.position.y)};
+}
+
+bool arrange_working_stack(NodesTabState& state, std::uint64_t layer_count,
+                           const std::map<std::uint32_t, ImVec2>& sizes) {
+  engine::Graph working = working_graph_from_widget(state);
+  if (!engine::arrange_linked_graph(working, layer_count).ok()) return false;
+  spread_arranged_stack(working, sizes);
+  for (const NodeIndex slot : state.widget.indexes()) {
+    for (const engine::Node& node : working.nodes) {
+      if (node.id != state.widget[slot].id) continue;
+      state.widget.placement(slot).position = ImVec2(node.position.x, node.position.y);
+      state.widget[slot].position = node.position;
+    }
+  }
+  return true;
 }
 
 }  // namespace tavelu::desktop::nodes

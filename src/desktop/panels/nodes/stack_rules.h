@@ -3,6 +3,7 @@
 // and in free compositing, node insertion from a node type, Insert Filter
 // and the bridging delete of a linked chain.
 
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -54,5 +55,19 @@ std::optional<ui::node_graph::NodeIndex> insert_filter_after(WorkingGraph& graph
 
 // Removes the node; whatever fed its input 0 then feeds every input it fed.
 void delete_node_bridging(WorkingGraph& graph, ui::node_graph::NodeIndex node);
+
+// Graph units kept free between the columns and rows of an arranged stack.
+inline constexpr float arranged_stack_gap = 24.0f;
+
+// Spreads the columns and the rows of an arranged linked stack where the
+// nodes drawn in them (`sizes`, by graph id, in graph units) are larger
+// than the steps between them; where they fit, nothing moves.
+void spread_arranged_stack(engine::Graph& graph, const std::map<std::uint32_t, ImVec2>& sizes);
+
+// Arrange Stack: the working graph arranged as a linked stack of
+// `layer_count` layers and spread around the sizes its nodes were last
+// drawn at; false, with nothing moved, when it is no linked stack.
+bool arrange_working_stack(NodesTabState& state, std::uint64_t layer_count,
+                           const std::map<std::uint32_t, ImVec2>& sizes);
 
 }  // namespace tavelu::desktop::nodes

@@ -128,6 +128,7 @@ class WorkflowEditorViewer final : public ui::node_graph::NodeGraphViewer {
 
 ui::node_graph::NodeGraphStyle workflow_graph_style() {
   ui::node_graph::NodeGraphStyle style;
+  style.layout = ui::node_graph::NodeLayout::columns;
   style.pin_placement = ui::node_graph::PinPlacement::outside;
   style.pin_margin = 4;
   return style;

@@ -17,20 +17,27 @@ using i18n::tr;
 namespace {
 
 ImGuiID body_height_key() { return ImGui::GetID("##dialog-body-height"); }
+ImGuiID settling_key() { return ImGui::GetID("##dialog-settling"); }
+
+// A body that grew or shrank shows whole only once the window has followed
+// it, two frames on.
+constexpr int settling_frames = 2;
 
 }  // namespace
 
 bool begin_canvas_dialog(const char* english_title, const char* id, float factor, DialogPlacement placement,
-                         const configuration::Appearance& look, DialogFrame& frame) {
+                         const configuration::Appearance& look, DialogFrame& frame, float min_factor,
+                         float rows_above) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float stroke = ImGui::GetStyle().WindowBorderSize;
-  return begin_canvas_dialog(english_title, id,
-                             canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke),
-                             placement, look, frame);
+  return begin_canvas_dialog(
+      english_title, id,
+      canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke, min_factor), placement,
+      look, frame, rows_above);
 }
 
 bool begin_canvas_dialog(const char* english_title, const char* id, const DialogSize& size, DialogPlacement placement,
-                         const configuration::Appearance& look, DialogFrame& frame) {
+                         const configuration::Appearance& look, DialogFrame& frame, float rows_above) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float stroke = ImGui::GetStyle().WindowBorderSize;
   const float outer = size.width + 2 * (stroke + size.margin);
@@ -41,11 +48,13 @@ bool begin_canvas_dialog(const char* english_title, const char* id, const Dialog
                                      viewport->WorkPos.y + viewport->WorkSize.y / 2),
                               ImGuiCond_Always, ImVec2(0.5f, 0.5f));
       break;
-    case DialogPlacement::right_side:
-      ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - look.outer_padding - outer,
-                                     viewport->WorkPos.y + viewport->WorkSize.y / 2 - 8 * look.control_height),
-                              ImGuiCond_Appearing);
+    case DialogPlacement::right_side: {
+      const DialogOrigin origin = right_side_dialog_origin(look, viewport->WorkPos.x, viewport->WorkPos.y,
+                                                           viewport->WorkSize.x, viewport->WorkSize.y, outer,
+                                                           rows_above);
+      ImGui::SetNextWindowPos(ImVec2(origin.x, origin.y), ImGuiCond_Appearing);
       break;
+    }
     case DialogPlacement::top_centred:
       ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + (viewport->WorkSize.x - outer) / 2,
                                      viewport->WorkPos.y + 1.5f * look.title_height),
@@ -87,11 +96,18 @@ bool begin_canvas_dialog(const char* english_title, const char* id, const Dialog
   return true;
 }
 
-void end_canvas_dialog_body(const configuration::Appearance& look) {
-  const float used = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+bool end_canvas_dialog_body(const configuration::Appearance& look) {
+  const float used = std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y, 1.0f);
   ImGui::EndChild();
-  ImGui::GetStateStorage()->SetFloat(body_height_key(), std::max(used, 1.0f));
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  int& settling = *storage->GetIntRef(settling_key(), 0);
+  if (storage->GetFloat(body_height_key(), look.control_height) != used)
+    settling = settling_frames;
+  else if (settling > 0)
+    --settling;
+  storage->SetFloat(body_height_key(), used);
   ImGui::Dummy(ImVec2(0, look.panel_padding));
+  return settling > 0;
 }
 
 void end_canvas_dialog(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,

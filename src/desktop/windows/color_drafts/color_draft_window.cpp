@@ -14,7 +14,7 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/frame/frame_seams.h"
+#include "desktop/canvas/canvas_idle.h"
 #include "desktop/windows/color_drafts/color_draft_dialog.h"
 #include "engine/document/document.h"
 #include "i18n/labels.h"
@@ -126,7 +126,7 @@ void apply_color_draft(App& app) {
   if (!slot) return;
   Action action{std::string(draft_action(slot->parameters)), draft_arguments(slot->parameters),
                 slot->document_revision};
-  const GestureKey before = gesture_key(app);
+  const std::optional<ContactSnapshot> before = contact_snapshot(app.session());
   auto outcome = application::execute_action(app.session(), std::move(action), true);
   reset_canvas_gestures_on_change(app, before);
   refresh_ui_after_action(app);

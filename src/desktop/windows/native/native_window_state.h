@@ -28,6 +28,9 @@ struct NativeFloat {
   DockRect requested;
   // The outer rectangle as last seen, whatever the window's state.
   DockRect outer_rect;
+  // Where the canvas laid out the document in this window, when the group
+  // shows the canvas and its rectangle was finite in the window's last frame.
+  std::optional<DockRect> image_rect;
   float pixels_per_point = 1.0f;
   bool focused = false;
   bool maximized = false;

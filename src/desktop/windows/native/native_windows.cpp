@@ -18,6 +18,7 @@
 #include "desktop/docking/dock_services.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/frame/dock_hosting.h"
+#include "desktop/frame/frame_body.h"
 #include "desktop/frame/look.h"
 #include "desktop/windows/capture_requests.h"
 #include "desktop/windows/group_drops.h"
@@ -38,6 +39,13 @@ float scale_of(const windowing::NativeWindow& window) {
 }
 
 float main_scale(const App& app) { return scale_of(app.environment.main_window); }
+
+// The rectangle grown, from its min corner, to at least `least`.
+DockRect at_least(DockRect rect, DockPoint least) {
+  rect.max.x = std::max(rect.max.x, rect.min.x + least.x);
+  rect.max.y = std::max(rect.max.y, rect.min.y + least.y);
+  return rect;
+}
 
 std::int32_t whole(float value) { return static_cast<std::int32_t>(std::lround(value)); }
 
@@ -91,6 +99,7 @@ NativeWindowReport report_of(App& app, std::size_t surface, const NativeFloat& e
   report.maximized = entry.maximized;
   report.minimized = entry.minimized;
   report.pixels_per_point = entry.pixels_per_point;
+  report.image_rect = entry.image_rect;
   report.outer_rect = entry.outer_rect;
   report.bridge = WindowBridgeFacts{unnegotiated_material(app.settings.ui.window_blur),
                                     undecorated_frame_style(true, false, false)};
@@ -113,26 +122,47 @@ void find_drag_over(App& app) {
   }
 }
 
-ImU32 colour_u32(ui::Rgba8 colour, float alpha = 1.0f) {
-  return IM_COL32(colour.r, colour.g, colour.b, static_cast<int>(std::lround(colour.a * alpha)));
+
+// A premultiplied palette colour as the toolkit draws it (straight alpha).
+ImU32 straight(ui::Rgba8 colour) {
+  if (colour.a == 0) return 0;
+  const auto channel = [&](std::uint8_t c) {
+    return static_cast<int>(std::min(255L, std::lround(static_cast<float>(c) * 255.0f / static_cast<float>(colour.a))));
+  };
+  return IM_COL32(channel(colour.r), channel(colour.g), channel(colour.b), colour.a);
 }
 
+// Each premultiplied channel × f, + 0.5, clamped and truncated.
+ui::Rgba8 scaled(ui::Rgba8 colour, float f) {
+  const auto channel = [f](std::uint8_t c) {
+    return static_cast<std::uint8_t>(std::clamp(static_cast<float>(c) * f + 0.5f, 0.0f, 255.0f));
+  };
+  return ui::Rgba8{channel(colour.r), channel(colour.g), channel(colour.b), channel(colour.a)};
+}
+
+ImVec2 point_of(DockPoint point) { return ImVec2(point.x, point.y); }
+
 // The zone buttons and the area the drop would fill, over the window being
-// drawn, when the target lies in it.
+// drawn, when the target lies in it: the area in the accent at a fifth,
+// outlined; each button in the accent (chosen) or the control colour,
+// outlined in the line colour, with its glyph.
 void draw_drop_overlay(const DropTarget& target, std::size_t surface, const ui::ThemePalette& palette) {
   if (target.surface != surface) return;
   ImDrawList& painter = *ImGui::GetForegroundDrawList();
+  constexpr float corner = 4;
   const DockRect& area = target.highlight;
-  if (area.min.x <= area.max.x && area.min.y <= area.max.y) {
-    painter.AddRectFilled(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), colour_u32(palette.accent, 0.22f));
-    painter.AddRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), colour_u32(palette.accent), 0, 0, 2);
+  if (area.max.x > area.min.x && area.max.y > area.min.y) {
+    painter.AddRectFilled(point_of(area.min), point_of(area.max), straight(scaled(palette.accent, 0.2f)), corner);
+    painter.AddRect(point_of(area.min), point_of(area.max), straight(palette.accent), corner, 0, 2);
   }
   for (const DropZoneButton& button : target.buttons) {
     const bool chosen = button.zone == target.zone;
-    const ImVec2 from(button.rect.min.x, button.rect.min.y);
-    const ImVec2 to(button.rect.max.x, button.rect.max.y);
-    painter.AddRectFilled(from, to, chosen ? colour_u32(palette.accent) : colour_u32(palette.panel), 4);
-    painter.AddRect(from, to, colour_u32(palette.accent, chosen ? 1.0f : 0.7f), 4, 0, 1.5f);
+    painter.AddRectFilled(point_of(button.rect.min), point_of(button.rect.max),
+                          straight(chosen ? palette.accent : palette.raised), corner);
+    painter.AddRect(point_of(button.rect.min), point_of(button.rect.max), straight(palette.border), corner, 0, 1);
+    const DockRect glyph = drop_zone_glyph(button);
+    painter.AddRectFilled(point_of(glyph.min), point_of(glyph.max),
+                          straight(chosen ? palette.background : palette.text), 1);
   }
 }
 
@@ -146,7 +176,8 @@ void draw_drop_banner(App& app, const DragOver& over, const ui::ThemePalette& pa
   const DockRect banner{{left, top}, {left + std::max(1.0f, std::round(width * 32) / 32 - 2 * look.outer_padding),
                                       top + 2 * look.control_height}};
   ImDrawList& painter = *ImGui::GetForegroundDrawList();
-  painter.AddRectFilled(ImVec2(banner.min.x, banner.min.y), ImVec2(banner.max.x, banner.max.y), colour_u32(palette.raised), 4);
+  // The control colour.
+  painter.AddRectFilled(ImVec2(banner.min.x, banner.min.y), ImVec2(banner.max.x, banner.max.y), straight(palette.raised), 4);
   std::string target_title = i18n::tr("Workspace").str();
   if (over.target.target_tab)
     if (const auto id = panel_id_of_tab(app.runtime->registry.panels, *over.target.target_tab))
@@ -161,8 +192,8 @@ void draw_drop_banner(App& app, const DragOver& over, const ui::ThemePalette& pa
     const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
     painter.AddText(font, size, ImVec2(cx - extent.x / 2, y - extent.y / 2), colour, text.c_str());
   };
-  centred(first, look.small_font_size, cy - 0.7f * look.font_size, colour_u32(palette.text_weak));
-  centred(second, look.font_size, cy + 0.7f * look.font_size, colour_u32(palette.accent));
+  centred(first, look.small_font_size, cy - 0.7f * look.font_size, straight(palette.text_weak));
+  centred(second, look.font_size, cy + 0.7f * look.font_size, straight(palette.accent));
 }
 
 // What the panel-group bar of a float asks of its window.
@@ -181,8 +212,8 @@ class WindowControls final : public FloatingWindowControls {
 // Opens the window of a floating surface; false when none could be made.
 bool open_float(App& app, std::size_t surface, const WindowSurface& floating) {
   const std::vector<PanelTab> tabs = surface_tabs(floating.tree);
-  const DockRect placement = floating_window_placement(floating.window);
   const DockPoint least = floating_window_minimum(tabs, app.settings.ui);
+  const DockRect placement = at_least(floating_window_placement(floating.window), least);
   const float scale = main_scale(app);
   const windowing::WindowOptions options{
       .title = floating_window_title(floating_group_title(tabs, app.runtime->registry.panels)),
@@ -194,6 +225,7 @@ bool open_float(App& app, std::size_t surface, const WindowSurface& floating) {
       .owner = app.environment.main_window.handle(),
       .activate = false,
       .main_window_minimum = false,
+      .class_follows_title = true,
   };
   windowing::NativeWindow* window = app.environment.windows.open_window(options);
   if (window == nullptr) return false;
@@ -210,7 +242,10 @@ bool open_float(App& app, std::size_t surface, const WindowSurface& floating) {
 // is; true when the window changed.
 bool follow_float(App& app, WindowSurface& floating, NativeFloat& entry, windowing::NativeWindow& window) {
   const NativeFloat before = entry;
-  const DockRect placement = floating_window_placement(floating.window);
+  const std::vector<PanelTab> tabs = surface_tabs(floating.tree);
+  const DockPoint least = floating_window_minimum(tabs, app.settings.ui);
+  // Without a window manager nothing else keeps the window at its least size.
+  const DockRect placement = at_least(floating_window_placement(floating.window), least);
   const float desktop = main_scale(app);
   // The window system may report a move only later: in the frame that asks
   // for one, the window counts as where it was asked to go.
@@ -221,8 +256,6 @@ bool follow_float(App& app, WindowSurface& floating, NativeFloat& entry, windowi
     entry.geometry = placement;
     moved = true;
   }
-  const std::vector<PanelTab> tabs = surface_tabs(floating.tree);
-  const DockPoint least = floating_window_minimum(tabs, app.settings.ui);
   window.set_minimum_size({whole(least.x), whole(least.y)});
   window.set_title(floating_window_title(floating_group_title(tabs, app.runtime->registry.panels)));
   entry.maximized = window.maximised();
@@ -234,7 +267,7 @@ bool follow_float(App& app, WindowSurface& floating, NativeFloat& entry, windowi
     entry.outer_rect = rect_of(frame, desktop, desktop);
     if (!entry.maximized && !entry.minimized) entry.geometry = rect_of(frame, desktop, entry.pixels_per_point);
   }
-  if (entry.geometry != placement) {
+  if (entry.geometry != floating_window_placement(floating.window)) {
     floating.window.next_position = entry.geometry.min;
     floating.window.next_size =
         DockPoint{entry.geometry.max.x - entry.geometry.min.x, entry.geometry.max.y - entry.geometry.min.y};
@@ -263,6 +296,7 @@ void take_pending_grab(App& app) {
   if (window == nullptr || !ImGui::IsMouseDown(ImGuiMouseButton_Left)) return;
   const configuration::Appearance& look = app.settings.ui;
   const float scale = scale_of(*window);
+  window->focus();
   window->begin_move((look.outer_padding + look.control_height * 0.5f) * scale,
                      (look.outer_padding + look.tab_height * 0.5f) * scale);
 }
@@ -276,7 +310,7 @@ void drain_float_pen(App& app, std::size_t surface, windowing::NativeWindow& win
     if (opened.ok()) pen.source = std::move(opened).value();
   }
   if (pen.source) pen.source->pump(*pen.queue);
-  (void)pen.queue->drain(app.window_bridge.pen_samples);
+  count_pen_drain(app, pen.queue->drain(app.window_bridge.pen_samples));
 }
 
 }  // namespace
@@ -344,8 +378,15 @@ void show_native_windows(App& app) {
     }
   }
   for (auto& [surface, entry] : native.windows)
-    if (windowing::NativeWindow* window = window_of(app, entry))
-      app.dock.native_windows[surface] = report_of(app, surface, entry, *window);
+    if (windowing::NativeWindow* window = window_of(app, entry)) {
+      // What the float's own frame recorded (its image rectangle) counts too.
+      NativeWindowReport report = report_of(app, surface, entry, *window);
+      NativeWindowReport& kept = app.dock.native_windows[surface];
+      if (kept != report) {
+        kept = std::move(report);
+        changed = true;
+      }
+    }
 
   for (std::size_t surface : closing)
     if (const auto* floating = std::get_if<WindowSurface>(&app.dock.layout.surfaces[surface]))
@@ -398,7 +439,7 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, colour_u32(palette.background));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, straight(palette.background));
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                      ImGuiWindowFlags_NoScrollWithMouse;
@@ -435,8 +476,22 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
       draw_drop_banner(app, *native.drag_over, palette);
   }
 
+  // Where the canvas laid out the document in this window.
+  if (holds_canvas) {
+    const ViewRect& image = app.canvas.placement.image;
+    const bool finite = std::isfinite(image.min.x) && std::isfinite(image.min.y) && std::isfinite(image.max.x) &&
+                        std::isfinite(image.max.y);
+    entry->second.image_rect = finite ? std::optional(DockRect{{image.min.x, image.min.y}, {image.max.x, image.max.y}})
+                                      : std::nullopt;
+  } else {
+    entry->second.image_rect.reset();
+  }
+
   // A stroke on a canvas whose window lost the focus ends there.
-  if (holds_canvas && !input.focused && app.session().contact.active()) end_canvas_contact(app);
+  if (holds_canvas && !input.focused && app.session().contact.active()) {
+    end_canvas_contact(app);
+    app.canvas.input.pen_contact = false;
+  }
 
   if (surface < app.dock.layout.surfaces.size()) {
     if (const auto* still = std::get_if<WindowSurface>(&app.dock.layout.surfaces[surface]);
@@ -452,6 +507,14 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
   app.frame.input = main_input;
   // What the float's input asked for is served in the main window's frame.
   if (!input.events.empty()) app.environment.main_window.repaints().request_repaint();
+}
+
+bool native_window_moving(const App& app) {
+  for (const auto& [surface, entry] : app.dock.native.windows)
+    if (const windowing::NativeWindow* window = app.environment.windows.find_window(entry.handle);
+        window != nullptr && windowing::bridged_window_flag(*window))
+      return true;
+  return false;
 }
 
 void close_native_windows(App& app) {

@@ -23,6 +23,10 @@ void show_native_windows(App& app);
 // frame callback). A window that holds no floating group draws nothing.
 void show_native_window_body(App& app, windowing::NativeWindow& window, const ui::FrameInput& input);
 
+// Whether the user is moving or sizing any float's window (its move or
+// resize loop runs).
+bool native_window_moving(const App& app);
+
 // The windows of every float closed (the App's teardown).
 void close_native_windows(App& app);
 

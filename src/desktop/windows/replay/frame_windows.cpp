@@ -19,8 +19,7 @@ void take_replay_open_requests(App& app) {
   std::deque<json::Value> requests = effects.take_all();
   for (json::Value& request : requests) {
     if (request.is_object() && request.value("id", json::Value()) == "replay.open") {
-      app.replay_window.open = true;
-      app.replay_window.reset = true;
+      open_replay_window(app);
     } else {
       effects.push_unbounded(std::move(request));
     }

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -11,7 +12,7 @@
 #include "common/action_error.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/frame/frame_seams.h"
+#include "desktop/canvas/canvas_idle.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_form.h"
 #include "i18n/labels.h"
@@ -26,6 +27,23 @@ void close_run_command_window(App& app) {
   close_action_form(app);
 }
 
+// Contents that grew past the window (a result arrived, the form got
+// longer) make it grow with them in the next frame, as far as the work area
+// below its top; a window the user made smaller than contents that did not
+// change stays as it is.
+void note_run_command_content(RunCommandState& state) {
+  const float content = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+  const float height = ImGui::GetWindowHeight();
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float room = viewport->WorkPos.y + viewport->WorkSize.y - ImGui::GetWindowPos().y;
+  if (content > state.content_height + 0.5f && content > height + 0.5f) {
+    const float wanted = std::max(height, std::min(content, room));
+    if (wanted > height + 0.5f) state.grow_to = wanted;
+  }
+  state.content_height = content;
+  state.window_width = ImGui::GetWindowWidth();
+}
+
 }  // namespace
 
 void open_action_form_window(App& app, ActionFormRequest request) {
@@ -36,6 +54,7 @@ void open_action_form_window(App& app, ActionFormRequest request) {
   state.title = state.action;
   state.schema = std::move(request.schema);
   state.arguments = std::move(request.arguments);
+  state.resolution_action = request.resolution_action;
   const application::SessionRegistry* registry = app.session().registry;
   if (registry != nullptr) {
     if (const plugins::ActionDefinition* definition = registry->find_action(state.action)) {
@@ -56,7 +75,7 @@ void run_open_command(App& app) {
   RunCommandState& state = *slot;
   Action action{state.action, state.arguments, std::nullopt};
   if (run_command_pins_revision(state.access)) action.expected_revision = state.captured_revision;
-  const GestureKey before = gesture_key(app);
+  const std::optional<ContactSnapshot> before = contact_snapshot(app.session());
   auto outcome = application::execute_action(app.session(), std::move(action), true);
   reset_canvas_gestures_on_change(app, before);
   refresh_ui_after_action(app);
@@ -81,10 +100,16 @@ void show_run_command_window(App& app, bool escape) {
   std::string title = i18n::translate_plugin_label(state.plugin.value_or(std::string()), state.title).text;
   title += "###run-command";
   ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Appearing);
+  if (state.grow_to) {
+    ImGui::SetNextWindowSize(ImVec2(state.window_width, *state.grow_to), ImGuiCond_Always);
+    state.grow_to.reset();
+  }
   bool open = true;
   RunCommandOutputs outputs;
-  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
-    outputs = show_run_command_form(state, app.session().revision);
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+    outputs = show_run_command_form(state, app.session().revision, app.session().document.document_info.png_density);
+    note_run_command_content(state);
+  }
   ImGui::End();
   if (!open) {
     close_run_command_window(app);

@@ -1,7 +1,8 @@
 // The adjustment pieces: a filter type's amount range and default amounts,
 // the provider choice, the binding label and the request of a pick (bound
-// or placed by the destination rule), the controller's place among its
-// siblings, the target list edits and when Apply is allowed.
+// or placed by the destination rule), picks refused in free compositing,
+// the controller's place among its siblings, the target list edits and its
+// group and link shortcuts, and when Apply is allowed.
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "../panel_harness.h"
 #include "application/session/executor.h"
 #include "desktop/app/app_fixture.h"
+#include "desktop/liquify/layer_set_shortcuts.h"
 #include "desktop/panels/adjustments/controller_pieces.h"
 #include "desktop/panels/adjustments/creation_menu.h"
 #include "desktop/panels/adjustments/provider_choices.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
+#include "support/item_walk.h"
 
 namespace tavelu::desktop::adjustments {
 namespace {
@@ -167,6 +171,93 @@ TEST(AdjustmentCreation, PicksBoundAndPlaced) {
                   .ok());
   ASSERT_TRUE(document.layers.groups);
   EXPECT_EQ(document.layers.groups->adjustments.size(), 1u);
+}
+
+// The id of a filter button of the New Adjustment menu, under its type's
+// id and its kind.
+ImGuiID filter_button_id(const ImGuiWindow* window, const char* type, int kind, const char* label) {
+  ImGuiID seed = ImHashStr(type, 0, window->ID);
+  seed = ImHashData(&kind, sizeof kind, seed);
+  return ImHashStr(label, 0, seed);
+}
+
+TEST(AdjustmentCreation, FreeCompositingOffersNoPick) {
+  struct Case {
+    const char* name;
+    bool linked;
+    std::size_t queued;
+  };
+  const Case cases[] = {{"linked layer stack", true, 1}, {"free compositing", false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PanelHarness panel(std::string("adjustment-menu-") + (c.linked ? "linked" : "free"), ImVec2(320, 700));
+    App& app = panel.app();
+    if (!c.linked) {
+      const Value free{{"enabled", true},
+                       {"linked", false},
+                       {"nodes", Value::array({Value{{"id", 0}, {"kind", "layer"}, {"index", 0}, {"position", {0, 0}}},
+                                               Value{{"id", 1}, {"kind", "output"}, {"position", {240, 0}}}})},
+                       {"edges", Value::array({Value{{"from", 0}, {"to", 1}, {"input", 0}}})}};
+      run(app, "graph.set", Value{{"graph", free}});
+    }
+    std::vector<Action> pending;
+    const ImGuiID binding = new_adjustment_state_id(app.session().document.identity);
+    const auto body = panel.body([&](App& shown) { show_adjustment_creation_menu(shown, binding, pending); });
+    panel.harness.ui.frames(2, body);
+    ImGui::SetCurrentContext(panel.harness.ui.context());
+    const ImGuiWindow* window = ImGui::FindWindowByName("panel");
+    ASSERT_NE(window, nullptr);
+    const ImGuiID invert = filter_button_id(window, "compositing.filter", 0, "Invert");
+    const auto items = test::walk_items(panel.harness.ui, body, window, 2.0f, 20.0f);
+    ASSERT_TRUE(items.contains(invert));
+    panel.harness.ui.move_pointer(items.at(invert));
+    panel.harness.ui.frame(body);
+    EXPECT_EQ(panel.harness.ui.context()->HoveredIdDisabled, !c.linked);
+    panel.harness.ui.click(items.at(invert));
+    panel.harness.ui.frames(2, body);
+    EXPECT_EQ(pending.size(), c.queued);
+    for (const Action& request : pending) {
+      EXPECT_EQ(request.action, "adjustment.create");
+      auto created = application::execute_action(app.session(), request, true);
+      EXPECT_TRUE(created.ok()) << (created.ok() ? "" : created.error().message);
+    }
+  }
+}
+
+TEST(AdjustmentTargets, GroupAndLinkShortcuts) {
+  AppHarness harness("adjustment-target-sets");
+  App& app = harness.start();
+  for (int i = 0; i < 3; ++i) run(app, "layer.add", Value::object());
+  engine::Document& document = app.session().document;
+  std::vector<std::uint64_t> ids;
+  for (const auto& record : document.layers.records) ids.push_back(record.id);
+  ASSERT_EQ(ids.size(), 4u);
+  EXPECT_FALSE(layer_sets::has_groups(document));
+  EXPECT_FALSE(layer_sets::has_links(document));
+  run(app, "layer.links.set", Value{{"layer_ids", Value::array({ids[0], ids[2]})}, {"linked", true}});
+  run(app, "group.create",
+      Value{{"members", Value::array({Value{{"kind", "layer"}, {"id", ids[1]}}, Value{{"kind", "layer"}, {"id", ids[3]}}})},
+            {"name", "Sky"}});
+  ASSERT_TRUE(layer_sets::has_links(document));
+  ASSERT_TRUE(layer_sets::has_groups(document));
+
+  std::vector<std::uint64_t> targets{ids[1]};
+  const auto groups = layer_sets::group_entries(document, targets);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].label, "Sky  \u00b7  2");
+  EXPECT_TRUE(groups[0].enabled);
+  EXPECT_TRUE(layer_sets::append_missing(targets, groups[0].layer_ids));
+  EXPECT_EQ(targets, (std::vector<std::uint64_t>{ids[1], ids[3]}));
+  EXPECT_FALSE(layer_sets::group_entries(document, targets)[0].enabled);
+
+  // The link set is touched only once one of its members is listed.
+  EXPECT_FALSE(layer_sets::linked_layers_addable(document, targets));
+  targets.push_back(ids[2]);
+  EXPECT_TRUE(layer_sets::linked_layers_addable(document, targets));
+  EXPECT_TRUE(layer_sets::add_linked_layers(document, targets));
+  EXPECT_EQ(targets, (std::vector<std::uint64_t>{ids[1], ids[3], ids[2], ids[0]}));
+  EXPECT_FALSE(layer_sets::linked_layers_addable(document, targets));
+  EXPECT_FALSE(layer_sets::add_linked_layers(document, targets));
 }
 
 TEST(AdjustmentCreation, DestinationRule) {

@@ -550,7 +550,12 @@ TEST(LayersPanelMatches, EnterInTheSearchFieldSelectsTheTopmostMatch) {
   run(app, "layer.rename", json::Value{{"layer_id", ids[3]}, {"name", "Ink line"}});
   run(app, "layer.select", json::Value{{"layer_id", ids[0]}});
   PanelScene scene;
-  const test::HeadlessUi::Body body = [&](const ui::FrameInput&) { scene.draw(app); };
+  // The frame's events where the frame body puts them for the panels.
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    scene.draw(app);
+    app.frame.input = nullptr;
+  };
   harness.ui.frame([&](const ui::FrameInput&) {
     store_layer_filter(app.session().document.identity, LayerFilter{"ink", 2, 2, 0, 255});
   });
@@ -564,6 +569,41 @@ TEST(LayersPanelMatches, EnterInTheSearchFieldSelectsTheTopmostMatch) {
   harness.ui.frames(3, body);
   EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document), std::vector<std::uint64_t>{ids[3]});
   EXPECT_EQ(app.session().document.layers.active, 3u);
+}
+
+// The row menu's Offset Layer submenu opens on hover; with the pointer in
+// it, Escape closes it first, then the menu.
+TEST(LayersPanelMenu, EscapeClosesTheOffsetSubmenuThenTheMenu) {
+  AppHarness harness("layers-menu-escape");
+  App& app = harness.start();
+  PanelScene scene;
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    scene.draw(app);
+    app.frame.input = nullptr;
+  };
+  harness.ui.frame(body);
+  harness.ui.click(scene.at(0, 0.5f), ui::PointerButton::secondary);
+  harness.ui.frames(3, body);
+  auto popups = test::open_popups(harness.ui);
+  ASSERT_EQ(popups.size(), 1u);
+  const ImGuiID offset = test::item_id(popups.back(), "Offset Layer");
+  const auto items = test::walk_items(harness.ui, body, popups.back());
+  ASSERT_TRUE(items.contains(offset));
+  harness.ui.move_pointer(items.at(offset));
+  harness.ui.frames(4, body);
+  popups = test::open_popups(harness.ui);
+  ASSERT_EQ(popups.size(), 2u);
+  harness.ui.move_pointer(ImVec2(popups.back()->Pos.x + 20, popups.back()->Pos.y + 20));
+  harness.ui.frames(2, body);
+  ASSERT_EQ(test::open_popups(harness.ui).size(), 2u);
+  for (const std::size_t left : {1u, 0u}) {
+    harness.ui.key(ui::Key::Escape, true);
+    harness.ui.key(ui::Key::Escape, false);
+    harness.ui.frames_until_delivered(body);
+    harness.ui.frames(2, body);
+    EXPECT_EQ(test::open_popups(harness.ui).size(), left);
+  }
 }
 
 TEST(LayersPanelHint, TakesTheRowsWidthOrNoSpaceAtAll) {

@@ -311,6 +311,48 @@ TEST(LayersSearchField, EscapeEmptiesTheQueryAndKeepsTheOtherFilters) {
   EXPECT_EQ(after.visible, 1);
 }
 
+// Each Escape closes the innermost popup of the toolbar and search row: the
+// filter popup's colour list first, then the popup; the Arrange popup.
+TEST(LayersPopups, EscapeClosesTheInnermostFilterOrArrangePopup) {
+  const auto escape = [](PanelHarness& panel, const test::HeadlessUi::Body& body) {
+    panel.harness.ui.key(ui::Key::Escape, true);
+    panel.harness.ui.key(ui::Key::Escape, false);
+    panel.harness.ui.frames_until_delivered(body);
+    panel.harness.ui.frames(2, body);
+  };
+  {
+    SCOPED_TRACE("filter");
+    SearchScene scene("escape-filter");
+    const test::HeadlessUi::Body body = scene.body();
+    const float side = scene.panel.app().settings.ui.control_height;
+    scene.panel.harness.ui.frame(body);
+    scene.panel.harness.ui.click(ImVec2(320 - side / 2 - 1, side / 2));
+    scene.panel.harness.ui.frames(4, body);
+    auto popups = test::open_popups(scene.panel.harness.ui);
+    ASSERT_EQ(popups.size(), 1u);
+    const ImGuiID colour = test::item_id(popups.back(), "##filter-color");
+    const auto items = test::walk_items(scene.panel.harness.ui, body, popups.back(), 2.0f, 30.0f);
+    ASSERT_TRUE(items.contains(colour));
+    scene.panel.harness.ui.click(items.at(colour));
+    scene.panel.harness.ui.frames(3, body);
+    ASSERT_EQ(test::open_popups(scene.panel.harness.ui).size(), 2u);
+    escape(scene.panel, body);
+    EXPECT_EQ(test::open_popups(scene.panel.harness.ui).size(), 1u);
+    escape(scene.panel, body);
+    EXPECT_TRUE(test::open_popups(scene.panel.harness.ui).empty());
+  }
+  {
+    SCOPED_TRACE("arrange");
+    ArrangeScene scene;
+    ASSERT_TRUE(scene.click());
+    ASSERT_NE(arrange_popup(scene), nullptr);
+    escape(scene.panel, scene.body());
+    EXPECT_EQ(arrange_popup(scene), nullptr);
+    // Closed, its capture goes.
+    EXPECT_FALSE(scene.captured.has_value());
+  }
+}
+
 TEST(LayersSearchField, AFindRequestIsDroppedOnceTheDocumentChanged) {
   for (const bool edit : {false, true}) {
     SCOPED_TRACE(edit ? "edited before the frame" : "unchanged");

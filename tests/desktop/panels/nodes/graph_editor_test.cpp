@@ -1,5 +1,6 @@
 // The compositing graph editor under scripted input: the node menus of the
-// linked stack and of free compositing, and right clicks on wires.
+// linked stack and of free compositing, right clicks on wires, and a
+// generated JSON field in a node's body.
 
 #include <gtest/gtest.h>
 
@@ -145,6 +146,55 @@ TEST(GraphEditorMenus, OutputNodeInFreeModeGoesWithItsWire) {
   scene.ui.frames(3, scene.body());
   EXPECT_FALSE(scene.graph.contains(scene.output));
   EXPECT_EQ(scene.graph.wires().size(), 2u);
+}
+
+TEST(GraphEditorBodies, AnUnfinishedJsonFieldWarnsOnceBesideIt) {
+  test::HeadlessUi ui;
+  application::NodeDescriptorMap types = testing::node_types();
+  plugins::NodeTypeDescriptor noted = testing::image_type("plugin.mix", "mix", {{"opacity", 1}},
+                                                         {{"note", json::Value::object()}});
+  types.emplace(noted.id, noted);
+  WorkingGraph graph;
+  const NodeIndex node = graph.insert(ImVec2(40, 40), Node{"plugin.mix", 0, {}, NodeKind::Mix{}});
+  ImGuiID id = 0;
+  const auto body = [&](const ui::FrameInput&) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(1000, 800));
+    ImGui::Begin("editor", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove);
+    NodesViewerContext context;
+    context.node_types = &types;
+    context.node_width = 156;
+    id = ImGui::GetID("document-nodes");
+    show_compositing_graph_editor(id, graph, context);
+    ImGui::End();
+  };
+  ui.frames(3, body);
+  const auto frame_of_node = [&] {
+    ImGui::SetCurrentContext(ui.context());
+    const auto frames = ui::node_graph::node_graph_frames(id);
+    EXPECT_EQ(frames.size(), 1u);
+    return frames.empty() ? ui::node_graph::DrawnFrame{} : frames.front();
+  };
+  // The JSON field is the body's last item, at the node's bottom.
+  const ui::node_graph::DrawnFrame before = frame_of_node();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float field = 2 * ImGui::GetTextLineHeight() + 2 * style.FramePadding.y;
+  ui.click(ImVec2(before.screen.Min.x + 40, before.screen.Max.y - 8 - field / 2));
+  ui.frames(2, body);
+  ASSERT_NE(ui.context()->ActiveId, 0u);
+  ASSERT_NE(ImGui::GetInputTextState(ui.context()->ActiveId), nullptr) << "the click missed the JSON field";
+  ui.key(ui::Key::A, true, {.ctrl = true});
+  ui.frame(body);
+  ui.key(ui::Key::A, false);
+  ui.frame(body);
+  ui.type("[1,");
+  ui.frame(body);
+  // The warning shares the field's row: the node is no taller.
+  EXPECT_FLOAT_EQ(frame_of_node().size.y, before.size.y);
+  ui.type("2]");
+  ui.frame(body);
+  EXPECT_FLOAT_EQ(frame_of_node().size.y, before.size.y);
+  EXPECT_TRUE(graph.contains(node));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The Histogram section: the strict reading of an answer, the texts that
 // name what was measured, when a kept result still describes the document,
-// the request a refresh sends and its check, and the counts of a real
-// refresh against NumPy on the canvas snapshot.
+// the request a refresh sends and its check, one state for every place the
+// section is drawn, and the counts of a real refresh against NumPy on the
+// canvas snapshot.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "desktop/panels/nodes/histogram/histogram_texts.h"
 #include "engine/document/document.h"
 #include "reference_script.h"
+#include "support/item_walk.h"
 #include "temp_folder.h"
 
 namespace tavelu::desktop::nodes {
@@ -422,6 +425,58 @@ TEST(HistogramSectionReference, CountsOfTheCompositeAndOfALayerMatchTheSnapshot)
   ASSERT_NE(state.result, nullptr) << state.message;
   EXPECT_EQ(state.result->layer_id, document.layers.records[0].id);
   expect_counts(*state.result, snapshot_reference(app));
+}
+
+// The section drawn in a window of its own, as the compositing panel and
+// the inspector draw it; `after` runs in the same window after it.
+test::HeadlessUi::Body section_window(App& app, const char* name, ImVec2 at, const std::function<void()>& after = {}) {
+  return [&app, name, at, after](const ui::FrameInput&) {
+    ImGui::SetNextWindowPos(at);
+    ImGui::SetNextWindowSize(ImVec2(400, 420));
+    ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    show_histogram_panel(app);
+    if (after) after();
+    ImGui::End();
+  };
+}
+
+TEST(HistogramSection, ARefreshInOnePanelReachesTheEditorsOfTheOther) {
+  AppHarness harness("histogram-one-state");
+  App& app = harness.start();
+  auto created = application::execute_action(app.session(), Action{"canvas.new", Value{{"width", 20}, {"height", 10}}, {}}, true);
+  ASSERT_TRUE(created.ok());
+  test::HeadlessUi& ui = harness.ui;
+  std::shared_ptr<const HistogramResult> seen;
+  const auto compositing = section_window(app, "compositing", ImVec2(0, 0));
+  const auto inspector = section_window(app, "inspector", ImVec2(420, 0), [&] { seen = current_histogram_result(app); });
+  const auto both = [&](const ui::FrameInput& input) {
+    compositing(input);
+    inspector(input);
+  };
+  ui.frames(2, both);
+  ImGui::SetCurrentContext(ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("compositing");
+  ASSERT_NE(window, nullptr);
+  // Open the header (the window's first item), then press Refresh Histogram.
+  ui.click(ImVec2(40, 8));
+  ui.frames(3, both);
+  const ImGuiID refresh = test::item_id(window, "Refresh Histogram", {"histogram-body"});
+  const auto items = test::walk_items(ui, both, window, 2.0f, 30.0f);
+  ASSERT_TRUE(items.contains(refresh));
+  ui.click(items.at(refresh));
+  ui.frames(3, both);
+  ASSERT_NE(seen, nullptr) << histogram_panel_state(app).message;
+  EXPECT_EQ(seen->source, HistogramSource::composite);
+  EXPECT_EQ(seen->total_pixels, 200u);
+
+  // A pending contact (its records not yet with the journal) makes it stale.
+  app.session().contact.recording.emplace();
+  EXPECT_TRUE(histogram_document_facts(app).contact);
+  ui.frame(both);
+  EXPECT_EQ(seen, nullptr);
+  app.session().contact.recording.reset();
+  ui.frame(both);
+  EXPECT_NE(seen, nullptr);
 }
 
 }  // namespace

@@ -25,7 +25,8 @@ using ui::node_graph::OutPin;
 using ui::node_graph::PinLook;
 using ui::node_graph::ViewTransform;
 
-ImU32 pin_fill() { return ImGui::GetColorU32(ImGuiCol_SliderGrabActive); }
+// Every pin in the theme's selection stroke; a wire takes its output's.
+ImU32 pin_fill() { return ui::widget_style().selection_stroke; }
 ImU32 error_colour() { return IM_COL32(235, 87, 87, 255); }
 
 void coloured_line(ImU32 colour, const std::string& text) {
@@ -54,6 +55,8 @@ class CompositionViewer final : public ui::node_graph::NodeGraphViewer {
   }
   bool has_body(NodeIndex) override { return true; }
   void show_body(NodeIndex node) override {
+    // The body is the node width wide, whatever its lines hold.
+    ImGui::Dummy(ImVec2(ui::scaled(inputs_.node_width), 0.0f));
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ui::scaled(inputs_.node_width));
     for (const CompositionBodyLine& line : composition_node_body(graph()[node], state_.entries, *inputs_.document)) {
       if (line.weak) ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());

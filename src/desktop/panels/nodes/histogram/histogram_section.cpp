@@ -17,7 +17,6 @@
 #include "engine/composition/derivation.h"
 #include "engine/document/document.h"
 #include "engine/native_backend.h"
-#include "ui/widgets/widget_memory.h"
 #include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::nodes {
@@ -26,14 +25,6 @@ namespace {
 constexpr const char* source_labels[] = {tr_key("Visible Composite"), tr_key("Raw Active Layer"),
                                          tr_key("Published Graph Node")};
 constexpr const char* view_labels[] = {tr_key("Source Graph"), tr_key("Actual Composition")};
-
-// The fixed key of the state's type.
-ImGuiID state_id() {
-  ImGui::PushID("tavelu::desktop::nodes::HistogramPanelState");
-  const ImGuiID id = ImGui::GetID("state");
-  ImGui::PopID();
-  return id;
-}
 
 void forget_result(HistogramPanelState& state) {
   state.result.reset();
@@ -162,12 +153,19 @@ void show_node_block(HistogramPanelState& state, const HistogramSectionInputs& i
 
 }  // namespace
 
-HistogramPanelState& histogram_panel_state() { return ui::widget_state<HistogramPanelState>(state_id()); }
+HistogramPanelState& histogram_panel_state(App& app) {
+  if (!app.histogram_panel) app.histogram_panel = std::make_unique<HistogramPanelState>();
+  return *app.histogram_panel;
+}
 
-std::shared_ptr<const HistogramResult> current_histogram_result(const HistogramDocumentFacts& document) {
-  const HistogramPanelState* state = ui::find_widget_state<HistogramPanelState>(state_id());
+std::shared_ptr<const HistogramResult> current_histogram_result(const HistogramPanelState* state,
+                                                                const HistogramDocumentFacts& document) {
   if (state == nullptr || !histogram_result_is_current(*state, document)) return nullptr;
   return state->result;
+}
+
+std::shared_ptr<const HistogramResult> current_histogram_result(const App& app) {
+  return current_histogram_result(app.histogram_panel.get(), histogram_document_facts(app));
 }
 
 HistogramDocumentFacts histogram_document_facts(const App& app) {
@@ -178,7 +176,8 @@ HistogramDocumentFacts histogram_document_facts(const App& app) {
   facts.revision = session.revision;
   if (document.layers.active < document.layers.records.size())
     facts.active_layer_id = document.layers.records[document.layers.active].id;
-  facts.contact = session.contact.active();
+  // A pending contact counts as much as an active one.
+  facts.contact = !session.contact.idle();
   return facts;
 }
 
@@ -326,14 +325,14 @@ void show_histogram_section(HistogramPanelState& state, const HistogramSectionIn
 }
 
 void show_histogram_panel(App& app) {
-  HistogramPanelState state = histogram_panel_state();
+  HistogramPanelState state = histogram_panel_state(app);
   const HistogramSectionInputs inputs = histogram_section_inputs(app);
   show_histogram_section(state, inputs, [&app](const Action& action) {
     auto answer = application::execute_action(app.session(), action, true);
     refresh_ui_after_action(app);
     return answer;
   });
-  histogram_panel_state() = std::move(state);
+  histogram_panel_state(app) = std::move(state);
 }
 
 }  // namespace tavelu::desktop::nodes

@@ -31,9 +31,13 @@ struct HistogramSectionInputs {
   bool node_service = false;
 };
 
-// The one state of the program, under the fixed id of its type.
-HistogramPanelState& histogram_panel_state();
-std::shared_ptr<const HistogramResult> current_histogram_result(const HistogramDocumentFacts& document);
+// The one state of the program: the compositing panel and the inspector
+// draw the same section, and every editor reads the same result.
+HistogramPanelState& histogram_panel_state(App& app);
+// The kept result while it still describes the document, else null.
+std::shared_ptr<const HistogramResult> current_histogram_result(const HistogramPanelState* state,
+                                                                const HistogramDocumentFacts& document);
+std::shared_ptr<const HistogramResult> current_histogram_result(const App& app);
 
 HistogramDocumentFacts histogram_document_facts(const App& app);
 HistogramSectionInputs histogram_section_inputs(const App& app);

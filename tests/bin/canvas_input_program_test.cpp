@@ -1,0 +1,297 @@
+// Input as a painter gives it to the desktop program on a virtual X screen,
+// through real X events (xdotool): Space and middle drags pan the view by
+// the drag and keep the revision, Alt alone holds the eyedropper and Alt
+// and a click pick the colour under the pointer, a press followed at once
+// by a move starts a marquee where the button went down, five fast taps of
+// "]" step the brush five times, and a marquee dragged out of the window
+// ends there.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/json/json.h"
+#include "support/rgba_image.h"
+#include "support/xvfb_session.h"
+#include "attached_desktop.h"
+
+namespace tavelu::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
+
+constexpr auto call = &call_attached;
+constexpr int document_width = 200;
+constexpr int document_height = 120;
+// A loaded machine draws and answers late.
+constexpr auto patience = 30s;
+
+// Polls until `done` holds or the time is up.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = patience) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return done();
+}
+
+std::string text(int value) { return std::to_string(value); }
+
+// The transparent document's 12-pixel checker, as the canvas shows it.
+bool checker(std::uint32_t pixel) { return pixel == 0xFDFDFDFFu || pixel == 0xF3F5F7FFu; }
+
+struct Placed {
+  int x = 0;
+  int y = 0;
+};
+
+// A desktop with a 200 x 120 document shown at 100 % on whole screen
+// pixels, and where its pixel (0, 0) lies.
+struct Desktop {
+  explicit Desktop(std::string_view name) : folder(desktop_test_folder(folders, name)) {}
+
+  ::testing::AssertionResult start() {
+    if (auto started = start_attached_desktop(folder, session, window); !started) return started;
+    const auto geometry = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+    if (!geometry) return ::testing::AssertionFailure() << "the window did not show";
+    frame = *geometry;
+    if (!call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok())
+      return ::testing::AssertionFailure() << "canvas.new failed";
+    // The pointer away from the canvas, so no brush outline covers it.
+    if (!session->xdotool({"mousemove", text(frame.x + frame.width - 4), text(frame.y + frame.height - 4)}).ok())
+      return ::testing::AssertionFailure() << "xdotool failed";
+    return place();
+  }
+
+  // The view at 100 % with the document's corner on a whole pixel: the
+  // canvas's backdrop found first, then the checker box where it must be.
+  ::testing::AssertionResult place() {
+    if (!call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}).ok())
+      return ::testing::AssertionFailure() << "view.set failed";
+    std::optional<double> left;
+    std::optional<double> top;
+    const bool backdrop = eventually([&] {
+      auto shot = session->screenshot();
+      if (!shot.ok()) return false;
+      int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+      for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+          if (shot->pixel(static_cast<std::uint32_t>(frame.x + x), static_cast<std::uint32_t>(frame.y + y)) ==
+              graphite_backdrop) {
+            x0 = std::min(x0, x);
+            y0 = std::min(y0, y);
+            x1 = std::max(x1, x + 1);
+            y1 = std::max(y1, y + 1);
+          }
+      if (x1 <= x0) return false;
+      left = (x0 + x1) / 2.0 - document_width / 2.0;
+      top = (y0 + y1) / 2.0 - document_height / 2.0;
+      return true;
+    });
+    if (!backdrop) return ::testing::AssertionFailure() << "no canvas backdrop on screen";
+    const double pan_x = std::floor(*left) - *left;
+    const double pan_y = std::floor(*top) - *top;
+    if (!call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", pan_x}, {"pan_y", pan_y}}).ok())
+      return ::testing::AssertionFailure() << "view.set failed";
+    at = Placed{frame.x + static_cast<int>(std::floor(*left)), frame.y + static_cast<int>(std::floor(*top))};
+    const bool shown = eventually([&] {
+      auto shot = session->screenshot();
+      if (!shot.ok()) return false;
+      const auto pixel = [&](int x, int y) {
+        return shot->pixel(static_cast<std::uint32_t>(at.x + x), static_cast<std::uint32_t>(at.y + y));
+      };
+      return checker(pixel(0, 0)) && checker(pixel(document_width - 1, document_height - 1)) &&
+             !checker(pixel(-1, 0)) && !checker(pixel(document_width, document_height - 1));
+    });
+    if (!shown) return ::testing::AssertionFailure() << "the document is not where the view puts it";
+    return ::testing::AssertionSuccess();
+  }
+
+  json::Value result(const std::string& action, const json::Value& args = json::Value::object()) {
+    auto answer = call(endpoint, action, args);
+    return answer ? *answer : json::Value();
+  }
+  std::vector<std::string> point(int x, int y) const { return {text(at.x + x), text(at.y + y)}; }
+  ::testing::AssertionResult xdotool(std::vector<std::string> arguments) {
+    if (session->xdotool(arguments).ok()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "xdotool failed";
+  }
+  ::testing::AssertionResult focus() { return xdotool({"windowfocus", "--sync", text(static_cast<int>(window))}); }
+
+  fs::path folder;
+  fs::path endpoint = folder / "C" / "session.json";
+  std::optional<XvfbSession> session;
+  std::uint64_t window = 0;
+  XWindowGeometry frame;
+  Placed at;
+};
+
+std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
+  std::vector<std::string> all;
+  for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST(XvfbDesktop, SpaceAndMiddleDragsPanTheViewByTheDragAndKeepTheRevision) {
+  Desktop desktop("desktop-pan");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(desktop.focus());
+  const json::Value before = desktop.result("view.set");
+  const double pan_x = before["result"]["pan_x"].get<double>();
+  const double pan_y = before["result"]["pan_y"].get<double>();
+  const std::uint64_t revision = before["revision"].get<std::uint64_t>();
+  struct Case {
+    const char* name;
+    std::vector<std::string> down;
+    std::vector<std::string> up;
+    int dx;
+    int dy;
+  };
+  const Case cases[] = {
+      {"middle drag", {"mousedown", "2"}, {"mouseup", "2"}, 40, 20},
+      {"space and left drag", {"keydown", "space", "mousedown", "1"}, {"mouseup", "1", "keyup", "space"}, -30, 25},
+  };
+  double moved_x = 0;
+  double moved_y = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(100, 60), c.down, {"mousemove"},
+                                        desktop.point(100 + c.dx / 2, 60 + c.dy / 2), {"mousemove"},
+                                        desktop.point(100 + c.dx, 60 + c.dy), c.up})));
+    moved_x += c.dx;
+    moved_y += c.dy;
+    json::Value view;
+    EXPECT_TRUE(eventually([&] {
+      view = desktop.result("view.set");
+      return view["result"]["pan_x"].get<double>() == pan_x + moved_x &&
+             view["result"]["pan_y"].get<double>() == pan_y + moved_y;
+    })) << view.dump();
+    EXPECT_EQ(view["revision"].get<std::uint64_t>(), revision);
+  }
+  const json::Value state = desktop.result("canvas.state");
+  EXPECT_EQ(state["result"]["drawing"], false);
+}
+
+TEST(XvfbDesktop, AltAndAClickPickTheColourUnderThePointerAndKeepTheBrushSize) {
+  Desktop desktop("desktop-alt-pick");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(desktop.focus());
+  // Alt alone holds the eyedropper: its loupe shows up and to the right of
+  // the pointer while the key is down, and goes with its release.
+  std::optional<RgbaImage> last;
+  const auto loupe_pixels = [&] {
+    auto shot = desktop.session->screenshot();
+    if (!shot.ok()) return -1;
+    last = *shot;
+    int changed = 0;
+    for (int y = 20; y < 80; ++y)
+      for (int x = 85; x < 140; ++x)
+        changed += checker(shot->pixel(static_cast<std::uint32_t>(desktop.at.x + x),
+                                       static_cast<std::uint32_t>(desktop.at.y + y)))
+                       ? 0
+                       : 1;
+    return changed;
+  };
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(60, 100)})));
+  ASSERT_TRUE(desktop.xdotool({"keydown", "alt"}));
+  EXPECT_TRUE(eventually([&] { return loupe_pixels() > 1000; })) << "no loupe while Alt is held";
+  if (last) (void)write_png(desktop.folder / "alt-loupe.png", *last);
+  ASSERT_TRUE(desktop.xdotool({"keyup", "alt"}));
+  EXPECT_TRUE(eventually([&] { return loupe_pixels() == 0; })) << "the loupe stayed after Alt's release";
+  ASSERT_TRUE(call(desktop.endpoint, "brush.set", json::Value{{"color", "#000000"}, {"radius", 6.0}}).ok());
+  ASSERT_TRUE(call(desktop.endpoint, "layer.fill", json::Value{{"x", 10}, {"y", 10}, {"color", "#FF0000"}}).ok());
+  ASSERT_TRUE(desktop.xdotool(
+      joined({{"mousemove"}, desktop.point(60, 50), {"keydown", "alt", "click", "1", "keyup", "alt"}})));
+  json::Value brush;
+  EXPECT_TRUE(eventually([&] {
+    brush = desktop.result("brush.set");
+    return brush["result"]["color"] == "#FF0000";
+  })) << brush.dump();
+  EXPECT_EQ(brush["result"]["radius"].get<double>(), 6.0);
+  // Nothing was painted: the layer is the fill's red alone.
+  auto snapshot = read_snapshot(desktop.result("canvas.snapshot")["result"], desktop.folder / "after-pick.png");
+  ASSERT_TRUE(snapshot.ok()) << snapshot.error();
+  EXPECT_EQ(snapshot->pixel(60, 50), 0xFF0000FFu);
+}
+
+TEST(XvfbDesktop, APressFollowedAtOnceByAMoveStartsTheMarqueeWhereTheButtonWentDown) {
+  Desktop desktop("desktop-press-place");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(call(desktop.endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "selection_rectangle"}})
+                  .ok());
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(40, 30), {"mousedown", "1", "mousemove"},
+                                      desktop.point(140, 90), {"mouseup", "1"}})));
+  EXPECT_TRUE(eventually([&] { return desktop.result("canvas.state")["result"]["selection"]["active"] == true; }));
+  // The selection, filled, is the box from the press to the release.
+  ASSERT_TRUE(call(desktop.endpoint, "layer.fill", json::Value{{"x", 90}, {"y", 60}, {"color", "#00FF00"}}).ok());
+  auto snapshot = read_snapshot(desktop.result("canvas.snapshot")["result"], desktop.folder / "marquee-fill.png");
+  ASSERT_TRUE(snapshot.ok()) << snapshot.error();
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+  for (int y = 0; y < document_height; ++y)
+    for (int x = 0; x < document_width; ++x)
+      if ((snapshot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) & 0xFF) != 0) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+      }
+  EXPECT_EQ(x0, 40);
+  EXPECT_EQ(y0, 30);
+  EXPECT_EQ(x1, 140);
+  EXPECT_EQ(y1, 90);
+}
+
+TEST(XvfbDesktop, FiveFastTapsOfABracketStepTheBrushFiveTimes) {
+  Desktop desktop("desktop-bracket-taps");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(call(desktop.endpoint, "brush.set", json::Value{{"radius", 6.0}}).ok());
+  ASSERT_TRUE(desktop.focus());
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(100, 60)})));
+  ASSERT_TRUE(desktop.xdotool({"key", "--delay", "0", "bracketright", "bracketright", "bracketright", "bracketright",
+                               "bracketright"}));
+  // Diameters 12, 15, 20, 25, 30, 35: radius 17.5 after five steps.
+  json::Value brush;
+  EXPECT_TRUE(eventually([&] {
+    brush = desktop.result("brush.set");
+    return brush["result"]["radius"].get<double>() == 17.5;
+  })) << brush.dump();
+}
+
+TEST(XvfbDesktop, AMarqueeDraggedOutOfTheWindowEndsWithoutSelecting) {
+  Desktop desktop("desktop-marquee-out");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(desktop.focus());
+  ASSERT_TRUE(call(desktop.endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "selection_rectangle"}})
+                  .ok());
+  // Beside the window, on the screen, while the button stays down.
+  const int outside_x = desktop.frame.x + desktop.frame.width + 30;
+  ASSERT_LT(outside_x, 1920);
+  const std::vector<std::string> outside = {text(outside_x), text(desktop.frame.y + desktop.frame.height / 2)};
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(40, 30), {"mousedown", "1", "mousemove"},
+                                      desktop.point(100, 60), {"mousemove"}, outside, {"mousemove"},
+                                      desktop.point(140, 90), {"mouseup", "1"}})));
+  // A second marquee with Shift at its press adds to what is selected: it
+  // is the first selection the document has, so there is none to restore.
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(150, 10), {"keydown", "shift", "mousedown", "1",
+                                      "mousemove"}, desktop.point(190, 50), {"mouseup", "1", "keyup", "shift"}})));
+  json::Value state;
+  EXPECT_TRUE(eventually([&] {
+    state = desktop.result("canvas.state");
+    return state["result"]["selection"]["active"] == true;
+  })) << state.dump();
+  EXPECT_EQ(state["result"]["selection"]["can_reselect"], false);
+}
+
+}  // namespace
+}  // namespace tavelu::test

@@ -1,0 +1,146 @@
+// Where the Nodes tab's nodes stand as the graph editor draws them: the
+// default linked stack of sixteen layers leaves every node clear of the
+// others, at the fitted zoom and zoomed in to 100 %; filters inserted from
+// the layer nodes' menus land on the blend column and Arrange Stack clears
+// them, also when a filter is taller than a row of the stack.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../panel_harness.h"
+#include "application/session/executor.h"
+#include "desktop/panels/nodes/nodes_tab.h"
+#include "desktop/panels/nodes/nodes_tab_state.h"
+#include "support/item_walk.h"
+#include "ui/node_graph/editor.h"
+
+namespace tavelu::desktop::nodes {
+namespace {
+
+using ui::node_graph::DrawnFrame;
+
+void run(App& app, const char* action) {
+  auto answer = application::execute_action(app.session(), Action{action, json::Value::object(), std::nullopt}, true);
+  ASSERT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error().message);
+}
+
+// The tab over the whole display.
+struct NodesPanel {
+  explicit NodesPanel(const char* name) : panel(name, ImVec2(1360, 920)) {}
+  App& app() { return panel.app(); }
+  test::HeadlessUi& ui() { return panel.harness.ui; }
+  test::HeadlessUi::Body body() {
+    return panel.body([](App& shown) { show_nodes_tab(shown, nullptr); });
+  }
+  void frames(int count) { ui().frames(count, body()); }
+  std::vector<DrawnFrame> drawn() {
+    ImGui::SetCurrentContext(ui().context());
+    return ui::node_graph::node_graph_frames(app().nodes_tab->editor_id);
+  }
+  float zoom() {
+    ImGui::SetCurrentContext(ui().context());
+    const auto view = ui::node_graph::node_graph_view(app().nodes_tab->editor_id);
+    return view ? view->zoom : 0.0f;
+  }
+  // Clicks the entry with `label` (drawn under the ids `pushed`) in the
+  // innermost open popup.
+  ::testing::AssertionResult choose(std::string_view label, std::initializer_list<std::string_view> pushed = {}) {
+    const auto popups = test::open_popups(ui());
+    if (popups.empty()) return ::testing::AssertionFailure() << "no menu for " << label;
+    const ImGuiID id = test::item_id(popups.back(), label, pushed);
+    const auto items = test::walk_items(ui(), body(), popups.back());
+    if (!items.contains(id)) return ::testing::AssertionFailure() << "no entry " << label;
+    ui().click(items.at(id));
+    frames(3);
+    return ::testing::AssertionSuccess();
+  }
+  PanelHarness panel;
+};
+
+// The pairs of nodes whose drawn frames share any area, in graph units.
+std::vector<std::string> overlaps(const std::vector<DrawnFrame>& frames, const WorkingGraph& graph) {
+  std::vector<std::string> found;
+  for (std::size_t a = 0; a < frames.size(); ++a) {
+    for (std::size_t b = a + 1; b < frames.size(); ++b) {
+      const DrawnFrame& p = frames[a];
+      const DrawnFrame& q = frames[b];
+      const bool apart = p.position.x + p.size.x <= q.position.x || q.position.x + q.size.x <= p.position.x ||
+                         p.position.y + p.size.y <= q.position.y || q.position.y + q.size.y <= p.position.y;
+      if (apart) continue;
+      std::string pair = std::to_string(graph[p.node].id);
+      pair.append(" and ").append(std::to_string(graph[q.node].id));
+      found.push_back(std::move(pair));
+    }
+  }
+  return found;
+}
+
+std::vector<ui::node_graph::NodeIndex> slots_of(const WorkingGraph& graph, engine::NodeKindTag tag) {
+  std::vector<ui::node_graph::NodeIndex> slots;
+  for (const auto slot : graph.indexes())
+    if (graph[slot].kind.tag() == tag) slots.push_back(slot);
+  return slots;
+}
+
+TEST(NodesTabLayout, TheDefaultStackOfSixteenLayersOverlapsNowhere) {
+  NodesPanel nodes("nodes-layout-sixteen");
+  for (int i = 0; i < 15; ++i) run(nodes.app(), "layer.add");
+  nodes.frames(3);
+  const WorkingGraph& graph = nodes.app().nodes_tab->widget;
+  ASSERT_EQ(graph.size(), 32u);  // 16 layers, 15 blends, the output
+  std::vector<DrawnFrame> frames = nodes.drawn();
+  ASSERT_EQ(frames.size(), graph.size());
+  EXPECT_EQ(overlaps(frames, graph), std::vector<std::string>{}) << "zoom " << nodes.zoom();
+
+  // Zoomed in around the middle of the graph to 100 % and a little more.
+  ui::node_graph::DrawnFrame middle = frames[frames.size() / 2];
+  nodes.ui().move_pointer(middle.screen.GetCenter());
+  nodes.ui().wheel(0, 18);
+  nodes.frames(3);
+  ASSERT_GE(nodes.zoom(), 1.0f);
+  frames = nodes.drawn();
+  ASSERT_EQ(frames.size(), graph.size());
+  EXPECT_EQ(overlaps(frames, graph), std::vector<std::string>{}) << "zoom " << nodes.zoom();
+}
+
+TEST(NodesTabLayout, ArrangeStackClearsInsertedFilters) {
+  NodesPanel nodes("nodes-layout-arrange");
+  run(nodes.app(), "layer.add");
+  nodes.frames(3);
+  ASSERT_EQ(nodes.zoom(), 1.0f);
+  // A curves filter behind each layer node, from the node's menu.
+  for (const auto layer : slots_of(nodes.app().nodes_tab->widget, engine::NodeKindTag::layer)) {
+    for (const DrawnFrame& frame : nodes.drawn()) {
+      if (frame.node != layer) continue;
+      nodes.ui().click(ImVec2(frame.screen.GetCenter().x, frame.screen.Min.y + 6), ui::PointerButton::secondary);
+    }
+    nodes.frames(3);
+    ASSERT_TRUE(nodes.choose("Insert Filter"));
+    ASSERT_TRUE(nodes.choose("Curves", {"compositing.curves"}));
+  }
+  const WorkingGraph& graph = nodes.app().nodes_tab->widget;
+  ASSERT_EQ(slots_of(graph, engine::NodeKindTag::curves).size(), 2u);
+  // They stand where the blend node is, and the lower one on its neighbour.
+  EXPECT_NE(overlaps(nodes.drawn(), graph), std::vector<std::string>{});
+
+  ImGui::SetCurrentContext(nodes.ui().context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
+  ASSERT_NE(window, nullptr);
+  const ImGuiID options = test::item_id(window, "Graph Options");
+  std::map<ImGuiID, ImVec2> toolbar;
+  for (float inset = 100.0f; inset < 400.0f && !toolbar.contains(options); inset += 30.0f)
+    toolbar = test::walk_items(nodes.ui(), nodes.body(), window, 2.0f, inset);
+  ASSERT_TRUE(toolbar.contains(options));
+  nodes.ui().click(toolbar.at(options));
+  nodes.frames(3);
+  ASSERT_TRUE(nodes.choose("Arrange Stack"));
+  nodes.frames(2);
+  const std::vector<DrawnFrame> frames = nodes.drawn();
+  ASSERT_EQ(frames.size(), graph.size());
+  EXPECT_EQ(overlaps(frames, graph), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tavelu::desktop::nodes

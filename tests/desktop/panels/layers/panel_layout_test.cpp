@@ -139,7 +139,8 @@ TEST(LayersToolbar, TextButtonsGiveWayToTheIconsAndTheCount) {
 }
 
 // A menu button's popup opens right under the button; a second click on
-// the button closes it.
+// the button closes it, and so does Escape, after which one click opens it
+// again.
 TEST(LayersPanelMenus, AMenuOpensBelowItsButtonAndASecondClickClosesIt) {
   test::HeadlessUi ui;
   ImVec2 button_min, button_max;
@@ -175,6 +176,19 @@ TEST(LayersPanelMenus, AMenuOpensBelowItsButtonAndASecondClickClosesIt) {
   ui.frames(3, body);
   EXPECT_FALSE(open);
   EXPECT_TRUE(test::open_popups(ui).empty());
+
+  ui.click(centre);
+  ui.frames(3, body);
+  ASSERT_TRUE(open);
+  ui.key(ui::Key::Escape, true);
+  ui.key(ui::Key::Escape, false);
+  ui.frames_until_delivered(body);
+  ui.frames(2, body);
+  EXPECT_FALSE(open);
+  ui.click(centre);
+  ui.frames(3, body);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(test::open_popups(ui).size(), 1u);
 }
 
 // Four layers selected: the first click of a double click selects one and

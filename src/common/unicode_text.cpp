@@ -12,6 +12,15 @@ std::size_t decode_utf8_at(std::string_view text, std::size_t index, std::uint32
   return length;
 }
 
+std::string_view first_code_points(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) {
+    std::uint32_t code_point;
+    end += decode_utf8_at(text, end, code_point);
+  }
+  return text.substr(0, end);
+}
+
 bool is_unicode_white_space(std::uint32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||

@@ -20,6 +20,10 @@ bool is_unicode_white_space(std::uint32_t code_point);
 // C0 controls, delete and C1 controls (0..31 and 127..159).
 bool is_control_code_point(std::uint32_t code_point);
 
+// The longest prefix of valid UTF-8 `text` that holds at most `count` code
+// points: a cut never falls inside a character.
+std::string_view first_code_points(std::string_view text, std::size_t count);
+
 // The text without Unicode white space at either end.
 std::string_view trim_unicode_white_space(std::string_view text);
 // The pieces of the text between runs of Unicode white space; none for a

@@ -28,6 +28,11 @@ std::string damaged_replay_warning(const ActionError& damage) {
          "); its layers and metadata opened, and a new replay starts from them";
 }
 
+std::string unrecorded_save_warning(std::string_view fault) {
+  return "Recording stopped after a journal error (" + std::string(fault) +
+         "); the project was saved without its replay, with a new one that starts from the saved state";
+}
+
 }  // namespace
 
 Result<json::Value> handle_open(PaintingSession& session, Operation, const json::Value& args) {
@@ -91,10 +96,14 @@ Result<json::Value> handle_save(PaintingSession& session, Operation, const json:
     return fail(action_error_from_io_error(std::move(target).error()));
 
   finish_active_contact_quietly(session);
-  session.pending_save = PendingSave{*path, session.file_path, session.document.modified, session.revision};
+  const std::optional<std::string>& fault = session.replay.journal_error;
+  session.pending_save =
+      PendingSave{*path, session.file_path, session.document.modified, session.revision, fault.has_value()};
   session.file_path = *path;
   session.document.modified = false;
-  return json::Value{{"path", args["path"].get<std::string>()}};
+  json::Value answer{{"path", args["path"].get<std::string>()}};
+  if (fault) answer["warnings"] = json::Value::array({unrecorded_save_warning(*fault)});
+  return answer;
 }
 
 }  // namespace tavelu::application

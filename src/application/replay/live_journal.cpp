@@ -184,6 +184,24 @@ void move_journal_base(SessionSnapshot& operation, const ReplayRecorder& recorde
   operation.committed = recorder.committed_state;
 }
 
+// A journal error stopped the recording: the project leaves its replay out
+// and takes one of its own that starts from the saved state, so that it
+// opens (a project's replay always ends in the state it holds) and records
+// again from there.
+Status save_with_fresh_replay(PaintingSession& session, const PendingSave& save) {
+  auto fresh = create_replay_recorder(session, capture_recording_snapshot(session), recording_environment(session));
+  if (!fresh.ok()) {
+    restore_session_before_save(session, save);
+    return fail(std::move(fresh).error());
+  }
+  auto sealed = seal_journal_archive(**fresh);
+  if (!sealed.ok()) {
+    restore_session_before_save(session, save);
+    return fail(std::move(sealed).error());
+  }
+  return write_pending_project_save(session, save, *sealed);
+}
+
 }  // namespace
 
 void LiveReplayJournal::drop_recording() { recorder_.reset(); }
@@ -342,6 +360,18 @@ Status LiveReplayJournal::complete_action(PaintingSession& session, CompletedAct
     drop_recording();
     session.replay.journal_error.reset();
     recorded_document_ = session.document.identity;
+  }
+  // Stopped by a journal error, the work still leaves the program without
+  // an entry: the project without its replay, the PNG as it was written.
+  if (session.pending_save && session.pending_save->without_replay) {
+    const PendingSave save = *std::exchange(session.pending_save, std::nullopt);
+    Status written = save_with_fresh_replay(session, save);
+    publish(session);
+    return written;
+  }
+  if (session.replay.journal_error && action.operation == Op::export_) {
+    session.journal_context.reset();
+    return {};
   }
   std::optional<json::Value> context = action_context(session, action);
   replay::ActionSource source{std::string(action.action), action.args, action.depth, std::move(context)};

@@ -16,6 +16,8 @@
 #include "application/session/replay_hooks.h"
 #include "application/session/session_snapshot.h"
 #include "application/session/step_guards.h"
+#include "common/json/emitter.h"
+#include "common/utf8.h"
 #include "plugins/definitions/action_rules.h"
 #include "plugins/registry/lookups.h"
 
@@ -130,8 +132,18 @@ Result<bool> begin_desktop_operation(PaintingSession& session) {
 // not refuse them: the document they bring starts a recording of its own.
 bool replaces_document(std::optional<Op> operation) { return operation == Op::new_ || operation == Op::open; }
 
+// After a journal error the work can still leave the program: a save writes
+// the project without its replay, an export its PNG.
+bool writes_the_work_out(std::optional<Op> operation) { return operation == Op::save || operation == Op::export_; }
+
 bool synchronizes_before(const PaintingSession& session, std::optional<Op> operation) {
-  return !(session.replay.journal_error && replaces_document(operation));
+  return !(session.replay.journal_error && (replaces_document(operation) || writes_the_work_out(operation)));
+}
+
+// Arguments built in memory never met the text reader: a string that is not
+// UTF-8 would reach the journal, whose writer refuses it, and stop recording.
+bool request_is_valid_utf8(const Action& action) {
+  return is_valid_utf8(action.action) && json::detail::tree_is_valid_utf8(action.args);
 }
 
 // Read-only by the catalog, yet they change the session: a loaded replay
@@ -226,7 +238,9 @@ class PlanRun {
     std::optional<SessionSnapshot> snapshot;
     std::optional<SessionSnapshot> recorded;
     if (session_.atomic_depth == 0 && !session_.contact.active()) {
-      if (journalled) recorded = capture_recorded_snapshot(session_);
+      // Once a journal error stopped recording, the journal's state is no
+      // longer the work: a failed step goes back to the live state instead.
+      if (journalled && !session_.replay.journal_error) recorded = capture_recorded_snapshot(session_);
       if (nested_atomic || document_atomic ||
           (step.operation && (is_system_clipboard_edit(*step.operation) || step.operation == Op::new_))) {
         // Taken in place: a snapshot moves at a cost (its queues allocate).
@@ -333,6 +347,8 @@ class PlanRun {
 }  // namespace
 
 Result<json::Value> execute_action(PaintingSession& session, Action action, bool desktop) {
+  if (!request_is_valid_utf8(action))
+    return fail(new_action_error("invalid_arguments", json::invalid_utf8_string_fault));
   const plugins::ActionDefinition* definition =
       session.registry != nullptr ? session.registry->find_action(action.action) : nullptr;
   const bool read_only = definition != nullptr && plugins::action_is_read_only(*definition);

@@ -55,6 +55,9 @@ struct PendingSave {
   std::optional<std::filesystem::path> previous_file_path;
   bool previous_dirty = false;
   std::uint64_t revision = 0;
+  // Recording stopped after a journal error: the project goes without its
+  // replay (with a new one from the saved state), and the result says so.
+  bool without_replay = false;
 };
 
 struct PaintingSession {

@@ -1,5 +1,9 @@
 #include "ui/widgets/string_input.h"
 
+#include <string_view>
+
+#include "common/unicode_text.h"
+
 namespace tavelu::ui {
 namespace {
 
@@ -9,6 +13,26 @@ int resize_string(ImGuiInputTextCallbackData* data) {
     text->resize(static_cast<std::size_t>(data->BufTextLen));
     data->Buf = text->data();
   }
+  return 0;
+}
+
+struct BoundedText {
+  std::string* text;
+  std::size_t max_characters;
+};
+
+int bounded_string(ImGuiInputTextCallbackData* data) {
+  auto* bounded = static_cast<BoundedText*>(data->UserData);
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackEdit) {
+    const std::string_view kept =
+        first_code_points(std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)), bounded->max_characters);
+    if (static_cast<int>(kept.size()) < data->BufTextLen)
+      data->DeleteChars(static_cast<int>(kept.size()), data->BufTextLen - static_cast<int>(kept.size()));
+    return 0;
+  }
+  data->UserData = bounded->text;
+  resize_string(data);
+  data->UserData = bounded;
   return 0;
 }
 
@@ -22,6 +46,14 @@ bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags)
 bool input_text_with_hint(const char* label, const char* hint, std::string& text, ImGuiInputTextFlags flags) {
   return ImGui::InputTextWithHint(label, hint, text.data(), text.capacity() + 1,
                                   flags | ImGuiInputTextFlags_CallbackResize, &resize_string, &text);
+}
+
+bool input_text_with_hint(const char* label, const char* hint, std::string& text, std::size_t max_characters,
+                          ImGuiInputTextFlags flags) {
+  BoundedText bounded{&text, max_characters};
+  return ImGui::InputTextWithHint(label, hint, text.data(), text.capacity() + 1,
+                                  flags | ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackEdit,
+                                  &bounded_string, &bounded);
 }
 
 bool input_text_multiline(const char* label, std::string& text, ImVec2 size, ImGuiInputTextFlags flags) {

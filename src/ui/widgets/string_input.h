@@ -2,6 +2,7 @@
 // Dear ImGui text fields over a std::string that grows as the user types
 // (the library's own string helpers are not part of the Debian package).
 
+#include <cstddef>
 #include <string>
 
 #include <imgui.h>
@@ -10,6 +11,10 @@ namespace tavelu::ui {
 
 bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags = 0);
 bool input_text_with_hint(const char* label, const char* hint, std::string& text, ImGuiInputTextFlags flags = 0);
+// The same holding at most `max_characters` characters: what is typed or
+// pasted past them is dropped, a whole character at a time.
+bool input_text_with_hint(const char* label, const char* hint, std::string& text, std::size_t max_characters,
+                          ImGuiInputTextFlags flags = 0);
 bool input_text_multiline(const char* label, std::string& text, ImVec2 size, ImGuiInputTextFlags flags = 0);
 
 }  // namespace tavelu::ui

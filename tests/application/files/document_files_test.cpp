@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "application/files/project_reader.h"
+#include "application/files/project_replay_head.h"
 #include "application/files/project_writer.h"
 #include "application/replay/live_journal.h"
 #include "application/session_fixture.h"
@@ -311,7 +313,10 @@ TEST_F(DocumentFiles, TheJournalTakesTheSaveWithItsOutcome) {
   session.journal = nullptr;
 }
 
-TEST_F(DocumentFiles, ASaveUnderARecordingFaultWritesNothing) {
+// The journal's fault keeps the replay out of the project, not the work:
+// the file is written with a replay that starts from the saved state, the
+// result says so, and the project opens.
+TEST_F(DocumentFiles, ASaveUnderARecordingFaultWritesTheProjectWithAFreshReplay) {
   PaintingSession& session = fixture_.session;
   LiveReplayJournal journal;
   session.journal = &journal;
@@ -321,16 +326,22 @@ TEST_F(DocumentFiles, ASaveUnderARecordingFaultWritesNothing) {
   session.replay.journal_error = "io: disk full";
   session.file_path = folder_ / "earlier.tvl";
   session.document.modified = true;
-  const std::uint64_t revision = session.revision;
-  const ActionError error =
-      error_of(fixture_.run("document.save", json::Value{{"path", (folder_ / "a.tvl").string()}}));
-  EXPECT_EQ(error.code, "replay_storage");
-  EXPECT_EQ(error.message, "Recording stopped after a journal error: io: disk full");
-  EXPECT_FALSE(fs::exists(folder_ / "a.tvl"));
+  auto saved = fixture_.run("document.save", json::Value{{"path", (folder_ / "a.tvl").string()}});
+  ASSERT_TRUE(saved.ok()) << error_of(saved).message;
+  EXPECT_EQ((*saved)["result"]["warnings"],
+            json::Value::array({"Recording stopped after a journal error (io: disk full); the project was saved "
+                                "without its replay, with a new one that starts from the saved state"}));
+  EXPECT_TRUE(fs::exists(folder_ / "a.tvl"));
   EXPECT_FALSE(fs::exists(folder_ / "a.tvl.tmp"));
-  EXPECT_EQ(session.file_path, folder_ / "earlier.tvl");
-  EXPECT_TRUE(session.document.modified);
-  EXPECT_EQ(session.revision, revision);
+  EXPECT_EQ(session.file_path, folder_ / "a.tvl");
+  EXPECT_FALSE(session.document.modified);
+  auto read = read_native_project(folder_ / "a.tvl");
+  ASSERT_TRUE(read.ok()) << read.error().message;
+  EXPECT_EQ(read->document.layers.rasters.size(), 2u);
+  auto head = verify_saved_replay_head(*read);
+  ASSERT_TRUE(head.ok()) << head.error().message;
+  ASSERT_NE(head->recorder, nullptr);
+  EXPECT_EQ(head->recorder->events.size(), 1u) << "the genesis of the saved state alone";
   session.journal = nullptr;
 }
 

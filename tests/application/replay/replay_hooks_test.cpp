@@ -28,7 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace replay = engine::replay;
+using testing::error_of;
 using testing::RecordedSession;
+using testing::refusal_of;
 
 std::vector<std::string> labels(const ReplayRecorder& recorder) {
   std::vector<std::string> out;
@@ -130,6 +132,97 @@ TEST(ReplayHooks, AnUnwritableJournalStopsRecordingUntilANewDocument) {
   EXPECT_EQ(labels(recorded.recorder()), (std::vector<std::string>{"Initial snapshot", "canvas.new"}));
   ASSERT_TRUE(recorded.fixture.run("layer.add").ok());
   EXPECT_EQ(recorded.recorder().events.back().label, "layer.add");
+}
+
+// After a journal error edits stay refused, but the work still leaves the
+// program: the project is saved without its replay and says so, it opens
+// and records again, and a PNG is exported.
+TEST(ReplayHooks, AfterAJournalErrorTheWorkIsStillSavedAndExported) {
+  RecordedSession recorded;
+  recorded.fixture.registry.add_builtin("canvas.export", Operation::export_);
+  recorded.stroke(20);
+  {
+    testing::FileSizeLimit limit(recorded.recorder().committed_offset + 10);
+    ASSERT_FALSE(recorded.fixture.run("layer.add").ok());
+  }
+  ASSERT_TRUE(recorded.session().replay.journal_error.has_value());
+  const std::string fault = *recorded.session().replay.journal_error;
+  const std::uint64_t events = recorded.recorder().events.size();
+  ASSERT_EQ(refusal_of(recorded.fixture.run("layer.add")).code, "replay_storage");
+  const std::vector<std::uint32_t> painted = recorded.session().document.layers.rasters[0].pixels;
+
+  testing::ScratchFolder folder;
+  const fs::path project = folder.root() / "kept.tvl";
+  auto saved = recorded.fixture.run("document.save", json::Value{{"path", project.string()}});
+  ASSERT_TRUE(saved.ok()) << error_of(saved).code << ": " << error_of(saved).message;
+  EXPECT_EQ((*saved)["result"]["warnings"],
+            json::Value::array({"Recording stopped after a journal error (" + fault +
+                                "); the project was saved without its replay, with a new one that starts from "
+                                "the saved state"}));
+  EXPECT_EQ(recorded.session().file_path, project);
+  EXPECT_FALSE(recorded.session().document.modified);
+  EXPECT_EQ(recorded.recorder().events.size(), events) << "nothing more reached the stopped journal";
+
+  const fs::path picture = folder.root() / "kept.png";
+  auto exported = recorded.fixture.run("canvas.export", json::Value{{"path", picture.string()}});
+  ASSERT_TRUE(exported.ok()) << error_of(exported).code << ": " << error_of(exported).message;
+  EXPECT_TRUE(fs::exists(picture));
+  EXPECT_EQ(refusal_of(recorded.fixture.run("layer.add")).code, "replay_storage") << "edits stay refused";
+
+  auto opened = recorded.fixture.run("document.open", json::Value{{"path", project.string()}});
+  ASSERT_TRUE(opened.ok()) << error_of(opened).code << ": " << error_of(opened).message;
+  EXPECT_FALSE((*opened)["result"].contains("warnings"));
+  EXPECT_EQ(recorded.session().document.layers.rasters[0].pixels, painted);
+  EXPECT_FALSE(recorded.session().replay.journal_error.has_value());
+  EXPECT_EQ(labels(recorded.recorder()), (std::vector<std::string>{"Initial snapshot", "document.open"}));
+  EXPECT_TRUE(recorded.fixture.run("layer.add").ok());
+  EXPECT_EQ(recorded.recorder().events.back().label, "layer.add");
+}
+
+// A save that cannot be written after a journal error keeps the document
+// as it is now, not as the stopped journal last held it.
+TEST(ReplayHooks, AFailedSaveAfterAJournalErrorKeepsTheLiveDocument) {
+  RecordedSession recorded;
+  recorded.stroke(20);
+  recorded.session().replay.journal_error = "io: gone";
+  // Work the journal never saw.
+  recorded.session().document.layers.rasters[0].pixels[0] = 0xFF112233u;
+  testing::ScratchFolder folder;
+  auto saved = recorded.fixture.run("document.save", json::Value{{"path", (folder.root() / "no" / "kept.tvl").string()}});
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(recorded.session().document.layers.rasters[0].pixels[0], 0xFF112233u);
+  EXPECT_FALSE(recorded.session().file_path.has_value());
+}
+
+// A text that is not UTF-8, built in memory where no reader checked it, is
+// refused before anything runs: the journal never meets it and records on.
+TEST(ReplayHooks, AStringThatIsNotUtf8IsRefusedBeforeTheJournal) {
+  struct Case {
+    const char* name;
+    std::string action;
+    json::Value args;
+  };
+  const std::string cut = std::string(119, 'x') + "\xC3";
+  const std::vector<Case> cases = {
+      {"a name cut inside a character", "layer.rename", json::Value{{"layer_id", 1}, {"name", cut}}},
+      {"a lone continuation byte deep inside", "layer.add", json::Value{{"extra", {{{"list", {"ok", "\x80"}}}}}}},
+      {"an object key", "layer.add", json::Value{{"\xFF", 1}}},
+      {"the action's name", "layer.add\xE9", json::Value::object()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordedSession recorded;
+    ASSERT_TRUE(recorded.fixture.run("view.set", json::Value{{"zoom", 2.0}}).ok());
+    const std::uint64_t events = recorded.recorder().events.size();
+    const std::uint64_t revision = recorded.session().revision;
+    auto refused = recorded.fixture.run(c.action, c.args);
+    EXPECT_EQ(error_of(refused), (ActionError{"invalid_arguments", "string contains invalid UTF-8 characters"}));
+    EXPECT_EQ(recorded.recorder().events.size(), events);
+    EXPECT_EQ(recorded.session().revision, revision);
+    EXPECT_FALSE(recorded.session().replay.journal_error.has_value());
+    ASSERT_TRUE(recorded.fixture.run("layer.rename", json::Value{{"layer_id", 1}, {"name", std::string(119, 'x') + "\xC3\xA9"}}).ok());
+    EXPECT_EQ(recorded.recorder().events.back().label, "layer.rename");
+  }
 }
 
 TEST(ReplayHooks, ANewDocumentReplacesTheJournalOnlyOnceItsFirstEntriesAreWritten) {

@@ -18,6 +18,8 @@
 #include "desktop/panels/nodes/hsl_editor.h"
 #include "desktop/panels/nodes/levels_editor.h"
 #include "desktop/panels/nodes/quantization_editor.h"
+#include "desktop/panels/layers/layers_panel.h"
+#include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/layers/group_inspector.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
@@ -29,6 +31,7 @@
 #include "i18n/tr.h"
 #include "ui/widgets/slider_row.h"
 #include "ui/widgets/string_input.h"
+#include "ui/widgets/bounded_scroll.h"
 #include "ui/widgets/widget_memory.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
@@ -157,9 +160,9 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   const bool focus =
       consume_text_field_focus(app, document_widget_id("adjustment-name", document.identity, draft.draft.id));
   ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name);
+  ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name, name_field_characters);
   if (focus) ImGui::SetScrollHereY();
-  if (body.name.size() > 120) body.name.resize(120);
+  cut_to_name_field_length(body.name);
   adjustments::show_adjustment_visibility_and_provider(body, draft.draft.id, adjustments::adjustment_panel_unit(app),
                                                        app.node_descriptors);
   show_effect_editor(app, body, draft.draft.id);
@@ -248,7 +251,16 @@ bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uin
     return false;
   }
   const engine::AdjustmentBody before = draft.draft.body;
+  // The controller's properties scroll, so that its status, its actions and
+  // the rows below keep their room.
+  const configuration::Appearance& look = app.settings.ui;
+  const float available = app.layers_panel.properties_budget - ImGui::GetCursorPosY();
+  const float properties_height =
+      std::max(3 * look.control_height, available - 7 * look.control_height - look.section_spacing);
+  const std::string area = "adjustment-properties-" + std::to_string(identity);
+  ui::begin_bounded_scroll_area(area.c_str(), properties_height);
   const std::optional<std::string> invalid = show_controller_properties(app, draft, stale);
+  if (ui::end_bounded_scroll_area(area.c_str())) request_layers_panel_frame(app);
   if (!engine::adjustment_body_eq(before, draft.draft.body)) draft.error.clear();
   const bool dirty = !engine::adjustment_body_eq(draft.draft.body, draft.base.body);
 
@@ -280,8 +292,7 @@ bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uin
   actions.artwork_changed = artwork_changed;
   adjustments::show_adjustment_draft_actions(actions);
 
-  if (ImGui::Button(tr("Adjustment Actions"))) ImGui::OpenPopup("adjustment-actions");
-  if (ImGui::BeginPopup("adjustment-actions")) {
+  if (begin_menu_button_popup(tr("Adjustment Actions"), "adjustment-actions")) {
     adjustments::ControllerMenuInputs menu;
     menu.bound_layers = &controller->body.target_layer_ids;
     menu.draft_dirty = dirty;

@@ -11,6 +11,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
+#include "desktop/panels/layers/menu_drawing.h"
 #include "ui/theme/theme_style.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
@@ -130,7 +131,9 @@ void show_popup_body(App& app, std::vector<Action>& pending) {
   const bool changed = state.document_identity != document.identity || state.document_revision != session.revision;
   const float content = ImGui::GetMainViewport()->WorkSize.x - 4 * look.panel_padding;
   ImGui::Dummy(ImVec2(std::max(std::min(12 * look.control_height, content), 4 * look.control_height), 0));
+  ImGui::PushFont(strong_font_id(app, look.font_size));
   ImGui::TextUnformatted(i18n::tr_format("Selected layers: {count}", {i18n::arg("count", state.layer_ids.size())}).c_str());
+  ImGui::PopFont();
   std::string painting = std::string(tr("Painting Layer")) + ": ";
   if (document.layers.active < document.layers.records.size()) {
     const std::string& name = document.layers.records[document.layers.active].name;
@@ -198,20 +201,13 @@ const ArrangePopupState* arrange_popup_state() { return ui::find_widget_state<Ar
 
 void discard_arrange_popup_state() { ui::forget_widget_state(state_key()); }
 
-void show_arrange_button(App& app, std::vector<Action>& pending) {
+void show_arrange_button(App& app, std::vector<Action>& pending, float width) {
   const char* popup = "##arrange-popup";
-  if (ImGui::Button(tr("Arrange"))) {
-    if (ImGui::IsPopupOpen(popup))
-      ImGui::CloseCurrentPopup();
-    else
-      ImGui::OpenPopup(popup);
-  }
+  const bool clicked = toolbar_text_button("##arrange", tr("Arrange"), width, app.settings.ui.control_height);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s", static_cast<const char*>(tr("Align and distribute selected raster layers without changing the painting layer.")));
-  const ImVec2 below(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
-  ImGui::SetNextWindowPos(below, ImGuiCond_Appearing);
   bool shown = false;
-  if (ImGui::BeginPopup(popup)) {
+  if (begin_popup_below_last_item(clicked, popup)) {
     shown = true;
     show_popup_body(app, pending);
     ImGui::EndPopup();

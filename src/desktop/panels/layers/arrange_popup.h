@@ -38,7 +38,7 @@ const ArrangePopupState* arrange_popup_state();
 // Removes the capture; the next opening takes the selection afresh.
 void discard_arrange_popup_state();
 
-// The "Arrange" button and, while open, its popup.
-void show_arrange_button(App& app, std::vector<Action>& pending);
+// The "Arrange" button, `width` wide, and, while open, its popup.
+void show_arrange_button(App& app, std::vector<Action>& pending, float width);
 
 }  // namespace tavelu::desktop

@@ -9,6 +9,7 @@
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
 #include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/row_painting.h"
 #include "desktop/panels/layers/requests.h"
 #include "i18n/tr.h"
 
@@ -52,19 +53,39 @@ Rgba8 color_label_text_colour(std::uint8_t label, bool dark, Rgba8 text) {
                mix(text.a, 255 * 0.45)};
 }
 
-std::optional<Action> show_color_label_menu(App& app, std::uint64_t row, std::uint64_t layer_id) {
-  const auto& records = app.session().document.layers.records;
-  const auto current = static_cast<std::uint8_t>(records[row].color_label);
+namespace {
+
+ImU32 label_text_colour(const App& app, std::uint8_t label) {
   const bool dark = theme_palette(app.settings.ui).dark;
   const ImVec4 text = ImGui::GetStyleColorVec4(ImGuiCol_Text);
   const Rgba8 text8{static_cast<std::uint8_t>(text.x * 255 + 0.5f), static_cast<std::uint8_t>(text.y * 255 + 0.5f),
                     static_cast<std::uint8_t>(text.z * 255 + 0.5f), static_cast<std::uint8_t>(text.w * 255 + 0.5f)};
+  const Rgba8 colour = color_label_text_colour(label, dark, text8);
+  return IM_COL32(colour.r, colour.g, colour.b, colour.a);
+}
+
+}  // namespace
+
+bool color_label_entry(const App& app, std::uint8_t label, bool selected) {
+  ImGui::PushStyleColor(ImGuiCol_Text, label_text_colour(app, label));
+  const bool clicked = ImGui::Selectable(i18n::tr(color_label_name(label)), selected);
+  ImGui::PopStyleColor();
+  return clicked;
+}
+
+void paint_color_label_name(const App& app, ImDrawList& draw, std::uint8_t label, ImVec2 at, float width,
+                            float height) {
+  paint_elided_text_line(draw, at, ImVec2(at.x + width, at.y + height),
+                         i18n::tr(color_label_name(label)).c_str(), nullptr, ImGui::GetFontSize(),
+                         label_text_colour(app, label));
+}
+
+std::optional<Action> show_color_label_menu(App& app, std::uint64_t row, std::uint64_t layer_id) {
+  const auto& records = app.session().document.layers.records;
+  const auto current = static_cast<std::uint8_t>(records[row].color_label);
   std::optional<Action> request;
   for (std::uint8_t label = 0; label < 8; ++label) {
-    const Rgba8 colour = color_label_text_colour(label, dark, text8);
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(colour.r, colour.g, colour.b, colour.a));
-    const bool clicked = ImGui::Selectable(i18n::tr(color_label_name(label)), label == current);
-    ImGui::PopStyleColor();
+    const bool clicked = color_label_entry(app, label, label == current);
     if (clicked) {
       request = new_action_request(
           "layer.set", json::Value{{"layer_id", layer_id}, {"color_label", std::string(color_label_json_name(label))}});

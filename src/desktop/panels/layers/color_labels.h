@@ -8,6 +8,8 @@
 
 #include "common/action.h"
 
+#include <imgui.h>
+
 namespace tavelu::desktop {
 
 struct App;
@@ -27,6 +29,13 @@ std::optional<Rgba8> color_label_colour(std::uint8_t label);
 // visuals, mixed 55 % text and 45 % label on light ones; the text colour
 // itself for 0 and for 8 or more.
 Rgba8 color_label_text_colour(std::uint8_t label, bool dark, Rgba8 text);
+
+// A label's name as the colour label menu draws it: a toggle in the
+// label's text colour; true when clicked.
+bool color_label_entry(const App& app, std::uint8_t label, bool selected);
+// The name in that colour at `at`, cut to `width`.
+void paint_color_label_name(const App& app, ImDrawList& draw, std::uint8_t label, ImVec2 at, float width,
+                            float height);
 
 // The submenu bodies; a click gives "layer.set" (labels) or the select and
 // translate pipeline (offset) and asks the menu to close.

@@ -8,10 +8,12 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
-#include "desktop/panels/layers/panel_memory.h"
 #include "desktop/frame/look.h"
+#include "desktop/panels/layers/panel_busy.h"
+#include "desktop/panels/layers/panel_memory.h"
 #include "engine/document/document.h"
 #include "i18n/tr.h"
+#include "ui/theme/theme_style.h"
 
 namespace tavelu::desktop {
 
@@ -86,9 +88,9 @@ void show_row_drop(App& app, const RowDragRegistry& registry, bool filter_active
   const DropPosition position = drop_position_in_row(target.min_y, target.max_y, pointer.y,
                                                      target.item.kind == engine::GroupItemKind::kGroup);
   const engine::Document& document = app.session().document;
+  const bool canvas_busy = !app.session().contact.idle() || app.canvas.input.contact || canvas_interaction_active(app);
   const DragRefusalFacts facts{document.identity, app.session().revision, filter_active,
-                               document.compositing.graph.linked, app.session().contact.slot.has_value() ||
-                                                                      app.session().contact.recording.has_value()};
+                               document.compositing.graph.linked, canvas_busy};
   std::optional<std::string_view> message = check_layer_drag_refusal(payload->document_identity, payload->revision, facts);
   std::optional<DropDestination> destination;
   if (!message) {
@@ -147,10 +149,11 @@ void show_row_drop(App& app, const RowDragRegistry& registry, bool filter_active
   top = std::max(top, clip_min.y);
   const ImVec2 box_min(target.min_x, top);
   const ImVec2 box_max(target.max_x, top + box_height);
-  draw->AddRectFilled(box_min, box_max, ImGui::GetColorU32(ImGuiCol_PopupBg), radius);
+  const ui::ThemePalette palette = theme_palette(look);
+  draw->AddRectFilled(box_min, box_max, ui::packed(palette.raised), radius);
   draw->AddRect(box_min, box_max, message ? error_colour : opaque(accent), radius, 0, 1.0f);
   draw->AddText(font, look.small_font_size, ImVec2(target.min_x + look.panel_padding, top + (box_height - text_size.y) / 2),
-                message ? error_colour : ImGui::GetColorU32(ImGuiCol_Text), text.c_str(), nullptr, wrap);
+                message ? error_colour : ui::packed(palette.text), text.c_str(), nullptr, wrap);
 }
 
 }  // namespace tavelu::desktop

@@ -11,8 +11,10 @@
 #include "desktop/app/app.h"
 #include "desktop/canvas/canvas_input.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/layers/color_labels.h"
+#include "desktop/panels/layers/panel_busy.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/row_painting.h"
 #include "desktop/panels/layers/text_focus.h"
@@ -115,9 +117,7 @@ void show_filter_button(const configuration::Appearance& look, float side, Layer
   paint_icon_glyph(*ImGui::GetWindowDrawList(), ImVec2((min.x + max.x) / 2, (min.y + max.y) / 2), 0xE152,
                    ui::widget_style().icons, look.icon_size, ImGui::GetColorU32(ImGuiCol_Text));
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", static_cast<const char*>(tr("Filter Layers")));
-  if (clicked) ImGui::OpenPopup(popup);
-  ImGui::SetNextWindowPos(ImVec2(min.x, max.y), ImGuiCond_Appearing);
-  if (!ImGui::BeginPopup(popup)) return;
+  if (!begin_popup_below_last_item(clicked, popup)) return;
   ImGui::TextUnformatted(tr("Filter Layers"));
   ImGui::Dummy(ImVec2(0, look.item_spacing));
   const float width = 10 * look.control_height;
@@ -172,10 +172,6 @@ LayerFilter read_layer_filter(std::uint64_t document_identity) {
 
 void store_layer_filter(std::uint64_t document_identity, const LayerFilter& filter) {
   ui::widget_state<LayerFilter>(document_widget_id("layer-filter", document_identity)) = filter;
-}
-
-bool layers_panel_idle(const App& app) {
-  return !app.session().contact.active() && !canvas_pointer_held(app.canvas.input);
 }
 
 bool select_filter_matches(App& app, std::span<const std::uint64_t> positions, int mode) {

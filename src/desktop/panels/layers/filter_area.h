@@ -28,9 +28,6 @@ std::string clean_layer_search_text(std::string_view text);
 LayerFilter read_layer_filter(std::uint64_t document_identity);
 void store_layer_filter(std::uint64_t document_identity, const LayerFilter& filter);
 
-// No contact, no desktop operation, no canvas pointer held.
-bool layers_panel_idle(const App& app);
-
 // Mode 0 replaces the selection with the matches, mode 1 adds them; true
 // when the selection changed.
 bool select_filter_matches(App& app, std::span<const std::uint64_t> positions, int mode);

@@ -6,7 +6,9 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "common/unicode_text.h"
 #include "desktop/app/app.h"
+#include "desktop/frame/look.h"
 #include "desktop/panels/layers/group_actions.h"
 #include "desktop/panels/layers/group_opacity.h"
 #include "desktop/panels/layers/group_operations.h"
@@ -58,9 +60,9 @@ bool show_group_name(App& app, const QueryGroup& group, json::Value& properties)
   const bool stale = draft != nullptr && draft->generation != generation;
   const bool focus = consume_text_field_focus(app, draft_id);
   ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##group-name", tr("Group Name"), text);
+  ui::input_text_with_hint("##group-name", tr("Group Name"), text, name_field_characters);
   if (focus) ImGui::SetScrollHereY();
-  if (text.size() > 120) text.resize(120);
+  cut_to_name_field_length(text);
   const bool focused = ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
   if (ImGui::IsItemEdited()) {
@@ -71,8 +73,7 @@ bool show_group_name(App& app, const QueryGroup& group, json::Value& properties)
     ImGui::ClearActiveID();
     ui::forget_widget_state(draft_id);
   } else if (lost && !stale) {
-    const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-    if (text != group.name && !blank) properties["name"] = text;
+    if (text != group.name && !is_blank_text(text)) properties["name"] = text;
   }
   if (stale) {
     warning_line(tr("Group changed externally. Reload its name before applying."));
@@ -126,7 +127,9 @@ void show_group_opacity(App& app, const QueryGroup& group, json::Value& properti
 
 void show_painting_layer_header(App& app, const char* title) {
   const engine::Document& document = app.session().document;
+  ImGui::PushFont(strong_font_id(app, app.settings.ui.font_size));
   ImGui::TextUnformatted(title);
+  ImGui::PopFont();
   if (document.layers.active < document.layers.records.size()) {
     const std::string name =
         engine::layer_display_name(document.layers.records[document.layers.active].name, document.layers.active);
@@ -207,8 +210,7 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
     requests.push_back(new_action_request("group.select_layers", json::Value{{"group_id", group.id}}));
   ImGui::EndDisabled();
   ImGui::SameLine();
-  if (ImGui::Button(tr("Group Actions"))) ImGui::OpenPopup("group-actions");
-  if (ImGui::BeginPopup("group-actions")) {
+  if (begin_menu_button_popup(tr("Group Actions"), "group-actions")) {
     GroupActionFacts facts;
     facts.contact_idle = session.contact.idle();
     facts.liquify_registered = session.registry != nullptr && session.registry->find_action("canvas.liquify.open") != nullptr;

@@ -6,9 +6,11 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "common/unicode_text.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/layers/color_labels.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/request_runner.h"
@@ -76,12 +78,12 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
   const engine::Document& document = app.session().document;
   const ImGuiID draft_id = document_widget_id("layer-name", document.identity, record.id);
   LayerNameDraft* draft = ui::find_widget_state<LayerNameDraft>(draft_id);
-  const std::string display = engine::layer_display_name(record.name, position);
+  const std::string display = layer_row_label(record.name, position);
   std::string text = draft != nullptr ? draft->text : display;
   const bool stale = draft != nullptr && draft->baseline && *draft->baseline != record.name;
   const bool focus = consume_text_field_focus(app, draft_id);
   ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##layer-name", tr("Layer Name"), text);
+  ui::input_text_with_hint("##layer-name", tr("Layer Name"), text, name_field_characters);
   if (focus) ImGui::SetScrollHereY();
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
@@ -90,7 +92,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
     ui::forget_widget_state(draft_id);
     return;
   }
-  if (text.size() > 120) text.resize(120);
+  cut_to_name_field_length(text);
   if (stale) {
     if (ImGui::IsItemEdited()) ui::widget_state<LayerNameDraft>(draft_id).text = text;
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
@@ -100,8 +102,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
     return;
   }
   if (lost) {
-    const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-    if (text != display && !blank)
+    if (text != display && !is_blank_text(text))
       requests.insert(requests.begin(),
                       new_action_request("layer.rename", json::Value{{"layer_id", record.id}, {"name", text}}));
     ui::forget_widget_state(draft_id);
@@ -198,15 +199,28 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   for (std::uint8_t choice = 0; choice < 8; ++choice)
     longest = std::max(longest, ImGui::CalcTextSize(tr(color_label_name(choice))).x);
   const float wanted = longest + ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().FramePadding.x;
-  ImGui::SetNextItemWidth(std::min(std::max(4 * look.control_height, wanted), std::max(ImGui::GetContentRegionAvail().x, 1.0f)));
+  const float combo_width =
+      std::min(std::max(4 * look.control_height, wanted), std::max(ImGui::GetContentRegionAvail().x, 1.0f));
+  ImGui::SetNextItemWidth(combo_width);
   ImGui::PushID(static_cast<int>(record.id));
-  if (ImGui::BeginCombo("##layer-color", mixed.color_label ? tr("Mixed Values").c_str() : tr(color_label_name(label)).c_str())) {
+  // The closed combo shows the label as the colour label menu draws it;
+  // "Mixed Values" in the plain text colour.
+  const ImVec2 combo_at = ImGui::GetCursorScreenPos();
+  ImDrawList& combo_draw = *ImGui::GetWindowDrawList();
+  const bool combo_open = ImGui::BeginCombo("##layer-color", mixed.color_label ? tr("Mixed Values").c_str() : "");
+  const bool combo_hovered = !combo_open && ImGui::IsItemHovered();
+  if (!mixed.color_label) {
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    paint_color_label_name(app, combo_draw, label, ImVec2(combo_at.x + padding.x, combo_at.y),
+                           combo_width - ImGui::GetFrameHeight() - 2 * padding.x, ImGui::GetFrameHeight());
+  }
+  if (combo_open) {
     for (std::uint8_t choice = 0; choice < 8; ++choice)
-      if (ImGui::Selectable(tr(color_label_name(choice)), !mixed.color_label && choice == label))
+      if (color_label_entry(app, choice, !mixed.color_label && choice == label))
         properties["color_label"] = std::string(color_label_json_name(choice));
     ImGui::EndCombo();
   }
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("Color Label").c_str());
+  if (combo_hovered) ImGui::SetTooltip("%s", tr("Color Label").c_str());
   ImGui::PopID();
 
   // Blend mode: the label above the picker in a narrow panel.

@@ -5,6 +5,7 @@
 #include "engine/detail/invariant.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
+#include "i18n/tr.h"
 
 namespace tavelu::desktop {
 
@@ -25,6 +26,11 @@ std::string layer_display_label(const engine::Document& document, std::uint64_t 
       return group.name + " / " + label;
   }
   return label;
+}
+
+std::string layer_row_label(std::string_view name, std::uint64_t position) {
+  if (!name.empty()) return std::string(name);
+  return i18n::translate_string(engine::layer_display_name(name, position));
 }
 
 }  // namespace tavelu::desktop

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
+#include <cmath>
 #include <utility>
 
 #include <imgui.h>
@@ -22,6 +24,7 @@
 #include "desktop/panels/layers/text_focus.h"
 #include "desktop/panels/layers/toolbar.h"
 #include "engine/document/document.h"
+#include "ui/widgets/bounded_scroll.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -40,7 +43,18 @@ void show_panel_hint(const configuration::Appearance& appearance, const char* te
                                       nullptr, width);
 }
 
+float rows_reserve(const std::vector<float>& row_bottoms, std::size_t count) {
+  if (row_bottoms.empty() || count == 0) return 0;
+  return row_bottoms[std::min(count, row_bottoms.size()) - 1];
+}
+
+float properties_budget(float available, float filter_height, float rows, float control_height) {
+  return std::max(2 * control_height, available - filter_height - rows);
+}
+
 void show_layers_panel(App& app) {
+  LayersPanelState& state = app.layers_panel;
+  const configuration::Appearance& look = app.settings.ui;
   const std::uint64_t identity = app.session().document.identity;
   const bool item_active = read_layers_panel_item(identity).kind != ActiveItemKind::none;
   // Arrange keeps its captured selection only while a layer is inspected.
@@ -49,6 +63,14 @@ void show_layers_panel(App& app) {
 
   show_layers_toolbar(app, layers_toolbar_inputs(app), requests);
   const LayersPanelActiveItem active = read_layers_panel_item(identity);
+  // The properties scroll within what the rows they leave need, so the
+  // stack stays in view.
+  const float kept =
+      rows_reserve(state.row_bottoms, active.kind == ActiveItemKind::none ? rows_kept_for_layer : rows_kept_for_item);
+  state.properties_budget =
+      properties_budget(ImGui::GetContentRegionAvail().y, state.filter_height, kept, look.control_height);
+  bool settled = true;
+  ui::begin_bounded_scroll_area("layer-properties", state.properties_budget);
   if (active.kind == ActiveItemKind::none) show_link_section(app, requests);
   bool layer_inspector = true;
   if (active.kind == ActiveItemKind::group) {
@@ -58,17 +80,45 @@ void show_layers_panel(App& app) {
   }
   if (layer_inspector) show_layer_inspector(app, requests);
   show_mask_section(app, requests);
+  if (ui::end_bounded_scroll_area("layer-properties")) settled = false;
 
+  const float filter_top = ImGui::GetCursorPosY();
   const FilterArea filtered = show_layer_filter_area(app);
+  const float filter_height = ImGui::GetCursorPosY() - filter_top;
+  if (std::fabs(filter_height - state.filter_height) > 0.5f) settled = false;
+  state.filter_height = filter_height;
 
+  const ui::Instant now = app.clock().now();
+  if (state.rows_hold && now >= state.rows_hold->until) state.rows_hold.reset();
+  if (state.rows_hold) {
+    const float below = state.rows_hold->top - ImGui::GetCursorScreenPos().y;
+    if (below > 0) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + below);
+  }
+  const float rows_top = ImGui::GetCursorScreenPos().y;
   const std::uint32_t panel_id = ImGui::GetID("layers-panel");
   RowDragRegistry registry;
   const ImVec2 region(0.0f, std::max(ImGui::GetContentRegionAvail().y, 1.0f));
   if (ImGui::BeginChild("layer-rows", region, false, ImGuiWindowFlags_NoSavedSettings)) {
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
+        ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
+      const auto wait = std::chrono::duration_cast<ui::Milliseconds>(
+          std::chrono::duration<float>(ImGui::GetIO().MouseDoubleClickTime));
+      state.rows_hold = LayersPanelState::RowsHold{rows_top, now + wait};
+      app.environment.main_window.repaints().request_repaint_after(wait);
+    }
+    const float origin = ImGui::GetCursorScreenPos().y;
     show_layer_rows(app, filtered, registry, requests, panel_id);
     show_row_drop(app, registry, filtered.filter.active(), requests, panel_id);
+    std::vector<float> bottoms;
+    for (const RowDragRecord& row : registry.rows) bottoms.push_back(row.max_y - origin);
+    if (bottoms.size() != state.row_bottoms.size() ||
+        !std::equal(bottoms.begin(), bottoms.end(), state.row_bottoms.begin(),
+                    [](float a, float b) { return std::fabs(a - b) <= 0.5f; }))
+      settled = false;
+    state.row_bottoms = std::move(bottoms);
   }
   ImGui::EndChild();
+  if (!settled) request_layers_panel_frame(app);
 
   // A focus request acts during one draw of the panel.
   drop_text_field_focus();

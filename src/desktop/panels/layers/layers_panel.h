@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "configuration/appearance.h"
 #include "desktop/panels/layers/drop_plan.h"
+#include "ui/frame_clock.h"
 
 namespace tavelu::desktop {
 
@@ -40,7 +42,33 @@ struct LayersPanelState {
   // A drag cancelled while the button stayed down: the next drag waits for
   // a new press.
   bool drag_cancelled_while_held = false;
+  // The last frame's layout: the filter area's height and the bottom of
+  // each row below the top of the row list.
+  float filter_height = 0;
+  std::vector<float> row_bottoms;
+  // The height the properties (link row, inspector, mask section) may take
+  // this frame.
+  float properties_budget = 0;
+  // After a click in the rows, they stay where they were until a double
+  // click could follow: a selection click that removes lines above them
+  // ("4 selected") must not move another row under the second click.
+  struct RowsHold {
+    float top = 0;
+    ui::Instant until{};
+  };
+  std::optional<RowsHold> rows_hold;
 };
+
+// Rows the list keeps room for below the properties: eight while a layer
+// is inspected, four while a group or controller is (its inspector needs
+// more); fewer when the document has fewer.
+inline constexpr std::size_t rows_kept_for_layer = 8;
+inline constexpr std::size_t rows_kept_for_item = 4;
+// The height of the first `count` rows (all of them when there are fewer).
+float rows_reserve(const std::vector<float>& row_bottoms, std::size_t count);
+// What the properties may take: what `available` leaves after the filter
+// area and the rows kept, at least two control heights.
+float properties_budget(float available, float filter_height, float rows, float control_height);
 
 void show_layers_panel(App& app);
 

@@ -9,6 +9,8 @@
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
+#include "desktop/panels/layers/menu_drawing.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
@@ -58,8 +60,7 @@ void append(std::vector<Action>& requests, std::string_view action, json::Value 
 // "Create Mask" for an owner without one.
 void show_create_mask(const engine::Document& document, engine::MaskOwner owner, std::vector<Action>& requests) {
   ImGui::TextWrapped("%s", tr("Add a mask to hide pixels without erasing them.").c_str());
-  if (ImGui::Button(tr("Create Mask"))) ImGui::OpenPopup("create-mask");
-  if (ImGui::BeginPopup("create-mask")) {
+  if (begin_menu_button_popup(tr("Create Mask"), "create-mask")) {
     // Writing an owner of the three kinds cannot fail.
     auto written = engine::write_value(owner);
     const json::Value owner_value = written.ok() ? *written : json::Value();
@@ -122,8 +123,7 @@ void show_density_and_feather(App& app, const engine::MaskMetadata& mask, std::v
 }
 
 void show_mask_actions(const engine::Document& document, const engine::MaskMetadata& mask, std::vector<Action>& requests) {
-  if (ImGui::Button(tr("Mask Actions"))) ImGui::OpenPopup("mask-actions");
-  if (!ImGui::BeginPopup("mask-actions")) return;
+  if (!begin_menu_button_popup(tr("Mask Actions"), "mask-actions")) return;
   const bool effects = mask_effects_supported(document);
   const json::Value id{{"mask_id", mask.id}};
   const auto entry = [&](const char* label, std::string_view action, json::Value args, bool enabled) {
@@ -219,7 +219,7 @@ std::string item_display_name(App& app, engine::MaskOwner owner) {
       for (std::size_t i = 0; i < document.layers.records.size(); ++i)
         if (document.layers.records[i].id == owner.id) {
           const std::string& name = document.layers.records[i].name;
-          return name.empty() ? i18n::translate_string(engine::layer_display_name(name, i)) : name;
+          return layer_row_label(name, i);
         }
       return {};
     case engine::MaskOwnerKind::kGroup: {

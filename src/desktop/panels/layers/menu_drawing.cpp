@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
+#include "desktop/panels/layers/row_painting.h"
 #include "i18n/tr.h"
 
 namespace tavelu::desktop {
@@ -23,7 +25,76 @@ void entry_tooltip(const MenuEntryModel& entry, float font_size) {
   ImGui::EndTooltip();
 }
 
+// A menu entry whose label wraps at the menu's width (the width its other
+// entries gave it last frame, at least eight characters). While the menu
+// first measures itself it takes one line and no width, so that the
+// others decide the width the menu is placed with.
+bool wrapped_menu_item(const char* label, bool enabled, float font_size) {
+  const ImGuiWindow* menu = ImGui::GetCurrentWindow();
+  if (menu->Appearing || menu->HiddenFramesCannotSkipItems > 0) {
+    ImGui::PushID(label);
+    ImGui::Selectable("##wrapped", false, ImGuiSelectableFlags_Disabled, ImVec2(1, ImGui::GetFontSize()));
+    ImGui::PopID();
+    return false;
+  }
+  const float width = std::max(ImGui::GetContentRegionAvail().x, 8.0f * font_size);
+  const ImVec2 text = ImGui::CalcTextSize(label, nullptr, false, width);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImGui::PushID(label);
+  const bool clicked = ImGui::Selectable("##wrapped", false, enabled ? 0 : ImGuiSelectableFlags_Disabled,
+                                         ImVec2(width, text.y));
+  ImGui::PopID();
+  ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), at,
+                                      ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled), label,
+                                      nullptr, width);
+  return clicked && enabled;
+}
+
 }  // namespace
+
+bool begin_popup_below_last_item(bool clicked, const char* popup, ImGuiWindowFlags flags) {
+  return begin_popup_below_last_item(clicked, ImGui::GetID(popup), flags);
+}
+
+bool begin_popup_below_last_item(bool clicked, ImGuiID id, ImGuiWindowFlags flags) {
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  // A press on the button closes the open popup before the button sees
+  // it; whether it was open then tells a toggle from an opening.
+  const ImGuiID open_key = ImHashStr("open", 0, id);
+  const ImGuiID pressed_key = ImHashStr("pressed-open", 0, id);
+  if (ImGui::IsItemActivated()) storage->SetBool(pressed_key, storage->GetBool(open_key));
+  if (clicked && !storage->GetBool(pressed_key)) ImGui::OpenPopupEx(id);
+  if (clicked) storage->SetBool(pressed_key, false);
+  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing);
+  const bool open = ImGui::BeginPopupEx(id, flags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
+                                                ImGuiWindowFlags_NoSavedSettings);
+  storage->SetBool(open_key, open);
+  return open;
+}
+
+float toolbar_text_button_width(const char* label) {
+  return ImGui::CalcTextSize(label).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+bool toolbar_text_button(const char* id, const char* label, float width, float height) {
+  const bool clicked = ImGui::Button(id, ImVec2(std::max(width, 1.0f), height));
+  const ImVec2 min = ImGui::GetItemRectMin();
+  const ImVec2 max = ImGui::GetItemRectMax();
+  const float pad = ImGui::GetStyle().FramePadding.x;
+  // A disabled scope has faded the style already.
+  const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Text);
+  const float text = ImGui::CalcTextSize(label).x;
+  // Centred when it fits, as a plain button would show it.
+  const float left = text <= max.x - min.x - 2 * pad ? min.x + (max.x - min.x - text) / 2 : min.x + pad;
+  paint_elided_text_line(*ImGui::GetWindowDrawList(), ImVec2(left, min.y), ImVec2(max.x - pad, max.y), label, nullptr,
+                         ImGui::GetFontSize(), colour);
+  return clicked;
+}
+
+bool begin_menu_button_popup(const char* label, const char* popup, ImVec2 size, ImGuiWindowFlags flags) {
+  const bool clicked = ImGui::Button(label, size);
+  return begin_popup_below_last_item(clicked, popup, flags);
+}
 
 std::optional<Action> draw_menu_entry(const MenuEntryModel& entry, float font_size) {
   switch (entry.kind) {
@@ -38,7 +109,8 @@ std::optional<Action> draw_menu_entry(const MenuEntryModel& entry, float font_si
     case MenuEntryModel::Kind::button:
       break;
   }
-  const bool clicked = ImGui::MenuItem(i18n::tr(entry.label), nullptr, false, entry.enabled);
+  const bool clicked = entry.wraps ? wrapped_menu_item(i18n::tr(entry.label), entry.enabled, font_size)
+                                   : ImGui::MenuItem(i18n::tr(entry.label), nullptr, false, entry.enabled);
   const bool show_tip = entry.enabled ? ImGui::IsItemHovered()
                                       : entry.tooltip_when_disabled &&
                                             ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);

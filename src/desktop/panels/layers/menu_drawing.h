@@ -3,13 +3,32 @@
 
 #include <optional>
 
+#include <imgui.h>
+
 #include "common/action.h"
 #include "desktop/panels/layers/shared_entries.h"
 
 namespace tavelu::desktop {
 
 // The entry's request when it was clicked in this frame; the menu is then
-// asked to close. Tooltips wrap at 22 × `font_size`.
+// asked to close. Tooltips wrap at 22 × `font_size`; a label that wraps
+// breaks at the menu's width instead of widening it.
 std::optional<Action> draw_menu_entry(const MenuEntryModel& entry, float font_size);
+
+// A button whose click toggles the popup `popup` (an id of the current id
+// stack), which opens just below the button. True while the popup is
+// open: the caller draws its body and calls ImGui::EndPopup. `label` is
+// the button's own text and id; a zero size fits the text.
+bool begin_menu_button_popup(const char* label, const char* popup, ImVec2 size = ImVec2(0, 0),
+                             ImGuiWindowFlags flags = 0);
+// The same for a button the caller drew: the last item.
+bool begin_popup_below_last_item(bool clicked, const char* popup, ImGuiWindowFlags flags = 0);
+bool begin_popup_below_last_item(bool clicked, ImGuiID popup, ImGuiWindowFlags flags = 0);
+
+// A text button `width` wide and one control tall; a label longer than the
+// button is cut with "…" (its tooltip says it whole). True when clicked.
+bool toolbar_text_button(const char* id, const char* label, float width, float height);
+// The width the button needs for the whole label.
+float toolbar_text_button_width(const char* label);
 
 }  // namespace tavelu::desktop

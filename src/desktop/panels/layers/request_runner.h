@@ -19,18 +19,22 @@ struct App;
 struct PanelRunFacts {
   // The session's contact slot or its recording slot is occupied.
   bool contact_open = false;
-  // A desktop draft window holds the canvas.
+  // A desktop draft window holds the canvas (panel_busy.h).
   bool canvas_held = false;
   // One of the canvas's pointer flags is set.
   bool pointer_activity = false;
-  // A held tool shortcut is available.
+  // A tool or command entry its shortcut queued can run now.
   bool held_shortcuts = false;
+  // canvas_interaction_active (panel_busy.h).
   bool interaction_active = false;
+  // Free Transform on an owner set: the brush re-read waits for it too.
+  bool owner_transform_live = false;
   // The toolbar works on a captured selection.
   bool captured_selection = false;
   bool adjustment_active = false;
 };
 
+// The facts as the application holds them at the end of the panel's frame.
 PanelRunFacts panel_run_facts(const App& app);
 
 // A typed layer name kept while its rename could not run.

@@ -24,7 +24,8 @@ std::string elided_text(std::string_view text, ImFont* font, float size, float w
   const auto measure = [&](std::string_view part) {
     return used->CalcTextSizeA(size, FLT_MAX, 0.0f, part.data(), part.data() + part.size()).x;
   };
-  if (measure(text) <= width) return std::string(text);
+  // A width computed from the text's own (float rounding) still fits it.
+  if (measure(text) <= width + 0.01f) return std::string(text);
   const std::string_view ellipsis = "…";
   // Character starts, then the longest prefix that fits with the ellipsis.
   std::size_t best = 0;

@@ -10,13 +10,16 @@
 #include "configuration/command_table.h"
 #include "configuration/shortcut.h"
 #include "desktop/app/app.h"
+#include "desktop/actions/canvas_contact.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/hold_gestures.h"
 #include "desktop/frame/look.h"
 #include "desktop/panels/layers/color_labels.h"
 #include "desktop/panels/layers/context_menu.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/mask_section.h"
 #include "desktop/panels/layers/menu_drawing.h"
+#include "desktop/panels/layers/panel_busy.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/row_metrics.h"
@@ -166,9 +169,10 @@ bool inside(ImVec2 point, ImVec2 min, ImVec2 max) {
 void register_row_drag(RowContext& ctx, bool row_active, engine::GroupItem item, std::uint64_t depth, ImVec2 min,
                        ImVec2 max, std::initializer_list<std::pair<ImVec2, ImVec2>> controls) {
   App& app = ctx.app;
-  if (row_active && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && !app.layers_panel.drag &&
-      !app.layers_panel.drag_cancelled_while_held && app.session().contact.idle()) {
-    const ImVec2 pressed = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+  const ImVec2 pressed = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];
+  if (row_active && ImGui::IsMouseDragging(ImGuiMouseButton_Left) && ImGui::IsMouseDown(ImGuiMouseButton_Left) &&
+      ImGui::IsMousePosValid(&pressed) && !app.layers_panel.drag && !app.layers_panel.drag_cancelled_while_held &&
+      app.session().contact.idle() && !app.canvas.input.contact && !canvas_interaction_active(app)) {
     bool on_control = false;
     for (const auto& [a, b] : controls) on_control = on_control || inside(pressed, a, b);
     if (!on_control) {
@@ -200,6 +204,8 @@ void select_layer_row(RowContext& ctx, std::uint64_t layer_id) {
   const std::optional<SelectionPlan> plan = plan_selection_click(click);
   const bool unchanged_ctrl = !plan && click.ctrl && !click.shift;
   if (plan) {
+    // A pointer still held on the canvas lets go first.
+    if (canvas_pointer_activity(app)) end_canvas_contact(app);
     json::Value ids = json::Value::array();
     for (std::uint64_t id : plan->layer_ids) ids.push_back(id);
     if (!run_desktop_action(app, "layer.selection.set", json::Value{{"layer_ids", ids}, {"active_layer_id", plan->active}},
@@ -283,7 +289,7 @@ bool select_painted_pixels(RowContext& ctx, std::uint64_t layer_id) {
   const ThumbnailSelectionPress press = *stored;
   ui::forget_widget_state(id);
   App& app = ctx.app;
-  if (!app.session().contact.idle()) {
+  if (!layers_panel_idle(app) || canvas_interaction_active(app)) {
     app.status_text = tr_key("Lift the pen before selecting painted pixels.");
   } else if (press.revision != app.session().revision) {
     app.status_text = tr_key("The artwork changed. Click the thumbnail again.");
@@ -334,7 +340,6 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   const bool active = entry.position == stack.active;
   const bool selected =
       std::find(stack.selected_ids.begin(), stack.selected_ids.end(), record.id) != stack.selected_ids.end();
-  const bool item_active = read_layers_panel_item(ctx.identity).kind != ActiveItemKind::none;
 
   const float height = layer_row_height(look);
   const ImVec2 min = ImGui::GetCursorScreenPos();
@@ -379,8 +384,8 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   const ImU32 weak = packed(palette.text_weak);
   const float radius = std::clamp(std::round(look.corner_radius), 0.0f, 255.0f);
   ImU32 background = row_hovered ? packed(palette.raised) : surface;
-  if (active && !item_active) background = mix_row_colour(accent, surface, palette.dark ? 0.16f : 0.13f);
-  else if (selected && !item_active) background = mix_row_colour(accent, surface, palette.dark ? 0.08f : 0.06f);
+  if (active) background = mix_row_colour(accent, surface, palette.dark ? 0.16f : 0.13f);
+  else if (selected) background = mix_row_colour(accent, surface, palette.dark ? 0.08f : 0.06f);
   draw.AddRectFilled(min, max, background, radius);
   if (active) {
     const ImU32 outline = mix_row_colour(accent, 0, 0.6f);
@@ -415,8 +420,7 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   const RowBadges badges = layer_row_badges(record, reference_layer(app));
   const float badge_right = max.x - look.panel_padding;
   const float badges_left = badge_slot_left(0, badges.slots(), badge_right, text_left, look);
-  const std::string label = engine::layer_display_name(record.name, entry.position);
-  const std::string shown_label = record.name.empty() ? i18n::translate_string(label) : label;
+  const std::string shown_label = layer_row_label(record.name, entry.position);
   ImFont* name_font = active ? strong_font_id(app, look.font_size) : nullptr;
   const ImU32 text_colour = entry.context_only ? weak : ImGui::GetColorU32(ImGuiCol_Text);
   const float line = 1.5f * look.font_size;
@@ -661,8 +665,8 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
     std::vector<MenuEntryModel> entries;
     if (session.registry != nullptr && session.registry->find_action("canvas.liquify.open") != nullptr)
       entries.push_back(liquify_open_entry(document, tr_key("Liquify Entire Group…"), row.layer_ids));
-    entries.push_back(layer_alpha_selection_entry(document, session.contact.idle(), false, tr_key("Select Group Pixels"),
-                                                  row.layer_ids));
+    entries.push_back(layer_alpha_selection_entry(document, session.contact.idle(), canvas_pointer_activity(app),
+                                                  tr_key("Select Group Pixels"), row.layer_ids));
     MenuEntryModel select;
     select.label = tr_key("Select Group Layers");
     select.enabled = !row.layer_ids.empty();

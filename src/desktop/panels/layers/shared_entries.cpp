@@ -48,6 +48,7 @@ MenuEntryModel layer_alpha_selection_entry(const engine::Document& document, boo
                                            std::string label, std::span<const std::uint64_t> layer_ids) {
   MenuEntryModel entry;
   entry.label = std::move(label);
+  entry.wraps = true;
   entry.enabled = !layer_ids.empty() && contact_idle && !pointer_held;
   entry.tooltip = tr_key("Use raw layer transparency as a selection without changing the painting layer.");
   entry.tooltip_lines = label_lines(document, layer_ids);
@@ -59,6 +60,7 @@ MenuEntryModel liquify_open_entry(const engine::Document& document, std::string 
                                   std::span<const std::uint64_t> layer_ids) {
   MenuEntryModel entry;
   entry.label = std::move(label);
+  entry.wraps = true;
   bool usable = !layer_ids.empty() && !document.layers.records.empty();
   for (std::uint64_t id : layer_ids) {
     const auto position = position_of(document, id);
@@ -84,43 +86,56 @@ MenuEntryModel liquify_open_entry(const engine::Document& document, std::string 
   return entry;
 }
 
+json::Value layer_entries_json(std::span<const std::uint64_t> layer_ids) {
+  json::Value entries = json::Value::array();
+  for (std::uint64_t id : layer_ids) entries.push_back(json::Value{{"kind", "layer"}, {"id", id}});
+  return entries;
+}
+
+std::optional<std::size_t> find_entry_with_id(const json::Value& list, std::size_t cursor, std::uint64_t id) {
+  if (!list.is_array()) return std::nullopt;
+  for (std::size_t i = cursor; i < list.size(); ++i)
+    if (unsigned_member(list[i], "id") == id) return i;
+  return std::nullopt;
+}
+
+std::vector<std::size_t> collect_layer_entry_positions(const json::Value& list,
+                                                       std::span<const std::uint64_t> layer_ids) {
+  std::vector<std::size_t> positions;
+  if (!list.is_array()) return positions;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const json::Value& entry = list[i];
+    if (!entry.is_object() || !entry.contains("kind") || entry["kind"] != "layer") continue;
+    const auto id = unsigned_member(entry, "id");
+    if (id && std::find(layer_ids.begin(), layer_ids.end(), *id) != layer_ids.end()) positions.push_back(i);
+  }
+  return positions;
+}
+
 std::optional<json::Value> group_move_arguments(const engine::Document& document,
                                                 std::span<const std::uint64_t> layer_ids, bool up) {
   const json::Value tree = application::build_group_tree_json(document);
   if (!tree.is_object() || !tree.contains("rows") || !tree["rows"].is_array() || layer_ids.empty()) return std::nullopt;
+  const json::Value& rows = tree["rows"];
   std::optional<std::uint64_t> parent;
   for (std::uint64_t id : layer_ids) {
-    const json::Value* row = nullptr;
-    for (const json::Value& each : tree["rows"])
-      if (is_layer_item(each, id)) {
-        row = &each;
-        break;
-      }
-    if (row == nullptr) return std::nullopt;
-    const auto row_parent = unsigned_member(*row, "parent_id");
+    // The first row of a layer with that id; rows of groups may share it.
+    std::optional<std::size_t> row = find_entry_with_id(rows, 0, id);
+    while (row && !is_layer_item(rows[*row], id)) row = find_entry_with_id(rows, *row + 1, id);
+    if (!row) return std::nullopt;
+    const auto row_parent = unsigned_member(rows[*row], "parent_id");
     if (!row_parent || (parent && *parent != *row_parent)) return std::nullopt;
     parent = row_parent;
   }
   const json::Value* siblings = nullptr;
   if (*parent == 0) {
     if (tree.contains("roots")) siblings = &tree["roots"];
-  } else if (tree.contains("groups") && tree["groups"].is_array()) {
-    for (const json::Value& group : tree["groups"])
-      if (unsigned_member(group, "id") == parent) {
-        if (group.contains("children")) siblings = &group["children"];
-        break;
-      }
+  } else if (tree.contains("groups")) {
+    if (const auto group = find_entry_with_id(tree["groups"], 0, *parent); group && tree["groups"][*group].contains("children"))
+      siblings = &tree["groups"][*group]["children"];
   }
   if (siblings == nullptr || !siblings->is_array()) return std::nullopt;
-  std::vector<std::uint64_t> positions;
-  for (std::size_t i = 0; i < siblings->size(); ++i) {
-    const json::Value& item = (*siblings)[i];
-    for (std::uint64_t id : layer_ids)
-      if (is_layer_item(item, id)) {
-        positions.push_back(i);
-        break;
-      }
-  }
+  const std::vector<std::size_t> positions = collect_layer_entry_positions(*siblings, layer_ids);
   if (positions.size() != layer_ids.size()) return std::nullopt;
   const std::uint64_t lowest = *std::min_element(positions.begin(), positions.end());
   const std::uint64_t count = siblings->size();
@@ -132,9 +147,7 @@ std::optional<json::Value> group_move_arguments(const engine::Document& document
     if (lowest == 0) return std::nullopt;
     index = lowest - 1;
   }
-  json::Value items = json::Value::array();
-  for (std::uint64_t id : layer_ids) items.push_back(json::Value{{"kind", "layer"}, {"id", id}});
-  return json::Value{{"items", std::move(items)}, {"parent_id", *parent}, {"index", index}};
+  return json::Value{{"items", layer_entries_json(layer_ids)}, {"parent_id", *parent}, {"index", index}};
 }
 
 }  // namespace tavelu::desktop

@@ -28,6 +28,8 @@ struct MenuEntryModel {
   // Display labels of layers, one line each, under the tooltip.
   std::vector<std::string> tooltip_lines;
   bool tooltip_when_disabled = false;
+  // The label breaks at the menu's width instead of widening it.
+  bool wraps = false;
   bool enabled = true;
   std::optional<Action> request;
 };
@@ -40,6 +42,15 @@ MenuEntryModel layer_alpha_selection_entry(const engine::Document& document, boo
 // visible, effectively visible layer without pixel or position lock.
 MenuEntryModel liquify_open_entry(const engine::Document& document, std::string label,
                                   std::span<const std::uint64_t> layer_ids);
+
+// {"kind": "layer", "id": id} for each id, in order.
+json::Value layer_entries_json(std::span<const std::uint64_t> layer_ids);
+// The position of the first element at or after `cursor` that is an object
+// whose "id" is the unsigned integer `id`.
+std::optional<std::size_t> find_entry_with_id(const json::Value& list, std::size_t cursor, std::uint64_t id);
+// The positions of the elements whose "kind" is "layer" and whose "id" is
+// one of `layer_ids`, in list order; other elements are skipped.
+std::vector<std::size_t> collect_layer_entry_positions(const json::Value& list, std::span<const std::uint64_t> layer_ids);
 
 // {"items", "parent_id", "index"} moving the layers one step among their
 // common parent's children; nothing in every irregular case.

@@ -2,8 +2,10 @@
 
 #include <imgui_internal.h>
 
+#include "common/unicode_text.h"
 #include "desktop/app/app.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/panels/layers/panel_busy.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/requests/panel_requests.h"
 #include "engine/document/document.h"
@@ -72,12 +74,15 @@ bool consume_text_field_focus(App& app, ImGuiID field) {
   if (request == nullptr || request->field != field || request->document_identity != session.document.identity ||
       request->revision != session.revision)
     return false;
-  if (!app.session().contact.idle()) return false;
+  // Not while the canvas is busy: a contact, Liquify, a pointer held down.
+  if (!session.contact.idle() || app.actions.dialogs.liquify || canvas_pointer_activity(app)) return false;
   if ((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) return false;
   ImGui::SetKeyboardFocusHere();
   return true;
 }
 
 void drop_text_field_focus() { ui::forget_widget_state(request_key()); }
+
+void cut_to_name_field_length(std::string& text) { text.resize(first_code_points(text, name_field_characters).size()); }
 
 }  // namespace tavelu::desktop

@@ -6,7 +6,9 @@
 // then dropped. The inspection requests make a group or an adjustment
 // layer the panel's active item.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <imgui.h>
 
@@ -40,5 +42,10 @@ bool consume_text_field_focus(App& app, ImGuiID field);
 
 // The end of the panel's frame.
 void drop_text_field_focus();
+
+// The name fields (layer, group, controller) keep at most 120 characters;
+// a cut never falls inside one.
+inline constexpr std::size_t name_field_characters = 120;
+void cut_to_name_field_length(std::string& text);
 
 }  // namespace tavelu::desktop

@@ -13,9 +13,11 @@
 #include "desktop/panels/layers/arrange_popup.h"
 #include "desktop/panels/layers/context_menu.h"
 #include "desktop/panels/layers/layer_queries.h"
+#include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/row_painting.h"
+#include "desktop/panels/layers/shared_entries.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
@@ -89,13 +91,6 @@ bool command_icon_button(App& app, const char* id, std::uint32_t glyph, std::uin
   return clicked;
 }
 
-void toggle_popup(const char* popup) {
-  if (ImGui::IsPopupOpen(popup))
-    ImGui::CloseCurrentPopup();
-  else
-    ImGui::OpenPopup(popup);
-}
-
 void show_layer_groups_menu_button(App& app, const LayersToolbarInputs& inputs, std::vector<Action>& pending) {
   const engine::Document& document = app.session().document;
   const configuration::Appearance& look = app.settings.ui;
@@ -104,10 +99,9 @@ void show_layer_groups_menu_button(App& app, const LayersToolbarInputs& inputs, 
   float side = look.icon_size + 1.5f * look.panel_padding;
   side = std::isnan(side) ? look.control_height : std::max(look.control_height, side);
   const char* popup = "##layer-groups-menu";
-  if (icon_button("##layer-groups", 0xE53B, side, inputs.active_group.has_value(), look.icon_size)) toggle_popup(popup);
+  const bool clicked = icon_button("##layer-groups", 0xE53B, side, inputs.active_group.has_value(), look.icon_size);
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", static_cast<const char*>(tr("Layer Groups")));
-  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing);
-  if (!ImGui::BeginPopup(popup)) return;
+  if (!begin_popup_below_last_item(clicked, popup)) return;
   const auto entry = [&](const char* label, bool enabled, Action request) {
     if (ImGui::MenuItem(tr(label), nullptr, false, enabled)) {
       pending.push_back(std::move(request));
@@ -126,8 +120,7 @@ void show_layer_groups_menu_button(App& app, const LayersToolbarInputs& inputs, 
     entry(tr_key("Wrap in New Group"), true, new_action_request("group.create", json::Value{{"members", std::move(members)}}));
     if (ImGui::MenuItem(tr("Move Selected Layers Here"))) {
       const std::vector<std::uint64_t> ids = engine::collect_selected_layer_ids(app.session().document);
-      json::Value items = json::Value::array();
-      for (std::uint64_t id : ids) items.push_back(item_value("layer", id));
+      json::Value items = layer_entries_json(ids);
       auto query = group_query(app.session(), LayerFilter{});
       if (query.ok()) {
         pending.push_back(new_action_request(
@@ -149,34 +142,31 @@ void show_layer_groups_menu_button(App& app, const LayersToolbarInputs& inputs, 
   ImGui::EndPopup();
 }
 
-void show_new_adjustment_button(App& app, std::vector<Action>& pending) {
+float new_adjustment_width(const configuration::Appearance& look) {
+  const float text = ImGui::GetFont()->CalcTextSizeA(look.font_size, FLT_MAX, 0.0f, tr("New Adjustment")).x;
+  return std::max(text + 2 * ImGui::GetStyle().FramePadding.x, look.control_height);
+}
+
+void show_new_adjustment_button(App& app, std::vector<Action>& pending, float width, bool icon) {
   const engine::Document& document = app.session().document;
   const configuration::Appearance& look = app.settings.ui;
   const bool supported = adjustments_supported(document);
   const auto translated = tr("New Adjustment");
   const char* label = translated;
-  const float text = ImGui::GetFont()->CalcTextSizeA(look.font_size, FLT_MAX, 0.0f, label).x;
-  float width = std::max(text + 2 * ImGui::GetStyle().FramePadding.x, look.control_height);
   width = std::max(std::min(width, ImGui::GetContentRegionAvail().x), 1.0f);
   const ImGuiID popup = document_widget_id("new-adjustment", document.identity);
   ImGui::BeginDisabled(!supported);
-  const bool clicked = ImGui::Button(label, ImVec2(width, look.control_height));
+  // Too short for its label, the button shows the adjustment rows' icon.
+  const bool clicked = icon ? icon_button("##new-adjustment", 0xE429, width, false, look.icon_size)
+                            : toolbar_text_button("##new-adjustment", label, width, look.control_height);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", supported ? label
                                       : static_cast<const char*>(tr("Adjustment layers require a compatible compositor.")));
-  if (clicked && supported) {
-    if (ImGui::IsPopupOpen(popup, ImGuiPopupFlags_None))
-      ImGui::ClosePopupToLevel(GImGui->BeginPopupStack.Size, true);
-    else
-      ImGui::OpenPopupEx(popup, ImGuiPopupFlags_None);
-  }
   // The menu's own memory, apart from the layer menu's submenu of the same
   // name: it is dropped whenever this popup is closed.
   const ImGuiID state_key = ImHashStr("creation-menu", 0, popup);
-  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing);
-  if (ImGui::BeginPopupEx(popup, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
-                                     ImGuiWindowFlags_NoSavedSettings)) {
+  if (begin_popup_below_last_item(clicked && supported, popup)) {
     adjustments::show_adjustment_creation_menu(app, state_key, pending);
     ImGui::EndPopup();
   } else {
@@ -184,14 +174,16 @@ void show_new_adjustment_button(App& app, std::vector<Action>& pending) {
   }
 }
 
+constexpr const char* layer_actions_label = "\u00B7\u00B7\u00B7##layer-actions";
+
 void show_layer_actions_button(App& app, const LayersToolbarInputs& inputs, std::vector<Action>& pending) {
   const char* popup = "##layer-actions-menu";
   ImGui::BeginDisabled(inputs.group_or_adjustment_active);
-  if (ImGui::Button("\u00B7\u00B7\u00B7##layer-actions")) toggle_popup(popup);
+  const bool clicked = ImGui::Button(layer_actions_label, ImVec2(0, app.settings.ui.control_height));
   ImGui::EndDisabled();
-  if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", static_cast<const char*>(tr("Layer Actions")));
-  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing);
-  if (!ImGui::BeginPopup(popup)) return;
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", static_cast<const char*>(tr("Layer Actions")));
+  if (!begin_popup_below_last_item(clicked, popup)) return;
   const engine::Document& document = app.session().document;
   if (document.layers.active < document.layers.records.size())
     if (auto request = show_layer_context_menu(app, document.layers.active)) pending.push_back(std::move(*request));
@@ -247,9 +239,50 @@ std::string raster_layer_count_text(const engine::Document& document) {
   return std::to_string(document.layers.records.size()) + " / " + std::to_string(raster_layer_limit);
 }
 
+ToolbarTextWidths toolbar_text_widths(std::optional<float> new_adjustment, std::optional<float> arrange, float room,
+                                      float gap, float control_height) {
+  ToolbarTextWidths widths;
+  widths.new_adjustment = new_adjustment.value_or(0);
+  widths.arrange = arrange.value_or(0);
+  const float between = new_adjustment && arrange ? gap : 0;
+  if (widths.new_adjustment + between + widths.arrange <= room) return widths;
+  if (new_adjustment) {
+    widths.new_adjustment = control_height;
+    widths.new_adjustment_icon = true;
+  }
+  if (arrange) widths.arrange = std::max(std::min(*arrange, room - widths.new_adjustment - between), control_height);
+  return widths;
+}
+
 void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vector<Action>& pending) {
   const engine::Document& document = app.session().document;
+  const configuration::Appearance& look = app.settings.ui;
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  const float row_left = ImGui::GetCursorPosX();
+  const float row_width = ImGui::GetContentRegionAvail().x;
   ImGui::PushID("layers-toolbar");
+
+  // The row's right end: the layer actions and the count, laid from the
+  // right edge; the text buttons before them share what the icons leave.
+  const std::string count = raster_layer_count_text(document);
+  const auto translated = tr(count);
+  const char* shown = translated;
+  const float count_width = ImGui::CalcTextSize(shown).x;
+  const float dots_width = ImGui::CalcTextSize(layer_actions_label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+  float groups_side = look.icon_size + 1.5f * look.panel_padding;
+  groups_side = std::isnan(groups_side) ? look.control_height : std::max(look.control_height, groups_side);
+  const bool adjustment = registered(app, "adjustment.create");
+  const bool arrange = !inputs.group_or_adjustment_active && registered(app, "layer.arrange");
+  const std::optional<float> adjustment_natural =
+      adjustment ? std::optional<float>(new_adjustment_width(look)) : std::nullopt;
+  const std::optional<float> arrange_natural =
+      arrange ? std::optional<float>(toolbar_text_button_width(tr("Arrange"))) : std::nullopt;
+  const float fixed = 2 * look.control_height + groups_side + dots_width + count_width +
+                      gap * static_cast<float>(4 + (adjustment ? 1 : 0) + (arrange ? 1 : 0));
+  const ToolbarTextWidths widths =
+      toolbar_text_widths(adjustment_natural, arrange_natural, row_width - fixed + (adjustment && arrange ? gap : 0),
+                          gap, look.control_height);
+
   if (command_icon_button(app, "##new-layer", 0xE145, new_layer_command, tr_key("New Layer"))) {
     if (inputs.active_group)
       pending.push_back(new_action_request("layer.add", json::Value{{"parent_id", *inputs.active_group}}));
@@ -267,22 +300,18 @@ void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vecto
   ImGui::EndDisabled();
   ImGui::SameLine();
   show_layer_groups_menu_button(app, inputs, pending);
-  if (registered(app, "adjustment.create")) {
+  if (adjustment) {
     ImGui::SameLine();
-    show_new_adjustment_button(app, pending);
+    show_new_adjustment_button(app, pending, widths.new_adjustment, widths.new_adjustment_icon);
   }
-  if (!inputs.group_or_adjustment_active && registered(app, "layer.arrange")) {
+  if (arrange) {
     ImGui::SameLine();
-    show_arrange_button(app, pending);
+    show_arrange_button(app, pending, widths.arrange);
   }
   ImGui::SameLine();
   show_layer_actions_button(app, inputs, pending);
   ImGui::SameLine();
-  const std::string count = raster_layer_count_text(document);
-  const auto translated = tr(count);
-  const char* shown = translated;
-  const float width = ImGui::CalcTextSize(shown).x;
-  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + ImGui::GetContentRegionAvail().x - width));
+  ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row_left + row_width - count_width));
   ImGui::AlignTextToFramePadding();
   ImGui::TextDisabled("%s", shown);
   ImGui::PopID();

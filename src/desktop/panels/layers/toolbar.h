@@ -47,6 +47,18 @@ std::uint64_t move_here_index(const GroupQueryResult& query, std::uint64_t group
 // "3 / 16".
 std::string raster_layer_count_text(const engine::Document& document);
 
+// How the row's two text buttons share `room` (what the icons, the layer
+// actions and the count leave): whole when they fit; else New Adjustment
+// gives way first, shown as its icon one control wide, and Arrange takes
+// the rest (its label cut when even that is short).
+struct ToolbarTextWidths {
+  float new_adjustment = 0;
+  bool new_adjustment_icon = false;
+  float arrange = 0;
+};
+ToolbarTextWidths toolbar_text_widths(std::optional<float> new_adjustment, std::optional<float> arrange, float room,
+                                      float gap, float control_height);
+
 void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vector<Action>& pending);
 
 }  // namespace tavelu::desktop

@@ -30,8 +30,16 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
                          float rows_above) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float stroke = ImGui::GetStyle().WindowBorderSize;
-  const DialogSize size =
-      canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke, min_factor);
+  return begin_canvas_dialog(
+      english_title, id,
+      canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke, min_factor), placement,
+      look, frame, rows_above);
+}
+
+bool begin_canvas_dialog(const char* english_title, const char* id, const DialogSize& size, DialogPlacement placement,
+                         const configuration::Appearance& look, DialogFrame& frame, float rows_above) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float stroke = ImGui::GetStyle().WindowBorderSize;
   const float outer = size.width + 2 * (stroke + size.margin);
   ImGui::SetNextWindowSizeConstraints(ImVec2(outer, 0), ImVec2(outer, viewport->WorkSize.y));
   switch (placement) {
@@ -47,6 +55,11 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
       ImGui::SetNextWindowPos(ImVec2(origin.x, origin.y), ImGuiCond_Appearing);
       break;
     }
+    case DialogPlacement::top_centred:
+      ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + (viewport->WorkSize.x - outer) / 2,
+                                     viewport->WorkPos.y + 1.5f * look.title_height),
+                              ImGuiCond_Appearing);
+      break;
     case DialogPlacement::free: {
       // Centred while its body finds its height in the first frames; the
       // user may move it after that.

@@ -21,7 +21,9 @@ struct DialogFrame {
   bool escape = false;
 };
 
-enum class DialogPlacement : std::uint8_t { centred, right_side, free };
+// top_centred: first shown centred across the screen, its top 1.5 title
+// heights below the screen's top; the user may move it after that.
+enum class DialogPlacement : std::uint8_t { centred, right_side, free, top_centred };
 
 // Draws the window up to its body; the body follows, then
 // `end_canvas_dialog`. `id` is fixed ("###...") so a language change keeps
@@ -31,6 +33,9 @@ enum class DialogPlacement : std::uint8_t { centred, right_side, free };
 bool begin_canvas_dialog(const char* english_title, const char* id, float factor, DialogPlacement placement,
                          const configuration::Appearance& look, DialogFrame& frame, float min_factor = 8,
                          float rows_above = 8);
+// The same with the width and body height given.
+bool begin_canvas_dialog(const char* english_title, const char* id, const DialogSize& size, DialogPlacement placement,
+                         const configuration::Appearance& look, DialogFrame& frame, float rows_above = 8);
 // The body's end, the separator and the bottom row, then the window's end.
 void end_canvas_dialog(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,
                        DialogFrame& frame);

@@ -1,6 +1,8 @@
 #include "desktop/windows/merge_review/merge_review.h"
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -162,6 +164,20 @@ bool settle_merge_review(App& app, MergeLayersDialogState& state, const MergeRev
   if (clicks.refresh) refresh_merge_review(app, state);
   if (clicks.merge && merge_in_review(app, state)) return false;
   return !clicks.cancel;
+}
+
+DialogSize merge_review_size(const configuration::Appearance& look, float work_width, float work_height, float stroke,
+                             float title_bar, float item_spacing) {
+  const float h = look.control_height;
+  DialogSize size;
+  size.margin = std::round(std::clamp(look.panel_padding, -128.0f, 127.0f));
+  const float frame = 2 * (stroke + size.margin);
+  size.width = std::min(22 * h, std::max(work_width - 2 * look.outer_padding - frame, 6 * h));
+  // Below the body: the separator with its spacing of 6 and one row of buttons.
+  const float top = 1.5f * look.title_height + title_bar;
+  const float left = work_height - look.outer_padding - top - frame - 3 * item_spacing - (6 + h);
+  size.content_height = std::clamp(left, h, 14 * h);
+  return size;
 }
 
 }  // namespace tavelu::desktop

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "common/json/json.h"
+#include "configuration/appearance.h"
 #include "desktop/requests/dialog_states.h"
+#include "desktop/windows/canvas_dialogs/dialog_fields.h"
 #include "i18n/tr.h"
 
 namespace tavelu::engine {
@@ -36,6 +38,14 @@ std::string merge_review_layer_text(const MergeLayersDialogState& state, std::ui
 std::string merge_review_destination_text(const MergeLayersDialogState& state);
 // "3.00 MiB" for 3,145,728 bytes.
 std::string merge_review_buffer_text(std::uint64_t bytes);
+
+// The review window's width and body height on a screen of `work_width` ×
+// `work_height`: as wide as the screen allows between 6 and 22 control
+// heights; the body between 1 and 14 control heights, within what the
+// screen leaves below the window's top part (`title_bar` tall), its frame
+// (`stroke` wide), three item spacings and the button row.
+DialogSize merge_review_size(const configuration::Appearance& look, float work_width, float work_height, float stroke,
+                             float title_bar, float item_spacing);
 
 // The document identity or its revision differs from the plan's.
 bool merge_review_stale(const App& app, const MergeLayersDialogState& state);

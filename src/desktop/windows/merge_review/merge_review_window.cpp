@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "desktop/app/app.h"
+#include "desktop/frame/look.h"
 #include "desktop/windows/canvas_dialogs/dialog_fields.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "desktop/windows/merge_review/merge_review.h"
@@ -50,14 +51,21 @@ void labelled(const char* label, const std::string& value) {
   ImGui::Text("%s: %s", static_cast<const char*>(tr(label)), value.c_str());
 }
 
+// The review's headings in the strong face.
+void heading(const App& app, const char* text) {
+  ImGui::PushFont(strong_font_id(app, app.applied_appearance.font_size));
+  strong_line(text);
+  ImGui::PopFont();
+}
+
 void show_body(const App& app, const MergeLayersDialogState& state, bool stale, bool busy) {
   const configuration::Appearance& look = app.applied_appearance;
   const MergePlan& plan = state.plan;
-  strong_line(tr("Merge only the captured layers over transparency."));
+  heading(app, tr("Merge only the captured layers over transparency."));
   weak_line(tr("Unselected layers stay editable. The visible result may change where other layers intervene or "
                "blends depend on their backdrop."));
   ImGui::Dummy(ImVec2(0, snapped(look.section_spacing)));
-  strong_line((std::string(tr("Layers to Merge")) + " (" + std::to_string(plan.layer_ids.size()) + ")").c_str());
+  heading(app, (std::string(tr("Layers to Merge")) + " (" + std::to_string(plan.layer_ids.size()) + ")").c_str());
   for (std::uint64_t id : plan.layer_ids) {
     const std::string name = merge_review_layer_text(state, id);
     ImGui::PushID(static_cast<int>(id));
@@ -130,8 +138,12 @@ void run_merge_review_window(App& app) {
   const configuration::Appearance& look = app.applied_appearance;
   DialogFrame frame;
   MergeReviewClicks clicks;
-  if (begin_canvas_dialog(tr_key("Merge Selected Layers"), "###merge-selected-review", 22, DialogPlacement::free, look,
-                          frame)) {
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const DialogSize size = merge_review_size(look, viewport->WorkSize.x, viewport->WorkSize.y, style.WindowBorderSize,
+                                            ImGui::GetFontSize() + 2 * style.FramePadding.y, style.ItemSpacing.y);
+  if (begin_canvas_dialog(tr_key("Merge Selected Layers"), "###merge-selected-review", size,
+                          DialogPlacement::top_centred, look, frame)) {
     show_body(app, state, stale, busy);
     end_canvas_dialog_body(look);
     clicks = show_buttons(look, merge_review_can_merge(app, state));

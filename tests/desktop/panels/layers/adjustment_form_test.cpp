@@ -41,14 +41,18 @@ TEST(AdjustmentInspectorForm, AFilterChosenInTheFormIsApplied) {
   std::vector<Action> sent;
   ImGuiID combo = 0;
   ImGuiID apply = 0;
+  ImGuiID properties = 0;
   const auto body = panel.body([&](App& shown) {
     ImGui::PushID("adjustment-inspector");
     ImGui::PushID(static_cast<int>(controller));
     apply = ImGui::GetID("Apply");
-    ImGui::PushID("adjustment-filter");
-    combo = ImGui::GetID("##filter");
-    for (int i = 0; i < 3; ++i) ImGui::PopID();
+    // The editors sit in the controller's properties scroll area.
+    properties = ImGui::GetID(("adjustment-properties-" + std::to_string(identity)).c_str());
+    ImGui::PopID();
+    ImGui::PopID();
     remember_active_adjustment_in_layers_panel(identity, true, controller);
+    // The room the panel's frame gives the properties.
+    shown.layers_panel.properties_budget = 800;
     std::vector<Action> requests;
     ASSERT_TRUE(show_adjustment_inspector(shown, requests, controller));
     for (Action& request : requests) sent.push_back(std::move(request));
@@ -56,7 +60,12 @@ TEST(AdjustmentInspectorForm, AFilterChosenInTheFormIsApplied) {
   panel.harness.ui.frames(2, body);
   ImGui::SetCurrentContext(panel.harness.ui.context());
   const ImGuiWindow* window = ImGui::FindWindowByName("panel");
-  auto items = test::walk_items(panel.harness.ui, body, window, 2.0f, 100.0f);
+  const ImGuiWindow* area = nullptr;
+  for (const ImGuiWindow* each : GImGui->Windows)
+    if (each->ParentWindow == window && each->ChildId == properties) area = each;
+  ASSERT_NE(area, nullptr);
+  combo = ImHashStr("##filter", 0, ImHashStr("adjustment-filter", 0, area->ID));
+  auto items = test::walk_items(panel.harness.ui, body, area, 2.0f, 100.0f);
   ASSERT_TRUE(items.contains(combo));
   panel.harness.ui.click(items.at(combo));
   panel.harness.ui.frames(3, body);

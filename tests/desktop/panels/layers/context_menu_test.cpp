@@ -239,6 +239,28 @@ TEST(LayerSharedEntries, GroupMoveArguments) {
   EXPECT_FALSE(group_move_arguments(document, std::vector<std::uint64_t>{2, 3}, true).has_value());
 }
 
+// The routines over JSON lists of hierarchy entries skip what is not an
+// entry: other kinds, ids that are no unsigned integers, other values.
+TEST(LayerSharedEntries, EntryListRoutines) {
+  EXPECT_EQ(layer_entries_json(std::vector<std::uint64_t>{3, 5}),
+            json::Value::parse(R"([{"kind":"layer","id":3},{"kind":"layer","id":5}])"));
+  EXPECT_EQ(layer_entries_json(std::vector<std::uint64_t>{}), json::Value::array());
+
+  const json::Value list = json::Value::parse(
+      R"([{"kind":"group","id":4},{"kind":"layer","id":4},"layer",{"kind":"layer","id":"7"},{"kind":"layer","id":-7},)"
+      R"({"kind":"layer","id":7},{"id":4}])");
+  EXPECT_EQ(find_entry_with_id(list, 0, 4), std::optional<std::size_t>(0));
+  EXPECT_EQ(find_entry_with_id(list, 1, 4), std::optional<std::size_t>(1));
+  EXPECT_EQ(find_entry_with_id(list, 2, 4), std::optional<std::size_t>(6));
+  EXPECT_EQ(find_entry_with_id(list, 2, 7), std::optional<std::size_t>(5));
+  EXPECT_EQ(find_entry_with_id(list, 0, 9), std::nullopt);
+  EXPECT_EQ(find_entry_with_id(json::Value::object(), 0, 4), std::nullopt);
+
+  EXPECT_EQ(collect_layer_entry_positions(list, std::vector<std::uint64_t>{4}), std::vector<std::size_t>{1});
+  EXPECT_EQ(collect_layer_entry_positions(list, std::vector<std::uint64_t>{7, 4}), (std::vector<std::size_t>{1, 5}));
+  EXPECT_TRUE(collect_layer_entry_positions(list, std::vector<std::uint64_t>{9}).empty());
+}
+
 TEST(LayerDisplayLabels, NamesIdsAndTheDirectParent) {
   engine::Document document = layer_document(5);
   auto& records = document.layers.records;

@@ -5,13 +5,18 @@
 #include "desktop/panels/layers/layer_inspector.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
+
+#include <cstring>
 
 #include "../panel_harness.h"
 #include "application/session/executor.h"
 #include "engine/graph/graph_step.h"
 #include "layer_documents.h"
 #include "desktop/panels/layers/text_focus.h"
+#include "i18n/thread_translation.h"
 #include "support/item_walk.h"
+#include "support/rgba_image.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -170,6 +175,79 @@ TEST(LayerInspectorFrames, AFocusRequestGivesTheNameFieldTheKeyboardForOneDraw) 
   panel.harness.ui.tap(ui::Key::Escape);
   panel.harness.ui.frames(3, body);
   EXPECT_NE(active, field);
+}
+
+// The name field asked for the keyboard, its whole text selected, as the
+// rename focus request gives it; what the frames queued.
+struct NameFieldBench {
+  explicit NameFieldBench(std::string_view name) : panel(name, ImVec2(272, 260)) {}
+  test::HeadlessUi::Body body() {
+    return panel.body([this](App& shown) {
+      std::vector<Action> requests;
+      show_layer_inspector(shown, requests);
+      drop_text_field_focus();
+      for (Action& request : requests) queued.push_back(std::move(request));
+    });
+  }
+  void focus() {
+    panel.harness.ui.frame(body());
+    panel.harness.ui.frame([&](const ui::FrameInput&) { focus_layers_text_field(panel.app(), false); });
+    panel.harness.ui.frames(2, body());
+  }
+  PanelHarness panel;
+  std::vector<Action> queued;
+};
+
+// Typed past the field's 120 characters with a two-byte character as the
+// 120th: the name keeps it whole, and what is sent is UTF-8.
+TEST(LayerInspectorFrames, ANameIsCutBetweenCharacters) {
+  NameFieldBench bench("inspector-long-name");
+  bench.focus();
+  const std::string kept = std::string(119, 'x') + "\xC3\xA9";
+  bench.panel.harness.ui.type(kept + "z");
+  bench.panel.harness.ui.frame(bench.body());
+  bench.panel.harness.ui.tap(ui::Key::Enter);
+  bench.panel.harness.ui.frames(2, bench.body());
+  ASSERT_EQ(bench.queued.size(), 1u);
+  EXPECT_EQ(bench.queued[0].action, "layer.rename");
+  EXPECT_EQ(bench.queued[0].args["name"], kept);
+}
+
+// In a translated interface an unnamed layer's field shows what its row
+// shows, and leaving it unchanged renames nothing.
+TEST(LayerInspectorFrames, AnUnnamedLayersFieldShowsItsTranslatedLabel) {
+  NameFieldBench bench("inspector-translated-name");
+  i18n::CatalogMaps maps;
+  maps[i18n::language_index(i18n::Language::ja)] = {{"Layer {}", "\u30EC\u30A4\u30E4\u30FC {}"}};
+  i18n::install_thread_translation_catalog(i18n::derive_catalog_tables(std::move(maps)));
+  i18n::set_current_language(i18n::Language::ja);
+  bench.focus();
+  const ImGuiInputTextState& field = bench.panel.harness.ui.context()->InputTextState;
+  const std::string shown(field.TextA.Data, field.TextA.Data != nullptr ? std::strlen(field.TextA.Data) : 0);
+  bench.panel.harness.ui.tap(ui::Key::Enter);
+  bench.panel.harness.ui.frames(2, bench.body());
+  i18n::set_current_language(i18n::Language::en);
+  i18n::install_thread_translation_catalog(nullptr);
+  EXPECT_EQ(shown, "\u30EC\u30A4\u30E4\u30FC 01");
+  EXPECT_TRUE(bench.queued.empty());
+}
+
+// The closed colour label combo shows the label as the colour label menu
+// draws it: on dark visuals in the label's own colour (red #E996A0).
+TEST(LayerInspectorFrames, TheColourLabelComboShowsTheLabelInItsColour) {
+  PanelHarness panel("inspector-label-colour", ImVec2(272, 260));
+  App& app = panel.app();
+  const std::uint64_t layer = app.session().document.layers.records[0].id;
+  run(app, "layer.set", json::Value{{"layer_id", layer}, {"color_label", "red"}});
+  panel.frames(2, [&](App& shown) {
+    std::vector<Action> requests;
+    show_layer_inspector(shown, requests);
+  });
+  const test::RgbaImage picture = panel.harness.ui.picture();
+  std::uint32_t red = 0;
+  for (std::uint32_t y = 0; y < 260; ++y)
+    for (std::uint32_t x = 0; x < 272; ++x) red += picture.pixel(x, y) == 0xE996A0FFu ? 1u : 0u;
+  EXPECT_GT(red, 10u);
 }
 
 }  // namespace

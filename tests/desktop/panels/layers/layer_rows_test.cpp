@@ -2,16 +2,23 @@
 // clicks and the double-click that asks for the name field.
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "../panel_harness.h"
 #include "application/session/executor.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/canvas/canvas_input.h"
 #include "desktop/panels/layers/filter_area.h"
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/rows.h"
+#include "desktop/requests/desktop_requests.h"
+#include "support/item_walk.h"
+#include "support/rgba_image.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -186,6 +193,110 @@ TEST(LayersPanelRows, ThumbnailClicksPaintPixelsOrSelectThem) {
   EXPECT_EQ(seen[0].action, "selection.layer_alpha");
   EXPECT_EQ(seen[0].args, (json::Value{{"layer_ids", {layer}}, {"mode", "replace"}}));
   EXPECT_EQ(seen[0].expected_revision, revision);
+}
+
+// The active layer keeps its accent background while a group is
+// inspected: graphite's panel surface #24222B under the default accent
+// #B8A2E4 at 16 %, each channel c = a × w + b × (1 − w) + 0.5, truncated.
+TEST(LayersPanelRows, TheActiveLayerKeepsItsBackgroundWhileAGroupIsInspected) {
+  RowsBench bench("rows-active-background");
+  App& app = bench.panel.app();
+  run(app, "layer.add", json::Value::object());
+  run(app, "group.create_selected", json::Value::object());
+  const std::uint64_t group = app.session().document.layers.groups->groups.at(0).id;
+  const std::uint64_t active = app.session().document.layers.records[app.session().document.layers.active].id;
+  bench.panel.frame([&](App& shown) { remember_active_group_in_layers_panel(shown.session().document.identity, true, group); });
+  bench.frame();
+  ASSERT_EQ(bench.active.kind, ActiveItemKind::group);
+  const auto row = bench.row({active, engine::GroupItemKind::kLayer});
+  ASSERT_TRUE(row);
+  const test::RgbaImage picture = bench.panel.harness.ui.picture();
+  const auto mixed = [](int accent, int surface) { return static_cast<std::uint32_t>(accent * 0.16 + surface * 0.84 + 0.5); };
+  const std::uint32_t expected = mixed(0xB8, 0x24) << 24 | mixed(0xA2, 0x22) << 16 | mixed(0xE4, 0x2B) << 8 | 0xFFu;
+  // Inside the row, right of its text and clear of its outline.
+  EXPECT_EQ(picture.pixel(static_cast<std::uint32_t>(row->max_x - 6), static_cast<std::uint32_t>((row->min_y + row->max_y) / 2)),
+            expected);
+}
+
+// A selection click while a canvas pointer is still held ends the canvas
+// contact first; a row drag does not start then, nor while Liquify holds
+// the canvas.
+TEST(LayersPanelRows, TheCanvasLetsGoBeforeASelectionAndHoldsOffADrag) {
+  RowsBench bench("rows-canvas-busy");
+  App& app = bench.panel.app();
+  run(app, "layer.add", json::Value::object());
+  const std::uint64_t bottom = app.session().document.layers.records[0].id;
+  bench.frame();
+  const auto row = bench.row({bottom, engine::GroupItemKind::kLayer});
+  ASSERT_TRUE(row);
+  const ImVec2 at(row->max_x - 20, (row->min_y + row->max_y) / 2);
+  app.canvas.input.pointer = true;
+  bench.click(at);
+  EXPECT_FALSE(canvas_pointer_held(app.canvas.input));
+  EXPECT_EQ(app.session().document.layers.records[app.session().document.layers.active].id, bottom);
+
+  const auto drag_starts = [&] {
+    bench.frames_apart();
+    bench.panel.harness.ui.move_pointer(at);
+    bench.frame();
+    bench.panel.harness.ui.press();
+    bench.frame();
+    bench.panel.harness.ui.move_pointer(ImVec2(at.x, at.y - 20));
+    bench.frame();
+    const bool started = app.layers_panel.drag != nullptr;
+    bench.panel.harness.ui.release();
+    bench.frame();
+    app.layers_panel.drag.reset();
+    return started;
+  };
+  app.canvas.input.contact = true;
+  EXPECT_FALSE(drag_starts());
+  app.canvas.input = CanvasInputState{};
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({bottom})}}));
+  bench.panel.frame([&](App& shown) { handle_desktop_requests(shown); });
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  EXPECT_FALSE(drag_starts());
+  app.actions.dialogs.liquify.reset();
+  EXPECT_TRUE(drag_starts());
+}
+
+// "Select Group Pixels" in a group row's menu waits while a canvas pointer
+// is held; otherwise it turns the group's layers into the selection.
+TEST(LayersPanelRows, GroupPixelsWaitForAHeldCanvasPointer) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "pointer held" : "canvas free");
+    RowsBench bench("rows-group-menu");
+    App& app = bench.panel.app();
+    run(app, "layer.add", json::Value::object());
+    run(app, "group.create_selected", json::Value::object());
+    const std::uint64_t group = app.session().document.layers.groups->groups.at(0).id;
+    bench.frame();
+    const auto row = bench.row({group, engine::GroupItemKind::kGroup});
+    ASSERT_TRUE(row);
+    bench.panel.harness.ui.click(ImVec2(row->min_x + 80, (row->min_y + row->max_y) / 2), ui::PointerButton::secondary);
+    bench.frame();
+    bench.frame();
+    bench.frame();
+    const auto popups = test::open_popups(bench.panel.harness.ui);
+    ASSERT_FALSE(popups.empty());
+    const ImGuiID entry = ImHashStr("##wrapped", 0, ImHashStr("Select Group Pixels", 0, popups.back()->ID));
+    std::map<ImGuiID, ImVec2> items;
+    for (float y = popups.back()->Pos.y + 2; y < popups.back()->Pos.y + popups.back()->Size.y && !items.contains(entry);
+         y += 2) {
+      bench.panel.harness.ui.move_pointer(ImVec2(popups.back()->Pos.x + 20, y));
+      bench.frame();
+      if (bench.panel.harness.ui.context()->HoveredId == entry) items.emplace(entry, ImVec2(popups.back()->Pos.x + 20, y));
+    }
+    ASSERT_TRUE(items.contains(entry));
+    app.canvas.input.pointer = held;
+    bench.panel.harness.ui.click(items.at(entry));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 2; ++i) {
+      bench.frame();
+      for (const std::string& action : bench.queued()) seen.push_back(action);
+    }
+    EXPECT_EQ(seen, held ? std::vector<std::string>{} : std::vector<std::string>{"selection.layer_alpha"});
+  }
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 #include "desktop/panels/layers/layers_panel.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <vector>
 
 #include "application/session/executor.h"
 #include "../../app/app_fixture.h"
+#include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_input.h"
+#include "desktop/panels/layers/adjustment_inspector.h"
 #include "desktop/panels/layers/drop_step.h"
 #include "desktop/panels/layers/filter_area.h"
 #include "desktop/panels/layers/group_operations.h"
@@ -20,8 +23,10 @@
 #include "desktop/panels/layers/request_runner.h"
 #include "desktop/panels/layers/requests.h"
 #include "desktop/panels/layers/rows.h"
+#include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "engine/edits/layer_selection.h"
 #include "support/item_walk.h"
+#include "support/rgba_image.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -56,24 +61,177 @@ TEST(LayersPanelRun, TheFirstFailureStopsTheRest) {
   EXPECT_EQ(app.status_text, refused.error().code + ": " + refused.error().message);
 }
 
+// Renames that reach the run while Liquify holds the canvas become name
+// drafts; once it is closed they run like any request.
 TEST(LayersPanelRun, RenamesWaitAsDraftsWhileTheCanvasIsHeld) {
   AppHarness harness("layers-renames");
   App& app = harness.start();
+  harness.frame();
   const std::uint64_t id = app.session().document.layers.records[0].id;
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({id})}}));
+  harness.frames(2);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
   harness.ui.frame([&](const ui::FrameInput&) {
-    PanelRunFacts held;
-    held.canvas_held = true;
     run_layers_panel_requests(app, {new_action_request("layer.rename", json::Value{{"layer_id", id}, {"name", "Ink"}})},
-                              held);
+                              panel_run_facts(app));
     const auto* draft =
         ui::find_widget_state<LayerNameDraft>(document_widget_id("layer-name", app.session().document.identity, id));
     ASSERT_NE(draft, nullptr);
     EXPECT_EQ(draft->text, "Ink");
     EXPECT_EQ(app.session().document.layers.records[0].name, "");
+    app.actions.dialogs.liquify.reset();
     run_layers_panel_requests(app, {new_action_request("layer.rename", json::Value{{"layer_id", id}, {"name", "Ink"}})},
-                              PanelRunFacts{});
+                              panel_run_facts(app));
   });
   EXPECT_EQ(app.session().document.layers.records[0].name, "Ink");
+}
+
+// The Layers tab's properties area, wherever the dock put the tab.
+const ImGuiWindow* properties_area(const test::HeadlessUi& ui) {
+  for (const ImGuiWindow* each : ui.context()->Windows)
+    if (each->ParentWindow != nullptr && each->Active &&
+        each->ChildId == ImHashStr("layer-properties", 0, each->ParentWindow->ID))
+      return each;
+  return nullptr;
+}
+
+// A rename whose field lets go while Liquify holds the canvas (a script
+// opened it as the user typed) waits in the field as a draft; after
+// Cancel, Enter in the field applies it.
+TEST(LayersPanelRun, ARenameWaitsWhileLiquifyIsOpenAndAppliesAfterCancel) {
+  AppHarness harness("layers-rename-liquify");
+  App& app = harness.start();
+  const test::HeadlessUi::Body frame = [&](const ui::FrameInput& input) { update(app, *harness.main, input); };
+  harness.ui.frame(frame);
+  ImGui::SetCurrentContext(harness.ui.context());
+  const std::uint64_t layer = app.session().document.layers.records[0].id;
+  const auto click_name_field = [&] {
+    const ImGuiWindow* area = properties_area(harness.ui);
+    ASSERT_NE(area, nullptr);
+    const ImGuiID field = ImHashStr("##layer-name", 0, ImHashStr("layer-inspector", 0, area->ID));
+    const auto items = test::walk_items(harness.ui, frame, area, 3.0f, 40.0f);
+    ASSERT_TRUE(items.contains(field));
+    harness.ui.click(items.at(field));
+    harness.ui.frames(2, frame);
+  };
+  click_name_field();
+  harness.ui.type("Ink");
+  harness.ui.frame(frame);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({layer})}}))
+      << app.status_text;
+  harness.ui.frames(3, frame);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  // A click into the Liquify window takes the keyboard from the field.
+  const ImGuiWindow* liquify = ImGui::FindWindowByName("###multi-layer-liquify");
+  ASSERT_NE(liquify, nullptr);
+  harness.ui.click(ImVec2(liquify->Pos.x + 30, liquify->Pos.y + liquify->TitleBarHeight() + 12));
+  harness.ui.frames(3, frame);
+  EXPECT_EQ(app.session().document.layers.records[0].name, "");
+  std::string draft;
+  harness.ui.frame([&](const ui::FrameInput&) {
+    if (const auto* kept = ui::find_widget_state<LayerNameDraft>(
+            document_widget_id("layer-name", app.session().document.identity, layer)))
+      draft = kept->text;
+  });
+  EXPECT_NE(draft.find("Ink"), std::string::npos);
+
+  const auto buttons = test::walk_items(harness.ui, frame, liquify, 3.0f, 30.0f);
+  const ImGuiID cancel = test::item_id(liquify, "Cancel");
+  ASSERT_TRUE(buttons.contains(cancel));
+  harness.ui.click(buttons.at(cancel));
+  harness.ui.frames(3, frame);
+  ASSERT_FALSE(app.actions.dialogs.liquify.has_value());
+
+  click_name_field();
+  harness.ui.tap(ui::Key::Enter);
+  harness.ui.frames(3, frame);
+  EXPECT_NE(app.session().document.layers.records[0].name.find("Ink"), std::string::npos) << app.status_text;
+}
+
+// A plugin action of the geometry class ends the canvas contact before it
+// runs; the panel's own requests leave the canvas alone.
+TEST(LayersPanelRun, AGeometryPluginActionEndsTheCanvasContactFirst) {
+  struct Case {
+    const char* action;
+    bool ends_contact;
+  };
+  for (const Case& c : {Case{"layer.flip_horizontal", true}, Case{"layer.set", false}}) {
+    SCOPED_TRACE(c.action);
+    AppHarness harness("layers-class-two");
+    App& app = harness.start();
+    const std::uint64_t layer = app.session().document.layers.records[0].id;
+    const std::uint64_t revision = app.session().revision;
+    json::Value args = std::string_view(c.action) == "layer.set" ? json::Value{{"layer_id", layer}, {"visible", false}}
+                                                                   : json::Value::object();
+    harness.ui.frame([&](const ui::FrameInput&) {
+      app.canvas.input.pointer = true;
+      run_layers_panel_requests(app, {new_action_request(c.action, std::move(args))}, panel_run_facts(app));
+    });
+    EXPECT_EQ(app.session().revision, revision + 1) << app.status_text;
+    EXPECT_EQ(canvas_pointer_held(app.canvas.input), !c.ends_contact);
+  }
+}
+
+// A failed adjustment request leaves its code and message in the
+// controller's draft (Retry Apply); the draft's own Apply, its revision
+// and its arguments, clears the status line that showed that text.
+TEST(LayersPanelRun, AnAdjustmentDraftKeepsTheCodedErrorUntilItsOwnApply) {
+  AppHarness harness("layers-adjustment-errors");
+  App& app = harness.start();
+  const json::Value created = application::execute_action(
+      app.session(), Action{"adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}}, {}},
+      true).value();
+  const std::uint64_t id = created["result"]["adjustment_id"].get<std::uint64_t>();
+  const std::uint64_t identity = app.session().document.identity;
+  const std::uint64_t revision = app.session().revision;
+  harness.ui.frame([&](const ui::FrameInput&) {
+    const engine::Adjustment* controller = nullptr;
+    for (const engine::Adjustment& each : app.session().document.layers.groups->adjustments)
+      if (each.id == id) controller = &each;
+    ASSERT_NE(controller, nullptr);
+    AdjustmentDraft draft{*controller, *controller, {}, revision};
+    draft.draft.body.name = "Tone 2";
+    ui::widget_state<AdjustmentDraft>(adjustment_draft_id(identity, id)) = draft;
+
+    // An eye click made against an older revision.
+    Action eye = new_action_request("adjustment.set", json::Value{{"adjustment_id", id}, {"visible", false}});
+    eye.expected_revision = revision - 1;
+    run_layers_panel_requests(app, {eye}, panel_run_facts(app));
+    const std::string refused = "revision_conflict: Current revision is " + std::to_string(revision);
+    EXPECT_EQ(app.status_text.substr(0, refused.size()), refused);
+    const auto* kept = ui::find_widget_state<AdjustmentDraft>(adjustment_draft_id(identity, id));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->error, app.status_text);
+
+    Action apply = new_action_request("adjustment.set", adjustment_set_arguments(kept->draft.body, id));
+    apply.expected_revision = revision;
+    run_layers_panel_requests(app, {apply}, panel_run_facts(app));
+    EXPECT_EQ(app.status_text, "");
+    EXPECT_EQ(ui::find_widget_state<AdjustmentDraft>(adjustment_draft_id(identity, id)), nullptr);
+  });
+}
+
+// "group.inspect" through the desktop's requests inspects the group of
+// this document; once another document has replaced it, nothing.
+TEST(LayersPanelRequests, GroupInspectionNamesAGroupOfThisDocument) {
+  AppHarness harness("layers-group-inspect");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "group.create_selected", json::Value::object());
+  const std::uint64_t group = app.session().document.layers.groups->groups.at(0).id;
+  const auto inspected = [&] {
+    LayersPanelActiveItem item;
+    harness.ui.frame([&](const ui::FrameInput&) { item = read_layers_panel_item(app.session().document.identity); });
+    return item;
+  };
+  run(app, "ui.dispatch", json::Value{{"id", "group.inspect"}, {"value", group}});
+  harness.frames(2);
+  EXPECT_EQ(inspected(), (LayersPanelActiveItem{ActiveItemKind::group, group, {}}));
+
+  run(app, "ui.dispatch", json::Value{{"id", "group.inspect"}, {"value", group}});
+  run(app, "canvas.new", json::Value{{"width", 32}, {"height", 32}});
+  harness.frames(2);
+  EXPECT_EQ(inspected().kind, ActiveItemKind::none);
 }
 
 TEST(LayersPanelQueries, TheGroupQueryRunsOncePerState) {
@@ -271,6 +429,37 @@ TEST(LayersPanelDrag, ARowDroppedBelowAnotherReordersTheStack) {
   EXPECT_EQ(layer_ids(app), (std::vector<std::uint64_t>{before[2], before[0], before[1]})) << app.status_text;
 }
 
+// While a row is dragged, the label under the pointer lies on the
+// palette's hovered surface (graphite #2F2C37), outlined in the accent.
+TEST(LayersPanelDrag, TheDropLabelLiesOnTheHoveredSurface) {
+  AppHarness harness("layers-drag-label");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "layer.add", json::Value::object());
+  PanelScene scene;
+  const auto frame = [&] { harness.ui.frame([&](const ui::FrameInput&) { scene.draw(app); }); };
+  frame();
+  const ImVec2 start = scene.at(0, 0.5f);
+  harness.ui.move_pointer(start);
+  frame();
+  harness.ui.press();
+  frame();
+  harness.ui.move_pointer(ImVec2(start.x, start.y + 12));
+  frame();
+  ASSERT_NE(app.layers_panel.drag, nullptr);
+  const ImVec2 over = scene.at(2, 0.8f);
+  harness.ui.move_pointer(over);
+  frame();
+  const RowDragRecord target = scene.registry.rows.at(2);
+  const test::RgbaImage picture = harness.ui.picture();
+  // Below the pointer by twice the item spacing, right of its text.
+  const float pad = 2 * app.settings.ui.item_spacing;
+  EXPECT_EQ(picture.pixel(static_cast<std::uint32_t>(target.max_x - 6), static_cast<std::uint32_t>(over.y + pad + 6)),
+            0x2F2C37FFu);
+  harness.ui.release();
+  frame();
+}
+
 TEST(LayersPanelDrag, LosingTheWindowsFocusEndsTheDrag) {
   AppHarness harness("layers-focus-drag");
   App& app = harness.start();
@@ -330,7 +519,8 @@ TEST(LayersPanelDrag, AStaleDragIsRefusedAndQueuesNothing) {
   EXPECT_EQ(layer_ids(app), before);
 }
 
-// Each of the canvas's pointer flags keeps the matches unselected.
+// Each of the canvas's pointer flags, and a contact's recording still
+// waiting for the journal, keep the matches unselected.
 TEST(LayersPanelMatches, AHeldCanvasPointerKeepsTheSelection) {
   AppHarness harness("layers-matches-held");
   App& app = harness.start();
@@ -344,6 +534,10 @@ TEST(LayersPanelMatches, AHeldCanvasPointerKeepsTheSelection) {
     EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document).size(), 1u);
   }
   app.canvas.input = CanvasInputState{};
+  // A finished contact whose recording the journal has not taken yet.
+  app.session().contact.recording.emplace();
+  harness.ui.frame([&](const ui::FrameInput&) { EXPECT_FALSE(select_filter_matches(app, both, 0)); });
+  app.session().contact.recording.reset();
   harness.ui.frame([&](const ui::FrameInput&) { EXPECT_TRUE(select_filter_matches(app, both, 0)); });
 }
 

@@ -147,7 +147,7 @@ struct ArrangeScene {
   std::optional<ArrangePopupState> captured;
   test::HeadlessUi::Body body() {
     return panel.body([this](App& app) {
-      show_arrange_button(app, pending);
+      show_arrange_button(app, pending, 60.0f);
       const ArrangePopupState* kept = arrange_popup_state();
       captured = kept != nullptr ? std::optional<ArrangePopupState>(*kept) : std::nullopt;
     });

@@ -5,6 +5,7 @@
 #include "desktop/windows/merge_review/merge_review.h"
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include <string>
 #include <vector>
@@ -134,6 +135,41 @@ struct ReviewScene {
     return open;
   }
 };
+
+// The window's width and body height with the default appearance
+// (control height h = 26, outer padding 6, panel padding 8 as the margin,
+// title height 36), a 1-point frame stroke, a 19-point title bar and item
+// spacing 4: width min(22 h, max(screen − 12 − 18, 6 h)); body between h
+// and 14 h within the screen less 6, 1.5 title heights and the title bar
+// (73), the frame (18), three spacings (12) and the button row (6 + h).
+TEST(MergeReviewWindow, WidthAndBodyHeightFollowTheScreen) {
+  struct Case {
+    float width, height;
+    float expected_width, expected_body;
+  };
+  const configuration::Appearance look;
+  for (const Case& c : {Case{1360, 920, 572, 364}, Case{400, 300, 370, 159}, Case{120, 100, 156, 26}}) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const DialogSize size = merge_review_size(look, c.width, c.height, 1, 19, 4);
+    EXPECT_FLOAT_EQ(size.width, c.expected_width);
+    EXPECT_FLOAT_EQ(size.content_height, c.expected_body);
+  }
+}
+
+// Opened by its request in the running frames, the review stands centred
+// across the window, its top 1.5 title heights (54) below the top.
+TEST(MergeReviewWindow, OpensCentredBelowTheTitleStrip) {
+  ReviewScene scene;
+  open_merge_review(scene.app, scene.request(scene.plan()));
+  ASSERT_TRUE(scene.app.actions.dialogs.merge_layers.has_value()) << scene.app.status_text;
+  scene.harness.frames(3);
+  ImGui::SetCurrentContext(scene.harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("###merge-selected-review");
+  ASSERT_NE(window, nullptr);
+  const ImGuiViewport* screen = ImGui::GetMainViewport();
+  EXPECT_NEAR(window->Pos.y, screen->WorkPos.y + 54, 1.0f);
+  EXPECT_NEAR(window->Pos.x + window->Size.x / 2, screen->WorkPos.x + screen->WorkSize.x / 2, 1.0f);
+}
 
 TEST(MergeReview, AStalePlanBlocksTheMergeUntilARefreshSucceeds) {
   ReviewScene scene;

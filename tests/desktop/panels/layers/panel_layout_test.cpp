@@ -1,0 +1,280 @@
+// The Layers panel's layout in real frames: the rows the default layout
+// keeps in view below the properties, the toolbar in its column, menus
+// that open below their buttons, and rows that stay put for the second
+// click of a double click.
+
+#include <gtest/gtest.h>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <cfloat>
+#include <string>
+#include <vector>
+
+#include "../../app/app_fixture.h"
+#include "../panel_harness.h"
+#include "application/session/executor.h"
+#include "desktop/panels/layers/layers_panel.h"
+#include "desktop/panels/layers/menu_drawing.h"
+#include "desktop/panels/layers/panel_memory.h"
+#include "desktop/panels/layers/row_metrics.h"
+#include "desktop/panels/layers/row_painting.h"
+#include "desktop/panels/layers/shared_entries.h"
+#include "desktop/panels/layers/toolbar.h"
+#include "engine/edits/layer_selection.h"
+#include "support/item_walk.h"
+#include "support/rgba_image.h"
+
+namespace tavelu::desktop {
+namespace {
+
+json::Value run(App& app, std::string_view action, json::Value args = json::Value::object()) {
+  auto answer = application::execute_action(app.session(), Action{std::string(action), std::move(args), std::nullopt}, true);
+  EXPECT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error().message);
+  return answer.ok() ? *answer : json::Value();
+}
+
+std::vector<std::uint64_t> layer_ids(const App& app) {
+  std::vector<std::uint64_t> ids;
+  for (const auto& record : app.session().document.layers.records) ids.push_back(record.id);
+  return ids;
+}
+
+// Pixel thumbnails shown whole in the picture's column x0..x1: runs of the
+// thumbnails' light background as tall as a thumbnail (32 points in the
+// default appearance; one cut by the list's edge is shorter).
+int whole_thumbnails(const test::RgbaImage& picture, std::uint32_t x0, std::uint32_t x1) {
+  constexpr std::uint32_t light = 0xF8F8F8FFu;
+  std::uint32_t best_x = x0;
+  std::uint32_t best = 0;
+  for (std::uint32_t x = x0; x < x1; ++x) {
+    std::uint32_t count = 0;
+    for (std::uint32_t y = 0; y < picture.height; ++y) count += picture.pixel(x, y) == light ? 1u : 0u;
+    if (count > best) {
+      best = count;
+      best_x = x;
+    }
+  }
+  int whole = 0;
+  std::uint32_t run = 0;
+  for (std::uint32_t y = 0; y <= picture.height; ++y) {
+    if (y < picture.height && picture.pixel(best_x, y) == light) {
+      ++run;
+      continue;
+    }
+    if (run >= 31 && run <= 33) ++whole;
+    run = 0;
+  }
+  return whole;
+}
+
+// The default window and layout: thirteen layers leave eight rows in view
+// below an inspected layer, and an inspected controller four rows (itself
+// and three layers), the properties scrolling in what is left.
+TEST(LayersPanelLayout, TheDefaultLayoutKeepsTheStackInView) {
+  AppHarness harness("layers-layout");
+  App& app = harness.start();
+  for (int i = 0; i < 12; ++i) run(app, "layer.add");
+  harness.frames(6);
+  const auto columns = [&] {
+    const test::RgbaImage picture = harness.ui.picture();
+    // The right column: the Navigator above, the Layers tab below.
+    return whole_thumbnails(picture, picture.width - 6 - 272, picture.width - 6);
+  };
+  EXPECT_GE(columns(), 8);
+
+  const json::Value created =
+      run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}});
+  run(app, "adjustment.inspect", json::Value{{"adjustment_id", created["result"]["adjustment_id"]}});
+  harness.frames(6);
+  // The controller's row stands above the layers' rows.
+  EXPECT_GE(columns(), 3);
+  ActiveItemKind inspected = ActiveItemKind::none;
+  harness.ui.frame([&](const ui::FrameInput&) { inspected = read_layers_panel_item(app.session().document.identity).kind; });
+  EXPECT_EQ(inspected, ActiveItemKind::adjustment);
+}
+
+// In the default 272-point column the row ends with the layer actions and
+// the count, whatever the text buttons before them must give up.
+TEST(LayersPanelLayout, TheToolbarEndsWithTheCountInsideItsColumn) {
+  PanelHarness panel("layers-toolbar-fit", ImVec2(264, 200));
+  App& app = panel.app();
+  for (int i = 0; i < 12; ++i) run(app, "layer.add");
+  ImVec2 count_min, count_max;
+  float right = 0;
+  panel.frames(2, [&](App& shown) {
+    right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
+    std::vector<Action> pending;
+    show_layers_toolbar(shown, layers_toolbar_inputs(shown), pending);
+    count_min = ImGui::GetItemRectMin();
+    count_max = ImGui::GetItemRectMax();
+  });
+  EXPECT_NEAR(count_max.x, right, 0.5f);
+  EXPECT_GT(count_min.x, right - 60);
+}
+
+TEST(LayersToolbar, TextButtonsGiveWayToTheIconsAndTheCount) {
+  struct Case {
+    const char* name;
+    std::optional<float> adjustment, arrange;
+    float room;
+    ToolbarTextWidths expected;
+  };
+  const Case cases[] = {
+      {"both whole", 107, 59, 170, {107, false, 59}},
+      {"New Adjustment becomes its icon", 107, 59, 169, {26, true, 59}},
+      {"Arrange cut after the icon", 107, 59, 70, {26, true, 40}},
+      {"never narrower than a control", 107, 59, 40, {26, true, 26}},
+      {"no Arrange while a group is inspected", 107, std::nullopt, 100, {26, true, 0}},
+      {"Arrange alone", std::nullopt, 59, 50, {0, false, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToolbarTextWidths widths = toolbar_text_widths(c.adjustment, c.arrange, c.room, 4, 26);
+    EXPECT_EQ(widths.new_adjustment, c.expected.new_adjustment);
+    EXPECT_EQ(widths.new_adjustment_icon, c.expected.new_adjustment_icon);
+    EXPECT_EQ(widths.arrange, c.expected.arrange);
+  }
+}
+
+// A menu button's popup opens right under the button; a second click on
+// the button closes it, and so does Escape, after which one click opens it
+// again.
+TEST(LayersPanelMenus, AMenuOpensBelowItsButtonAndASecondClickClosesIt) {
+  test::HeadlessUi ui;
+  ImVec2 button_min, button_max;
+  bool open = false;
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput&) {
+    ImGui::SetNextWindowPos(ImVec2(40, 300));
+    ImGui::SetNextWindowSize(ImVec2(300, 300));
+    ImGui::Begin("menus", nullptr, ImGuiWindowFlags_NoDecoration);
+    ImGui::Dummy(ImVec2(0, 20));
+    open = begin_menu_button_popup("Mask Actions", "mask-actions");
+    if (open) {
+      ImGui::MenuItem("Invert Mask");
+      ImGui::EndPopup();
+    }
+    if (!open) {
+      button_min = ImGui::GetItemRectMin();
+      button_max = ImGui::GetItemRectMax();
+    }
+    ImGui::End();
+  };
+  ui.frame(body);
+  const ImVec2 centre((button_min.x + button_max.x) / 2, (button_min.y + button_max.y) / 2);
+  const ImVec2 below = button_max;
+  ui.click(centre);
+  ui.frames(3, body);
+  ASSERT_TRUE(open);
+  const auto popups = test::open_popups(ui);
+  ASSERT_EQ(popups.size(), 1u);
+  // Within the pixel a window's position is snapped to.
+  EXPECT_NEAR(popups[0]->Pos.x, button_min.x, 1.0f);
+  EXPECT_NEAR(popups[0]->Pos.y, below.y, 1.0f);
+  ui.click(centre);
+  ui.frames(3, body);
+  EXPECT_FALSE(open);
+  EXPECT_TRUE(test::open_popups(ui).empty());
+
+  ui.click(centre);
+  ui.frames(3, body);
+  ASSERT_TRUE(open);
+  ui.key(ui::Key::Escape, true);
+  ui.key(ui::Key::Escape, false);
+  ui.frames_until_delivered(body);
+  ui.frames(2, body);
+  EXPECT_FALSE(open);
+  ui.click(centre);
+  ui.frames(3, body);
+  EXPECT_TRUE(open);
+  EXPECT_EQ(test::open_popups(ui).size(), 1u);
+}
+
+// Four layers selected: the first click of a double click selects one and
+// takes the "4 selected" and "Active Layer Name" lines away; the rows stay
+// where they were, so the second click lands on the same layer and asks
+// for its name field.
+TEST(LayersPanelRows, TheRowsStayPutForTheSecondClickOfADoubleClick) {
+  PanelHarness panel("layers-double-click", ImVec2(272, 900));
+  App& app = panel.app();
+  for (int i = 0; i < 3; ++i) run(app, "layer.add");
+  const std::vector<std::uint64_t> ids = layer_ids(app);
+  run(app, "layer.selection.set", json::Value{{"layer_ids", ids}, {"active_layer_id", ids[3]}});
+  const test::HeadlessUi::Body body = panel.body([](App& shown) { show_layers_panel(shown); });
+  panel.harness.ui.frames(3, body);
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
+  const ImGuiID rows_key = ImHashStr("layer-rows", 0, window->ID);
+  const ImGuiWindow* rows = nullptr;
+  for (const ImGuiWindow* each : GImGui->Windows)
+    if (each->ParentWindow == window && each->ChildId == rows_key) rows = each;
+  ASSERT_NE(rows, nullptr);
+  // The third row from the top: layer ids[1].
+  const int target = static_cast<int>(ids[1]);
+  const ImGuiID row = ImHashStr("row", 0, ImHashData(&target, sizeof target, ImHashStr("layer-row", 0, rows->ID)));
+  const auto items = test::walk_items(panel.harness.ui, body, rows, 2.0f, 150.0f);
+  ASSERT_TRUE(items.contains(row));
+  const ImVec2 at(items.at(row).x, items.at(row).y + 0.85f * layer_row_height(app.settings.ui));
+  panel.mark();
+  panel.harness.ui.click(at);
+  panel.harness.ui.frames(2, body);
+  panel.harness.ui.click(at);
+  panel.harness.ui.frames(2, body);
+  EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document), std::vector<std::uint64_t>{ids[1]});
+  bool focus_asked = false;
+  for (const application::ActionEvent& event : panel.sent()) focus_asked |= event.action == "layer.rename.focus";
+  EXPECT_TRUE(focus_asked);
+}
+
+// A label as wide as the room it was measured for stays whole, though the
+// room comes back from the button's edges a hair narrower; a short room
+// still cuts it with "…".
+TEST(LayersPanelText, ALabelAsWideAsItsRoomStaysWhole) {
+  test::HeadlessUi ui;
+  ui.frame([&](const ui::FrameInput&) {
+    const float width = ImGui::GetFont()->CalcTextSizeA(13, FLT_MAX, 0, "Unlink").x;
+    const float left = 1103.37f;
+    const float room = (left + 6.5f + 18 + 4 + width + 6.5f - 6.5f) - (left + 6.5f + 18 + 4);
+    EXPECT_EQ(elided_text("Unlink", nullptr, 13, room - 0.001f), "Unlink");
+    const std::string cut = elided_text("Unlink", nullptr, 13, width / 2);
+    EXPECT_LT(cut.size(), std::string("Unlink").size() + 3);
+    EXPECT_EQ(cut.substr(cut.size() - 3), "\u2026");
+  });
+}
+
+// A menu entry whose label wraps breaks at the width the other entries
+// give the menu instead of widening it.
+TEST(LayersPanelMenus, AWrappedEntryTakesTheMenusWidth) {
+  test::HeadlessUi ui;
+  MenuEntryModel entry;
+  entry.label = "Select Pixels from Selected Layers of a long translated name";
+  entry.wraps = true;
+  // The same menu with and without the entry, each in a window of its own.
+  float label = 0;
+  const auto menu_with = [&](bool wrapped) {
+    float width = 0;
+    const test::HeadlessUi::Body draw = [&](const ui::FrameInput&) {
+      ImGui::Begin(wrapped ? "with" : "without", nullptr, ImGuiWindowFlags_NoDecoration);
+      if (!ImGui::IsPopupOpen("menu")) ImGui::OpenPopup("menu");
+      if (ImGui::BeginPopup("menu")) {
+        ImGui::MenuItem("Duplicate Layer Twice");
+        if (wrapped) (void)draw_menu_entry(entry, 13);
+        width = ImGui::GetWindowWidth();
+        ImGui::EndPopup();
+      }
+      label = ImGui::CalcTextSize(entry.label.c_str()).x;
+      ImGui::End();
+    };
+    ui.frames(5, draw);
+    return width;
+  };
+  const float without = menu_with(false);
+  const float with_entry = menu_with(true);
+  ASSERT_GT(without, 0);
+  EXPECT_NEAR(with_entry, without, 1.0f);
+  EXPECT_LT(with_entry, label);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

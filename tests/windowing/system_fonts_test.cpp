@@ -32,7 +32,7 @@ TEST(SystemFonts, EachLanguageBakesItsCjkGlyphsOverTheLatinFonts) {
     ui::InstalledFonts fonts;
     ImFontAtlas atlas;
     fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
-    ASSERT_TRUE(atlas.Build());
+    ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
     for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.strong, fonts.monospace}) {
       ASSERT_NE(font, nullptr);
       EXPECT_NE(font->FindGlyphNoFallback(c.sample), nullptr);
@@ -71,7 +71,7 @@ TEST(SystemFonts, CjkGlyphsShareTheLatinFontsEm) {
     ui::FontSet set;
     ImFontAtlas atlas;
     const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
-    ASSERT_TRUE(atlas.Build());
+    ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
     for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.strong}) {
       const ImFontGlyph* em_dash = font->FindGlyphNoFallback(0x2014);
       const ImFontGlyph* sample = font->FindGlyphNoFallback(c.sample);
@@ -90,6 +90,13 @@ TEST(SystemFonts, CjkGlyphsShareTheLatinFontsEm) {
       // The ideograph stays within the line: the fonts share their baseline.
       EXPECT_GE(ideograph->Y0, 0.0f);
       EXPECT_LE(ideograph->Y1, fonts.body->FontSize);
+      // In the strong font the ideograph stands on the same baseline.
+      const ImFontGlyph* strong_capital = fonts.strong->FindGlyphNoFallback('H');
+      const ImFontGlyph* strong_ideograph = fonts.strong->FindGlyphNoFallback(0x56FD);
+      ASSERT_NE(strong_capital, nullptr);
+      ASSERT_NE(strong_ideograph, nullptr);
+      EXPECT_NEAR(strong_ideograph->Y1 - strong_capital->Y1, ideograph->Y1 - capital->Y1, 1.0f);
+      EXPECT_NEAR(strong_ideograph->Y1 - strong_ideograph->Y0, ideograph->Y1 - ideograph->Y0, 0.01f);
     }
   }
 }

@@ -102,6 +102,7 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   // The fonts built last stay in use until the new ones are.
   app.environment.windows.edit_fonts([set, fonts, sources, sizes, &record](ImFontAtlas& atlas) {
     *fonts = set->install(atlas, sources, sizes);
+    ui::FontSet::build(atlas, *fonts);
     record.set = set;
     ui::WidgetStyle style = ui::widget_style();
     style.icons = fonts->material;

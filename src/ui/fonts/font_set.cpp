@@ -1,6 +1,7 @@
 #include "ui/fonts/font_set.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -180,7 +181,8 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   fonts.body = proportional(sizes.body, true);
   fonts.small = sizes.small == sizes.body ? fonts.body : proportional(sizes.small, true);
   fonts.heading = proportional(sizes.heading, true);
-  fonts.strong = strong_family(sizes.body, true);
+  // Its CJK glyphs are the body's (`build`).
+  fonts.strong = strong_family(sizes.body, !strong);
   fonts.strong_mark = strong_family(mark_font_size, false);
   fonts.caption = latin ? add(atlas, *latin, caption_glyph_size, "Latin", false, caption_ranges)
                         : add_default(atlas, caption_glyph_size, false);
@@ -196,6 +198,25 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   fonts.families = font_families(latin.has_value(), strong.has_value(), cjk.has_value());
   fonts.strong_defined = strong.has_value();
   return fonts;
+}
+
+bool FontSet::build(ImFontAtlas& atlas, const InstalledFonts& fonts) {
+  if (!atlas.Build()) return false;
+  ImFont* to = fonts.strong;
+  const ImFont* from = fonts.body;
+  if (to == nullptr || from == nullptr || to == from) return true;
+  // A glyph's top is placed from its own font's rounded ascent.
+  const float dy = std::round(to->Ascent) - std::round(from->Ascent);
+  bool added = false;
+  for (const ImFontGlyph& glyph : from->Glyphs) {
+    const auto c = static_cast<ImWchar>(glyph.Codepoint);
+    if (to->FindGlyphNoFallback(c) != nullptr) continue;
+    to->AddGlyph(nullptr, c, glyph.X0, glyph.Y0 + dy, glyph.X1, glyph.Y1 + dy, glyph.U0, glyph.V0, glyph.U1, glyph.V1,
+                 glyph.AdvanceX);
+    added = true;
+  }
+  if (added) to->BuildLookupTable();
+  return true;
 }
 
 }  // namespace tavelu::ui

@@ -61,8 +61,12 @@ struct InstalledFonts {
 // the baked glyphs need it no more).
 class FontSet {
  public:
-  // Clears the atlas and adds every font; the caller builds or uploads it.
+  // Clears the atlas and adds every font; `build` then bakes them.
   InstalledFonts install(ImFontAtlas& atlas, const FontSources& sources, const FontSizes& sizes);
+  // Bakes the atlas; the strong font then draws the body's CJK glyphs,
+  // which are of its size and have no bold face, so they are rasterised
+  // once. Whether the atlas built.
+  static bool build(ImFontAtlas& atlas, const InstalledFonts& fonts);
 
  private:
   // The CJK ranges with the sources' glyph text; the atlas reads them when

@@ -52,8 +52,8 @@ TEST_F(RecallTest, WithTheSettingOffEachIdIsSelectedPlainAndTheModeGoesBackToPai
     EXPECT_EQ(app.session().selected_tool, tool);
     EXPECT_EQ(app.requests.toolbox_mode(), ToolboxMode::paint);
   }
-  EXPECT_FALSE(app.brush_panel.recall[0]);
-  EXPECT_FALSE(app.brush_panel.recall[1]);
+  EXPECT_FALSE(app.actions.recall[0]);
+  EXPECT_FALSE(app.actions.recall[1]);
 }
 
 TEST_F(RecallTest, TheBrushRoleBringsBackTheLastPresetToolWithTheCurrentSymmetryAndNoColours) {
@@ -102,7 +102,7 @@ TEST_F(RecallTest, ARememberedToolNoLongerRegisteredGivesThePlainId) {
   App& app = start(true);
   recall_tool_selection(app, "pencil");
   recall_tool_selection(app, "eraser");
-  ASSERT_TRUE(app.brush_panel.recall[0]);
+  ASSERT_TRUE(app.actions.recall[0]);
   // As when the plugin that provided it is disabled.
   app.runtime->registry.tools.erase("pencil");
   const std::uint64_t since = app.session().events.latest();

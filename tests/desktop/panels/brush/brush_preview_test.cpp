@@ -13,6 +13,7 @@
 #include "desktop/panels/brush/brush_preview.h"
 #include "desktop/panels/panel_harness.h"
 #include "plugins/registry/tool_definition.h"
+#include "support/fake_textures.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -94,11 +95,13 @@ struct CountingPreviews final : StrokePreviews {
     if (full) return nullptr;
     return std::make_shared<StrokePreviewSlot>();
   }
-  std::optional<ImTextureID> poll(StrokePreviewSlot&, bool may_upload) override {
+  std::optional<ui::TextureInfo> poll(StrokePreviewSlot&, bool may_upload) override {
     ++polls;
     uploads += may_upload ? 1 : 0;
-    return ImTextureID(reinterpret_cast<void*>(std::uintptr_t{7}));
+    return ui::TextureInfo{7, 192, 48, {ui::TextureSampling::linear, ui::TextureAlpha::premultiplied}};
   }
+  const ui::TextureRegistry& textures() const override { return registry; }
+  test::FakeTextureRegistry registry;
   int requests = 0;
   int polls = 0;
   int uploads = 0;

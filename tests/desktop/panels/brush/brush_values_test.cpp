@@ -217,8 +217,14 @@ TEST(BrushRequests, SymmetryMembersGoOutTogether) {
 
 TEST(SavedBrushes, ThePlainSubstringOfLowerCasedNamesFindsCardsInLibraryOrder) {
   std::vector<SavedBrushCard> cards;
-  for (const char* name : {"Soft Round", "Hard Ink", "soft pencil", "Ünicode Soft"})
-    cards.push_back(SavedBrushCard{0, name, "painting", "pencil", true, "", {}, nullptr});
+  for (const char* name : {"Soft Round", "Hard Ink", "soft pencil", "Ünicode Soft"}) {
+    SavedBrushCard card;
+    card.name = name;
+    card.owner = "painting";
+    card.tool_id = "pencil";
+    card.available = true;
+    cards.push_back(std::move(card));
+  }
   for (auto& card : cards) {
     card.search_key = card.name;
     for (char& c : card.search_key)

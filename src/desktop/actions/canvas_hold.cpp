@@ -5,6 +5,7 @@
 #include "application/movement/movement_arguments.h"
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/requests/desktop_command_value.h"
 #include "engine/edits/layer_selection.h"
 #include "plugins/registry/action_definition.h"
@@ -34,8 +35,10 @@ CanvasHoldFacts canvas_hold_facts(const App& app) {
   facts.brush_resync_pending = app.actions.brush_resync_pending;
   facts.palette_open = dialogs.palette.has_value();
   facts.palette_listing = dialogs.palette && dialogs.palette->listing_mode;
-  facts.draft_open = dialogs.draft.has_value();
-  facts.draft_access = dialogs.draft ? dialogs.draft->access : 3;
+  // The action window slot, however it was opened: a request's draft, a
+  // launch's colour draft or its Run Command form.
+  facts.draft_open = dialogs.draft.has_value() || dialogs.color_draft.has_value() || dialogs.run_command.has_value();
+  facts.draft_access = facts.draft_open ? action_window_mode(app) : 3;
   facts.free_transform_open = dialogs.free_transform.has_value();
   facts.free_transform_owner_mode = dialogs.free_transform && dialogs.free_transform->owner_mode;
   for (const QueuedCommand& queued : app.commands.queued) {

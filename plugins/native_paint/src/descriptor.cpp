@@ -565,7 +565,7 @@ constexpr std::string_view kDescriptor = R"json({
       "title": "Native Plugin",
       "buttons": [
         {
-          "title": "Generate Checkerboard · DLL",
+          "title": "Generate Checkerboard · Library",
           "action": {
             "action": "native.checkerboard",
             "args": {
@@ -574,7 +574,7 @@ constexpr std::string_view kDescriptor = R"json({
           }
         },
         {
-          "title": "Invert Current Layer · DLL",
+          "title": "Invert Current Layer · Library",
           "action": {
             "action": "native.invert"
           }

@@ -171,7 +171,8 @@ void step_color_draft_window(App& app, bool escape) {
   ColorDraftButtons buttons;
   if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
     draft.window_width = ImGui::GetWindowWidth();
-    buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now());
+    buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now(),
+                                      color_draft_metrics(app.settings.ui));
   }
   ImGui::End();
   if (!open || buttons.cancel) {

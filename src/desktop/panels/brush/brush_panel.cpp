@@ -90,9 +90,7 @@ void show_brush_tool_card_rows(App& app, const BrushPanelFacts& facts, bool idle
   for (std::size_t first = 0; first < presets.size(); first += per_row) {
     const std::span<const plugins::ToolDefinition* const> row(presets.data() + first,
                                                                std::min(per_row, presets.size() - first));
-    ImGui::PushID(static_cast<int>(first));
     show_brush_tool_rows(app, row, cell, idle, clicked);
-    ImGui::PopID();
   }
   if (!facts.input_idle) ImGui::EndDisabled();
   ImGui::PopID();

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "desktop/app/app.h"
@@ -18,32 +19,47 @@ namespace {
 // Less than half a point of scroll hides nothing.
 constexpr float hidden_slack = 0.5f;
 
-// A fade into the panel's colour over the edge and a chevron pointing out.
+// A fade into the panel's colour over the edge, and on it a round mark with
+// a chevron pointing to the tools out of sight.
 void draw_hidden_sign(ImDrawList& draw, const ImRect& region, bool row, bool before, float button,
                       const ui::ThemePalette& palette) {
-  const float depth = std::clamp(0.5f * button, 6.0f, 14.0f);
+  const float depth = std::clamp(0.6f * button, 8.0f, 18.0f);
   const ImU32 solid = ui::packed(palette.panel);
   const ImU32 clear = solid & ~IM_COL32_A_MASK;
-  const ImU32 mark = ui::packed(palette.text);
+  // The corners of the fade, clockwise from its top left: solid at the edge.
+  ImVec2 min, max;
+  ImU32 tl, tr, br, bl;
+  ImVec2 centre;
   if (row) {
-    const float x0 = before ? region.Min.x : region.Max.x - depth;
-    const float x1 = x0 + depth;
-    draw.AddRectFilledMultiColor(ImVec2(x0, region.Min.y), ImVec2(x1, region.Max.y), before ? solid : clear,
-                                 before ? clear : solid, before ? clear : solid, before ? solid : clear);
-    const float cx = before ? x0 + 0.4f * depth : x1 - 0.4f * depth, cy = (region.Min.y + region.Max.y) / 2;
-    const float d = before ? -3.0f : 3.0f;
-    draw.AddLine(ImVec2(cx - d, cy - 5), ImVec2(cx + d, cy), mark, 1.5f);
-    draw.AddLine(ImVec2(cx + d, cy), ImVec2(cx - d, cy + 5), mark, 1.5f);
-    return;
+    min = ImVec2(before ? region.Min.x : region.Max.x - depth, region.Min.y);
+    max = ImVec2(min.x + depth, region.Max.y);
+    tl = bl = before ? solid : clear;
+    tr = br = before ? clear : solid;
+    centre = ImVec2(before ? region.Min.x + 8 : region.Max.x - 8, (region.Min.y + region.Max.y) / 2);
+  } else {
+    min = ImVec2(region.Min.x, before ? region.Min.y : region.Max.y - depth);
+    max = ImVec2(region.Max.x, min.y + depth);
+    tl = tr = before ? solid : clear;
+    bl = br = before ? clear : solid;
+    centre = ImVec2((region.Min.x + region.Max.x) / 2, before ? region.Min.y + 8 : region.Max.y - 8);
   }
-  const float y0 = before ? region.Min.y : region.Max.y - depth;
-  const float y1 = y0 + depth;
-  draw.AddRectFilledMultiColor(ImVec2(region.Min.x, y0), ImVec2(region.Max.x, y1), before ? solid : clear,
-                               before ? solid : clear, before ? clear : solid, before ? clear : solid);
-  const float cx = (region.Min.x + region.Max.x) / 2, cy = before ? y0 + 0.4f * depth : y1 - 0.4f * depth;
-  const float d = before ? -3.0f : 3.0f;
-  draw.AddLine(ImVec2(cx - 5, cy - d), ImVec2(cx, cy + d), mark, 1.5f);
-  draw.AddLine(ImVec2(cx, cy + d), ImVec2(cx + 5, cy - d), mark, 1.5f);
+  draw.AddRectFilledMultiColor(min, max, tl, tr, br, bl);
+  draw.AddCircleFilled(centre, 7, ui::packed(palette.raised));
+  draw.AddCircle(centre, 7, ui::packed(palette.border), 0, 1.0f);
+  const ImU32 mark = ui::packed(palette.text);
+  // The chevron's tip points out of the strip.
+  const float d = before ? -2.0f : 2.0f;
+  if (row) {
+    draw.AddPolyline(std::array{ImVec2(centre.x - d, centre.y - 3.5f), ImVec2(centre.x + d, centre.y),
+                                ImVec2(centre.x - d, centre.y + 3.5f)}
+                         .data(),
+                     3, mark, 0, 1.5f);
+  } else {
+    draw.AddPolyline(std::array{ImVec2(centre.x - 3.5f, centre.y - d), ImVec2(centre.x, centre.y + d),
+                                ImVec2(centre.x + 3.5f, centre.y - d)}
+                         .data(),
+                     3, mark, 0, 1.5f);
+  }
 }
 
 }  // namespace

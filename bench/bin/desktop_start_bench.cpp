@@ -1,20 +1,37 @@
-// Start-up of the desktop program on one Xvfb screen, beside mypaint on the
-// same screen: from exec to the first window the X server maps (a client of
-// our own watches the root window for it), and `tavelu --preview` from exec
-// to the PNG written (its end). The counter `resident_mb` is the program's
-// resident size one second after its window was mapped, with the default
-// document (for mypaint, its default canvas), and `private_mb` the part of
-// it that is the process's own (not pages of shared libraries such as the
-// software renderer's LLVM under Xvfb).
+// The desktop program on one Xvfb screen, beside mypaint on the same screen,
+// as a painter meets it; each figure is the median of three starts, with the
+// three runs' own figures beside it (counters ending in _1, _2, _3).
+//
+// first_window: from exec to the first window the X server maps (a client
+// of our own watches the root window for it): `map_ms`; then, 2 seconds
+// after mapping, the process's own memory, `private_mb` (Private_Clean and
+// Private_Dirty of smaps_rollup: not the pages of shared libraries such as
+// the software renderer's LLVM under Xvfb), and its `resident_mb`.
+//
+// preview_written: `tavelu --preview` from exec to its end, the PNG written:
+// `preview_ms`.
+//
+// at_rest: the processor time the program takes, read from /proc/PID/stat
+// (all its threads, the GL rasteriser's among them), as a share of one core
+// over the interval (the size: seconds), 2 seconds after each step, the
+// steps one after the other in one run: `cpu_outside` with the pointer
+// outside the window, `cpu_stroke` after pointer motion over the canvas and
+// a stroke (the pointer stays over the canvas), `cpu_selection` with the
+// whole canvas selected, `cpu_float` with the Layers group in a window of its
+// own, `cpu_nodes` with the Nodes tab open. mypaint is measured with its
+// pointer outside its window. The short size runs once (the smoke test).
 
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -35,6 +52,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+constexpr int runs = 3;
+// Outside the 1360 x 920 window at the screen's top-left corner.
+constexpr const char* outside_x = "1750";
+constexpr const char* outside_y = "1150";
 
 // One screen for every run: a server kept up by a program that only waits.
 struct Screen {
@@ -88,6 +110,13 @@ struct Screen {
             {"XDG_CACHE_HOME", (home / "cache").string()}};
   }
 
+  // A tool on the screen (xdotool, tavelu-cli); whether it succeeded.
+  bool run(const std::vector<std::string>& argv, const fs::path& home) const {
+    auto ran = tavelu::platform::run_program(argv, {.environment = environment(home), .capture_output = true,
+                                                    .log_file = folder / "tools.log", .own_process_group = false});
+    return ran && ran->status.success();
+  }
+
   fs::path folder;
   std::optional<tavelu::test::XvfbSession> session;
   std::string authority;
@@ -116,42 +145,95 @@ double megabytes(const std::string& file, std::initializer_list<std::string_view
   return kilobytes / 1024.0;
 }
 
+// User and system time of the whole process (every thread, ended ones too), in seconds.
+double cpu_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const std::size_t name_end = text.rfind(')');
+  if (name_end == std::string::npos) return 0;
+  // Fields after the command name, which may hold spaces, in parentheses.
+  std::istringstream fields(text.substr(name_end + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;
+  unsigned long long user = 0;
+  unsigned long long system = 0;
+  fields >> user >> system;
+  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Percent of one core over `interval`, after a pause for what the last step started.
+double cpu_percent(pid_t pid, std::chrono::seconds interval) {
+  std::this_thread::sleep_for(2s);
+  const double before = cpu_seconds(pid);
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(interval);
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  return 100.0 * (cpu_seconds(pid) - before) / wall;
+}
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The median under `name` and each run's figure under name_1, name_2, ...
+void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
+  state.counters[name] = median(values);
+  for (std::size_t i = 0; i < values.size(); ++i) state.counters[name + "_" + std::to_string(i + 1)] = values[i];
+}
+
+struct Started {
+  std::optional<tavelu::platform::ChildProcess> child;
+  std::string error;
+};
+
+Started start_program(Screen& shared, std::vector<std::string> command, const fs::path& home) {
+  shared.drain();
+  auto child = tavelu::platform::ChildProcess::start(
+      command, {.environment = shared.environment(home), .capture_output = false,
+                .log_file = shared.folder / "programs.log", .own_process_group = true});
+  if (!child) return {std::nullopt, child.error().text};
+  return {std::move(child).value(), {}};
+}
+
+std::vector<std::string> tavelu_command(const fs::path& home) {
+  return {TAVELU_DESKTOP, "--config-dir", (home / "C").string()};
+}
+
 void first_window(benchmark::State& state, std::vector<std::string> argv) {
   Screen& shared = screen();
   if (!shared.error.empty()) {
     state.SkipWithError(shared.error.c_str());
     return;
   }
-  double resident = 0;
-  double private_bytes = 0;
+  std::vector<double> mapped;
+  std::vector<double> resident;
+  std::vector<double> private_bytes;
   for (auto _ : state) {
     tavelu::bench::TemporaryFolder home("desktop-start");
-    std::vector<std::string> command = argv;
-    if (command.front() == TAVELU_DESKTOP) {
-      command.push_back("--config-dir");
-      command.push_back((home.path() / "C").string());
-    }
-    shared.drain();
+    const std::vector<std::string> command = argv.front() == TAVELU_DESKTOP ? tavelu_command(home.path()) : argv;
     const auto start = Clock::now();
-    auto child = tavelu::platform::ChildProcess::start(
-        command, {.environment = shared.environment(home.path()), .capture_output = false,
-                  .log_file = shared.folder / "programs.log", .own_process_group = true});
-    if (!child) {
-      state.SkipWithError(child.error().text.c_str());
+    Started program = start_program(shared, command, home.path());
+    if (!program.child) {
+      state.SkipWithError(program.error.c_str());
       return;
     }
     if (!shared.wait_for_map(start + 30s)) {
       state.SkipWithError("no window was mapped within 30 seconds");
       return;
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    std::this_thread::sleep_for(1s);
-    const std::string proc = "/proc/" + std::to_string(child->id());
-    resident = megabytes(proc + "/status", {"VmRSS:"});
-    private_bytes = megabytes(proc + "/smaps_rollup", {"Private_Clean:", "Private_Dirty:"});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    mapped.push_back(1000 * seconds);
+    std::this_thread::sleep_for(2s);
+    const std::string proc = "/proc/" + std::to_string(program.child->id());
+    resident.push_back(megabytes(proc + "/status", {"VmRSS:"}));
+    private_bytes.push_back(megabytes(proc + "/smaps_rollup", {"Private_Clean:", "Private_Dirty:"}));
   }
-  state.counters["resident_mb"] = resident;
-  state.counters["private_mb"] = private_bytes;
+  report(state, "map_ms", mapped);
+  report(state, "private_mb", private_bytes);
+  report(state, "resident_mb", resident);
 }
 
 void preview_written(benchmark::State& state) {
@@ -160,36 +242,152 @@ void preview_written(benchmark::State& state) {
     state.SkipWithError(shared.error.c_str());
     return;
   }
+  std::vector<double> written;
   for (auto _ : state) {
     tavelu::bench::TemporaryFolder home("desktop-preview");
     const fs::path out = home.path() / "out.png";
+    std::vector<std::string> command = tavelu_command(home.path());
+    command.insert(command.end(), {"--preview", out.string()});
     const auto start = Clock::now();
-    auto child = tavelu::platform::ChildProcess::start(
-        {TAVELU_DESKTOP, "--config-dir", (home.path() / "C").string(), "--preview", out.string()},
-        {.environment = shared.environment(home.path()), .capture_output = false,
-         .log_file = shared.folder / "programs.log", .own_process_group = true});
-    if (!child) {
-      state.SkipWithError(child.error().text.c_str());
+    Started program = start_program(shared, command, home.path());
+    if (!program.child) {
+      state.SkipWithError(program.error.c_str());
       return;
     }
-    const auto status = child->wait_for(60s);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto status = program.child->wait_for(60s);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    written.push_back(1000 * seconds);
     if (!status || !status->success() || !fs::exists(out)) {
       state.SkipWithError("the preview was not written");
       return;
     }
   }
+  report(state, "preview_ms", written);
+}
+
+// One run through the steps; the step's figure, or why the run stopped.
+struct RestRun {
+  std::map<std::string, double> cpu;
+  std::string error;
+};
+
+RestRun tavelu_at_rest(Screen& shared, std::chrono::seconds interval, int run) {
+  tavelu::bench::TemporaryFolder home("desktop-rest");
+  const fs::path endpoint = home.path() / "C" / "session.json";
+  Started program = start_program(shared, tavelu_command(home.path()), home.path());
+  if (!program.child) return {{}, program.error};
+  if (!shared.wait_for_map(Clock::now() + 30s)) return {{}, "no window was mapped within 30 seconds"};
+  const auto deadline = Clock::now() + 30s;
+  while (!fs::exists(endpoint) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  if (!fs::exists(endpoint)) return {{}, "no session file"};
+  const pid_t pid = program.child->id();
+  const auto tool = [&](std::vector<std::string> argv) { return shared.run(argv, home.path()); };
+  const auto call = [&](const std::string& action, const std::string& args) {
+    return tool({TAVELU_CLI, "call", action, args, "--attach", endpoint.string()});
+  };
+  // Each step's picture, to look at, once written.
+  const auto picture = [&](const std::string& step) {
+    const fs::path shot = shared.folder / ("rest-" + std::to_string(run) + "-" + step + ".png");
+    std::error_code ignored;
+    fs::remove(shot, ignored);
+    if (!call("ui.capture", "{\"path\":\"" + shot.string() + "\"}")) return;
+    const auto written_by = Clock::now() + 10s;
+    while (!fs::exists(shot) && Clock::now() < written_by) std::this_thread::sleep_for(20ms);
+  };
+  RestRun result;
+
+  if (!tool({"xdotool", "mousemove", outside_x, outside_y})) return {{}, "xdotool did not run"};
+  result.cpu["cpu_outside"] = cpu_percent(pid, interval);
+  picture("outside");
+
+  // Over the canvas, then a stroke; the pointer stays over the canvas.
+  std::vector<std::string> motion{"xdotool"};
+  for (int x = 250; x <= 750; x += 25) motion.insert(motion.end(), {"mousemove", std::to_string(x), "450"});
+  motion.insert(motion.end(), {"mousemove", "300", "380", "mousedown", "1"});
+  for (int x = 300; x <= 700; x += 20)
+    motion.insert(motion.end(), {"mousemove", std::to_string(x), std::to_string(380 + (x - 300) / 4)});
+  motion.insert(motion.end(), {"mouseup", "1", "sleep", "0.3", "mousemove", "520", "560"});
+  if (!tool(motion)) return {{}, "the stroke could not be drawn"};
+  result.cpu["cpu_stroke"] = cpu_percent(pid, interval);
+  picture("stroke");
+
+  if (!call("selection.all", "{}")) return {{}, "selection.all failed"};
+  result.cpu["cpu_selection"] = cpu_percent(pid, interval);
+  picture("selection");
+
+  if (!call("window.command", R"({"panel":"layers","operation":"float"})")) return {{}, "the float failed"};
+  result.cpu["cpu_float"] = cpu_percent(pid, interval);
+  picture("float");
+
+  if (!call("graph.open", "{}")) return {{}, "graph.open failed"};
+  result.cpu["cpu_nodes"] = cpu_percent(pid, interval);
+  picture("nodes");
+  return result;
+}
+
+void at_rest(benchmark::State& state) {
+  Screen& shared = screen();
+  if (!shared.error.empty()) {
+    state.SkipWithError(shared.error.c_str());
+    return;
+  }
+  const std::chrono::seconds interval(state.range(0));
+  const int count = interval <= 1s ? 1 : runs;
+  std::map<std::string, std::vector<double>> figures;
+  for (auto _ : state) {
+    for (int run = 1; run <= count; ++run) {
+      RestRun one = tavelu_at_rest(shared, interval, run);
+      if (!one.error.empty()) {
+        state.SkipWithError(one.error.c_str());
+        return;
+      }
+      for (const auto& [name, value] : one.cpu) figures[name].push_back(value);
+    }
+  }
+  for (const auto& [name, values] : figures) report(state, name, values);
+}
+
+void mypaint_at_rest(benchmark::State& state) {
+  Screen& shared = screen();
+  if (!shared.error.empty()) {
+    state.SkipWithError(shared.error.c_str());
+    return;
+  }
+  const std::chrono::seconds interval(state.range(0));
+  const int count = interval <= 1s ? 1 : runs;
+  std::vector<double> outside;
+  for (auto _ : state) {
+    for (int run = 1; run <= count; ++run) {
+      tavelu::bench::TemporaryFolder home("mypaint-rest");
+      Started program = start_program(shared, {"mypaint"}, home.path());
+      if (!program.child) {
+        state.SkipWithError(program.error.c_str());
+        return;
+      }
+      if (!shared.wait_for_map(Clock::now() + 30s)) {
+        state.SkipWithError("no window was mapped within 30 seconds");
+        return;
+      }
+      (void)shared.run({"xdotool", "mousemove", outside_x, outside_y}, home.path());
+      outside.push_back(cpu_percent(program.child->id(), interval));
+    }
+  }
+  report(state, "cpu_outside", outside);
 }
 
 BENCHMARK_CAPTURE(first_window, tavelu, std::vector<std::string>{TAVELU_DESKTOP})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(runs)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_window, mypaint, std::vector<std::string>{"mypaint"})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(runs)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(preview_written)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(preview_written)->UseManualTime()->Iterations(runs)->Unit(benchmark::kMillisecond);
+// Sizes are the seconds of each interval, the short one first (the smoke test runs that one).
+BENCHMARK(at_rest)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+BENCHMARK(mypaint_at_rest)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

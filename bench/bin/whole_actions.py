@@ -2,10 +2,15 @@
 """Whole actions as a user feels them: JSONL scripts through `tavelu-cli run`
 (history and the replay journal included), each timed as the script with the
 action less the same script without it, best of three, beside a plain
-baseline on the same pixels (Pillow, or a write and fsync / a read of the
-same bytes). Pin it as the other benchmarks are:
+baseline on the same pixels in the same run (OpenCV's floodFill, Pillow's
+resize, or a write and fsync / a read of the same bytes). Both sides run on
+the same processors: the script holds itself, and so every process it
+starts, to the CPU list it is given (all it may use otherwise):
 
-    taskset -c 12-13 bench/bin/whole_actions.py build/release/bin/tavelu-cli
+    bench/bin/whole_actions.py build/release/bin/tavelu-cli --cpus 12-14
+
+A ratio is the baseline's time over ours (an undo's: the action's over the
+undo's); the goal is the least ratio wanted.
 """
 import json
 import os
@@ -14,6 +19,7 @@ import sys
 import tempfile
 import time
 
+import cv2
 import numpy as np
 from PIL import Image
 
@@ -96,32 +102,68 @@ def fsync_write(path, data):
         os.fsync(out.fileno())
 
 
+def cpu_list(text):
+    cpus = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cpus.update(range(int(first), int(last or first) + 1))
+    return cpus
+
+
+def image_size(width, method):
+    return {"action": "canvas.image_size",
+            "args": {"width": width, "height": width, "lock_aspect": False, "method": method}}
+
+
+def opencv_fill_seconds(walls):
+    """floodFill, 4-connected with zero differences, from the same seed on a
+    fresh copy of the maze each round (OpenCV takes three channels at most)."""
+    rgb = np.ascontiguousarray(np.asarray(Image.open(walls))[..., :3])
+    times = []
+    for _ in range(RUNS):
+        copy = rgb.copy()
+        start = time.perf_counter()
+        cv2.floodFill(copy, None, (1, 1), (0, 0, 255), loDiff=(0, 0, 0), upDiff=(0, 0, 0), flags=4)
+        times.append(time.perf_counter() - start)
+    return min(times)
+
+
 def main():
     cli = os.path.abspath(sys.argv[1])
+    if "--cpus" in sys.argv:
+        os.sched_setaffinity(0, cpu_list(sys.argv[sys.argv.index("--cpus") + 1]))
+    cpus = sorted(os.sched_getaffinity(0))
+    print("cpus %s, load average %s" % (",".join(map(str, cpus)), " ".join(map(str, os.getloadavg()))))
     rows = []
+    undo = {"action": "history.undo"}
     with tempfile.TemporaryDirectory() as folder:
+        walls = os.path.join(folder, "maze.png")
+        maze(4096).save(walls)
+        open_walls = [{"action": "document.open", "args": {"path": walls}}]
+        fill = {"action": "layer.fill", "args": {"x": 1, "y": 1, "color": "#FF0000", "tolerance": 0}}
+        ours = action_seconds(cli, folder, open_walls, [fill])
+        rows.append(("layer.fill of a 4096 maze (OpenCV floodFill)", ours, opencv_fill_seconds(walls), 0.6))
+        rows.append(("  its undo", action_seconds(cli, folder, open_walls + [fill], [undo]), ours, 1.0))
+
         big = os.path.join(folder, "photo.png")
         photo(4096, 1).save(big)
         open_big = [{"action": "document.open", "args": {"path": big}}]
-
-        down = {"action": "canvas.image_size", "args": {"width": 1000, "height": 1000, "lock_aspect": False, "method": "bilinear"}}
-        back = {"action": "canvas.image_size", "args": {"width": 4096, "height": 4096, "lock_aspect": False, "method": "bilinear"}}
-        ours = action_seconds(cli, folder, open_big, [down, back])
-        image = Image.open(big)
-        image.load()
-        pillow = best(lambda: image.resize((1000, 1000), Image.BILINEAR).resize((4096, 4096), Image.BILINEAR))
-        rows.append(("canvas.image_size 4096 to 1000 and back", ours, pillow, 0.5))
-        undo = {"action": "history.undo"}
-        rows.append(("  its two undos", action_seconds(cli, folder, open_big + [down, back], [undo, undo]), ours, 1.0))
+        small = os.path.join(folder, "small.png")
+        photo(1000, 2).save(small)
+        open_small = [{"action": "document.open", "args": {"path": small}}]
+        for method, filter_name, kernel in (("area", "BOX", Image.BOX), ("bilinear", "BILINEAR", Image.BILINEAR)):
+            for prefix, path, side in ((open_big, big, 1000), (open_small, small, 4096)):
+                image = Image.open(path)
+                image.load()
+                resize = image_size(side, method)
+                ours = action_seconds(cli, folder, prefix, [resize])
+                pillow = best(lambda: image.resize((side, side), kernel))
+                name = "canvas.image_size %d to %d %s (Pillow %s)" % (image.width, side, method, filter_name)
+                rows.append((name, ours, pillow, 0.6))
+                rows.append(("  its undo", action_seconds(cli, folder, prefix + [resize], [undo]), ours, 1.0))
 
         ours = action_seconds(cli, folder, [], open_big)
         rows.append(("document.open of a 4096 PNG", ours, best(lambda: Image.open(big).load()), 0.7))
-
-        walls = os.path.join(folder, "maze.png")
-        maze(4096).save(walls)
-        fill = {"action": "layer.fill", "args": {"x": 1, "y": 1, "color": "#FF0000", "tolerance": 0}}
-        ours = action_seconds(cli, folder, [{"action": "document.open", "args": {"path": walls}}], [fill])
-        rows.append(("layer.fill of a 4096 maze (baseline: none here)", ours, None, 0.5))
 
         gradient = {"action": "layer.gradient", "args": {"x0": 0, "y0": 0, "x1": 4096, "y1": 4096,
                                                            "start_color": "#102030", "end_color": "#F0E0D0"}}
@@ -150,14 +192,15 @@ def main():
         ours = action_seconds(cli, folder, [], [{"action": "document.open", "args": {"path": project}}])
         rows.append(("document.open of it", ours, best(read_back), 0.7))
 
-    print("%-48s %9s %9s %8s %6s" % ("action", "ours_s", "base_s", "ratio", "goal"))
+    print("%-56s %9s %9s %8s %6s" % ("action", "ours_s", "base_s", "ratio", "goal"))
     for name, ours, base, goal in rows:
         if base is None:
-            print("%-48s %9.3f %9s %8s %6s" % (name, ours, "-", "-", "-"))
+            print("%-56s %9.3f %9s %8s %6s" % (name, ours, "-", "-", "-"))
         else:
             ratio = base / ours if ours > 0 else float("inf")
-            print("%-48s %9.3f %9.3f %8.2f %6.2f %s" % (name, ours, base, ratio, goal,
+            print("%-56s %9.3f %9.3f %8.2f %6.2f %s" % (name, ours, base, ratio, goal,
                                                           "met" if ratio >= goal else "NOT MET"))
+    print("load average after: %s" % " ".join(map(str, os.getloadavg())))
 
 
 if __name__ == "__main__":

@@ -126,7 +126,7 @@ void BM_PenSampleToTexture(benchmark::State& state) {
   placement.image = placement.canvas;
   placement.document = {1024, 1024};
   std::string status;
-  desktop::CanvasRoad road{painting.session, input, placement, status, {}, {}, {}, {}, {}};
+  desktop::CanvasRoad road{painting.session, input, placement, status, {}, {}, {}, {}, {}, {}, {}, {}};
   desktop::upload_document_texture(slot, painting.session.document, painting.session.drawing_performance.display,
                                    textures, clock);
   std::vector<double> latencies;

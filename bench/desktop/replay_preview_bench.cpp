@@ -43,7 +43,13 @@ replay::ReplayState recording(std::uint64_t width, std::uint64_t height) {
 void BM_ReplayPreview(benchmark::State& run) {
   const auto width = static_cast<std::uint64_t>(run.range(0));
   const replay::ReplayState state = recording(width, width / 4);
-  for (auto _ : run) benchmark::DoNotOptimize(tavelu::desktop::replay_preview_image(state));
+  // Into a kept image, as the window rebuilds it and as pixman writes
+  // into its destination below.
+  tavelu::desktop::ReplayPreviewImage image;
+  for (auto _ : run) {
+    tavelu::desktop::replay_preview_image(state, image);
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
   run.SetItemsProcessed(run.iterations() * static_cast<std::int64_t>(width * width / 4));
 }
 

@@ -388,7 +388,10 @@ typedef struct TrimRect {
 TAVELU_ABI_ASSERT(sizeof(TrimRect) == 16, "TrimRect is 16 bytes");
 
 /* mode: 0 whole raster, 1 selected pixels (RGBA) or plane sampling (A8),
-   2 plane sampling (A8 only). */
+   2 plane sampling (A8 only). The RGBA renders take the whole canvas as
+   source and selection; their destination is the whole canvas too, or whole
+   rows of it (x 0, the canvas's width, the rows y to y + height), of which
+   only those rows are written: rows may be rendered apart, side by side. */
 typedef struct AffineTransform {
   uint32_t mode;
   uint32_t sampling;

@@ -67,10 +67,11 @@ class Server {
     return {};
   }
 
-  // One poll for a client: a connection, nothing yet, or a listener that no
-  // longer works and could not be made again.
+  // One wait for a client: a connection, nothing yet, or a listener that
+  // no longer works and could not be made again. An idle service sleeps
+  // until the next look at its socket file; a stop connects once to wake it.
   Result<std::optional<platform::LocalConnection>> next_client() {
-    auto waiting = listener_.wait_for_client(config_.timings.poll_interval);
+    auto waiting = listener_.wait_for_client(config_.timings.reachability_interval);
     if (waiting.ok() && !*waiting) return std::optional<platform::LocalConnection>{};
     if (waiting.ok()) {
       auto accepted = listener_.accept();

@@ -26,9 +26,10 @@ struct ServiceTimings {
   // that connects and stays silent cannot keep others out for the full
   // time-out.
   std::chrono::milliseconds idle_timeout{2'000};
-  // How often the stop flag is looked at while waiting.
+  // How often the stop flag is looked at while a client is served.
   std::chrono::milliseconds poll_interval{5};
-  // How often an idle service checks that its socket file is still there.
+  // How often an idle service checks that its socket file is still there;
+  // it sleeps that long between clients (a stop connects to wake it).
   std::chrono::milliseconds reachability_interval{1'000};
 };
 

@@ -42,7 +42,12 @@ std::optional<ActionError> ActionService::failure() const {
 
 void ActionService::stop() {
   stop_->store(true);
-  if (thread_.joinable()) thread_.join();
+  if (thread_.joinable()) {
+    // The service waits for a client: one that comes and goes wakes it to
+    // see the flag.
+    (void)platform::connect_local_socket(pipe_name_);
+    thread_.join();
+  }
   std::lock_guard lock(shared_->mutex);
   if (shared_->published) remove_endpoint_file_naming(shared_->config_dir, shared_->pipe);
   shared_->published = false;

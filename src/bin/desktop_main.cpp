@@ -1,8 +1,10 @@
 // The desktop program `tavelu`: the real window system, the main window,
-// the App over them, and the frame loop until the window closes. A start
-// failure or a preview that wrote no file ends with the message on standard
-// error and status 1.
+// the App over them, and the frame loop until the window closes. SIGTERM
+// and SIGINT close the window as a close without the unsaved-changes
+// question would. A start failure or a preview that wrote no file ends with
+// the message on standard error and status 1.
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "desktop/app/update.h"
 #include "desktop/windows/native/native_windows.h"
 #include "platform/process.h"
+#include "platform/termination_signals.h"
 #include "windowing/glfw_window_system.h"
 
 namespace {
@@ -56,10 +59,26 @@ int main(int argc, char** argv) {
   for (const std::string& argument : arguments) {
     if (!is_valid_utf8(argument)) return start_failure("Command-line arguments must be UTF-8");
   }
+  // Taken before any other thread starts, so that none of them is ended by
+  // the signals; a signal before the window loop runs is answered in its
+  // first frame.
+  std::atomic<bool> end_asked{false};
+  std::atomic<ui::Waker*> signal_waker{nullptr};
+  auto signals = platform::TerminationSignals::start([&end_asked, &signal_waker] {
+    end_asked.store(true);
+    if (ui::Waker* waker = signal_waker.load()) waker->wake();
+  });
+  std::unique_ptr<platform::TerminationSignals> signal_thread;
+  if (signals.ok()) {
+    signal_thread = std::move(signals).value();
+  } else {
+    std::fprintf(stderr, "%s\n", signals.error().c_str());
+  }
   auto created = windowing::GlfwWindowSystem::create();
   if (!created.ok()) return start_failure(created.error());
   std::unique_ptr<windowing::GlfwWindowSystem> system = std::move(created).value();
   windowing::GlfwWindowSystem& windows = *system;
+  signal_waker.store(&windows.waker());
   windowing::NativeWindow* main_window = windows.open_window(windowing::WindowOptions{.title = "TaVeLu"});
   if (main_window == nullptr) return start_failure("The main window could not be opened");
   const windowing::WindowHandle main_handle = main_window->handle();
@@ -76,11 +95,13 @@ int main(int argc, char** argv) {
       .teardown_observer = {},
   });
   windows.run([&](windowing::NativeWindow& window, const ui::FrameInput& input) {
-    if (window.handle() == main_handle)
+    if (window.handle() == main_handle) {
+      if (end_asked.exchange(false)) desktop::close_without_question(*app);
       desktop::update(*app, window, input);
-    else
+    } else {
       desktop::show_native_window_body(*app, window, input);
-  });
+    }
+  }, main_handle);
   desktop::on_exit(*app);
   const std::optional<std::string> failure = app->exit_failure;
   std::shared_ptr<desktop::CaptureWriterShared> writer =
@@ -89,6 +110,8 @@ int main(int argc, char** argv) {
   let_capture_writer_finish(writer);
   writer.reset();
   dialogs.reset();
+  // No wake after this: the window system goes next.
+  signal_thread.reset();
   system.reset();
   if (failure) {
     std::fprintf(stderr, "%s\n", failure->c_str());

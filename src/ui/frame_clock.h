@@ -42,19 +42,29 @@ class Waker {
   virtual void wake() = 0;
 };
 
-// The pending deadlines of one window: pure bookkeeping, shared by the real
-// loop and the tests.
+// A widget that waits on time asks for a frame: the one after this one
+// while it animates, or one `delay` from now (a tooltip shown after a
+// pause). The window system takes the earliest ask once the frame is
+// drawn. GUI thread only.
+void request_animation_frame();
+void request_frame_after(Milliseconds delay);
+std::optional<Milliseconds> take_frame_request();
+
+// When one window next wants a frame: pure bookkeeping, shared by the real
+// loop and the tests. Only the earliest deadline is kept: the frame it
+// brings runs every part of the window again, and a part that still waits
+// asks anew from there, so a wait that ends asks for nothing more.
 class RepaintTimers {
  public:
   void request_at(Instant when);
-  // True when a deadline at or before `now` is pending; those are removed.
+  // True when the deadline is at or before `now`; it is then cleared.
   bool take_due(Instant now);
   bool due(Instant now) const;
-  std::optional<Instant> next() const;
-  bool empty() const { return deadlines_.empty(); }
+  std::optional<Instant> next() const { return deadline_; }
+  bool empty() const { return !deadline_; }
 
  private:
-  std::vector<Instant> deadlines_;  // ascending
+  std::optional<Instant> deadline_;
 };
 
 // RepaintRequests over a RepaintTimers and a clock.

@@ -1,6 +1,7 @@
 #pragma once
 // The pointer shapes a window can show: the toolkit's own, and those the
-// canvas and the docking code ask for (grab, zoom-in, move, crosshair, hidden).
+// canvas and the docking code ask for (grab, grabbing, zoom-in, move,
+// crosshair, hidden).
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ enum class CursorShape : std::uint8_t {
   move,
   crosshair,
   hidden,
+  // A closed hand: something is being dragged.
+  grabbing,
 };
 
 }  // namespace tavelu::windowing

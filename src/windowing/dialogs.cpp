@@ -32,7 +32,7 @@ FileDialogRequest save_replay_dialog() {
 
 FileDialogRequest open_replay_dialog() {
   return {.save = false,
-          .default_name = {},
+          .default_name = "Untitled.tvreplay",
           .filters = {{"TaVeLu replay", "*.tvreplay"}, {"All files", "*.*"}},
           .default_extension = "tvreplay"};
 }

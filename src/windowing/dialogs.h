@@ -1,12 +1,18 @@
 #pragma once
 // The file dialogs and the two Yes/No confirmations the program leaves to
-// the system. Each is one blocking call on the GUI thread. A dialog that
-// could not be shown says so (`unavailable`), so that a caller never takes
-// it for a cancel or a No without telling the user.
+// the system. The frame starts one and asks it each frame whether it has
+// ended (`PendingDialog`), so the window keeps drawing while it is open;
+// the plain calls block and serve the doubles. A dialog that could not be
+// shown says so (`unavailable`), so that a caller never takes it for a
+// cancel or a No without telling the user.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "common/text_key.h"
@@ -22,7 +28,9 @@ struct FileFilter {
 
 struct FileDialogRequest {
   bool save = false;
-  std::string default_name;  // save dialogs only
+  // The name proposed; zenity's chooser shows it when saving (opening
+  // has no name field to put it in).
+  std::string default_name;
   std::vector<FileFilter> filters;
   std::string default_extension;  // without the dot; empty for none
   bool operator==(const FileDialogRequest&) const = default;
@@ -58,11 +66,52 @@ enum class Confirmation : std::uint8_t { discard_changes, clear_layer };
 // The question each confirmation asks (an English catalog key).
 const char* confirmation_text(Confirmation which);
 
+// The answers of a confirmation (catalog keys).
+inline constexpr const char* yes_text = tr_key("Yes");
+inline constexpr const char* no_text = tr_key("No");
+
+using DialogReply = std::variant<FileDialogReply, ConfirmationReply>;
+
+// A dialog open beside the frame. Dropping it ends the dialog.
+class PendingDialog {
+ public:
+  virtual ~PendingDialog() = default;
+  // The answer once the dialog has ended, given once; absent while it is
+  // open. Never waits.
+  virtual std::optional<DialogReply> poll() = 0;
+};
+
+// A dialog whose answer is there from the start.
+class AnsweredDialog final : public PendingDialog {
+ public:
+  explicit AnsweredDialog(DialogReply reply) : reply_(std::move(reply)) {}
+  std::optional<DialogReply> poll() override { return std::exchange(reply_, std::nullopt); }
+
+ private:
+  std::optional<DialogReply> reply_;
+};
+
 class DialogService {
  public:
   virtual ~DialogService() = default;
   virtual FileDialogReply show_file_dialog(std::optional<WindowHandle> owner, const FileDialogRequest& request) = 0;
   virtual ConfirmationReply confirm(std::optional<WindowHandle> owner, Confirmation which) = 0;
+
+  // The dialogs beside the frame, in the interface's `language` ("en",
+  // "zh-CN", "ja", "ko"): started on the GUI thread (their words are read
+  // there), asked each frame. A service that answers at once answers here
+  // with its plain call.
+  virtual std::unique_ptr<PendingDialog> start_file_dialog(std::optional<WindowHandle> owner,
+                                                           const FileDialogRequest& request,
+                                                           std::string_view language) {
+    (void)language;
+    return std::make_unique<AnsweredDialog>(show_file_dialog(owner, request));
+  }
+  virtual std::unique_ptr<PendingDialog> start_confirmation(std::optional<WindowHandle> owner, Confirmation which,
+                                                            std::string_view language) {
+    (void)language;
+    return std::make_unique<AnsweredDialog>(confirm(owner, which));
+  }
 
   ConfirmationReply confirm_discard_changes(std::optional<WindowHandle> owner) {
     return confirm(owner, Confirmation::discard_changes);

@@ -4,11 +4,13 @@
 #include <backends/imgui_impl_glfw.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -30,11 +32,27 @@ namespace tavelu::windowing {
 
 namespace {
 
-// Frames drawn after the last input, so that the toolkit's hover and
-// activation changes reach the screen.
+// Frames drawn after the last input or wake, so that the toolkit's hover
+// and activation changes, and what the frame laid out from the last one's
+// sizes, reach the screen.
 constexpr int settle_frames_after_input = 2;
 constexpr int settle_frames_at_start = 3;
+// Frames drawn in a row while the toolkit still fits or hides a window.
+constexpr int layout_frames_limit = 8;
 constexpr ui::Milliseconds drag_poll_interval{8};
+
+// Whether a window of the current context is still being fitted to its
+// contents or held hidden for its first frames: it needs another frame.
+bool layout_pending() {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  for (const ImGuiWindow* window : g.Windows) {
+    if (!window->Active) continue;
+    if (window->AutoFitFramesX > 0 || window->AutoFitFramesY > 0 || window->HiddenFramesCanSkipItems > 0 ||
+        window->HiddenFramesCannotSkipItems > 0 || window->HiddenFramesForRenderOnly > 0)
+      return true;
+  }
+  return false;
+}
 
 ui::Modifiers modifiers_from(int mods) {
   return {.ctrl = (mods & GLFW_MOD_CONTROL) != 0, .shift = (mods & GLFW_MOD_SHIFT) != 0,
@@ -178,11 +196,17 @@ struct GlfwWindowSystem::State {
   std::map<CursorShape, GLFWcursor*> cursors;
   LoopStatistics statistics;
   bool stopping = false;
+  std::optional<WindowHandle> main;
   bool fonts_dirty = false;
   std::vector<std::function<void(ImFontAtlas&)>> font_edits;
+  // The atlas as one texture every window draws with (one channel, its
+  // coverage; the windows' own renderers keep none).
+  GLuint font_texture = 0;
 
   GLFWcursor* cursor(CursorShape shape);
   void restack(GlfwWindow& window);
+  void upload_fonts();
+  void use_font_texture();
 };
 
 namespace {
@@ -210,6 +234,11 @@ class GlfwWindow final : public NativeWindow {
     // Our callbacks feed the toolkit (ui/toolkit_input.h), keys by our names.
     ui::ToolkitInput::map_keys(io);
     ImGui_ImplOpenGL3_Init("#version 330");
+    // The renderer makes a font texture of its own with its other objects;
+    // the shared one takes its place.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    system_.use_font_texture();
     install_callbacks();
     apply_minimum();
     apply_frame_style(style_, initial_border_rgb, true, false);
@@ -344,10 +373,12 @@ class GlfwWindow final : public NativeWindow {
   std::optional<ui::Instant> next_deadline() const { return repaints_.timers().next(); }
   bool has_work() const { return !queue_.empty() || settle_ > 0 || exposed_; }
 
-  void draw(const FrameCallback& callback) {
+  // `woken`: drawn for a wake from another thread, whose news the frame
+  // shows much as it shows input.
+  void draw(const FrameCallback& callback, bool woken) {
     glfwMakeContextCurrent(window_);
     ImGui::SetCurrentContext(context_);
-    const bool had_input = !queue_.empty();
+    const bool had_input = !queue_.empty() || woken;
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplGlfw_NewFrame();
     // One transition per key and button; what is left waits for the next
@@ -359,6 +390,9 @@ class GlfwWindow final : public NativeWindow {
     cursor_override_.reset();
     const ui::FrameInput input = input_.take();
     callback(*this, input);
+    // A window the frame opened made its own context current.
+    glfwMakeContextCurrent(window_);
+    ImGui::SetCurrentContext(context_);
     ImGui::Render();
     int width = 0;
     int height = 0;
@@ -371,8 +405,15 @@ class GlfwWindow final : public NativeWindow {
     update_cursor();
     glfwSwapBuffers(window_);
     exposed_ = false;
+    const bool fitting = layout_pending();
+    layout_frames_ = fitting ? layout_frames_ + 1 : 0;
+    // A widget that waits on time (an animation, a tooltip's pause).
+    if (const std::optional<ui::Milliseconds> wait = ui::take_frame_request())
+      repaints_.request_repaint_after(*wait);
     if (had_input) {
       settle_ = settle_frames_after_input;
+    } else if (fitting && layout_frames_ <= layout_frames_limit) {
+      settle_ = std::max(settle_, 1);
     } else if (settle_ > 0) {
       --settle_;
     }
@@ -385,13 +426,7 @@ class GlfwWindow final : public NativeWindow {
   void poll_drag() {
     if (drag_ == Drag::move) follow_drag();
   }
-  void refresh_fonts() {
-    glfwMakeContextCurrent(window_);
-    ContextScope scope(context_);
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
-    repaints_.request_repaint();
-  }
+  void refresh_fonts() { repaints_.request_repaint(); }
 
  private:
   enum class Drag : std::uint8_t { none, move, resize };
@@ -413,7 +448,12 @@ class GlfwWindow final : public NativeWindow {
     glfwSetWindowRefreshCallback(window_, [](GLFWwindow* w) { of(w).exposed_ = true; });
     glfwSetWindowSizeCallback(window_, [](GLFWwindow* w, int, int) { of(w).exposed_ = true; });
     glfwSetWindowPosCallback(window_, [](GLFWwindow* w, int, int) { of(w).on_moved(); });
-    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) { of(w).repaints_.request_repaint(); });
+    // The program may answer a window's close in another window's frame (a
+    // floating group's in the main window's): every window draws.
+    glfwSetWindowCloseCallback(window_, [](GLFWwindow* w) {
+      of(w).repaints_.request_repaint();
+      of(w).system_.wake->woken.store(true, std::memory_order_release);
+    });
     glfwSetWindowContentScaleCallback(window_, [](GLFWwindow* w, float, float) {
       of(w).apply_minimum();
       of(w).exposed_ = true;
@@ -675,6 +715,7 @@ class GlfwWindow final : public NativeWindow {
   bool closing_ = false;
   bool exposed_ = true;
   int settle_ = 0;
+  int layout_frames_ = 0;
   ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
   bool pointer_inside_ = false;
   std::int32_t hover_zone_ = hit_client;
@@ -752,6 +793,40 @@ GLFWcursor* GlfwWindowSystem::State::cursor(CursorShape shape) {
   return made;
 }
 
+void GlfwWindowSystem::State::use_font_texture() {
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(font_texture)));
+  // A renderer's upload leaves a four-channel copy of the atlas behind.
+  if (atlas.TexPixelsRGBA32 != nullptr) {
+    ImGui::MemFree(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+  }
+}
+
+// Builds the atlas when it changed and uploads its coverage, drawn as white
+// of that alpha; the font files it was built from are let go (the baked
+// glyphs need them no more).
+void GlfwWindowSystem::State::upload_fonts() {
+  if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  if (font_texture == 0) glGenTextures(1, &font_texture);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, font_texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  use_font_texture();
+  atlas.ClearInputData();
+}
+
 void GlfwWindowSystem::State::restack(GlfwWindow& window) {
   stack.put(StackedWindow{.handle = window.handle(),
                           .frame = window.frame(),
@@ -788,10 +863,9 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
     if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
   });
   state->atlas.AddFontDefault();
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  state->atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+  glfwMakeContextCurrent(shared);
+  state->upload_fonts();
+  glfwMakeContextCurrent(nullptr);
   return std::unique_ptr<GlfwWindowSystem>(new GlfwWindowSystem(std::move(state)));
 }
 
@@ -801,6 +875,7 @@ GlfwWindowSystem::~GlfwWindowSystem() {
   state_->windows.clear();
   glfwMakeContextCurrent(state_->shared);
   state_->textures->release_all();
+  if (state_->font_texture != 0) glDeleteTextures(1, &state_->font_texture);
   for (auto& [shape, cursor] : state_->cursors) {
     if (cursor != nullptr) glfwDestroyCursor(cursor);
   }
@@ -891,9 +966,11 @@ Result<std::unique_ptr<platform::SystemClipboardService>, std::string> GlfwWindo
       std::make_unique<SelectionClipboard>(std::move(transport).value(), png));
 }
 
-void GlfwWindowSystem::run(const FrameCallback& frame) {
+void GlfwWindowSystem::run(const FrameCallback& frame, std::optional<WindowHandle> main) {
   state_->stopping = false;
+  state_->main = main;
   while (!state_->stopping && !state_->windows.empty()) run_once(frame);
+  state_->main.reset();
 }
 
 void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Milliseconds> wait_limit) {
@@ -906,10 +983,7 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   }
   if (s.fonts_dirty && !s.windows.empty()) {
     s.fonts_dirty = false;
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    s.atlas.GetTexDataAsRGBA32(&pixels, &width, &height);
+    s.upload_fonts();
     for (auto& [handle, window] : s.windows) window->refresh_fonts();
   }
   ui::Instant now = s.clock.now();
@@ -952,28 +1026,29 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
   for (GlfwWindow* window : order) window->poll_drag();
   for (GlfwWindow* window : order) {
     if (window->wants_frame(now) || woken) {
-      window->draw(frame);
+      window->draw(frame, woken);
       ++s.statistics.frames;
+    }
+    // The program ends with its main window: the others draw no more.
+    if (s.main && window->handle() == *s.main && window->closing()) {
+      s.stopping = true;
+      break;
     }
   }
   // Windows closed during the frames go now, outside their callbacks.
-  bool removed = false;
   for (auto it = s.windows.begin(); it != s.windows.end();) {
     if (it->second->closing()) {
       s.stack.remove(it->first);
       it = s.windows.erase(it);
-      removed = true;
     } else {
       ++it;
     }
   }
-  // A closed window's renderer took the shared font texture with it.
-  if (removed && !s.windows.empty()) s.windows.begin()->second->refresh_fonts();
   glfwMakeContextCurrent(nullptr);
 }
 
 std::unique_ptr<DialogService> GlfwWindowSystem::make_dialogs(DialogService* scripted) {
-  std::unique_ptr<DialogService> zenity;
+  std::unique_ptr<ZenityDialogs> zenity;
   if (const auto program = platform::find_program_on_path("zenity")) {
     zenity = std::make_unique<ZenityDialogs>(
         program->string(), system_zenity_runner(),
@@ -985,7 +1060,8 @@ std::unique_ptr<DialogService> GlfwWindowSystem::make_dialogs(DialogService* scr
         [](const std::filesystem::path& path) {
           std::error_code code;
           return std::filesystem::exists(std::filesystem::symlink_status(path, code));
-        });
+        },
+        &state_->waker);
   }
   return std::make_unique<SystemDialogs>(std::move(zenity), scripted);
 }

@@ -50,8 +50,9 @@ class GlfwWindowSystem final : public WindowSystem {
   Result<std::unique_ptr<platform::SystemClipboardService>, std::string> open_system_clipboard(
       ClipboardPngCodec& png) override;
 
-  // Runs frames until no window is left or `stop` is called.
-  void run(const FrameCallback& frame);
+  // Runs frames until no window is left or `stop` is called; with `main`,
+  // also once that window has closed (no other window draws after it).
+  void run(const FrameCallback& frame, std::optional<WindowHandle> main = std::nullopt);
   // One turn of the loop: waits (at most until `wait_limit` when given),
   // then draws the windows that have something to show.
   void run_once(const FrameCallback& frame, std::optional<ui::Milliseconds> wait_limit = std::nullopt);

@@ -314,5 +314,45 @@ TEST(LiquifyReplay, AnEditDuringTheReplayAbandonsIt) {
   EXPECT_EQ(wrapped.destroyed.load(), destroyed + 1);
 }
 
+// A draft whose document moved on, taken again from the new artwork,
+// is the draft a fresh opening with the same steps makes; one whose canvas
+// changed is refused and left as it was.
+TEST(LiquifyDraft, ASourceTakenAgainIsTheDraftOpenedAnewOnTheNewArtwork) {
+  DraftSession f;
+  std::vector<std::uint8_t> mask(kSide * kSide, 255);
+  for (std::size_t i = 0; i < mask.size(); i += 3) mask[i] = static_cast<std::uint8_t>(i);
+  f.add_mask(1, engine::MaskPlane::Samples(mask));
+  engine::LiquifyDraft draft = f.open_desktop();
+  ASSERT_TRUE(draft.targets.at(0).mask_id.has_value());
+  stroke(f, draft, {push(20, 2), push(21, 2)});
+  stroke(f, draft, {push(12, -3)});
+  ASSERT_TRUE(f.run("canvas.nudge", json::Value{{"direction", "down"}}).ok());
+  ASSERT_FALSE(engine::check_liquify_draft_usable(draft, f.context()).ok());
+
+  ASSERT_TRUE(engine::recapture_liquify_sources(draft, f.context()).ok());
+  EXPECT_EQ(draft.source.document_revision, f.session.revision);
+  EXPECT_TRUE(engine::check_liquify_draft_usable(draft, f.context()).ok());
+  auto fresh = f.open(draft.transcript);
+  ASSERT_TRUE(fresh.ok()) << fresh.error();
+  EXPECT_EQ(outputs_of(draft), outputs_of(*fresh));
+  EXPECT_EQ(draft.targets.at(0).mask, fresh->targets.at(0).mask);
+  EXPECT_NE(draft.targets.at(0).mask, mask);
+  // The history still undoes the last stroke.
+  ASSERT_TRUE(start_liquify_replay(f.session, draft, LiquifyReplayDirection::undo));
+  ASSERT_EQ(wait_for_replay(f, draft), LiquifyReplayState::applied);
+  auto one_stroke = f.open(draft.transcript);
+  ASSERT_TRUE(one_stroke.ok());
+  EXPECT_EQ(outputs_of(draft), outputs_of(*one_stroke));
+
+  const std::string kept = outputs_of(draft);
+  const std::uint64_t revision = draft.source.document_revision;
+  ASSERT_TRUE(f.run("canvas.new", json::Value{{"width", kSide + 8}, {"height", kSide}}).ok());
+  auto refused = engine::recapture_liquify_sources(draft, f.context());
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error(), "Liquify canvas size or document changed. Reopen Liquify.");
+  EXPECT_EQ(outputs_of(draft), kept);
+  EXPECT_EQ(draft.source.document_revision, revision);
+}
+
 }  // namespace
 }  // namespace tavelu::application

@@ -2,8 +2,9 @@
 // through real X events (xdotool): Space and middle drags pan the view by
 // the drag and keep the revision, Alt alone holds the eyedropper and Alt
 // and a click pick the colour under the pointer, a press followed at once
-// by a move starts a marquee where the button went down, and five fast
-// taps of "]" step the brush five times.
+// by a move starts a marquee where the button went down, five fast taps of
+// "]" step the brush five times, and a marquee dragged out of the window
+// ends there.
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,31 @@ TEST(XvfbDesktop, FiveFastTapsOfABracketStepTheBrushFiveTimes) {
     brush = desktop.result("brush.set");
     return brush["result"]["radius"].get<double>() == 17.5;
   })) << brush.dump();
+}
+
+TEST(XvfbDesktop, AMarqueeDraggedOutOfTheWindowEndsWithoutSelecting) {
+  Desktop desktop("desktop-marquee-out");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(desktop.focus());
+  ASSERT_TRUE(call(desktop.endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "selection_rectangle"}})
+                  .ok());
+  // Beside the window, on the screen, while the button stays down.
+  const int outside_x = desktop.frame.x + desktop.frame.width + 30;
+  ASSERT_LT(outside_x, 1920);
+  const std::vector<std::string> outside = {text(outside_x), text(desktop.frame.y + desktop.frame.height / 2)};
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(40, 30), {"mousedown", "1", "mousemove"},
+                                      desktop.point(100, 60), {"mousemove"}, outside, {"mousemove"},
+                                      desktop.point(140, 90), {"mouseup", "1"}})));
+  // A second marquee with Shift at its press adds to what is selected: it
+  // is the first selection the document has, so there is none to restore.
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(150, 10), {"keydown", "shift", "mousedown", "1",
+                                      "mousemove"}, desktop.point(190, 50), {"mouseup", "1", "keyup", "shift"}})));
+  json::Value state;
+  EXPECT_TRUE(eventually([&] {
+    state = desktop.result("canvas.state");
+    return state["result"]["selection"]["active"] == true;
+  })) << state.dump();
+  EXPECT_EQ(state["result"]["selection"]["can_reselect"], false);
 }
 
 }  // namespace

@@ -173,6 +173,23 @@ TEST(SparePlanes, HistoryGivesBackThePlanesItLetsGo) {
   release_spare_planes();
 }
 
+// A plane reset to another size goes to the kept planes and a cleared one
+// takes its place; one of the same size is cleared where it is.
+TEST(SparePlanes, ResetPlanesKeepWhatTheyHeld) {
+  release_spare_planes();
+  std::vector<uint32_t> plane(kSmall, 4u);
+  const uint32_t* const first = plane.data();
+  reset_to_cleared_plane(plane, kSmall);
+  EXPECT_EQ(plane.data(), first);
+  EXPECT_EQ(plane, std::vector<uint32_t>(kSmall, 0u));
+  std::fill(plane.begin(), plane.end(), 8u);
+  reset_to_cleared_plane(plane, 2 * kSmall);
+  EXPECT_EQ(plane, std::vector<uint32_t>(2 * kSmall, 0u));
+  EXPECT_EQ(spare_plane_count().planes, 1u);
+  EXPECT_EQ(take_spare_plane(kSmall), std::vector<uint32_t>(kSmall, 8u));
+  release_spare_planes();
+}
+
 // What the populator was asked for; it scribbles over what it is given, so
 // a plane that is not cleared after it shows.
 struct PopulatorCall {

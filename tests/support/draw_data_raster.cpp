@@ -75,7 +75,8 @@ void triangle(RgbaImage& image, const ImDrawVert& a, const ImDrawVert& b, const 
 
 }  // namespace
 
-RgbaImage rasterize_draw_data(const ImDrawData& data, ImFontAtlas& atlas, ImU32 background) {
+RgbaImage rasterize_draw_data(const ImDrawData& data, ImFontAtlas& atlas, ImU32 background,
+                              const FakeTextureRegistry* textures) {
   RgbaImage image;
   image.width = static_cast<std::uint32_t>(std::max(0.0f, data.DisplaySize.x));
   image.height = static_cast<std::uint32_t>(std::max(0.0f, data.DisplaySize.y));
@@ -99,7 +100,15 @@ RgbaImage rasterize_draw_data(const ImDrawData& data, ImFontAtlas& atlas, ImU32 
       if (cmd.UserCallback == &fake_premultiplied_blend) premultiplied = true;
       if (cmd.UserCallback == ImDrawCallback_ResetRenderState) premultiplied = false;
       if (cmd.UserCallback != nullptr) continue;
+      Texture registered;
       const Texture* texture = cmd.TextureId == font.id ? &font : nullptr;
+      ui::TextureInfo info;
+      const auto id = static_cast<ui::TextureId>(reinterpret_cast<std::uintptr_t>(cmd.TextureId));
+      if (texture == nullptr && textures != nullptr)
+        if (const std::vector<std::uint8_t>* held = textures->pixels_of(id, info)) {
+          registered = Texture{held->data(), static_cast<int>(info.width), static_cast<int>(info.height), cmd.TextureId};
+          texture = &registered;
+        }
       for (unsigned int e = 0; e + 2 < cmd.ElemCount; e += 3) {
         const ImDrawIdx* idx = &list.IdxBuffer[static_cast<int>(cmd.IdxOffset + e)];
         const ImDrawVert& a = list.VtxBuffer[static_cast<int>(cmd.VtxOffset + idx[0])];

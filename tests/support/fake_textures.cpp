@@ -67,4 +67,13 @@ const std::vector<std::uint8_t>* FakeTextureRegistry::pixels(std::string_view na
   return found == textures_.end() ? nullptr : &found->second.rgba;
 }
 
+const std::vector<std::uint8_t>* FakeTextureRegistry::pixels_of(ui::TextureId id, ui::TextureInfo& info) const {
+  for (const auto& [name, stored] : textures_)
+    if (stored.info.id == id) {
+      info = stored.info;
+      return &stored.rgba;
+    }
+  return nullptr;
+}
+
 }  // namespace tavelu::test

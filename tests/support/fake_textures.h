@@ -37,6 +37,8 @@ class FakeTextureRegistry final : public ui::TextureRegistry {
   const std::vector<Upload>& uploads() const { return uploads_; }
   // The texture's pixels as they stand, rows top down without padding.
   const std::vector<std::uint8_t>* pixels(std::string_view name) const;
+  // The same by the id a draw command names, with its size.
+  const std::vector<std::uint8_t>* pixels_of(ui::TextureId id, ui::TextureInfo& info) const;
 
  private:
   struct Stored {

@@ -45,7 +45,11 @@ class FakeWindow final : public windowing::NativeWindow {
   const windowing::MoveLoop& move_loop() const override { return move_loop_; }
   std::optional<windowing::ScreenPoint> take_drop_point() override { return move_loop_.take_drop_point(); }
   void set_cursor(windowing::CursorShape shape) override { cursor_ = shape; }
-  void request_readback(std::uint64_t token) override { readback_tokens_.push_back(token); }
+  // As the real window does, asks for the frame that reads it back.
+  void request_readback(std::uint64_t token) override {
+    readback_tokens_.push_back(token);
+    repaints_.request_repaint();
+  }
   std::vector<windowing::Readback> take_readbacks() override;
   ui::RepaintRequests& repaints() override { return repaints_; }
   ImGuiContext* imgui_context() const override { return nullptr; }

@@ -139,12 +139,12 @@ void HeadlessUi::frames_until_delivered(const Body& body, int limit) {
   for (int i = 0; i < limit && input_waits(); ++i) frame(body);
 }
 
-RgbaImage HeadlessUi::picture(ImU32 background) {
+RgbaImage HeadlessUi::picture(ImU32 background, const FakeTextureRegistry* textures) {
   ImGuiContext* previous = ImGui::GetCurrentContext();
   ImGui::SetCurrentContext(context_);
   RgbaImage image;
   if (const ImDrawData* data = ImGui::GetDrawData(); data != nullptr && data->Valid)
-    image = rasterize_draw_data(*data, atlas_, background);
+    image = rasterize_draw_data(*data, atlas_, background, textures);
   ImGui::SetCurrentContext(previous);
   return image;
 }

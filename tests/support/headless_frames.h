@@ -33,6 +33,8 @@
 
 namespace tavelu::test {
 
+class FakeTextureRegistry;
+
 class HeadlessUi {
  public:
   using Body = std::function<void(const ui::FrameInput& input)>;
@@ -79,7 +81,8 @@ class HeadlessUi {
   ImVec2 pointer() const { return pointer_; }
   // The last frame as the GL backend would show it over `background`,
   // filled in software (support/draw_data_raster.h).
-  RgbaImage picture(ImU32 background = IM_COL32(0, 0, 0, 255));
+  // With `textures`, their pixels show where they are drawn.
+  RgbaImage picture(ImU32 background = IM_COL32(0, 0, 0, 255), const FakeTextureRegistry* textures = nullptr);
 
  private:
   void add(ui::InputEvent event, int later);

@@ -6,7 +6,7 @@ namespace tavelu::windowing::detail {
 namespace {
 
 TEST(CursorImages, TheDrawnShapesHaveInkOutlineAndAHotSpotInside) {
-  for (CursorShape shape : {CursorShape::grab, CursorShape::zoom_in, CursorShape::move, CursorShape::resize_nwse,
+  for (CursorShape shape : {CursorShape::grab, CursorShape::grabbing, CursorShape::zoom_in, CursorShape::move, CursorShape::resize_nwse,
                             CursorShape::resize_nesw}) {
     SCOPED_TRACE(static_cast<int>(shape));
     const CursorImage image = cursor_image(shape);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <set>
 #include <string>
 
 #include "ui/fonts/font_set.h"
@@ -104,6 +105,37 @@ TEST(SystemFonts, MissingFilesAreSkipped) {
     EXPECT_NE(fonts.body->FindGlyphNoFallback('A'), nullptr);
     EXPECT_EQ(fonts.body->FindGlyphNoFallback(0xB808) != nullptr, c.cjk);
   }
+}
+
+// A file added at many sizes is read once: every size of it reads the one
+// copy, one of them owns it, and it goes with the atlas's input data while
+// the glyphs baked from it stay.
+TEST(SystemFonts, EachFileIsHeldOnceAndGoesWithTheInputData) {
+  const ui::FontSources sources = find_system_fonts(ui::CjkScript::simplified_chinese);
+  ASSERT_TRUE(sources.latin && sources.cjk);
+  ui::FontSet set;
+  ImFontAtlas atlas;
+  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
+  for (const char* name : {"Latin", "LatinStrong", "Chinese"}) {
+    SCOPED_TRACE(name);
+    std::set<const void*> copies;
+    int owners = 0;
+    int sizes = 0;
+    for (const ImFontConfig& config : atlas.ConfigData) {
+      if (std::string_view(config.Name) != name) continue;
+      copies.insert(config.FontData);
+      owners += config.FontDataOwnedByAtlas ? 1 : 0;
+      ++sizes;
+    }
+    EXPECT_GT(sizes, 1);
+    EXPECT_EQ(copies.size(), 1u);
+    EXPECT_EQ(owners, 1);
+  }
+  ASSERT_TRUE(atlas.Build());
+  atlas.ClearInputData();
+  EXPECT_TRUE(atlas.ConfigData.empty());
+  EXPECT_NE(fonts.body->FindGlyphNoFallback(0x56FE), nullptr);
+  EXPECT_NE(fonts.heading->FindGlyphNoFallback('A'), nullptr);
 }
 
 TEST(SystemFonts, AFamilyThatIsNotInstalledIsAbsent) {

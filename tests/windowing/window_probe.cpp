@@ -3,8 +3,11 @@
 // coloured block and a texture uploaded once by the main window, reads both
 // back after a few frames and writes them as PNG files, then waits.
 //
-//   tavelu_window_probe OUT_FOLDER [--second] [--quit-after-capture] [--wake]
-//                       [--repaint-after MS]
+//   tavelu_window_probe OUT_FOLDER [--second | --second-in-frame] [--quit-after-capture]
+//                       [--wake] [--repaint-after MS]
+//
+// --second-in-frame opens the second window during the main window's frame
+// whose picture is read back (the way the program floats a panel group).
 //
 // A press in the top 30 pixels of a window starts a move of it (as a caption
 // strip would); M maximises, R restores, Q asks to discard changes. What happens is appended to
@@ -122,11 +125,13 @@ int main(int argc, char** argv) {
   }
   const std::filesystem::path out = argv[1];
   bool second = false;
+  bool second_in_frame = false;
   bool quit_after_capture = false;
   bool wake = false;
   std::optional<int> repaint_after;
   for (int i = 2; i < argc; ++i) {
     second = second || std::strcmp(argv[i], "--second") == 0;
+    second_in_frame = second_in_frame || std::strcmp(argv[i], "--second-in-frame") == 0;
     quit_after_capture = quit_after_capture || std::strcmp(argv[i], "--quit-after-capture") == 0;
     wake = wake || std::strcmp(argv[i], "--wake") == 0;
     if (std::strcmp(argv[i], "--repaint-after") == 0 && i + 1 < argc) repaint_after = std::atoi(argv[++i]);
@@ -141,13 +146,14 @@ int main(int argc, char** argv) {
   NativeWindow* main_window = windows.open_window({.title = "TaVeLu probe", .position = ScreenPoint{40, 40}});
   if (main_window == nullptr) return 1;
   NativeWindow* second_window = nullptr;
-  if (second) {
-    second_window = windows.open_window({.title = "TaVeLu probe 2",
-                                         .inner_size = {400, 300},
-                                         .minimum_size = {200, 150},
-                                         .position = ScreenPoint{1440, 60},
-                                         .owner = main_window->handle()});
-  }
+  const auto open_second = [&] {
+    return windows.open_window({.title = "TaVeLu probe 2",
+                                .inner_size = {400, 300},
+                                .minimum_size = {200, 150},
+                                .position = ScreenPoint{1440, 60},
+                                .owner = main_window->handle()});
+  };
+  if (second) second_window = open_second();
   ScriptedDialogs no_script;
   const auto dialogs = windows.make_dialogs(&no_script);
   std::uint64_t frames = 0;
@@ -189,6 +195,7 @@ int main(int argc, char** argv) {
     }
     if (&window == main_window && ++frames == 2 && !captured) {
       captured = true;
+      if (second_in_frame) open_second();
       main_window->request_readback(1);
       if (second_window != nullptr) second_window->request_readback(2);
     }

@@ -134,6 +134,26 @@ TEST(XvfbWindow, TwoWindowsShareATextureAndReadBackTheSamePixels) {
   EXPECT_NE(owner->find(hex), std::string::npos) << *owner;
 }
 
+// A window opened during another's frame takes the GL context for its own;
+// the frame that opened it still draws and reads back its own window.
+TEST(XvfbWindow, AWindowOpenedDuringAFrameLeavesThatFramesPictureWhole) {
+  const auto folder = desktop_test_folder(folders, "second-in-frame");
+  auto session = XvfbSession::start({probe.string(), folder.string(), "--second-in-frame"}, folder);
+  ASSERT_TRUE(session.ok()) << session.error();
+  ASSERT_TRUE(wait_for_file(folder / "captured", 20s));
+  ASSERT_TRUE(session->wait_for_window("TaVeLu probe 2", 20s).has_value());
+  const auto main_image = read_png(folder / "main.png");
+  ASSERT_TRUE(main_image.ok());
+  ASSERT_EQ(main_image->width, 1360u);
+  ASSERT_EQ(main_image->height, 920u);
+  EXPECT_EQ(main_image->pixel(160 + 20, 60 + 20), 0xE63C28FFu);
+  EXPECT_EQ(main_image->pixel(40 + 20, 60 + 40), pattern_pixel(20, 40));
+  // Far outside the second window's 400 x 300: the main window's own
+  // background, not what another framebuffer held.
+  EXPECT_EQ(main_image->pixel(1000, 700), main_image->pixel(1300, 100));
+  EXPECT_EQ(main_image->pixel(1000, 700) & 0xFFu, 0xFFu);
+}
+
 TEST(XvfbWindow, ACaptionDragMovesTheWindowAndDropsOnceAndEscapeCancelsIt) {
   const auto folder = desktop_test_folder(folders, "move-loop");
   auto session = XvfbSession::start({probe.string(), folder.string()}, folder);

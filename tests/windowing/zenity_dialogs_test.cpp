@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "windowing/scripted_dialogs.h"
 
@@ -39,12 +46,19 @@ TEST(ZenityArguments, EachDialogAsAnArgumentVector) {
        zenity_question_arguments("/usr/bin/zenity", 9, confirmation_text(Confirmation::discard_changes)),
        {"/usr/bin/zenity", "--question", "--modal", "--attach=9", "--title=TaVeLu",
         "--text=Discard Unsaved Changes to This Artwork?", "--no-markup", "--default-cancel",
-        "--icon-name=dialog-warning"}},
+        "--icon-name=dialog-warning", "--ok-label=Yes", "--cancel-label=No"}},
       {"clear the layer",
        zenity_question_arguments("/usr/bin/zenity", std::nullopt, confirmation_text(Confirmation::clear_layer)),
        {"/usr/bin/zenity", "--question", "--modal", "--title=TaVeLu",
         "--text=Clear the Current Layer? This Can Be Undone.", "--no-markup", "--default-cancel",
-        "--icon-name=dialog-warning"}},
+        "--icon-name=dialog-warning", "--ok-label=Yes", "--cancel-label=No"}},
+      {"the buttons in the interface's language, the caption as it is",
+       zenity_question_arguments("/usr/bin/zenity", std::nullopt, "変更を破棄しますか？",
+                                 DialogWords{.question = {}, .replace_existing = {}, .yes = "はい",
+                                             .no = "いいえ", .language = "ja"}),
+       {"/usr/bin/zenity", "--question", "--modal", "--title=TaVeLu",
+        "--text=変更を破棄しますか？", "--no-markup", "--default-cancel",
+        "--icon-name=dialog-warning", "--ok-label=はい", "--cancel-label=いいえ"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -66,13 +80,44 @@ TEST(ZenityArguments, TheDefaultExtensionGoesOnlyOnANameWithoutOne) {
   EXPECT_EQ(with_default_extension("/home/p/timelapse", ""), std::filesystem::path("/home/p/timelapse"));
 }
 
+// Zenity's environment: the interface's language always, and a locale that
+// translates when this process has none.
+TEST(ZenityEnvironment, TheLanguageAndALocaleThatTranslates) {
+  using Variables = std::map<std::string, std::string>;
+  struct Case {
+    const char* name;
+    const char* language;
+    Variables variables;
+    Environment expected;
+  };
+  const Case cases[] = {
+      {"no locale at all", "ja", {}, {{"LANGUAGE", "ja"}, {"LC_ALL", "C.UTF-8"}}},
+      {"a locale of its own is kept", "zh-CN", {{"LANG", "de_DE.UTF-8"}}, {{"LANGUAGE", "zh_CN"}}},
+      {"the C locale translates nothing", "ko", {{"LANG", "C"}}, {{"LANGUAGE", "ko"}, {"LC_ALL", "C.UTF-8"}}},
+      {"English over a German desktop", "en", {{"LC_ALL", "de_DE.UTF-8"}}, {{"LANGUAGE", "en"}}},
+      {"messages come from LC_MESSAGES before LANG", "ja", {{"LC_MESSAGES", "POSIX"}, {"LANG", "fr_FR.UTF-8"}},
+       {{"LANGUAGE", "ja"}, {"LC_ALL", "C.UTF-8"}}},
+      {"an empty LC_ALL counts as none", "ja", {{"LC_ALL", ""}, {"LANG", "fr_FR.UTF-8"}}, {{"LANGUAGE", "ja"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto variable = [&](const char* name) -> std::optional<std::string> {
+      const auto found = c.variables.find(name);
+      return found == c.variables.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    EXPECT_EQ(zenity_environment(c.language, variable), c.expected);
+  }
+}
+
 // Zenity as a script of runs: each call takes the next answer and keeps its argument vector.
 struct ScriptedZenity {
   std::vector<ZenityRun> answers;
   std::vector<Args> calls;
+  std::vector<Environment> environments = {};
   ZenityRunner runner() {
-    return [this](const Args& argv) {
-      calls.push_back(argv);
+    return [this](const ZenityCall& call, const std::atomic<bool>&) {
+      calls.push_back(call.argv);
+      environments.push_back(call.environment);
       if (calls.size() > answers.size()) return ZenityRun{};
       return answers[calls.size() - 1];
     };
@@ -154,6 +199,103 @@ TEST(ZenityDialogs, ConfirmationsAnswerYesNoOrUnavailable) {
   }
 }
 
+// A zenity that runs until the test lets it end.
+struct HeldZenity {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false;
+  bool released = false;
+  bool saw_stop = false;
+  ZenityRun answer{0, ""};
+  Environment environment;
+  Args argv;
+  ZenityRunner runner() {
+    return [this](const ZenityCall& call, const std::atomic<bool>& stop) {
+      std::unique_lock lock(mutex);
+      started = true;
+      argv = call.argv;
+      environment = call.environment;
+      changed.notify_all();
+      // The stop is looked at the way the real runner does, between waits.
+      while (!released && !stop.load()) changed.wait_for(lock, std::chrono::milliseconds(5));
+      saw_stop = stop.load();
+      return released ? answer : ZenityRun{};
+    };
+  }
+  void release() {
+    std::lock_guard lock(mutex);
+    released = true;
+    changed.notify_all();
+  }
+  bool wait_started() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [this] { return started; });
+  }
+};
+
+class SignalledWaker final : public ui::Waker {
+ public:
+  void wake() override {
+    std::lock_guard lock(mutex_);
+    ++wakes_;
+    woken_.notify_all();
+  }
+  int wakes() {
+    std::lock_guard lock(mutex_);
+    return wakes_;
+  }
+  bool wait_for_wake() {
+    std::unique_lock lock(mutex_);
+    return woken_.wait_for(lock, std::chrono::seconds(20), [this] { return wakes_ > 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  int wakes_ = 0;
+};
+
+// A dialog started beside the frame: no answer while it is open, a wake
+// once it has ended, the answer given once.
+TEST(ZenityDialogs, AStartedDialogAnswersWhenItEndsAndWakesTheWindow) {
+  HeldZenity zenity;
+  SignalledWaker waker;
+  ZenityDialogs dialogs("/usr/bin/zenity", zenity.runner(), [](std::optional<WindowHandle>) -> NativeOwner { return 77; },
+                        [](const std::filesystem::path&) { return false; }, &waker);
+  std::unique_ptr<PendingDialog> pending = dialogs.start_confirmation(WindowHandle{1}, Confirmation::clear_layer, "ja");
+  ASSERT_TRUE(zenity.wait_started());
+  EXPECT_FALSE(pending->poll());
+  EXPECT_EQ(waker.wakes(), 0);
+  {
+    std::lock_guard lock(zenity.mutex);
+    EXPECT_EQ(zenity.argv[1], "--question");
+    EXPECT_NE(std::find(zenity.argv.begin(), zenity.argv.end(), "--attach=77"), zenity.argv.end());
+    ASSERT_FALSE(zenity.environment.empty());
+    EXPECT_EQ(zenity.environment[0], (std::pair<std::string, std::string>{"LANGUAGE", "ja"}));
+  }
+  zenity.release();
+  ASSERT_TRUE(waker.wait_for_wake());
+  const std::optional<DialogReply> reply = pending->poll();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(std::get<ConfirmationReply>(*reply), (ConfirmationReply{true, ""}));
+  EXPECT_FALSE(pending->poll());
+}
+
+// Dropping an open dialog ends it (the real runner kills the program) and
+// waits for its thread; nothing wakes the window afterwards.
+TEST(ZenityDialogs, DroppingAnOpenDialogStopsIt) {
+  HeldZenity zenity;
+  SignalledWaker waker;
+  ZenityDialogs dialogs("/usr/bin/zenity", zenity.runner(), [](std::optional<WindowHandle>) -> NativeOwner { return {}; },
+                        [](const std::filesystem::path&) { return false; }, &waker);
+  std::unique_ptr<PendingDialog> pending = dialogs.start_file_dialog(std::nullopt, export_png_dialog(), "en");
+  ASSERT_TRUE(zenity.wait_started());
+  pending.reset();
+  std::lock_guard lock(zenity.mutex);
+  EXPECT_TRUE(zenity.saw_stop);
+  EXPECT_FALSE(zenity.released);
+}
+
 TEST(ScriptedDialogs, ScriptedAnswersInOrderThenUnavailable) {
   ScriptedDialogs dialogs;
   dialogs.answer_file(std::filesystem::path("/tmp/x y/Ünïcode name"));
@@ -193,6 +335,34 @@ TEST(SystemDialogs, ZenityFirstThenTheDoubleThenUnavailable) {
   EXPECT_EQ(with_zenity.show_file_dialog(std::nullopt, export_png_dialog()).path,
             std::filesystem::path("/tmp/second.png"));
   EXPECT_EQ(with_zenity.show_file_dialog(std::nullopt, export_png_dialog()), FileDialogReply{});
+}
+
+// Started beside the frame, the same order: a zenity that fails is followed
+// by the double when its answer is taken; without zenity the double answers
+// at once.
+TEST(SystemDialogs, StartedDialogsFallBackToTheDoubleWhenTheirAnswerIsTaken) {
+  const auto taken = [](PendingDialog& pending) {
+    for (int i = 0; i < 100000; ++i) {
+      if (auto reply = pending.poll()) return reply;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::optional<DialogReply>();
+  };
+  ScriptedDialogs double_dialogs;
+  double_dialogs.answer_confirmation(true);
+  SystemDialogs without_zenity(nullptr, &double_dialogs);
+  auto at_once = without_zenity.start_confirmation(std::nullopt, Confirmation::discard_changes, "en");
+  EXPECT_EQ(std::get<ConfirmationReply>(at_once->poll().value()), (ConfirmationReply{true, ""}));
+
+  ScriptedZenity failing{{{255, ""}}, {}};
+  ScriptedDialogs second;
+  second.answer_file(std::filesystem::path("/tmp/second.png"));
+  SystemDialogs with_zenity(std::make_unique<ZenityDialogs>(dialogs_over(failing)), &second);
+  auto pending = with_zenity.start_file_dialog(std::nullopt, export_png_dialog(), "en");
+  const std::optional<DialogReply> reply = taken(*pending);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(std::get<FileDialogReply>(*reply).path, std::filesystem::path("/tmp/second.png"));
+  EXPECT_EQ(failing.calls.size(), 1u);
 }
 
 }  // namespace

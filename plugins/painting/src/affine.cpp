@@ -22,8 +22,7 @@ template <class Record>
 bool render_arguments_valid(const Record* transform, const RasterView* source, const MaskView* selection,
                             const RasterView* destination) {
   if (transform->mode > 1 || transform->sampling > 1) return false;
-  if (!valid_canvas_raster(*source) || !valid_canvas_raster(*destination)) return false;
-  if (source->width != destination->width || source->height != destination->height) return false;
+  if (!valid_canvas_raster(*source) || !valid_canvas_band(*destination, *source)) return false;
   const Range written = pixel_range(*destination);
   if (!apart(written, pixel_range(*source)) || !apart(written, record(transform)) ||
       !apart(written, record(source)) || !apart(written, record(selection)) ||
@@ -34,10 +33,11 @@ bool render_arguments_valid(const Record* transform, const RasterView* source, c
          apart(written, mask_range(*selection));
 }
 
+// The destination's rows of the source.
 void copy_rows(const RasterView& source, const RasterView& destination) {
-  for (uint32_t i = 0; i < source.height; ++i) {
-    const uint32_t* s = pixels(source) + uint64_t{i} * source.stride;
-    std::copy(s, s + source.width, pixels(destination) + uint64_t{i} * destination.stride);
+  for (uint32_t r = 0; r < destination.height; ++r) {
+    const uint32_t* s = pixels(source) + uint64_t{destination.y + r} * source.stride;
+    std::copy(s, s + source.width, pixels(destination) + uint64_t{r} * destination.stride);
   }
 }
 
@@ -58,10 +58,12 @@ void render_rows(const Map& map, bool bilinear, const Grid<uint32_t>& src, const
   uint32_t skip = 0;
   uint8_t every[kTapBlock], left[kTapBlock];
   for (uint32_t k = 0; k < kTapBlock; ++k) every[k] = static_cast<uint8_t>(k);
+  // r counts the destination's rows, i the canvas rows they stand for.
   for (uint32_t by = 0; by < destination.height; by += kBlockRows)
     for (uint32_t bx = 0; bx < destination.width; bx += kTapBlock)
-      for (uint32_t i = by; i < std::min(by + kBlockRows, destination.height); ++i) {
-        uint32_t* out = pixels(destination) + uint64_t{i} * destination.stride;
+      for (uint32_t r = by; r < std::min(by + kBlockRows, destination.height); ++r) {
+        const uint32_t i = destination.y + r;
+        uint32_t* out = pixels(destination) + uint64_t{r} * destination.stride;
         auto put = [&](uint32_t j, uint32_t t) {
           if (lifted == nullptr) {
             out[j] = t;

@@ -11,6 +11,7 @@
 #include "application/transform/transform_request.h"
 #include "common/arguments.h"
 #include "engine/composition/state_validation.h"
+#include "engine/edits/edit_refusals.h"
 #include "engine/movement/movement_kernels.h"
 #include "engine/movement/plain_movement.h"
 #include "engine/selection/selection_bounds.h"
@@ -22,9 +23,6 @@ namespace {
 
 using engine::ResolvedPaintTarget;
 using Kind = engine::ResolvedPaintTarget::Kind;
-
-constexpr const char* kMaskAware =
-    "This operation requires mask-aware editing support; the document and raster masks are unchanged";
 
 ActionError movement_error(std::string message) { return make_action_error("movement", std::move(message)); }
 
@@ -105,7 +103,7 @@ Result<json::Value> move_owner_target(PaintingSession& session, Operation operat
   const PaintingKernelsHold painting = painting_kernels(session);
   switch (target->kind) {
     case Kind::layer_selection:
-      return fail(new_action_error("mask_editing_pending", kMaskAware));
+      return fail(new_action_error("mask_editing_pending", engine::kMasksUnsupportedMessage));
     case Kind::selection_mask: {
       auto moved = as_movement(
           engine::move_selection_native(painting.kernels, document, MoveOptions{TAVELU_MOVE_A8, offset->dx, offset->dy}));
@@ -200,7 +198,7 @@ Status check_target_move_admission(const PaintingSession& session, const Resolve
       return {};
     }
     case Kind::layer_selection:
-      return fail(new_action_error("mask_editing_pending", kMaskAware));
+      return fail(new_action_error("mask_editing_pending", engine::kMasksUnsupportedMessage));
     case Kind::selection_mask: {
       if (engine::has_pending_contact_capture(document))
         return fail(movement_error("Finish the current contact before moving raster owners"));

@@ -24,16 +24,6 @@ bool target_is_one_of(const json::Value& args, std::initializer_list<std::string
   return false;
 }
 
-engine::TargetRequest target_request_of(engine::MovementTarget target) {
-  switch (target) {
-    case engine::MovementTarget::layer: return engine::TargetRequest::layer;
-    case engine::MovementTarget::selection: return engine::TargetRequest::selection;
-    case engine::MovementTarget::selection_mask: return engine::TargetRequest::selection_mask;
-    case engine::MovementTarget::auto_target: break;
-  }
-  return engine::TargetRequest::default_target;
-}
-
 Result<engine::MovementTarget> named_target(const PaintingSession& session, const json::Value& args) {
   const auto found = args.is_object() ? args.find("target") : args.end();
   if (!args.is_object() || found == args.end()) return current_movement_options(session).target;
@@ -50,6 +40,16 @@ Result<double> number_member(const json::Value& args, std::string_view key) {
 }
 
 }  // namespace
+
+engine::TargetRequest target_request_of(engine::MovementTarget target) {
+  switch (target) {
+    case engine::MovementTarget::layer: return engine::TargetRequest::layer;
+    case engine::MovementTarget::selection: return engine::TargetRequest::selection;
+    case engine::MovementTarget::selection_mask: return engine::TargetRequest::selection_mask;
+    case engine::MovementTarget::auto_target: break;
+  }
+  return engine::TargetRequest::default_target;
+}
 
 bool has_argument(const json::Value& args, std::string_view key) { return args.is_object() && args.contains(key); }
 

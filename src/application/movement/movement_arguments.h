@@ -55,6 +55,9 @@ Result<MovementTargetRequest> resolve_movement_target(const PaintingSession& ses
 Result<engine::ResolvedPaintTarget> resolve_movement_paint_target(const PaintingSession& session,
                                                                   const json::Value& args);
 
+// The paint-target request a movement target stands for (auto: the default).
+engine::TargetRequest target_request_of(engine::MovementTarget target);
+
 bool has_argument(const json::Value& args, std::string_view key);
 
 }  // namespace tavelu::application

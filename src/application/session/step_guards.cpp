@@ -5,12 +5,13 @@
 #include <string>
 
 #include "application/adjustments/adjustment_validation.h"
-#include "engine/contact/paint_admission.h"
 #include "application/liquify/liquify_actions.h"
 #include "application/session/operation_sets.h"
 #include "application/session/painting_contact.h"
 #include "application/session/painting_session.h"
 #include "application/transform/transform_actions.h"
+#include "engine/contact/paint_admission.h"
+#include "engine/edits/edit_refusals.h"
 #include "engine/transform/owner_affine.h"
 #include "plugins/registry/lookups.h"
 
@@ -65,9 +66,7 @@ Status adjustment_pending() {
 }
 
 Status mask_editing_pending() {
-  return fail(new_action_error(
-      "mask_editing_pending",
-      "This operation requires mask-aware editing support; the document and raster masks are unchanged"));
+  return fail(new_action_error("mask_editing_pending", engine::kMasksUnsupportedMessage));
 }
 
 Status owner_contact_refusal() {

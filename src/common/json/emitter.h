@@ -129,6 +129,12 @@ class TextEmitter {
     return value_start() && put(std::string_view(buffer.data(), length));
   }
   bool string(std::string_view text) { return value_start() && string_token(text); }
+  // A string the caller knows needs no escape (ASCII without '"', '\\' or
+  // control characters, such as Base64 text): the same bytes as string(),
+  // without looking at each one.
+  bool plain_string(std::string_view text) { return value_start() && put("\"") && put(text) && put("\""); }
+  // A whole value that another text emitter wrote already, as compact text.
+  bool compact_value(std::string_view text) { return value_start() && put(text); }
   bool value(const Value& tree);
 
  private:

@@ -200,6 +200,7 @@ void open_action_form(App& app, std::string_view action, json::Value arguments) 
   launch.plugin = plugins::find_contribution_owner(registry, "actions", action);
   launch.tool_mode = tool_mode;
   launch.resolution_form = definition.operation == Operation::document_resolution;
+  launch.request.resolution_action = launch.resolution_form;
   launch.document_identity = app.session().document.identity;
   launch.preview = adjustment_preview_kind(action, launch.request.arguments);
   if (launch.preview) {

@@ -22,7 +22,11 @@ void push_brush_changes(App& app) {
   if (canvas_held(app) || app.session().contact.active()) return;
   json::Value changes = brush_changes(app.brush_mirror, app.session());
   if (changes.empty()) return;
-  run_desktop_action(app, "brush.set", std::move(changes));
+  const DocumentStamp before{app.session().document.identity, app.session().revision};
+  if (!run_desktop_action(app, "brush.set", std::move(changes))) return;
+  // The brush changes no pixels: an open Free Transform stays current.
+  if (std::optional<FreeTransformState>& transform = app.actions.dialogs.free_transform)
+    restamp(transform->opened_on, before, app.session().revision);
 }
 
 void push_view_changes(App& app) {

@@ -36,6 +36,8 @@ struct SymmetryPlacementStart {
   float anchor_bottom = 0;
   bool anchor_mirror_x = false;
   bool anchor_mirror_y = false;
+  // The window the placing drag started in.
+  std::uint64_t viewport = 0;
 };
 
 struct DesktopActionsState {

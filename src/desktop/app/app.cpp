@@ -137,7 +137,10 @@ void start_translations(App& app) {
   const auto roots = i18n::locale_roots(app.locations.locales_dir,
                                         app.environment.program_folder.value_or(std::filesystem::path()),
                                         app.locations.config_dir);
-  app.locale_watcher.emplace(i18n::LanguageWatcher::start(i18n::build_catalog_sources(roots, plugin_files)));
+  // A new snapshot wakes the window; nothing looks for one in between.
+  ui::Waker& waker = app.environment.windows.waker();
+  app.locale_watcher.emplace(
+      i18n::LanguageWatcher::start(i18n::build_catalog_sources(roots, plugin_files), [&waker] { waker.wake(); }));
   ui::set_translator(&translate_for_interface);
 }
 
@@ -273,6 +276,8 @@ App::~App() {
   next();
   locale_watcher.reset();
   next();
+  // A dialog still open is ended, its thread waited for.
+  dialog = {};
   commands = {};
   settings_window = {};
   // A Liquify draft's running replay goes to the session's keeper, which
@@ -336,6 +341,8 @@ void enqueue_workspace_capture(App& app, CaptureOrigin origin, std::filesystem::
     return;
   }
   app.captures.workspace.push_back(std::move(capture));
+  // The update step drives it, in the next frame.
+  app.environment.main_window.repaints().request_repaint();
 }
 
 void finish_pending_capture(App& app, const PendingCapture& capture, const CaptureOutcome& outcome) {

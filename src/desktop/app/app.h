@@ -34,6 +34,7 @@
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
 #include "desktop/clipboard/clipboard_png.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/docking/dock_layout.h"
 #include "desktop/docking/group_chrome.h"
 #include "desktop/docking/native_window_report.h"
@@ -233,6 +234,8 @@ struct App {
   ReplayWindow replay_window;
   CaptureState captures;
   CloseState close;
+  // The dialog open beside the frame, if any.
+  DialogState dialog;
   std::unique_ptr<automation::ActionService> action_service;
   CommandQueue commands;
   DesktopActionsState actions;

@@ -13,6 +13,7 @@
 #include "desktop/app/window_title.h"
 #include "desktop/canvas/canvas_idle.h"
 #include "desktop/capture/capture_flow.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/docking/layout_text.h"
 #include "desktop/docking/windows_state.h"
 #include "desktop/docking/window_bridge_facts.h"
@@ -136,7 +137,20 @@ void drive_captures(App& app, windowing::NativeWindow& window, std::vector<windo
     }
     if (outcome) finish_preview(app, *outcome);
   }
-  if (!app.captures.workspace.empty() || app.captures.preview) window.repaints().request_repaint_after(capture_frame_interval);
+  // Nothing polls here: a screenshot asked for brings the frames that take
+  // it, and the writer wakes the window with each result. Only a capture
+  // still waiting for its screenshot needs a frame of its own, at its
+  // time-out.
+  std::optional<ui::Instant> timeout;
+  const auto note = [&timeout](const PendingCapture& capture) {
+    if (capture.handed_over->load()) return;
+    const ui::Instant at = capture.created + capture_readback_timeout;
+    if (!timeout || at < *timeout) timeout = at;
+  };
+  if (!app.captures.workspace.empty()) note(app.captures.workspace.front());
+  if (app.captures.preview) note(*app.captures.preview);
+  if (timeout)
+    window.repaints().request_repaint_after(std::max(ui::Milliseconds(0), std::chrono::ceil<ui::Milliseconds>(*timeout - now)));
 }
 
 // Step 7.
@@ -250,7 +264,9 @@ void ask_for_preview(App& app, windowing::NativeWindow& window) {
     }
     app.captures.preview_requested = true;
   }
-  window.repaints().request_repaint_after(preview_frame_interval);
+  // The frames before the screenshot wait on nothing: each comes as soon as
+  // the one before it is drawn. The screenshot's own frames come with it.
+  if (!app.captures.preview_requested) window.repaints().request_repaint();
 }
 
 }  // namespace
@@ -262,27 +278,32 @@ void update(App& app, windowing::NativeWindow& window, const ui::FrameInput& inp
   drive_captures(app, window, readbacks);
   drive_floating_captures(app, window, readbacks);
   answer_close_request(app, window);
+  take_dialog_answer(app);
   show_desktop_frame(app, window, input);
-  if (replay_writer_busy(app)) window.repaints().request_repaint_after(capture_frame_interval);
+  show_open_dialog(app, input);
+  // The writer's work and a floating window's drag (its drop target is shown
+  // here) keep the frames coming.
+  if (replay_writer_busy(app) || native_window_moving(app))
+    window.repaints().request_repaint_after(capture_frame_interval);
   settle_dock_layout(app, window);
   set_title(app, window);
   ask_for_preview(app, window);
 }
 
-void confirm_close(App& app) {
-  windowing::NativeWindow& window = app.environment.main_window;
-  if (app.session().document.modified && app.window_bridge.window) {
-    const windowing::ConfirmationReply reply = app.environment.dialogs.confirm_discard_changes(app.window_bridge.window);
-    if (!reply.unavailable.empty()) {
-      // Never asked: the changes stay, and the user is told why nothing closed.
-      app.status_text = reply.unavailable;
-      return;
-    }
-    if (!reply.yes) return;
-  }
+void close_without_question(App& app) {
   app.close.approved = true;
   save_active_workspace_layout(app);
-  window.request_close();
+  app.environment.main_window.request_close();
+}
+
+void confirm_close(App& app) {
+  if (app.session().document.modified && app.window_bridge.window) {
+    ask_to_confirm(app, windowing::Confirmation::discard_changes, [](App& asked, bool yes) {
+      if (yes) close_without_question(asked);
+    });
+    return;
+  }
+  close_without_question(app);
 }
 
 }  // namespace tavelu::desktop

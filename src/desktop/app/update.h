@@ -16,7 +16,6 @@ namespace tavelu::desktop {
 
 inline constexpr std::uint32_t preview_frame = 8;
 inline constexpr std::chrono::milliseconds capture_frame_interval{16};
-inline constexpr std::chrono::milliseconds preview_frame_interval{100};
 // The quiet periods before a changed arrangement is applied and saved.
 inline constexpr std::chrono::milliseconds document_quiet_period{250};
 inline constexpr std::chrono::milliseconds layout_quiet_period{750};
@@ -33,8 +32,14 @@ void update(App& app, windowing::NativeWindow& window, const ui::FrameInput& inp
 void publish_windows(App& app);
 
 // The close that was held back for the question, once the frame body runs
-// the queued command: asked when there are unsaved changes; on yes (or
+// the queued command: asked when there are unsaved changes (beside the
+// frame; in the window itself when no dialog program can ask); on yes (or
 // without changes) the close goes ahead with the layout saved.
 void confirm_close(App& app);
+
+// A close that asks nothing (a yes to the question, application.close, an
+// end asked for by a signal): approved, the layout saved, the window asked
+// to close.
+void close_without_question(App& app);
 
 }  // namespace tavelu::desktop

@@ -175,10 +175,11 @@ std::optional<engine::ToolKind> press_tool_override(const HoldGestures& holds, b
 
 bool canvas_press(CanvasRoad& road, const PressInput& press) {
   CanvasInputState& input = road.input;
-  if (input.painting_mode == PaintingMode::move && press_starts_movement(road.session, press.holds, press.middle)) {
-    begin_canvas_movement(road, canvas_to_document(road.placement, press.screen));
-    return true;
-  }
+  if (input.painting_mode == PaintingMode::move && press_starts_movement(road.session, press.holds, press.middle))
+    return begin_canvas_movement(road, canvas_to_document(road.placement, press.screen));
+  // The session acts on the brush and view the painter sees now, edited
+  // earlier in this frame or not.
+  if (road.push_copies) road.push_copies();
   const std::optional<engine::ToolKind> override =
       press_tool_override(press.holds, press.middle, input.painting_mode, input.tool_copy);
   ViewPoint position = canvas_to_document(road.placement, press.screen);

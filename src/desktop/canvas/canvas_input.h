@@ -105,6 +105,20 @@ struct GradientRoad {
   std::function<void()> remember;
 };
 
+// What the canvas reads of the frame around it.
+struct CanvasSurroundings {
+  // Nothing reaches the tools.
+  bool locked = false;
+  // Something outside the canvas owns it (a window, the palette, a pending
+  // re-sync of the copies, a queued command), so the copies are not pushed.
+  bool held = false;
+  bool free_transform_open = false;
+  bool liquify_open = false;
+  // The window the canvas is drawn in has the focus, and which one it is.
+  bool focused = true;
+  std::uint64_t viewport = 0;
+};
+
 // What the road reaches: the session, the input state, the placement, the
 // status line, and the desktop's own steps (the action runner, the refresh
 // of the interface's copies after the session changed).
@@ -122,6 +136,12 @@ struct CanvasRoad {
   std::function<float()> opacity;
   // What a gradient drag sends with, and how it remembers its colours.
   std::function<GradientRoad()> gradient;
+  CanvasSurroundings around;
+  // Sends the brush copy's changes, then the view copy's unless the canvas
+  // is held: what a press does before it acts on the session.
+  std::function<void()> push_copies;
+  // The brush copy's radius and hardness.
+  std::function<BrushAdjustValues()> brush_size;
 };
 
 ViewPoint canvas_to_document(const CanvasPlacement& placement, ViewPoint screen);

@@ -74,12 +74,11 @@ void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<co
     const ViewPoint p{sample.x / scale, sample.y / scale};
     switch (sample.phase) {
       case PenPhase::down: {
+        input.brush_adjust = BrushAdjustState{};
         input.pen_hover = p;
         input.pen_eraser = sample.eraser != 0;
         if (!may_start(road, frame, p)) break;
-        input.brush_adjust = BrushAdjustState{};
-        if (frame.holds.brush_adjust &&
-            begin_brush_adjust(road, no_contact_button, p, frame.control_height, frame.locked))
+        if (frame.holds.brush_adjust && begin_brush_adjust(road, no_contact_button, p, frame.control_height))
           break;
         // An open polygon takes the pen's press as its next vertex.
         if (!polygon_gesture_open(input)) reset_pointer_contact(road);
@@ -198,7 +197,7 @@ void route_button(CanvasRoad& road, const RoutingFrame& frame, const ui::Pointer
   const HoldGestures holds = button.pressed ? press_holds(frame, button) : frame.holds;
   if (button.pressed && adjusts_brush(holds, button.button) && may_start(road, frame, p)) {
     input.brush_adjust = BrushAdjustState{};
-    if (begin_brush_adjust(road, code, p, frame.control_height, frame.locked)) return;
+    if (begin_brush_adjust(road, code, p, frame.control_height)) return;
   }
   // A right click ends a selection being drawn, and nothing else.
   if (button.button == ui::PointerButton::secondary) {

@@ -255,9 +255,26 @@ void draw_cursor(App& app, const CanvasPalette& palette, const CanvasPlacement& 
   draw.PopClipRect();
 }
 
-PlacementCanvas placement_canvas(const CanvasPlacement& placement, bool hovered, bool focused) {
+PlacementCanvas placement_canvas(const CanvasPlacement& placement, bool hovered, const CanvasSurroundings& around) {
   return PlacementCanvas{placement.canvas, placement.image, placement.zoom, placement.document, placement.mirror,
-                         hovered, focused};
+                         hovered, around.focused, around.viewport};
+}
+
+// Every native window draws in a toolkit context of its own: the context
+// tells which window the canvas is in.
+std::uint64_t current_viewport() {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(ImGui::GetCurrentContext()));
+}
+
+CanvasSurroundings canvas_surroundings(const App& app, const CanvasFrame& frame) {
+  CanvasSurroundings around;
+  around.locked = frame.canvas_lock;
+  around.held = canvas_held(app);
+  around.free_transform_open = app.actions.dialogs.free_transform.has_value();
+  around.liquify_open = app.actions.dialogs.liquify.has_value();
+  around.focused = frame.input == nullptr || frame.input->focused;
+  around.viewport = current_viewport();
+  return around;
 }
 
 bool idle_for_placement(const App& app, bool locked) {
@@ -282,13 +299,13 @@ PlacementRouting route_to_placement(App& app, const CanvasFrame& frame, bool hov
   PlacementRouting kept;
   const CanvasPlacement& placement = app.canvas.placement;
   const application::PaintingSession& session = app.session();
-  bool focused = true;
+  CanvasSurroundings around = canvas_surroundings(app, frame);
   const auto feed = [&](PlacementEvent event, std::uint8_t button, ViewPoint at) {
     const PlacementBrush brush{static_cast<std::uint8_t>(session.parameters.symmetry), session.parameters.symmetry_x,
                                session.parameters.symmetry_y};
     const bool idle = app.actions.placement && idle_for_placement(app, frame.canvas_lock);
     PlacementOutcome outcome =
-        place_symmetry_on_canvas(app.actions.placement, event, button, at, placement_canvas(placement, hovered, focused),
+        place_symmetry_on_canvas(app.actions.placement, event, button, at, placement_canvas(placement, hovered, around),
                                  brush, idle, session.document.identity, session.revision);
     if (outcome.brush_set) run_desktop_action(app, "brush.set", std::move(*outcome.brush_set), outcome.revision);
     return outcome.consumed;
@@ -326,8 +343,8 @@ PlacementRouting route_to_placement(App& app, const CanvasFrame& frame, bool hov
     } else if (std::holds_alternative<ui::PointerGone>(event)) {
       consumed = feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
     } else if (const auto* focus = std::get_if<ui::FocusEvent>(&event)) {
-      focused = focus->focused;
-      if (!focused) consumed = feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
+      around.focused = focus->focused;
+      if (!around.focused) consumed = feed(PlacementEvent::cancel, placement_mouse_button, ViewPoint{});
     }
     if (!consumed) kept.events.push_back(event);
   }
@@ -423,11 +440,27 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                   },
                   [&app] { return app.brush_mirror.foreground; },
                   [&app] { return app.brush_mirror.opacity; },
-                  [&app] { return gradient_road(app); }};
+                  [&app] { return gradient_road(app); },
+                  canvas_surroundings(app, frame),
+                  [&app, &view] {
+                    store_view_copy(app, view);
+                    push_copies(app);
+                    view = view_copy(app);
+                  },
+                  [&app] { return BrushAdjustValues{app.brush_mirror.radius, app.brush_mirror.hardness}; }};
+  // A selection being drawn on a document that moved on, or under a lock,
+  // ends before anything else of the frame.
+  keep_selection_gesture(road);
   // Escape, Enter and a cancel the shortcut asked for, before the input.
   std::span<const ui::InputEvent> frame_events;
   if (frame.input != nullptr) frame_events = frame.input->events;
   handle_canvas_keys(road, canvas.cancel, frame_events);
+  // The drags of the brush adjust and of the symmetry placement end with
+  // their window, their focus or an idle canvas.
+  keep_brush_adjust(road);
+  if (app.actions.placement)
+    keep_symmetry_placement(app.actions.placement, placement_canvas(placement, hovered, road.around),
+                            idle_for_placement(app, frame.canvas_lock));
   RoutingFrame routing;
   routing.holds = holds;
   routing.locked = frame.canvas_lock;
@@ -451,8 +484,6 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
   if (frame.input != nullptr) events = frame.input->events;
   PlacementRouting left_over;
   if (app.actions.placement) {
-    keep_symmetry_placement(app.actions.placement, placement_canvas(placement, hovered, true),
-                            idle_for_placement(app, frame.canvas_lock) || app.actions.placement->dragging_button);
     left_over = route_to_placement(app, frame, hovered);
     pen_samples = left_over.pen_samples;
     events = left_over.events;
@@ -476,8 +507,7 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
     store_view_copy(app, view);
   }
   if (frame.canvas_lock && canvas.input.contact && !frame.keep_contacts) end_canvas_contact(road);
-  keep_brush_adjust(road, frame.canvas_lock);
-  publish_canvas_cancel_states(canvas.cancel, canvas.input);
+  publish_canvas_cancel_states(canvas.cancel, canvas.input, session);
 
   // The texture, then the picture.
   view = view_copy(app);

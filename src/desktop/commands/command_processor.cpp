@@ -67,9 +67,8 @@ Step liquify_claim(App& app, DesktopCommand command) {
     step_liquify_history(app, undo);
     return Step::done;
   }
-  constexpr float minimum_size = 1;
-  liquify->radius =
-      step_liquify_brush_size(liquify->radius, variant == CommandVariant::larger_brush, minimum_size);
+  liquify->radius = step_liquify_brush_size(liquify->radius, variant == CommandVariant::larger_brush,
+                                           static_cast<float>(liquify->minimum_size));
   request_repaint(app);
   return Step::done;
 }

@@ -1,5 +1,7 @@
 #include "desktop/commands/file_commands.h"
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,8 @@
 #include "desktop/actions/canvas_hold.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/app/update.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/requests/request_openers.h"
 #include "windowing/dialogs.h"
 #include "windowing/window_system.h"
@@ -35,25 +39,21 @@ std::optional<windowing::WindowHandle> dialog_owner(App& app) {
   return app.window_bridge.window;
 }
 
-bool confirmed(App& app, windowing::WindowHandle owner, windowing::Confirmation which) {
-  const windowing::ConfirmationReply reply = app.environment.dialogs.confirm(owner, which);
-  if (!reply.unavailable.empty()) {
-    app.status_text = reply.unavailable;
-    return false;
+// Unsaved changes are given up only on a yes; `then` runs once they may be.
+void after_changes_given_up(App& app, std::function<void(App&)> then) {
+  if (!app.session().document.modified) {
+    then(app);
+    return;
   }
-  return reply.yes;
+  if (!dialog_owner(app)) return;
+  ask_to_confirm(app, windowing::Confirmation::discard_changes, [then = std::move(then)](App& asked, bool yes) {
+    if (yes) then(asked);
+  });
 }
 
-// Unsaved changes are given up only on a yes.
-bool may_discard_changes(App& app) {
-  if (!app.session().document.modified) return true;
-  const std::optional<windowing::WindowHandle> owner = dialog_owner(app);
-  return owner && confirmed(app, *owner, windowing::Confirmation::discard_changes);
-}
-
-std::optional<std::string> chosen_path(App& app, windowing::WindowHandle owner,
-                                       const windowing::FileDialogRequest& request) {
-  const windowing::FileDialogReply reply = app.environment.dialogs.show_file_dialog(owner, request);
+// The path chosen in a file dialog, as the actions take it; a dialog that
+// could not be shown says so on the status line.
+std::optional<std::string> chosen_path(App& app, const windowing::FileDialogReply& reply) {
   if (!reply.unavailable.empty()) {
     app.status_text = reply.unavailable;
     return std::nullopt;
@@ -74,44 +74,44 @@ void after_open(App& app) {
 
 }  // namespace
 
-void new_canvas_command(App& app) {
-  if (!may_discard_changes(app)) return;
-  refresh_new_canvas_dialog(app);
-}
+void new_canvas_command(App& app) { after_changes_given_up(app, [](App& asked) { refresh_new_canvas_dialog(asked); }); }
 
 void open_artwork_command(App& app) {
-  const std::optional<windowing::WindowHandle> owner = dialog_owner(app);
-  if (!owner) return;
-  if (app.session().document.modified && !confirmed(app, *owner, windowing::Confirmation::discard_changes)) return;
-  const std::optional<std::string> path = chosen_path(app, *owner, windowing::open_image_or_project_dialog());
-  if (!path) return;
-  if (run_desktop_action(app, "document.open", json::Value{{"path", *path}})) after_open(app);
+  if (!dialog_owner(app)) return;
+  after_changes_given_up(app, [](App& asked) {
+    ask_for_file(asked, windowing::open_image_or_project_dialog(), [](App& chose, const windowing::FileDialogReply& reply) {
+      const std::optional<std::string> path = chosen_path(chose, reply);
+      if (path && run_desktop_action(chose, "document.open", json::Value{{"path", *path}})) after_open(chose);
+    });
+  });
 }
 
 void save_project(App& app, bool save_as) {
-  std::optional<std::string> path;
+  const auto save = [](App& saving, const std::string& path) {
+    if (run_desktop_action(saving, "document.save", json::Value{{"path", path}}))
+      saving.status_text = tr_key("Project Saved");
+  };
   const std::optional<std::filesystem::path>& current = app.session().file_path;
   if (save_as || !current) {
-    const std::optional<windowing::WindowHandle> owner = dialog_owner(app);
-    if (!owner) return;
-    path = chosen_path(app, *owner, windowing::save_project_dialog());
-    if (!path) return;
-  } else {
-    const std::u8string text = current->u8string();
-    path = std::string(text.begin(), text.end());
+    if (!dialog_owner(app)) return;
+    ask_for_file(app, windowing::save_project_dialog(), [save](App& chose, const windowing::FileDialogReply& reply) {
+      if (const std::optional<std::string> path = chosen_path(chose, reply)) save(chose, *path);
+    });
+    return;
   }
-  if (run_desktop_action(app, "document.save", json::Value{{"path", *path}})) app.status_text = tr_key("Project Saved");
+  const std::u8string text = current->u8string();
+  save(app, std::string(text.begin(), text.end()));
 }
 
 void export_png_command(App& app) {
   if (app.session().replay.journal_error) {
     // The recorder failed: the picture is saved as it stands, without the dialog.
-    const std::optional<windowing::WindowHandle> owner = dialog_owner(app);
-    if (!owner) return;
-    const std::optional<std::string> path = chosen_path(app, *owner, windowing::export_png_dialog());
-    if (!path) return;
-    if (run_desktop_action(app, "replay.recover_png", json::Value{{"path", *path}}))
-      app.status_text = tr_key("PNG Exported");
+    if (!dialog_owner(app)) return;
+    ask_for_file(app, windowing::export_png_dialog(), [](App& chose, const windowing::FileDialogReply& reply) {
+      const std::optional<std::string> path = chosen_path(chose, reply);
+      if (path && run_desktop_action(chose, "replay.recover_png", json::Value{{"path", *path}}))
+        chose.status_text = tr_key("PNG Exported");
+    });
     return;
   }
   end_canvas_contact(app);
@@ -120,17 +120,13 @@ void export_png_command(App& app) {
   run_desktop_action(app, "canvas.export.open", json::Value::object());
 }
 
-void close_application_command(App& app) {
-  if (!may_discard_changes(app)) return;
-  app.close.approved = true;
-  save_active_workspace_layout(app);
-  app.environment.main_window.request_close();
-}
+void close_application_command(App& app) { after_changes_given_up(app, close_without_question); }
 
 void clear_layer_command(App& app) {
-  const std::optional<windowing::WindowHandle> owner = dialog_owner(app);
-  if (!owner || !confirmed(app, *owner, windowing::Confirmation::clear_layer)) return;
-  run_desktop_action(app, "layer.clear", json::Value::object());
+  if (!dialog_owner(app)) return;
+  ask_to_confirm(app, windowing::Confirmation::clear_layer, [](App& asked, bool yes) {
+    if (yes) run_desktop_action(asked, "layer.clear", json::Value::object());
+  });
 }
 
 }  // namespace tavelu::desktop

@@ -1,8 +1,10 @@
 #pragma once
 // The commands that ask the user through the main window's dialogs: new,
 // open, save, the PNG export while replay recording failed, closing the
-// program and clearing a layer. Without the main window, or for a command
-// an automation client sent, no dialog opens and the status line says why.
+// program and clearing a layer. The dialogs open beside the frame and the
+// command goes on when they are answered. Without the main window, or for a
+// command an automation client sent, no dialog opens and the status line
+// says why.
 
 namespace tavelu::desktop {
 

@@ -18,6 +18,7 @@
 #include "i18n/tr.h"
 #include "ui/fonts/icon_font.h"
 #include "ui/widgets/key_caps.h"
+#include "ui/widgets/label_painters.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
@@ -163,17 +164,13 @@ void show_command_search_box(App& app, const CaptionRect& content, const ui::The
   const float centre_y = (layout.box.min_y + layout.box.max_y) / 2;
   constexpr float glyph_points = 17;
   const std::string glyph = ui::code_point_text(ui::search_icon);
-  const char* glyph_text = glyph.c_str();
-  const ImVec2 glyph_size = ui::icon_size(ui::search_icon, glyph_points);
   ImFont* icons = ui::widget_style().icons != nullptr ? ui::widget_style().icons : ImGui::GetFont();
-  draw.AddText(icons, glyph_points,
-               ImVec2(std::round(layout.box.min_x + 16 - glyph_size.x / 2), std::round(centre_y - glyph_size.y / 2)),
-               ui::packed(palette.colour(5)), glyph_text);
+  ui::paint_label_text(draw, layout.box.min_x + 16, centre_y, true, glyph, icons, glyph_points,
+                       ui::packed(palette.colour(5)));
   ImFont* font = installed_fonts(app).small != nullptr ? installed_fonts(app).small : ImGui::GetFont();
   const i18n::TranslatedText placeholder = tr("Find Tools and Commands…");
-  const float text_height = font->CalcTextSizeA(look.small_font_size, 1e9f, 0, placeholder.c_str()).y;
-  draw.AddText(font, look.small_font_size, ImVec2(layout.box.min_x + 34, std::round(centre_y - text_height / 2)),
-               ui::packed(palette.colour(5)), placeholder.c_str());
+  ui::paint_label_text(draw, layout.box.min_x + 34, centre_y, false, placeholder.view(), font, look.small_font_size,
+                       ui::packed(palette.colour(5)));
   draw.PopClipRect();
   if (layout.key_caps) {
     const std::optional<std::size_t> row = configuration::builtin_command_index("commands.open");

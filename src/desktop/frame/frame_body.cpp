@@ -16,6 +16,7 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/queued_commands.h"
 #include "desktop/commands/shortcut_dispatch.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/tree_edits.h"
@@ -38,7 +39,6 @@ namespace {
 
 using i18n::tr;
 
-constexpr std::chrono::milliseconds language_poll{500};
 constexpr float status_height = 24;
 
 std::uint64_t whole_microseconds(ui::Instant from, ui::Instant to) {
@@ -134,7 +134,7 @@ void take_language_snapshot(App& app, windowing::NativeWindow& window) {
     app.frame.language_fonts_changed = true;
     window.repaints().request_repaint();
   }
-  window.repaints().request_repaint_after(language_poll);
+  // The watcher wakes the window when the next one is there.
 }
 
 // Step 11.
@@ -185,8 +185,8 @@ void count_pen_drain(App& app, const PenDrainStats& batch) {
 }
 
 // Step 15: without a Canvas tab no pen sample has a canvas to reach,
-// nothing there can be cancelled, a brush adjust drag has nothing to
-// follow, and the canvas lies nowhere.
+// nothing there can be cancelled, a brush adjust drag or a symmetry
+// placement has nothing to follow, and the canvas lies nowhere.
 void forget_canvas_without_tab(App& app) {
   if (find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0})) return;
   app.window_bridge.pen_samples.clear();
@@ -194,11 +194,14 @@ void forget_canvas_without_tab(App& app) {
   app.canvas.input.brush_adjust.phase = BrushAdjustPhase::none;
   app.canvas.placement.canvas = nothing_rect();
   app.canvas.placement.image = nothing_rect();
+  app.actions.placement.reset();
 }
 
 // Step 18.
 void update_canvas_lock(App& app) {
   app.frame.lock = canvas_lock(modal_states(app));
+  // A dialog open beside the frame holds the canvas as a modal window does.
+  if (dialog_open(app)) app.frame.lock = CanvasLock{.locked = true, .passthrough = false};
   if (app.frame.lock.locked && !app.frame.lock.passthrough && app.session().contact.active()) end_canvas_contact(app);
   // The bars of floats in windows of their own are drawn in those windows'
   // frames; theirs stay until they draw again.
@@ -277,7 +280,8 @@ void show_desktop_frame(App& app, windowing::NativeWindow& window, const ui::Fra
   drain_pen_samples(app);
   handle_desktop_requests(app);
   forget_canvas_without_tab(app);
-  dispatch_shortcut_events(app);
+  // The window that owns an open dialog takes no shortcuts.
+  if (!dialog_open(app)) dispatch_shortcut_events(app);
   run_queued_commands(app);
   update_canvas_lock(app);
   // The document changed: the update step's quiet period starts again.

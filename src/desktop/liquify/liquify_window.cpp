@@ -12,14 +12,26 @@
 #include "application/liquify/liquify_actions.h"
 #include "application/liquify/liquify_replay.h"
 #include "application/session/painting_session.h"
+#include "application/transform/transform_request.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "configuration/command_table.h"
+#include "configuration/keymap.h"
+#include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/commands/command_effects.h"
+#include "desktop/liquify/layer_set_shortcuts.h"
+#include "desktop/liquify/liquify_chooser.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/requests/dialog_states.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "desktop/windows/canvas_dialogs/preview_display_image.h"
+#include "engine/liquify/liquify_request.h"
+#include "engine/transform/owner_affine.h"
+#include "engine/transform/owner_preview.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
+#include "ui/fonts/icon_font.h"
+#include "ui/widgets/key_caps.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -29,6 +41,9 @@ using i18n::tr;
 namespace {
 
 constexpr const char* source_changed_text = tr_key("Liquify source changed; cancel and reopen.");
+constexpr const char* scope_changed_text = "Liquify captured owner scope changed; reopen the draft";
+constexpr const char* source_resized_text = "Liquify canvas size or document changed. Reopen Liquify.";
+constexpr const char* open_stroke_text = tr_key("Finish the current Liquify stroke before changing layers.");
 
 ui::RepaintRequests& repaints(App& app) { return app.environment.main_window.repaints(); }
 
@@ -87,13 +102,60 @@ void poll_replay(App& app, LiquifyDialogState& state) {
   }
 }
 
-void layers_section(const App& app, LiquifyDialogState& state, bool can_change) {
+bool interactive(const LiquifyDialogState& state, const application::PaintingSession& session) {
+  return session.contact.idle() && !state.busy && !replay_running(state);
+}
+
+bool same_owners(const std::vector<engine::OwnerLink>& a, const std::vector<engine::OwnerLink>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const engine::OwnerLink& x, const engine::OwnerLink& y) {
+    return x.layer_id == y.layer_id && x.has_linked_mask == y.has_linked_mask &&
+           (!x.has_linked_mask || x.mask_id == y.mask_id);
+  });
+}
+
+// The draft opened again on the same owners with every step it holds, at
+// `revision`; it takes over the old draft's history. A refusal leaves the
+// old draft as it was.
+Result<void, std::string> reopen_liquify_in_place(App& app, LiquifyDialogState& state, std::uint64_t revision) {
+  const application::PaintingSession& session = app.session();
+  if (!session.contact.idle()) return fail(std::string(engine::kLiquifyContactActive));
+  if (!liquify_source_same(state, session)) return fail(std::string(scope_changed_text));
+  engine::LiquifyDraft& old = *state.draft;
+  engine::LiquifyRequest request = request_of(old);
+  request.document_revision = revision;
+  auto opened = application::open_session_liquify_draft(session, std::move(request));
+  if (!opened.ok()) return fail(std::move(opened).error());
+  engine::LiquifyDraft fresh = std::move(opened).value();
+  std::optional<std::string> refusal;
+  if (!engine::owner_scopes_equal(fresh.admission.scope, old.admission.scope) || !same_owners(fresh.owners, old.owners))
+    refusal = scope_changed_text;
+  else if (fresh.transcript.size() != old.transcript.size())
+    refusal = tr_key("Liquify history no longer matches the original draft");
+  if (refusal) {
+    engine::close_native_liquify_draft(fresh);
+    return fail(std::move(*refusal));
+  }
+  fresh.history = std::move(old.history);
+  old.history.reset();
+  if (fresh.history) fresh.history->replay.reset();
+  engine::close_native_liquify_draft(old);
+  old = std::move(fresh);
+  state.display.reset();
+  return {};
+}
+
+void layers_section(App& app, LiquifyDialogState& state, bool can_change) {
   const engine::LiquifyDraft& draft = *state.draft;
-  const std::string heading = std::string(tr("Layers")) + " · " + std::to_string(draft.source.layer_ids.size()) +
+  const std::string heading = std::string(tr("Layers")) + " \u00B7 " + std::to_string(draft.source.layer_ids.size()) +
                               "###liquify-layers";
   if (!ImGui::CollapsingHeader(heading.c_str(), ImGuiTreeNodeFlags_DefaultOpen)) return;
-  const engine::Document& document = app.session().document;
-  const bool same = draft.source.document_identity == document.identity;
+  const application::PaintingSession& session = app.session();
+  const engine::Document& document = session.document;
+  const bool same = liquify_source_same(state, session);
+  // At most four rows high; more scroll.
+  const float row = ImGui::GetTextLineHeightWithSpacing();
+  const float rows = static_cast<float>(std::min<std::size_t>(draft.source.layer_ids.size(), 4));
+  ImGui::BeginChild("##liquify-targets", ImVec2(0, std::max(rows, 1.0f) * row), false);
   for (const std::uint64_t id : draft.source.layer_ids) {
     std::optional<std::string> name;
     if (same)
@@ -101,58 +163,64 @@ void layers_section(const App& app, LiquifyDialogState& state, bool can_change) 
         if (document.layers.records[i].id == id)
           name = document.layers.records[i].name.empty() ? i18n::tr_format("Layer {}", {i + 1})
                                                          : document.layers.records[i].name;
-    if (name)
+    if (name) {
       ImGui::TextUnformatted(name->c_str());
-    else {
+    } else {
       std::string label(1, '#');
       label += std::to_string(id);
       weak_line(label.c_str());
     }
   }
+  ImGui::EndChild();
   weak_line(tr("Linked masks follow their layers; unlinked masks stay in place."));
   ImGui::BeginDisabled(!can_change);
-  if (ImGui::Button(tr("Change Layers…")))
+  if (ImGui::Button(tr("Change Layers…"))) {
     state.chooser = LiquifyDialogState::LayerChooser{draft.source.layer_ids, {}};
+    repaints(app).request_repaint();
+  }
   ImGui::EndDisabled();
 }
 
-const char* ineligible_reason(const engine::Document& document, std::size_t index) {
-  const engine::LayerRecord& record = document.layers.records[index];
-  if (index >= document.layers.rasters.size() || !document.layers.rasters[index].visible) return tr_key("Layer is hidden");
-  if (record.pixel_locked) return tr_key("Layer pixels are locked");
-  if (record.position_locked) return tr_key("Layer position is locked");
-  return nullptr;
-}
-
-bool same_set(std::vector<std::uint64_t> a, std::vector<std::uint64_t> b) {
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  return a == b;
-}
-
-// The chooser view; true when Update Preview was clicked.
-bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
-  LiquifyDialogState::LayerChooser& chooser = *state.chooser;
+// The chooser's tools: Add Group, Add Linked Layers, Clear.
+void chooser_tools_row(const App& app, LiquifyDialogState::LayerChooser& chooser) {
   const engine::Document& document = app.session().document;
-  const configuration::Appearance& look = app.applied_appearance;
-  ImGui::TextUnformatted(tr("Choose Liquify Layers"));
-  weak_line(liquify_state_current(state, app.session())
-                ? tr("Keep the current strokes and preview them on the checked layers.")
-                : tr(source_changed_text));
+  if (layer_sets::has_groups(document) || layer_sets::has_links(document)) {
+    if (layer_sets::show_layer_set_shortcuts(app, chooser.checked)) chooser.message.clear();
+    ImGui::SameLine();
+  }
   ImGui::BeginDisabled(chooser.checked.empty());
   if (ImGui::Button(tr("Clear"))) {
     chooser.checked.clear();
     chooser.message.clear();
   }
   ImGui::EndDisabled();
+}
+
+// The chooser view; true when Update Preview was clicked.
+bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
+  LiquifyDialogState::LayerChooser& chooser = *state.chooser;
+  const application::PaintingSession& session = app.session();
+  const engine::Document& document = session.document;
+  const configuration::Appearance& look = app.applied_appearance;
+  ImGui::TextUnformatted(tr("Choose Liquify Layers"));
+  if (liquify_state_current(state, session))
+    weak_line(tr("Keep the current strokes and preview them on the checked layers."));
+  else if (!liquify_source_same(state, session))
+    weak_line(tr(source_changed_text));
+  else
+    weak_line(tr("Artwork changed. Go back to refresh the current layers first."));
+  chooser_tools_row(app, chooser);
   bool eligible = true;
+  for (const std::uint64_t id : chooser.checked) eligible = eligible && liquify_layer_eligible(document, id);
+  const float row = ImGui::GetFrameHeightWithSpacing();
+  const float listed = row * static_cast<float>(std::max<std::size_t>(document.layers.records.size(), 1));
+  const float height = std::min({listed, 8 * row, 0.4f * ImGui::GetMainViewport()->WorkSize.y});
+  ImGui::BeginChild("liquify-layer-review", ImVec2(0, height), false);
   for (std::size_t i = document.layers.records.size(); i-- > 0;) {
     const engine::LayerRecord& record = document.layers.records[i];
-    const char* reason = ineligible_reason(document, i);
-    const auto found = std::find(chooser.checked.begin(), chooser.checked.end(), record.id);
-    bool checked = found != chooser.checked.end();
-    if (checked && reason != nullptr) eligible = false;
-    const std::string label = record.name.empty() ? i18n::tr_format("Layer {}", {i + 1}) : record.name;
+    const char* reason = liquify_ineligible_reason(document, i);
+    bool checked = std::find(chooser.checked.begin(), chooser.checked.end(), record.id) != chooser.checked.end();
+    const std::string label = layer_display_label(document, i);
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginDisabled(reason != nullptr);
     if (ImGui::Checkbox(label.c_str(), &checked)) {
@@ -167,22 +235,25 @@ bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
       ImGui::SetTooltip("%s", static_cast<const char*>(tr(reason)));
     ImGui::PopID();
   }
+  ImGui::EndChild();
   if (!chooser.message.empty())
     error_line(tr(chooser.message));
   else if (!chooser.checked.empty() && !eligible)
     error_line(tr("Uncheck hidden or locked layers to continue."));
-  end_canvas_dialog_body(look);
+  if (end_canvas_dialog_body(look)) repaints(app).request_repaint();
   const std::string count = i18n::tr_format("{} selected", {chooser.checked.size()});
+  ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(count.c_str());
   ImGui::SameLine();
   const bool can_update = editable && !chooser.checked.empty() && eligible &&
-                          !same_set(chooser.checked, state.draft->source.layer_ids);
+                          !same_layer_set(chooser.checked, state.draft->source.layer_ids);
   bool update = false;
   ImGui::BeginDisabled(!can_update);
   if (ImGui::Button(tr("Update Preview"))) update = true;
   ImGui::EndDisabled();
   if (ImGui::Button(tr("Back"))) {
     state.chooser.reset();
+    repaints(app).request_repaint();
     update = false;
   }
   return update;
@@ -192,19 +263,36 @@ struct LiquifyRequests {
   bool apply = false;
   bool cancel = false;
   bool reset = false;
+  bool refresh_source = false;
   std::optional<bool> step_back;
 };
+
+// The icon button of the global Undo or Redo command, its tooltip the
+// title with that command's shortcuts.
+bool history_button(const App& app, const char* command_id, const char* title, bool enabled) {
+  std::string bindings;
+  if (const std::optional<std::size_t> row = configuration::builtin_command_index(command_id))
+    bindings = configuration::format_command_shortcuts(app.settings.keybindings.bindings, *row);
+  const std::string hint = i18n::tr(title).str();
+  const ui::CommandButton button{ui::material_icon_codepoint(command_id), hint, bindings};
+  const configuration::Appearance& look = app.applied_appearance;
+  ImGui::BeginDisabled(!enabled);
+  const bool clicked = ui::command_menu_item(command_id, button, keymap_shortcut_reader(), look.icon_size,
+                                             look.control_height);
+  ImGui::EndDisabled();
+  return clicked && enabled;
+}
 
 void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& requests) {
   const application::PaintingSession& session = app.session();
   const configuration::Appearance& look = app.applied_appearance;
   const bool current = liquify_state_current(state, session);
-  const bool interactive = session.contact.idle() && !state.busy && !replay_running(state);
-  const bool editable = interactive && current;
+  const bool idle = interactive(state, session);
+  const bool editable = idle && current;
+  const bool job = replay_running(state);
   ImGui::TextWrapped("%s", static_cast<const char*>(tr("Drag on the canvas to reshape the captured layers.")));
   ImGui::TextWrapped("%s", static_cast<const char*>(tr("Whole layers; pixel selection is preserved.")));
-  layers_section(app, state,
-                 editable && state.error.empty() && state.draft->field && !replay_running(state) && !state.busy);
+  layers_section(app, state, editable && !state.chooser && state.error.empty() && state.draft->field && !job);
   const float spacing = static_cast<float>(state.draft->source.spacing);
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 12.0f);
   ImGui::SliderFloat(tr("Radius"), &state.radius, spacing, 2048.0f, "%.0f", ImGuiSliderFlags_Logarithmic);
@@ -214,24 +302,40 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   const std::string stabilization = std::string(tr("Stabilization")) + ": " +
                                     std::to_string(static_cast<int>(std::lround(session.parameters.stabilizer * 100)));
   ImGui::TextUnformatted(stabilization.c_str());
-  if (!current)
-    weak_line(tr(source_changed_text));
-  else if (state.draft->transcript.size() >= liquify_step_limit)
-    weak_line(tr("Liquify limit reached. Apply or undo a stroke to continue."));
-  else if (state.large_jump)
-    weak_line(tr("Large pointer jump ignored. Lift and start a new stroke."));
+  switch (liquify_notice(state, session)) {
+    case LiquifyNotice::source_changed: weak_line(tr(source_changed_text)); break;
+    case LiquifyNotice::artwork_changed:
+      ImGui::TextWrapped("%s",
+                         static_cast<const char*>(tr("Artwork changed. Refresh to preview these strokes on the same layers.")));
+      ImGui::BeginDisabled(!idle);
+      if (ImGui::Button(tr("Refresh Preview Source"))) requests.refresh_source = true;
+      ImGui::EndDisabled();
+      if (!state.source_error.empty()) error_line(tr(state.source_error));
+      break;
+    case LiquifyNotice::limit_reached: weak_line(tr("Liquify limit reached. Apply or undo a stroke to continue.")); break;
+    case LiquifyNotice::large_jump: weak_line(tr("Large pointer jump ignored. Lift and start a new stroke.")); break;
+    case LiquifyNotice::none: break;
+  }
   if (!state.error.empty()) error_line(tr(state.error));
   if (!state.apply_error.empty()) error_line(tr(state.apply_error));
   if (!state.preview_error.empty()) error_line(tr(state.preview_error));
-  if (replay_running(state)) ImGui::TextUnformatted(tr("Updating Liquify stroke…"));
-  end_canvas_dialog_body(look);
-  ImGui::BeginDisabled(!editable || !can_step(state, session, true));
-  if (ImGui::Button(tr("Undo Liquify Stroke"))) requests.step_back = true;
-  ImGui::EndDisabled();
+  if (!state.preview_error.empty() || (!state.draft->field && !job)) {
+    ImGui::BeginDisabled(!editable || !state.error.empty());
+    if (ImGui::Button(tr("Retry Preview"))) {
+      state.preview_error.clear();
+      state.preview_pending = true;
+      state.last_preview = app.clock().now() - ui::Milliseconds(100);
+    }
+    ImGui::EndDisabled();
+  }
+  if (job) ImGui::TextUnformatted(tr("Updating Liquify stroke…"));
+  if (end_canvas_dialog_body(look)) repaints(app).request_repaint();
+  const bool steppable = editable && state.error.empty();
+  if (history_button(app, "edit.undo", tr_key("Undo Liquify Stroke"), steppable && can_step(state, session, true)))
+    requests.step_back = true;
   ImGui::SameLine();
-  ImGui::BeginDisabled(!editable || !can_step(state, session, false));
-  if (ImGui::Button(tr("Redo Liquify Stroke"))) requests.step_back = false;
-  ImGui::EndDisabled();
+  if (history_button(app, "edit.redo", tr_key("Redo Liquify Stroke"), steppable && can_step(state, session, false)))
+    requests.step_back = false;
   ImGui::SameLine();
   ImGui::BeginDisabled(!editable);
   if (ImGui::Button(tr("Reset"))) requests.reset = true;
@@ -256,6 +360,7 @@ bool apply_liquify(App& app, LiquifyDialogState& state) {
     repaints(app).request_repaint();
     return false;
   }
+  if (app.status_text == state.apply_error) app.status_text.clear();
   return true;
 }
 
@@ -271,9 +376,22 @@ bool liquify_state_current(const LiquifyDialogState& state, const application::P
          state.draft->source.document_revision == session.revision;
 }
 
+bool liquify_source_same(const LiquifyDialogState& state, const application::PaintingSession& session) {
+  return state.draft && state.draft->source.document_identity == session.document.identity &&
+         state.draft->canvas_width == session.document.width && state.draft->canvas_height == session.document.height;
+}
+
 bool liquify_canvas_ready(const LiquifyDialogState& state, const application::PaintingSession& session) {
   return liquify_state_current(state, session) && state.error.empty() && state.draft->healthy &&
          state.draft->field && !replay_running(state) && state.draft->transcript.size() < liquify_step_limit;
+}
+
+LiquifyNotice liquify_notice(const LiquifyDialogState& state, const application::PaintingSession& session) {
+  if (!liquify_state_current(state, session))
+    return liquify_source_same(state, session) ? LiquifyNotice::artwork_changed : LiquifyNotice::source_changed;
+  if (state.draft->transcript.size() >= liquify_step_limit) return LiquifyNotice::limit_reached;
+  if (state.large_jump) return LiquifyNotice::large_jump;
+  return LiquifyNotice::none;
 }
 
 void refresh_liquify_preview(App& app, LiquifyDialogState& state) {
@@ -283,6 +401,12 @@ void refresh_liquify_preview(App& app, LiquifyDialogState& state) {
     repaints(app).request_repaint_after(
         std::chrono::ceil<ui::Milliseconds>(interval - (now - state.last_preview)));
     return;
+  }
+  if (!state.draft->field && !replay_running(state)) {
+    if (auto reopened = reopen_liquify_in_place(app, state, state.draft->source.document_revision); !reopened.ok()) {
+      state.preview_error = reopened.error();
+      return;
+    }
   }
   application::PaintingSession& session = app.session();
   engine::LiquifyDraft& draft = *state.draft;
@@ -338,15 +462,49 @@ void refresh_liquify_preview(App& app, LiquifyDialogState& state) {
   state.last_preview = finished;
 }
 
+Result<void, std::string> refresh_liquify_source(App& app, LiquifyDialogState& state) {
+  application::PaintingSession& session = app.session();
+  if (!session.contact.idle()) return fail(std::string(engine::kLiquifyContactActive));
+  if (!liquify_source_same(state, session)) return fail(std::string(source_resized_text));
+  if (state.busy || replay_running(state)) return fail(std::string(open_stroke_text));
+  engine::LiquifyDraft& draft = *state.draft;
+  engine::LiquifyRequest request = request_of(draft);
+  request.document_revision = session.revision;
+  request.steps.clear();
+  const application::PaintingKernelsHold painting = application::painting_kernels(session);
+  auto admitted = engine::validate_liquify_request(painting.kernels, session.document, session.revision, request);
+  if (!admitted.ok()) return fail(std::move(admitted).error());
+  if (!engine::owner_scopes_equal(admitted->scope, draft.admission.scope)) return fail(std::string(scope_changed_text));
+  auto owners = engine::prepare_owner_transform(session.document, admitted->scope);
+  if (!owners.ok()) return fail(std::move(owners).error());
+  if (!same_owners(*owners, draft.owners)) return fail(std::string(scope_changed_text));
+  auto cost = engine::estimate_owner_preview_cost(session.document, engine::scope_mask_ids(admitted->scope));
+  if (!cost.ok()) return fail(std::move(cost).error());
+  if (draft.field && draft.healthy) {
+    TAVELU_TRY(engine::recapture_liquify_sources(draft, application::liquify_context(session)));
+  } else {
+    TAVELU_TRY(reopen_liquify_in_place(app, state, session.revision));
+  }
+  state.opened_on = DocumentStamp{session.document.identity, session.revision};
+  if (!state.apply_error.empty() && app.status_text == state.apply_error) app.status_text.clear();
+  state.error.clear();
+  state.preview_error.clear();
+  state.apply_error.clear();
+  state.source_error.clear();
+  state.large_jump = false;
+  state.preview_pending = true;
+  state.last_preview = app.clock().now() - std::chrono::seconds(1);
+  return {};
+}
+
 Result<void, std::string> retarget_liquify_layers(App& app, LiquifyDialogState& state,
                                                   std::vector<std::uint64_t> layer_ids) {
   application::PaintingSession& session = app.session();
   engine::LiquifyDraft& old = *state.draft;
   TAVELU_TRY(engine::check_liquify_draft_usable(old, application::liquify_context(session)));
-  if (state.busy || replay_running(state))
-    return fail(std::string(tr_key("Finish the current Liquify stroke before changing layers.")));
+  if (state.busy || replay_running(state)) return fail(std::string(open_stroke_text));
   if (!old.field) return fail(std::string(tr_key("Retry the preview before changing layers.")));
-  if (same_set(layer_ids, old.source.layer_ids)) return {};
+  if (same_layer_set(layer_ids, old.source.layer_ids)) return {};
   engine::LiquifyRequest request = request_of(old);
   request.layer_ids = std::move(layer_ids);
   auto opened = application::open_session_liquify_draft(session, std::move(request));
@@ -362,7 +520,7 @@ Result<void, std::string> retarget_liquify_layers(App& app, LiquifyDialogState& 
   old.history.reset();
   engine::close_native_liquify_draft(old);
   *state.draft = std::move(moved);
-  release_preview(app, state);
+  state.display.reset();
   state.preview_error.clear();
   state.apply_error.clear();
   state.large_jump = false;
@@ -383,9 +541,14 @@ Result<void, std::string> reset_liquify_draft(App& app, LiquifyDialogState& stat
   if (!opened.ok()) return fail(std::move(opened).error());
   auto reserved = engine::reserve_liquify_history(std::move(opened).value());
   if (!reserved.ok()) return fail(std::move(reserved).error());
+  if (!engine::owner_scopes_equal(reserved->admission.scope, state.draft->admission.scope) ||
+      !same_owners(reserved->owners, state.draft->owners)) {
+    engine::close_native_liquify_draft(*reserved);
+    return fail(std::string(scope_changed_text));
+  }
   engine::close_native_liquify_draft(*state.draft);
   *state.draft = std::move(reserved).value();
-  release_preview(app, state);
+  state.display.reset();
   state.stroke = LiquifyStroke{};
   state.busy = false;
   state.error.clear();
@@ -420,12 +583,10 @@ void run_liquify_window(App& app) {
   const configuration::Appearance& look = app.applied_appearance;
   bool update_layers = false;
   if (begin_canvas_dialog(tr_key("Multi-layer Liquify"), "###multi-layer-liquify", 13, DialogPlacement::right_side,
-                          look, frame)) {
+                          look, frame, 6)) {
     if (state.chooser) {
       const application::PaintingSession& session = app.session();
-      update_layers = show_chooser(app, state,
-                                   session.contact.idle() && !state.busy && !replay_running(state) &&
-                                       liquify_state_current(state, session));
+      update_layers = show_chooser(app, state, interactive(state, session) && liquify_state_current(state, session));
     } else {
       show_contents(app, state, requests);
     }
@@ -435,6 +596,14 @@ void run_liquify_window(App& app) {
   }
   if (!frame.open || requests.cancel) {
     drop_state(app, slot);
+    return;
+  }
+  if (requests.refresh_source) {
+    if (auto refreshed = refresh_liquify_source(app, state); refreshed.ok())
+      refresh_liquify_preview(app, state);
+    else
+      state.source_error = refreshed.error();
+    repaints(app).request_repaint();
     return;
   }
   if (update_layers && state.chooser) {

@@ -17,6 +17,7 @@
 #include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
 #include "desktop/windows/color_drafts/color_draft.h"
 #include "desktop/windows/run_command/run_command_state.h"
+#include "engine/damage/display_damage.h"
 #include "engine/liquify/liquify_draft.h"
 #include "engine/selection/selection_wire.h"
 #include "engine/transform/owner_scope.h"
@@ -38,6 +39,8 @@ struct LiquifyDialogState {
   // Strokes reached the draft since the preview was last refreshed.
   bool preview_pending = false;
   float radius = 0;
+  // The brush size keys stop here (the draft's spacing).
+  std::uint32_t minimum_size = 4;
   float strength = 0.6f;
   bool pressure_strength = true;
   LiquifySymmetry symmetry;
@@ -49,6 +52,8 @@ struct LiquifyDialogState {
   bool large_jump = false;
   std::string preview_error;
   std::string apply_error;
+  // Why "Refresh Preview Source" failed.
+  std::string source_error;
   // The texture "liquify-preview" and what it shows.
   SharedPreviewImage display;
   bool preview_texture = false;
@@ -112,10 +117,14 @@ struct FreeTransformState {
   engine::MovementTarget last_resolved_target = engine::MovementTarget::auto_target;
   // A canvas handle being dragged.
   std::optional<HandleDrag> handle_drag;
-  // The texture "transform-preview" while it holds a preview.
+  // The texture "transform-preview" while it holds a preview, what it
+  // shows, and the part of it that differs from the document as it is (the
+  // next preview renders that part again along with its own).
   bool preview_texture = false;
   // The selection as the preview on show leaves it.
   engine::SharedSelectionWire preview_selection;
+  SharedPreviewImage display;
+  std::optional<engine::DamageRect> shown_region;
 };
 
 // The argument form of one action the user fills in before it runs.

@@ -12,6 +12,9 @@
 #include "desktop/actions/brush_view_push.h"
 #include "desktop/actions/canvas_contact.h"
 #include "desktop/actions/canvas_hold.h"
+#include "desktop/canvas/canvas_input.h"
+#include "desktop/transform/free_transform_window.h"
+#include "desktop/transform/transform_targets.h"
 #include "desktop/windows/canvas_dialogs/export_dialog.h"
 #include "desktop/windows/canvas_dialogs/new_canvas_dialog.h"
 #include "desktop/actions/frame_state.h"
@@ -96,16 +99,32 @@ void open_color_adjustment_draft(App& app, const json::Value& request, std::stri
 
 void begin_free_transform(App& app, engine::TransformParameters parameters,
                           std::optional<std::vector<std::uint64_t>> layer_ids, std::optional<std::uint64_t> mask_id,
-                          bool) {
+                          bool auto_resolve) {
   application::PaintingSession& session = app.session();
   OpenDialogs& dialogs = app.actions.dialogs;
-  // The owner-aware paths resolve through the transform panel's planning,
-  // which comes with it; here masks, explicit owners or linked layers take
-  // the owner mode with the whole canvas as source.
-  const bool owner = mask_id.has_value() || layer_ids.has_value() ||
-                     application::document_has_raster_masks(session.document);
-  const engine::MovementTarget working = parameters.target.value_or(movement_target_in_force(session));
-  if (!owner) {
+  const bool masked = application::document_has_raster_masks(session.document);
+  // The owners, or none for a plain target, or why neither.
+  Result<TransformResolution, std::string> resolved = TransformResolution();
+  engine::MovementTarget working = engine::MovementTarget::auto_target;
+  if (mask_id) {
+    auto scope = layer_ids ? engine::resolve_owner_transform_scope(
+                                 session.document, std::span<const std::uint64_t>(*layer_ids), false, 0)
+                           : engine::resolve_owner_transform_scope(session.document, std::nullopt, true, *mask_id);
+    if (scope.ok())
+      resolved = TransformResolution(std::move(scope).value());
+    else
+      resolved = fail(std::move(scope).error());
+  } else {
+    working = parameters.target.value_or(movement_target_in_force(session));
+    std::optional<std::span<const std::uint64_t>> ids;
+    if (layer_ids) ids = std::span<const std::uint64_t>(*layer_ids);
+    resolved = resolve_transform_target(session, working, ids, auto_resolve);
+  }
+  const bool plain = !mask_id && resolved.ok() && !resolved.value() && !masked;
+  std::string message;
+  TransformResolution resolution;
+  engine::MovementTarget final_target = concrete_target(session, working);
+  if (plain) {
     if (!dialogs.free_transform || dialogs.free_transform->owner_mode) {
       if (app.actions.brush_resync_pending) {
         sync_brush_mirror(app);
@@ -116,33 +135,40 @@ void begin_free_transform(App& app, engine::TransformParameters parameters,
     }
   } else {
     app.actions.brush_resync_pending = true;
-    if (session.contact.idle()) app.actions.canvas_stroke = false;
+    if (session.contact.idle()) {
+      clear_canvas_gestures(app.canvas.input, session);
+      app.actions.canvas_stroke = false;
+    }
+    if (!resolved.ok()) {
+      message = std::move(resolved).error();
+    } else if (resolved.value()) {
+      resolution = resolved.value();
+      final_target = resolution->layer_count > 0 ? engine::MovementTarget::layer : engine::MovementTarget::auto_target;
+    }
   }
-  const engine::MovementTarget final_target = owner && mask_id ? engine::MovementTarget::auto_target
-                                                               : concrete_target(session, working);
   parameters.target = final_target;
   FreeTransformState state;
+  state.source_bounds = engine::SourceBounds{0, 0, session.document.width, session.document.height};
+  if (message.empty()) {
+    auto plan = plan_transform_target(session, resolution, parameters);
+    if (plan.ok()) {
+      state.source_bounds = plan->bounds;
+      state.preview_notice = std::move(plan->preview_notice);
+      state.target_ready = true;
+    } else {
+      message = std::move(plan).error();
+    }
+  }
   state.parameters = parameters;
   state.parameter_snapshot = parameters;
+  state.resolution = std::move(resolution);
+  state.panel_message = std::move(message);
   state.changed_at = app.clock().now();
   state.opened_on = current_stamp(app);
   state.layer_id = active_layer_id(session);
-  state.source_bounds = engine::SourceBounds{0, 0, session.document.width, session.document.height};
-  state.target_ready = false;
-  if (!owner) {
-    // The bounds of what moves; an empty layer or selection is a message.
-    const application::PaintingKernelsHold painting = application::painting_kernels(session);
-    auto bounds = engine::classic_transform_source_bounds(
-        painting.kernels, session.document, engine::effective_classic_target(session.document, final_target));
-    if (bounds.ok()) {
-      state.source_bounds = *bounds;
-      state.target_ready = true;
-    } else {
-      state.panel_message = bounds.error();
-    }
-  }
-  state.owner_mode = owner;
+  state.owner_mode = !plain;
   state.last_resolved_target = final_target;
+  if (dialogs.free_transform) drop_transform_dialog_state(app, *dialogs.free_transform);
   dialogs.free_transform = std::move(state);
 }
 
@@ -189,6 +215,7 @@ void open_liquify_request(App& app, const json::Value& request) {
   state.opened_on = current_stamp(app);
   state.draft = std::move(reserved).value();
   state.radius = std::clamp(app.brush_mirror.radius, 4.0f, 2048.0f);
+  state.minimum_size = std::min<std::uint32_t>(state.draft->source.spacing, 2048);
   state.strength = 0.6f;
   state.symmetry.flags = static_cast<std::uint8_t>(brush.symmetry);
   state.symmetry.axis_x = brush.symmetry_x * static_cast<float>(session.document.width);
@@ -209,27 +236,19 @@ void open_transform_parameters_request(App& app, const json::Value& request) {
   }
   const auto given = request.find("value");
   const json::Value value = given != request.end() ? *given : json::Value(nullptr);
-  auto parameters = engine::read_value<engine::TransformParameters>(value);
-  if (!parameters.ok()) {
-    app.status_text = parameters.error().message();
+  // The parameters with the owners beside them (layer_ids or mask_id).
+  auto read = application::parse_transform_target(value);
+  if (!read.ok()) {
+    app.status_text = read.error().message;
     return;
   }
-  std::optional<std::vector<std::uint64_t>> layer_ids;
-  std::optional<std::uint64_t> mask_id;
-  if (value.is_object()) {
-    if (const auto ids = value.find("layer_ids"); ids != value.end() && ids->is_array()) {
-      layer_ids.emplace();
-      for (const json::Value& id : *ids)
-        if (id.is_number_unsigned()) layer_ids->push_back(id.get<std::uint64_t>());
-    }
-    mask_id = unsigned_member(value, "mask_id");
-  }
+  engine::TransformRequest target = std::move(read).value();
   FreeTransformState* open = app.actions.dialogs.free_transform ? &*app.actions.dialogs.free_transform : nullptr;
-  if (layer_ids || mask_id || open == nullptr || open->owner_mode) {
-    begin_free_transform(app, std::move(parameters).value(), std::move(layer_ids), mask_id, false);
+  if (target.layer_ids || target.mask_id || open == nullptr || open->owner_mode) {
+    begin_free_transform(app, std::move(target.parameters), std::move(target.layer_ids), target.mask_id, false);
     return;
   }
-  engine::TransformParameters updated = std::move(parameters).value();
+  engine::TransformParameters updated = std::move(target.parameters);
   updated.target = concrete_target(session, updated.target.value_or(movement_target_in_force(session)));
   open->parameters = std::move(updated);
 }

@@ -10,15 +10,21 @@
 #include "application/session/painting_session.h"
 #include "application/transform/transform_request.h"
 #include "common/action.h"
+#include "desktop/actions/brush_view_push.h"
+#include "desktop/actions/canvas_hold.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/requests/dialog_states.h"
 #include "desktop/transform/transform_handles.h"
 #include "desktop/transform/transform_panel_logic.h"
+#include "desktop/transform/transform_targets.h"
+#include "desktop/windows/canvas_dialogs/dialog_fields.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "desktop/windows/canvas_dialogs/preview_display_image.h"
+#include "engine/edits/edit_refusals.h"
 #include "engine/forms/transform_parameters.h"
 #include "engine/transform/classic_transform.h"
+#include "engine/transform/owner_affine.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
 #include "windowing/window_system.h"
@@ -32,9 +38,9 @@ namespace {
 constexpr const char* document_changed_text = tr_key("Document changed; reopen Free Transform.");
 constexpr const char* stroke_active_text = tr_key("Finish the current stroke or pan before applying Free Transform.");
 constexpr const char* pivot_limit_text = tr_key("Pivot change exceeds transform limits");
-constexpr const char* mask_aware_text =
-    "This operation requires mask-aware editing support; the document and raster masks are unchanged";
 constexpr const char* owner_perspective_text = tr_key("Perspective corners are unavailable for masks and linked layers.");
+constexpr const char* source_changed_text = "Transform source has changed; reopen the controls";
+constexpr const char* owner_perspective_preview_text = "Owner perspective preview is unavailable";
 
 struct TargetEntry {
   engine::MovementTarget value;
@@ -63,6 +69,19 @@ engine::TransformParameters identity_keeping(const engine::TransformParameters& 
 
 void mark_stale(FreeTransformState& state) { state.previewed_parameters.reset(); }
 
+// The rows of the panel wrap: the next item stays on the line when it fits.
+void next_in_row(float width) {
+  ImGui::SameLine();
+  const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+  if (ImGui::GetCursorScreenPos().x + width > right) ImGui::NewLine();
+}
+float button_width(const char* label) {
+  return ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+float checkbox_width(const char* label) {
+  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x;
+}
+
 void apply_pivot(FreeTransformState& state, std::optional<engine::CanvasPoint> pivot) {
   auto moved = set_transform_pivot(state.parameters, state.source_bounds, pivot);
   if (!moved.ok()) {
@@ -74,41 +93,43 @@ void apply_pivot(FreeTransformState& state, std::optional<engine::CanvasPoint> p
   if (state.target_ready) state.panel_message.clear();
 }
 
-// Plain targets: the bounds of what will move, from the painting library.
-void plan_plain_target(const application::PaintingSession& session, FreeTransformState& state) {
-  if (application::document_has_raster_masks(session.document)) {
-    state.panel_message = mask_aware_text;
-    state.target_ready = false;
-    return;
-  }
-  const application::PaintingKernelsHold painting = application::painting_kernels(session);
-  const engine::MovementTarget target = state.parameters.target.value_or(engine::MovementTarget::layer);
-  auto bounds = engine::classic_transform_source_bounds(painting.kernels, session.document,
-                                                        engine::effective_classic_target(session.document, target));
-  if (!bounds.ok()) {
-    state.panel_message = bounds.error();
-    state.target_ready = false;
-    return;
-  }
-  state.source_bounds = *bounds;
-  state.preview_notice.clear();
-  state.panel_message.clear();
-  state.target_ready = true;
-}
-
+// A new target: resolved, planned, and owner mode taken when it meets masks
+// or linked layers (or cannot be resolved).
 void change_target(App& app, FreeTransformState& state) {
   const engine::MovementTarget target = state.parameters.target.value_or(engine::MovementTarget::layer);
   if (target == state.last_resolved_target) return;
   state.last_resolved_target = target;
   const application::PaintingSession& session = app.session();
-  if (application::document_has_raster_masks(session.document)) {
+  auto resolved = resolve_transform_target(session, target, std::nullopt, true);
+  if (application::document_has_raster_masks(session.document) || !resolved.ok() || resolved.value())
     state.owner_mode = true;
-  }
   if (state.owner_mode) app.actions.brush_resync_pending = true;
-  if (!state.owner_mode) plan_plain_target(session, state);
+  if (!resolved.ok()) {
+    state.panel_message = std::move(resolved).error();
+    state.target_ready = false;
+  } else if (auto plan = plan_transform_target(session, resolved.value(), state.parameters); !plan.ok()) {
+    state.panel_message = std::move(plan).error();
+    state.target_ready = false;
+  } else {
+    state.resolution = resolved.value();
+    state.source_bounds = plan->bounds;
+    state.preview_notice = std::move(plan->preview_notice);
+    state.panel_message.clear();
+    state.target_ready = true;
+  }
   state.previewed_parameters.reset();
   state.shown_parameters.reset();
   state.changed_at = app.clock().now();
+}
+
+void owner_lines(const App& app, const FreeTransformState& state) {
+  if (!state.resolution) return;
+  for (const OwnerLine& line : owner_information_lines(app.session().document, *state.resolution)) {
+    if (line.weak)
+      weak_line(line.text.c_str());
+    else
+      ImGui::TextWrapped("%s", line.text.c_str());
+  }
 }
 
 bool drag_double(const char* id, double* value, float speed, double low, double high, const char* format) {
@@ -168,13 +189,17 @@ void parameter_grid(FreeTransformState& state, const configuration::Appearance& 
     if (pivot_changed) apply_pivot(state, shown);
   }
   ImGui::PopStyleVar();
-  ImGui::Checkbox(tr("Lock Aspect Ratio"), &state.lock_aspect);
-  ImGui::SameLine();
-  ImGui::Checkbox(tr("Flip Horizontal"), &p.flip_x);
-  ImGui::SameLine();
-  ImGui::Checkbox(tr("Flip Vertical"), &p.flip_y);
-  ImGui::SameLine();
-  if (ImGui::Button(tr("Center Pivot"))) apply_pivot(state, std::nullopt);
+  const i18n::TranslatedText lock = tr("Lock Aspect Ratio");
+  const i18n::TranslatedText flip_x = tr("Flip Horizontal");
+  const i18n::TranslatedText flip_y = tr("Flip Vertical");
+  const i18n::TranslatedText centre = tr("Center Pivot");
+  ImGui::Checkbox(lock, &state.lock_aspect);
+  next_in_row(checkbox_width(flip_x));
+  ImGui::Checkbox(flip_x, &p.flip_x);
+  next_in_row(checkbox_width(flip_y));
+  ImGui::Checkbox(flip_y, &p.flip_y);
+  next_in_row(button_width(centre));
+  if (ImGui::Button(centre)) apply_pivot(state, std::nullopt);
 }
 
 void corner_grid(FreeTransformState& state, const configuration::Appearance& look) {
@@ -251,9 +276,10 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   ImGui::BeginDisabled(document_changed || stroke_or_pan);
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(tr("Target"));
-  ImGui::SameLine();
+  const float target_width = ImGui::GetFontSize() * 14.0f;
+  next_in_row(target_width);
   const engine::MovementTarget current = state.parameters.target.value_or(engine::MovementTarget::layer);
-  ImGui::SetNextItemWidth(ImGui::GetFontSize() * 14.0f);
+  ImGui::SetNextItemWidth(target_width);
   if (ImGui::BeginCombo("##target", tr(target_label(current, state.owner_mode)))) {
     for (const TargetEntry& entry : target_entries) {
       if (entry.value == engine::MovementTarget::auto_target && !state.owner_mode) continue;
@@ -263,6 +289,7 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   }
   ImGui::EndDisabled();
   change_target(app, state);
+  owner_lines(app, state);
   // Perspective row.
   if (state.parameters.quad) {
     ImGui::TextUnformatted(tr("Perspective Corners"));
@@ -273,8 +300,9 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
     if (state.owner_mode && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", static_cast<const char*>(tr(owner_perspective_text)));
   }
-  ImGui::SameLine();
-  if (ImGui::Button(tr("Reset Transform"))) {
+  const i18n::TranslatedText reset = tr("Reset Transform");
+  next_in_row(button_width(reset));
+  if (ImGui::Button(reset)) {
     state.parameters = identity_keeping(state.parameters);
     state.handle_drag.reset();
     mark_stale(state);
@@ -288,16 +316,18 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   // Sampling.
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(tr("Sampling"));
-  ImGui::SameLine();
+  const float sampling_width = ImGui::GetFontSize() * 10.0f;
+  next_in_row(sampling_width);
   const bool bilinear = state.parameters.method == engine::ResampleMethod::kBilinear;
-  ImGui::SetNextItemWidth(ImGui::GetFontSize() * 10.0f);
+  ImGui::SetNextItemWidth(sampling_width);
   if (ImGui::BeginCombo("##sampling", bilinear ? tr("Bilinear") : tr("Nearest Neighbor"))) {
     if (ImGui::Selectable(tr("Nearest Neighbor"), !bilinear)) state.parameters.method = engine::ResampleMethod::kNearest;
     if (ImGui::Selectable(tr("Bilinear"), bilinear)) state.parameters.method = engine::ResampleMethod::kBilinear;
     ImGui::EndCombo();
   }
-  ImGui::SameLine();
-  ImGui::Checkbox(tr("Preview"), &state.preview_enabled);
+  const i18n::TranslatedText preview = tr("Preview");
+  next_in_row(checkbox_width(preview));
+  ImGui::Checkbox(preview, &state.preview_enabled);
   weak_line(tr("Pixels beyond the canvas are clipped. Undo restores them."));
   // Messages.
   if (document_changed) error_line(tr(document_changed_text));
@@ -313,7 +343,7 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   const bool allowed =
       transform_apply_allowed(ApplyFacts{document_changed, stroke_or_pan, state.target_ready, !state.panel_message.empty()},
                               state.parameters, state.source_bounds);
-  end_canvas_dialog_body(look);
+  if (end_canvas_dialog_body(look)) app.environment.main_window.repaints().request_repaint();
   if (ImGui::Button(tr("Cancel"))) requests.cancel = true;
   ImGui::SameLine();
   ImGui::BeginDisabled(!allowed);
@@ -328,37 +358,68 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
 void release_preview(App& app, FreeTransformState& state) {
   if (state.preview_texture) app.environment.windows.textures().release(transform_preview_texture);
   state.preview_texture = false;
+  state.display.reset();
+  state.shown_region.reset();
   state.shown_parameters.reset();
   state.preview_selection.reset();
 }
 
+void preview_failed(FreeTransformState& state, std::string message) {
+  state.shown_parameters.reset();
+  if (state.resolution)
+    state.preview_notice = std::move(message);
+  else
+    state.panel_message = std::move(message);
+}
+
+// The texture keeps what an earlier preview drew outside the regions a new
+// one renders: its own region and the one the earlier preview changed.
 void show_preview(App& app, FreeTransformState& state) {
   const application::PaintingSession& session = app.session();
+  const std::uint64_t width = session.document.width;
+  const std::uint64_t height = session.document.height;
   state.previewed_parameters = state.parameters;
-  auto image = render_free_transform_preview(session, state, &state.preview_selection);
-  if (!image.ok()) {
-    state.shown_parameters.reset();
-    if (state.owner_mode)
-      state.preview_notice = image.error();
-    else
-      state.panel_message = image.error();
-    return;
+  const std::optional<engine::DamageRect> region = transform_preview_region(state, width, height);
+  const bool partial = state.preview_texture && state.display && state.display.use_count() == 1 &&
+                       state.display->width == width && state.display->height == height && region &&
+                       state.shown_region;
+  engine::DisplayDamage regions;
+  if (partial) {
+    engine::add_display_damage_rect(regions, *region);
+    engine::add_display_damage_rect(regions, *state.shown_region);
+  } else {
+    state.display.reset();
   }
-  PreviewDisplayImage display;
-  display.width = session.document.width;
-  display.height = session.document.height;
-  display.pixels.resize(display.width * display.height);
-  for (std::uint64_t y = 0; y < display.height; ++y)
-    for (std::uint64_t x = 0; x < display.width; ++x)
-      display.pixels[y * display.width + x] =
-          compose_preview_display_pixel(image->pixels[y * display.width + x], x, y);
-  auto texture = create_preview_texture(app.environment.windows.textures(), transform_preview_texture, display);
-  if (!texture.ok()) {
-    state.shown_parameters.reset();
-    state.panel_message = texture.error();
-    return;
+  auto image = render_free_transform_preview(session, state, partial ? &regions : nullptr, &state.preview_selection);
+  if (!image.ok()) return preview_failed(state, std::move(image).error());
+  ui::TextureRegistry& textures = app.environment.windows.textures();
+  std::size_t offset = 0;
+  for (const engine::DamageRect& rect : image->damage) {
+    const std::size_t count = rect.area();
+    if (offset + count > image->pixels.size()) break;
+    auto update = update_preview_display_image(state.display,
+                                               std::span<const std::uint32_t>(image->pixels).subspan(offset, count),
+                                               width, height, PreviewRect{rect.x0, rect.y0, rect.x1, rect.y1});
+    offset += count;
+    if (!update.ok()) {
+      state.display.reset();
+      return preview_failed(state, std::move(update).error());
+    }
+    Result<void, std::string> uploaded;
+    if (update->kind == PreviewUpdateKind::full || !state.preview_texture) {
+      auto created = create_preview_texture(textures, transform_preview_texture, *state.display);
+      if (!created.ok()) uploaded = fail(std::move(created).error());
+    } else if (update->kind == PreviewUpdateKind::partial) {
+      uploaded = upload_preview_texture_region(textures, transform_preview_texture, *update);
+    }
+    if (!uploaded.ok()) {
+      state.display.reset();
+      state.preview_texture = false;
+      return preview_failed(state, std::move(uploaded).error());
+    }
+    state.preview_texture = true;
   }
-  state.preview_texture = true;
+  state.shown_region = region.value_or(engine::DamageRect{0, 0, width, height});
   state.shown_parameters = state.parameters;
   state.panel_message.clear();
   state.preview_notice.clear();
@@ -380,6 +441,31 @@ bool apply_transform(App& app, FreeTransformState& state) {
   }
   refresh_ui_after_action(app);
   return true;
+}
+
+// Once nothing holds the canvas any more, the copies that owner mode left
+// stale are read again.
+void refresh_stale_brush_mirror(App& app) {
+  if (!app.actions.brush_resync_pending) return;
+  CanvasHoldFacts facts = canvas_hold_facts(app);
+  facts.liquify_open = false;
+  facts.brush_resync_pending = false;
+  if (canvas_held(facts)) return;
+  sync_brush_mirror(app);
+  app.actions.brush_resync_pending = false;
+}
+
+// The interface's own brush and view edits reach the session before the
+// window looks at the document, and a snapshot that was current follows
+// them: they change no pixels.
+void push_keeping_current(App& app, FreeTransformState& state) {
+  application::PaintingSession& session = app.session();
+  const bool current = !free_transform_document_changed(state, session);
+  const std::uint64_t before = session.revision;
+  push_brush_changes(app);
+  if ((state.target_ready && current && session.contact.idle()) || !canvas_held(app)) push_view_changes(app);
+  if (current && state.opened_on.identity == session.document.identity && state.opened_on.revision == before)
+    state.opened_on.revision = session.revision;
 }
 
 }  // namespace
@@ -405,12 +491,40 @@ bool free_transform_preview_current(const FreeTransformState& state, const appli
          *state.shown_parameters == state.parameters && state.panel_message.empty() && state.preview_notice.empty();
 }
 
-Result<engine::OwnerPreviewImage, std::string> render_free_transform_preview(
-    const application::PaintingSession& session, const FreeTransformState& state,
-    engine::SharedSelectionWire* selection) {
-  if (state.owner_mode || state.resolution) return fail(std::string("Owner perspective preview is unavailable"));
+std::optional<engine::DamageRect> transform_preview_region(const FreeTransformState& state, std::uint64_t width,
+                                                           std::uint64_t height) {
+  const engine::SourceBounds& bounds = state.source_bounds;
+  auto matrix = engine::projective_matrix_from_parameters(state.parameters, bounds);
+  if (!matrix.ok()) return std::nullopt;
+  auto corners = engine::projective_bounds(matrix->matrix, bounds);
+  if (!corners.ok()) return std::nullopt;
+  double x0 = static_cast<double>(bounds.x0), y0 = static_cast<double>(bounds.y0);
+  double x1 = static_cast<double>(bounds.x1), y1 = static_cast<double>(bounds.y1);
+  for (const engine::CanvasPoint& corner : *corners) {
+    x0 = std::min(x0, corner.x);
+    y0 = std::min(y0, corner.y);
+    x1 = std::max(x1, corner.x);
+    y1 = std::max(y1, corner.y);
+  }
+  // Bilinear taps reach a pixel past the mapped edges.
+  constexpr double margin = 2;
+  const auto clamp_to = [](double value, std::uint64_t limit) {
+    return static_cast<std::uint64_t>(std::clamp(value, 0.0, static_cast<double>(limit)));
+  };
+  const engine::DamageRect region{clamp_to(std::floor(x0 - margin), width), clamp_to(std::floor(y0 - margin), height),
+                                  clamp_to(std::ceil(x1 + margin), width), clamp_to(std::ceil(y1 + margin), height)};
+  if (region.empty()) return std::nullopt;
+  return region;
+}
+
+namespace {
+
+Result<engine::OwnerPreviewImage, std::string> render_plain_preview(const application::PaintingSession& session,
+                                                                    const FreeTransformState& state,
+                                                                    const engine::DisplayDamage* regions,
+                                                                    engine::SharedSelectionWire* selection) {
   const engine::Document& document = session.document;
-  if (application::document_has_raster_masks(document)) return fail(std::string(mask_aware_text));
+  if (application::document_has_raster_masks(document)) return fail(std::string(engine::kMasksUnsupportedMessage));
   const application::PaintingKernelsHold painting = application::painting_kernels(session);
   auto plan = engine::plan_classic_transform(painting.kernels, document, state.parameters,
                                              application::default_movement_target(session));
@@ -421,18 +535,68 @@ Result<engine::OwnerPreviewImage, std::string> render_free_transform_preview(
   std::vector<engine::PreviewRasterOverride> rasters;
   if (sample->pixels)
     rasters.push_back(engine::PreviewRasterOverride{transform_active_layer_id(session), *sample->pixels});
-  return engine::render_owner_preview(document, rasters, {}, true, nullptr, nullptr, nullptr);
+  return engine::render_owner_preview(document, rasters, {}, true, nullptr, regions, nullptr);
+}
+
+// The owners sampled as Apply would sample them, over the document.
+Result<engine::OwnerPreviewImage, std::string> render_transform_owner_preview(
+    const application::PaintingSession& session, const FreeTransformState& state, const engine::DisplayDamage* regions) {
+  const engine::Document& document = session.document;
+  if (!session.contact.idle()) return fail("stroke_active: " + std::string(engine::kFinishContactBeforeOwnerTransform));
+  if (document.identity != state.opened_on.identity || session.revision != state.opened_on.revision)
+    return fail(std::string(source_changed_text));
+  if (state.parameters.quad) return fail(std::string(owner_perspective_preview_text));
+  const application::PaintingKernelsHold painting = application::painting_kernels(session);
+  auto plan = engine::plan_owner_affine_transform(painting.kernels, document, *state.resolution, state.parameters);
+  if (!plan.ok()) return fail(std::move(plan).error());
+  if (engine::is_identity_affine(plan->matrix))
+    return engine::render_owner_preview(document, {}, {}, true, nullptr, regions, nullptr);
+  auto samples = engine::sample_owner_affine_transform(painting.kernels, document, *plan, false);
+  if (!samples.ok()) return fail(std::move(samples).error());
+  std::vector<engine::PreviewRasterOverride> rasters;
+  std::vector<engine::PreviewMaskOverride> masks;
+  const auto mask_override = [](const engine::MaskOutput& output) {
+    if (const auto* plane = std::get_if<engine::MaskPlane::Explicit>(&output.content))
+      return engine::PreviewMaskOverride{output.mask_id, std::span<const std::uint8_t>(*plane), 0};
+    return engine::PreviewMaskOverride{output.mask_id, std::nullopt,
+                                       std::get<engine::MaskPlane::Uniform>(output.content).value};
+  };
+  for (const engine::OwnerSampleResult& raster : samples->rasters) {
+    rasters.push_back(engine::PreviewRasterOverride{raster.raster_id, raster.pixels});
+    if (raster.mask) masks.push_back(mask_override(*raster.mask));
+  }
+  if (samples->mask) masks.push_back(mask_override(*samples->mask));
+  return engine::render_owner_preview(document, rasters, masks, true, nullptr, regions, nullptr);
+}
+
+}  // namespace
+
+Result<engine::OwnerPreviewImage, std::string> render_free_transform_preview(
+    const application::PaintingSession& session, const FreeTransformState& state,
+    const engine::DisplayDamage* regions, engine::SharedSelectionWire* selection) {
+  if (selection != nullptr) selection->reset();
+  if (state.resolution) return render_transform_owner_preview(session, state, regions);
+  if (state.owner_mode) return fail(std::string(engine::kMasksUnsupportedMessage));
+  return render_plain_preview(session, state, regions, selection);
 }
 
 std::optional<json::Value> free_transform_arguments(const FreeTransformState& state) {
-  auto value = engine::write_value(state.parameters);
-  if (!value.ok() || !value->is_object()) return std::nullopt;
-  json::Value args = std::move(value).value();
-  // Keys the request does not take when empty.
-  for (const char* key : {"skew_x", "skew_y"})
-    if (args.contains(key) && args[key].is_number() && args[key].get<double>() == 0.0) args.erase(key);
-  if (!state.parameters.quad) args.erase("quad");
-  return args;
+  return transform_action_arguments(state.parameters, state.resolution);
+}
+
+TransformWindowPlacement free_transform_window_placement(const configuration::Appearance& look, float area_x,
+                                                         float area_y, float area_width, float area_height,
+                                                         float stroke) {
+  const DialogSize size = canvas_dialog_size(14, look, area_width, area_height, stroke, 6);
+  const float outer = size.width + 2 * (stroke + size.margin);
+  const DialogOrigin origin = right_side_dialog_origin(look, area_x, area_y, area_width, area_height, outer, 9);
+  return TransformWindowPlacement{size.width, size.content_height, origin.x, origin.y};
+}
+
+void drop_transform_dialog_state(App& app, FreeTransformState& state) {
+  release_preview(app, state);
+  state.panel_message.clear();
+  state.preview_notice.clear();
 }
 
 void run_free_transform_window(App& app) {
@@ -441,14 +605,15 @@ void run_free_transform_window(App& app) {
   app.actions.dialogs.free_transform.reset();
   if (!slot) return;
   FreeTransformState& state = *slot;
+  push_keeping_current(app, state);
   application::PaintingSession& session = app.session();
   const bool document_changed = free_transform_document_changed(state, session);
   const bool stroke_or_pan = !session.contact.idle();
   PanelRequests requests;
   DialogFrame frame;
   const configuration::Appearance& look = app.applied_appearance;
-  if (begin_canvas_dialog(tr_key("Free Transform"), "###free-transform", 18, DialogPlacement::right_side, look,
-                          frame)) {
+  if (begin_canvas_dialog(tr_key("Free Transform"), "###free-transform", 14, DialogPlacement::right_side, look,
+                          frame, 6, 9)) {
     show_panel(app, state, document_changed, stroke_or_pan, requests);
     ImGui::End();
   } else {
@@ -466,9 +631,11 @@ void run_free_transform_window(App& app) {
   bool keep = frame.open && !requests.cancel;
   if (keep && requests.apply && apply_transform(app, state)) keep = false;
   if (!keep) {
-    release_preview(app, state);
+    drop_transform_dialog_state(app, state);
+    refresh_stale_brush_mirror(app);
     return;
   }
+  // A state opened meanwhile is the newer one; its texture has the same name.
   if (!app.actions.dialogs.free_transform) app.actions.dialogs.free_transform = std::move(slot);
 }
 

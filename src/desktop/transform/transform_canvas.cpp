@@ -49,7 +49,7 @@ struct HandleRoad {
       if (!over(screen)) return;
       state.handle_drag = press_transform_handle(state.parameters, state.source_bounds, p, placement.zoom,
                                                  handle_size(app));
-      window.set_cursor(windowing::CursorShape::grab);
+      window.set_cursor(state.handle_drag ? windowing::CursorShape::grabbing : windowing::CursorShape::grab);
       return;
     }
     if (!state.handle_drag) return;
@@ -114,7 +114,7 @@ bool route_free_transform_input(App& app, const CanvasFrame& frame, const Canvas
   else if (app.canvas.input.pen_hover)
     at = app.canvas.input.pen_hover;
   if (at && hovered && placement.canvas.contains(*at)) {
-    windowing::CursorShape shape = windowing::CursorShape::grab;
+    windowing::CursorShape shape = windowing::CursorShape::grabbing;
     if (!state.handle_drag)
       shape = transform_hover_cursor(state.parameters, state.source_bounds, road.document_point(*at), placement.zoom,
                                      handle_size(app), placement.mirror);

@@ -5,6 +5,7 @@
 #include "engine/composition/derivation.h"
 #include "engine/composition/mask_composition.h"
 #include "engine/document/document.h"
+#include "engine/edits/edit_refusals.h"
 #include "engine/history/history.h"
 #include "engine/render/mask_render_storage.h"
 #include "engine/transform/owner_lookup.h"
@@ -44,8 +45,7 @@ bool owner_visible(const Document& document, const MaskOwner& owner) {
 }  // namespace
 
 ActionError mask_editing_pending_error() {
-  return refusal("mask_editing_pending",
-                 "This operation requires mask-aware editing support; the document and raster masks are unchanged");
+  return refusal("mask_editing_pending", kMasksUnsupportedMessage);
 }
 
 Result<void, ActionError> check_layer_edit_admission(EditKind kind, const Document& document, uint64_t layer) {

@@ -6,6 +6,8 @@
 
 #include "engine/contact/paint_admission.h"
 #include "engine/document/document.h"
+#include "engine/document/pixel_writes.h"
+#include "engine/document/spare_planes.h"
 #include "engine/render/display_render.h"
 
 namespace tavelu::engine {
@@ -38,7 +40,8 @@ uint32_t run_edit(HostEditContext& context, const EditRegion& region, const Pixe
   }
   const uint64_t active = document.layers.active;
   const PixelRegion area{region.x, region.y, region.width, region.height};
-  std::vector<uint32_t> buffer(area.w * area.h);
+  // Every pixel is written below, so a kept plane's old contents do not matter.
+  std::vector<uint32_t> buffer = take_spare_plane(area.w * area.h);
   const uint32_t* plane = document.layers.rasters[active].pixels.data();
   for (uint64_t row = 0; row < area.h; ++row) {
     std::memcpy(buffer.data() + row * area.w, plane + (area.y + row) * document.width + area.x,
@@ -61,7 +64,11 @@ uint32_t run_edit(HostEditContext& context, const EditRegion& region, const Pixe
   }
   if (!mix_selection_region(document, area, buffer, context.mix_masked).ok()) return 1;
   const bool grouped = document.history.open_group != nullptr;
-  if (replace_layer_region(document, active, area, buffer) && !grouped && context.revision != nullptr) {
+  // A whole-layer edit hands its buffer over as the new plane instead of
+  // copying it in.
+  const bool changed = whole_canvas(document, region) ? replace_whole_layer(document, active, std::move(buffer))
+                                                      : replace_layer_region(document, active, area, buffer);
+  if (changed && !grouped && context.revision != nullptr) {
     ++*context.revision;
   }
   return 0;

@@ -280,6 +280,19 @@ bool replace_layer_region(Document& document, uint64_t layer, const PixelRegion&
   return changed;
 }
 
+bool replace_whole_layer(Document& document, uint64_t layer, std::vector<uint32_t> plane) {
+  if (layer >= document.layers.rasters.size()) return false;
+  if (plane.empty() || plane.size() != document.pixel_count()) return false;
+  const LayerRecord& record = document.layers.records[layer];
+  if (record.pixel_locked) return false;
+  const PixelRegion whole{0, 0, document.width, document.height};
+  if (record.alpha_locked && alpha_differs_in_region(document, layer, whole, plane)) return false;
+  begin_pending_edit(document, layer);
+  const bool changed = replace_layer_plane(document, layer, std::move(plane));
+  commit_pending_history_entry(document);
+  return changed;
+}
+
 void clear_active_layer(Document& document) {
   const uint64_t active = document.layers.active;
   const LayerRecord& record = document.layers.records[active];

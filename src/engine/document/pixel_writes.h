@@ -51,6 +51,10 @@ bool replace_layer_plane(Document& document, uint64_t layer, std::vector<uint32_
 bool replace_layer_region(Document& document, uint64_t layer, const PixelRegion& region,
                           std::span<const uint32_t> source);
 
+// The same for a whole new plane of the canvas, taken over as
+// replace_layer_plane does.
+bool replace_whole_layer(Document& document, uint64_t layer, std::vector<uint32_t> plane);
+
 // Empties the active layer as one history step, every tile captured; an
 // alpha- or pixel-locked layer is left alone.
 void clear_active_layer(Document& document);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <utility>
 
 namespace tavelu::engine {
 namespace {
@@ -70,6 +71,14 @@ std::vector<uint32_t> take_cleared_plane(uint64_t pixels) {
     return plane;
   }
   return new_cleared_plane(pixels);
+}
+
+void reset_to_cleared_plane(std::vector<uint32_t>& plane, uint64_t pixels) {
+  if (plane.size() == pixels) {
+    std::fill(plane.begin(), plane.end(), 0u);
+    return;
+  }
+  keep_spare_plane(std::exchange(plane, take_cleared_plane(pixels)));
 }
 
 void keep_spare_plane(std::vector<uint32_t> plane) {

@@ -37,6 +37,10 @@ std::vector<uint32_t> take_spare_plane(uint64_t pixels);
 // A plane of `pixels` zero words.
 std::vector<uint32_t> take_cleared_plane(uint64_t pixels);
 
+// Makes `plane` hold `pixels` zero words: cleared in place when it has that
+// size already, else a taken cleared plane, the old one kept.
+void reset_to_cleared_plane(std::vector<uint32_t>& plane, uint64_t pixels);
+
 // Keeps the plane for a later take when it fits, else frees it; the newest
 // planes are kept, older ones freed to make room.
 void keep_spare_plane(std::vector<uint32_t> plane);

@@ -8,6 +8,7 @@
 #include "engine/composition/state_validation.h"
 #include "engine/document/document.h"
 #include "engine/document/document_limits.h"
+#include "engine/document/spare_planes.h"
 #include "engine/document/record_checks.h"
 #include "engine/edits/structural_edit.h"
 #include "engine/masks/mask_invariants.h"
@@ -166,7 +167,7 @@ Result<void, std::string> apply_staged_canvas_geometry(Document& document, uint6
   for (size_t i = 0; i < masks.size(); ++i) {
     planes.push_back(MaskPlane{std::move(masks[i].samples), masks[i].id, document.masks.planes[i].revision + 1});
   }
-  std::vector<uint32_t> composite(width * height, 0u);
+  std::vector<uint32_t> composite = take_cleared_plane(width * height);
 
   commit_structural_edit(document, std::nullopt, [&](Document& d) {
     auto old = std::make_shared<RasterStorage>();
@@ -177,7 +178,7 @@ Result<void, std::string> apply_staged_canvas_geometry(Document& document, uint6
     d.last_transform.reset();
     d.document_info = info;
     d.selection = SelectionState{std::move(selection_current), std::move(selection_previous)};
-    d.display.composite = std::move(composite);
+    keep_spare_plane(std::exchange(d.display.composite, std::move(composite)));
     d.replay.layer_tiles.clear();
     reset_mask_caches(d);
     return StorageChange{StorageRasterPart{std::move(old)}, std::nullopt};

@@ -136,8 +136,4 @@ bool write_journal_optional_f32_field(json::TextEmitter<JournalSink>& entry, con
   return value && std::isfinite(*value) ? entry.f32(*value) : entry.null();
 }
 
-bool write_journal_reuse_field(json::TextEmitter<JournalSink>& entry, std::uint64_t reuse) {
-  return entry.key("reuse") && entry.unsigned_integer(reuse);
-}
-
 }  // namespace tavelu::engine

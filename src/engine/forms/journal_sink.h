@@ -67,7 +67,10 @@ bool write_journal_kind_tag(json::TextEmitter<JournalSink>& entry, std::string_v
 // absent or not finite.
 bool write_journal_optional_f32_field(json::TextEmitter<JournalSink>& entry, const char (&key)[7],
                                       std::optional<float> value);
-// "reuse" with a count.
-bool write_journal_reuse_field(json::TextEmitter<JournalSink>& entry, std::uint64_t reuse);
+// "reuse" with a count; also into an element written apart before it joins an entry.
+template <typename Emitter>
+bool write_journal_reuse_field(Emitter& entry, std::uint64_t reuse) {
+  return entry.key("reuse") && entry.unsigned_integer(reuse);
+}
 
 }  // namespace tavelu::engine

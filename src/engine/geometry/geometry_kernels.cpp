@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/document/document.h"
+#include "engine/document/spare_planes.h"
 #include "engine/geometry/canvas_geometry_plan.h"
 #include "engine/transform/kernel_views.h"
 
@@ -106,7 +107,7 @@ Result<std::vector<uint32_t>, std::string> run_painting_geometry(const GeometryK
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply == nullptr)
     return fail(std::string("Painting DLL does not support exact geometry"));
   const RasterView from = pixel_view(source.data(), source_width, source_height);
-  std::vector<uint32_t> out(width * height, 0u);
+  std::vector<uint32_t> out = take_cleared_plane(width * height);
   RasterView to = pixel_view(out.data(), width, height);
   if (kernels.geometry->geometry_apply(&options, &from, &to) != 0)
     return fail(std::string("Native pixel geometry failed"));
@@ -161,7 +162,7 @@ Result<std::vector<uint32_t>, std::string> resample_pixels_native(const Geometry
   if (slots->rgba == nullptr) return fail(std::string(kNoResampling));
   const ResampleMethod code = static_cast<ResampleMethod>(method);
   const RasterView from = pixel_view(source.data(), source_width, source_height);
-  std::vector<uint32_t> out(width * height, 0u);
+  std::vector<uint32_t> out = take_cleared_plane(width * height);
   RasterView to = pixel_view(out.data(), width, height);
   if (slots->rgba(&code, &from, &to) != 0) return fail(std::string("Native pixel resample failed"));
   return out;

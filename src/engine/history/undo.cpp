@@ -45,7 +45,7 @@ struct RasterExchange {
     document.width = stored.width;
     document.height = stored.height;
     reset_mask_caches(document);
-    document.display.composite.assign(document.width * document.height, 0u);
+    reset_to_cleared_plane(document.display.composite, document.width * document.height);
     document.replay.layer_tiles.clear();
   }
 

@@ -9,6 +9,7 @@
 #include "common/parallel_work.h"
 #include "engine/document/document.h"
 #include "engine/transform/owner_affine.h"
+#include "engine/transform/movement_checks.h"
 #include "engine/transform/owner_lookup.h"
 
 namespace tavelu::engine {
@@ -133,6 +134,8 @@ Result<LiquifyDraft, std::string> open_liquify_draft(const PaintingKernels& kern
   draft.source = LiquifySource{request.document_identity, request.document_revision, std::move(request.layer_ids),
                                request.spacing, request.method};
   draft.owners = std::move(owners).value();
+  draft.canvas_width = document.width;
+  draft.canvas_height = document.height;
   draft.field = std::move(field).value();
   draft.display_damage = DisplayDamage::single(DamageRect{0, 0, document.width, document.height});
   draft.healthy = true;
@@ -220,6 +223,88 @@ Result<OwnerPreviewImage, std::string> render_liquify_preview(const LiquifyDraft
   }
   return render_owner_preview(context.document, rasters, masks, true, nullptr,
                               incremental ? &draft.display_damage : nullptr, cache);
+}
+
+namespace {
+
+bool same_owner_list(const std::vector<OwnerLink>& a, const std::vector<OwnerLink>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const OwnerLink& x, const OwnerLink& y) {
+    return x.layer_id == y.layer_id && x.has_linked_mask == y.has_linked_mask &&
+           (!x.has_linked_mask || x.mask_id == y.mask_id);
+  });
+}
+
+// The strokes in effect, when the history accounts for every step of the
+// transcript; else nothing.
+std::optional<LiquifyDirtySet> history_area(const LiquifyDraft& draft) {
+  if (!draft.history) return std::nullopt;
+  const LiquifyHistory& history = *draft.history;
+  LiquifyDirtySet area;
+  uint64_t next = 0;
+  for (uint64_t i = 0; i < history.cursor && i < history.entries.size(); ++i) {
+    const LiquifyHistoryEntry& entry = history.entries[i];
+    if (entry.first != next) return std::nullopt;
+    merge_liquify_dirty_sets(area, entry.area);
+    next = entry.end;
+  }
+  if (next != draft.transcript.size()) return std::nullopt;
+  return area;
+}
+
+}  // namespace
+
+Result<void, std::string> recapture_liquify_sources(LiquifyDraft& draft, const LiquifyContext& context) {
+  if (context.contact_active) return fail(std::string(kLiquifyContactActive));
+  const Document& document = context.document;
+  if (document.identity != draft.source.document_identity || draft.canvas_width != document.width ||
+      draft.canvas_height != document.height)
+    return fail(std::string("Liquify canvas size or document changed. Reopen Liquify."));
+  if (!draft.field) return fail(std::string("Retry the preview before changing layers."));
+  auto owners = prepare_owner_transform(document, draft.admission.scope);
+  if (!owners.ok()) return fail(std::move(owners).error());
+  if (!same_owner_list(*owners, draft.owners))
+    return fail(std::string("Liquify captured owner scope changed; reopen the draft"));
+  const uint64_t pixels = document.pixel_count();
+  std::vector<uint64_t> rasters;
+  for (const LiquifyTarget& target : draft.targets) {
+    const std::optional<uint64_t> raster = raster_index_of(document, target.layer_id);
+    if (!raster) return fail(std::string(kLayerGone));
+    if (document.layers.rasters[*raster].pixels.size() != pixels || target.pixels.size() != pixels)
+      return fail(std::string("Liquify canvas size or document changed. Reopen Liquify."));
+    TAVELU_TRY(check_rasters_unlocked_for_transform(document, *raster, document.layers.rasters[*raster].pixels, true));
+    if (target.mask_id) {
+      const MaskPlane* plane = find_mask_plane(document, *target.mask_id);
+      if (plane == nullptr) return fail(std::string("Raster mask does not exist"));
+      const auto* samples = std::get_if<MaskPlane::Explicit>(&plane->samples);
+      if ((samples != nullptr && samples->size() != pixels) || target.mask.size() != pixels)
+        return fail(std::string("Raster mask storage does not match the canvas"));
+    }
+    rasters.push_back(*raster);
+  }
+  for (std::size_t i = 0; i < draft.targets.size(); ++i) {
+    LiquifyTarget& target = draft.targets[i];
+    const std::vector<uint32_t>& plane = document.layers.rasters[rasters[i]].pixels;
+    std::copy(plane.begin(), plane.end(), target.pixels.begin());
+    if (!target.mask_id) continue;
+    const MaskPlane& mask = *find_mask_plane(document, *target.mask_id);
+    if (const auto* samples = std::get_if<MaskPlane::Explicit>(&mask.samples))
+      std::copy(samples->begin(), samples->end(), target.mask.begin());
+    else
+      std::fill(target.mask.begin(), target.mask.end(), std::get<MaskPlane::Uniform>(mask.samples).value);
+  }
+  draft.source.document_revision = context.revision;
+  draft.mask_effects.clear();
+  const std::optional<LiquifyDirtySet> area = history_area(draft);
+  if (area) {
+    draft.pending = *area;
+  } else {
+    draft.pending = LiquifyDirtySet{};
+    const EditRegion whole{0, 0, static_cast<uint32_t>(document.width), static_cast<uint32_t>(document.height)};
+    merge_liquify_dirty_set(draft.pending, std::span<const EditRegion>(&whole, 1));
+  }
+  TAVELU_TRY(flush_liquify_dirty_regions(draft, context));
+  draft.display_damage = DisplayDamage::single(DamageRect{0, 0, document.width, document.height});
+  return {};
 }
 
 Result<LiquifyDraft, std::string> reserve_liquify_history(LiquifyDraft draft) {

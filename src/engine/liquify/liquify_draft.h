@@ -54,6 +54,9 @@ struct LiquifySource {
 struct LiquifyDraft {
   LiquifyAdmission admission;
   LiquifySource source;
+  // The canvas the owners were captured on.
+  uint64_t canvas_width = 0;
+  uint64_t canvas_height = 0;
   std::vector<LiquifyStep> transcript;
   std::vector<OwnerLink> owners;
   std::vector<LiquifyTarget> targets;
@@ -89,6 +92,14 @@ Result<void, std::string> flush_liquify_dirty_regions(LiquifyDraft& draft, const
 // `incremental`, only the draft's display damage.
 Result<OwnerPreviewImage, std::string> render_liquify_preview(const LiquifyDraft& draft, const LiquifyContext& context,
                                                               bool incremental, PreviewMaskEffectCache* cache);
+
+// The draft moved to the context's revision of the same document: every
+// owner's plane (and linked mask) copied again from the document, then the
+// area of the strokes in effect resampled through the field (the whole
+// canvas when the history does not account for every step). Checked before
+// anything is copied: the same owners, their planes, masks and locks; a
+// refusal leaves the draft as it was. Needs the field.
+Result<void, std::string> recapture_liquify_sources(LiquifyDraft& draft, const LiquifyContext& context);
 
 // The draft with an empty stroke history, or the message (the draft is
 // closed then).

@@ -45,46 +45,61 @@ std::string block_text(const std::vector<Sample>& values) {
 // One element of "changes" or "mask_changes": the plane key, the tile, the
 // block under its one key (its text made already when `text` is given), the
 // reuse and the XOR flag.
-template <typename C>
-bool write_change(Emitter& out, std::string_view plane_key, std::uint64_t plane, std::string_view block_key,
+template <typename AnyEmitter, typename C>
+bool write_change(AnyEmitter& out, std::string_view plane_key, std::uint64_t plane, std::string_view block_key,
                   const C& change, const std::string* text = nullptr) {
   if (!out.begin_object() || !out.key(plane_key) || !out.unsigned_integer(plane) || !out.key("tile") ||
       !out.unsigned_integer(change.tile))
     return false;
   if (change.block != nullptr) {
     if (!out.key("block") || !out.begin_object() || !out.key(block_key) ||
-        !out.string(text != nullptr ? *text : block_text(*change.block)) || !out.end_object())
+        !out.plain_string(text != nullptr ? *text : block_text(*change.block)) || !out.end_object())
       return false;
   }
   if (change.reuse && !write_journal_reuse_field(out, *change.reuse)) return false;
   return out.key("xor") && out.boolean(change.xored) && out.end_object();
 }
 
-// Block texts are made on the shared workers this many at a time, ahead of
-// writing them in order.
+// The elements' texts are made on the shared workers this many at a time,
+// ahead of writing them in order.
 constexpr std::size_t kTextsAhead = 512;
 constexpr std::size_t kTextsPerPiece = 16;
 
-// The texts of the blocks of up to kTextsAhead changes from `first`.
-std::vector<std::string> block_texts(const std::vector<Change>& changes, std::size_t first) {
+// The whole compact texts of up to kTextsAhead elements of "changes" from
+// `first`, by the writer of one element; empty when one could not be written.
+std::vector<std::string> element_texts(const std::vector<Change>& changes, std::size_t first) {
   const std::size_t count = std::min(kTextsAhead, changes.size() - first);
   std::vector<std::string> texts(count);
   run_in_parallel((count + kTextsPerPiece - 1) / kTextsPerPiece, [&](std::size_t piece) {
     const std::size_t end = std::min(count, (piece + 1) * kTextsPerPiece);
-    for (std::size_t i = piece * kTextsPerPiece; i < end; ++i)
-      if (changes[first + i].block != nullptr) texts[i] = block_text(*changes[first + i].block);
+    for (std::size_t i = piece * kTextsPerPiece; i < end; ++i) {
+      const Change& change = changes[first + i];
+      std::string& text = texts[i];
+      json::StringSink sink{text};
+      json::TextEmitter element(sink);
+      if (change.block != nullptr) {
+        const std::string block = block_text(*change.block);
+        text.reserve(block.size() + 96);
+        if (!write_change(element, "layer", change.layer, "pixels", change, &block)) text.clear();
+      } else if (!write_change(element, "layer", change.layer, "pixels", change)) {
+        text.clear();
+      }
+    }
   });
   return texts;
 }
 
-// `texts`: those of the first changes, made already.
+// `texts`: those of the first elements, made already.
 bool write_tile_changes_field(Emitter& out, const std::vector<Change>& changes, std::vector<std::string> texts) {
   if (!out.key("changes") || !out.begin_array()) return false;
   for (std::size_t first = 0; first < changes.size(); first += kTextsAhead) {
-    if (first > 0) texts = block_texts(changes, first);
+    if (first > 0) texts = element_texts(changes, first);
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      const Change& change = changes[first + i];
-      if (!write_change(out, "layer", change.layer, "pixels", change, &texts[i])) return false;
+      // Written through this emitter when made apart failed, so that its fault is this emitter's.
+      const bool written = !texts[i].empty() ? out.compact_value(texts[i])
+                                             : write_change(out, "layer", changes[first + i].layer, "pixels",
+                                                            changes[first + i]);
+      if (!written) return false;
       texts[i] = std::string();
     }
   }
@@ -101,7 +116,7 @@ bool write_mask_changes_field(Emitter& out, const std::vector<MaskChange>& chang
 // Everything ahead of the "after" hash is made, its full pieces handed to
 // the workers, before `after` is asked for it.
 bool write_event(Emitter& out, const Event& event, const std::function<Digest()>& after) {
-  std::vector<std::string> texts = block_texts(event.changes, 0);
+  std::vector<std::string> texts = element_texts(event.changes, 0);
   if (!out.begin_object() || !out.key("sequence") || !out.unsigned_integer(event.sequence) ||
       !out.key("elapsed_ms") || !out.unsigned_integer(event.elapsed_ms) ||
       !write_journal_source_field(out, event.source) || !out.key("success") || !out.boolean(event.success) ||

@@ -145,13 +145,18 @@ bool has_hidden_colour(const std::vector<std::uint32_t>& values) {
 template <typename Sample>
 void try_xor(std::shared_ptr<const std::vector<Sample>>& block, bool& xored, const TileOf<Sample>& base) {
   const std::vector<Sample>& values = *block;
-  std::vector<Sample> x(values.size());
+  const std::size_t n = values.size();
+  std::vector<Sample> x(n);
   std::size_t zero_x = 0;
   std::size_t zero_b = 0;
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    x[k] = static_cast<Sample>(values[k] ^ base.at(k));
-    if (x[k] == 0) ++zero_x;
-    if (values[k] == 0) ++zero_b;
+  // A uniform base stands for its one value; split so that each loop is plain.
+  const Sample* const full = base.size() == 1 ? nullptr : base.data->data();
+  const Sample one = base.size() == 1 ? (*base.data)[0] : Sample{0};
+  for (std::size_t k = 0; k < n; ++k) {
+    const Sample b = full != nullptr ? full[k] : one;
+    x[k] = static_cast<Sample>(values[k] ^ b);
+    zero_x += x[k] == 0 ? std::size_t{1} : std::size_t{0};
+    zero_b += values[k] == 0 ? std::size_t{1} : std::size_t{0};
   }
   if (zero_x <= zero_b + values.size() / 8) return;
   cut_uniform(x);
@@ -309,6 +314,7 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
 
   // 9. Reuse and XOR of the RGBA changes.
   ReuseTable<std::uint32_t> reuse;
+  std::vector<std::size_t> xor_candidates;
   for (std::uint64_t i = 0; i < event.changes.size(); ++i) {
     Change& change = event.changes[i];
     SharedTilePlane& slot = plane_slot(working, change.layer, layer_count);
@@ -320,9 +326,16 @@ Result<PreparedEntry> record_replay_entry(EntryRequest request, const ReplayStat
       continue;
     }
     reuse.emplace(tile.digest, std::pair{i, tile});
-    if (!replace && change.block->size() > 1)
-      try_xor(change.block, change.xored, plane_of(previous, change.layer, layer_count).tile(change.tile));
+    if (!replace && change.block->size() > 1) xor_candidates.push_back(i);
   }
+  // Each attempt reads its own block and base only, so they run on the shared workers.
+  run_in_parallel((xor_candidates.size() + kChangesPerPiece - 1) / kChangesPerPiece, [&](std::size_t piece) {
+    const std::size_t end = std::min(xor_candidates.size(), (piece + 1) * kChangesPerPiece);
+    for (std::size_t k = piece * kChangesPerPiece; k < end; ++k) {
+      Change& change = event.changes[xor_candidates[k]];
+      try_xor(change.block, change.xored, plane_of(previous, change.layer, layer_count).tile(change.tile));
+    }
+  });
 
   // 10. Reuse and XOR of the mask changes.
   ReuseTable<std::uint8_t> mask_reuse;

@@ -1,6 +1,9 @@
 #include "engine/transform/painting_kernels.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "common/parallel_work.h"
 
 #include "engine/document/document.h"
 #include "engine/document/spare_planes.h"
@@ -22,6 +25,34 @@ Result<std::optional<SourceBounds>, std::string> bounds_of(const TrimRect& rect,
   if (rect.width == 0 || rect.height == 0 || x1 > document.width || y1 > document.height)
     return fail(std::string(kInvalidBounds));
   return std::optional<SourceBounds>(SourceBounds{rect.x, rect.y, x1, y1});
+}
+
+// Rows of about this many pixels make one piece for the shared workers.
+constexpr uint64_t kSampleBandPixels = 65536;
+
+// The destination rendered in bands of whole rows side by side: every pixel
+// is sampled on its own, so the bands give the plane one call would. A
+// library that renders only whole planes refuses a band; then one call
+// renders it all. `render` answers the kernel's status for a destination view.
+template <class Render>
+bool render_plane_in_bands(const Document& document, uint32_t* out, const Render& render) {
+  const uint64_t width = document.width;
+  const uint64_t height = document.height;
+  const uint64_t rows = std::max<uint64_t>(1, kSampleBandPixels / std::max<uint64_t>(width, 1));
+  const uint64_t bands = (height + rows - 1) / rows;
+  if (bands > 1) {
+    std::vector<uint8_t> refused(bands, 0);
+    run_in_parallel(bands, [&](std::size_t band) {
+      const uint64_t top = band * rows;
+      const uint64_t count = std::min(rows, height - top);
+      RasterView to{out + top * width, count * width, static_cast<uint32_t>(width), static_cast<uint32_t>(count),
+                    static_cast<uint32_t>(width), 0, static_cast<uint32_t>(top), 0};
+      refused[band] = render(to) != 0 ? 1 : 0;
+    });
+    if (std::find(refused.begin(), refused.end(), 1) == refused.end()) return true;
+  }
+  RasterView to = pixel_view(out, width, height);
+  return render(to) == 0;
 }
 
 // mode 1 weighs the source by the current selection; others pass none.
@@ -112,8 +143,9 @@ Result<std::vector<uint32_t>, std::string> sample_affine_pixels(const PaintingKe
   // The kernel writes every destination pixel; a kept plane needs no clearing first.
   std::vector<uint32_t> out = take_spare_plane(document.pixel_count());
   const RasterView from = pixel_view(source.data(), document.width, document.height);
-  RasterView to = pixel_view(out.data(), document.width, document.height);
-  if (kernels.affine->affine_render(&params, &from, &*selection, &to) != 0)
+  const MaskView& weights = *selection;
+  const auto render = [&](RasterView& to) { return kernels.affine->affine_render(&params, &from, &weights, &to); };
+  if (!render_plane_in_bands(document, out.data(), render))
     return fail(std::string("Native affine pixel sampling failed"));
   return out;
 }
@@ -135,8 +167,11 @@ Result<std::vector<uint32_t>, std::string> sample_transform_pixels(const Paintin
   // The kernel writes every destination pixel; a kept plane needs no clearing first.
   std::vector<uint32_t> out = take_spare_plane(document.pixel_count());
   const RasterView from = pixel_view(source.data(), document.width, document.height);
-  RasterView to = pixel_view(out.data(), document.width, document.height);
-  if (kernels.projective->projective_render(&projective, &from, &*selection, &to) != 0)
+  const MaskView& weights = *selection;
+  const auto render = [&](RasterView& to) {
+    return kernels.projective->projective_render(&projective, &from, &weights, &to);
+  };
+  if (!render_plane_in_bands(document, out.data(), render))
     return fail(std::string("Native projective pixel sampling failed"));
   return out;
 }

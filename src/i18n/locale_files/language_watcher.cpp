@@ -11,11 +11,14 @@
 namespace tavelu::i18n {
 
 void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapshot> pending,
-                          Sender<CatalogSnapshot> snapshots, Receiver<WatcherStop> stop) {
+                          Sender<CatalogSnapshot> snapshots, Receiver<WatcherStop> stop, SnapshotWake wake) {
   for (;;) {
     if (pending) {
       switch (snapshots.try_send(std::move(*pending))) {
-        case SendStatus::sent: pending.reset(); break;
+        case SendStatus::sent:
+          pending.reset();
+          if (wake) wake();
+          break;
         case SendStatus::full: break;
         case SendStatus::disconnected: return;
       }
@@ -28,7 +31,7 @@ void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapsh
   }
 }
 
-LanguageWatcher LanguageWatcher::start(CatalogSourceList sources) {
+LanguageWatcher LanguageWatcher::start(CatalogSourceList sources, SnapshotWake wake) {
   std::optional<CatalogSnapshot> first = load_external_catalogs(sources);
   SharedCatalog catalog = first ? first->catalog : english_only_catalog();
   install_thread_translation_catalog(catalog);
@@ -40,9 +43,10 @@ LanguageWatcher LanguageWatcher::start(CatalogSourceList sources) {
   LanguageWatcher watcher(std::move(snapshot_receiver), std::move(stop_sender), std::move(catalog));
   try {
     watcher.thread_ = std::thread([sources = std::move(sources), sender = std::move(snapshot_sender),
-                                   receiver = std::move(stop_receiver)]() mutable {
+                                   receiver = std::move(stop_receiver), wake = std::move(wake)]() mutable {
       platform::name_current_thread(kLanguageWatcherThreadName);
-      run_language_watcher(std::move(sources), std::nullopt, std::move(sender), std::move(receiver));
+      run_language_watcher(std::move(sources), std::nullopt, std::move(sender), std::move(receiver),
+                           std::move(wake));
     });
   } catch (const std::system_error& error) {
     watcher.start_error_ = IoError::from_error_code(error.code()).text;

@@ -3,9 +3,11 @@
 // language files every 500 ms and hands each changed result to the GUI
 // thread over a channel that holds one snapshot; while the GUI thread has
 // not taken it, the newest result waits in the watcher. The GUI thread only
-// ever takes snapshots without blocking.
+// ever takes snapshots without blocking; the watcher wakes it when one is
+// there, so that an idle window need not look.
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,11 +23,14 @@ inline constexpr const char* kLanguageWatcherThreadName = "tavelu-locales";
 
 struct WatcherStop {};
 
-// The thread's body: offers the pending snapshot, waits up to 500 ms for a
-// stop, rescans. Ends on a stop message, when the stop sender or the
-// snapshot receiver is gone.
+// Called on the watcher's thread after each snapshot it sent.
+using SnapshotWake = std::function<void()>;
+
+// The thread's body: offers the pending snapshot (and wakes the receiver
+// once it is sent), waits up to 500 ms for a stop, rescans. Ends on a stop
+// message, when the stop sender or the snapshot receiver is gone.
 void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapshot> pending,
-                          Sender<CatalogSnapshot> snapshots, Receiver<WatcherStop> stop);
+                          Sender<CatalogSnapshot> snapshots, Receiver<WatcherStop> stop, SnapshotWake wake = {});
 
 // Start-up on the GUI thread: loads the sources once, installs the catalog
 // as the calling thread's, hands that first snapshot to the channel (so its
@@ -33,7 +38,7 @@ void run_language_watcher(CatalogSourceList sources, std::optional<CatalogSnapsh
 // watcher stops the thread and joins it (at once: the stop wakes its wait).
 class LanguageWatcher {
  public:
-  static LanguageWatcher start(CatalogSourceList sources);
+  static LanguageWatcher start(CatalogSourceList sources, SnapshotWake wake = {});
 
   LanguageWatcher(LanguageWatcher&&) noexcept = default;
   LanguageWatcher& operator=(LanguageWatcher&&) noexcept;

@@ -5,6 +5,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "ui/frame_clock.h"
+
 namespace tavelu::ui::dock {
 
 float animated_flag(std::uint32_t id, bool on, float seconds) {
@@ -20,6 +22,8 @@ float animated_flag(std::uint32_t id, bool on, float seconds) {
   const float step = seconds > 0.0f ? ImGui::GetIO().DeltaTime / seconds : 1.0f;
   value = on ? std::min(1.0f, value + step) : std::max(0.0f, value - step);
   *kept = value + 1.0f;
+  // Still on its way: the next frame carries it on, whatever else happens.
+  if (value != target) request_animation_frame();
   return value;
 }
 

@@ -1,6 +1,10 @@
 #include "ui/dock/button_clicks.h"
 
+#include <chrono>
+
 #include <imgui_internal.h>
+
+#include "ui/frame_clock.h"
 
 namespace tavelu::ui::dock {
 
@@ -36,8 +40,11 @@ ButtonClicks button_clicks(ImGuiID id, const Rect& rect) {
 
 bool hovered_for(float seconds) {
   const ImGuiContext& g = *GImGui;
-  return ImGui::IsItemHovered() && g.HoveredId != 0 && g.HoveredId == g.LastItemData.ID &&
-         g.HoveredIdTimer >= seconds;
+  if (!ImGui::IsItemHovered() || g.HoveredId == 0 || g.HoveredId != g.LastItemData.ID) return false;
+  if (g.HoveredIdTimer >= seconds) return true;
+  // The pointer rests: the frame that shows what waits for the pause comes then.
+  request_frame_after(std::chrono::ceil<Milliseconds>(std::chrono::duration<float>(seconds - g.HoveredIdTimer)));
+  return false;
 }
 
 void delayed_tooltip(const char* text) {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
 #include <system_error>
 
 #include "ui/fonts/icon_font.h"
@@ -18,24 +21,35 @@ constexpr std::uintmax_t font_file_limit = 64u << 20;
 constexpr ImWchar text_ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04FF, 0x2000, 0x206F, 0x2190,
                                    0x22FF, 0x2300, 0x23FF, 0x25A0, 0x25FF, 0x2700, 0x27BF, 0};
 constexpr ImWchar icon_ranges[] = {0xE000, 0xF8FF, 0};
+// The window buttons draw four glyphs, nothing else: −, □, ❐ and ×.
+constexpr ImWchar caption_ranges[] = {0x00D7, 0x00D7, 0x2212, 0x2212, 0x25A1, 0x25A1, 0x2750, 0x2750, 0};
 
-using Bytes = std::shared_ptr<std::vector<unsigned char>>;
-
-Bytes read_font_file(const std::filesystem::path& path) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size == 0 || size > font_file_limit) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  auto bytes = std::make_shared<std::vector<unsigned char>>(static_cast<std::size_t>(size));
-  if (!in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size))) return nullptr;
-  return bytes;
-}
-
+// A font file read into the toolkit's memory: the atlas takes it over with
+// the first font added from it.
 struct Loaded {
-  Bytes data;
+  unsigned char* data = nullptr;
+  int size = 0;
   std::uint32_t face = 0;
+  // Whether a font of the atlas already owns `data`.
+  std::shared_ptr<bool> owned = std::make_shared<bool>(false);
 };
+
+std::optional<Loaded> read_font_file(const FontFile& file) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file.path, error);
+  if (error || size == 0 || size > font_file_limit) return std::nullopt;
+  std::ifstream in(file.path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Loaded loaded;
+  loaded.size = static_cast<int>(size);
+  loaded.data = static_cast<unsigned char*>(ImGui::MemAlloc(static_cast<std::size_t>(size)));
+  loaded.face = file.face;
+  if (loaded.data == nullptr || !in.read(reinterpret_cast<char*>(loaded.data), static_cast<std::streamsize>(size))) {
+    ImGui::MemFree(loaded.data);
+    return std::nullopt;
+  }
+  return loaded;
+}
 
 ImFontConfig config(const char* name, bool merge, std::uint32_t face = 0) {
   ImFontConfig c;
@@ -48,9 +62,26 @@ ImFontConfig config(const char* name, bool merge, std::uint32_t face = 0) {
   return c;
 }
 
-ImFont* add(ImFontAtlas& atlas, const Loaded& file, float size, const char* name, bool merge, const ImWchar* ranges) {
+// Every size of a file reads the one copy: the atlas copies data it does
+// not own, so each font is added as owning it, and all but the first are
+// told afterwards that they do not (the atlas frees it once).
+ImFont* add(ImFontAtlas& atlas, const Loaded& file, float size, const char* name, bool merge, const ImWchar* ranges,
+            int oversample = 2) {
   ImFontConfig c = config(name, merge, file.face);
-  return atlas.AddFontFromMemoryTTF(file.data->data(), static_cast<int>(file.data->size()), size, &c, ranges);
+  c.FontDataOwnedByAtlas = true;
+  c.OversampleH = oversample;
+  ImFont* font = atlas.AddFontFromMemoryTTF(file.data, file.size, size, &c, ranges);
+  if (font == nullptr) return nullptr;
+  ImFontConfig& added = atlas.ConfigData.back();
+  added.FontDataOwnedByAtlas = !*file.owned;
+  *file.owned = true;
+  return font;
+}
+
+// The CJK glyphs without horizontal oversampling: a fifth of the atlas each
+// size otherwise, for strokes that gain little from it.
+ImFont* add_cjk(ImFontAtlas& atlas, const Loaded& file, float size, const ImWchar* ranges) {
+  return add(atlas, file, size, "Chinese", true, ranges, 1);
 }
 
 ImFont* add_default(ImFontAtlas& atlas, float size, bool merge) {
@@ -92,13 +123,12 @@ const ImWchar* cjk_glyph_ranges(ImFontAtlas& atlas, CjkScript script) {
 
 InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, const FontSizes& sizes) {
   atlas.Clear();
-  data_.clear();
-  const auto load = [this](const std::optional<FontFile>& file) -> std::optional<Loaded> {
+  std::vector<Loaded> read;
+  const auto load = [&read](const std::optional<FontFile>& file) -> std::optional<Loaded> {
     if (!file) return std::nullopt;
-    Bytes bytes = read_font_file(file->path);
-    if (bytes == nullptr) return std::nullopt;
-    data_.push_back(bytes);
-    return Loaded{bytes, file->face};
+    std::optional<Loaded> loaded = read_font_file(*file);
+    if (loaded) read.push_back(*loaded);
+    return loaded;
   };
   const std::optional<Loaded> latin = load(sources.latin);
   const std::optional<Loaded> strong = load(sources.latin_strong);
@@ -117,7 +147,7 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   const auto proportional = [&](float size, bool with_cjk) {
     ImFont* font = latin ? add(atlas, *latin, size, "Latin", false, text_ranges) : add_default(atlas, size, false);
     if (latin) add_default(atlas, size, true);
-    if (cjk && with_cjk) add(atlas, *cjk, size, "Chinese", true, cjk_ranges);
+    if (cjk && with_cjk) add_cjk(atlas, *cjk, size, cjk_ranges);
     return font;
   };
   const auto strong_family = [&](float size, bool with_cjk) {
@@ -125,7 +155,7 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
     ImFont* font = add(atlas, *strong, size, "LatinStrong", false, text_ranges);
     if (latin) add(atlas, *latin, size, "Latin", true, text_ranges);
     add_default(atlas, size, true);
-    if (cjk && with_cjk) add(atlas, *cjk, size, "Chinese", true, cjk_ranges);
+    if (cjk && with_cjk) add_cjk(atlas, *cjk, size, cjk_ranges);
     return font;
   };
 
@@ -136,13 +166,17 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   fonts.heading = proportional(sizes.heading, true);
   fonts.strong = strong_family(sizes.body, true);
   fonts.strong_mark = strong_family(mark_font_size, false);
-  fonts.caption = proportional(caption_glyph_size, false);
+  fonts.caption = latin ? add(atlas, *latin, caption_glyph_size, "Latin", false, caption_ranges)
+                        : add_default(atlas, caption_glyph_size, false);
   fonts.monospace = add_default(atlas, monospace_font_size, false);
-  if (cjk) add(atlas, *cjk, monospace_font_size, "Chinese", true, cjk_ranges);
+  if (cjk) add_cjk(atlas, *cjk, monospace_font_size, cjk_ranges);
   const std::span<const unsigned char> icons = icon_font_data();
   ImFontConfig icon_config = config("Material", false);
   fonts.material = atlas.AddFontFromMemoryTTF(const_cast<unsigned char*>(icons.data()), static_cast<int>(icons.size()),
                                               icon_font_size, &icon_config, icon_ranges);
+  // A file no font was added from is ours to free.
+  for (const Loaded& file : read)
+    if (!*file.owned) ImGui::MemFree(file.data);
   fonts.families = font_families(latin.has_value(), strong.has_value(), cjk.has_value());
   fonts.strong_defined = strong.has_value();
   return fonts;

@@ -54,15 +54,16 @@ struct InstalledFonts {
   bool strong_defined = false;
 };
 
-// The file data the atlas reads from; kept alive as long as the atlas
-// holds the fonts built from it.
+// What the atlas reads while it builds beside the files themselves, which
+// it owns: each file is read once, whatever number of sizes it is added
+// at, and freed with the atlas's input data (`ClearInputData` once built:
+// the baked glyphs need it no more).
 class FontSet {
  public:
   // Clears the atlas and adds every font; the caller builds or uploads it.
   InstalledFonts install(ImFontAtlas& atlas, const FontSources& sources, const FontSizes& sizes);
 
  private:
-  std::vector<std::shared_ptr<std::vector<unsigned char>>> data_;
   // The CJK ranges with the sources' glyph text; the atlas reads them when
   // it builds.
   ImVector<ImWchar> cjk_ranges_;

@@ -113,18 +113,22 @@ JsonEditorResult show_json_text(const EditorId& id, json::Value& value, JsonText
     result.changed = true;
   } else {
     result.incomplete_json = true;
-    ImGui::SameLine();
-    // One line beside the field, also where the caller wraps long texts.
-    ImGui::PushTextWrapPos(-1.0f);
-    ImGui::PushStyleColor(ImGuiCol_Text, widget_style().warning_text);
-    ImGui::TextUnformatted(translate("Incomplete JSON").c_str());
-    ImGui::PopStyleColor();
-    ImGui::PopTextWrapPos();
+    show_incomplete_json_note(options.json_text_width > 0);
   }
   return result;
 }
 
 }  // namespace
+
+void show_incomplete_json_note(bool beside) {
+  if (beside) ImGui::SameLine();
+  // One line, also where the caller wraps long texts.
+  ImGui::PushTextWrapPos(-1.0f);
+  ImGui::PushStyleColor(ImGuiCol_Text, widget_style().warning_text);
+  ImGui::TextUnformatted(translate("Incomplete JSON").c_str());
+  ImGui::PopStyleColor();
+  ImGui::PopTextWrapPos();
+}
 
 JsonEditorResult show_json_value_editor(const EditorId& id, const json::Value& schema, json::Value& value,
                                         JsonTextBuffers& buffers, const JsonEditorOptions& options) {

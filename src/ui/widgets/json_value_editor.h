@@ -77,6 +77,10 @@ struct JsonEditorResult {
   bool incomplete_json = false;  // an edit in this frame left text that does not parse
 };
 
+// The warning under a JSON text that does not parse: beside a field that
+// leaves room for it, under one that takes the whole width.
+void show_incomplete_json_note(bool beside);
+
 JsonEditorResult show_json_value_editor(const EditorId& id, const json::Value& schema, json::Value& value,
                                         JsonTextBuffers& buffers, const JsonEditorOptions& options = {});
 

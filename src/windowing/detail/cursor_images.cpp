@@ -123,6 +123,22 @@ constexpr std::string_view grab_rows[] = {
     "     ########   ",
 };
 
+constexpr std::string_view grabbing_rows[] = {
+    "    ## ## ##    ",
+    "   #..#..#..##  ",
+    "   #..#..#..#.# ",
+    "  ##..........# ",
+    " #.#..........# ",
+    " #............# ",
+    "  #...........# ",
+    "   #..........# ",
+    "   #.........#  ",
+    "    #........#  ",
+    "     #......#   ",
+    "     #......#   ",
+    "     ########   ",
+};
+
 }  // namespace
 
 CursorImage cursor_image(CursorShape shape) {
@@ -130,6 +146,7 @@ CursorImage cursor_image(CursorShape shape) {
     case CursorShape::zoom_in: return from_rows(zoom_rows, std::size(zoom_rows), 5, 5);
     case CursorShape::move: return from_rows(move_rows, std::size(move_rows), 7, 7);
     case CursorShape::grab: return from_rows(grab_rows, std::size(grab_rows), 8, 6);
+    case CursorShape::grabbing: return from_rows(grabbing_rows, std::size(grabbing_rows), 8, 6);
     case CursorShape::resize_nwse: return diagonal(false);
     case CursorShape::resize_nesw: return diagonal(true);
     default: return {};

@@ -231,11 +231,19 @@ TEST(AppFrames, AClosingWindowWithUnsavedChangesAsksFirst) {
   EXPECT_FALSE(harness.main_window().close_requested());
   EXPECT_EQ(harness.dialogs.asked().size(), 1u);
   EXPECT_TRUE(app.commands.queued.empty());
-  // No dialog to ask with: nothing closes, and the status line says why.
+  // No dialog program to ask with: the window asks itself; Enter answers
+  // its default, No, and nothing closes.
   harness.main_window().request_close();
   harness.frame();
   EXPECT_FALSE(harness.main_window().closed());
-  EXPECT_EQ(app.status_text, "Confirmation dialog unavailable");
+  ASSERT_TRUE(app.dialog.open.has_value());
+  EXPECT_TRUE(app.dialog.open->question.has_value());
+  harness.ui.tap(ui::Key::Enter);
+  harness.frames(2);
+  EXPECT_FALSE(app.dialog.open.has_value());
+  harness.frame();
+  EXPECT_FALSE(harness.main_window().closed());
+  EXPECT_FALSE(app.close.approved);
   // Yes: the layout is saved and the window closes in the next frame.
   harness.dialogs.answer_confirmation(true);
   harness.main_window().request_close();

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../app/app_fixture.h"
+#include "canvas_frames_fixture.h"
 #include "application/session/painting_session.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_input.h"
@@ -18,60 +18,9 @@
 namespace tavelu::desktop {
 namespace {
 
+using testing::CanvasFrames;
 using ui::Key;
 using ui::PointerButton;
-
-constexpr float document_width = 200;
-constexpr float document_height = 120;
-
-// The App with a 200 x 120 document at 100 %, centred on the canvas.
-struct CanvasFrames {
-  explicit CanvasFrames(std::string_view name) : harness(name), app(harness.start()) {
-    harness.frames(2);
-    EXPECT_TRUE(run_desktop_action(app, "canvas.new",
-                                   json::Value{{"width", document_width}, {"height", document_height}}));
-    EXPECT_TRUE(run_desktop_action(app, "view.set",
-                                   json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}));
-    harness.frames(2);
-  }
-
-  // The screen point of document point (x, y).
-  ImVec2 at(float x, float y) const {
-    const ViewRect image = app.canvas.placement.image;
-    const float zoom = app.canvas.placement.zoom;
-    return ImVec2(image.min.x + x * zoom, image.min.y + y * zoom);
-  }
-  ui::InputEvent moved(ImVec2 p) const { return ui::PointerMoved{p.x, p.y}; }
-  // Frames until everything scripted reached one, and two more.
-  void settle() {
-    harness.ui.frames_until_delivered(
-        [this](const ui::FrameInput& input) { update(app, *harness.main, input); });
-    harness.frames(2);
-  }
-  void mode(PaintingMode painting) {
-    app.requests.painting_mode = static_cast<std::uint8_t>(painting);
-    harness.frames(2);
-  }
-  // A drag of `button` from `from` by `by` in four steps, one wake each.
-  void drag(PointerButton button, ImVec2 from, ImVec2 by) {
-    harness.ui.move_pointer(from);
-    harness.frame();
-    harness.ui.press(button);
-    harness.frame();
-    for (int step = 1; step <= 4; ++step) {
-      const float t = static_cast<float>(step) / 4.0f;
-      harness.ui.move_pointer(ImVec2(from.x + by.x * t, from.y + by.y * t));
-      harness.frame();
-    }
-    harness.ui.release(button);
-  }
-  void hold(const std::vector<Key>& keys, bool down) {
-    for (Key key : keys) harness.ui.key(key, down);
-  }
-
-  AppHarness harness;
-  App& app;
-};
 
 TEST(CanvasInputFrames, PanningDragsMoveTheViewByTheDragAndKeepTheRevision) {
   struct Case {
@@ -166,7 +115,7 @@ TEST(CanvasInputFrames, AltPicksWithThePrimaryButtonAndAdjustsTheBrushWithTheSec
   }
 }
 
-TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeBeingDrawn) {
+TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeOrAMovementBeingDrawn) {
   struct Case {
     const char* name;
     PaintingMode mode;
@@ -179,6 +128,7 @@ TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeBeingDrawn) {
       {"right press during a marquee", PaintingMode::selection_rectangle, true, false, false},
       {"the pointer leaving during a lasso", PaintingMode::selection_lasso, false, false, false},
       {"the pointer leaving an open polygon", PaintingMode::selection_polygon, false, true, true},
+      {"the pointer leaving during a movement", PaintingMode::move, false, false, false},
       {"right press during a brush stroke", PaintingMode::brush, true, false, true},
   };
   for (const Case& c : cases) {
@@ -201,6 +151,7 @@ TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeBeingDrawn) {
       f.harness.ui.pointer_gone();
     f.settle();
     EXPECT_EQ(f.app.canvas.input.selection_shape.has_value(), c.gesture_left);
+    EXPECT_FALSE(f.app.canvas.input.movement.has_value());
     EXPECT_EQ(f.app.canvas.input.contact, c.contact_left);
     if (c.mode == PaintingMode::brush) {
       EXPECT_TRUE(f.app.session().contact.active());

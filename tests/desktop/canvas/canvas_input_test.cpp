@@ -39,7 +39,7 @@ struct RoadFixture {
                     actions.emplace_back(std::string(id), std::move(args));
                     return true;
                   },
-                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 0.75f; }, {}};
+                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 0.75f; }, {}, {}, {}, {}};
 
   RoadFixture() {
     // The document at (100, 50), two points per pixel, in a canvas around it.

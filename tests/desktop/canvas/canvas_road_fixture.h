@@ -27,7 +27,7 @@ inline std::string deliver_through_canvas(application::PaintingSession& session,
   placement.image = ViewRect{origin, {origin.x + placement.document.width * zoom,
                                       origin.y + placement.document.height * zoom}};
   std::string status;
-  CanvasRoad road{session, input, placement, status, {}, {}, {}, {}, {}};
+  CanvasRoad road{session, input, placement, status, {}, {}, {}, {}, {}, {}, {}, {}};
   route_pen_samples(road, RoutingFrame{}, samples);
   return status;
 }

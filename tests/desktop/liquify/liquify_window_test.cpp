@@ -7,6 +7,9 @@
 #include <openssl/sha.h>
 
 #include <array>
+#include <map>
+#include <optional>
+#include <string_view>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -18,6 +21,8 @@
 #include "application/session/painting_session.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/commands/command_effects.h"
+#include "desktop/liquify/layer_set_shortcuts.h"
+#include "desktop/liquify/liquify_chooser.h"
 #include "desktop/liquify/liquify_window.h"
 #include "desktop/requests/dialog_states.h"
 #include "desktop/transform/free_transform_window.h"
@@ -266,6 +271,253 @@ TEST(LiquifyWindow, ChangingLayersKeepsTheStrokesAndLeavesTheDocument) {
   EXPECT_TRUE(f.state().draft->transcript.empty());
   EXPECT_EQ(f.shown(), fresh_render(app));
   EXPECT_EQ(planes(), untouched);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// The body of the Liquify window, where its notes and buttons are drawn.
+const ImGuiWindow* liquify_body(AppHarness& harness) {
+  ImGui::SetCurrentContext(harness.ui.context());
+  const ImGuiWindow* top = ImGui::FindWindowByName("###multi-layer-liquify");
+  if (top == nullptr) return nullptr;
+  for (const ImGuiWindow* window : harness.ui.context()->Windows)
+    if (window->ParentWindow == top && window->Active && std::string_view(window->Name).find("##dialog-body") !=
+                                                             std::string_view::npos)
+      return window;
+  return nullptr;
+}
+
+// Clicks the labelled button of `window`, found with the pointer.
+bool click_labelled(AppHarness& harness, const ImGuiWindow* window, std::string_view label) {
+  if (window == nullptr) return false;
+  const ImGuiID wanted = test::item_id(window, label);
+  const auto frame = [&harness](const ui::FrameInput& input) { update(*harness.app, *harness.main, input); };
+  for (float inset = 16; inset < window->Size.x; inset += 24) {
+    const std::map<ImGuiID, ImVec2> seen = test::walk_items(harness.ui, frame, window, 3.0f, inset);
+    if (const auto found = seen.find(wanted); found != seen.end()) {
+      harness.ui.click(found->second);
+      harness.frames(3);
+      return true;
+    }
+  }
+  return false;
+}
+
+// In the body (notes and their buttons) or in the window's button row.
+bool click_in_body(AppHarness& harness, std::string_view label) {
+  return click_labelled(harness, liquify_body(harness), label);
+}
+bool click_in_window(AppHarness& harness, std::string_view label) {
+  ImGui::SetCurrentContext(harness.ui.context());
+  return click_labelled(harness, ImGui::FindWindowByName("###multi-layer-liquify"), label);
+}
+
+void paint_rectangle(App& app) {
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 96}, {"height", 64}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.shape",
+                                 json::Value{{"kind", "rectangle"}, {"x", 20}, {"y", 10}, {"width", 30}, {"height", 40}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 30}, {"y", 30}, {"color", "#3366CC"}}));
+  ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
+}
+
+// What a client does: the selection changes, and with it the revision.
+void select_from_a_client(App& app) {
+  auto answer = application::execute_action(
+      app.session(),
+      Action{"selection.shape",
+             json::Value{{"kind", "rectangle"}, {"x", 2}, {"y", 2}, {"width", 10}, {"height", 10}}, std::nullopt},
+      false);
+  ASSERT_TRUE(answer.ok()) << answer.error().message;
+}
+
+// Undo the applied Liquify and run canvas.liquify with these steps on the
+// document as it then stands: the layer it leaves.
+std::string headless_liquify(App& app, engine::LiquifyRequest request) {
+  EXPECT_TRUE(run_desktop_action(app, "history.undo", json::Value::object())) << app.status_text;
+  request.document_identity = app.session().document.identity;
+  request.document_revision = app.session().revision;
+  auto answer = application::execute_action(
+      app.session(), Action{"canvas.liquify", application::liquify_request_to_value(request), std::nullopt}, false);
+  EXPECT_TRUE(answer.ok()) << answer.error().message;
+  return layer_digest(app);
+}
+
+TEST(LiquifyWindow, AfterAClientEditRefreshPreviewSourceKeepsTheStrokesForApply) {
+  AppHarness harness("liquify-refresh-source");
+  App& app = harness.start();
+  harness.frame();
+  paint_rectangle(app);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.state().radius = 8;
+  f.settle();
+  const ViewRect image = app.canvas.placement.image;
+  const float unit = (image.max.x - image.min.x) / 96.0f;
+  f.stroke(ViewPoint{image.min.x + 48 * unit, image.min.y + 30 * unit}, 12 * unit);
+  const std::size_t first = f.state().draft->transcript.size();
+  ASSERT_GT(first, 0u);
+
+  // The frame that answers the client, then only the frames a sleeping
+  // window is asked for: the grown body ends up shown whole.
+  select_from_a_client(app);
+  harness.frame();
+  ui::RepaintTimers& timers = harness.main_window().timed_repaints().timers();
+  for (int i = 0; i < 8 && timers.take_due(harness.clock().now()); ++i) harness.frame();
+  const ImGuiWindow* body = liquify_body(harness);
+  ASSERT_NE(body, nullptr);
+  EXPECT_LE(body->DC.CursorMaxPos.y - body->DC.CursorStartPos.y, body->Size.y + 1);
+  const ImGuiWindow* top = ImGui::FindWindowByName("###multi-layer-liquify");
+  EXPECT_LE(top->DC.CursorMaxPos.y, top->Pos.y + top->Size.y);
+  EXPECT_EQ(liquify_notice(f.state(), app.session()), LiquifyNotice::artwork_changed);
+  EXPECT_FALSE(liquify_canvas_ready(f.state(), app.session()));
+  ASSERT_TRUE(click_in_body(harness, "Refresh Preview Source")) << "no Refresh Preview Source";
+  f.settle();
+  EXPECT_TRUE(liquify_state_current(f.state(), app.session()));
+  EXPECT_EQ(liquify_notice(f.state(), app.session()), LiquifyNotice::none);
+  EXPECT_EQ(f.state().draft->transcript.size(), first);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  EXPECT_TRUE(f.state().source_error.empty()) << f.state().source_error;
+
+  f.stroke(ViewPoint{image.min.x + 22 * unit, image.min.y + 20 * unit}, -10 * unit);
+  ASSERT_GT(f.state().draft->transcript.size(), first);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  const engine::LiquifyDraft& draft = *f.state().draft;
+  const engine::LiquifyRequest request{draft.source.document_identity, draft.source.document_revision,
+                                       draft.source.layer_ids,         draft.source.spacing,
+                                       draft.source.method,            draft.transcript};
+  const std::string before = layer_digest(app);
+  ASSERT_TRUE(click_in_window(harness, "Apply")) << "no Apply button";
+  ASSERT_FALSE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  const std::string published = layer_digest(app);
+  EXPECT_NE(published, before);
+  EXPECT_EQ(headless_liquify(app, request), published);
+}
+
+TEST(LiquifyWindow, AReplayLetGoByAnEditComesBackWithItsStrokes) {
+  AppHarness harness("liquify-replay-let-go");
+  App& app = harness.start();
+  harness.frame();
+  paint_rectangle(app);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.state().radius = 8;
+  f.settle();
+  const ViewRect image = app.canvas.placement.image;
+  const float unit = (image.max.x - image.min.x) / 96.0f;
+  f.stroke(ViewPoint{image.min.x + 48 * unit, image.min.y + 30 * unit}, 12 * unit);
+  f.stroke(ViewPoint{image.min.x + 22 * unit, image.min.y + 20 * unit}, -10 * unit);
+  const std::vector<engine::LiquifyStep> steps = f.state().draft->transcript;
+  const std::string shown = f.shown();
+
+  // An undo under way when the document changes is let go with the field.
+  step_liquify_history(app, true);
+  ASSERT_TRUE(f.state().draft->history->replay.has_value());
+  select_from_a_client(app);
+  harness.frames(2);
+  EXPECT_FALSE(f.state().draft->field);
+  EXPECT_EQ(f.state().preview_error, "Liquify source changed; discard the stale draft");
+  ASSERT_TRUE(click_in_body(harness, "Refresh Preview Source")) << "no Refresh Preview Source";
+  f.settle();
+  ASSERT_TRUE(f.state().draft->field);
+  EXPECT_TRUE(liquify_state_current(f.state(), app.session()));
+  EXPECT_TRUE(f.state().preview_error.empty()) << f.state().preview_error;
+  EXPECT_EQ(f.state().draft->transcript.size(), steps.size());
+  EXPECT_EQ(f.shown(), shown);
+  EXPECT_EQ(f.shown(), fresh_render(app));
+  // The history came along: the undo can be asked again.
+  step_liquify_history(app, true);
+  f.settle();
+  EXPECT_LT(f.state().draft->transcript.size(), steps.size());
+  EXPECT_EQ(f.shown(), fresh_render(app));
+}
+
+// "[" never takes the brush below the draft's spacing, where its pushes
+// would be refused; "]" steps it up again.
+TEST(LiquifyWindow, TheSizeKeysStopAtTheDraftsSpacing) {
+  AppHarness harness("liquify-size-keys");
+  App& app = harness.start();
+  harness.frame();
+  paint_rectangle(app);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}));
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
+  LiquifyFrames f{harness, app};
+  f.settle();
+  EXPECT_EQ(f.state().minimum_size, 4u);
+  f.state().radius = 4.5f;
+  for (const float expected : {4.0f, 4.0f}) {
+    harness.ui.tap(ui::Key::OpenBracket);
+    harness.frames(3);
+    EXPECT_EQ(f.state().radius, expected);
+  }
+  harness.ui.tap(ui::Key::CloseBracket);
+  harness.frames(3);
+  EXPECT_EQ(f.state().radius, 4.5f);
+}
+
+TEST(LiquifyChooser, EligibilityGroupsAndLinksFollowTheDocument) {
+  AppHarness harness("liquify-chooser");
+  App& app = harness.start();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 32}, {"height", 32}}));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object()));
+  // Layers 1..5: 2 and 3 in a hidden group, 4 pixel-locked, 5 position-locked; 1 and 4 linked.
+  ASSERT_TRUE(run_desktop_action(app, "group.create",
+                                 json::Value{{"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", 2}},
+                                                                             json::Value{{"kind", "layer"}, {"id", 3}}})},
+                                             {"name", "Ink"}}))
+      << app.status_text;
+  const engine::Document& document = app.session().document;
+  ASSERT_TRUE(document.layers.groups && !document.layers.groups->groups.empty());
+  const std::uint64_t group = document.layers.groups->groups.front().id;
+  ASSERT_TRUE(run_desktop_action(app, "group.set", json::Value{{"group_id", group}, {"visible", false}}))
+      << app.status_text;
+  ASSERT_TRUE(run_desktop_action(app, "layer.set", json::Value{{"layer_id", 4}, {"pixel_locked", true}}))
+      << app.status_text;
+  ASSERT_TRUE(run_desktop_action(app, "layer.set", json::Value{{"layer_id", 5}, {"position_locked", true}}))
+      << app.status_text;
+  ASSERT_TRUE(run_desktop_action(app, "layer.links.set",
+                                 json::Value{{"layer_ids", json::Value::array({1, 4})}, {"linked", true}}));
+
+  const auto reason = [&](std::uint64_t id) -> std::string {
+    for (std::uint64_t i = 0; i < document.layers.records.size(); ++i)
+      if (document.layers.records[i].id == id) {
+        const char* text = liquify_ineligible_reason(document, i);
+        return text != nullptr ? text : "";
+      }
+    return "missing";
+  };
+  EXPECT_EQ(reason(1), "");
+  EXPECT_EQ(reason(2), "Layer is hidden");
+  EXPECT_EQ(reason(3), "Layer is hidden");
+  EXPECT_EQ(reason(4), "Layer pixels are locked");
+  EXPECT_EQ(reason(5), "Layer position is locked");
+
+  std::vector<std::uint64_t> checked{1};
+  const std::vector<layer_sets::GroupEntry> groups = layer_sets::group_entries(document, checked);
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].label, "Ink  \u00B7  2");
+  EXPECT_TRUE(groups[0].enabled);
+  layer_sets::append_missing(checked, groups[0].layer_ids);
+  EXPECT_FALSE(layer_sets::group_entries(document, checked)[0].enabled);
+
+  EXPECT_TRUE(layer_sets::linked_layers_addable(document, checked));
+  layer_sets::add_linked_layers(document, checked);
+  EXPECT_EQ(checked.size(), 4u);
+  EXPECT_EQ(checked.back(), 4u);
+  EXPECT_FALSE(layer_sets::linked_layers_addable(document, checked));
+  EXPECT_FALSE(layer_sets::linked_layers_addable(document, std::vector<std::uint64_t>{5}));
+
+  EXPECT_TRUE(same_layer_set(std::vector<std::uint64_t>{3, 1}, std::vector<std::uint64_t>{1, 3}));
+  EXPECT_FALSE(same_layer_set(std::vector<std::uint64_t>{1}, std::vector<std::uint64_t>{1, 3}));
+  EXPECT_FALSE(same_layer_set(std::vector<std::uint64_t>{1, 2}, std::vector<std::uint64_t>{1, 3}));
 }
 
 }  // namespace

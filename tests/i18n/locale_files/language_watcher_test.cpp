@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -87,6 +89,29 @@ TEST_F(LanguageWatcherTest, PicksUpEditsAndDeletions) {
   EXPECT_TRUE(deleted->errors.empty());
 }
 
+// The receiver is woken once a snapshot is in the channel, so a window that
+// sleeps until it is woken finds the edit without looking in between.
+TEST_F(LanguageWatcherTest, WakesTheReceiverOnceASnapshotIsThere) {
+  std::mutex mutex;
+  std::condition_variable woken;
+  int wakes = 0;
+  LanguageWatcher watcher = LanguageWatcher::start(build_catalog_sources({root}, {}), [&] {
+    std::lock_guard lock(mutex);
+    ++wakes;
+    woken.notify_all();
+  });
+  ASSERT_FALSE(watcher.start_error());
+  ASSERT_TRUE(watcher.take_newest_snapshot());  // the first one, queued by the start itself
+  write("ja.json", R"({"Layers": "レイヤー"})");
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(woken.wait_for(lock, kPatience, [&] { return wakes > 0; }));
+  }
+  auto snapshot = watcher.take_newest_snapshot();
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(lookup_catalog_text(*snapshot->catalog, Language::ja, "Layers"), "レイヤー");
+}
+
 // A receiver that takes nothing gets the newest result, not the first.
 TEST_F(LanguageWatcherTest, ASlowReceiverSeesTheNewestSnapshot) {
   auto [sender, receiver] = make_channel<CatalogSnapshot>(1);
@@ -94,7 +119,7 @@ TEST_F(LanguageWatcherTest, ASlowReceiverSeesTheNewestSnapshot) {
   CatalogSourceList sources = build_catalog_sources({root}, {});
   std::optional<CatalogSnapshot> initial = load_external_catalogs(sources);
   std::thread thread(run_language_watcher, std::move(sources), std::move(initial), std::move(sender),
-                     std::move(stop_receiver));
+                     std::move(stop_receiver), SnapshotWake{});
   for (const char* text : {R"({"Layers": "22"})", R"({"Layers": "333"})"}) {
     write("ja.json", text);
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -130,7 +155,7 @@ TEST_F(LanguageWatcherTest, EndsWhenEitherPartyGoes) {
   { auto gone = std::move(receiver); }
   // The receiver has gone: the first offer ends the thread.
   std::thread thread(run_language_watcher, std::move(sources), std::move(initial), std::move(sender),
-                     std::move(stop_receiver));
+                     std::move(stop_receiver), SnapshotWake{});
   thread.join();
   EXPECT_EQ(stop.try_send(WatcherStop{}), SendStatus::disconnected);
 }

@@ -2,6 +2,7 @@
 // and A8 sampling kernels, and the round trips that must be exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <vector>
@@ -101,6 +102,64 @@ TEST(AffineRender, SelectedPixels) {
   EXPECT_EQ(moved[0], 0u);
   EXPECT_EQ(moved[1], src[0]);
   EXPECT_EQ(moved[2], src[2]);
+}
+
+// Whole rows rendered apart, in bands of any height, are the rows of the
+// whole plane; a band that is not whole rows of the canvas is refused.
+TEST(AffineRender, RowsRenderedApartAreTheRowsOfTheWholePlane) {
+  const uint32_t w = 300, h = 290;  // past one 256-pixel block both ways
+  std::vector<uint32_t> src = ramp(w * h);
+  for (uint32_t i = 0; i < src.size(); i += 7) src[i] &= 0x7FFFFFFFu;  // some translucent pixels
+  std::vector<uint8_t> selected(w * h, 0);
+  for (uint32_t i = 0; i < selected.size(); ++i) selected[i] = static_cast<uint8_t>((i * 37) % 251);
+  const RasterView source = raster_of(src, w, h);
+  const MaskView none{};
+  const MaskView weights = mask_of(selected, w, h);
+  struct Case {
+    const char* name;
+    bool projective;
+    ProjectiveTransform t;  // the affine ones use the first six entries
+    bool selection;
+  };
+  const Case cases[] = {
+      {"bilinear rotation", false, {0, 1, {0.96, -0.28, 40, 0.28, 0.96, -30, 0, 0, 1}}, false},
+      {"nearest scale", false, {0, 0, {1.3, 0, -20, 0, 0.8, 15, 0, 0, 1}}, false},
+      {"selected pixels", false, {1, 1, {1, 0.1, 12.5, 0, 1, -7.25, 0, 0, 1}}, true},
+      {"identity", false, {0, 1, {1, 0, 0, 0, 1, 0, 0, 0, 1}}, false},
+      {"projective", true, {0, 1, {1, 0.05, 3, 0.02, 1, -4, 0.0004, 0.0002, 1}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MaskView& selection = c.selection ? weights : none;
+    const AffineTransform affine_t{c.t.mode, c.t.sampling, c.t.m[0], c.t.m[1], c.t.m[2], c.t.m[3], c.t.m[4], c.t.m[5]};
+    const auto render = [&](RasterView& to) {
+      return c.projective ? projective_render(&c.t, &source, &selection, &to)
+                          : affine_render(&affine_t, &source, &selection, &to);
+    };
+    std::vector<uint32_t> whole(src.size(), kUntouched);
+    RasterView all = raster_of(whole, w, h);
+    ASSERT_EQ(render(all), 0u);
+    for (const uint32_t rows : {1u, 7u, 100u, 289u}) {
+      std::vector<uint32_t> banded(src.size(), kUntouched);
+      for (uint32_t top = 0; top < h; top += rows) {
+        const uint32_t count = std::min(rows, h - top);
+        RasterView band{banded.data() + uint64_t{top} * w, uint64_t{count} * w, w, count, w, 0, top, 0};
+        ASSERT_EQ(render(band), 0u) << rows << " rows from " << top;
+      }
+      EXPECT_EQ(banded, whole) << rows << " rows a band";
+    }
+  }
+  std::vector<uint32_t> out(uint64_t{w} * 10, kUntouched);
+  const AffineTransform t{0, 1, 1.1, 0, 0, 0, 1.1, 0};
+  const RasterView refused[] = {
+      {out.data(), out.size(), w, 10, w, 0, h - 9, 0},             // past the last row
+      {out.data(), out.size(), w - 1, 10, w, 0, 0, 0},             // narrower than the canvas
+      {out.data(), out.size() - 1, w - 1, 10, w - 1, 1, 0, 0},     // not from the left edge
+  };
+  for (RasterView band : refused) {
+    EXPECT_EQ(affine_render(&t, &source, &none, &band), 1u);
+    EXPECT_EQ(out, std::vector<uint32_t>(out.size(), kUntouched));
+  }
 }
 
 TEST(ProjectiveRender, IdentityHorizonAndAffineAgreement) {

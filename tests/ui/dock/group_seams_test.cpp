@@ -12,6 +12,7 @@
 
 #include "support/headless_frames.h"
 #include "ui/dock/animation.h"
+#include "ui/frame_clock.h"
 
 namespace tavelu::ui::dock {
 namespace {
@@ -159,6 +160,34 @@ TEST(AnimatedFlag, RunsLinearlyBothWaysAndStartsWhereTheFlagIs) {
   EXPECT_NEAR(values[2], 0.8f, 1e-5f);
   EXPECT_FLOAT_EQ(values[3], 1.0f);
   EXPECT_NEAR(values[4], 0.6f, 1e-5f);
+}
+
+// A window that sleeps between inputs still sees an animation through: each
+// frame on the way asks for the next, the one that arrives asks for none.
+TEST(AnimatedFlag, AsksForTheNextFrameUntilItArrives) {
+  test::HeadlessUi ui(ImVec2(100, 100));
+  bool on = false;
+  float value = 0;
+  const auto body = [&](const FrameInput&) {
+    ImGui::Begin("animation");
+    value = animated_flag(ImGui::GetID("flag"), on, 0.1f);
+    ImGui::End();
+  };
+  (void)take_frame_request();  // what frames before this test left
+  ui.frame(body);
+  EXPECT_FALSE(take_frame_request()) << "a flag seen first starts where it is";
+  on = true;
+  int asked = 0;
+  for (int frame = 0; frame < 10; ++frame) {
+    ui.clock().advance(std::chrono::milliseconds(30));
+    ui.frame(body);
+    const std::optional<Milliseconds> next = take_frame_request();
+    if (!next) break;
+    EXPECT_EQ(*next, Milliseconds(0));
+    ++asked;
+  }
+  EXPECT_EQ(value, 1.0f);
+  EXPECT_EQ(asked, 3) << "0.3, 0.6 and 0.9 ask; 1 does not";
 }
 
 }  // namespace

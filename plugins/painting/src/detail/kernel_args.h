@@ -43,6 +43,13 @@ inline bool valid_canvas_raster(const RasterView& v) {
   return support::view_valid(v) && v.x == 0 && v.y == 0 && aligned(v.data, 4) && pixel_range(v).has_value();
 }
 
+// Whole rows of a whole-canvas raster of `canvas`'s size: width and x
+// those of the canvas, the rows y .. y + height within it.
+inline bool valid_canvas_band(const RasterView& v, const RasterView& canvas) {
+  return support::view_valid(v) && v.x == 0 && v.width == canvas.width &&
+         uint64_t{v.y} + v.height <= canvas.height && aligned(v.data, 4) && pixel_range(v).has_value();
+}
+
 inline bool valid_mask(const MaskView& v) { return support::view_valid(v) && mask_range(v).has_value(); }
 
 inline bool empty_mask(const MaskView& v) { return support::mask_absent(v); }

@@ -32,6 +32,8 @@ struct BrushAdjustState {
   BrushAdjustValues start;
   BrushAdjustValues live;
   float scale = 1.0f;
+  // The window the drag started in.
+  std::uint64_t viewport = 0;
   // 255 for the pen.
   std::uint8_t button = 255;
   BrushAdjustPhase phase = BrushAdjustPhase::none;

@@ -49,6 +49,17 @@ std::optional<std::uint64_t> active_layer_id(const application::PaintingSession&
   return layers.records[layers.active].id;
 }
 
+bool painting_tool(std::uint8_t tool) {
+  return tool == static_cast<std::uint8_t>(engine::ToolKind::brush) ||
+         tool == static_cast<std::uint8_t>(engine::ToolKind::eraser);
+}
+
+// The brush copy's size, or the session's where the road has no copy.
+BrushAdjustValues brush_copy_size(const CanvasRoad& road) {
+  if (road.brush_size) return road.brush_size();
+  return BrushAdjustValues{road.session.parameters.radius, road.session.parameters.hardness};
+}
+
 bool run(CanvasRoad& road, std::string_view action, json::Value args, std::optional<std::uint64_t> revision) {
   return road.run_action && road.run_action(action, std::move(args), revision);
 }
@@ -95,6 +106,14 @@ void finish_selection_shape(CanvasRoad& road) {
 
 bool polygon_gesture_open(const CanvasInputState& input) {
   return input.selection_shape && input.selection_shape->kind == SelectionShapeKind::polygon;
+}
+
+void keep_selection_gesture(CanvasRoad& road) {
+  const std::optional<SelectionGesture>& gesture = road.input.selection_shape;
+  if (!gesture) return;
+  if (gesture->document_identity != road.session.document.identity || gesture->revision != road.session.revision ||
+      road.around.locked)
+    end_canvas_contact(road);
 }
 
 Result<std::optional<std::vector<std::uint64_t>>, ActionError> resolve_movement_targets(
@@ -193,13 +212,16 @@ void finish_canvas_movement(CanvasRoad& road) {
   if (run(road, "canvas.move", std::move(*args), movement.revision) && road.sync_from_session) road.sync_from_session();
 }
 
+GradientContext live_gradient_context(const application::PaintingSession& session) {
+  return GradientContext{session.document.identity, active_layer_id(session), session.revision};
+}
+
 void begin_gradient_drag(CanvasRoad& road, ViewPoint position) {
   GradientDrag& drag = road.input.gradient;
   drag.active = true;
   drag.start = position;
   drag.end = position;
-  drag.context = GradientContext{road.session.document.identity, active_layer_id(road.session),
-                                 road.session.revision};
+  drag.context = live_gradient_context(road.session);
   road.input.contact = true;
 }
 
@@ -208,8 +230,7 @@ void finish_gradient_drag(CanvasRoad& road) {
   road.input.gradient = GradientDrag{};
   road.input.contact = false;
   if (!road.gradient) return;
-  const GradientContext live{road.session.document.identity, active_layer_id(road.session),
-                             road.session.revision};
+  const GradientContext live = live_gradient_context(road.session);
   const GradientRoad colours = road.gradient();
   std::optional<json::Value> args = gradient_arguments(drag, live, colours.colours, colours.options);
   if (!args) return;
@@ -250,29 +271,35 @@ bool release_canvas_gesture(CanvasRoad& road, ViewPoint screen, bool shift) {
   return true;
 }
 
-bool begin_brush_adjust(CanvasRoad& road, std::uint8_t button, ViewPoint screen, float scale, bool locked) {
+bool begin_brush_adjust(CanvasRoad& road, std::uint8_t button, ViewPoint screen, float scale) {
   CanvasInputState& input = road.input;
-  const auto brush = static_cast<std::uint8_t>(engine::ToolKind::brush);
-  const auto eraser = static_cast<std::uint8_t>(engine::ToolKind::eraser);
-  if (input.painting_mode != PaintingMode::brush || (input.tool_copy != brush && input.tool_copy != eraser) || locked)
+  if (input.painting_mode != PaintingMode::brush || !painting_tool(input.tool_copy) || road.around.locked)
     return false;
   const bool pen_contact_elsewhere = button != no_contact_button && input.pen_contact;
-  if (input.contact || pen_contact_elsewhere || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return true;
+  if (input.contact || pen_contact_elsewhere || !std::isfinite(screen.x) || !std::isfinite(screen.y) ||
+      !road.around.focused)
+    return true;
   if (button != no_contact_button) input.mouse_hover.reset();
   BrushAdjustState& adjust = input.brush_adjust;
   adjust.document_identity = road.session.document.identity;
   adjust.revision = road.session.revision;
   adjust.anchor = screen;
-  adjust.start = BrushAdjustValues{road.session.parameters.radius, road.session.parameters.hardness};
+  adjust.start = brush_copy_size(road);
   adjust.live = adjust.start;
   adjust.scale = std::max(scale, 1.0f);
+  adjust.viewport = road.around.viewport;
   adjust.button = button;
   adjust.phase = canvas_idle_for_brush_adjust(road) ? BrushAdjustPhase::live : BrushAdjustPhase::ended;
   return true;
 }
 
 bool canvas_idle_for_brush_adjust(const CanvasRoad& road) {
-  return !road.session.contact.active() && !road.input.contact && !road.input.stroke;
+  const CanvasSurroundings& around = road.around;
+  const CanvasInputState& input = road.input;
+  return !around.locked && input.painting_mode == PaintingMode::brush && painting_tool(input.tool_copy) &&
+         !around.held && !around.free_transform_open && !around.liquify_open && !input.selection_shape &&
+         !input.movement && !input.gradient.active && !input.contact && !input.pen_contact &&
+         road.session.contact.idle();
 }
 
 void update_brush_adjust(CanvasRoad& road, ViewPoint screen) {
@@ -281,25 +308,25 @@ void update_brush_adjust(CanvasRoad& road, ViewPoint screen) {
   adjust.live = brush_adjust_values(adjust.start, adjust.anchor, screen, adjust.scale);
 }
 
-void keep_brush_adjust(CanvasRoad& road, bool locked) {
+void keep_brush_adjust(CanvasRoad& road) {
   BrushAdjustState& adjust = road.input.brush_adjust;
-  if (locked) adjust = BrushAdjustState{};
-  if (adjust.phase != BrushAdjustPhase::live) return;
-  const engine::Parameters& brush = road.session.parameters;
-  if (!canvas_idle_for_brush_adjust(road) || adjust.document_identity != road.session.document.identity ||
-      adjust.revision != road.session.revision || brush.radius != adjust.start.radius ||
-      brush.hardness != adjust.start.hardness)
+  if (adjust.phase == BrushAdjustPhase::none) return;
+  if (adjust.viewport != road.around.viewport || !road.around.focused || road.around.locked) {
+    adjust = BrushAdjustState{};
+    return;
+  }
+  if (adjust.phase == BrushAdjustPhase::live &&
+      (!canvas_idle_for_brush_adjust(road) || adjust.document_identity != road.session.document.identity ||
+       adjust.revision != road.session.revision || brush_copy_size(road) != adjust.start))
     adjust.phase = BrushAdjustPhase::ended;
 }
 
 void finish_brush_adjust(CanvasRoad& road, ViewPoint screen) {
   BrushAdjustState adjust = road.input.brush_adjust;
   road.input.brush_adjust = BrushAdjustState{};
-  const engine::Parameters& brush = road.session.parameters;
   if (adjust.phase != BrushAdjustPhase::live || !std::isfinite(screen.x) || !std::isfinite(screen.y) ||
       !canvas_idle_for_brush_adjust(road) || adjust.document_identity != road.session.document.identity ||
-      adjust.revision != road.session.revision || brush.radius != adjust.start.radius ||
-      brush.hardness != adjust.start.hardness)
+      adjust.revision != road.session.revision || brush_copy_size(road) != adjust.start)
     return;
   std::optional<json::Value> args =
       brush_adjust_arguments(adjust.start, brush_adjust_values(adjust.start, adjust.anchor, screen, adjust.scale));

@@ -15,6 +15,9 @@ void press_selection_shape(CanvasRoad& road, const PressInput& press, ViewPoint 
 void finish_selection_shape(CanvasRoad& road);
 // A polygon is open: it outlives releases and takes the next press as a vertex.
 bool polygon_gesture_open(const CanvasInputState& input);
+// Each frame: a selection being drawn ends, without its action, once its
+// document or revision is not the live one or the canvas is locked.
+void keep_selection_gesture(CanvasRoad& road);
 
 // The layers that move together, or none; an error of the paint target or
 // the link set.
@@ -27,20 +30,27 @@ bool press_starts_movement(const application::PaintingSession& session, const Ho
 bool begin_canvas_movement(CanvasRoad& road, ViewPoint position);
 void finish_canvas_movement(CanvasRoad& road);
 
+// The live document, active layer and revision a gradient drag compares
+// its own with.
+GradientContext live_gradient_context(const application::PaintingSession& session);
 // A gradient press inside the document.
 void begin_gradient_drag(CanvasRoad& road, ViewPoint position);
 void finish_gradient_drag(CanvasRoad& road);
 
 // The brush adjust hold's press (`button` 255 for the pen): false when the
 // canvas does not take it (another tool, the canvas locked); a press taken
-// while busy starts nothing.
-bool begin_brush_adjust(CanvasRoad& road, std::uint8_t button, ViewPoint screen, float scale, bool locked);
-// Nothing holds the canvas: no session contact, canvas contact or stroke.
+// while busy, at a position that is not finite or in a window without the
+// focus starts nothing.
+bool begin_brush_adjust(CanvasRoad& road, std::uint8_t button, ViewPoint screen, float scale);
+// The canvas is free for the drag: not locked nor held, the brush or eraser
+// in the brush mode, no Free Transform or Liquify, no gesture, canvas or
+// pen contact, and no session contact nor its recording.
 bool canvas_idle_for_brush_adjust(const CanvasRoad& road);
 void update_brush_adjust(CanvasRoad& road, ViewPoint screen);
-// Each frame: a locked canvas closes the drag; a busy canvas, another
-// document or revision, or a brush changed elsewhere ends a live one.
-void keep_brush_adjust(CanvasRoad& road, bool locked);
+// Each frame: another window, a lost focus or a locked canvas closes the
+// drag; a canvas no longer idle for it, another document or revision, or a
+// brush copy changed elsewhere ends a live one.
+void keep_brush_adjust(CanvasRoad& road);
 // Closes the drag and sends brush.set with the final radius and hardness
 // when the drag stayed live and the brush and document are unchanged.
 void finish_brush_adjust(CanvasRoad& road, ViewPoint screen);

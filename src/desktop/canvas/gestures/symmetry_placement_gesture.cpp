@@ -25,7 +25,7 @@ void keep_symmetry_placement(std::optional<SymmetryPlacementStart>& placement, c
   if (!placement) return;
   SymmetryPlacementStart& p = *placement;
   if (p.dragging_button) {
-    if (!canvas.focused) {
+    if (!canvas.focused || canvas.viewport != p.viewport) {
       placement.reset();
       return;
     }
@@ -72,6 +72,7 @@ PlacementOutcome place_symmetry_on_canvas(std::optional<SymmetryPlacementStart>&
   const bool in_image = canvas.image.contains(position);
   if (event == PlacementEvent::down && over && in_image && canvas.focused && !p.dragging_button) {
     p.dragging_button = button;
+    p.viewport = canvas.viewport;
     p.anchor_left = canvas.image.min.x;
     p.anchor_top = canvas.image.min.y;
     p.anchor_right = canvas.image.max.x;

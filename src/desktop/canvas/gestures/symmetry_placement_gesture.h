@@ -28,6 +28,8 @@ struct PlacementCanvas {
   // The point is over the canvas's own layer.
   bool own_layer = true;
   bool focused = true;
+  // The window the canvas is drawn in.
+  std::uint64_t viewport = 0;
 };
 
 struct PlacementBrush {
@@ -51,9 +53,9 @@ PlacementOutcome place_symmetry_on_canvas(std::optional<SymmetryPlacementStart>&
                                           const PlacementBrush& brush, bool idle, std::uint64_t identity,
                                           std::uint64_t revision);
 
-// Each frame: a placing drag ends with the window's focus and is
-// cancelled when the view moved under it; a canvas no longer idle for
-// placement ends the placement (or cancels a held drag).
+// Each frame: a placing drag ends with the window's focus or in another
+// window and is cancelled when the view moved under it; a canvas no longer
+// idle for placement ends the placement (or cancels a held drag).
 void keep_symmetry_placement(std::optional<SymmetryPlacementStart>& placement, const PlacementCanvas& canvas,
                              bool idle);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "i18n/tr.h"
+#include "ui/widgets/label_painters.h"
 
 namespace tavelu::desktop {
 
@@ -60,13 +61,17 @@ void draw_brush_adjust_hud(ImDrawList& painter, const BrushAdjustState& adjust, 
   ImFont* font = ImGui::GetFont();
   const float row1 = panel.min.y + p;
   const float row2 = row1 + g + row_height;
-  painter.AddText(font, look.font_size, ImVec2(panel.min.x + p, row1), look.palette.text_weak, size_label.c_str());
-  painter.AddText(font, look.font_size, ImVec2(panel.max.x - p - b.x, row1), look.palette.accent_text,
-                  size_value.c_str());
-  painter.AddText(font, look.font_size, ImVec2(panel.min.x + p, row2), look.palette.text_weak,
-                  hardness_label.c_str());
-  painter.AddText(font, look.font_size, ImVec2(panel.max.x - p - d.x, row2), look.palette.accent_text,
-                  hardness_value.c_str());
+  // Labels from the left edge, values to the right edge, both from the row's top.
+  constexpr ui::LabelAnchor from_left{0, 0};
+  constexpr ui::LabelAnchor to_right{2, 0};
+  ui::paint_aligned_label_text(painter, panel.min.x + p, row1, from_left, size_label, font, look.font_size,
+                               look.palette.text_weak);
+  ui::paint_aligned_label_text(painter, panel.max.x - p, row1, to_right, size_value, font, look.font_size,
+                               look.palette.accent_text);
+  ui::paint_aligned_label_text(painter, panel.min.x + p, row2, from_left, hardness_label, font, look.font_size,
+                               look.palette.text_weak);
+  ui::paint_aligned_label_text(painter, panel.max.x - p, row2, to_right, hardness_value, font, look.font_size,
+                               look.palette.accent_text);
 }
 
 }  // namespace tavelu::desktop

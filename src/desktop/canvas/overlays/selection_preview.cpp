@@ -113,10 +113,8 @@ void update_selection_preview(SelectionPreviewCache& cache, const SelectionPrevi
       load(cache, frame.textures, render_selection_overlay_image(frame.selection, frame.display));
       return;
     }
-    if (cache.pending) {
-      if (frame.repaints != nullptr) frame.repaints->request_repaint_after(pending_overlay_poll);
-      return;
-    }
+    // The worker wakes the window when the image is there.
+    if (cache.pending) return;
     SelectionOverlayRequest request{cache.wake, frame.viewport, frame.selection, frame.display};
     if (cache.requests->send(std::move(request)) == SendStatus::sent) {
       cache.pending = true;

@@ -23,7 +23,6 @@ inline constexpr std::string_view selection_preview_texture_name = "selection-pr
 inline constexpr std::uint64_t inline_overlay_pixels = 65536;
 // The system keeps 15 bytes of a thread name.
 inline constexpr std::string_view selection_preview_thread_name = "selection-prev";
-inline constexpr ui::Milliseconds pending_overlay_poll{32};
 
 // The GUI thread's wake-up as the worker holds it: emptied when the canvas
 // goes, so a late result never reaches a window system that is gone.

@@ -309,7 +309,9 @@ void show_nodes_tab(App& app, ui::RepaintRequests* repaints) {
   note_structure_edit(state, working, now);
   const bool suppressed = live_preview_suppressed(context.contact_active, document.compositing.graph, working);
   if (live_preview_due(state, changed_externally, suppressed, now)) toolbar.apply_requested = true;
-  if (live_preview_waiting(state, suppressed) && repaints != nullptr) repaints->request_repaint_after(live_preview_poll);
+  // A graph changed behind the tab waits for a reload, not for time.
+  if (!changed_externally && live_preview_waiting(state, suppressed) && repaints != nullptr)
+    repaints->request_repaint_after(live_preview_poll);
   if (toolbar.apply_requested && !changed_externally) apply_working_graph(state, session_document);
   if (!context.pending_actions.empty() && !changed_externally)
     run_layer_edits(state, session_document, context.pending_actions);

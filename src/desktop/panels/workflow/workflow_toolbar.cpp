@@ -30,16 +30,16 @@ bool row_button(const char* label, bool enabled = true) {
 }
 
 // As wide as the search field or the widest entry with room for the scroll
-// bar, as high as the entries up to the list's limit (never 0, which would
-// fill the menu).
-ImVec2 picker_list_size(const std::vector<std::string>& labels) {
+// bar, as high as the entries up to the list's limit and the room left
+// below (at least one entry; never 0, which would fill the menu).
+ImVec2 picker_list_size(const std::vector<std::string>& labels, float room) {
   const ImGuiStyle& style = ImGui::GetStyle();
   float widest = 0;
   for (const std::string& label : labels) widest = std::max(widest, ImGui::CalcTextSize(label.c_str()).x);
   const float width = std::max(picker_search_width, widest + 2 * style.FramePadding.x + style.ScrollbarSize);
   const auto rows = static_cast<float>(std::max<std::size_t>(labels.size(), 1));
   const float height = rows * ImGui::GetFrameHeight() + (rows - 1) * style.ItemSpacing.y;
-  return ImVec2(width, std::min(height, picker_list_height));
+  return ImVec2(width, std::max(std::min({height, picker_list_height, room}), ImGui::GetFrameHeight()));
 }
 
 }  // namespace
@@ -48,11 +48,22 @@ void show_workflow_toolbar(WorkflowToolbarRequests& toolbar) {
   WorkflowEditorState& state = toolbar.state;
   const i18n::TranslatedText add_label = tr("Add Plugin Node");
   if (ImGui::Button(add_label)) ImGui::OpenPopup("workflow-node-picker");
-  // The menu drops from its button instead of covering it.
-  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y),
-                          ImGuiCond_Appearing);
+  // The menu drops from its button in every frame it is open: the toolkit
+  // would otherwise push a menu that reaches past the screen's bottom up
+  // over the button and the row. Its list gets shorter instead, and near
+  // the right edge the menu moves left, still below the row.
+  ImGuiStorage* memory = ImGui::GetStateStorage();
+  const ImGuiID width_key = ImGui::GetID("workflow-node-picker-width");
+  if (ImGui::IsPopupOpen("workflow-node-picker")) {
+    const ImGuiViewport* screen = ImGui::GetMainViewport();
+    const float left = ImGui::GetItemRectMin().x;
+    const float fitting = std::max(screen->WorkPos.x, screen->WorkPos.x + screen->WorkSize.x - memory->GetFloat(width_key));
+    ImGui::SetNextWindowPos(ImVec2(std::min(left, fitting), ImGui::GetItemRectMax().y + ImGui::GetStyle().ItemSpacing.y),
+                            ImGuiCond_Always);
+  }
   if (ImGui::BeginPopup("workflow-node-picker")) {
     show_workflow_node_picker(state, toolbar.catalogue);
+    memory->SetFloat(width_key, ImGui::GetWindowWidth());
     ImGui::EndPopup();
   }
   ImGui::SameLine();
@@ -86,7 +97,10 @@ void show_workflow_node_picker(WorkflowEditorState& state, const application::No
     labels.push_back(
         i18n::translate_plugin_text(descriptor->owner, i18n::current_language(), descriptor->title).str() + " \u00B7 " +
         descriptor->owner);
-  if (!ImGui::BeginChild("workflow-picker-list", picker_list_size(labels), false)) {
+  const ImGuiViewport* screen = ImGui::GetMainViewport();
+  const float room = screen->WorkPos.y + screen->WorkSize.y - ImGui::GetCursorScreenPos().y -
+                     ImGui::GetStyle().WindowPadding.y;
+  if (!ImGui::BeginChild("workflow-picker-list", picker_list_size(labels, room), false)) {
     ImGui::EndChild();
     return;
   }

@@ -131,15 +131,21 @@ DocumentStamp current_stamp(const application::PaintingSession& session) {
 }
 
 DialogSize canvas_dialog_size(float factor, const configuration::Appearance& look, float available_width,
-                              float available_height, float stroke) {
+                              float available_height, float stroke, float min_factor) {
   const float ch = look.control_height;
   DialogSize size;
   size.margin = std::round(std::clamp(look.panel_padding, -128.0f, 127.0f));
   const float fitted = available_width - 2 * look.outer_padding - 2 * (stroke + size.margin);
-  size.width = std::min(factor * ch, std::max(fitted, 8 * ch));
+  size.width = std::min(factor * ch, std::max(fitted, min_factor * ch));
   size.content_height =
       std::max(available_height - 5 * ch - 4 * look.panel_padding - 2 * look.outer_padding, 2 * ch);
   return size;
+}
+
+DialogOrigin right_side_dialog_origin(const configuration::Appearance& look, float area_x, float area_y,
+                                      float area_width, float area_height, float outer_width, float rows_above) {
+  return DialogOrigin{area_x + area_width - look.outer_padding - outer_width,
+                      area_y + area_height / 2 - rows_above * look.control_height};
 }
 
 }  // namespace tavelu::desktop

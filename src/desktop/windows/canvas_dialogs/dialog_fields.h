@@ -79,13 +79,25 @@ bool contact_busy(const application::PaintingSession& session);
 DocumentStamp current_stamp(const application::PaintingSession& session);
 
 // The window's width for its factor (New Canvas and Image Size 18, Canvas
-// Size and Crop 14, Trim 16, Export 20) and the height its body may take.
+// Size and Crop 14, Trim 16, Export 20, Free Transform 14, Liquify 13),
+// never below `min_factor` control heights (6 for Free Transform and
+// Liquify, 8 for the others), and the height its body may take.
 struct DialogSize {
   float width = 0;
   float content_height = 0;
   float margin = 0;
 };
 DialogSize canvas_dialog_size(float factor, const configuration::Appearance& look, float available_width,
-                              float available_height, float stroke);
+                              float available_height, float stroke, float min_factor = 8);
+
+// Where a window at the right of the usable area starts: its outer right
+// edge `outer_padding` from the area's, its top `rows_above` control heights
+// above the area's vertical centre.
+struct DialogOrigin {
+  float x = 0;
+  float y = 0;
+};
+DialogOrigin right_side_dialog_origin(const configuration::Appearance& look, float area_x, float area_y,
+                                      float area_width, float area_height, float outer_width, float rows_above);
 
 }  // namespace tavelu::desktop

@@ -17,15 +17,21 @@ using i18n::tr;
 namespace {
 
 ImGuiID body_height_key() { return ImGui::GetID("##dialog-body-height"); }
+ImGuiID settling_key() { return ImGui::GetID("##dialog-settling"); }
+
+// A body that grew or shrank shows whole only once the window has followed
+// it, two frames on.
+constexpr int settling_frames = 2;
 
 }  // namespace
 
 bool begin_canvas_dialog(const char* english_title, const char* id, float factor, DialogPlacement placement,
-                         const configuration::Appearance& look, DialogFrame& frame) {
+                         const configuration::Appearance& look, DialogFrame& frame, float min_factor,
+                         float rows_above) {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const float stroke = ImGui::GetStyle().WindowBorderSize;
   const DialogSize size =
-      canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke);
+      canvas_dialog_size(factor, look, viewport->WorkSize.x, viewport->WorkSize.y, stroke, min_factor);
   const float outer = size.width + 2 * (stroke + size.margin);
   ImGui::SetNextWindowSizeConstraints(ImVec2(outer, 0), ImVec2(outer, viewport->WorkSize.y));
   switch (placement) {
@@ -34,11 +40,13 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
                                      viewport->WorkPos.y + viewport->WorkSize.y / 2),
                               ImGuiCond_Always, ImVec2(0.5f, 0.5f));
       break;
-    case DialogPlacement::right_side:
-      ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x - look.outer_padding - outer,
-                                     viewport->WorkPos.y + viewport->WorkSize.y / 2 - 8 * look.control_height),
-                              ImGuiCond_Appearing);
+    case DialogPlacement::right_side: {
+      const DialogOrigin origin = right_side_dialog_origin(look, viewport->WorkPos.x, viewport->WorkPos.y,
+                                                           viewport->WorkSize.x, viewport->WorkSize.y, outer,
+                                                           rows_above);
+      ImGui::SetNextWindowPos(ImVec2(origin.x, origin.y), ImGuiCond_Appearing);
       break;
+    }
     case DialogPlacement::free: {
       // Centred while its body finds its height in the first frames; the
       // user may move it after that.
@@ -75,11 +83,18 @@ bool begin_canvas_dialog(const char* english_title, const char* id, float factor
   return true;
 }
 
-void end_canvas_dialog_body(const configuration::Appearance& look) {
-  const float used = ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y;
+bool end_canvas_dialog_body(const configuration::Appearance& look) {
+  const float used = std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y, 1.0f);
   ImGui::EndChild();
-  ImGui::GetStateStorage()->SetFloat(body_height_key(), std::max(used, 1.0f));
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  int& settling = *storage->GetIntRef(settling_key(), 0);
+  if (storage->GetFloat(body_height_key(), look.control_height) != used)
+    settling = settling_frames;
+  else if (settling > 0)
+    --settling;
+  storage->SetFloat(body_height_key(), used);
   ImGui::Dummy(ImVec2(0, look.panel_padding));
+  return settling > 0;
 }
 
 void end_canvas_dialog(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,

@@ -25,14 +25,19 @@ enum class DialogPlacement : std::uint8_t { centred, right_side, free };
 
 // Draws the window up to its body; the body follows, then
 // `end_canvas_dialog`. `id` is fixed ("###...") so a language change keeps
-// the window. Returns false when nothing of the body is to be drawn.
+// the window. Returns false when nothing of the body is to be drawn. The
+// width lies within `min_factor`..`factor` control heights; a window at the
+// right side starts `rows_above` control heights above the middle.
 bool begin_canvas_dialog(const char* english_title, const char* id, float factor, DialogPlacement placement,
-                         const configuration::Appearance& look, DialogFrame& frame);
+                         const configuration::Appearance& look, DialogFrame& frame, float min_factor = 8,
+                         float rows_above = 8);
 // The body's end, the separator and the bottom row, then the window's end.
 void end_canvas_dialog(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,
                        DialogFrame& frame);
-// The same in two steps, for lines between the body and the buttons.
-void end_canvas_dialog_body(const configuration::Appearance& look);
+// The same in two steps, for lines between the body and the buttons. True
+// while the window still follows a change of its body's height: the caller
+// asks for another frame.
+bool end_canvas_dialog_body(const configuration::Appearance& look);
 void end_canvas_dialog_buttons(const char* primary_label, bool primary_enabled, const configuration::Appearance& look,
                                DialogFrame& frame);
 // Only the window's end, for a body that was not drawn.

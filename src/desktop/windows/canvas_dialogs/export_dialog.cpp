@@ -11,6 +11,7 @@
 #include "common/action.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "desktop/windows/canvas_dialogs/export_preview.h"
 #include "application/creation/document_info_report.h"
@@ -343,27 +344,35 @@ void refresh_export_preview(App& app, ExportDialogState& state, bool stale) {
   state.error.clear();
 }
 
-bool export_to_chosen_file(App& app, ExportDialogState& state, bool stale) {
-  if (!app.window_bridge.window) return false;
-  const windowing::FileDialogReply reply =
-      app.environment.dialogs.show_file_dialog(app.window_bridge.window, windowing::export_png_dialog());
-  if (!reply.unavailable.empty()) {
-    state.error = reply.unavailable;
-    return false;
-  }
-  if (!reply.path) return false;
-  if (stale) {
-    state.error = canvas_changed_text;
-    return false;
-  }
-  json::Value args = export_options_json(state);
-  args["path"] = reply.path->string();
-  if (!run_desktop_action(app, "canvas.export", std::move(args), state.opened_on.revision)) {
-    state.error = app.status_text;
-    return false;
-  }
-  app.status_text = tr_key("PNG Exported");
-  return true;
+// The file asked for beside the frame; its answer exports at the revision
+// the window opened on, unless the window has gone or the canvas moved on
+// meanwhile, and closes the window.
+void export_to_chosen_file(App& app) {
+  if (!app.window_bridge.window) return;
+  ask_for_file(app, windowing::export_png_dialog(), [](App& chose, const windowing::FileDialogReply& reply) {
+    if (!chose.actions.dialogs.export_png) return;
+    ExportDialogState& state = *chose.actions.dialogs.export_png;
+    if (!reply.unavailable.empty()) {
+      state.error = reply.unavailable;
+      return;
+    }
+    if (!reply.path) return;
+    const application::PaintingSession& session = chose.session();
+    if (current_stamp(session) != state.opened_on || session.contact.active()) {
+      state.error = canvas_changed_text;
+      return;
+    }
+    json::Value args = export_options_json(state);
+    args["path"] = reply.path->string();
+    if (!run_desktop_action(chose, "canvas.export", std::move(args), state.opened_on.revision)) {
+      state.error = chose.status_text;
+      return;
+    }
+    chose.status_text = tr_key("PNG Exported");
+    const bool has_preview = state.has_preview;
+    chose.actions.dialogs.export_png.reset();
+    if (has_preview) chose.environment.windows.textures().release(export_preview_texture);
+  });
 }
 
 void run_export_dialog(App& app, bool escape) {
@@ -394,10 +403,10 @@ void run_export_dialog(App& app, bool escape) {
   }
   if (clicks.refresh) refresh_export_preview(app, state, stale);
   if (escape) frame.cancel = true;
-  if (frame.primary && export_to_chosen_file(app, state, stale)) frame.open = false;
   const bool has_preview = state.has_preview;
   if (frame.open && !frame.cancel && !app.actions.dialogs.export_png) {
     app.actions.dialogs.export_png = std::move(state);
+    if (frame.primary && !stale) export_to_chosen_file(app);
   } else if (has_preview && !app.actions.dialogs.export_png) {
     app.environment.windows.textures().release(export_preview_texture);
   }

@@ -30,5 +30,8 @@ struct ReplayPreviewImage {
 // Output pixel (x, y) takes the recorded pixel (⌊x × W ÷ w⌋, ⌊y × H ÷ h⌋);
 // a tile that is not known reads as transparent.
 ReplayPreviewImage replay_preview_image(const engine::replay::ReplayState& state);
+// The same into `image`, whose pixel buffer is reused when it is large
+// enough (the window rebuilds the preview at every playback step).
+void replay_preview_image(const engine::replay::ReplayState& state, ReplayPreviewImage& image);
 
 }  // namespace tavelu::desktop

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "application/replay/replay_actions.h"
@@ -15,6 +16,7 @@
 #include "common/text_key.h"
 #include "desktop/actions/canvas_contact.h"
 #include "desktop/app/app.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/frame/look.h"
 #include "desktop/windows/replay/replay_preview.h"
 #include "i18n/text_format.h"
@@ -48,11 +50,17 @@ Result<json::Value> run_replay_action(App& app, const char* action, json::Value 
   return application::execute_action(app.session(), Action{.action = action, .args = std::move(args), .expected_revision = std::nullopt}, false);
 }
 
-std::optional<std::filesystem::path> choose_path(App& app, ReplayWindow& window,
-                                                 const windowing::FileDialogRequest& request) {
-  windowing::FileDialogReply reply = app.environment.dialogs.show_file_dialog(app.window_bridge.window, request);
-  if (!reply.unavailable.empty()) window.message = windowing::file_dialog_unavailable_text;
-  return std::move(reply.path);
+using ChosenPath = std::function<void(App&, ReplayWindow&, const std::filesystem::path&)>;
+
+// The file chosen beside the frame; `then` runs with it while the window is
+// still open.
+void with_chosen_path(App& app, const windowing::FileDialogRequest& request, ChosenPath then) {
+  ask_for_file(app, request, [then = std::move(then)](App& chose, const windowing::FileDialogReply& reply) {
+    ReplayWindow& window = chose.replay_window;
+    if (!reply.unavailable.empty()) window.message = windowing::file_dialog_unavailable_text;
+    if (!reply.path || !window.open) return;
+    then(chose, window, *reply.path);
+  });
 }
 
 // The path as the actions take it; paths that are not UTF-8 are refused there.
@@ -88,9 +96,12 @@ void update_preview(App& app, ReplayWindow& window, application::ReplayRecorder&
     window.message = action_error_text(state.error());
     return;
   }
-  const ReplayPreviewImage image = replay_preview_image(*state);
-  auto uploaded = app.environment.windows.textures().upload(replay_preview_texture, image.size.width,
-                                                            image.size.height, image.rgba);
+  ReplayPreviewImage& image = window.preview_pixels;
+  replay_preview_image(*state, image);
+  // Premultiplied pixels, drawn with their own blend.
+  auto uploaded = app.environment.windows.textures().upload(
+      replay_preview_texture, image.size.width, image.size.height, image.rgba, 0,
+      ui::TextureOptions{.sampling = ui::TextureSampling::linear, .alpha = ui::TextureAlpha::premultiplied});
   if (!uploaded.ok()) {
     window.message = uploaded.error();
     return;
@@ -109,7 +120,7 @@ void draw_source_row(App& app, ReplayWindow& window, std::uint64_t events) {
   };
   source_label(tr("Current Artwork"), ReplaySource::current, true);
   source_label(tr("Loaded Archive"), ReplaySource::loaded, app.session().loaded_replay != nullptr);
-  if (ImGui::Button(tr("Open Replay\u2026"))) open_replay_archive(app, window);
+  if (ImGui::Button(tr("Open Replay\u2026"))) open_replay_archive(app);
   ImGui::SameLine();
   if (button(tr("Verify"), events > 0)) verify_replay(app, window);
 }
@@ -198,7 +209,8 @@ void draw_preview_area(App& app, const ReplayWindow& window) {
   const ImVec2 at(min.x + (size.x - shown.x) / 2, min.y + (size.y - shown.y) / 2);
   const ImVec2 end(at.x + shown.x, at.y + shown.y);
   draw->AddRectFilled(at, end, IM_COL32(225, 225, 225, 255));
-  draw->AddImage(ui::imgui_texture(window.preview_texture->id), at, end);
+  if (const auto texture = app.environment.windows.textures().find(replay_preview_texture))
+    ui::draw_texture(*draw, app.environment.windows.textures(), *texture, at, end);
 }
 
 void draw_window_body(App& app, ReplayWindow& window, std::uint64_t events, double now) {
@@ -227,9 +239,9 @@ void draw_window_body(App& app, ReplayWindow& window, std::uint64_t events, doub
   }
   draw_preview_area(app, window);
   ImGui::Separator();
-  if (ImGui::Button(tr("Export Archive\u2026"))) export_replay_archive(app, window);
+  if (ImGui::Button(tr("Export Archive\u2026"))) export_replay_archive(app);
   ImGui::SameLine();
-  if (ImGui::Button(tr("Export PNG Frames\u2026"))) export_replay_frames(app, window);
+  if (ImGui::Button(tr("Export PNG Frames\u2026"))) export_replay_frames(app);
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s", static_cast<const char*>(tr("Choose a new folder name for a PNG image sequence.")));
   if (window.result_line) {
@@ -257,17 +269,18 @@ std::string replay_frames_message(const json::Value& answer) {
   return i18n::format_text(tr_key("{} PNG"), {member_text(answer, "frames")});
 }
 
-void open_replay_archive(App& app, ReplayWindow& window) {
-  auto path = choose_path(app, window, windowing::open_replay_dialog());
-  if (!path) return;
-  auto loaded = run_replay_action(app, "replay.load", {{"path", path_value(*path)}});
-  if (!loaded.ok()) {
-    window.message = action_error_text(loaded.error());
-    return;
-  }
-  window.source = ReplaySource::loaded;
-  window.reset = true;
-  window.result_line = tr_key("Archive verified");
+void open_replay_archive(App& app) {
+  with_chosen_path(app, windowing::open_replay_dialog(),
+                   [](App& chose, ReplayWindow& window, const std::filesystem::path& path) {
+                     auto loaded = run_replay_action(chose, "replay.load", {{"path", path_value(path)}});
+                     if (!loaded.ok()) {
+                       window.message = action_error_text(loaded.error());
+                       return;
+                     }
+                     window.source = ReplaySource::loaded;
+                     window.reset = true;
+                     window.result_line = tr_key("Archive verified");
+                   });
 }
 
 void verify_replay(App& app, ReplayWindow& window) {
@@ -280,21 +293,27 @@ void verify_replay(App& app, ReplayWindow& window) {
   window.result_line = replay_verified_line(*verified);
 }
 
-void export_replay_archive(App& app, ReplayWindow& window) {
-  auto path = choose_path(app, window, windowing::save_replay_dialog());
-  if (!path) return;
-  auto exported = run_replay_action(app, "replay.export",
-                                    {{"path", path_value(*path)}, {"source", replay_source_name(window.source)}});
-  window.message = exported.ok() ? tr_key("Replay archive exported") : action_error_text(exported.error());
+void export_replay_archive(App& app) {
+  with_chosen_path(app, windowing::save_replay_dialog(),
+                   [](App& chose, ReplayWindow& window, const std::filesystem::path& path) {
+                     auto exported = run_replay_action(
+                         chose, "replay.export",
+                         {{"path", path_value(path)}, {"source", replay_source_name(window.source)}});
+                     window.message =
+                         exported.ok() ? tr_key("Replay archive exported") : action_error_text(exported.error());
+                   });
 }
 
-void export_replay_frames(App& app, ReplayWindow& window) {
-  auto path = choose_path(app, window, windowing::export_frames_dialog());
-  if (!path) return;
-  auto written = run_replay_action(
-      app, "replay.frames",
-      {{"path", path_value(*path)}, {"source", replay_source_name(window.source)}, {"fps", 12}});
-  window.message = written.ok() ? replay_frames_message(*written) : action_error_text(written.error());
+void export_replay_frames(App& app) {
+  with_chosen_path(app, windowing::export_frames_dialog(),
+                   [](App& chose, ReplayWindow& window, const std::filesystem::path& path) {
+                     auto written = run_replay_action(chose, "replay.frames",
+                                                      {{"path", path_value(path)},
+                                                       {"source", replay_source_name(window.source)},
+                                                       {"fps", 12}});
+                     window.message =
+                         written.ok() ? replay_frames_message(*written) : action_error_text(written.error());
+                   });
 }
 
 void open_replay_window(App& app) {

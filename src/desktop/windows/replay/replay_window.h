@@ -28,10 +28,12 @@ std::string replay_verified_line(const json::Value& answer);
 std::string replay_frames_message(const json::Value& answer);
 
 // The actions of the window's buttons; each outcome goes into the record.
-void open_replay_archive(App& app, ReplayWindow& window);
+// The three that choose a file answer into `app.replay_window` once the
+// file dialog beside the frame has ended, while the window is open.
+void open_replay_archive(App& app);
 void verify_replay(App& app, ReplayWindow& window);
-void export_replay_archive(App& app, ReplayWindow& window);
-void export_replay_frames(App& app, ReplayWindow& window);
+void export_replay_archive(App& app);
+void export_replay_frames(App& app);
 
 // Every road that opens the window (the request, the command, the action's
 // own request): a running contact ends, and the window opens at its newest

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "desktop/windows/replay/replay_preview.h"
 
 namespace tavelu::desktop {
 
@@ -45,6 +46,8 @@ struct ReplayPreviewTexture {
 
 struct ReplayWindow {
   std::optional<ReplayPreviewTexture> preview_texture;
+  // The pixels last uploaded; their buffer is reused by the next preview.
+  ReplayPreviewImage preview_pixels;
   // English or an error's code and message; empty: nothing.
   std::string message;
   // The outcome of the last load or verification.

@@ -12,6 +12,8 @@ struct ActionFormRequest {
   std::string action;
   nlohmann::json schema;
   nlohmann::json arguments;
+  // The action sets the document resolution.
+  bool resolution_action = false;
 };
 
 }  // namespace tavelu::desktop

@@ -46,21 +46,27 @@ bool text_unparsed(const RunCommandState& state, const ui::EditorId& id) {
   return buffer != nullptr && !json::parse(buffer->text).ok();
 }
 
-void incomplete_note() {
-  ImGui::SameLine();
-  ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
-  ImGui::TextUnformatted(tr("Incomplete JSON"));
-  ImGui::PopStyleColor();
-}
-
 // One editor; true when its text does not parse.
 bool edit_value(RunCommandState& state, const ui::EditorId& id, const json::Value& schema, json::Value& value,
                 const ui::JsonEditorOptions& options) {
   const ui::JsonEditorResult result = ui::show_json_value_editor(id, schema, value, state.texts, options);
   const bool unparsed = result.incomplete_json || text_unparsed(state, id);
-  // The editor notes it in the frame of the edit; later frames here.
-  if (unparsed && !result.incomplete_json) incomplete_note();
+  // The editor notes it in the frame of the edit; later frames here, in
+  // the same place: under a field as wide as the form.
+  if (unparsed && !result.incomplete_json) ui::show_incomplete_json_note(options.json_text_width > 0);
   return unparsed;
+}
+
+void weak_wrapped(const std::string& text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  ImGui::TextWrapped("%s", text.c_str());
+  ImGui::PopStyleColor();
+}
+
+void show_png_density(const engine::StoredDensity& density) {
+  ImGui::TextWrapped("%s", png_density_label(density).c_str());
+  weak_wrapped(tr("Applying resolution replaces imported density with square metric pixels. No pixels are resampled.").str());
+  if (png_density_size_unknown(density)) weak_wrapped(tr("Physical size is unknown for this PNG density.").str());
 }
 
 bool show_argument_field(RunCommandState& state, const std::string& name, const json::Value& property,
@@ -137,9 +143,23 @@ std::string run_command_result_text(const json::Value& result) {
   return text;
 }
 
-RunCommandOutputs show_run_command_form(RunCommandState& state, std::uint64_t current_revision) {
+std::string png_density_label(const engine::StoredDensity& density) {
+  const bool metre = density.unit == engine::StoredDensity::Unit::kMeter;
+  std::string label = tr("Imported PNG Density").str();
+  label += ": " + std::to_string(density.xppu) + " \u00D7 " + std::to_string(density.yppu) + " ";
+  label += metre ? tr("pixels per meter").str() : tr("pixels per unspecified unit").str();
+  return label;
+}
+
+bool png_density_size_unknown(const engine::StoredDensity& density) {
+  return density.unit != engine::StoredDensity::Unit::kMeter || density.xppu == 0 || density.yppu == 0;
+}
+
+RunCommandOutputs show_run_command_form(RunCommandState& state, std::uint64_t current_revision,
+                                        const std::optional<engine::StoredDensity>& png_density) {
   RunCommandOutputs outputs;
   ImGui::TextUnformatted(state.action.c_str());
+  if (state.resolution_action && png_density) show_png_density(*png_density);
   // As tall as the form was last frame, up to 0.55 of the screen.
   const float limit = ImGui::GetMainViewport()->Size.y * 0.55f;
   const float wanted = state.form_height > 0 ? state.form_height : ImGui::GetFrameHeightWithSpacing() * 4;
@@ -151,9 +171,11 @@ RunCommandOutputs show_run_command_form(RunCommandState& state, std::uint64_t cu
   }
   ImGui::EndChild();
   outputs.invalid = unparsed;
+  // While a text does not parse the arguments still hold its last good
+  // value: their fault would be about a text no longer there.
   const std::string fault = run_command_argument_fault(state.schema, state.arguments);
-  if (!fault.empty()) {
-    outputs.invalid = true;
+  if (!fault.empty()) outputs.invalid = true;
+  if (!fault.empty() && !unparsed) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
     ImGui::TextWrapped("%s", fault.c_str());
     ImGui::PopStyleColor();

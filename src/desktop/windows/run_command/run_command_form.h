@@ -4,10 +4,12 @@
 // Run button the checks enable.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "common/json/json.h"
 #include "desktop/windows/run_command/run_command_state.h"
+#include "engine/document/document_info.h"
 
 namespace tavelu::desktop {
 
@@ -33,7 +35,15 @@ void set_optional_argument(RunCommandState& state, const std::string& name, cons
 // when absent), or the error's code, ": " and message.
 std::string run_command_result_text(const json::Value& result);
 
-// The window's body for one frame.
-RunCommandOutputs show_run_command_form(RunCommandState& state, std::uint64_t current_revision);
+// The resolution action's line about the imported PNG density: "Imported
+// PNG Density: X × Y " and its unit, translated; and whether that density
+// leaves the physical size unknown (no metre, or a zero).
+std::string png_density_label(const engine::StoredDensity& density);
+bool png_density_size_unknown(const engine::StoredDensity& density);
+
+// The window's body for one frame; the document's imported PNG density is
+// shown for the resolution action.
+RunCommandOutputs show_run_command_form(RunCommandState& state, std::uint64_t current_revision,
+                                        const std::optional<engine::StoredDensity>& png_density = std::nullopt);
 
 }  // namespace tavelu::desktop

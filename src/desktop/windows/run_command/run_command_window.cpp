@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -27,6 +28,23 @@ void close_run_command_window(App& app) {
   close_action_form(app);
 }
 
+// Contents that grew past the window (a result arrived, the form got
+// longer) make it grow with them in the next frame, as far as the work area
+// below its top; a window the user made smaller than contents that did not
+// change stays as it is.
+void note_run_command_content(RunCommandState& state) {
+  const float content = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+  const float height = ImGui::GetWindowHeight();
+  const ImGuiViewport* viewport = ImGui::GetMainViewport();
+  const float room = viewport->WorkPos.y + viewport->WorkSize.y - ImGui::GetWindowPos().y;
+  if (content > state.content_height + 0.5f && content > height + 0.5f) {
+    const float wanted = std::max(height, std::min(content, room));
+    if (wanted > height + 0.5f) state.grow_to = wanted;
+  }
+  state.content_height = content;
+  state.window_width = ImGui::GetWindowWidth();
+}
+
 }  // namespace
 
 void open_action_form_window(App& app, ActionFormRequest request) {
@@ -37,6 +55,7 @@ void open_action_form_window(App& app, ActionFormRequest request) {
   state.title = state.action;
   state.schema = std::move(request.schema);
   state.arguments = std::move(request.arguments);
+  state.resolution_action = request.resolution_action;
   const application::SessionRegistry* registry = app.session().registry;
   if (registry != nullptr) {
     if (const plugins::ActionDefinition* definition = registry->find_action(state.action)) {
@@ -83,10 +102,16 @@ void step_run_command_window(App& app, bool escape) {
   std::string title = i18n::translate_plugin_label(state.plugin.value_or(std::string()), state.title).text;
   title += "###run-command";
   ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Appearing);
+  if (state.grow_to) {
+    ImGui::SetNextWindowSize(ImVec2(state.window_width, *state.grow_to), ImGuiCond_Always);
+    state.grow_to.reset();
+  }
   bool open = true;
   RunCommandOutputs outputs;
-  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
-    outputs = show_run_command_form(state, app.session().revision);
+  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+    outputs = show_run_command_form(state, app.session().revision, app.session().document.document_info.png_density);
+    note_run_command_content(state);
+  }
   ImGui::End();
   if (!open) {
     close_run_command_window(app);

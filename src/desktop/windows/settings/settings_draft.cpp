@@ -1,12 +1,15 @@
 #include "desktop/windows/settings/settings_draft.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "common/text_key.h"
 #include "configuration/movement_preferences.h"
 #include "configuration/new_canvas_preferences.h"
 #include "configuration/painting_preferences.h"
 #include "configuration/selection_sampling.h"
+#include "engine/forms/brush_parameters.h"
 
 namespace tavelu::desktop {
 
@@ -70,13 +73,55 @@ void set_at_path(json::Value& root, std::string_view path, json::Value value) {
   });
 }
 
+Result<json::Value, std::string> painting_preferences_to_json(const configuration::PaintingPreferences& preferences) {
+  if (auto valid = configuration::validate_painting_defaults(preferences); !valid.ok()) return fail(valid.error());
+  auto base = configuration::painting_preferences_to_value(preferences);
+  if (!base.ok()) return fail(std::move(base).error());
+  json::Value section = std::move(base).value();
+  const engine::PresetParameters& fields = preferences.fields;
+  std::string fault;
+  const auto put = [&](const char* key, const auto& field) {
+    auto written = engine::write_value(field);
+    if (!written.ok()) {
+      if (fault.empty()) fault = written.error().message();
+      return;
+    }
+    section[key] = std::move(written).value();
+  };
+  const auto finite = [](float number) {
+    return std::isfinite(number) ? json::Value(static_cast<double>(number)) : json::Value(nullptr);
+  };
+  put("tip_shape", fields.tip_shape);
+  section["tip_roundness"] = finite(fields.tip_roundness);
+  section["tip_angle"] = finite(fields.tip_angle);
+  put("tip_bitmap", fields.tip_bitmap);
+  put("texture", fields.texture);
+  section["texture_scale"] = static_cast<std::uint64_t>(fields.texture_scale);
+  section["texture_depth"] = finite(fields.texture_depth);
+  put("variation", fields.variation);
+  section["adaptive_stabilizer"] = fields.adaptive_stabilizer;
+  put("pressure_curve", fields.pressure_curve);
+  put("symmetry", fields.symmetry);
+  section["symmetry_x"] = finite(fields.symmetry_x);
+  section["symmetry_y"] = finite(fields.symmetry_y);
+  if (!fault.empty()) return fail(std::move(fault));
+  return section;
+}
+
 std::optional<json::Value> settings_tree(const configuration::Settings& settings, std::string& error) {
   auto tree = configuration::settings_to_value(settings);
   if (!tree.ok()) {
     error = tree.error();
     return std::nullopt;
   }
-  return std::move(tree).value();
+  auto painting = painting_preferences_to_json(settings.painting);
+  if (!painting.ok()) {
+    error = painting.error();
+    return std::nullopt;
+  }
+  json::Value draft = std::move(tree).value();
+  draft["painting"] = std::move(painting).value();
+  return draft;
 }
 
 void normalise_ui_sizes(configuration::Appearance& a) {

@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include "common/json/json.h"
+#include "common/result.h"
 #include "configuration/appearance.h"
+#include "configuration/painting_preferences.h"
 #include "configuration/settings.h"
 
 namespace tavelu::desktop {
@@ -20,8 +22,14 @@ json::Value value_at_path(const json::Value& root, std::string_view path);
 // non-object in the way is replaced by one).
 void set_at_path(json::Value& root, std::string_view path, json::Value value);
 
-// The tree the window edits: the settings as the writer renders them, or
-// the writer's message.
+// The painting section as the window shows and edits it: the section's
+// own form with every member a row edits written out, whether or not it
+// holds its default (a row finds the value in force, and Reset the default,
+// at its path). Refused preferences give their check's message.
+Result<json::Value, std::string> painting_preferences_to_json(const configuration::PaintingPreferences& preferences);
+
+// The tree the window edits: the settings as the writer renders them with
+// "painting" in the form above, or the message of the writer that failed.
 std::optional<json::Value> settings_tree(const configuration::Settings& settings, std::string& error);
 
 // Heights that cannot hold their text grow: controls at least font size

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "application/session/painting_session.h"
@@ -49,10 +50,9 @@ bool page_shows(std::uint8_t page, std::uint8_t section) { return page == 0 || p
 std::string editor_text(const configuration::Settings& settings, std::string& error) {
   auto text = configuration::settings_to_json_text(settings);
   if (text.ok()) return std::move(text).value();
-  std::string message;
-  const std::optional<json::Value> tree = settings_tree(settings, message);
-  if (!tree) {
-    error = message;
+  auto tree = configuration::settings_to_value(settings);
+  if (!tree.ok()) {
+    error = tree.error();
     return {};
   }
   std::string written;
@@ -149,8 +149,7 @@ void show_row(App& app, SettingsFrame& frame, const SettingEntry& row) {
   json::Value value = shown;
   show_setting_editor(SettingEditorInputs{row, value, frame.draft, app.session().parameters,
                                           ui::parse_accent(app.settings.ui.accent), modified, frame.defaults});
-  // A missing member stays missing until a control gives it a value.
-  if (value != shown) set_at_path(frame.draft, row.id, std::move(value));
+  set_at_path(frame.draft, row.id, std::move(value));
   if (row.id == "ui.window_blur" && window_blur_blocked(app.settings.ui.window_blur, app.session().desktop_diagnostics)) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
     ImGui::TextWrapped("%s", tr("System transparency is turned off. Turn on transparency in the desktop's settings to see the blur.").c_str());
@@ -289,6 +288,13 @@ void preview_session_options(App& app) {
 
 }  // namespace
 
+SettingsWindowBounds settings_window_bounds(ImVec2 work_size) {
+  const auto edge = [](float value) { return std::round(value * 32) / 32; };
+  const ImVec2 largest(std::clamp(edge(work_size.x) - 48, 300.0f, 1040.0f),
+                       std::clamp(edge(work_size.y) - 64, 260.0f, 760.0f));
+  return SettingsWindowBounds{ImVec2(300, 260), largest};
+}
+
 void save_settings_window(App& app) {
   SettingsWindowState& state = app.settings_window;
   SettingsDrafts& drafts = app.actions.settings;
@@ -367,30 +373,34 @@ void run_settings_window(App& app, bool escape) {
   SettingsFrame frame;
   std::string error;
   const std::optional<json::Value> built = settings_tree(app.settings, error);
-  const std::optional<json::Value> defaults = settings_tree(configuration::default_settings(app.settings.path), error);
+  const std::optional<json::Value> defaults =
+      built ? settings_tree(configuration::default_settings(app.settings.path), error) : std::nullopt;
   if (!built || !defaults) {
+    // Without both trees no row could show its value: no window this frame.
     app.settings_window.status = error;
-    frame.draft = json::Value::object();
-    frame.defaults = json::Value::object();
-  } else {
-    frame.draft = *built;
-    frame.defaults = *defaults;
+    app.status_text = error;
+    return;
   }
+  frame.draft = *built;
+  frame.defaults = *defaults;
+  const SettingsWindowBounds bounds = settings_window_bounds(ImGui::GetMainViewport()->WorkSize);
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
-  const ImVec2 size(std::clamp(viewport->WorkSize.x - 48, 300.0f, 1040.0f),
-                    std::clamp(viewport->WorkSize.y - 64, 260.0f, 760.0f));
-  ImGui::SetNextWindowSize(size, ImGuiCond_Appearing);
+  // Held at the centre: it cannot be dragged away, and its size stays
+  // between the two bounds whatever the edges are dragged to.
   ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
                                  viewport->WorkPos.y + viewport->WorkSize.y / 2),
-                          ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+                          ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  ImGui::SetNextWindowSize(bounds.maximum, ImGuiCond_Appearing);
+  ImGui::SetNextWindowSizeConstraints(bounds.minimum, bounds.maximum);
   const std::string title = tr("Settings").str() + "###settings";
   bool open = true;
-  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse))
+  if (ImGui::Begin(title.c_str(), &open,
+                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoMove))
     show_contents(app, frame);
   ImGui::End();
 
   SettingsWindowState& state = app.settings_window;
-  if (!state.json_mode && built) {
+  if (!state.json_mode) {
     configuration::Settings working = app.settings;
     if (std::optional<std::string> invalid = apply_draft_sections(working, frame.draft, *built))
       state.status = *invalid;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include <imgui.h>
+
 namespace tavelu::desktop {
 
 struct App;
@@ -18,6 +20,14 @@ struct SettingsRequests {
   bool close = false;
   bool validate = false;
 };
+
+// The window's size: the work area less 48 × 64 points within 300 × 260 ..
+// 1040 × 760 is where it opens and the largest it grows to.
+struct SettingsWindowBounds {
+  ImVec2 minimum;
+  ImVec2 maximum;
+};
+SettingsWindowBounds settings_window_bounds(ImVec2 work_size);
 
 // The frame's settings step; `escape` is whether this frame's Escape press
 // belongs to the window.

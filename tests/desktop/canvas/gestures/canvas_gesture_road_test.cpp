@@ -11,9 +11,12 @@
 
 #include "application/builtin_session.h"
 #include "application/session/executor.h"
+#include "application/session/session_snapshot.h"
 #include "desktop/canvas/canvas_cancel.h"
 #include "desktop/canvas/canvas_routing.h"
 #include "desktop/canvas/gestures/canvas_gestures.h"
+#include "configuration/keymap.h"
+#include "desktop/commands/shortcut_dispatch.h"
 #include "engine/selection/selection_bounds.h"
 
 namespace tavelu::desktop {
@@ -41,7 +44,7 @@ struct GestureFixture {
                     if (!done.ok()) status = action_error_text(done.error());
                     return done.ok();
                   },
-                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 1.0f; }, {}};
+                  {}, [] { return Rgb24{10, 20, 30}; }, [] { return 1.0f; }, {}, {}, {}, {}};
 
   GestureFixture() {
     // The document at (100, 50), two points per pixel.
@@ -135,21 +138,28 @@ TEST(CanvasGestureRoad, APolygonClosesOnItsFirstVertexAndSendsItsVertices) {
 
 ui::InputEvent key(ui::Key key) { return ui::KeyEvent{key, std::nullopt, true, false, {}}; }
 
-TEST(CanvasGestureRoad, EscapeOrARequestedCancelEndsAGestureWithoutItsAction) {
-  enum class Gesture { rectangle, polygon, gradient };
-  enum class Trigger { escape, requested };
+TEST(CanvasGestureRoad, EscapeOrTheCancelShortcutEndsAGestureWithoutItsAction) {
+  enum class Gesture { rectangle, polygon, gradient, stale_gradient };
+  // Escape read by the canvas itself, or the cancel shortcut marking the
+  // states the canvas published.
+  enum class Trigger { escape, shortcut };
+  constexpr std::uint8_t A = CanvasCancelStates::absent;
+  constexpr std::uint8_t P = CanvasCancelStates::present;
   struct Case {
     const char* name;
     Gesture gesture;
     Trigger trigger;
+    CanvasCancelStates published;
   };
   const Case cases[] = {
-      {"rectangle, Escape", Gesture::rectangle, Trigger::escape},
-      {"rectangle, cancel shortcut", Gesture::rectangle, Trigger::requested},
-      {"polygon, Escape", Gesture::polygon, Trigger::escape},
-      {"polygon, cancel shortcut", Gesture::polygon, Trigger::requested},
-      {"gradient, Escape", Gesture::gradient, Trigger::escape},
-      {"gradient, cancel shortcut", Gesture::gradient, Trigger::requested},
+      {"rectangle, Escape", Gesture::rectangle, Trigger::escape, {P, A, A}},
+      {"rectangle, cancel shortcut", Gesture::rectangle, Trigger::shortcut, {P, A, A}},
+      {"polygon, Escape", Gesture::polygon, Trigger::escape, {P, A, A}},
+      {"polygon, cancel shortcut", Gesture::polygon, Trigger::shortcut, {P, A, A}},
+      {"gradient, Escape", Gesture::gradient, Trigger::escape, {A, P, P}},
+      {"gradient, cancel shortcut", Gesture::gradient, Trigger::shortcut, {A, P, P}},
+      // The document moved on under the drag: the shortcut lets it go.
+      {"gradient on an older revision, cancel shortcut", Gesture::stale_gradient, Trigger::shortcut, {A, P, A}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,24 +177,27 @@ TEST(CanvasGestureRoad, EscapeOrARequestedCancelEndsAGestureWithoutItsAction) {
         f.click({170, 120}, 3000);
         break;
       case Gesture::gradient:
-        f.input.gradient.active = true;
-        f.input.contact = true;
+      case Gesture::stale_gradient:
+        f.input.painting_mode = PaintingMode::gradient;
+        f.route({ui::PointerButtonEvent{ui::PointerButton::primary, true, 110, 60, {}}, ui::PointerMoved{150, 90}});
+        if (c.gesture == Gesture::stale_gradient) f.painting.ok("layer.add");
         break;
     }
-    publish_canvas_cancel_states(cancel, f.input);
-    EXPECT_EQ(cancel, (CanvasCancelStates{CanvasCancelStates::present, CanvasCancelStates::absent,
-                                          CanvasCancelStates::absent}));
+    publish_canvas_cancel_states(cancel, f.input, f.painting.session);
+    EXPECT_EQ(cancel, c.published);
     std::vector<ui::InputEvent> events;
-    if (c.trigger == Trigger::escape)
+    if (c.trigger == Trigger::escape) {
       events.push_back(key(ui::Key::Escape));
-    else
-      cancel.first = CanvasCancelStates::requested;
+    } else {
+      const std::vector<ui::InputEvent> pressed = {key(ui::Key::Escape)};
+      EXPECT_TRUE(match_shortcut_events(configuration::default_keymap(), pressed, {}, cancel).empty());
+    }
     handle_canvas_keys(f.road, cancel, events);
     EXPECT_FALSE(f.input.selection_shape);
     EXPECT_FALSE(f.input.gradient.active);
     EXPECT_FALSE(f.input.contact);
     EXPECT_TRUE(f.sent.empty());
-    publish_canvas_cancel_states(cancel, f.input);
+    publish_canvas_cancel_states(cancel, f.input, f.painting.session);
     EXPECT_EQ(cancel, CanvasCancelStates{});
   }
 }
@@ -358,6 +371,44 @@ TEST(CanvasGestureRoad, ABrushAdjustPenDragSetsRadiusAndHardnessOnce) {
   EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::none);
 }
 
+TEST(CanvasGestureRoad, TheBrushAdjustNeedsACanvasIdleInEachOfItsSevenWays) {
+  struct Case {
+    const char* name;
+    std::function<void(GestureFixture&)> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"the canvas locked", [](GestureFixture& f) { f.road.around.locked = true; }},
+      {"the fill mode with the brush tool", [](GestureFixture& f) { f.input.painting_mode = PaintingMode::fill; }},
+      {"a selection mode with the brush tool",
+       [](GestureFixture& f) { f.input.painting_mode = PaintingMode::selection_lasso; }},
+      {"the picker tool", [](GestureFixture& f) { f.input.tool_copy = static_cast<std::uint8_t>(engine::ToolKind::picker); }},
+      {"the canvas held", [](GestureFixture& f) { f.road.around.held = true; }},
+      {"Free Transform open", [](GestureFixture& f) { f.road.around.free_transform_open = true; }},
+      {"the Liquify dialog open", [](GestureFixture& f) { f.road.around.liquify_open = true; }},
+      {"an open polygon", [](GestureFixture& f) { f.input.selection_shape = SelectionGesture{}; }},
+      {"a movement", [](GestureFixture& f) { f.input.movement = CanvasMovement{}; }},
+      {"a gradient drag", [](GestureFixture& f) { f.input.gradient.active = true; }},
+      {"the canvas contact", [](GestureFixture& f) { f.input.contact = true; }},
+      {"a pen contact", [](GestureFixture& f) { f.input.pen_contact = true; }},
+      {"a session contact", [](GestureFixture& f) {
+         f.painting.ok("canvas.pointer", json::Value{{"phase", "down"}, {"x", 4}, {"y", 4}});
+       }},
+      {"a contact start snapshot", [](GestureFixture& f) {
+         f.painting.session.contact.recording = application::SessionSnapshot{};
+       }},
+  };
+  {
+    GestureFixture f;
+    EXPECT_TRUE(canvas_idle_for_brush_adjust(f.road));
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GestureFixture f;
+    c.arrange(f);
+    EXPECT_FALSE(canvas_idle_for_brush_adjust(f.road));
+  }
+}
+
 TEST(CanvasGestureRoad, ABrushAdjustClickOrAChangedBrushSendsNothing) {
   GestureFixture f;
   RoutingFrame frame;
@@ -370,7 +421,7 @@ TEST(CanvasGestureRoad, ABrushAdjustClickOrAChangedBrushSendsNothing) {
                                        PenSample{350, 100, 1, 20, PenPhase::move, 0}};
   route_pen_samples(f.road, frame, down);
   f.painting.ok("brush.set", json::Value{{"radius", 3.0}});
-  keep_brush_adjust(f.road, false);
+  keep_brush_adjust(f.road);
   EXPECT_EQ(f.input.brush_adjust.phase, BrushAdjustPhase::ended);
   const std::vector<PenSample> up = {PenSample{350, 100, 1, 30, PenPhase::up, 0}};
   route_pen_samples(f.road, frame, up);

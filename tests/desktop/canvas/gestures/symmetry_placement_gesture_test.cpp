@@ -13,7 +13,7 @@ namespace {
 // A 1000 × 500 document at (100, 50), zoom 0.5, in a 800 × 600 canvas.
 PlacementCanvas canvas_of(MirrorFlags mirror = {}) {
   return PlacementCanvas{ViewRect{{0, 0}, {800, 600}}, ViewRect{{100, 50}, {600, 300}}, 0.5f, {1000, 500}, mirror,
-                         true, true};
+                         true, true, 0};
 }
 
 std::optional<SymmetryPlacementStart> placing(std::uint8_t symmetry = 1) {

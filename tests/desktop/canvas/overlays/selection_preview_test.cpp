@@ -131,14 +131,16 @@ TEST(SelectionPreviewWorker, AResultForAnOlderSelectionIsDropped) {
   const auto newer = filled(500, 300);
   f.frame(older);
   ASSERT_TRUE(f.cache.pending);
-  // While the first request is out nothing more is sent; frames keep coming.
+  // While the first request is out nothing more is sent, and no frame is
+  // asked for: each result wakes the window.
   f.frame(newer);
   EXPECT_FALSE(f.cache.texture);
-  EXPECT_FALSE(f.repaints.delays.empty());
-  EXPECT_EQ(f.repaints.delays.back(), ui::Milliseconds(32));
+  EXPECT_TRUE(f.repaints.delays.empty());
   f.frames_until_done(newer);
   ASSERT_TRUE(f.cache.texture);
   EXPECT_EQ(f.cache.texture->width, 500u);
+  EXPECT_GE(f.waker.wakes.load(), 2);
+  EXPECT_TRUE(f.repaints.delays.empty());
   for (const auto& upload : f.textures.uploads()) EXPECT_EQ(upload.rect.width, 500u);
 }
 

@@ -14,6 +14,7 @@
 
 #include "desktop/panels/workflow/workflow_editor_model.h"
 #include "support/headless_frames.h"
+#include "support/item_walk.h"
 #include "workflow_fixtures.h"
 
 namespace tavelu::desktop {
@@ -149,6 +150,63 @@ TEST(WorkflowToolbar, ThePickerDropsFromItsButtonAndFitsItsEntries) {
     EXPECT_NEAR(position.y, button.y + frame / 2 + style.ItemSpacing.y, 1.0f);
     EXPECT_FLOAT_EQ(size.x, list_width + 2 * style.WindowPadding.x);
     EXPECT_FLOAT_EQ(size.y, frame + style.ItemSpacing.y + list_height + 2 * style.WindowPadding.y);
+  }
+}
+
+// Near the bottom or the right edge of the screen the picker still opens
+// below its row, never over it: the list gets shorter and the menu moves
+// left instead, for as long as it stays open.
+TEST(WorkflowToolbar, ThePickerStaysBelowItsRowNearTheScreensEdges) {
+  struct Case {
+    const char* name;
+    ImVec2 row;  // where the toolbar's window stands on the 1360 × 920 screen
+  };
+  const Case cases[] = {
+      {"in the middle", {10, 100}},
+      {"near the bottom", {10, 600}},
+      {"nearer the bottom", {10, 800}},
+      {"at the right edge", {1100, 100}},
+      {"in the bottom right corner", {1100, 800}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    application::NodeDescriptorMap catalogue;
+    for (int index = 0; index < 40; ++index)
+      testing::add(catalogue, testing::node_type("action.t" + std::to_string(100 + index), {}, {}, "Fit"));
+    WorkflowEditorState state;
+    engine::WorkflowGraph document;
+    WorkflowTabRequests requests;
+    test::HeadlessUi ui;
+    ImVec2 button_min, button_max;
+    const auto body = [&](const ui::FrameInput&) {
+      ImGui::SetNextWindowPos(c.row);
+      ImGui::SetNextWindowSize(ImVec2(1200, 300));
+      ImGui::Begin("toolbar", nullptr, ImGuiWindowFlags_NoDecoration);
+      WorkflowToolbarRequests toolbar{state, catalogue, document, 9, requests};
+      const ImVec2 start = ImGui::GetCursorScreenPos();
+      show_workflow_toolbar(toolbar);
+      const ImVec2 label = ImGui::CalcTextSize("Add Plugin Node");
+      const ImGuiStyle& style = ImGui::GetStyle();
+      button_min = start;
+      button_max = ImVec2(start.x + label.x + 2 * style.FramePadding.x, start.y + ImGui::GetFrameHeight());
+      ImGui::End();
+    };
+    ui.frame(body);
+    ui.click(ImVec2(button_min.x + 10, button_min.y + 5));
+    ui.frames(3, body);
+    // Every frame it stays open, not only the first.
+    for (int frame = 0; frame < 6; ++frame) {
+      ui.frame(body);
+      const std::vector<ImGuiWindow*> popups = test::open_popups(ui);
+      ASSERT_EQ(popups.size(), 1u);
+      const ImVec2 at = popups[0]->Pos;
+      const ImVec2 size = popups[0]->Size;
+      EXPECT_GT(at.y, button_max.y) << "over its button";
+      EXPECT_LE(at.y + size.y, 920.0f) << "past the bottom";
+      EXPECT_LE(at.x + size.x, 1360.0f) << "past the right edge";
+      EXPECT_LE(at.x, button_min.x + 1) << "not under its button's left";
+      EXPECT_GE(at.x, 0.0f);
+    }
   }
 }
 

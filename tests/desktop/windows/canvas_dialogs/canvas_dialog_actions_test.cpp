@@ -145,10 +145,15 @@ TEST(CanvasDialogActions, ExportPreviewsOnRequestAndWritesTheChosenFile) {
   EXPECT_TRUE(state.has_preview);
   state.error.clear();
 
-  // Cancelled: nothing happens, and the dialog was asked as PNG export asks.
+  // The file is asked for with the window open; its answer acts on the
+  // window as it is then. Cancelled: nothing happens, and the dialog was
+  // asked as PNG export asks.
+  app.actions.dialogs.export_png = std::move(state);
+  const auto open_state = [&]() -> ExportDialogState& { return *app.actions.dialogs.export_png; };
   harness.dialogs.answer_file(std::nullopt);
-  EXPECT_FALSE(export_to_chosen_file(app, state, false));
-  EXPECT_TRUE(state.error.empty());
+  export_to_chosen_file(app);
+  ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
+  EXPECT_TRUE(open_state().error.empty());
   ASSERT_EQ(harness.dialogs.asked().size(), 1u);
   const auto& asked = std::get<windowing::ScriptedDialogs::AskedFile>(harness.dialogs.asked()[0]);
   EXPECT_TRUE(asked.request.save);
@@ -157,29 +162,39 @@ TEST(CanvasDialogActions, ExportPreviewsOnRequestAndWritesTheChosenFile) {
   EXPECT_EQ(asked.request.filters[0], (windowing::FileFilter{"PNG image", "*.png"}));
   EXPECT_EQ(asked.request.default_extension, "png");
 
+  // A refused export keeps the runner's text.
+  harness.dialogs.answer_file(harness.folder / "art.tvl");
+  export_to_chosen_file(app);
+  ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
+  EXPECT_FALSE(open_state().error.empty());
+  EXPECT_EQ(open_state().error, app.status_text);
+  open_state().error.clear();
+
+  // Written: the window closes and lets its preview go.
   const fs::path out = harness.folder / "export.png";
   harness.dialogs.answer_file(out);
-  ASSERT_TRUE(export_to_chosen_file(app, state, false)) << state.error;
+  export_to_chosen_file(app);
+  EXPECT_FALSE(app.actions.dialogs.export_png.has_value());
   EXPECT_EQ(app.status_text, "PNG Exported");
+  EXPECT_FALSE(harness.windows.textures().find(export_preview_texture).has_value());
   std::ifstream written(out, std::ios::binary);
   char signature[8] = {};
   written.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 
-  // A stale dialog discards the chosen path; a refused export keeps the
-  // runner's text.
+  // The canvas moved on while the file was asked for: the chosen path is
+  // discarded.
+  open_export_dialog(app, json::Value::object());
+  ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
+  stroke(app);
   harness.dialogs.answer_file(harness.folder / "late.png");
-  EXPECT_FALSE(export_to_chosen_file(app, state, true));
-  EXPECT_EQ(state.error, "The canvas changed. Reopen this dialog.");
+  export_to_chosen_file(app);
+  ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
+  EXPECT_EQ(open_state().error, "The canvas changed. Reopen this dialog.");
   EXPECT_FALSE(fs::exists(harness.folder / "late.png"));
-  state.error.clear();
-  harness.dialogs.answer_file(harness.folder / "art.tvl");
-  EXPECT_FALSE(export_to_chosen_file(app, state, false));
-  EXPECT_FALSE(state.error.empty());
-  EXPECT_EQ(state.error, app.status_text);
 
   // Closing releases the texture.
-  app.actions.dialogs.export_png = std::move(state);
+  refresh_export_preview(app, open_state(), false);
   close_export_dialog(app);
   EXPECT_FALSE(harness.windows.textures().find(export_preview_texture).has_value());
 }

@@ -15,6 +15,7 @@
 #include "desktop/windows/replay/frame_windows.h"
 #include "desktop/windows/replay/replay_window.h"
 #include "i18n/text_format.h"
+#include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -96,7 +97,7 @@ TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
 
   const std::filesystem::path frames = harness.folder / "timelapse";
   harness.dialogs.answer_file(frames);
-  export_replay_frames(app, window);
+  export_replay_frames(app);
   std::size_t pngs = 0;
   for (const auto& entry : std::filesystem::directory_iterator(frames)) pngs += entry.path().extension() == ".png";
   EXPECT_GT(pngs, 0u);
@@ -106,12 +107,12 @@ TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
 
   const std::filesystem::path archive = harness.folder / "history.tvreplay";
   harness.dialogs.answer_file(archive);
-  export_replay_archive(app, window);
+  export_replay_archive(app);
   EXPECT_EQ(window.message, "Replay archive exported");
   ASSERT_TRUE(std::filesystem::exists(archive));
 
   harness.dialogs.answer_file(archive);
-  open_replay_archive(app, window);
+  open_replay_archive(app);
   // The button runs inside the window; the frame then notes the new head.
   finish_replay_frame(window, replay_source_facts(app, window.source));
   EXPECT_EQ(window.source, ReplaySource::loaded);
@@ -126,8 +127,59 @@ TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
   // A cancelled chooser does nothing.
   window.message.clear();
   harness.dialogs.answer_file(std::nullopt);
-  export_replay_archive(app, window);
+  export_replay_archive(app);
   EXPECT_EQ(window.message, "");
+}
+
+// Half-transparent red on a transparent canvas: the preview's pixels are
+// premultiplied, so they are drawn with their own blend over the grey
+// behind them.
+TEST(ReplayWindowApp, ThePreviewIsDrawnAsThePremultipliedPictureItIs) {
+  AppHarness harness("replay-premultiplied");
+  App& app = harness.start();
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 64}, {"height", 64}}));
+  ASSERT_TRUE(run_desktop_action(app, "layer.fill_color", json::Value{{"color", "#FF000080"}}));
+  harness.frames(2);
+  ASSERT_TRUE(application::execute_action(app.session(), Action{"replay.open", json::Value::object(), {}}, false).ok());
+  harness.frames(3);
+  const auto texture = harness.windows.fake_textures().find(replay_preview_texture);
+  ASSERT_TRUE(texture);
+  EXPECT_EQ(texture->options.alpha, ui::TextureAlpha::premultiplied);
+  const auto drawn = test::drawn_texture_rect(harness.ui, ui::imgui_texture(texture->id));
+  ASSERT_TRUE(drawn) << "the preview is not drawn";
+  const test::RgbaImage picture = harness.ui.picture(IM_COL32(0, 0, 0, 255), &harness.windows.fake_textures());
+  const auto x = static_cast<std::uint32_t>((drawn->first.x + drawn->second.x) / 2);
+  const auto y = static_cast<std::uint32_t>((drawn->first.y + drawn->second.y) / 2);
+  const std::uint32_t shown = picture.pixel(x, y);
+  // Alpha 128: red premultiplied to (255 × 128 + 127) ÷ 255 = 128, plus the
+  // grey 225 under it times (255 − 128) ÷ 255.
+  const double under = 225.0 * 127 / 255;
+  EXPECT_NEAR(static_cast<double>((shown >> 24) & 0xFF), 128 + under, 2.0) << std::hex << shown;
+  EXPECT_NEAR(static_cast<double>((shown >> 16) & 0xFF), under, 2.0) << std::hex << shown;
+  EXPECT_NEAR(static_cast<double>((shown >> 8) & 0xFF), under, 2.0) << std::hex << shown;
+}
+
+TEST(ReplayWindowApp, OpenReplayProposesAnUntitledArchive) {
+  AppHarness harness("replay-open-name");
+  App& app = harness.start();
+  record_two_layers(harness);
+  ASSERT_TRUE(application::execute_action(app.session(), Action{"replay.open", json::Value::object(), {}}, false).ok());
+  harness.frames(3);
+  std::optional<test::DrawnText> button;
+  for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+    if (text.text.starts_with("Open Replay")) button = text;
+  ASSERT_TRUE(button) << "no Open Replay button";
+  harness.dialogs.answer_file(std::nullopt);
+  harness.ui.click(button->centre());
+  harness.frames(3);
+  ASSERT_FALSE(harness.dialogs.asked().empty());
+  const auto& asked = std::get<windowing::ScriptedDialogs::AskedFile>(harness.dialogs.asked().back());
+  EXPECT_FALSE(asked.request.save);
+  EXPECT_EQ(asked.request.default_name, "Untitled.tvreplay");
+  EXPECT_EQ(asked.request.default_extension, "tvreplay");
+  EXPECT_EQ(asked.request.filters,
+            (std::vector<windowing::FileFilter>{{"TaVeLu replay", "*.tvreplay"}, {"All files", "*.*"}}));
+  EXPECT_EQ(app.replay_window.message, "") << "a cancelled chooser changes nothing";
 }
 
 TEST(ReplayWindowApp, AFailingActionIsShownAsItsCodeAndMessage) {

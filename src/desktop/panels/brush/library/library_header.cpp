@@ -11,6 +11,7 @@
 #include "configuration/brush_presets.h"
 #include "desktop/actions/action_launch.h"
 #include "desktop/app/app.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/app/desktop_action.h"
 #include "i18n/labels.h"
 #include "i18n/tr.h"
@@ -82,17 +83,19 @@ void run_library_file_action(App& app, bool export_all) {
     open_action_form(app, action, std::move(args));
     return;
   }
-  const windowing::FileDialogReply reply =
-      app.environment.dialogs.show_file_dialog(app.window_bridge.window, windowing::brush_presets_dialog(export_all));
-  if (!reply.unavailable.empty()) app.status_text = reply.unavailable;
-  if (!reply.path) return;
-  const std::u8string utf8 = reply.path->u8string();
-  const std::string path(utf8.begin(), utf8.end());
-  if (export_all) {
-    run_desktop_action(app, action, preset_export_arguments(app, path));
-  } else {
-    run_desktop_action(app, action, json::Value{{"path", path}, {"expected_library_token", token}});
-  }
+  // The library as it was when the file was asked for is the one imported into.
+  ask_for_file(app, windowing::brush_presets_dialog(export_all),
+               [action, export_all, token](App& chose, const windowing::FileDialogReply& reply) {
+                 if (!reply.unavailable.empty()) chose.status_text = reply.unavailable;
+                 if (!reply.path) return;
+                 const std::u8string utf8 = reply.path->u8string();
+                 const std::string path(utf8.begin(), utf8.end());
+                 if (export_all) {
+                   run_desktop_action(chose, action, preset_export_arguments(chose, path));
+                 } else {
+                   run_desktop_action(chose, action, json::Value{{"path", path}, {"expected_library_token", token}});
+                 }
+               });
 }
 
 Result<CapturedBrush, ActionError> capture_current_brush(const application::PaintingSession& session,

@@ -41,6 +41,22 @@ std::string_view trim_unicode_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::vector<std::string_view> split_unicode_white_space(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t c;
+    const std::size_t length = decode_utf8_at(text, at, c);
+    if (is_unicode_white_space(c)) {
+      if (at > start) words.push_back(text.substr(start, at - start));
+      start = at + length;
+    }
+    at += length;
+  }
+  if (text.size() > start) words.push_back(text.substr(start));
+  return words;
+}
+
 bool is_blank_text(std::string_view text) { return trim_unicode_white_space(text).empty(); }
 
 bool has_control_code_point(std::string_view text) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace tavelu {
 
@@ -21,6 +22,9 @@ bool is_control_code_point(std::uint32_t code_point);
 
 // The text without Unicode white space at either end.
 std::string_view trim_unicode_white_space(std::string_view text);
+// The pieces of the text between runs of Unicode white space; none for a
+// blank text.
+std::vector<std::string_view> split_unicode_white_space(std::string_view text);
 // Empty, or white space only.
 bool is_blank_text(std::string_view text);
 bool has_control_code_point(std::string_view text);

@@ -9,8 +9,11 @@ Where the texts come from:
     translated_rich_text, translate_widget_text, translate_rich_text,
     build_search_text): every literal within the text argument, adjacent
     literals joined;
-  * the titles of the built-in plugin manifests (actions, tools, panels,
-    nodes, node categories) and the plugins' names;
+  * what the built-in plugin manifests and the descriptors the plugin
+    libraries carry in their code (raw JSON literals under plugins/) show:
+    the plugins' names and descriptions, every title (of actions, tools,
+    panels and their buttons, states, nodes and the fields of their
+    schemas) and the nodes' categories;
   * the titles and categories of the built-in command table;
   * upcoming_texts.json: texts the desktop will show whose code is not
     written yet, and the English keys of messages the program writes in
@@ -175,22 +178,26 @@ def marker_texts(text, path):
 
 # --- sources of texts --------------------------------------------------------
 
+def sources(top, folder):
+    """(path relative to top, text) of each C++ file below folder, in order."""
+    for root, dirs, files in os.walk(os.path.join(top, folder)):
+        dirs.sort()
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(root, name)
+            with open(path, encoding="utf-8") as f:
+                yield os.path.relpath(path, top), f.read()
+
+
 def code_texts(top):
     texts = []
     for folder in SCANNED:
-        for root, dirs, files in os.walk(os.path.join(top, folder)):
-            dirs.sort()
-            for name in sorted(files):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(root, name)
-                with open(path, encoding="utf-8") as f:
-                    source = f.read()
-                if not MARKER_NAME.search(source):
-                    continue
-                rel = os.path.relpath(path, top)
-                for text, line in marker_texts(source, rel):
-                    texts.append((text, f"{rel}:{line}"))
+        for rel, source in sources(top, folder):
+            if not MARKER_NAME.search(source):
+                continue
+            for text, line in marker_texts(source, rel):
+                texts.append((text, f"{rel}:{line}"))
     return texts
 
 
@@ -208,6 +215,39 @@ def code_literals(top):
     return literals
 
 
+CONTRIBUTIONS = ("actions", "tools", "panels", "nodes", "states")
+
+
+def descriptor_texts(descriptor, where):
+    """(text, origin) of what the interface shows of one manifest or library
+    descriptor: the plugin's name and description, every title (of its
+    actions, tools, panels and their buttons, states and nodes, and of the
+    fields of their schemas) and the nodes' categories."""
+    texts = []
+    for key in ("name", "description"):
+        if isinstance(descriptor.get(key), str):
+            texts.append((descriptor[key], f"{where}: {key}"))
+
+    def titles(value, path):
+        if isinstance(value, dict):
+            for key, member in value.items():
+                if key == "title" and isinstance(member, str):
+                    texts.append((member, f"{where}: {path} title"))
+                elif key == "category" and isinstance(member, str) and path.startswith("nodes "):
+                    texts.append((member, f"{where}: {path} category"))
+                else:
+                    titles(member, path + "." + key if path else key)
+        elif isinstance(value, list):
+            for item in value:
+                titles(item, path)
+
+    for group in CONTRIBUTIONS:
+        for entry in descriptor.get(group, []):
+            if isinstance(entry, dict):
+                titles(entry, f"{group} {entry.get('id', '')}")
+    return texts
+
+
 def manifest_texts(top):
     texts = []
     folder = os.path.join(top, MANIFESTS)
@@ -217,15 +257,27 @@ def manifest_texts(top):
             continue
         rel = os.path.relpath(path, top)
         with open(path, encoding="utf-8") as f:
-            manifest = json.load(f)
-        if "name" in manifest:
-            texts.append((manifest["name"], f"{rel}: name"))
-        for group in ("actions", "tools", "panels", "nodes"):
-            for entry in manifest.get(group, []):
-                if "title" in entry:
-                    texts.append((entry["title"], f"{rel}: {group} {entry.get('id', '')}"))
-                if group == "nodes" and "category" in entry:
-                    texts.append((entry["category"], f"{rel}: nodes {entry.get('id', '')} category"))
+            texts += descriptor_texts(json.load(f), rel)
+    return texts
+
+
+def library_descriptor_texts(top):
+    """The descriptors the plugin libraries carry in their code: every raw
+    literal under plugins/ that reads as a JSON object naming an id and what
+    it contributes."""
+    texts = []
+    for rel, source in sources(top, "plugins"):
+        if 'R"' not in source:
+            continue
+        for kind, value, line in tokens(source, rel):
+            if kind != "string" or value is None or not value.lstrip().startswith("{"):
+                continue
+            try:
+                descriptor = json.loads(value)
+            except ValueError:
+                continue
+            if isinstance(descriptor, dict) and "id" in descriptor and any(g in descriptor for g in CONTRIBUTIONS):
+                texts += descriptor_texts(descriptor, f"{rel}:{line}")
     return texts
 
 
@@ -266,7 +318,7 @@ def upcoming(top):
 
 def collect(top):
     code = code_texts(top)
-    found = code + manifest_texts(top) + command_texts(top)
+    found = code + manifest_texts(top) + library_descriptor_texts(top) + command_texts(top)
     planned, chinese = upcoming(top)
     everything = {}
     for text, origin in found + planned:

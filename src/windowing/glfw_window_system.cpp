@@ -537,7 +537,9 @@ class GlfwWindow final : public NativeWindow {
 
   void on_cursor(double x, double y) {
     if (drag_ != Drag::none) {
-      follow_drag();
+      // A motion read with the release behind it still counts: the release
+      // event ends the drag, after the window has followed.
+      follow_drag(false);
       return;
     }
     pointer_ = ImVec2(static_cast<float>(x), static_cast<float>(y));
@@ -580,12 +582,16 @@ class GlfwWindow final : public NativeWindow {
     exposed_ = true;
   }
 
-  void follow_drag() {
-    const bool held = detail::primary_button_held(window_).value_or(
-        glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS);
-    if (!held) {
-      end_drag(false);
-      return;
+  // `ask_button`: without events of its own the loop asks whether the
+  // button is still held, and ends when it is not.
+  void follow_drag(bool ask_button = true) {
+    if (ask_button) {
+      const bool held = detail::primary_button_held(window_).value_or(
+          glfwGetMouseButton(window_, GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS);
+      if (!held) {
+        end_drag(false);
+        return;
+      }
     }
     const auto pointer = detail::root_pointer(window_);
     if (drag_ == Drag::resize) {

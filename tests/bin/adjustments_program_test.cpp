@@ -40,14 +40,17 @@ struct Program {
 
   // The "actual" window.list entry of the panel, once it is open with bounds.
   json::Value panel(std::string_view id) {
-    for (auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
-      const json::Value answer = call("window.list", "{}");
-      if (answer.is_object() && answer.contains("result") && answer["result"].contains("actual"))
-        for (const json::Value& entry : answer["result"]["actual"])
-          if (entry.is_object() && entry.value("id", "") == id && entry["bounds"].is_object()) return entry;
-      std::this_thread::sleep_for(100ms);
-    }
-    return {};
+    json::Value found;
+    eventually(
+        [&] {
+          const json::Value answer = call("window.list", "{}");
+          if (answer.is_object() && answer.contains("result") && answer["result"].contains("actual"))
+            for (const json::Value& entry : answer["result"]["actual"])
+              if (entry.is_object() && entry.value("id", "") == id && entry["bounds"].is_object()) found = entry;
+          return found.is_object();
+        },
+        100ms);
+    return found;
   }
 
   windowing::ScreenPoint at(double x, double y) {
@@ -57,16 +60,19 @@ struct Program {
     return windowing::ScreenPoint{frame->x + static_cast<int>(x), frame->y + static_cast<int>(y)};
   }
 
+  // Each step waits until the program has drawn what it opened.
   void move(windowing::ScreenPoint to) {
-    ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(session->step({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
+    ASSERT_TRUE(frames_passed(endpoint()).ok());
   }
   void click(const char* button) {
-    ASSERT_TRUE(session->xdotool({"click", button}).ok());
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(session->step({"click", button}).ok());
+    ASSERT_TRUE(frames_passed(endpoint()).ok());
   }
 
+  // The screen once the program has drawn what was sent to it.
   void shot(const char* name) {
+    ASSERT_TRUE(frames_passed(endpoint()).ok());
     auto image = session->screenshot();
     ASSERT_TRUE(image.ok()) << image.error();
     ASSERT_TRUE(write_png(folder / name, *image).ok());
@@ -101,7 +107,17 @@ TEST(XvfbDesktop, ALevelsAdjustmentFromTheLayerMenuShowsInTheHistogram) {
   // The Layers group alone in its column, so the row menu opens downwards
   // from the row under the inspector.
   program.call("window.command", R"({"panel":"navigator","operation":"hide"})");
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(eventually(
+      [&] {
+        const json::Value answer = program.call("window.list", "{}");
+        if (!answer.is_object() || !answer.contains("result") || !answer["result"]["actual"].is_array()) return false;
+        for (const json::Value& entry : answer["result"]["actual"])
+          if (entry.is_object() && entry.value("id", "") == "navigator") return entry.value("open", true) == false;
+        return true;
+      },
+      100ms));
+  // The column laid out again without it.
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   const json::Value layers = program.panel("layers");
   const json::Value nodes = program.panel("compositing.nodes");
   ASSERT_TRUE(layers.is_object()) << "no Layers panel";
@@ -109,7 +125,6 @@ TEST(XvfbDesktop, ALevelsAdjustmentFromTheLayerMenuShowsInTheHistogram) {
   const json::Value canvas = program.panel("canvas");
   ASSERT_TRUE(canvas.is_object()) << "no canvas";
   const double lx = layers["bounds"]["x"].get<double>(), ly = layers["bounds"]["y"].get<double>();
-  std::this_thread::sleep_for(500ms);
   program.shot("before.png");
   const RgbaImage before = program.last;
   // The row's thumbnail shows the grey canvas: the first grey run down the
@@ -129,20 +144,21 @@ TEST(XvfbDesktop, ALevelsAdjustmentFromTheLayerMenuShowsInTheHistogram) {
   program.click("3");
   program.shot("menu.png");
   program.move(program.at(lx + layer_row_x + new_adjustment_dx, frame->height - new_adjustment_from_bottom));
-  std::this_thread::sleep_for(300ms);
   program.shot("submenu.png");
   program.move(program.at(lx + layer_row_x + levels_dx, frame->height - levels_from_bottom));
   program.click("1");
 
   // The controller stands above the layer, a levels adjustment of the root.
   json::Value row;
-  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until && row.is_null();) {
-    const json::Value read = program.call("graph.read", "{}");
-    if (read.is_object() && read["result"]["groups"]["rows"].is_array())
-      for (const json::Value& each : read["result"]["groups"]["rows"])
-        if (each.value("kind", "") == "adjustment") row = each;
-    std::this_thread::sleep_for(100ms);
-  }
+  eventually(
+      [&] {
+        const json::Value read = program.call("graph.read", "{}");
+        if (read.is_object() && read["result"]["groups"]["rows"].is_array())
+          for (const json::Value& each : read["result"]["groups"]["rows"])
+            if (each.value("kind", "") == "adjustment") row = each;
+        return !row.is_null();
+      },
+      100ms);
   ASSERT_TRUE(row.is_object()) << "no adjustment was created";
   EXPECT_EQ(row["node_type"], "compositing.levels");
   EXPECT_EQ(row["parent_id"], 0);
@@ -155,17 +171,14 @@ TEST(XvfbDesktop, ALevelsAdjustmentFromTheLayerMenuShowsInTheHistogram) {
   program.call("adjustment.set", R"({"adjustment_id":)" + std::to_string(row["id"].get<std::uint64_t>()) +
                                      R"(,"parameters":{"parameters":{"input_black":0,"input_white":255,"gamma":1,)"
                                      R"("output_black":0,"output_white":128}}})");
-  std::this_thread::sleep_for(500ms);
   program.shot("levels.png");
   const std::uint32_t was = canvas_pixel(before), now = canvas_pixel(program.last);
   EXPECT_LT(now >> 24, was >> 24) << std::hex << was << " " << now;
   const double nx = nodes["bounds"]["x"].get<double>(), ny = nodes["bounds"]["y"].get<double>();
   program.move(program.at(nx + histogram_header_x, ny + histogram_header_y));
   program.click("1");
-  std::this_thread::sleep_for(300ms);
   program.move(program.at(nx + refresh_x, ny + refresh_y));
   program.click("1");
-  std::this_thread::sleep_for(300ms);
   program.shot("histogram.png");
   // The section now shows the composite's figures and columns; the same
   // query from outside says where they stand: every pixel at 64.

@@ -43,21 +43,38 @@ inline Result<json::Value, std::string> call_attached(const std::filesystem::pat
   return std::move(value).value();
 }
 
+// Has the program answer `calls` attached calls, one after the other, and
+// waits for each answer. The frame that answers a call has already taken
+// the pointer and keys that reached the program before it, and input sent
+// after the answer lands in a later frame: one call parts two input steps,
+// three leave what the input opened (a menu, a popup, a changed pixel)
+// drawn on the screen.
+inline Result<void, std::string> frames_passed(const std::filesystem::path& endpoint, int calls = 3) {
+  for (int i = 0; i < calls; ++i) {
+    auto answer = call_attached(endpoint, "canvas.state", json::Value::object());
+    if (!answer.ok()) return fail("no frame: " + answer.error());
+  }
+  return {};
+}
+
 // Starts the program with its configuration in `folder`/C and waits for its
-// window and its session file; the window's id.
+// window and its session file; the window's id. From then on each input
+// step of the session waits for the program to take it in a frame.
 inline Result<std::uint64_t, std::string> start_attached_desktop(const std::filesystem::path& folder,
-                                                                std::optional<XvfbSession>& session) {
-  using namespace std::chrono_literals;
-  auto started = XvfbSession::start({TAVELU_DESKTOP, "--config-dir", (folder / "C").string()}, folder);
+                                                                std::optional<XvfbSession>& session,
+                                                                windowing::ScreenSize screen = {1920, 1200}) {
+  auto started = XvfbSession::start({TAVELU_DESKTOP, "--config-dir", (folder / "C").string()}, folder, screen);
   if (!started.ok()) return fail(started.error());
   session.emplace(std::move(*started));
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
+  const auto window = session->wait_for_window("Untitled — TaVeLu", patience);
   if (!window) return fail(std::string("no window"));
   const std::filesystem::path endpoint = folder / "C" / "session.json";
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!std::filesystem::exists(endpoint) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  if (!std::filesystem::exists(endpoint)) return fail(std::string("no session file"));
+  if (!eventually([&] { return std::filesystem::exists(endpoint); })) return fail(std::string("no session file"));
+  session->set_settle(
+      [endpoint](const std::vector<std::string>&, const XvfbSession::Send& send) -> Result<void, std::string> {
+        if (auto sent = send(); !sent) return sent;
+        return frames_passed(endpoint, 1);
+      });
   return *window;
 }
 

@@ -82,14 +82,18 @@ Result<Running, std::string> start(const fs::path& folder, const fs::path& answe
                                      desktop.string(), "--config-dir", config.string()},
                                     folder);
   if (!session) return fail(session.error());
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
+  const auto window = session->wait_for_window("Untitled — TaVeLu", patience);
   if (!window) return fail(std::string("no window"));
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   if (!frame) return fail(std::string("not viewable"));
   const fs::path endpoint = config / "session.json";
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  if (!fs::exists(endpoint)) return fail(std::string("no endpoint"));
+  if (!eventually([&] { return fs::exists(endpoint); })) return fail(std::string("no endpoint"));
+  session->set_settle(
+      [endpoint](const std::vector<std::string>&, const XvfbSession::Send& send) -> Result<void, std::string> {
+        if (auto sent = send(); !sent) return sent;
+        return frames_passed(endpoint, 1);
+      });
   return Running{std::move(session).value(), *window, *frame, endpoint};
 }
 
@@ -100,24 +104,33 @@ Result<Rect, std::string> click_primary_of_new_window(Running& run, const RgbaIm
   const std::uint32_t cy = static_cast<std::uint32_t>(run.frame.y + run.frame.height / 2);
   std::optional<Rect> found;
   std::optional<Rect> last;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  // The same rectangle twice: the window has settled.
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(300ms);
+  std::string fault;
+  // The same rectangle in two pictures with frames drawn between them: the
+  // window has settled.
+  const bool settled = eventually([&] {
+    if (auto drawn = frames_passed(run.endpoint); !drawn) {
+      fault = drawn.error();
+      return true;
+    }
     auto after = run.session.screenshot();
-    if (!after) return fail(after.error());
+    if (!after) {
+      fault = after.error();
+      return true;
+    }
     found = appeared(before, *after, cx, cy);
     if (found && last && found->top == last->top && found->bottom == last->bottom) {
       (void)write_png(shot, *after);
-      break;
+      return true;
     }
     last = found;
-  }
-  if (!found) return fail(std::string("no window appeared"));
+    return false;
+  });
+  if (!fault.empty()) return fail(fault);
+  if (!settled || !found) return fail(std::string("no window appeared"));
   // The bottom row: the window's margin (8 points), then a button.
-  const std::uint32_t x = found->left + 30;
-  const std::uint32_t y = found->bottom - 18;
-  auto clicked = run.session.xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
+  const int x = static_cast<int>(found->left) + 30;
+  const int y = static_cast<int>(found->bottom) - 18;
+  auto clicked = run.session.click(windowing::ScreenPoint{x, y});
   if (!clicked) return fail(clicked.error());
   return *found;
 }
@@ -136,14 +149,15 @@ TEST(XvfbDesktop, NewCanvasCreatesThePresetAndExportWritesTheSnapshot) {
   auto dialog = click_primary_of_new_window(*run, *before, folder / "new-canvas.png");
   ASSERT_TRUE(dialog.ok()) << dialog.error();
   json::Value info;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto answered = call(run->endpoint, "canvas.info", json::Value::object());
-    ASSERT_TRUE(answered.ok()) << answered.error();
-    info = (*answered)["result"];
-    if (info["width"] == 320) break;
-    std::this_thread::sleep_for(200ms);
-  }
+  eventually(
+      [&] {
+        auto answered = call(run->endpoint, "canvas.info", json::Value::object());
+        EXPECT_TRUE(answered.ok()) << answered.error();
+        if (!answered.ok()) return true;
+        info = (*answered)["result"];
+        return info["width"] == 320;
+      },
+      200ms);
   EXPECT_EQ(info["width"], 320);
   EXPECT_EQ(info["height"], 240);
   EXPECT_EQ(info["resolution_ppi"], 144);
@@ -152,16 +166,15 @@ TEST(XvfbDesktop, NewCanvasCreatesThePresetAndExportWritesTheSnapshot) {
   ASSERT_TRUE(call(run->endpoint, "canvas.stroke",
                    json::parse(R"({"points":[{"x":40,"y":30},{"x":280,"y":200}]})").value())
                   .ok());
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(frames_passed(run->endpoint).ok());
   before = run->session.screenshot();
   ASSERT_TRUE(before.ok());
   ASSERT_TRUE(call(run->endpoint, "canvas.export.open", json::Value::object()).ok());
   auto export_dialog = click_primary_of_new_window(*run, *before, folder / "export.png");
   ASSERT_TRUE(export_dialog.ok()) << export_dialog.error();
-  const auto written_by = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(exported) && std::chrono::steady_clock::now() < written_by) std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(fs::exists(exported));
-  std::this_thread::sleep_for(300ms);
+  // The file is written under another name and renamed: once it is there,
+  // it is whole.
+  ASSERT_TRUE(eventually([&] { return fs::exists(exported); }, 100ms));
 
   auto checked = platform::run_program({"pngcheck", "-q", exported.string()},
                                        {.environment = {}, .capture_output = true, .log_file = std::nullopt,

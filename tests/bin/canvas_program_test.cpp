@@ -75,7 +75,7 @@ Result<PlacedDocument, std::string> place_document_at_100(XvfbSession& session, 
                                                           const fs::path& endpoint, double zoom = 1.0) {
   if (!call(endpoint, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}).ok())
     return fail(std::string("view.set failed"));
-  std::this_thread::sleep_for(300ms);
+  if (auto drawn = frames_passed(endpoint); !drawn) return fail(drawn.error());
   auto layout = session.screenshot();
   if (!layout.ok()) return fail(layout.error());
   int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
@@ -106,36 +106,37 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   std::optional<XvfbSession> session;
   const auto window = start_attached_desktop(folder, session);
   ASSERT_TRUE(window.ok()) << window.error();
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok());
   const auto placed = place_document_at_100(*session, *frame, endpoint);
   ASSERT_TRUE(placed.ok()) << placed.error();
   ASSERT_TRUE(call(endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "selection_rectangle"}}).ok());
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
 
   // From document (40, 30) to (140, 90).
   ASSERT_TRUE(session->drag({placed->image_x + 40, placed->image_y + 30}, {placed->image_x + 140, placed->image_y + 90}, 12)
                   .ok());
-  bool active = false;
-  for (int attempt = 0; attempt < 50 && !active; ++attempt) {
-    std::this_thread::sleep_for(50ms);
+  const bool active = eventually([&] {
     auto state = call(endpoint, "canvas.state", json::Value::object());
-    ASSERT_TRUE(state.ok()) << state.error();
-    active = (*state)["result"]["selection"]["active"] == true;
-  }
+    EXPECT_TRUE(state.ok()) << state.error();
+    return !state.ok() || (*state)["result"]["selection"]["active"] == true;
+  });
   ASSERT_TRUE(active) << "no selection after the drag";
 
-  // The edge in 4-pixel dashes of white and black, the inside untouched.
-  // Up to 15 s for a loaded machine to draw the edge.
+  // The edge in 4-pixel dashes of white and black, the inside untouched,
+  // once the screen shows it.
   auto screen = session->screenshot();
   const auto shown = [&](int x, int y) {
     return screen->pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
   };
-  for (int attempt = 0; attempt < 150 && screen.ok() && shown(40, 30) != 0x000000FFu; ++attempt) {
-    std::this_thread::sleep_for(100ms);
+  eventually([&] {
+    if (!screen.ok() || shown(40, 30) == 0x000000FFu) return true;
+    (void)frames_passed(endpoint, 1);
     screen = session->screenshot();
-  }
+    return false;
+  });
   ASSERT_TRUE(screen.ok()) << screen.error();
   ASSERT_TRUE(write_png(folder / "selection-ants.png", *screen).ok());
   // The bounds are the edge's: dashes at (40, 30) and (139, 89), none
@@ -157,29 +158,32 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   const auto at = [&](const RgbaImage& image, int x, int y) {
     return image.pixel(static_cast<std::uint32_t>(placed->image_x + x), static_cast<std::uint32_t>(placed->image_y + y));
   };
-  // The screen once the pointer is at (x, y) and document pixel (dx, dy)
-  // no longer shows the bare checker (frames follow the pointer shortly).
-  // A loaded machine draws late: up to 15 s for the screen to be `ready`.
+  // The screen once the pointer is at (x, y) and it is `ready` (document
+  // pixel (dx, dy) no longer shows the bare checker): the frames after the
+  // motion draw it.
   const auto shown_when = [&](int x, int y,
                               const std::function<bool(const RgbaImage&)>& ready) -> Result<RgbaImage, std::string> {
-    auto moved = session->xdotool(
-        {"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
-    if (!moved.ok()) return fail(std::string("xdotool failed"));
+    auto moved = session->step({"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
+    if (!moved.ok()) return fail(moved.error());
     Result<RgbaImage, std::string> shot = fail(std::string("no screenshot"));
-    for (int attempt = 1; attempt <= 150; ++attempt) {
-      std::this_thread::sleep_for(100ms);
+    int attempt = 0;
+    eventually([&] {
+      if (auto drawn = frames_passed(endpoint, 1); !drawn) {
+        shot = fail(drawn.error());
+        return true;
+      }
       shot = session->screenshot();
-      if (!shot.ok()) return shot;
-      if (ready(*shot)) break;
-      // A motion the canvas took before a tool change reached it shows the
-      // old tool: move by a pixel once a second.
-      if (attempt % 10 == 0)
-        (void)session->xdotool({"mousemove", std::to_string(placed->image_x + x + (attempt / 10) % 2),
-                                std::to_string(placed->image_y + y)});
-    }
+      if (!shot.ok() || ready(*shot)) return true;
+      // A tool's outline follows pointer motion: nudge it by a pixel now
+      // and then, should a motion have come before the tool.
+      if (++attempt % 10 == 0)
+        (void)session->step({"mousemove", std::to_string(placed->image_x + x + (attempt / 10) % 2),
+                             std::to_string(placed->image_y + y)});
+      return false;
+    });
     // A nudge may have left the pointer a pixel off; a click that follows
     // must land on (x, y).
-    (void)session->xdotool({"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
+    (void)session->step({"mousemove", std::to_string(placed->image_x + x), std::to_string(placed->image_y + y)});
     return shot;
   };
   const auto outline_at = [&](int x, int y, int dx, int dy) {
@@ -215,15 +219,15 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   auto placing = outline_at(150, 60, 150, 100);
   ASSERT_TRUE(placing.ok()) << placing.error();
   ASSERT_TRUE(write_png(folder / "symmetry-placement.png", *placing).ok());
-  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
+  ASSERT_TRUE(session->step({"click", "1"}).ok());
   json::Value brush;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    std::this_thread::sleep_for(50ms);
+  eventually([&] {
     auto answer = call(endpoint, "brush.set", json::Value::object());
-    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_TRUE(answer.ok()) << answer.error();
+    if (!answer.ok()) return true;
     brush = (*answer)["result"];
-    if (brush.value("symmetry", "") == "vertical") break;
-  }
+    return brush.value("symmetry", "") == "vertical";
+  });
   EXPECT_EQ(brush.value("symmetry", ""), "vertical") << brush.dump();
   EXPECT_NEAR(brush.value("symmetry_x", 0.0), 0.75, 1e-6) << brush.dump();
 }
@@ -317,7 +321,8 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   std::optional<XvfbSession> session;
   const auto window = start_attached_desktop(folder, session);
   ASSERT_TRUE(window.ok()) << window.error();
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
 
   ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok());
@@ -332,13 +337,14 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   // The stroke lands in the document.
   bool painted = false;
   RgbaImage after;
-  for (int attempt = 0; attempt < 50 && !painted; ++attempt) {
-    std::this_thread::sleep_for(50ms);
+  eventually([&] {
     auto shot = snapshot(endpoint, folder);
-    ASSERT_TRUE(shot.ok()) << shot.error();
+    EXPECT_TRUE(shot.ok()) << shot.error();
+    if (!shot.ok()) return true;
     after = std::move(shot).value();
     painted = after.rgba != before->rgba;
-  }
+    return painted;
+  });
   ASSERT_TRUE(painted) << "the drag painted nothing";
   std::uint32_t partial = 0;
   for (std::uint32_t y = 0; y < after.height; ++y)
@@ -350,8 +356,8 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
 
   // The screen shows the snapshot over the checker, pixel for pixel, once
   // the brush outline has left with the pointer.
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + 2), std::to_string(frame->y + 2)}).ok());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(frame->x + 2), std::to_string(frame->y + 2)}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto screen = session->screenshot();
   ASSERT_TRUE(screen.ok()) << screen.error();
   ASSERT_TRUE(write_png(folder / "canvas-100.png", *screen).ok());
@@ -367,30 +373,30 @@ TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {
   // Zoom In, then Fit to Window, through the view bar.
   // The strip's buttons counted from the canvas's right edge.
   const int bar_y = placed->canvas_bottom + 14;
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(placed->canvas_right - 76), std::to_string(bar_y), "click", "1"}).ok());
+  ASSERT_TRUE(session->click({placed->canvas_right - 76, bar_y}).ok());
   json::Value view;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    std::this_thread::sleep_for(50ms);
+  eventually([&] {
     view = view_now(endpoint);
-    if (view.is_object() && view["zoom"].get<double>() > 1.2) break;
-  }
+    return view.is_object() && view["zoom"].get<double>() > 1.2;
+  });
   EXPECT_FLOAT_EQ(view["zoom"].get<float>(), 1.25f) << view.dump();
   EXPECT_EQ(view["fit"], false);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto zoomed = session->screenshot();
   ASSERT_TRUE(zoomed.ok());
   ASSERT_TRUE(write_png(folder / "canvas-zoomed.png", *zoomed).ok());
   EXPECT_NE(zoomed->rgba, screen->rgba);
 
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(placed->canvas_right - 355), std::to_string(bar_y), "click", "1"}).ok());
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(session->click({placed->canvas_right - 355, bar_y}).ok());
+  // The flag first, then the zoom the canvas fits in its next frames.
+  eventually([&] {
     view = view_now(endpoint);
-    if (view.is_object() && view["fit"] == true) break;
-  }
+    return view.is_object() && view["fit"] == true && view["zoom"].get<double>() > 1.3;
+  });
   EXPECT_EQ(view["fit"], true) << view.dump();
   EXPECT_GT(view["zoom"].get<double>(), 4.0);
   EXPECT_LE(view["zoom"].get<double>(), 8.0);
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto fitted = session->screenshot();
   ASSERT_TRUE(fitted.ok());
   ASSERT_TRUE(write_png(folder / "canvas-fit.png", *fitted).ok());

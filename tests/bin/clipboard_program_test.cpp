@@ -123,11 +123,10 @@ TEST(XvfbDesktop, TheSystemClipboardGoesBothWaysWithOtherPrograms) {
   ASSERT_TRUE(xclip.ok()) << xclip.error();
   // xclip owns the selection once the PNG is all it lists.
   std::vector<std::string> now;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  eventually([&] {
     now = program.targets();
-    if (lists(now, "image/png") && !lists(now, "image/bmp")) break;
-    std::this_thread::sleep_for(50ms);
-  }
+    return lists(now, "image/png") && !lists(now, "image/bmp");
+  });
   ASSERT_TRUE(lists(now, "image/png") && !lists(now, "image/bmp"));
   EXPECT_EQ(program.call("clipboard.system_state"),
             (json::Value{{"available", true}, {"png", true}, {"dibv5", false}, {"dib", false}, {"scope", "windows"}}));

@@ -57,7 +57,8 @@ class Program {
     fs::create_directories(folder_ / "C");
     std::ofstream(folder_ / "C" / "settings.json") << "{\"ui\": {\"theme\": \"" << theme << "\"}}";
     if (auto started = start_attached_desktop(folder_, session_, window_); !started) return started;
-    const auto frame = session_->wait_for_geometry(window_, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+    const auto frame =
+        session_->wait_for_geometry(window_, [](const XWindowGeometry& g) { return g.viewable; }, patience);
     if (!frame) return ::testing::AssertionFailure() << "window not shown";
     origin_x_ = frame->x;
     origin_y_ = frame->y;
@@ -90,16 +91,15 @@ class Program {
   // window to show it.
   ::testing::AssertionResult focus(const std::string& panel) {
     call("window.command", json::Value{{"panel", panel}, {"operation", "focus"}});
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const json::Value entry = window_entry(panel);
-      if (entry.is_object() && entry["active"] == true && entry["bounds"].is_object()) {
-        settle();
-        return ::testing::AssertionSuccess();
-      }
-      std::this_thread::sleep_for(100ms);
-    }
-    return ::testing::AssertionFailure() << panel << " never became the active tab";
+    const bool shown = eventually(
+        [&] {
+          const json::Value entry = window_entry(panel);
+          return entry.is_object() && entry["active"] == true && entry["bounds"].is_object();
+        },
+        100ms);
+    if (!shown) return ::testing::AssertionFailure() << panel << " never became the active tab";
+    settle();
+    return ::testing::AssertionSuccess();
   }
 
   // The panel's body in screen pixels: its bounds below the group's bar.
@@ -157,23 +157,21 @@ class Program {
 
   // Waits until the document differs from `before`.
   std::optional<RgbaImage> painted_after(const RgbaImage& before) {
-    for (int attempt = 0; attempt < 60; ++attempt) {
-      std::this_thread::sleep_for(50ms);
+    std::optional<RgbaImage> painted;
+    eventually([&] {
       auto shot = snapshot();
-      if (shot.ok() && shot->rgba != before.rgba) return std::move(shot).value();
-    }
-    return std::nullopt;
+      if (shot.ok() && shot->rgba != before.rgba) painted = std::move(shot).value();
+      return painted.has_value();
+    });
+    return painted;
   }
 
-  Result<void, std::string> click(int x, int y) {
-    return session_->xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1",
-                              "sleep", "0.1"});
-  }
+  Result<void, std::string> click(int x, int y) { return session_->click({x, y}); }
 
   void keep(const RgbaImage& shot, const std::string& name) const { (void)write_png(folder_ / name, shot); }
 
-  // Waits for the window to show the latest state.
-  void settle() { std::this_thread::sleep_for(400ms); }
+  // Waits for the window to show the latest state: frames drawn after it.
+  void settle() { EXPECT_TRUE(frames_passed(endpoint()).ok()); }
 
   XvfbSession& session() { return *session_; }
 
@@ -324,11 +322,13 @@ TEST(XvfbDesktop, ASizeChipChangesTheStrokeWidth) {
   ASSERT_TRUE(body.has_value());
   const std::string middle_x = std::to_string(body->x + body->width / 3);
   const std::string middle_y = std::to_string(body->y + body->height / 2);
-  std::vector<std::string> scroll{"mousemove", middle_x, middle_y};
-  for (int i = 0; i < 40; ++i) scroll.insert(scroll.end(), {"click", "5", "sleep", "0.02"});
+  ASSERT_TRUE(program.session().step({"mousemove", middle_x, middle_y}).ok());
+  // Forty turns of the wheel: the frames add them up.
+  ASSERT_TRUE(program.session().step({"click", "--repeat", "40", "--delay", "1", "5"}).ok());
   // Off the chips, so none is drawn hovered.
-  scroll.insert(scroll.end(), {"mousemove", std::to_string(body->x + body->width - 4), std::to_string(body->y + 4)});
-  ASSERT_TRUE(program.session().xdotool(scroll).ok());
+  ASSERT_TRUE(program.session()
+                  .step({"mousemove", std::to_string(body->x + body->width - 4), std::to_string(body->y + 4)})
+                  .ok());
   program.settle();
   auto shot = program.session().screenshot();
   ASSERT_TRUE(shot.ok()) << shot.error();

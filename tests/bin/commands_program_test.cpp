@@ -23,7 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
 constexpr auto call = &call_attached;
@@ -39,27 +38,15 @@ std::size_t layer_count(const fs::path& endpoint) {
   return answer ? (*answer)["result"]["layers"].size() : 0;
 }
 
-// Polls until `done` holds or the time is up.
-template <typename Check>
-bool eventually(Check done, std::chrono::milliseconds limit = 8s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
-
 TEST(XvfbDesktop, KeysMenusAndTheCommandSearch) {
   const fs::path folder = desktop_test_folder(folders, "desktop-commands");
   const fs::path config = folder / "C";
   const fs::path endpoint = config / "session.json";
-  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
-  ASSERT_TRUE(session.ok()) << session.error();
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
-  ASSERT_TRUE(window.has_value());
-  ASSERT_TRUE(eventually([&] { return fs::exists(endpoint); }, 10s));
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
+  const auto frame =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", 200}, {"height", 120}}).ok());
 
@@ -71,18 +58,17 @@ TEST(XvfbDesktop, KeysMenusAndTheCommandSearch) {
   ASSERT_TRUE(call(endpoint, "canvas.stroke", json::Value{{"points", points}}).ok());
   ASSERT_NE(snapshot_data(endpoint), blank);
   const std::string id = std::to_string(*window);
-  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + frame->width / 2),
-                                std::to_string(frame->y + frame->height / 2)}).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "ctrl+z"}).ok());
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(frame->x + frame->width / 2),
+                             std::to_string(frame->y + frame->height / 2)}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+z"}).ok());
   EXPECT_TRUE(eventually([&] { return snapshot_data(endpoint) == blank; })) << "Ctrl+Z left the stroke";
 
   // The File menu opens under its title.
   auto closed = session->screenshot();
   ASSERT_TRUE(closed.ok()) << closed.error();
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + 62), std::to_string(frame->y + 24), "sleep",
-                                "0.2", "click", "1"}).ok());
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(session->click({frame->x + 62, frame->y + 24}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto opened = session->screenshot();
   ASSERT_TRUE(opened.ok()) << opened.error();
   (void)write_png(folder / "file-menu.png", *opened);
@@ -96,20 +82,20 @@ TEST(XvfbDesktop, KeysMenusAndTheCommandSearch) {
     }
   EXPECT_GT(changed, 2000u) << "no menu under File";
   // A second click on the title closes it.
-  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(session->step({"click", "1"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
 
   // The search box: typing lists the matches, Enter runs the first.
   const std::size_t layers = layer_count(endpoint);
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + frame->width / 2), std::to_string(frame->y + 24),
-                                "sleep", "0.2", "click", "1"}).ok());
-  std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(session->xdotool({"type", "--delay", "60", "new layer"}).ok());
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(session->click({frame->x + frame->width / 2, frame->y + 24}).ok());
+  // The palette open, its field taking the keys.
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->step({"type", "--delay", "60", "new layer"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto listed = session->screenshot();
   ASSERT_TRUE(listed.ok());
   (void)write_png(folder / "command-search.png", *listed);
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "Return"}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "Return"}).ok());
   EXPECT_TRUE(eventually([&] { return layer_count(endpoint) == layers + 1; })) << "New Layer did not run";
 }
 

@@ -78,7 +78,7 @@ TEST(XvfbDesktop, ThePreviewIsTheWindowAndTheRunLeavesNothingElse) {
   const pid_t program = session->program_id();
   std::optional<platform::ExitStatus> status;
   bool served = false;
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  const auto deadline = std::chrono::steady_clock::now() + patience;
   while (!status && std::chrono::steady_clock::now() < deadline) {
     served = served || fs::exists(config / "session.json") || socket_of(program);
     status = session->wait_for_exit(20ms);
@@ -102,14 +102,14 @@ TEST(XvfbDesktop, ThePreviewIsTheWindowAndTheRunLeavesNothingElse) {
   ASSERT_TRUE(picture.ok()) << picture.error();
   // The caption strip across the top, the canvas below it (the blank
   // document over the checker in the middle of its backdrop, the view bar
-  // strip under it), the status line at the bottom; the window buttons
-  // drawn at the strip's right end.
+  // strip with the status line under it, down to the window's margin); the
+  // window buttons drawn at the strip's right end.
   EXPECT_EQ(picture->pixel(700, 10), window_colour);
   EXPECT_EQ(picture->pixel(20, 400), graphite_backdrop);
   const std::uint32_t document = picture->pixel(700, 400);
   EXPECT_TRUE(document == 0xFDFDFDFFu || document == 0xF3F5F7FFu) << std::hex << document;
-  EXPECT_EQ(picture->pixel(700, 880), panel_colour);
-  EXPECT_EQ(picture->pixel(1000, 908), window_colour);
+  EXPECT_EQ(picture->pixel(700, 900), panel_colour);
+  EXPECT_EQ(picture->pixel(1000, 918), window_colour);
   bool close_glyph = false;
   for (std::uint32_t y = 8; y < 28; ++y) {
     for (std::uint32_t x = 1327; x < 1347; ++x) close_glyph = close_glyph || picture->pixel(x, y) != window_colour;
@@ -133,32 +133,32 @@ TEST(XvfbDesktop, ServesAttachedCallsAndAsksBeforeClosingChanges) {
   EXPECT_NE(added->find("\"layer_id\":2"), std::string::npos) << *added;
 
   std::string title;
-  const auto title_deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < title_deadline) {
+  eventually([&] {
     auto name = session->run({"xdotool", "getwindowname", std::to_string(*window)});
     if (name.ok()) title = *name;
-    if (title == "* Untitled — TaVeLu\n") break;
-    std::this_thread::sleep_for(50ms);
-  }
+    return title == "* Untitled — TaVeLu\n";
+  });
   EXPECT_EQ(title, "* Untitled — TaVeLu\n");
 
   // The window's own close button, then Yes in the question.
   const auto frame = session->geometry(*window);
   ASSERT_TRUE(frame.has_value());
-  ASSERT_TRUE(session
-                  ->xdotool({"mousemove", std::to_string(frame->x + frame->width - 23), std::to_string(frame->y + 18),
-                             "click", "1"})
+  // The question's window is the condition to wait for: the frame may wait
+  // on it, so the click goes without a settle.
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(frame->x + frame->width - 23), std::to_string(frame->y + 18)})
                   .ok());
-  const auto question = session->wait_for_window("TaVeLu", 30s);
+  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
+  const auto question = session->wait_for_window("TaVeLu", patience);
   ASSERT_TRUE(question.has_value());
   EXPECT_TRUE(session->running());
-  const auto box = session->wait_for_geometry(*question, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto box =
+      session->wait_for_geometry(*question, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(box.has_value());
   // Yes ends the program, and with it the X server: xdotool may lose its
   // connection before it returns, so only the exit below tells.
   (void)session->xdotool(
       {"mousemove", std::to_string(box->x + box->width - 50), std::to_string(box->y + box->height - 25), "click", "1"});
-  const auto status = session->wait_for_exit(30s);
+  const auto status = session->wait_for_exit(patience);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->success()) << status->code;
   EXPECT_FALSE(fs::exists(endpoint));
@@ -186,13 +186,13 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
     auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string(), "--preview", out.string()},
                                       folder);
     ASSERT_TRUE(session.ok()) << session.error();
-    const auto status = session->wait_for_exit(60s);
+    const auto status = session->wait_for_exit(patience);
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(status->success()) << status->code;
     auto picture = read_png(out);
     ASSERT_TRUE(picture.ok()) << picture.error();
     EXPECT_EQ(picture->pixel(430, 10), c.background);
-    EXPECT_EQ(picture->pixel(1000, 908), c.background);
+    EXPECT_EQ(picture->pixel(1000, 918), c.background);
     // Under the Layers panel's one row.
     EXPECT_EQ(picture->pixel(1200, 820), c.panel);
     // The search box, left of its placeholder text.
@@ -208,41 +208,50 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
 // without changes ends the program with status 0.
 TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
   const fs::path folder = desktop_test_folder(folders, "desktop-caption");
-  const fs::path config = folder / "C";
-  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
-  ASSERT_TRUE(session.ok()) << session.error();
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
-  ASSERT_TRUE(window.has_value());
-  const auto restored =
-      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  std::optional<XvfbSession> session;
+  // The window at its smallest on a screen hardly larger: frames cheap to
+  // draw, restored or maximised, so that a loaded machine still takes the
+  // two clicks of a double click in frames close enough in time.
+  const windowing::ScreenSize screen{1000, 720};
+  const auto window = start_attached_desktop(folder, session, screen);
+  ASSERT_TRUE(window.ok()) << window.error();
+  ASSERT_TRUE(session->xdotool({"windowsize", std::to_string(*window), "960", "680"}).ok());
+  const auto restored = session->wait_for_geometry(
+      *window, [](const XWindowGeometry& g) { return g.viewable && g.width == 960 && g.height == 680; }, patience);
   ASSERT_TRUE(restored.has_value());
-  // A loaded machine may draw its first frames late, or fold both clicks into
-  // one frame: the double-click is tried again until the window answers.
+  ASSERT_EQ(restored->width, 960);
+  // A double click is two clicks close in time: a loaded machine may fold
+  // both into one frame or draw them too far apart, so it is tried again
+  // until the window answers.
   const auto double_click_until = [&](const XWindowGeometry& from,
                                       const std::function<bool(const XWindowGeometry&)>& accept) {
     std::optional<XWindowGeometry> now = from;
-    for (int attempt = 0; attempt < 4 && now && !accept(*now); ++attempt) {
-      if (!session->xdotool({"mousemove", std::to_string(now->x + 420), std::to_string(now->y + 20), "click",
-                             "--repeat", "2", "--delay", "150", "1"})
-               .ok())
-        return std::optional<XWindowGeometry>{};
-      now = session->wait_for_geometry(*window, accept, 6s);
-    }
+    eventually([&] {
+      if (!now || accept(*now)) return true;
+      // The strip's empty stretch between the search box and the buttons.
+      if (!session->step({"mousemove", std::to_string(now->x + now->width - 200), std::to_string(now->y + 20)})
+               .ok() ||
+          !session->xdotool({"click", "--repeat", "2", "--delay", "150", "1"}).ok()) {
+        now.reset();
+        return true;
+      }
+      now = session->wait_for_geometry(*window, accept, 3s);
+      return false;
+    });
     return now;
   };
   const auto maximised = double_click_until(
-      *restored, [](const XWindowGeometry& g) { return g.width == 1920 && g.height >= 1100; });
+      *restored, [&](const XWindowGeometry& g) { return g.width == screen.width && g.height >= 700; });
   ASSERT_TRUE(maximised.has_value());
-  EXPECT_EQ(maximised->width, 1920);
-  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(maximised->width, screen.width);
   const auto back =
       double_click_until(*maximised, [&](const XWindowGeometry& g) { return g.width == restored->width; });
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->height, restored->height);
   // The close button: the last 42 points of the strip's content.
-  (void)session->xdotool({"mousemove", std::to_string(back->x + back->width - 27), std::to_string(back->y + 22),
-                          "click", "1"});
-  const auto status = session->wait_for_exit(30s);
+  (void)session->step({"mousemove", std::to_string(back->x + back->width - 27), std::to_string(back->y + 22)});
+  (void)session->xdotool({"click", "1"});
+  const auto status = session->wait_for_exit(patience);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->success()) << status->code;
 }
@@ -281,16 +290,18 @@ TEST(XvfbDesktop, ARequestShowsTheNewCanvasDialogAndAViewChangeKeepsTheRevision)
   auto opened = run_cli({"call", "ui.dispatch", R"({"id":"command","value":"New"})", "--attach", endpoint.string()});
   ASSERT_TRUE(opened.ok()) << opened.error();
   int shown = 0;
-  const auto shown_deadline = std::chrono::steady_clock::now() + 10s;
-  while (shown < 2000 && std::chrono::steady_clock::now() < shown_deadline) {
-    std::this_thread::sleep_for(100ms);
-    auto shot = session->screenshot();
-    ASSERT_TRUE(shot.ok()) << shot.error();
-    shown = dialog_pixels(*shot);
-    if (shown >= 2000) {
-      ASSERT_TRUE(write_png(folder / "new-canvas.png", *shot).ok());
-    }
-  }
+  eventually(
+      [&] {
+        auto shot = session->screenshot();
+        EXPECT_TRUE(shot.ok()) << shot.error();
+        if (!shot.ok()) return true;
+        shown = dialog_pixels(*shot);
+        if (shown >= 2000) {
+          EXPECT_TRUE(write_png(folder / "new-canvas.png", *shot).ok());
+        }
+        return shown >= 2000;
+      },
+      100ms);
   EXPECT_GE(shown, 2000) << "the New Canvas dialog did not show";
 
   auto added = run_cli({"call", "layer.add", "{}", "--attach", endpoint.string()});
@@ -318,7 +329,7 @@ TEST(XvfbDesktop, WithoutADisplayItSaysSoAndEndsWithStatusOne) {
       {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", desktop.string(), "--config-dir", (folder / "C").string()},
       {.environment = {}, .capture_output = false, .log_file = log, .own_process_group = false});
   ASSERT_TRUE(child.ok());
-  const auto status = child->wait_for(30s);
+  const auto status = child->wait_for(patience);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exited);
   EXPECT_EQ(status->code, 1);

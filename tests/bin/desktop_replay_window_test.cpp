@@ -16,6 +16,7 @@
 #include "platform/child_process.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
+#include "attached_desktop.h"
 
 namespace tavelu::test {
 namespace {
@@ -23,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-const fs::path desktop = TAVELU_DESKTOP;
 const fs::path cli = TAVELU_CLI;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
@@ -43,49 +43,52 @@ TEST(XvfbDesktop, TheReplayWindowPlaysARecordedSession) {
   const fs::path folder = desktop_test_folder(folders, "desktop-replay");
   const fs::path config = folder / "C";
   const fs::path endpoint = config / "session.json";
-  auto session = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, folder);
-  ASSERT_TRUE(session.ok()) << session.error();
-  const auto window = session->wait_for_window("Untitled — TaVeLu", 30s);
-  ASSERT_TRUE(window.has_value());
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!fs::exists(endpoint) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists(endpoint));
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
 
-  // The last colour is shown by no other event, so seeing it means the end.
-  const char* colours[] = {"#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc",
-                           "#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc9933"};
-  for (const char* colour : colours)
-    ASSERT_TRUE(call(endpoint, "layer.fill_color", std::string("{\"color\":\"") + colour + "\"}"));
+  // Five rounds of six colours, then one shown by no other event, so seeing
+  // it means the end: long enough a playback for a loaded machine's
+  // screenshots to catch it on its way.
+  const char* colours[] = {"#cc3333", "#33cc33", "#3333cc", "#cccc33", "#33cccc", "#cc33cc"};
+  for (int round = 0; round < 5; ++round)
+    for (const char* colour : colours)
+      ASSERT_TRUE(call(endpoint, "layer.fill_color", std::string("{\"color\":\"") + colour + "\"}"));
+  ASSERT_TRUE(call(endpoint, "layer.fill_color", "{\"color\":\"#cc9933\"}"));
   ASSERT_TRUE(call(endpoint, "replay.open", "{}"));
-  std::this_thread::sleep_for(500ms);
   const auto frame = session->geometry(*window);
   ASSERT_TRUE(frame.has_value());
-  auto opened = session->screenshot();
-  ASSERT_TRUE(opened.ok()) << opened.error();
-  fs::create_directories(folder / "shots");
-  ASSERT_TRUE(write_png(folder / "shots" / "replay-open.png", *opened).ok());
   const auto centre = [&](const RgbaImage& shot) {
     return shot.pixel(static_cast<std::uint32_t>(frame->x) + preview_x, static_cast<std::uint32_t>(frame->y) + preview_y);
   };
+  // The window open, its preview on the newest event.
+  Result<RgbaImage, std::string> opened = fail(std::string("no screenshot"));
+  eventually([&] {
+    if (!frames_passed(endpoint, 1).ok()) return false;
+    opened = session->screenshot();
+    return opened.ok() && centre(*opened) == 0xCC9933FFu;
+  });
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  fs::create_directories(folder / "shots");
+  ASSERT_TRUE(write_png(folder / "shots" / "replay-open.png", *opened).ok());
   const std::uint32_t newest = centre(*opened);
   EXPECT_EQ(newest, 0xCC9933FFu) << std::hex << newest;
 
-  // Play, the first button of the playback row.
-  ASSERT_TRUE(session
-                  ->xdotool({"mousemove", std::to_string(frame->x + 60 + 22), std::to_string(frame->y + 60 + 75),
-                             "click", "1"})
-                  .ok());
+  // Play, the first button of the playback row; the pictures taken from
+  // its click on.
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(frame->x + 60 + 22), std::to_string(frame->y + 60 + 75)}).ok());
+  ASSERT_TRUE(session->xdotool({"click", "1"}).ok());
   std::set<std::uint32_t> seen;
-  const auto play_deadline = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < play_deadline) {
-    auto shot = session->screenshot();
-    if (!shot.ok()) continue;
-    const std::uint32_t shown = centre(*shot);
-    seen.insert(shown);
-    if (seen.size() >= 3 && shown == newest) break;
-    std::this_thread::sleep_for(20ms);
-  }
-  std::this_thread::sleep_for(300ms);
+  eventually(
+      [&] {
+        auto shot = session->screenshot();
+        if (!shot.ok()) return false;
+        const std::uint32_t shown = centre(*shot);
+        seen.insert(shown);
+        return seen.size() >= 3 && shown == newest;
+      },
+      20ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto played = session->screenshot();
   ASSERT_TRUE(played.ok());
   ASSERT_TRUE(write_png(folder / "shots" / "replay-played.png", *played).ok());

@@ -72,7 +72,7 @@ std::string file_text(const fs::path& path) {
 TEST(XvfbDesktop, WindowListNamesEveryPanelAndTheDefaultWorkspaceShowsEveryGroup) {
   Program program("dock-windows");
   ASSERT_TRUE(program.start());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   const json::Value windows = program.windows();
   ASSERT_TRUE(windows.contains("canvas")) << windows.dump();
   EXPECT_EQ(windows["canvas"]["open"], true);
@@ -111,7 +111,7 @@ TEST(XvfbDesktop, WindowListNamesEveryPanelAndTheDefaultWorkspaceShowsEveryGroup
 TEST(XvfbDesktop, ASeparatorDragChangesTheSplitAndTheSavedLayout) {
   Program program("dock-separator");
   ASSERT_TRUE(program.start());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   const json::Value before = program.windows();
   ASSERT_TRUE(before.contains("canvas") && before["canvas"]["bounds"].is_object()) << before.dump();
   const json::Value& canvas = before["canvas"]["bounds"];
@@ -130,16 +130,15 @@ TEST(XvfbDesktop, ASeparatorDragChangesTheSplitAndTheSavedLayout) {
 
   json::Value after;
   std::string saved_after;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(200ms);
-    after = program.windows();
-    saved_after = file_text(program.workspace());
-    if (after.contains("canvas") && after["canvas"]["bounds"].is_object() &&
-        after["canvas"]["bounds"]["width"].get<double>() < canvas["width"].get<double>() - 60 &&
-        saved_after != saved_before)
-      break;
-  }
+  eventually(
+      [&] {
+        after = program.windows();
+        saved_after = file_text(program.workspace());
+        return after.contains("canvas") && after["canvas"]["bounds"].is_object() &&
+               after["canvas"]["bounds"]["width"].get<double>() < canvas["width"].get<double>() - 60 &&
+               saved_after != saved_before;
+      },
+      200ms);
   ASSERT_TRUE(after.contains("canvas") && after["canvas"]["bounds"].is_object());
   EXPECT_LT(after["canvas"]["bounds"]["width"].get<double>(), canvas["width"].get<double>() - 60) << after.dump();
   EXPECT_GT(after["layers"]["bounds"]["width"].get<double>(), layers["width"].get<double>() + 60);

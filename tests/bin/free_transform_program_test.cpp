@@ -55,7 +55,8 @@ TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
   std::optional<XvfbSession> session;
   auto window = start_attached_desktop(folder, session);
   ASSERT_TRUE(window.ok()) << window.error();
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call_each_attached(endpoint, setup));
 
@@ -63,7 +64,7 @@ TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
   ASSERT_TRUE(call_attached(endpoint, "view.set",
                             json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}})
                   .ok());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto layout = session->screenshot();
   ASSERT_TRUE(layout.ok()) << layout.error();
   int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
@@ -87,37 +88,35 @@ TEST(XvfbDesktop, ACornerDragAndEnterTransformAsCanvasTransformDoes) {
                   .ok());
   const int image_x = frame->x + static_cast<int>(std::floor(left));
   const int image_y = frame->y + static_cast<int>(std::floor(top));
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
 
   auto before = call_attached(endpoint, "canvas.state", json::Value::object());
   ASSERT_TRUE(before.ok()) << before.error();
   ASSERT_TRUE(call_attached(endpoint, "ui.dispatch", json::Value{{"id", "transform.open"}}).ok());
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto opened = session->screenshot();
   ASSERT_TRUE(opened.ok());
   ASSERT_TRUE(write_png(folder / "free-transform-open.png", *opened).ok());
 
   // The bottom right corner of the rectangle's bounds (100, 70) to
   // (130, 90): about the centre (70, 50) both axes scale by 2.
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(image_x + 100), std::to_string(image_y + 70)}).ok());
-  std::this_thread::sleep_for(200ms);
   ASSERT_TRUE(session->drag({image_x + 100, image_y + 70}, {image_x + 130, image_y + 90}, 10).ok());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto dragged = session->screenshot();
   ASSERT_TRUE(dragged.ok());
   ASSERT_TRUE(write_png(folder / "free-transform-dragged.png", *dragged).ok());
-  ASSERT_TRUE(session->xdotool({"key", "Return"}).ok());
+  ASSERT_TRUE(session->step({"key", "Return"}).ok());
 
   json::Value transformed;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::this_thread::sleep_for(100ms);
-    auto state = call_attached(endpoint, "canvas.transform.state", json::Value::object());
-    ASSERT_TRUE(state.ok()) << state.error();
-    if ((*state)["result"].value("available", false)) {
-      transformed = (*state)["result"];
-      break;
-    }
-  }
+  eventually(
+      [&] {
+        auto state = call_attached(endpoint, "canvas.transform.state", json::Value::object());
+        EXPECT_TRUE(state.ok()) << state.error();
+        if (!state.ok()) return true;
+        if ((*state)["result"].value("available", false)) transformed = (*state)["result"];
+        return transformed.is_object();
+      },
+      100ms);
   ASSERT_TRUE(transformed.is_object()) << "no transform applied";
   auto shot = call_attached(endpoint, "canvas.snapshot", json::Value::object());
   ASSERT_TRUE(shot.ok()) << shot.error();

@@ -102,8 +102,9 @@ class Program {
   // The window's frame on the screen.
   XWindowGeometry frame() { return session_->geometry(window_).value_or(XWindowGeometry{}); }
 
-  // Waits for the window to show the document's latest state.
-  void settle() { std::this_thread::sleep_for(300ms); }
+  // Waits for the window to show the document's latest state: frames drawn
+  // after it.
+  void settle() { EXPECT_TRUE(frames_passed(endpoint()).ok()); }
 
   XvfbSession& session() { return *session_; }
   const fs::path& folder() const { return folder_; }
@@ -127,12 +128,12 @@ TEST(XvfbDesktop, ALayerRowDraggedOntoAnotherReordersTheStack) {
   // The top row (the topmost layer) into the lower half of the third row.
   ASSERT_TRUE(program.session().drag(program.row(0), program.row(2, 8), 12).ok());
   std::vector<std::uint64_t> after;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    after = program.layer_ids();
-    if (after != before) break;
-    std::this_thread::sleep_for(100ms);
-  }
+  eventually(
+      [&] {
+        after = program.layer_ids();
+        return after != before;
+      },
+      100ms);
   auto shot = program.session().screenshot();
   if (shot.ok()) (void)write_png(program.folder() / "after-drag.png", *shot);
   EXPECT_EQ(after, (std::vector<std::uint64_t>{before[0], before[3], before[1], before[2]}));
@@ -193,7 +194,7 @@ TEST(XvfbDesktop, ALayersEyeHidesItOnTheCanvas) {
     return pixels;
   };
   // The pointer off the canvas, where the brush outline would follow it.
-  ASSERT_TRUE(program.session().xdotool({"mousemove", std::to_string(frame.x + 400), std::to_string(frame.y + 60)}).ok());
+  ASSERT_TRUE(program.session().step({"mousemove", std::to_string(frame.x + 400), std::to_string(frame.y + 60)}).ok());
   program.settle();
   auto blank = program.session().screenshot();
   ASSERT_TRUE(blank.ok()) << blank.error();
@@ -206,18 +207,16 @@ TEST(XvfbDesktop, ALayersEyeHidesItOnTheCanvas) {
   ASSERT_TRUE(write_png(program.folder() / "before-eye.png", *painted).ok());
   ASSERT_NE(canvas_pixels(*painted), canvas_pixels(*blank)) << "the stroke shows nowhere";
 
-  ASSERT_TRUE(program.session()
-                  .xdotool({"mousemove", std::to_string(eye.x), std::to_string(eye.y), "click", "1"})
-                  .ok());
-  bool hidden = false;
-  for (int attempt = 0; attempt < 50 && !hidden; ++attempt) {
-    std::this_thread::sleep_for(100ms);
-    const json::Value state = program.call("canvas.state", "{}");
-    hidden = state.is_object() && state["result"]["layers"][0]["visible"] == false;
-  }
+  ASSERT_TRUE(program.session().click(eye).ok());
+  const bool hidden = eventually(
+      [&] {
+        const json::Value state = program.call("canvas.state", "{}");
+        return state.is_object() && state["result"]["layers"][0]["visible"] == false;
+      },
+      100ms);
   ASSERT_TRUE(hidden) << "the eye did not hide the layer";
   // The pointer away from the panel, so that no tooltip covers the canvas.
-  ASSERT_TRUE(program.session().xdotool({"mousemove", std::to_string(frame.x + 400), std::to_string(frame.y + 60)}).ok());
+  ASSERT_TRUE(program.session().step({"mousemove", std::to_string(frame.x + 400), std::to_string(frame.y + 60)}).ok());
   program.settle();
   auto after = program.session().screenshot();
   ASSERT_TRUE(after.ok());

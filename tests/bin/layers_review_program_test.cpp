@@ -40,8 +40,9 @@ struct Desktop {
 
   explicit Desktop(std::string_view name) : folder(desktop_test_folder(folders, name)) {}
   ::testing::AssertionResult start() { return start_attached_desktop(folder, session, window); }
+  fs::path endpoint() const { return folder / "C" / "session.json"; }
   json::Value call(const std::string& action, const json::Value& args) {
-    auto answer = call_attached(folder / "C" / "session.json", action, args);
+    auto answer = call_attached(endpoint(), action, args);
     EXPECT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error());
     return answer.ok() ? std::move(answer).value() : json::Value();
   }
@@ -72,7 +73,7 @@ TEST(XvfbDesktop, TextTypedIntoTheFindBarFiltersTheRows) {
   const char* names[] = {"Paper", "Ink", "Sky", "Inkwell"};
   for (std::size_t i = 0; i < ids.size(); ++i)
     desktop.call("layer.rename", json::Value{{"layer_id", ids[i]}, {"name", names[i]}});
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(frames_passed(desktop.endpoint()).ok());
   auto before = desktop.session->screenshot();
   ASSERT_TRUE(before.ok()) << before.error();
   const int all = desktop.thumbnails(*before);
@@ -80,21 +81,22 @@ TEST(XvfbDesktop, TextTypedIntoTheFindBarFiltersTheRows) {
 
   // The window takes the keys; the find command puts them in the field.
   const XWindowGeometry f = desktop.frame();
-  ASSERT_TRUE(desktop.session->xdotool({"mousemove", std::to_string(f.x + f.width / 2), std::to_string(f.y + 300)}).ok());
+  ASSERT_TRUE(desktop.session->step({"mousemove", std::to_string(f.x + f.width / 2), std::to_string(f.y + 300)}).ok());
   desktop.call("layer.find", json::Value::object());
-  std::this_thread::sleep_for(500ms);
-  ASSERT_TRUE(desktop.session->xdotool({"type", "--delay", "60", "Ink"}).ok());
+  // The field focused in the frame after the request.
+  ASSERT_TRUE(frames_passed(desktop.endpoint()).ok());
+  ASSERT_TRUE(desktop.session->step({"type", "--delay", "60", "Ink"}).ok());
   int shown = all;
   RgbaImage after;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(300ms);
+  eventually([&] {
+    if (auto drawn = frames_passed(desktop.endpoint(), 1); !drawn) return true;
     auto shot = desktop.session->screenshot();
-    ASSERT_TRUE(shot.ok()) << shot.error();
+    EXPECT_TRUE(shot.ok()) << shot.error();
+    if (!shot.ok()) return true;
     after = std::move(*shot);
     shown = desktop.thumbnails(after);
-    if (shown == 2) break;
-  }
+    return shown == 2;
+  });
   (void)write_png(desktop.folder / "find-ink.png", after);
   // "Ink" and "Inkwell" stay.
   EXPECT_EQ(shown, 2);
@@ -174,12 +176,14 @@ TEST(XvfbDesktop, MergeInTheReviewEqualsTheHeadlessMerge) {
   const XWindowGeometry f = desktop.frame();
   const auto cx = static_cast<std::uint32_t>(f.x + f.width / 2);
   std::uint32_t top = 0, bottom = 0, left = 0;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
   std::uint32_t last_bottom = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(300ms);
+  // The same bottom edge in two pictures with frames drawn between them:
+  // the window has settled.
+  eventually([&] {
+    if (auto drawn = frames_passed(desktop.endpoint()); !drawn) return true;
     auto shot = desktop.session->screenshot();
-    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(shot.ok());
+    if (!shot.ok()) return true;
     top = shot->height;
     bottom = 0;
     for (std::uint32_t y = 0; y < shot->height; ++y)
@@ -193,21 +197,22 @@ TEST(XvfbDesktop, MergeInTheReviewEqualsTheHeadlessMerge) {
       if (shot->pixel(x, cy) != before->pixel(x, cy)) left = std::min(left, x);
     if (bottom > top + 100 && bottom == last_bottom) {
       (void)write_png(desktop.folder / "review.png", *shot);
-      break;
+      return true;
     }
     last_bottom = bottom;
-  }
+    return false;
+  });
   ASSERT_GT(bottom, top + 100) << "no review window";
   // Margin 8, Refresh Plan 104 and Cancel 78 wide with gaps of 4.
   const std::uint32_t merge_x = left + 8 + 104 + 4 + 78 + 4 + 40;
-  ASSERT_TRUE(desktop.session->xdotool({"mousemove", std::to_string(merge_x), std::to_string(bottom - 18), "click", "1"}).ok());
+  ASSERT_TRUE(desktop.session->click({static_cast<int>(merge_x), static_cast<int>(bottom) - 18}).ok());
   std::string got;
-  const auto merged_by = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < merged_by) {
-    std::this_thread::sleep_for(300ms);
-    const json::Value now = desktop.call("canvas.state", json::Value::object());
-    if (now["result"]["layers"].size() == 2) break;
-  }
+  eventually(
+      [&] {
+        const json::Value now = desktop.call("canvas.state", json::Value::object());
+        return now["result"]["layers"].size() == 2;
+      },
+      300ms);
   got = snapshot_digest(desktop.call("canvas.snapshot", json::Value::object()), desktop.folder / "desktop-after.png");
   EXPECT_EQ(desktop.call("canvas.state", json::Value::object())["result"]["layers"].size(), 2u);
   EXPECT_EQ(got, expected);

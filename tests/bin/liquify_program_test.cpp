@@ -96,13 +96,14 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
   std::optional<XvfbSession> session;
   auto window = start_attached_desktop(folder, session);
   ASSERT_TRUE(window.ok()) << window.error();
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call_each_attached(endpoint, setup));
   ASSERT_TRUE(call_attached(endpoint, "view.set",
                             json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}})
                   .ok());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto layout = session->screenshot();
   ASSERT_TRUE(layout.ok()) << layout.error();
   Box canvas;
@@ -120,42 +121,49 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
   const int image_y = (canvas.y0 + canvas.y1) / 2 - document_height / 2;
 
   // The pointer away from the canvas while the screen is compared.
-  const auto park = [&] { return session->xdotool({"mousemove", std::to_string(frame->x + 300), std::to_string(frame->y + 90)}); };
+  const auto park = [&] { return session->step({"mousemove", std::to_string(frame->x + 300), std::to_string(frame->y + 90)}); };
   ASSERT_TRUE(park().ok());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto closed = session->screenshot();
   ASSERT_TRUE(closed.ok());
   ASSERT_TRUE(call_attached(endpoint, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}).ok());
-  std::this_thread::sleep_for(800ms);
-
-  // Across the rectangle's right edge, so the edge moves.
-  ASSERT_TRUE(session->drag({image_x + 92, image_y + 50}, {image_x + 108, image_y + 52}, 8).ok());
-  ASSERT_TRUE(park().ok());
-  std::this_thread::sleep_for(800ms);
-  auto open = session->screenshot();
-  ASSERT_TRUE(open.ok());
-  ASSERT_TRUE(write_png(folder / "liquify-open.png", *open).ok());
   Box picture;
   picture.x0 = image_x - 4;
   picture.y0 = image_y - 4;
   picture.x1 = image_x + document_width + 4;
   picture.y1 = image_y + document_height + 4;
+  // The dialog on the screen, outside the picture.
+  ASSERT_TRUE(eventually([&] {
+    if (!frames_passed(endpoint, 1).ok()) return false;
+    auto shot = session->screenshot();
+    return shot.ok() && changed_box(*closed, *shot, *frame, picture).x1 >= 0;
+  }));
+
+  // Across the rectangle's right edge, so the edge moves.
+  ASSERT_TRUE(session->drag({image_x + 92, image_y + 50}, {image_x + 108, image_y + 52}, 8).ok());
+  ASSERT_TRUE(park().ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  auto open = session->screenshot();
+  ASSERT_TRUE(open.ok());
+  ASSERT_TRUE(write_png(folder / "liquify-open.png", *open).ok());
   const Box dialog = changed_box(*closed, *open, *frame, picture);
   ASSERT_GT(dialog.x1, dialog.x0) << "no dialog on screen";
   const auto apply = second_button(*open, dialog);
   ASSERT_TRUE(apply.has_value()) << "no Apply button";
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(apply->first), std::to_string(apply->second), "click", "1"})
-                  .ok());
+  ASSERT_TRUE(session->click({apply->first, apply->second}).ok());
 
   json::Value liquify;
-  for (int attempt = 0; attempt < 100 && !liquify.is_object(); ++attempt) {
-    std::this_thread::sleep_for(100ms);
-    auto events = call_attached(endpoint, "replay.events", json::Value{{"start", 0}, {"limit", 64}});
-    ASSERT_TRUE(events.ok()) << events.error();
-    for (const json::Value& event : (*events)["result"]["events"])
-      if (event["source"].value("action", "") == "canvas.liquify" && event.value("success", false))
-        liquify = event["source"]["args"];
-  }
+  eventually(
+      [&] {
+        auto events = call_attached(endpoint, "replay.events", json::Value{{"start", 0}, {"limit", 64}});
+        EXPECT_TRUE(events.ok()) << events.error();
+        if (!events.ok()) return true;
+        for (const json::Value& event : (*events)["result"]["events"])
+          if (event["source"].value("action", "") == "canvas.liquify" && event.value("success", false))
+            liquify = event["source"]["args"];
+        return liquify.is_object();
+      },
+      100ms);
   auto after = session->screenshot();
   if (after.ok()) (void)write_png(folder / "liquify-applied.png", *after);
   ASSERT_TRUE(liquify.is_object()) << "no canvas.liquify applied; clicked " << apply->first << "," << apply->second

@@ -60,12 +60,10 @@ struct Program {
   // Polls until the panel's "floating" is `floating`; its last entry.
   json::Value wait_floating(std::string_view id, bool floating) {
     json::Value entry;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    eventually([&] {
       entry = panel(id);
-      if (entry.is_object() && entry["floating"] == floating && (!floating || entry["native"].is_object())) break;
-      std::this_thread::sleep_for(50ms);
-    }
+      return entry.is_object() && entry["floating"] == floating && (!floating || entry["native"].is_object());
+    });
     return entry;
   }
 
@@ -87,47 +85,43 @@ struct Program {
   }
 
   std::optional<std::uint64_t> wait_named(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (const auto found = named(title); found.size() == 1) return found.front();
-      std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
+    std::optional<std::uint64_t> one;
+    eventually([&] {
+      if (const auto found = named(title); found.size() == 1) one = found.front();
+      return one.has_value();
+    });
+    return one;
   }
 
   bool wait_gone(const std::string& title) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (named(title).empty()) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return eventually([&] { return named(title).empty(); });
   }
 
+  // The screen once every window has drawn what was sent to the program.
   void shoot(std::string_view name) {
+    ASSERT_TRUE(frames_passed(endpoint()).ok());
     auto picture = session->screenshot();
     ASSERT_TRUE(picture.ok()) << picture.error();
     ASSERT_TRUE(write_png(folder / (std::string(name) + ".png"), *picture).ok());
   }
 
-  // Presses at `from`, moves there in small steps with a pause after each
-  // (the window under the pointer draws between them), releases at `to`.
+  // Presses at `from`, moves there in small steps, each taken in a frame
+  // of its own (the window under the pointer draws between them), releases
+  // at `to`.
   void slow_drag(windowing::ScreenPoint from, windowing::ScreenPoint to, const std::function<void()>& before_release) {
     const auto move = [&](int x, int y) {
-      ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(x), std::to_string(y)}).ok());
-      std::this_thread::sleep_for(120ms);
+      ASSERT_TRUE(session->step({"mousemove", std::to_string(x), std::to_string(y)}).ok());
     };
     move(from.x, from.y);
-    ASSERT_TRUE(session->xdotool({"mousedown", "1"}).ok());
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(session->step({"mousedown", "1"}).ok());
     for (int i = 1; i <= 6; ++i) move(from.x + i * 4, from.y + i * 3);
     const int steps = 12;
     for (int i = 1; i <= steps; ++i)
       move(from.x + 24 + (to.x - from.x - 24) * i / steps, from.y + 18 + (to.y - from.y - 18) * i / steps);
     move(to.x, to.y);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(frames_passed(endpoint()).ok());
     before_release();
-    ASSERT_TRUE(session->xdotool({"mouseup", "1"}).ok());
+    ASSERT_TRUE(session->step({"mouseup", "1"}).ok());
   }
 
   fs::path folder;
@@ -151,7 +145,7 @@ TEST(XvfbDesktop, AFloatedLayersPanelIsAWindowOfItsOwnUntilItsCloseHidesIt) {
   const auto layers = program.wait_named("TaVeLu \u2014 Layers");
   ASSERT_TRUE(layers.has_value());
   const auto placed = program.session->wait_for_geometry(
-      *layers, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+      *layers, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(placed.has_value());
   EXPECT_EQ(*placed, (XWindowGeometry{main_frame->x + float_offset_x, main_frame->y + float_offset_y, 320, 460, true}));
   const json::Value floating = program.wait_floating("layers", true);
@@ -165,12 +159,12 @@ TEST(XvfbDesktop, AFloatedLayersPanelIsAWindowOfItsOwnUntilItsCloseHidesIt) {
   const json::Value queued = program.call("window.capture", json::Value{{"panel", "layers"}, {"path", shot.string()}});
   ASSERT_TRUE(queued.is_object() && queued.contains("request_id")) << queued.dump();
   json::Value last;
-  const auto until = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < until) {
-    last = program.call("window.list", json::Value::object())["last_capture"];
-    if (last.is_object() && last["request_id"] == queued["request_id"] && last["status"] != "queued") break;
-    std::this_thread::sleep_for(100ms);
-  }
+  eventually(
+      [&] {
+        last = program.call("window.list", json::Value::object())["last_capture"];
+        return last.is_object() && last["request_id"] == queued["request_id"] && last["status"] != "queued";
+      },
+      100ms);
   EXPECT_EQ(last["status"], "saved") << last.dump();
   EXPECT_EQ(last["width"], 320) << last.dump();
   EXPECT_EQ(last["height"], 460) << last.dump();
@@ -180,10 +174,11 @@ TEST(XvfbDesktop, AFloatedLayersPanelIsAWindowOfItsOwnUntilItsCloseHidesIt) {
                                              {"width", 360}, {"height", 480}});
   const XWindowGeometry wanted{500, 400, 360, 480, true};
   const auto moved = program.session->wait_for_geometry(
-      *layers, [&](const XWindowGeometry& g) { return g == wanted; }, 10s);
+      *layers, [&](const XWindowGeometry& g) { return g == wanted; }, patience);
   ASSERT_TRUE(moved.has_value());
   EXPECT_EQ(*moved, wanted);
-  std::this_thread::sleep_for(300ms);
+  // And stays there in the frames that follow.
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   EXPECT_EQ(program.session->geometry(*layers), wanted);
 
   // The close request a window manager would send: the group is hidden.
@@ -191,12 +186,10 @@ TEST(XvfbDesktop, AFloatedLayersPanelIsAWindowOfItsOwnUntilItsCloseHidesIt) {
   ASSERT_TRUE(closed.ok()) << closed.error();
   EXPECT_TRUE(program.wait_gone("TaVeLu \u2014 Layers"));
   json::Value hidden;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
+  eventually([&] {
     hidden = program.panel("layers");
-    if (hidden.is_object() && hidden["open"] == false) break;
-    std::this_thread::sleep_for(50ms);
-  }
+    return hidden.is_object() && hidden["open"] == false;
+  });
   EXPECT_EQ(hidden["open"], false) << hidden.dump();
   program.shoot("2-layers-hidden");
 }
@@ -223,14 +216,13 @@ TEST(XvfbDesktop, FloatingWindowsAreTitledByTheirGroupAndOwnedByTheCanvasWindow)
   const std::uint64_t canvas_window = canvas["native"]["hwnd"].get<std::uint64_t>();
   const std::string owner = "window id # " + hex(canvas_window);
   const auto owned_by_canvas = [&](std::uint64_t id) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
     std::string seen;
-    while (std::chrono::steady_clock::now() < deadline) {
+    const bool owned = eventually([&] {
       auto property = program.session->property(id, "WM_TRANSIENT_FOR");
       seen = property.ok() ? *property : property.error();
-      if (seen.find(owner) != std::string::npos) return ::testing::AssertionSuccess();
-      std::this_thread::sleep_for(50ms);
-    }
+      return seen.find(owner) != std::string::npos;
+    });
+    if (owned) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << seen << " (wanted " << owner << ")";
   };
   EXPECT_TRUE(owned_by_canvas(*group));
@@ -242,10 +234,10 @@ TEST(XvfbDesktop, FloatingWindowsAreTitledByTheirGroupAndOwnedByTheCanvasWindow)
 
   // The floating canvas paints under the pointer: the document changes.
   const auto placed = program.session->wait_for_geometry(
-      canvas_window, [](const XWindowGeometry& g) { return g.viewable && g.x == 700; }, 10s);
+      canvas_window, [](const XWindowGeometry& g) { return g.viewable && g.x == 700; }, patience);
   ASSERT_TRUE(placed.has_value());
   program.slow_drag({placed->x + 200, placed->y + 200}, {placed->x + 360, placed->y + 280}, [] {});
-  EXPECT_TRUE(program.session->wait_for_window("* Untitled — TaVeLu", 10s).has_value());
+  EXPECT_TRUE(program.session->wait_for_window("* Untitled — TaVeLu", patience).has_value());
   program.shoot("3b-painted-on-the-floating-canvas");
 }
 
@@ -259,8 +251,10 @@ TEST(XvfbDesktop, AGroupDraggedByItsGripOntoAStripsRightEdgeDocksThere) {
   ASSERT_TRUE(floating["native"].is_object()) << floating.dump();
   const std::uint64_t layers = floating["native"]["hwnd"].get<std::uint64_t>();
   const auto placed = program.session->wait_for_geometry(
-      layers, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+      layers, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(placed.has_value());
+  // The main window laid out without the group.
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
 
   const json::Value brush = program.panel("brush");
   ASSERT_TRUE(brush["bounds"].is_object()) << brush.dump();

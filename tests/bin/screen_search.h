@@ -31,17 +31,6 @@ struct ScreenBox {
   int bottom() const { return y + height; }
 };
 
-// Checks until `done` holds, for at most `limit`.
-template <typename Check>
-bool eventually(Check done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
-}
-
 // A picture of the screen once two taken in a row are the same.
 inline Result<RgbaImage, std::string> settled_screenshot(const XvfbSession& session,
                                                          std::chrono::milliseconds limit = std::chrono::seconds(20)) {

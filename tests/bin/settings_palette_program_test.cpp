@@ -27,16 +27,6 @@ std::size_t layer_count(const fs::path& endpoint) {
   return answer ? (*answer)["result"]["layers"].size() : 0;
 }
 
-template <typename Check>
-bool eventually(Check done, std::chrono::milliseconds limit = 8s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(100ms);
-  }
-  return done();
-}
-
 // The mean of red, green and blue over a rectangle of the picture.
 double mean_brightness(const RgbaImage& image, std::uint32_t x, std::uint32_t y, std::uint32_t w, std::uint32_t h) {
   double sum = 0;
@@ -59,15 +49,16 @@ TEST(XvfbDesktop, ThePaletteShortcutAQueryAndEnterAddALayer) {
   const std::string id = std::to_string(*window);
   const std::size_t layers = layer_count(endpoint);
   ASSERT_GT(layers, 0u);
-  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "ctrl+shift+p"}).ok());
-  std::this_thread::sleep_for(600ms);
-  ASSERT_TRUE(session->xdotool({"type", "--delay", "60", "new layer"}).ok());
-  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+shift+p"}).ok());
+  // The palette open, its field taking the keys.
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->step({"type", "--delay", "60", "new layer"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto listed = session->screenshot();
   ASSERT_TRUE(listed.ok()) << listed.error();
   (void)write_png(folder / "palette.png", *listed);
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "Return"}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "Return"}).ok());
   EXPECT_TRUE(eventually([&] { return layer_count(endpoint) == layers + 1; })) << "New Layer did not run";
 }
 
@@ -77,13 +68,16 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   auto window = start_attached_desktop(folder, session);
   ASSERT_TRUE(window.ok()) << window.error();
   const std::string id = std::to_string(*window);
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const fs::path endpoint = folder / "C" / "session.json";
+  const auto frame =
+      session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
-  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "ctrl+comma"}).ok());
-  std::this_thread::sleep_for(600ms);
-  ASSERT_TRUE(session->xdotool({"type", "--delay", "60", "theme"}).ok());
-  std::this_thread::sleep_for(600ms);
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
+  // The settings window open, its search field taking the keys.
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->step({"type", "--delay", "60", "theme"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto before = session->screenshot();
   ASSERT_TRUE(before.ok()) << before.error();
   (void)write_png(folder / "settings-graphite.png", *before);
@@ -97,16 +91,14 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   const int top = frame->y + (frame->height - height) / 2;
   const int combo_x = left + 290;
   const int combo_y = top + 176;
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(combo_x), std::to_string(combo_y), "sleep", "0.2",
-                                "click", "1"}).ok());
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(session->click({combo_x, combo_y}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto listed = session->screenshot();
   ASSERT_TRUE(listed.ok());
   (void)write_png(folder / "settings-theme-list.png", *listed);
   // "Light", the second entry of the list.
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(combo_x), std::to_string(combo_y + 44), "sleep", "0.2",
-                                "click", "1"}).ok());
-  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(session->click({combo_x, combo_y + 44}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto light = session->screenshot();
   ASSERT_TRUE(light.ok());
   (void)write_png(folder / "settings-light.png", *light);
@@ -120,9 +112,8 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   EXPECT_GT(bright, dark + 80) << "the light theme did not show";
 
   // "Close" at the right of the footer takes the opening theme back.
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(left + 917), std::to_string(top + height - 50), "sleep", "0.2",
-                                "click", "1"}).ok());
-  std::this_thread::sleep_for(800ms);
+  ASSERT_TRUE(session->click({left + 917, top + height - 50}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   auto closed = session->screenshot();
   ASSERT_TRUE(closed.ok());
   (void)write_png(folder / "settings-closed.png", *closed);

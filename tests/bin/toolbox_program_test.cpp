@@ -40,15 +40,18 @@ class ToolboxProgram {
     fs::create_directories(folder_ / "C");
     auto window = start_attached_desktop(folder_, session_);
     if (!window.ok()) return ::testing::AssertionFailure() << window.error();
-    const auto frame = session_->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+    const auto frame =
+        session_->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
     if (!frame) return ::testing::AssertionFailure() << "window not shown";
     origin_x_ = frame->x;
     origin_y_ = frame->y;
     return ::testing::AssertionSuccess();
   }
 
+  fs::path endpoint() const { return folder_ / "C" / "session.json"; }
+
   json::Value call(const std::string& action, const json::Value& args) {
-    auto answer = call_attached(folder_ / "C" / "session.json", action, args);
+    auto answer = call_attached(endpoint(), action, args);
     EXPECT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error());
     return answer.ok() ? (*answer)["result"] : json::Value();
   }
@@ -79,11 +82,7 @@ class ToolboxProgram {
     return read_snapshot(result, folder_ / "snapshot.png");
   }
 
-  bool click(int x, int y) {
-    return session_->xdotool({"mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1",
-                              "sleep", "0.1"})
-        .ok();
-  }
+  bool click(int x, int y) { return session_->click({x, y}).ok(); }
 
   Result<RgbaImage, std::string> screenshot() { return session_->screenshot(); }
 
@@ -91,7 +90,8 @@ class ToolboxProgram {
     if (auto shot = session_->screenshot(); shot.ok()) (void)write_png(folder_ / name, *shot);
   }
 
-  void settle() { std::this_thread::sleep_for(400ms); }
+  // Waits for the window to show the latest state: frames drawn after it.
+  void settle() { EXPECT_TRUE(frames_passed(endpoint()).ok()); }
 
  private:
   fs::path folder_;
@@ -146,11 +146,11 @@ TEST(XvfbDesktop, AClickOnTheToolboxFillToolThenOnTheCanvasFillsTheLayer) {
   ASSERT_TRUE(program.click(canvas->x + canvas->width / 2, canvas->y + canvas->height / 2));
 
   std::optional<RgbaImage> after;
-  for (int attempt = 0; attempt < 60 && !after; ++attempt) {
-    std::this_thread::sleep_for(50ms);
+  eventually([&] {
     auto now = program.snapshot();
     if (now.ok() && now->rgba != before->rgba) after = std::move(now).value();
-  }
+    return after.has_value();
+  });
   ASSERT_TRUE(after.has_value()) << "the click filled nothing";
   program.keep("filled.png");
   // A contiguous fill of a blank layer covers all of it.
@@ -184,16 +184,22 @@ TEST(XvfbDesktop, ASavedBrushShowsItsCardWithAStrokePicture) {
                                                    {"tool_id", "brush"},
                                                    {"parameters", parameters}});
   // The card appears, then its stroke picture replaces the stand-in wave.
-  std::this_thread::sleep_for(1500ms);
-  auto after = program.screenshot();
+  Result<RgbaImage, std::string> after = fail(std::string("no screenshot"));
+  int changed = 0;
+  eventually([&] {
+    program.settle();
+    after = program.screenshot();
+    if (!after.ok()) return true;
+    changed = 0;
+    for (int y = brush->y; y < brush->y + brush->height; ++y)
+      for (int x = brush->x; x < brush->x + brush->width; ++x)
+        if (after->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) !=
+            before->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
+          ++changed;
+    return changed > 200;
+  });
   ASSERT_TRUE(after.ok()) << after.error();
   program.keep("brush-card.png");
-  int changed = 0;
-  for (int y = brush->y; y < brush->y + brush->height; ++y)
-    for (int x = brush->x; x < brush->x + brush->width; ++x)
-      if (after->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) !=
-          before->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
-        ++changed;
   EXPECT_GT(changed, 200) << "the Brush tab did not change";
 }
 

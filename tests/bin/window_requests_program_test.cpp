@@ -56,24 +56,24 @@ struct Program {
   // Polls until the panel's "open" is `open`; its last entry.
   json::Value wait_for_panel(std::string_view id, bool open) {
     json::Value entry;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      entry = panel(id);
-      if (entry.is_object() && entry["open"] == open) break;
-      std::this_thread::sleep_for(50ms);
-    }
+    eventually(
+        [&] {
+          entry = panel(id);
+          return entry.is_object() && entry["open"] == open;
+        },
+        50ms);
     return entry;
   }
 
   // Polls "workspaces.result" through workspace.layout.list until it is not queued.
   json::Value workspace_result() {
     json::Value result;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      result = call("workspace.layout.list", json::Value::object());
-      if (result.is_object() && result["last_result"].is_object() && result["last_result"]["status"] != "queued") break;
-      std::this_thread::sleep_for(50ms);
-    }
+    eventually(
+        [&] {
+          result = call("workspace.layout.list", json::Value::object());
+          return result.is_object() && result["last_result"].is_object() && result["last_result"]["status"] != "queued";
+        },
+        50ms);
     return result.is_object() ? result["last_result"] : json::Value();
   }
 
@@ -121,12 +121,12 @@ TEST(XvfbDesktop, AFloatedStripDropsBackOntoTheStripUnderThePoint) {
   // The brush's whole strip floats as one window.
   program.call("window.command", json::Value{{"panel", "brush"}, {"operation", "float"}, {"scope", "tabs"}});
   json::Value floating;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    floating = program.panel("brush");
-    if (floating.is_object() && floating["floating"] == true) break;
-    std::this_thread::sleep_for(50ms);
-  }
+  eventually(
+      [&] {
+        floating = program.panel("brush");
+        return floating.is_object() && floating["floating"] == true;
+      },
+      50ms);
   ASSERT_EQ(floating["floating"], true) << floating.dump();
   EXPECT_EQ(floating["group"], docked["tabs"]);
 
@@ -140,12 +140,12 @@ TEST(XvfbDesktop, AFloatedStripDropsBackOntoTheStripUnderThePoint) {
   const auto y = frame->y + static_cast<std::int64_t>(bounds["y"].get<double>() + bounds["height"].get<double>() / 2);
   program.call("window.drop", json::Value{{"panel", "brush"}, {"x", x}, {"y", y}});
   json::Value back;
-  const auto later = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < later) {
-    back = program.panel("brush");
-    if (back.is_object() && back["floating"] == false) break;
-    std::this_thread::sleep_for(50ms);
-  }
+  eventually(
+      [&] {
+        back = program.panel("brush");
+        return back.is_object() && back["floating"] == false;
+      },
+      50ms);
   EXPECT_EQ(back["floating"], false) << back.dump() << program.window_list()["last_drop"].dump();
   // The canvas's strip holds its own tabs and the whole floated strip.
   EXPECT_EQ(back["tabs"].size(), canvas["tabs"].size() + docked["tabs"].size()) << back.dump();
@@ -160,12 +160,12 @@ TEST(XvfbDesktop, AWorkspaceCaptureIsAPngOfTheWindowsSize) {
   ASSERT_TRUE(queued.is_object() && queued.contains("request_id")) << queued.dump();
 
   json::Value last;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < deadline) {
-    last = program.window_list()["last_capture"];
-    if (last.is_object() && last["request_id"] == queued["request_id"] && last["status"] != "queued") break;
-    std::this_thread::sleep_for(100ms);
-  }
+  eventually(
+      [&] {
+        last = program.window_list()["last_capture"];
+        return last.is_object() && last["request_id"] == queued["request_id"] && last["status"] != "queued";
+      },
+      100ms);
   ASSERT_EQ(last["status"], "saved") << last.dump();
   ASSERT_TRUE(fs::exists(shot));
 
@@ -189,12 +189,12 @@ TEST(XvfbDesktop, AWorkspaceCaptureIsAPngOfTheWindowsSize) {
       program.call("window.capture", json::Value{{"panel", "layers"}, {"path", (program.folder / "x.png").string()}});
   ASSERT_TRUE(refused.is_object() && refused.contains("request_id")) << refused.dump();
   json::Value failed;
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < until) {
-    failed = program.window_list()["last_capture"];
-    if (failed.is_object() && failed["request_id"] == refused["request_id"] && failed["status"] != "queued") break;
-    std::this_thread::sleep_for(50ms);
-  }
+  eventually(
+      [&] {
+        failed = program.window_list()["last_capture"];
+        return failed.is_object() && failed["request_id"] == refused["request_id"] && failed["status"] != "queued";
+      },
+      50ms);
   EXPECT_EQ(failed["status"], "failed");
   EXPECT_EQ(failed["error"], "Float the window before capturing it");
   EXPECT_FALSE(fs::exists(program.folder / "x.png"));
@@ -205,12 +205,12 @@ TEST(XvfbDesktop, AWorkspaceCaptureIsAPngOfTheWindowsSize) {
   const fs::path window_shot = program.folder / "brush.png";
   const json::Value asked = program.call("window.capture", json::Value{{"panel", "brush"}, {"path", window_shot.string()}});
   json::Value floated;
-  const auto later = std::chrono::steady_clock::now() + 20s;
-  while (std::chrono::steady_clock::now() < later) {
-    floated = program.window_list()["last_capture"];
-    if (floated.is_object() && floated["request_id"] == asked["request_id"] && floated["status"] != "queued") break;
-    std::this_thread::sleep_for(100ms);
-  }
+  eventually(
+      [&] {
+        floated = program.window_list()["last_capture"];
+        return floated.is_object() && floated["request_id"] == asked["request_id"] && floated["status"] != "queued";
+      },
+      100ms);
   ASSERT_EQ(floated["status"], "saved") << floated.dump();
   EXPECT_EQ(floated["width"], 320);
   EXPECT_EQ(floated["height"], 380);

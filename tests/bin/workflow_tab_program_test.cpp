@@ -36,11 +36,30 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 constexpr int add_node_x = 58;
 constexpr int run_all_x = 664;
 constexpr int toolbar_y = 19;
-// The picker drops from its button: its search field, then the first entry.
+// The picker drops from its button, or stands on the window's bottom edge
+// when the room below is short: its search field is found on the screen
+// (a run of the field's colour, as tall as a field, through the column
+// `search_dx` right of the button), the first entry below it.
 constexpr int search_dx = 86;
-constexpr int search_dy = 29;
 constexpr int first_entry_dx = 56;
-constexpr int first_entry_dy = 57;
+constexpr int first_entry_below_search = 28;
+constexpr std::uint32_t field_colour = 0x18171DFFu;
+
+// The middle of the picker's search field in the column `x`, below `from`.
+std::optional<int> search_field_y(const RgbaImage& shot, int x, int from) {
+  int run = 0;
+  for (int y = from; y < static_cast<int>(shot.height); ++y) {
+    const bool field = shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) == field_colour &&
+                       shot.pixel(static_cast<std::uint32_t>(x + 100), static_cast<std::uint32_t>(y)) == field_colour;
+    if (field) {
+      ++run;
+      continue;
+    }
+    if (run >= 16 && run <= 32) return y - run / 2;
+    run = 0;
+  }
+  return std::nullopt;
+}
 
 struct Disc {
   int x = 0;
@@ -112,22 +131,26 @@ class Program {
 
   // The window.list entry of the panel, once it is open with its header drawn.
   std::optional<json::Value> open_entry(std::string_view panel) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const json::Value listed = call("window.list", "{}");
-      if (listed.is_object() && listed.contains("actual"))
-        for (const json::Value& entry : listed["actual"])
-          if (entry.is_object() && entry.value("id", "") == panel && entry["open"] == true && entry["header"].is_object())
-            return entry;
-      std::this_thread::sleep_for(100ms);
-    }
-    return std::nullopt;
+    std::optional<json::Value> found;
+    eventually(
+        [&] {
+          const json::Value listed = call("window.list", "{}");
+          if (listed.is_object() && listed.contains("actual"))
+            for (const json::Value& entry : listed["actual"])
+              if (entry.is_object() && entry.value("id", "") == panel && entry["open"] == true &&
+                  entry["header"].is_object())
+                found = entry;
+          return found.has_value();
+        },
+        100ms);
+    return found;
   }
 
+  // A click, once the program has drawn what it opened.
   ::testing::AssertionResult click(int x, int y) {
-    auto clicked = session->xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"});
-    std::this_thread::sleep_for(400ms);
+    auto clicked = session->click({x, y});
     if (!clicked.ok()) return ::testing::AssertionFailure() << clicked.error();
+    if (auto drawn = frames_passed(endpoint()); !drawn) return ::testing::AssertionFailure() << drawn.error();
     return ::testing::AssertionSuccess();
   }
 
@@ -155,14 +178,25 @@ TEST(XvfbDesktop, AWorkflowOfTwoStepsBuiltInTheEditorRunsAndChangesTheDocument) 
   // The search text stays between openings of the picker.
   const int add_x = left + add_node_x;
   const int add_y = body + toolbar_y;
-  ASSERT_TRUE(program.click(add_x, add_y));
-  ASSERT_TRUE(program.click(add_x + search_dx, add_y + search_dy));
-  ASSERT_TRUE(program.session->xdotool({"type", "--delay", "30", "layer.add"}).ok());
-  std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(program.click(add_x + first_entry_dx, add_y + first_entry_dy));
-  ASSERT_TRUE(program.click(add_x, add_y));
-  ASSERT_TRUE(program.click(add_x + first_entry_dx, add_y + first_entry_dy));
-  std::this_thread::sleep_for(300ms);
+  // The picker opened; where its search field stands (it opens where it
+  // fits its list, which the search text shortens).
+  const auto open_picker = [&]() -> std::optional<int> {
+    if (!program.click(add_x, add_y)) return std::nullopt;
+    auto picker = program.session->screenshot();
+    if (!picker.ok()) return std::nullopt;
+    const auto found = search_field_y(*picker, add_x + search_dx, add_y + 8);
+    if (!found) (void)write_png(program.folder / "picker.png", *picker);
+    return found;
+  };
+  const auto search_y = open_picker();
+  ASSERT_TRUE(search_y.has_value()) << "no search field in the picker";
+  ASSERT_TRUE(program.click(add_x + search_dx, *search_y));
+  ASSERT_TRUE(program.session->step({"type", "--delay", "30", "layer.add"}).ok());
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+  ASSERT_TRUE(program.click(add_x + first_entry_dx, *search_y + first_entry_below_search));
+  const auto again_y = open_picker();
+  ASSERT_TRUE(again_y.has_value()) << "no search field in the picker opened again";
+  ASSERT_TRUE(program.click(add_x + first_entry_dx, *again_y + first_entry_below_search));
 
   // Both nodes stand at graph height 0, so the first one's execution output
   // (its topmost output) and the second one's execution input face each
@@ -178,12 +212,10 @@ TEST(XvfbDesktop, AWorkflowOfTwoStepsBuiltInTheEditorRunsAndChangesTheDocument) 
   EXPECT_LE(std::abs(from.y - to.y), 1);
   EXPECT_EQ(from.colour, to.colour) << "both are execution pins";
   ASSERT_TRUE(program.session->drag({from.x, from.y}, {to.x, to.y}, 12).ok());
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
 
   ASSERT_TRUE(program.click(left + run_all_x, add_y));
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (program.layer_count() != layers_before + 2 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(100ms);
+  eventually([&] { return program.layer_count() == layers_before + 2; }, 100ms);
   EXPECT_EQ(program.layer_count(), layers_before + 2);
   const json::Value read = program.call("workflow.read", "{}");
   ASSERT_TRUE(read.is_object() && read.contains("graph")) << read.dump();

@@ -40,8 +40,24 @@ MANIFEST = {"api_version": 1, "id": "demo", "name": "Demo plugin",
             "actions": [{"id": "demo.run", "title": "Run Demo"}],
             "tools": [{"id": "pen", "title": "Pen", "kind": "brush"}],
             "panels": [{"id": "demo.panel", "title": "Demo Panel"}],
-            "states": [{"id": "demo.state", "title": "Not Shown", "action": "demo.run"}],
-            "nodes": [{"id": "demo.node", "title": "Demo Node", "category": "Image"}]}
+            "states": [{"id": "demo.state", "title": "Demo State", "action": "demo.run"}],
+            "nodes": [{"id": "demo.node", "title": "Demo Node", "category": "Image",
+                       "parameters_schema": {"type": "object",
+                                             "properties": {"amount": {"type": "number", "title": "Amount",
+                                                                       "description": "Not shown"}}}}]}
+# What a plugin library carries in its code: its descriptor as a raw JSON
+# literal, beside raw literals that are no descriptor.
+LIBRARY = r"""
+constexpr std::string_view kDescriptor = R"json({
+  "id": "demo_library",
+  "actions": [{"id": "demo.invert", "title": "Invert (Library)",
+               "input_schema": {"type": "object", "properties": {"cell": {"type": "integer", "title": "Cell Size"}}}}],
+  "panels": [{"id": "demo_library.panel", "title": "Library Panel",
+              "buttons": [{"title": "Invert · Library", "action": {"action": "demo.invert"}}]}]
+})json";
+constexpr std::string_view kSchema = R"({"type": "object", "title": "Not a descriptor"})";
+constexpr std::string_view kText = R"(not JSON {)";
+"""
 COMMAND_HEADER = 'inline constexpr std::size_t kBuiltinCommandCount = 2;\n' \
                  'inline constexpr std::string_view kPluginCommandCategory = "Plugin Commands";\n'
 COMMAND_TABLE = '    {run(5), "edit.undo", "Undo", "Edit", "undo", "Ctrl+Z", 5},\n' \
@@ -69,6 +85,7 @@ class Check(unittest.TestCase):
         self.put("src/desktop/demo.cpp", CODE)
         self.put("src/configuration/keybindings.cpp", 'return fail("字段重复");\n')
         self.put("src/plugins/packages/builtin/demo/manifest.json", json.dumps(MANIFEST))
+        self.put("plugins/demo/src/descriptor.cpp", LIBRARY)
         self.put("src/configuration/command_table.h", COMMAND_HEADER)
         self.put("src/configuration/command_table.cpp", COMMAND_TABLE)
         self.put("src/i18n/upcoming_texts.json", json.dumps(UPCOMING, ensure_ascii=False))
@@ -98,7 +115,8 @@ class Check(unittest.TestCase):
         self.assertEqual(sorted(self.texts), sorted([
             "Undo", "Layer Stack", "Show Window", "Hide Window", "Result: {width} × {height} px", "Navigator",
             'Tool "Options"…', "Canvas", "Transforming {count} layers and their linked masks.", 'Raw "Text"',
-            "After a quote char", "Demo plugin", "Run Demo", "Pen", "Demo Panel", "Demo Node", "Image", "Edit",
+            "After a quote char", "Demo plugin", "Run Demo", "Pen", "Demo Panel", "Demo State", "Demo Node",
+            "Image", "Amount", "Invert (Library)", "Cell Size", "Library Panel", "Invert · Library", "Edit",
             "Temporary Hand (Hold)", "Gestures", "Plugin Commands", "Ready to Paint", "Repeated member"]))
         status, out = self.check()
         self.assertEqual(status, 0, out)
@@ -106,6 +124,10 @@ class Check(unittest.TestCase):
     def test_faults(self):
         cases = [
             ("a missing text", "ja", lambda e: e.pop("Canvas"), 'locales/ja.json lacks "Canvas"'),
+            ("a library's panel button", "zh-CN", lambda e: e.pop("Invert · Library"),
+             'locales/zh-CN.json lacks "Invert · Library" (plugins/demo/src/descriptor.cpp:2: panels'),
+            ("a field of a manifest's node", "ko", lambda e: e.pop("Amount"),
+             'locales/ko.json lacks "Amount" (src/plugins/packages/builtin/demo/manifest.json: nodes'),
             ("a dropped placeholder", "ko",
              lambda e: e.__setitem__("Result: {width} × {height} px", "결과"), "placeholders differ"),
             ("a blank translation", "ja", lambda e: e.__setitem__("Undo", " "), "is blank"),

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "plugins/plugin_library.h"
+#include "temp_folder.h"
 
 namespace tavelu::plugins {
 namespace {
@@ -158,8 +159,8 @@ TEST(PluginLibraryBinding, RefusesWithTheMessageOfTheFirstBrokenRuleAndUnloads) 
 }
 
 TEST(PluginLibraryBinding, FilesThatDoNotLoad) {
-  const std::filesystem::path folder = std::filesystem::path(TAVELU_BINARY_DIR) / "test-scratch" / "plugin_library";
-  std::filesystem::create_directories(folder);
+  const std::filesystem::path folder = make_temp_folder("plugin-library");
+  ASSERT_FALSE(folder.empty());
   const std::string text_file = (folder / "text.so").string();
   std::ofstream(text_file) << "not a shared library\n";
   const std::string missing = (folder / "missing.so").string();
@@ -179,6 +180,7 @@ TEST(PluginLibraryBinding, FilesThatDoNotLoad) {
   auto missing_bound = bind_plugin_library(missing, "fixture", read_descriptor_id);
   ASSERT_FALSE(missing_bound.ok());
   EXPECT_NE(missing_bound.error().find("(os error 2)"), std::string::npos) << missing_bound.error();
+  std::filesystem::remove_all(folder);
 }
 
 struct Accepted {

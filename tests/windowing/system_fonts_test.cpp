@@ -50,6 +50,50 @@ TEST(SystemFonts, EachLanguageBakesItsCjkGlyphsOverTheLatinFonts) {
   }
 }
 
+// The CJK glyphs are baked at the Latin font's em. Readings of the Debian
+// fonts with fontTools: DejaVu Sans's em dash advances exactly one em and
+// its "H" stands 1493 of 2048 units; in Noto Sans CJK, 国 advances one em
+// and spans 875 of 1000 units (-80 to 795), 손 advances 920 of 1000.
+TEST(SystemFonts, CjkGlyphsShareTheLatinFontsEm) {
+  struct Case {
+    ui::CjkScript script;
+    const char* language;
+    ImWchar sample;
+    float advance_in_ems;
+  };
+  const Case cases[] = {{ui::CjkScript::simplified_chinese, "zh-CN", 0x56FD, 1.0f},
+                        {ui::CjkScript::japanese, "ja", 0x56FD, 1.0f},
+                        {ui::CjkScript::korean, "ko", 0xC190, 0.92f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    const ui::FontSources sources = find_system_fonts(c.script);
+    ASSERT_TRUE(sources.latin && sources.cjk);
+    ui::FontSet set;
+    ImFontAtlas atlas;
+    const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
+    ASSERT_TRUE(atlas.Build());
+    for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.strong}) {
+      const ImFontGlyph* em_dash = font->FindGlyphNoFallback(0x2014);
+      const ImFontGlyph* sample = font->FindGlyphNoFallback(c.sample);
+      ASSERT_NE(em_dash, nullptr);
+      ASSERT_NE(sample, nullptr);
+      EXPECT_NEAR(sample->AdvanceX, em_dash->AdvanceX * c.advance_in_ems, 0.05f) << font->FontSize;
+    }
+    // At 13 points an em is 13 × 2048 / 2384 = 11.17 pixels: capitals 8.1
+    // high, ideographs 9.8.
+    const ImFontGlyph* capital = fonts.body->FindGlyphNoFallback('H');
+    const ImFontGlyph* ideograph = fonts.body->FindGlyphNoFallback(0x56FD);
+    ASSERT_NE(capital, nullptr);
+    if (c.script != ui::CjkScript::korean) {
+      ASSERT_NE(ideograph, nullptr);
+      EXPECT_GE((ideograph->Y1 - ideograph->Y0) - (capital->Y1 - capital->Y0), 1.0f);
+      // The ideograph stays within the line: the fonts share their baseline.
+      EXPECT_GE(ideograph->Y0, 0.0f);
+      EXPECT_LE(ideograph->Y1, fonts.body->FontSize);
+    }
+  }
+}
+
 TEST(SystemFonts, OnlyTheLanguageInUseIsBaked) {
   ui::FontSources sources = find_system_fonts(ui::CjkScript::japanese);
   ui::FontSet set;

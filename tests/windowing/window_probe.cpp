@@ -15,7 +15,11 @@
 // maximise or restore, "woken" for the first frame after another thread's
 // wake (--wake), "repaint" for the first frame at or after a deadline set
 // once the capture is written (--repaint-after), "confirm yes", "confirm no"
-// or "confirm unavailable: TEXT" for the answer to Q.
+// or "confirm unavailable: TEXT" for the answer to Q. OUT_FOLDER/frames holds,
+// for the main window, "FRAMES LOOP PRESSES RELEASES": the frames drawn,
+// 1 while a move or resize loop runs, the primary presses and releases its
+// frames took, so that a test can wait for the probe to take a step of
+// input.
 
 #include <imgui.h>
 
@@ -157,6 +161,8 @@ int main(int argc, char** argv) {
   ScriptedDialogs no_script;
   const auto dialogs = windows.make_dialogs(&no_script);
   std::uint64_t frames = 0;
+  std::uint64_t presses = 0;
+  std::uint64_t releases = 0;
   bool captured = false;
   std::size_t saved = 0;
   const std::size_t wanted = second_window != nullptr ? 2 : 1;
@@ -187,6 +193,19 @@ int main(int argc, char** argv) {
       if (!windows.textures().update("shared", {8, 8, 8, 8}, white, 16 * 4)) std::exit(1);
     }
     draw(window, windows.textures());
+    if (&window == main_window) {
+      for (const ui::InputEvent& event : input.events)
+        if (const auto* button = std::get_if<ui::PointerButtonEvent>(&event);
+            button != nullptr && button->button == ui::PointerButton::primary)
+          ++(button->pressed ? presses : releases);
+      // Whole or not at all: written beside, then renamed over.
+      {
+        std::ofstream count(out / "frames.new", std::ios::trunc);
+        count << frames + 1 << " " << (window.move_loop().in_loop() ? 1 : 0) << " " << presses << " " << releases
+              << "\n";
+      }
+      std::filesystem::rename(out / "frames.new", out / "frames");
+    }
     for (Readback& image : window.take_readbacks()) {
       const std::string name = &window == main_window ? "main.png" : "second.png";
       test::RgbaImage picture{image.width, image.height, std::move(image.rgba)};

@@ -10,7 +10,7 @@ constexpr char kManifest[] = R"json({
   "actions": [
     {
       "id": "assistant.context",
-      "title": "Read active document and another DLL's public state",
+      "title": "Read active document and a plugin's public state",
       "native": "context",
       "input_schema": {
         "type": "object",
@@ -42,7 +42,7 @@ constexpr char kManifest[] = R"json({
   "states": [
     {
       "id": "ai_assistant.context",
-      "title": "AI context from independent DLL",
+      "title": "AI context from a separate library",
       "action": "assistant.context",
       "output_schema": {
         "type": "object",

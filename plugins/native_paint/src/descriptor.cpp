@@ -13,7 +13,7 @@ constexpr std::string_view kDescriptor = R"json({
   "actions": [
     {
       "id": "native.invert",
-      "title": "Invert Current Layer (Native DLL)",
+      "title": "Invert Current Layer (Native Library)",
       "native": "invert",
       "input_schema": {
         "type": "object",
@@ -23,7 +23,7 @@ constexpr std::string_view kDescriptor = R"json({
     },
     {
       "id": "native.checkerboard",
-      "title": "Generate Checkerboard (Native DLL)",
+      "title": "Generate Checkerboard (Native Library)",
       "native": "checkerboard",
       "input_schema": {
         "type": "object",
@@ -40,7 +40,7 @@ constexpr std::string_view kDescriptor = R"json({
     },
     {
       "id": "native.invert_region",
-      "title": "Invert Region (Native DLL)",
+      "title": "Invert Region (Native Library)",
       "native": "invert_region",
       "input_schema": {
         "type": "object",
@@ -591,7 +591,7 @@ constexpr std::string_view kDescriptor = R"json({
   "states": [
     {
       "id": "native_paint.stats",
-      "title": "Native painting DLL instance statistics",
+      "title": "Native painting library instance statistics",
       "action": "native.stats",
       "output_schema": {
         "type": "object",
@@ -613,7 +613,7 @@ constexpr std::string_view kDescriptor = R"json({
   "nodes": [
     {
       "id": "native_paint.statistics",
-      "title": "Painting DLL Statistics",
+      "title": "Painting Library Statistics",
       "category": "Plugin Examples",
       "binding": {
         "kind": "state",

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "application/layers/layer_query.h"
+#include "common/unicode_text.h"
 #include "desktop/app/app.h"
 #include "i18n/labels.h"
 #include "i18n/thread_translation.h"
@@ -12,27 +13,12 @@ namespace tavelu::desktop {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::vector<std::string> query_terms(std::string_view query) {
-  std::string_view text = trimmed(query);
+  std::string_view text = trim_unicode_white_space(query);
   while (!text.empty() && text.front() == '>') text.remove_prefix(1);
-  const std::string lowered = application::lower_case(trimmed(text));
+  const std::string lowered = application::lower_case(trim_unicode_white_space(text));
   std::vector<std::string> terms;
-  std::size_t at = 0;
-  while (at < lowered.size()) {
-    while (at < lowered.size() && is_blank(lowered[at])) ++at;
-    std::size_t end = at;
-    while (end < lowered.size() && !is_blank(lowered[end])) ++end;
-    if (end > at) terms.emplace_back(lowered.substr(at, end - at));
-    at = end;
-  }
+  for (std::string_view word : split_unicode_white_space(lowered)) terms.emplace_back(word);
   return terms;
 }
 

@@ -1,7 +1,10 @@
 #include "desktop/docking/group_tab_strip.h"
 
+#include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
+#include <span>
 
 #include <imgui_internal.h>
 
@@ -72,6 +75,25 @@ void remember_active_tab(PanelTab group_key, PanelTab tab, const std::string& ti
                         ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
 }
 
+constexpr const char* ellipsis = "\u2026";
+
+// As much of the title as fits in `room` with an ellipsis after it; the
+// ellipsis alone when no character does, nothing when not even that fits.
+void draw_elided_title(ImVec2 at, float room, const std::string& title) {
+  ImFont* font = ImGui::GetFont();
+  const float size = ImGui::GetFontSize();
+  const float mark = font->CalcTextSizeA(size, FLT_MAX, 0.0f, ellipsis).x;
+  if (mark > room) return;
+  const char* end = nullptr;
+  font->CalcTextSizeA(size, room - mark, 0.0f, title.c_str(), title.c_str() + title.size(), &end);
+  while (end > title.c_str() && end[-1] == ' ') --end;
+  const float kept = font->CalcTextSizeA(size, FLT_MAX, 0.0f, title.c_str(), end).x;
+  ImDrawList& painter = *ImGui::GetWindowDrawList();
+  const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Text);
+  painter.AddText(font, size, at, colour, title.c_str(), end);
+  painter.AddText(font, size, ImVec2(at.x + kept, at.y), colour, ellipsis);
+}
+
 }  // namespace
 
 ImGuiID group_tab_drag_slot() { return ImHashStr("group-tab-drag-slot"); }
@@ -132,30 +154,83 @@ bool outside_drag_bounds(const DockRect& bar, ImVec2 pointer) {
   return !(inside_x && inside_y);
 }
 
+float fitted_tab_padding(std::span<const float> text_widths, float available, float padding, float spacing) {
+  if (text_widths.empty()) return padding;
+  const auto count = static_cast<float>(text_widths.size());
+  float texts = 0;
+  for (const float width : text_widths) texts += width;
+  const float room = available - texts - spacing * (count - 1.0f);
+  if (!(room < 2.0f * padding * count)) return padding;
+  return std::clamp(room / (2.0f * count), std::min(minimum_tab_padding, padding), padding);
+}
+
 void show_group_tab_strip(const GroupTabStripInputs& in) {
   if (in.tabs.empty()) return;
   DockServices& services = in.services;
   const ImGuiIO& io = ImGui::GetIO();
   const ImGuiStyle& style = ImGui::GetStyle();
   const float height = in.row.max.y - in.row.min.y;
+  struct Shown {
+    std::string title;
+    ImFont* font;
+    ImVec2 text;
+  };
+  std::vector<Shown> shown;
+  std::vector<float> widths;
+  for (const PanelTab tab : in.tabs) {
+    const bool active = tab == in.active;
+    ImFont* font = active && services.fonts.strong != nullptr ? services.fonts.strong : services.fonts.regular;
+    if (font != nullptr) ImGui::PushFont(font);
+    std::string title = group_tab_title(tab, services.registry, services.document);
+    const ImVec2 text = ImGui::CalcTextSize(title.c_str());
+    if (font != nullptr) ImGui::PopFont();
+    shown.push_back(Shown{std::move(title), font, text});
+    widths.push_back(text.x);
+  }
+  // A crowded strip first gives up padding; what still does not fit
+  // scrolls, and the tab cut by the strip's edge ends in an ellipsis.
+  const float padding = fitted_tab_padding(widths, in.row.max.x - in.row.min.x, style.FramePadding.x, 1.0f);
+  const float visible_right = ImGui::GetCurrentWindow()->ClipRect.Max.x;
+  // The tab whose title ends in the ellipsis: the first one the visible
+  // edge cuts, or the one before it when too little of it shows.
+  std::optional<std::size_t> elided;
+  {
+    const float mark = ImGui::CalcTextSize(ellipsis).x;
+    float left = ImGui::GetCursorScreenPos().x;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const float right = left + shown[i].text.x + 2.0f * padding;
+      if (right > visible_right + 0.5f) {
+        if (visible_right - (left + padding) >= mark || i == 0) elided = i;
+        else elided = i - 1;
+        break;
+      }
+      left = right + 1.0f;
+    }
+  }
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1.0f, style.ItemSpacing.y));
   for (std::size_t i = 0; i < in.tabs.size(); ++i) {
     const PanelTab tab = in.tabs[i];
     const bool active = tab == in.active;
-    const std::string title = group_tab_title(tab, services.registry, services.document);
-    ImFont* font = active && services.fonts.strong != nullptr ? services.fonts.strong : services.fonts.regular;
+    const std::string& title = shown[i].title;
+    ImFont* font = shown[i].font;
     if (font != nullptr) ImGui::PushFont(font);
     if (i > 0) ImGui::SameLine(0.0f, 1.0f);
-    const ImVec2 text = ImGui::CalcTextSize(title.c_str());
+    const ImVec2 text = shown[i].text;
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const ImVec2 size(text.x + 2.0f * style.FramePadding.x, height);
+    const ImVec2 size(text.x + 2.0f * padding, height);
     ImGui::ItemSize(size);
     const DockRect rect{DockPoint{at.x, at.y}, DockPoint{at.x + size.x, at.y + size.y}};
     const ImGuiID id = tab_text_id("group-tab", tab);
     const ui::dock::ButtonClicks clicks = ui::dock::button_clicks(id, ui::dock::Rect{at, ImVec2(rect.max.x, rect.max.y)});
     ImGui::PushStyleColor(ImGuiCol_Text, active ? in.active_text : in.inactive_text);
-    ImGui::RenderTextClipped(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), title.c_str(), nullptr,
-                             &text, ImVec2(0.5f, 0.5f));
+    const float text_left = rect.min.x + padding;
+    if (elided == i) {
+      const float top = std::round((rect.min.y + rect.max.y - text.y) * 0.5f);
+      draw_elided_title(ImVec2(text_left, top), std::min(visible_right, rect.max.x) - text_left, title);
+    } else if (!elided || i < *elided) {
+      ImGui::RenderTextClipped(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), title.c_str(), nullptr,
+                               &text, ImVec2(0.5f, 0.5f));
+    }
     ImGui::PopStyleColor();
     if (font != nullptr) ImGui::PopFont();
     in.rects.push_back(GroupTabRect{rect, active, clicks.hovered});
@@ -185,11 +260,15 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
       }
       const ImGuiID menu = ImHashStr("group-tab-menu", 0, id);
       if (clicks.secondary_clicked) ImGui::OpenPopupEx(menu);
+      ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, in.menu_window_padding);
+      ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, in.menu_frame_padding);
+      ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, in.menu_item_spacing);
       if (ImGui::BeginPopupEx(menu, ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                         ImGuiWindowFlags_NoSavedSettings)) {
         show_panel_menu(services, tab);
         ImGui::EndPopup();
       }
+      ImGui::PopStyleVar(3);
     }
   }
   ImGui::PopStyleVar();

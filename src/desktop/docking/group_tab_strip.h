@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,24 @@ struct GroupTabStripInputs {
   // The slot of the tab being dragged, shared by every strip.
   ImGuiID drag_slot = 0;
   DockRect bar;
+  // The style the tab menus are drawn with: the window's, not the strip's
+  // own paddings and spacing.
+  ImVec2 menu_window_padding{};
+  ImVec2 menu_frame_padding{};
+  ImVec2 menu_item_spacing{};
 };
 
-// Draws the tabs into the current region (the bar's scroll area), in a row.
+// The least button padding a crowded strip gives its tabs.
+inline constexpr float minimum_tab_padding = 5.0f;
+
+// The button padding on either side of each title: `padding` when every
+// tab fits in `available` with it, else less, to fit, but not below
+// `minimum_tab_padding`; `spacing` lies between neighbours.
+float fitted_tab_padding(std::span<const float> text_widths, float available, float padding, float spacing);
+
+// Draws the tabs into the current region (the bar's scroll area), in a
+// row. Tabs that fit only with less padding get it; a tab the strip's
+// visible edge cuts shows its title elided.
 void show_group_tab_strip(const GroupTabStripInputs& inputs);
 
 // A tab's title: the open document's name for the canvas (marked while it

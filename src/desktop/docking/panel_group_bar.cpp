@@ -135,6 +135,10 @@ std::optional<DrawnGroupBar> show_panel_group_bar(const GroupBarContext& context
 
   // Controls area: a region of its own over the bar, within the window's
   // content rectangle.
+  // The window's style, for the tab menus the strip opens inside its own.
+  const ImVec2 menu_window_padding = ImGui::GetStyle().WindowPadding;
+  const ImVec2 menu_frame_padding = ImGui::GetStyle().FramePadding;
+  const ImVec2 menu_item_spacing = ImGui::GetStyle().ItemSpacing;
   ImGuiWindow* host = ImGui::GetCurrentWindow();
   ImRect content = host->InnerRect;
   content = ImRect(to_32nd(content.Min.x), to_32nd(content.Min.y), to_32nd(content.Max.x), to_32nd(content.Max.y));
@@ -212,6 +216,9 @@ std::optional<DrawnGroupBar> show_panel_group_bar(const GroupBarContext& context
           .group_key = group_key,
           .drag_slot = drag_slot,
           .bar = chrome.bar,
+          .menu_window_padding = menu_window_padding,
+          .menu_frame_padding = menu_frame_padding,
+          .menu_item_spacing = menu_item_spacing,
       });
     }
     ImGui::EndChild();

@@ -155,7 +155,9 @@ void show_command_search_box(App& app, const CaptionRect& content, const ui::The
   const bool pressed =
       ImGui::InvisibleButton("##command-search", ImVec2(layout.clipped.width(), layout.clipped.height()));
   const bool hovered = ImGui::IsItemHovered();
-  if (hovered) ImGui::SetTooltip("%s", tr("Search Commands, Tools and Settings").c_str());
+  // Not over the palette the box opened.
+  if (hovered && !app.actions.dialogs.palette)
+    ImGui::SetTooltip("%s", tr("Search Commands, Tools and Settings").c_str());
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   draw.PushClipRect(ImVec2(content.min_x, content.min_y), ImVec2(content.max_x, content.max_y), true);
   const SearchBoxColours colours = search_box_colours(palette, hovered);

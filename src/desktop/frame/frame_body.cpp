@@ -39,24 +39,9 @@ namespace {
 
 using i18n::tr;
 
-constexpr float status_height = 24;
-
 std::uint64_t whole_microseconds(ui::Instant from, ui::Instant to) {
   if (to <= from) return 0;
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(to - from).count());
-}
-
-void draw_status_line(App& app, const ui::ThemePalette& palette, float top, float bottom) {
-  const ImVec2 origin = ImGui::GetWindowPos();
-  const float width = ImGui::GetWindowSize().x;
-  ImDrawList& draw = *ImGui::GetWindowDrawList();
-  const i18n::TranslatedText status = tr(app.status_text);
-  const ImVec2 size = ImGui::CalcTextSize(status.c_str());
-  const float left = origin.x + caption_margin(app.settings.ui.outer_padding) + 8;
-  draw.PushClipRect(ImVec2(origin.x, origin.y + top), ImVec2(origin.x + width, origin.y + bottom), true);
-  draw.AddText(ImVec2(left, std::round(origin.y + (top + bottom - size.y) / 2)), ui::packed(palette.text_weak),
-               status.c_str());
-  draw.PopClipRect();
 }
 
 }  // namespace
@@ -231,8 +216,8 @@ void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame) 
   if (shown) {
     const float strip = show_caption_strip(app, window, frame.palette);
     const float height = viewport->Size.y;
-    show_dock_area(app, frame.palette, strip, height - status_height);
-    draw_status_line(app, frame.palette, height - status_height, height);
+    // The view bar of the canvas shows the status line.
+    show_dock_area(app, frame.palette, strip, height);
   }
   ImGui::End();
   publish_window_state(app);

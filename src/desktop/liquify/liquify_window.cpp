@@ -52,6 +52,15 @@ engine::LiquifyRequest request_of(const engine::LiquifyDraft& draft) {
                                 draft.source.spacing,           draft.source.method,            draft.transcript};
 }
 
+// The draft changed under the preview: its errors go and a new one is due now.
+void ask_for_new_preview(App& app, LiquifyDialogState& state) {
+  state.large_jump = false;
+  state.preview_pending = true;
+  state.preview_error.clear();
+  state.apply_error.clear();
+  state.last_preview = app.clock().now() - std::chrono::seconds(1);
+}
+
 bool replay_running(const LiquifyDialogState& state) {
   return state.draft && state.draft->history && state.draft->history->replay.has_value();
 }
@@ -91,11 +100,7 @@ void poll_replay(App& app, LiquifyDialogState& state) {
       release_preview(app, state);
       return;
     case application::LiquifyReplayState::applied:
-      state.large_jump = false;
-      state.preview_pending = true;
-      state.preview_error.clear();
-      state.apply_error.clear();
-      state.last_preview = app.clock().now() - std::chrono::seconds(1);
+      ask_for_new_preview(app, state);
       repaints(app).request_repaint();
       return;
     case application::LiquifyReplayState::idle: return;
@@ -488,12 +493,8 @@ Result<void, std::string> refresh_liquify_source(App& app, LiquifyDialogState& s
   state.opened_on = DocumentStamp{session.document.identity, session.revision};
   if (!state.apply_error.empty() && app.status_text == state.apply_error) app.status_text.clear();
   state.error.clear();
-  state.preview_error.clear();
-  state.apply_error.clear();
   state.source_error.clear();
-  state.large_jump = false;
-  state.preview_pending = true;
-  state.last_preview = app.clock().now() - std::chrono::seconds(1);
+  ask_for_new_preview(app, state);
   return {};
 }
 
@@ -521,11 +522,7 @@ Result<void, std::string> retarget_liquify_layers(App& app, LiquifyDialogState& 
   engine::close_native_liquify_draft(old);
   *state.draft = std::move(moved);
   state.display.reset();
-  state.preview_error.clear();
-  state.apply_error.clear();
-  state.large_jump = false;
-  state.preview_pending = true;
-  state.last_preview = app.clock().now() - std::chrono::seconds(1);
+  ask_for_new_preview(app, state);
   return {};
 }
 

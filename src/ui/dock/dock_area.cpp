@@ -69,7 +69,7 @@ class DockArea {
                     ImVec2(origin.x + available.x - style_.padding.right,
                            origin.y + available.y - style_.padding.bottom)};
     if (!tree_.empty() && tree_[0].kind != NodeKind::empty) {
-      lay_out(tree_, area, style_.separator_width, style_.tab_bar_height);
+      lay_out(tree_, area, style_.separator_width, style_.tab_bar_height, style_.separator_drag_limit);
       reached_ = reached_nodes(tree_);
       note_press_focus();
       for (const std::size_t node : reached_)
@@ -98,7 +98,8 @@ class DockArea {
 
   void separator(std::size_t index) {
     Node& node = tree_[index];
-    const Rect bar = separator_rect(node.rect, node.axis, node.fraction, style_.separator_width);
+    const float shown = shown_fraction(node.rect, node.axis, node.fraction, style_.separator_drag_limit);
+    const Rect bar = separator_rect(node.rect, node.axis, shown, style_.separator_width);
     const Rect grab = grown_across(bar, node.axis, style_.separator_grab_margin);
     const ImGuiID id = mixed_id(ImHashStr("dock-separator", 0, id_), index);
     // The grab margin reaches over the leaves' own regions: they count as
@@ -126,11 +127,14 @@ class DockArea {
       if (fraction != node.fraction) {
         node.fraction = fraction;
         events_.changed = true;
-        lay_out_subtree(tree_, index, node.rect, style_.separator_width, style_.tab_bar_height);
+        lay_out_subtree(tree_, index, node.rect, style_.separator_width, style_.tab_bar_height,
+                        style_.separator_drag_limit);
       }
     }
     const Rgba colour = held ? style_.separator_dragged : hovered ? style_.separator_hovered : style_.separator_idle;
-    const Rect drawn = separator_rect(node.rect, node.axis, node.fraction, style_.separator_width);
+    const Rect drawn = separator_rect(node.rect, node.axis,
+                                      shown_fraction(node.rect, node.axis, node.fraction, style_.separator_drag_limit),
+                                      style_.separator_width);
     if (colour.a != 0) host_->DrawList->AddRectFilled(drawn.min, drawn.max, packed(colour));
   }
 

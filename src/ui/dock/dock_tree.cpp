@@ -39,7 +39,14 @@ SplitAreas split_areas(const Rect& split, SplitAxis axis, float fraction, float 
   return areas;
 }
 
-void lay_out_subtree(Tree& tree, std::size_t node, const Rect& area, float separator_width, float tab_bar_height) {
+float shown_fraction(const Rect& split, SplitAxis axis, float fraction, float limit) {
+  const float length = along_max(split, axis) - along_min(split, axis);
+  if (!(limit > 0.0f) || !(length >= 2.0f * limit) || !std::isfinite(fraction)) return fraction;
+  return std::clamp(fraction, limit / length, 1.0f - limit / length);
+}
+
+void lay_out_subtree(Tree& tree, std::size_t node, const Rect& area, float separator_width, float tab_bar_height,
+                     float limit) {
   if (node >= tree.size()) return;
   Node& current = tree[node];
   current.rect = area;
@@ -47,14 +54,15 @@ void lay_out_subtree(Tree& tree, std::size_t node, const Rect& area, float separ
     current.body = area;
     current.body.min.y = std::min(area.max.y, area.min.y + tab_bar_height);
   } else if (current.kind == NodeKind::split) {
-    const SplitAreas areas = split_areas(area, current.axis, current.fraction, separator_width);
-    lay_out_subtree(tree, 2 * node + 1, areas.first, separator_width, tab_bar_height);
-    lay_out_subtree(tree, 2 * node + 2, areas.second, separator_width, tab_bar_height);
+    const float fraction = shown_fraction(area, current.axis, current.fraction, limit);
+    const SplitAreas areas = split_areas(area, current.axis, fraction, separator_width);
+    lay_out_subtree(tree, 2 * node + 1, areas.first, separator_width, tab_bar_height, limit);
+    lay_out_subtree(tree, 2 * node + 2, areas.second, separator_width, tab_bar_height, limit);
   }
 }
 
-void lay_out(Tree& tree, const Rect& area, float separator_width, float tab_bar_height) {
-  lay_out_subtree(tree, 0, area, separator_width, tab_bar_height);
+void lay_out(Tree& tree, const Rect& area, float separator_width, float tab_bar_height, float limit) {
+  lay_out_subtree(tree, 0, area, separator_width, tab_bar_height, limit);
 }
 
 float dragged_fraction(const Rect& split, SplitAxis axis, float midline, float limit, float fraction) {

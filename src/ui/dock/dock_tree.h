@@ -82,13 +82,22 @@ struct SplitAreas {
 };
 SplitAreas split_areas(const Rect& split, SplitAxis axis, float fraction, float width);
 
+// The fraction a split is shown at: its own, moved so that the midline
+// lies at least `limit` points from either end, as a drag would leave it.
+// A split shorter than twice the limit shows its own fraction. The stored
+// fraction is kept, so a window made small and large again gets back its
+// shares.
+float shown_fraction(const Rect& split, SplitAxis axis, float fraction, float limit);
+
 // Lays the tree out in `area` from the root: every reached node gets its
-// rectangle, every leaf its body below a tab bar `tab_bar_height` high.
-// Slots that are not reached keep what they had.
-void lay_out(Tree& tree, const Rect& area, float separator_width, float tab_bar_height);
+// rectangle, every leaf its body below a tab bar `tab_bar_height` high;
+// splits at their shown fraction under `limit`. Slots that are not reached
+// keep what they had.
+void lay_out(Tree& tree, const Rect& area, float separator_width, float tab_bar_height, float limit = 0);
 
 // Lays out the subtree rooted at `node` in `area`.
-void lay_out_subtree(Tree& tree, std::size_t node, const Rect& area, float separator_width, float tab_bar_height);
+void lay_out_subtree(Tree& tree, std::size_t node, const Rect& area, float separator_width, float tab_bar_height,
+                     float limit = 0);
 
 // The fraction a separator dragged to `midline` (a coordinate along the
 // axis) gives: the midline stays at least `limit` points from either end

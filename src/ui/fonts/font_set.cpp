@@ -1,5 +1,6 @@
 #include "ui/fonts/font_set.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 #include <system_error>
 
+#include "ui/fonts/font_metrics.h"
 #include "ui/fonts/icon_font.h"
 
 namespace tavelu::ui {
@@ -91,6 +93,18 @@ ImFont* add_default(ImFontAtlas& atlas, float size, bool merge) {
   return atlas.AddFontDefault(&c);
 }
 
+// The CJK font is baked at the Latin font's em, as the two are designed to
+// stand side by side: asked for at the same pixel size, the CJK face (whose
+// ascent and descent span more of its em) would draw its ideographs smaller
+// than the Latin capitals beside them.
+float cjk_size_scale(const std::optional<Loaded>& latin, const std::optional<Loaded>& cjk) {
+  if (!latin || !cjk) return 1.0f;
+  const std::optional<float> latin_em = em_share_of_pixel_height({latin->data, static_cast<std::size_t>(latin->size)}, latin->face);
+  const std::optional<float> cjk_em = em_share_of_pixel_height({cjk->data, static_cast<std::size_t>(cjk->size)}, cjk->face);
+  if (!latin_em || !cjk_em) return 1.0f;
+  return std::clamp(*latin_em / *cjk_em, 0.5f, 2.0f);
+}
+
 }  // namespace
 
 FontFamilies font_families(bool latin, bool latin_strong, bool cjk) {
@@ -143,11 +157,13 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
     cjk_ranges = cjk_ranges_.Data;
   }
 
+  const float cjk_scale = cjk_size_scale(latin, cjk);
+
   // Latin (when it read), the default font, the CJK fallback.
   const auto proportional = [&](float size, bool with_cjk) {
     ImFont* font = latin ? add(atlas, *latin, size, "Latin", false, text_ranges) : add_default(atlas, size, false);
     if (latin) add_default(atlas, size, true);
-    if (cjk && with_cjk) add_cjk(atlas, *cjk, size, cjk_ranges);
+    if (cjk && with_cjk) add_cjk(atlas, *cjk, size * cjk_scale, cjk_ranges);
     return font;
   };
   const auto strong_family = [&](float size, bool with_cjk) {
@@ -155,7 +171,7 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
     ImFont* font = add(atlas, *strong, size, "LatinStrong", false, text_ranges);
     if (latin) add(atlas, *latin, size, "Latin", true, text_ranges);
     add_default(atlas, size, true);
-    if (cjk && with_cjk) add_cjk(atlas, *cjk, size, cjk_ranges);
+    if (cjk && with_cjk) add_cjk(atlas, *cjk, size * cjk_scale, cjk_ranges);
     return font;
   };
 

@@ -5,8 +5,9 @@
 // first), the monospace family (the toolkit's default, then the CJK font)
 // and the icon font "Material". Dear ImGui has no families: each family is
 // one font per size with its fallbacks merged in. Only the CJK glyphs of
-// the language in use are baked. A font file that does not read is
-// skipped without a message.
+// the language in use are baked, at the Latin font's em (font_metrics.h),
+// so ideographs stand as tall beside Latin text as the faces are drawn to.
+// A font file that does not read is skipped without a message.
 
 #include <cstdint>
 #include <filesystem>

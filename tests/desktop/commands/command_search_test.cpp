@@ -57,6 +57,20 @@ TEST(CommandSearch, TitleMatchesRankFirstThenTableOrder) {
   EXPECT_EQ(ranked(">  SAVE "), save);
 }
 
+TEST(CommandSearch, TermsSplitAtEveryUnicodeWhiteSpace) {
+  // The ideographic space an input method types between words, the no-break
+  // space and the line separator part terms like a blank; U+001C does not.
+  const std::vector<std::size_t> plain = ranked("save project");
+  ASSERT_FALSE(plain.empty());
+  EXPECT_EQ(plain.front(), row_of("file.save"));
+  for (const char* query : {"save\u3000project", "\u3000save project\u3000", "save\u00a0\u2028project",
+                            "\u3000>save\u3000project"}) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(ranked(query), plain);
+  }
+  EXPECT_TRUE(ranked("save\x1cproject").empty());
+}
+
 TEST(CommandSearch, ShortcutTextScoresLikeAnyOtherSearchWord) {
   // Every row whose default shortcuts print "ctrl+s..." gets 40; nothing
   // names it, so those rows come first, in table order.

@@ -13,6 +13,7 @@
 #include "desktop/docking/tab_viewer.h"
 #include "desktop/docking/tree_edits.h"
 #include "dock_scene.h"
+#include "support/xvfb_session.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -78,8 +79,8 @@ TEST(DockAreaScene, TheDefaultWorkspaceShowsEveryGroup) {
       {"layers", "Layers"},   {"brush", "Brush"},               {"color", "Color"}};
   for (const auto& [id, title] : titles) framed.registry.panels.at(id).title = title;
   framed.frames(3);
-  const std::filesystem::path folder = std::filesystem::path(TAVELU_BINARY_DIR) / "test-output";
-  std::filesystem::create_directories(folder);
+  // A folder of this test's own, kept to look at when the test fails.
+  const std::filesystem::path folder = test::desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", "default-dock");
   const test::RgbaImage picture = framed.ui.picture(IM_COL32(0x18, 0x17, 0x1D, 255));
   ASSERT_EQ(picture.width, 1360u);
   EXPECT_TRUE(test::write_png(folder / "default-dock.png", picture).ok());
@@ -206,6 +207,37 @@ TEST(DockAreaScene, TheGripMenuDocksThePanelAloneAndMergesItsGroup) {
                 {{"panel", "layers"}, {"operation", "tab"}, {"scope", "tabs"}, {"target", "canvas"}})}));
 }
 
+// The tab strip draws with no window padding and its own button padding
+// and spacing; the menu a tab opens is a window of the dock area's style,
+// as the grip's is, so its entries keep their margin.
+TEST(DockAreaScene, ATabsMenuHasTheGripMenusMarginsAndSpacing) {
+  DefaultScene scene;
+  scene.click(centre_of(scene.chrome.at(tab(PanelKind::layers)).grip), PointerButton::secondary);
+  ImGuiWindow* grip_menu = scene.menu();
+  ASSERT_NE(grip_menu, nullptr);
+  const ImVec2 padding = grip_menu->WindowPadding;
+  const ImVec2 size = grip_menu->Size;
+  EXPECT_GT(padding.x, 0.0f);
+  scene.click(centre_of(scene.chrome.at(tab(PanelKind::canvas)).panel));
+  ASSERT_EQ(scene.menu(), nullptr);
+
+  const DrawnGroupBar& bar = scene.layers_bar();
+  ASSERT_FALSE(bar.tabs.empty());
+  // The same menu for the same tab, so the same size once the spacing and
+  // the paddings are the same.
+  ASSERT_TRUE(bar.tabs[0].active);
+  scene.click(centre_of(bar.tabs[0].rect), PointerButton::secondary);
+  ImGuiWindow* tab_menu = scene.menu();
+  ASSERT_NE(tab_menu, nullptr);
+  ASSERT_NE(tab_menu, grip_menu);
+  EXPECT_EQ(tab_menu->WindowPadding.x, padding.x);
+  EXPECT_EQ(tab_menu->WindowPadding.y, padding.y);
+  EXPECT_EQ(tab_menu->Size.x, size.x);
+  EXPECT_EQ(tab_menu->Size.y, size.y);
+  const auto items = test::walk_items(scene.ui, scene.body(), tab_menu);
+  ASSERT_EQ(items.count(test::item_id(tab_menu, "Focus Window")), 1u);
+}
+
 TEST(DockAreaScene, DraggingTheGripFloatsTheGroupOrMovesItsOwnWindow) {
   DefaultScene scene;
   const GroupChrome chrome = scene.chrome.at(tab(PanelKind::navigator));
@@ -245,12 +277,16 @@ TEST(DockAreaScene, DraggingTheGripFloatsTheGroupOrMovesItsOwnWindow) {
 }
 
 // The dock's own tab bar lies under the panel-group bar; a leaf too narrow
-// for a bar leaves it within reach.
+// for a bar leaves it within reach. Its split lies in a column narrower than
+// twice the separator's drag limit, so the layout shows it at its own
+// fraction.
 DockLayout narrow_left_leaf(std::size_t windows) {
   DockLayout layout = layout_with_main_leaf({tab(PanelKind::color)});
   DockTree& tree = std::get<MainSurface>(layout.surfaces[0]).tree;
-  // The left leaf 10 points wide: midline round(1360 × 13 / 1360) = 13, less 3.
-  EXPECT_TRUE(split_node(tree, 0, SplitSide::left, 13.0f / 1360.0f, {tab(PanelKind::layers)}).ok());
+  // A left column 147 points wide: midline round(1360 × 150 / 1360) = 150, less 3.
+  EXPECT_TRUE(split_node(tree, 0, SplitSide::right, 150.0f / 1360.0f, {tab(PanelKind::navigator)}).ok());
+  // The left leaf 10 points wide: midline round(147 × 13 / 147) = 13, less 3.
+  EXPECT_TRUE(split_node(tree, 1, SplitSide::left, 13.0f / 147.0f, {tab(PanelKind::layers)}).ok());
   for (std::size_t i = 0; i < windows; ++i) add_window_surface(layout, {plugin("window." + std::to_string(i))});
   return layout;
 }

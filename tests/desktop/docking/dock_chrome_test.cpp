@@ -128,6 +128,28 @@ TEST(GroupTabStripRequests, ADraggedOutTabFloatsAloneAtThePointer) {
     EXPECT_EQ(outside_drag_bounds(bar, c.pointer), c.outside) << c.pointer.x << ", " << c.pointer.y;
 }
 
+TEST(GroupTabStrip, ACrowdedStripGivesUpPaddingBeforeItScrolls) {
+  struct Case {
+    const char* name;
+    std::vector<float> widths;
+    float available;
+    float padding;
+  };
+  // Padding 10, 1 point between tabs.
+  const Case cases[] = {
+      {"room to spare", {40, 30, 30}, 300, 10},
+      {"exactly", {40, 30, 30}, 162, 10},
+      {"a little short", {40, 30, 30}, 150, 8},           // (150 - 100 - 2) / 6
+      {"at the least", {40, 30, 30}, 132, 5},             // (132 - 102) / 6
+      {"too short even then", {40, 30, 30}, 110, 5},
+      {"no tabs", {}, 10, 10},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(fitted_tab_padding(c.widths, c.available, 10, 1), c.padding) << c.name;
+  // A padding already below the least is kept.
+  EXPECT_FLOAT_EQ(fitted_tab_padding(std::vector<float>{100}, 50, 3, 1), 3);
+}
+
 TEST(WindowCommands, ArgumentsCarryOnlyTheKeysTheCommandNeeds) {
   EXPECT_EQ(window_command_arguments(window_command("layers", "dock_left")),
             (json::Value{{"panel", "layers"}, {"operation", "dock_left"}}));

@@ -93,6 +93,20 @@ struct LiquifyFrames {
   std::string shown() { return digest(state().display->pixels); }
 };
 
+// Opens Liquify on the layer and lets its first preview arrive.
+std::optional<LiquifyFrames> open_liquify(AppHarness& harness, App& app, std::uint64_t layer) {
+  if (!run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({layer})}})) {
+    ADD_FAILURE() << app.status_text;
+    return std::nullopt;
+  }
+  harness.frames(3);
+  if (!app.actions.dialogs.liquify.has_value()) {
+    ADD_FAILURE() << "Liquify did not open: " << app.status_text;
+    return std::nullopt;
+  }
+  return LiquifyFrames{harness, app};
+}
+
 TEST(LiquifyWindow, UndoAndRedoOfAStrokeRestoreThePreview) {
   AppHarness harness("liquify-history-preview");
   App& app = harness.start();
@@ -104,11 +118,9 @@ TEST(LiquifyWindow, UndoAndRedoOfAStrokeRestoreThePreview) {
   ASSERT_TRUE(run_desktop_action(app, "layer.fill", json::Value{{"x", 30}, {"y", 30}, {"color", "#3366CC"}}));
   ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
   const std::uint64_t layer = transform_active_layer_id(app.session());
-  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({layer})}}))
-      << app.status_text;
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
-  LiquifyFrames f{harness, app};
+  std::optional<LiquifyFrames> opened = open_liquify(harness, app, layer);
+  ASSERT_TRUE(opened.has_value());
+  LiquifyFrames& f = *opened;
   f.state().radius = 8;
   f.settle();
   const std::string untouched = f.shown();
@@ -157,10 +169,9 @@ TEST(LiquifyWindow, ApplyPublishesWhatCanvasLiquifyDoesWithTheSameSteps) {
   ASSERT_TRUE(run_desktop_action(app, "selection.deselect", json::Value::object()));
   const std::uint64_t layer = transform_active_layer_id(app.session());
   const std::string before = layer_digest(app);
-  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({layer})}}));
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
-  LiquifyFrames f{harness, app};
+  std::optional<LiquifyFrames> opened = open_liquify(harness, app, layer);
+  ASSERT_TRUE(opened.has_value());
+  LiquifyFrames& f = *opened;
   f.state().radius = 8;
   f.settle();
   const ViewRect image = app.canvas.placement.image;
@@ -236,10 +247,9 @@ TEST(LiquifyWindow, ChangingLayersKeepsTheStrokesAndLeavesTheDocument) {
     return digests;
   };
   const std::vector<std::string> untouched = planes();
-  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({first})}}));
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
-  LiquifyFrames f{harness, app};
+  std::optional<LiquifyFrames> opened = open_liquify(harness, app, first);
+  ASSERT_TRUE(opened.has_value());
+  LiquifyFrames& f = *opened;
   f.state().radius = 8;
   f.settle();
   const ViewRect image = app.canvas.placement.image;
@@ -351,10 +361,9 @@ TEST(LiquifyWindow, AfterAClientEditRefreshPreviewSourceKeepsTheStrokesForApply)
   App& app = harness.start();
   harness.frame();
   paint_rectangle(app);
-  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}));
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
-  LiquifyFrames f{harness, app};
+  std::optional<LiquifyFrames> opened = open_liquify(harness, app, 1);
+  ASSERT_TRUE(opened.has_value());
+  LiquifyFrames& f = *opened;
   f.state().radius = 8;
   f.settle();
   const ViewRect image = app.canvas.placement.image;
@@ -404,10 +413,9 @@ TEST(LiquifyWindow, AReplayLetGoByAnEditComesBackWithItsStrokes) {
   App& app = harness.start();
   harness.frame();
   paint_rectangle(app);
-  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}));
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
-  LiquifyFrames f{harness, app};
+  std::optional<LiquifyFrames> opened = open_liquify(harness, app, 1);
+  ASSERT_TRUE(opened.has_value());
+  LiquifyFrames& f = *opened;
   f.state().radius = 8;
   f.settle();
   const ViewRect image = app.canvas.placement.image;
@@ -446,10 +454,9 @@ TEST(LiquifyWindow, TheSizeKeysStopAtTheDraftsSpacing) {
   App& app = harness.start();
   harness.frame();
   paint_rectangle(app);
-  ASSERT_TRUE(run_desktop_action(app, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}));
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.liquify.has_value()) << app.status_text;
-  LiquifyFrames f{harness, app};
+  std::optional<LiquifyFrames> opened = open_liquify(harness, app, 1);
+  ASSERT_TRUE(opened.has_value());
+  LiquifyFrames& f = *opened;
   f.settle();
   EXPECT_EQ(f.state().minimum_size, 4u);
   f.state().radius = 4.5f;

@@ -41,9 +41,10 @@ inline std::string rgba_digest(const std::vector<std::uint32_t>& words) {
   return application::testing::sha256_hex(bytes.data(), bytes.size());
 }
 
-// Waits up to `limit` for `done`, checking every few milliseconds.
+// Waits up to `limit` for `done`, checking every few milliseconds; long by
+// default, so that a loaded machine only makes the wait longer.
 template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(90)) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (!done()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -93,7 +93,7 @@ TEST(AssistantLibrary, TheTableAndTheDescriptor) {
   ASSERT_EQ(contributions->actions.size(), 2u);
   const plugins::ActionDefinition& context = contributions->actions[0];
   EXPECT_EQ(context.id, "assistant.context");
-  EXPECT_EQ(context.title, "Read active document and another DLL's public state");
+  EXPECT_EQ(context.title, "Read active document and a plugin's public state");
   EXPECT_EQ(context.native, "context");
   EXPECT_TRUE(context.read_only);
   EXPECT_EQ(context.input_schema, parse(R"({"type": "object", "additionalProperties": false})"));
@@ -109,7 +109,7 @@ TEST(AssistantLibrary, TheTableAndTheDescriptor) {
   EXPECT_FALSE(checkerboard.output_schema);
   ASSERT_EQ(contributions->states.size(), 1u);
   EXPECT_EQ(contributions->states[0].id, "ai_assistant.context");
-  EXPECT_EQ(contributions->states[0].title, "AI context from independent DLL");
+  EXPECT_EQ(contributions->states[0].title, "AI context from a separate library");
   EXPECT_EQ(contributions->states[0].action, "assistant.context");
   EXPECT_EQ(contributions->states[0].output_schema,
             parse(R"({"type": "object", "required": ["resources", "revision"]})"));

@@ -57,9 +57,9 @@ TEST(Frame, TheDescriptorDeclaresTheSixteenActions) {
     std::set<std::string> required;
   };
   const std::vector<Row> rows = {
-      {"native.invert", "Invert Current Layer (Native DLL)", "invert", false, true, false, false, {}, {}},
-      {"native.checkerboard", "Generate Checkerboard (Native DLL)", "checkerboard", false, true, false, false, {"cell"}, {}},
-      {"native.invert_region", "Invert Region (Native DLL)", "invert_region", false, true, false, false,
+      {"native.invert", "Invert Current Layer (Native Library)", "invert", false, true, false, false, {}, {}},
+      {"native.checkerboard", "Generate Checkerboard (Native Library)", "checkerboard", false, true, false, false, {"cell"}, {}},
+      {"native.invert_region", "Invert Region (Native Library)", "invert_region", false, true, false, false,
        {"x", "y", "width", "height"}, {"x", "y", "width", "height"}},
       {"native.stats", "Query Native Plugin Instance", "stats", true, false, false, false, {}, {}},
       {"layer.flip_horizontal", "Flip Layer Horizontally", "flip_horizontal", false, true, false, false, {}, {}},

@@ -92,5 +92,38 @@ TEST(DockTreeLayout, ADraggedSeparatorStopsAtTheLimitFromEitherEnd) {
       0.3f);
 }
 
+// The default layout's tools strip is a tenth of the canvas column: at the
+// smallest window that is 60 points, too short for its bar and one row of
+// buttons, so the layout shows it at the limit a drag would stop at, and
+// gives the tenth back when the column is tall again.
+TEST(DockTreeLayout, ASmallAreaShowsEachSplitChildAtLeastTheLimit) {
+  Tree tree(3);
+  tree[0] = split_node(SplitAxis::vertical, 0.1f);
+  tree[1] = leaf_node(1);
+  tree[2] = leaf_node(1);
+  struct Case {
+    float height;
+    float first_bottom;  // the separator's midline less half its width
+  };
+  const Case cases[] = {
+      {600, 80 - 3},   // 60 would be a tenth
+      {830, 83 - 3},   // a tenth is above the limit
+      {2000, 200 - 3},
+      {150, 15 - 3},   // shorter than twice the limit: its own fraction
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    lay_out(tree, rect(0, 0, 400, c.height), 6, 30, 80);
+    EXPECT_FLOAT_EQ(tree[1].rect.max.y, c.first_bottom);
+    EXPECT_FLOAT_EQ(tree[2].rect.min.y, c.first_bottom + 6);
+    EXPECT_FLOAT_EQ(tree[0].fraction, 0.1f);
+  }
+  // The far end is held back as well.
+  tree[0].fraction = 0.95f;
+  lay_out(tree, rect(0, 0, 400, 600), 6, 30, 80);
+  EXPECT_FLOAT_EQ(tree[2].rect.min.y, 520 + 3);
+  EXPECT_FLOAT_EQ(shown_fraction(rect(0, 0, 400, 600), SplitAxis::vertical, 0.95f, 80), 520.0f / 600);
+}
+
 }  // namespace
 }  // namespace tavelu::ui::dock

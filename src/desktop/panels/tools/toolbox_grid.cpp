@@ -139,13 +139,28 @@ void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_si
   ImGui::PopStyleVar(2);
 }
 
+float whole_button_extent(float available, float button, float spacing, std::size_t count) {
+  const float step = button + spacing;
+  if (!(step > 0) || count == 0 || !(available >= button)) return available;
+  const float all = static_cast<float>(count) * step - spacing;
+  if (available >= all) return available;
+  const float whole = std::floor((available + spacing) / step);
+  return std::max(whole, 1.0f) * step - spacing;
+}
+
 void show_tools_tab(App& app) {
   const ToolboxList list = ordered_toolbox_entries(app);
-  const float button = app.settings.ui.control_height + 2;
+  const configuration::Appearance& look = app.settings.ui;
+  const float button = look.control_height + 2;
   const ImVec2 space = ImGui::GetContentRegionAvail();
   const bool wide = space.x >= space.y;
+  // The strip shows whole buttons only, and the rest of a crowded toolbox
+  // scrolls in by whole buttons.
+  const std::size_t count = visible_toolbox_entries(*list, look.hidden_tools).size();
+  const float shown = whole_button_extent(wide ? space.x : space.y, button, look.item_spacing, count);
+  const ImVec2 size = wide ? ImVec2(shown, 0) : ImVec2(0, shown);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | (wide ? ImGuiWindowFlags_HorizontalScrollbar : 0);
-  if (ImGui::BeginChild("toolbox", ImVec2(0, 0), false, flags)) {
+  if (ImGui::BeginChild("toolbox", size, false, flags)) {
     if (wide) {
       // Centred vertically in the row.
       const float free = ImGui::GetContentRegionAvail().y - button;
@@ -155,6 +170,14 @@ void show_tools_tab(App& app) {
       if (free > 0) ImGui::Indent(free / 2);
     }
     show_toolbox_grid(*list, button, wide, app);
+    const float step = button + look.item_spacing;
+    if (step > 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+      const float at = wide ? ImGui::GetScrollX() : ImGui::GetScrollY();
+      const float end = wide ? ImGui::GetScrollMaxX() : ImGui::GetScrollMaxY();
+      const float snapped = std::min(std::round(at / step) * step, end);
+      if (snapped != at && wide) ImGui::SetScrollX(snapped);
+      if (snapped != at && !wide) ImGui::SetScrollY(snapped);
+    }
   }
   ImGui::EndChild();
 }

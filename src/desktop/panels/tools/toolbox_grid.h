@@ -3,6 +3,7 @@
 // tool or mode is in use, with the title, shortcut and hold keys as its
 // tooltip; a click switches the mode or the tool.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +48,14 @@ std::vector<const ToolboxEntry*> visible_toolbox_entries(const std::vector<Toolb
 // In a row (one line, left to right) or a column.
 void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_size, bool row, App& app);
 
-// The Tools tab body: the grid as a row in a wide tab, else a column.
+// How much of a strip of `count` buttons, `button` long with `spacing`
+// between them, a space `available` long shows: all of it when every
+// button fits, else as many whole buttons as fit (at least one); a space
+// shorter than one button is shown whole.
+float whole_button_extent(float available, float button, float spacing, std::size_t count);
+
+// The Tools tab body: the grid as a row in a wide tab, else a column,
+// showing whole buttons only.
 void show_tools_tab(App& app);
 
 }  // namespace tavelu::desktop

@@ -6,6 +6,8 @@
 
 #include "common/json/indented_writer.h"
 #include "common/schema_validation.h"
+#include "i18n/labels.h"
+#include "i18n/thread_translation.h"
 #include "i18n/tr.h"
 #include "ui/widgets/schema_values.h"
 #include "ui/widgets/widget_style.h"
@@ -72,7 +74,10 @@ void show_png_density(const engine::StoredDensity& density) {
 bool show_argument_field(RunCommandState& state, const std::string& name, const json::Value& property,
                          bool required) {
   ImGui::PushID(name.c_str());
-  const std::string title = property_title(property, name);
+  // The field's title from the schema, translated as its action's title is.
+  const std::string title = i18n::translate_plugin_text(state.plugin.value_or(std::string()),
+                                                        i18n::current_language(), property_title(property, name))
+                                .str();
   const ui::EditorId id{form_group, name};
   if (required) {
     ImGui::AlignTextToFramePadding();

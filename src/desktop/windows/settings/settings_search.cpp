@@ -1,29 +1,10 @@
 #include "desktop/windows/settings/settings_search.h"
 
-#include <unicode/uchar.h>
-
 #include "application/layers/layer_query.h"
 #include "common/unicode_text.h"
 #include "i18n/labels.h"
 
 namespace tavelu::desktop {
-
-std::vector<std::string_view> split_unicode_white_space(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t start = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::uint32_t code_point = 0;
-    const std::size_t length = decode_utf8_at(text, at, code_point);
-    if (u_isUWhiteSpace(static_cast<UChar32>(code_point))) {
-      if (at > start) words.push_back(text.substr(start, at - start));
-      start = at + length;
-    }
-    at += length;
-  }
-  if (text.size() > start) words.push_back(text.substr(start));
-  return words;
-}
 
 bool settings_query_matches(std::string_view query, std::string_view search_text, bool modified) {
   const std::string lowered_query = application::lower_case(query);

@@ -7,14 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include "common/unicode_text.h"
 #include "desktop/windows/settings/settings_catalog.h"
 
 namespace tavelu::desktop {
 
 inline constexpr std::string_view modified_token = "@modified";
-
-// The pieces of `text` between runs of White_Space characters.
-std::vector<std::string_view> split_unicode_white_space(std::string_view text);
 
 // Every word of the lower-cased query is "@modified" with `modified` set,
 // or a part of the lower-cased text; a query without words matches all.

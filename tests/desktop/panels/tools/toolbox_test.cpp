@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "desktop/panels/tools/toolbox_entries.h"
 #include "desktop/panels/tools/toolbox_grid.h"
 #include "desktop/panels/panel_harness.h"
+#include "support/item_walk.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -192,6 +194,47 @@ TEST(ToolboxGrid, ClickingTheWandRunsItsModeActionAndSelectsNoTool) {
     if (action.action == "ui.dispatch" && action.args == step) ++mode_steps;
   }
   EXPECT_EQ(mode_steps, 1);
+}
+
+TEST(ToolboxGrid, ACrowdedStripShowsWholeButtonsOnly) {
+  // 28-point buttons 4 apart: a 250-point strip holds seven whole ones.
+  EXPECT_FLOAT_EQ(whole_button_extent(250, 28, 4, 12), 220);
+  EXPECT_FLOAT_EQ(whole_button_extent(252, 28, 4, 12), 252);  // eight exactly
+  EXPECT_FLOAT_EQ(whole_button_extent(400, 28, 4, 12), 400);  // all fit: the whole space
+  EXPECT_FLOAT_EQ(whole_button_extent(40, 28, 4, 12), 28);
+  EXPECT_FLOAT_EQ(whole_button_extent(20, 28, 4, 12), 20);    // not even one
+
+  // Through the pointer: every button the strip shows takes it over its
+  // whole width, before and after the strip is scrolled by the wheel.
+  PanelHarness panel("toolbox-whole-buttons", ImVec2(250, 44));
+  const auto tools = [](App& app) { show_tools_tab(app); };
+  const auto spans = [&] {
+    std::map<ImGuiID, std::pair<float, float>> seen;
+    // From 1: at the window's very edge the pointer hovers nothing, so a
+    // button there counts from 0.
+    for (float x = 1; x < 250; x += 1) {
+      panel.harness.ui.move_pointer(ImVec2(x, 22));
+      panel.frame(tools);
+      const ImGuiID id = test::hovered_item(panel.harness.ui);
+      if (id == 0) continue;
+      auto [entry, fresh] = seen.emplace(id, std::pair{x == 1 ? 0.0f : x, x});
+      if (!fresh) entry->second.second = x;
+    }
+    return seen;
+  };
+  panel.frames(2, tools);
+  ASSERT_GT(visible_toolbox_entries(*ordered_toolbox_entries(panel.app()), {}).size(), 7u);
+  const auto first = spans();
+  EXPECT_EQ(first.size(), 7u);
+  for (const auto& [id, span] : first) EXPECT_FLOAT_EQ(span.second - span.first + 1, 28) << span.first;
+
+  panel.harness.ui.move_pointer(ImVec2(100, 22));
+  panel.harness.ui.wheel(-1, 0);
+  panel.frames(4, tools);
+  const auto scrolled = spans();
+  EXPECT_EQ(scrolled.size(), 7u);
+  for (const auto& [id, span] : scrolled) EXPECT_FLOAT_EQ(span.second - span.first + 1, 28) << span.first;
+  EXPECT_NE(scrolled, first);
 }
 
 }  // namespace

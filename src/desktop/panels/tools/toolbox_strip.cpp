@@ -19,6 +19,8 @@ namespace {
 // Less than half a point of scroll hides nothing.
 constexpr float hidden_slack = 0.5f;
 
+void draw_hidden_mark(ImDrawList& draw, const ImRect& region, bool row, bool before, const ui::ThemePalette& palette);
+
 // A fade into the panel's colour over the edge, and on it a round mark with
 // a chevron pointing to the tools out of sight.
 void draw_hidden_sign(ImDrawList& draw, const ImRect& region, bool row, bool before, float button,
@@ -29,21 +31,25 @@ void draw_hidden_sign(ImDrawList& draw, const ImRect& region, bool row, bool bef
   // The corners of the fade, clockwise from its top left: solid at the edge.
   ImVec2 min, max;
   ImU32 tl, tr, br, bl;
-  ImVec2 centre;
   if (row) {
     min = ImVec2(before ? region.Min.x : region.Max.x - depth, region.Min.y);
     max = ImVec2(min.x + depth, region.Max.y);
     tl = bl = before ? solid : clear;
     tr = br = before ? clear : solid;
-    centre = ImVec2(before ? region.Min.x + 8 : region.Max.x - 8, (region.Min.y + region.Max.y) / 2);
   } else {
     min = ImVec2(region.Min.x, before ? region.Min.y : region.Max.y - depth);
     max = ImVec2(region.Max.x, min.y + depth);
     tl = tr = before ? solid : clear;
     bl = br = before ? clear : solid;
-    centre = ImVec2((region.Min.x + region.Max.x) / 2, before ? region.Min.y + 8 : region.Max.y - 8);
   }
   draw.AddRectFilledMultiColor(min, max, tl, tr, br, bl);
+  draw_hidden_mark(draw, region, row, before, palette);
+}
+
+// The round mark with its chevron, 8 points inside the region's edge.
+void draw_hidden_mark(ImDrawList& draw, const ImRect& region, bool row, bool before, const ui::ThemePalette& palette) {
+  const ImVec2 centre = row ? ImVec2(before ? region.Min.x + 8 : region.Max.x - 8, (region.Min.y + region.Max.y) / 2)
+                            : ImVec2((region.Min.x + region.Max.x) / 2, before ? region.Min.y + 8 : region.Max.y - 8);
   draw.AddCircleFilled(centre, 7, ui::packed(palette.raised));
   draw.AddCircle(centre, 7, ui::packed(palette.border), 0, 1.0f);
   const ImU32 mark = ui::packed(palette.text);
@@ -109,10 +115,26 @@ void keep_toolbox_strip(App& app, bool row, float button_size) {
   const ui::ThemePalette palette = theme_palette(app.settings.ui);
   ImDrawList& draw = *window->DrawList;
   const ImRect region = window->InnerRect;
+  // A strip cut to whole buttons leaves room past its end: the sign goes
+  // there, off the last button, when it fits.
+  ImGuiWindow* parent = window->ParentWindow;
+  const float room = parent == nullptr ? 0.0f
+                     : row             ? parent->InnerClipRect.Max.x - region.Max.x
+                                       : parent->InnerClipRect.Max.y - region.Max.y;
+  const bool after_outside = hidden.after && room >= 16;
   draw.PushClipRect(region.Min, region.Max, true);
   if (hidden.before) draw_hidden_sign(draw, region, row, true, button_size, palette);
-  if (hidden.after) draw_hidden_sign(draw, region, row, false, button_size, palette);
+  if (hidden.after && !after_outside) draw_hidden_sign(draw, region, row, false, button_size, palette);
   draw.PopClipRect();
+  if (after_outside) {
+    // Centred 8 points past the strip's end.
+    const ImRect beyond = row ? ImRect(region.Min.x, region.Min.y, region.Max.x + 16, region.Max.y)
+                              : ImRect(region.Min.x, region.Min.y, region.Max.x, region.Max.y + 16);
+    ImDrawList& outer = *parent->DrawList;
+    outer.PushClipRect(parent->InnerClipRect.Min, parent->InnerClipRect.Max, true);
+    draw_hidden_mark(outer, beyond, row, false, palette);
+    outer.PopClipRect();
+  }
 }
 
 }  // namespace tavelu::desktop

@@ -39,12 +39,22 @@ Result<void, std::string> check_texture_update(const TextureInfo& texture, Pixel
   return check_pixels(rect.width, rect.height, rgba, stride);
 }
 
+ImU32 premultiplied_colour(ImU32 straight) {
+  const std::uint32_t a = (straight >> IM_COL32_A_SHIFT) & 0xFF;
+  const auto scaled = [&](int shift) { return ((((straight >> shift) & 0xFF) * a + 127) / 255) << shift; };
+  return scaled(IM_COL32_R_SHIFT) | scaled(IM_COL32_G_SHIFT) | scaled(IM_COL32_B_SHIFT) | (a << IM_COL32_A_SHIFT);
+}
+
 void draw_texture(ImDrawList& painter, const TextureRegistry& registry, const TextureInfo& texture, ImVec2 min,
-                  ImVec2 max, ImVec2 uv_min, ImVec2 uv_max) {
+                  ImVec2 max, ImVec2 uv_min, ImVec2 uv_max, ImU32 tint, float rounding) {
   const ImDrawCallback blend =
       texture.options.alpha == TextureAlpha::premultiplied ? registry.premultiplied_blend() : nullptr;
   if (blend != nullptr) painter.AddCallback(blend, nullptr);
-  painter.AddImage(imgui_texture(texture.id), min, max, uv_min, uv_max);
+  const ImU32 colour = blend != nullptr ? premultiplied_colour(tint) : tint;
+  if (rounding > 0)
+    painter.AddImageRounded(imgui_texture(texture.id), min, max, uv_min, uv_max, colour, rounding);
+  else
+    painter.AddImage(imgui_texture(texture.id), min, max, uv_min, uv_max, colour);
   if (blend != nullptr) painter.AddCallback(ImDrawCallback_ResetRenderState, nullptr);
 }
 

@@ -85,8 +85,14 @@ class TextureRegistry {
   virtual ImDrawCallback premultiplied_blend() const { return nullptr; }
 };
 
-// Draws the texture over [min, max], premultiplied pixels with their blend.
+// Draws the texture over [min, max], premultiplied pixels with their blend,
+// multiplied by `tint` (a straight colour, premultiplied here for such pixels),
+// its corners rounded by `rounding`.
 void draw_texture(ImDrawList& painter, const TextureRegistry& registry, const TextureInfo& texture, ImVec2 min,
-                  ImVec2 max, ImVec2 uv_min = ImVec2(0, 0), ImVec2 uv_max = ImVec2(1, 1));
+                  ImVec2 max, ImVec2 uv_min = ImVec2(0, 0), ImVec2 uv_max = ImVec2(1, 1),
+                  ImU32 tint = IM_COL32_WHITE, float rounding = 0);
+
+// A straight colour with its channels scaled by its alpha.
+ImU32 premultiplied_colour(ImU32 straight);
 
 }  // namespace tavelu::ui

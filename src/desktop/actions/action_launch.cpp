@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "application/adjustments/color_preview_requests.h"
+#include "application/session/native_host.h"
+#include "application/session/painting_session.h"
 #include "application/workbench/sampling_state.h"
 #include "configuration/selection_sampling.h"
 #include "desktop/app/app.h"
@@ -19,6 +21,7 @@
 #include "i18n/text_format.h"
 #include "plugins/definitions/action_rules.h"
 #include "plugins/registry/lookups.h"
+#include "plugins/registry/tool_definition.h"
 #include "ui/widgets/schema_values.h"
 
 namespace tavelu::desktop {
@@ -152,12 +155,26 @@ std::optional<AdjustmentPreviewKind> adjustment_preview_kind(std::string_view ac
   return std::nullopt;
 }
 
+std::uint8_t registered_tool_state(const application::PaintingSession& session, std::string_view id) {
+  const application::SessionRegistry* registry = session.registry;
+  const plugins::ToolDefinition* tool = registry != nullptr ? registry->find_tool(id) : nullptr;
+  if (tool == nullptr) return 3;
+  if (!tool->native) return 0;
+  const auto registration = registry->find_tool_registration(id);
+  const auto plugin = registration ? registry->find_loaded_plugin(registration->plugin_id) : nullptr;
+  return plugin != nullptr && plugin->bound_library() != nullptr ? 0 : 2;
+}
+
 void open_action_form(App& app, std::string_view action, json::Value arguments) {
   const plugins::PluginRegistry& registry = app.runtime->registry;
-  // Registered tools are usable, so every launch arms the switch.
-  const std::uint8_t tool_mode = registry.tools.contains(action) ? 0 : 3;
+  const std::uint8_t tool_mode = registered_tool_state(app.session(), action);
+  if (tool_mode == 2) {
+    // A tool that cannot be used finishes a pending switch at once.
+    if (app.actions.command_tool_switch) sync_brush_mirror(app);
+    app.actions.command_tool_switch = false;
+  }
   close_action_form(app);
-  app.actions.command_tool_switch = true;
+  if (tool_mode != 2) app.actions.command_tool_switch = true;
 
   const auto found = registry.actions.find(action);
   if (found == registry.actions.end()) {
@@ -208,14 +225,9 @@ void close_action_form(App& app) {
   app.actions.command_tool_switch = false;
 }
 
-void sync_tool_state_from_session(App& app) {
-  const application::PaintingSession& session = app.session();
-  app.actions.tool_kind = static_cast<std::uint8_t>(session.tool_kind);
-  app.canvas.input.tool_copy = app.actions.tool_kind;
-  sync_brush_mirror(app);
-  const auto& slot = session.contact.slot;
-  app.actions.canvas_stroke = session.contact.active() && slot && (slot->last_flags & 1u) != 0;
-}
+// The tool kind, the brush mirror, the contact flags and a document
+// texture of another size: what every action's refresh covers.
+void sync_tool_state_from_session(App& app) { refresh_ui_after_action(app); }
 
 void finish_command_tool_switch(App& app) {
   if (!app.actions.command_tool_switch) return;
@@ -225,10 +237,14 @@ void finish_command_tool_switch(App& app) {
   app.actions.command_tool_switch = false;
 }
 
-bool canvas_is_idle(const App& app) {
+bool canvas_idle_but_for_buttons(const App& app) {
   if (app.session().contact.active() || app.actions.command_tool_switch) return false;
   if (app.actions.action_form && app.actions.action_form->tool_mode != 2) return false;
-  if (canvas_locked(modal_states(app)) || queued_command_available(app)) return false;
+  return !canvas_locked(modal_states(app)) && !queued_command_available(app);
+}
+
+bool canvas_is_idle(const App& app) {
+  if (!canvas_idle_but_for_buttons(app)) return false;
   if (ImGui::GetCurrentContext() != nullptr)
     for (int button = 0; button < 5; ++button)
       if (ImGui::IsMouseDown(button)) return false;

@@ -62,6 +62,10 @@ PreparedActionForm prepare_action_form(const plugins::ActionDefinition& definiti
 // The adjustment a form's first arguments preview, when they read.
 std::optional<AdjustmentPreviewKind> adjustment_preview_kind(std::string_view action, const json::Value& arguments);
 
+// The tool table's byte of an id: 3 when it is no tool, 2 for a tool whose
+// plugin library is not there to run it, 0 for a usable tool.
+std::uint8_t registered_tool_state(const application::PaintingSession& session, std::string_view id);
+
 void open_action_form(App& app, std::string_view action, json::Value arguments);
 
 // The form's window closed it (Run, Cancel, or its close box).
@@ -72,7 +76,11 @@ void sync_tool_state_from_session(App& app);
 // Clears the pending switch once nothing holds the canvas; every frame.
 void finish_command_tool_switch(App& app);
 
-// Idle enough for a tool click or a preview refresh.
+// Idle enough for a tool click or a preview refresh: no contact, no
+// pending launch or form that holds the canvas, no window that locks it,
+// no queued command that can run, and no pointer button held.
 bool canvas_is_idle(const App& app);
+// The same without the pointer buttons (a plot may be dragged while idle).
+bool canvas_idle_but_for_buttons(const App& app);
 
 }  // namespace tavelu::desktop

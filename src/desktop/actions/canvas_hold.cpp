@@ -35,10 +35,10 @@ CanvasHoldFacts canvas_hold_facts(const App& app) {
   facts.brush_resync_pending = app.actions.brush_resync_pending;
   facts.palette_open = dialogs.palette.has_value();
   facts.palette_listing = dialogs.palette && dialogs.palette->listing_mode;
-  // Every window of the action slot is a draft window: a colour draft or
-  // the Run Command form, whether a request or a launch opened it.
-  facts.draft_open = dialogs.draft || dialogs.color_draft || dialogs.run_command;
-  facts.draft_access = action_window_mode(app);
+  // The action window slot, however it was opened: a request's draft, a
+  // launch's colour draft or its Run Command form.
+  facts.draft_open = dialogs.draft.has_value() || dialogs.color_draft.has_value() || dialogs.run_command.has_value();
+  facts.draft_access = facts.draft_open ? action_window_mode(app) : 3;
   facts.free_transform_open = dialogs.free_transform.has_value();
   facts.free_transform_owner_mode = dialogs.free_transform && dialogs.free_transform->owner_mode;
   for (const QueuedCommand& queued : app.commands.queued) {

@@ -18,8 +18,9 @@ struct CanvasHoldFacts {
   bool palette_open = false;
   // Tab toggles it; off, the palette holds the canvas.
   bool palette_listing = false;
+  // An action window: a colour draft or a Run Command form.
   bool draft_open = false;
-  // The draft's action's access byte; 3 when it has none.
+  // Its action's access byte; 3 when it has none.
   std::uint8_t draft_access = 3;
   bool free_transform_open = false;
   bool free_transform_owner_mode = false;

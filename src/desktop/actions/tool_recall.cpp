@@ -5,12 +5,15 @@
 
 namespace tavelu::desktop {
 
+bool is_recallable_definition(const plugins::ToolDefinition* definition, std::string_view tool, engine::ToolKind role) {
+  if (definition == nullptr || definition->kind != role) return false;
+  return definition->preset || tool == "brush" || tool == "eraser";
+}
+
 bool is_recallable_tool(const application::PaintingSession& session) {
   if (session.registry == nullptr) return false;
-  const plugins::ToolDefinition* tool = session.registry->find_tool(session.selected_tool);
-  if (tool == nullptr) return false;
-  if (static_cast<std::uint8_t>(tool->kind) != static_cast<std::uint8_t>(session.tool_kind)) return false;
-  return tool->preset || session.selected_tool == "brush" || session.selected_tool == "eraser";
+  return is_recallable_definition(session.registry->find_tool(session.selected_tool), session.selected_tool,
+                                  session.tool_kind);
 }
 
 std::optional<ToolRecall> prepare_tool_recall(const application::PaintingSession& session) {

@@ -1,5 +1,6 @@
 #include "desktop/frame/modal_states.h"
 
+#include "desktop/actions/brush_view_push.h"
 #include "desktop/actions/canvas_hold.h"
 #include "desktop/app/app.h"
 #include "desktop/app/queued_commands.h"
@@ -38,6 +39,30 @@ bool brush_mirror_stale(const App& app) { return app.actions.brush_resync_pendin
 
 bool canvas_free(const App& app) {
   return canvas_free(modal_states(app), brush_mirror_stale(app), queued_command_available(app));
+}
+
+void refresh_stale_brush_mirror(App& app) {
+  if (!brush_mirror_stale(app)) return;
+  if (!canvas_free_of_windows(modal_states(app), queued_command_available(app))) return;
+  sync_brush_mirror(app);
+  app.actions.brush_resync_pending = false;
+}
+
+void settle_action_window_mirrors(App& app) {
+  OpenDialogs& dialogs = app.actions.dialogs;
+  if (!dialogs.color_draft && !dialogs.run_command) return;
+  const std::uint64_t before = app.session().revision;
+  if (action_window_mode(app) == 2) {
+    push_brush_changes(app);
+    if (canvas_free(app)) push_view_changes(app);
+  } else {
+    app.actions.brush_resync_pending = true;
+  }
+  const std::uint64_t after = app.session().revision;
+  if (dialogs.color_draft && dialogs.color_draft->document_revision == before)
+    dialogs.color_draft->document_revision = after;
+  if (dialogs.run_command && dialogs.run_command->captured_revision == before)
+    dialogs.run_command->captured_revision = after;
 }
 
 }  // namespace tavelu::desktop

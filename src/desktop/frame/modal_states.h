@@ -28,4 +28,13 @@ bool brush_mirror_stale(const App& app);
 // The frame's canvas-free test, which gates its view pushes.
 bool canvas_free(const App& app);
 
+// A stale brush mirror read again from the session, once the canvas-free
+// test passes but for the Liquify window and the mark itself.
+void refresh_stale_brush_mirror(App& app);
+
+// An open action window each frame: in mode 2 the brush and view copies
+// are pushed as usual, in any other mode the brush mirror is held stale;
+// a window pinned to the revision before the pushes follows them.
+void settle_action_window_mirrors(App& app);
+
 }  // namespace tavelu::desktop

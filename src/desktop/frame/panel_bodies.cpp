@@ -4,9 +4,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/canvas/canvas_tab.h"
-#include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/nodes/compositing_panel.h"
-#include "desktop/panels/navigator/navigator_panel.h"
 #include "desktop/panels/panel_tab_body.h"
 #include "desktop/panels/tools/tool_options_panel.h"
 #include "desktop/panels/tools/toolbox_grid.h"
@@ -39,11 +37,6 @@ void draw_panel_body(App& app, const PanelBody& body, windowing::NativeWindow& w
     case PanelKind::canvas: show_canvas_body(app, window); break;
     case PanelKind::tools: show_tools_tab(app); break;
     case PanelKind::tool_options: show_tool_options_tab(app); break;
-    case PanelKind::navigator: show_navigator_panel(app); break;
-    case PanelKind::layers:
-      app.layers_panel.window_focused = app.frame.input == nullptr || app.frame.input->focused;
-      show_layers_panel(app);
-      break;
     case PanelKind::nodes:
       nodes::show_compositing_panel(app, &app.environment.main_window.repaints());
       break;
@@ -52,6 +45,8 @@ void draw_panel_body(App& app, const PanelBody& body, windowing::NativeWindow& w
       break;
     case PanelKind::color:
     case PanelKind::brush:
+    case PanelKind::navigator:
+    case PanelKind::layers:
     case PanelKind::plugin:
       show_panel_tab_body(body.tab, app);
       break;

@@ -10,6 +10,8 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/brush/brush_panel.h"
 #include "desktop/panels/color/color_panel.h"
+#include "desktop/panels/layers/layers_panel.h"
+#include "desktop/panels/navigator/navigator_panel.h"
 #include "i18n/labels.h"
 #include "i18n/tr.h"
 #include "plugins/registry/lookups.h"
@@ -55,9 +57,13 @@ void show_panel_tab_body(PanelTab tab, App& app) {
   switch (tab.kind) {
     case PanelKind::color: show_color_panel(app); return;
     case PanelKind::brush: show_brush_panel(app); return;
+    case PanelKind::navigator: show_navigator_panel(app); return;
+    case PanelKind::layers:
+      app.layers_panel.window_focused = app.frame.input == nullptr || app.frame.input->focused;
+      show_layers_panel(app);
+      return;
     case PanelKind::plugin: show_plugin_panel(app, tab.key); return;
-    // The navigator and layers panels hang here once they are built; the
-    // other kinds are drawn by the dock tab viewer itself.
+    // The other kinds are drawn by the dock tab viewer itself.
     default: return;
   }
 }

@@ -46,7 +46,8 @@ struct TipBitmap {
   std::array<std::uint8_t, 4096> alpha{};
 };
 
-// A shared tip, or none; equal when both are none or both hold equal text.
+// A shared tip, or none; equal when both are none, share one bitmap, or
+// hold equal coverage bytes.
 class SharedTipBitmap {
  public:
   SharedTipBitmap() = default;
@@ -57,7 +58,7 @@ class SharedTipBitmap {
   const TipBitmap* get() const { return tip_.get(); }
   bool operator==(const SharedTipBitmap& other) const {
     if (!tip_ || !other.tip_) return tip_ == other.tip_;
-    return tip_ == other.tip_ || tip_->encoded == other.tip_->encoded;
+    return tip_ == other.tip_ || tip_->alpha == other.tip_->alpha;
   }
 
  private:

@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "desktop/actions/action_launch.h"
 #include "desktop/actions/canvas_contact.h"
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
@@ -18,6 +21,7 @@
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/brush/brush_preview.h"
 #include "desktop/panels/brush/brush_size_chips.h"
+#include "desktop/panels/brush/brush_tool_cards.h"
 #include "desktop/panels/brush/brush_tip_row.h"
 #include "desktop/panels/brush/pressure_editor.h"
 #include "desktop/panels/brush/saved_brushes.h"
@@ -69,43 +73,31 @@ std::optional<ui::TextureInfo> tip_coverage_texture(App& app, const BrushPanelFa
   return textures.find(tip_coverage_texture_name);
 }
 
-void show_brush_tool_rows(App& app, const BrushPanelFacts& facts) {
+// The registry's tool presets in id order, two or three cards a row.
+void show_brush_tool_card_rows(App& app, const BrushPanelFacts& facts, bool idle) {
   const configuration::Appearance& look = app.settings.ui;
   std::vector<const plugins::ToolDefinition*> presets;
   for (const auto& [id, tool] : app.runtime->registry.tools)
     if (tool.preset) presets.push_back(&tool);
   if (presets.empty()) return;
   const float available = ImGui::GetContentRegionAvail().x;
-  const int per_row = available >= 2 * look.item_spacing + 3 * (3 * look.font_size + 8) ? 3 : 2;
-  const float cell =
-      std::max((available - static_cast<float>(per_row - 1) * look.item_spacing) / static_cast<float>(per_row), 40.0f);
+  const std::size_t per_row = available >= 2 * look.item_spacing + 3 * (3 * look.font_size + 8) ? 3 : 2;
+  const float cell = std::max(
+      (available - static_cast<float>(per_row - 1) * look.item_spacing) / static_cast<float>(per_row), 40.0f);
   std::optional<std::string> clicked;
   ImGui::PushID("brush-tools");
   if (!facts.input_idle) ImGui::BeginDisabled();
-  for (std::size_t i = 0; i < presets.size(); ++i) {
-    if (i % static_cast<std::size_t>(per_row) != 0) ImGui::SameLine(0, look.item_spacing);
-    const plugins::ToolDefinition& tool = *presets[i];
-    ImGui::PushID(tool.id.c_str());
-    const bool selected = app.session().selected_tool == tool.id;
-    const ImVec2 at = ImGui::GetCursorScreenPos();
-    if (ImGui::Selectable("##tool", selected, 0, ImVec2(cell, look.control_height))) clicked = tool.id;
-    // The title ends in an ellipsis where its cell cuts it; hovering shows it whole.
-    const i18n::TranslatedText title = tr(tool.title);
-    const ImVec2 size = ImGui::CalcTextSize(title);
-    const float pad = ImGui::GetStyle().FramePadding.x;
-    const float top = at.y + (look.control_height - size.y) / 2;
-    ImGui::RenderTextEllipsis(ImGui::GetWindowDrawList(), ImVec2(at.x + pad, top),
-                              ImVec2(at.x + cell - pad, top + size.y), at.x + cell - pad, at.x + cell - pad, title,
-                              nullptr, &size);
-    if (size.x > cell - 2 * pad && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", title.c_str());
-    ImGui::PopID();
+  for (std::size_t first = 0; first < presets.size(); first += per_row) {
+    const std::span<const plugins::ToolDefinition* const> row(presets.data() + first,
+                                                               std::min(per_row, presets.size() - first));
+    show_brush_tool_rows(app, row, cell, idle, clicked);
   }
   if (!facts.input_idle) ImGui::EndDisabled();
   ImGui::PopID();
   if (clicked) recall_tool_selection(app, *clicked);
 }
 
-void show_brush_tip_section(App& app, const BrushPanelFacts& facts) {
+void show_brush_tip_section(App& app, const BrushPanelFacts& facts, bool idle) {
   const configuration::Appearance& look = app.settings.ui;
   const ui::ThemePalette colours = theme_palette(look);
   const engine::Parameters& brush = app.session().parameters;
@@ -128,7 +120,7 @@ void show_brush_tip_section(App& app, const BrushPanelFacts& facts) {
       draw->AddText(font, look.small_font_size, ImVec2(at.x + (width - size.x) / 2, at.y + (height - size.y) / 2),
                     packed(ui::rgb_word(colours.text_weak)), text);
     } else {
-      draw_brush_preview(app, nullptr, at, end, packed(ui::rgb_word(colours.text)), facts.input_idle);
+      draw_brush_preview(app, nullptr, at, end, packed(ui::rgb_word(colours.text)), idle);
     }
   }
 
@@ -152,6 +144,7 @@ void show_brush_tip_section(App& app, const BrushPanelFacts& facts) {
                                  .swatch_fill = packed(ui::rgb_word(colours.raised)),
                                  .tint = packed(ui::rgb_word(colours.text)),
                                  .coverage = tip_coverage_texture(app, facts),
+                                 .textures = &app.environment.windows.textures(),
                                  .square = brush.tip_shape == engine::TipShape::square,
                                  .roundness = brush.tip_roundness,
                                  .angle = brush.tip_angle,
@@ -311,6 +304,8 @@ void show_gradient_options(App& app) {
 
 void show_brush_panel(App& app) {
   const BrushPanelFacts facts = brush_panel_facts(app);
+  // Previews are asked for and uploaded only while nothing holds the canvas.
+  const bool idle = canvas_is_idle(app);
   ImGui::PushID("brush-panel");
   show_paint_mode_switch(app);
   if (app.requests.toolbox_mode() == ToolboxMode::gradient) show_gradient_options(app);
@@ -318,9 +313,9 @@ void show_brush_panel(App& app) {
     OptionRow stacked(false);
     show_fill_sampling_options(app, false, stacked);
   }
-  show_brush_tool_rows(app, facts);
+  show_brush_tool_card_rows(app, facts, idle);
   if (app.runtime->registry.actions.contains("brush.presets.query")) show_saved_brushes(app);
-  show_brush_tip_section(app, facts);
+  show_brush_tip_section(app, facts, idle);
   show_stroke_sections(app, facts);
   ImGui::PopID();
 }

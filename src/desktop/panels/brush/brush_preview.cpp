@@ -85,10 +85,11 @@ bool draw_brush_preview(App& app, const plugins::ToolDefinition* tool, ImVec2 mi
     }
   }
   if (!entry || previews == nullptr) return false;
-  const std::optional<ImTextureID> texture = previews->poll(*entry->slot, may_upload);
+  const std::optional<ui::TextureInfo> texture = previews->poll(*entry->slot, may_upload);
   if (!texture) return false;
   const PreviewPlace place = brush_preview_place(min, max);
-  ImGui::GetWindowDrawList()->AddImage(*texture, place.min, place.max, ImVec2(0, 0), ImVec2(1, 1), tint);
+  ui::draw_texture(*ImGui::GetWindowDrawList(), previews->textures(), *texture, place.min, place.max, ImVec2(0, 0),
+                   ImVec2(1, 1), tint);
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/brush/brush_parameters.h"
+#include "ui/texture_registry.h"
 
 namespace tavelu::plugins {
 struct ToolDefinition;
@@ -43,8 +44,10 @@ class StrokePreviews {
   virtual ~StrokePreviews() = default;
   // Null when the queue is full or no worker runs.
   virtual std::shared_ptr<StrokePreviewSlot> request(App& app, const StrokePreviewSource& source) = 0;
-  // The picture once it is ready; uploads only with `may_upload`.
-  virtual std::optional<ImTextureID> poll(StrokePreviewSlot& slot, bool may_upload) = 0;
+  // The picture once it is ready (premultiplied); uploads only with `may_upload`.
+  virtual std::optional<ui::TextureInfo> poll(StrokePreviewSlot& slot, bool may_upload) = 0;
+  // Where the pictures live, for drawing them with their blend.
+  virtual const ui::TextureRegistry& textures() const = 0;
 };
 
 struct BrushPreviewEntry {

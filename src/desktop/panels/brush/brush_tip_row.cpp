@@ -70,9 +70,9 @@ BrushTipRowOutputs show_brush_tip_row(const BrushTipRowInputs& inputs, engine::B
   const float rounding = std::clamp(std::round(inputs.swatch_radius), 0.0f, 255.0f);
   const ImVec2 end(at.x + side, at.y + side);
   draw->AddRectFilled(at, end, inputs.swatch_fill, rounding);
-  if (inputs.coverage) {
-    draw->AddImageRounded(ui::imgui_texture(inputs.coverage->id), at, end, ImVec2(0, 0), ImVec2(1, 1), inputs.tint,
-                          rounding);
+  if (inputs.coverage && inputs.textures != nullptr) {
+    ui::draw_texture(*draw, *inputs.textures, *inputs.coverage, at, end, ImVec2(0, 0), ImVec2(1, 1), inputs.tint,
+                     rounding);
   } else {
     const TipOutline outline =
         cached_tip_outline("brush-tip-swatch", inputs.square, inputs.roundness, inputs.angle, 0.3f * side);

@@ -21,6 +21,8 @@ struct BrushTipRowInputs {
   ImU32 swatch_fill = 0;
   ImU32 tint = 0;
   std::optional<ui::TextureInfo> coverage;
+  // Where the coverage lives, for its blend.
+  const ui::TextureRegistry* textures = nullptr;
   bool square = false;
   float roundness = 1;
   float angle = 0;

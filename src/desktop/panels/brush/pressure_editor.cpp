@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "desktop/app/app.h"
+#include "desktop/actions/action_launch.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/look.h"
 #include "windowing/window_system.h"
@@ -20,6 +21,7 @@
 #include "i18n/tr.h"
 #include "ui/widgets/slider_row.h"
 #include "ui/widgets/widget_memory.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -60,7 +62,8 @@ void show_pressure_editor(App& app) {
   const configuration::Appearance& look = app.settings.ui;
   const ui::ThemePalette colours = theme_palette(look);
   const engine::Parameters& brush = app.session().parameters;
-  const bool editing_allowed = canvas_input_idle(app);
+  // The plot may be dragged while idle: only the held buttons do not count.
+  const bool editing_allowed = canvas_idle_but_for_buttons(app);
   const bool curve_mode = brush.pressure_curve.has_value();
   float gamma = app.brush_mirror.pressure_gamma;
   std::optional<PendingAction> pending;
@@ -166,7 +169,7 @@ void show_pressure_editor(App& app) {
       ImGui::SetTooltip("%s", curve_mode ? tr("Drag a point up or down. Double-click for linear response.").c_str()
                                          : tr("Drag the curve to adjust pressure. Double-click for linear response.")
                                                .c_str());
-      ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeAll);
+      ImGui::SetMouseCursor(ui::crosshair_cursor);
     }
   }
   const std::array<std::uint8_t, 3> shown = drag != nullptr ? drag->points : points;
@@ -200,7 +203,11 @@ void show_pressure_editor(App& app) {
     draw->AddQuadFilled(samples[k], samples[k + 1], ImVec2(samples[k + 1].x, hi.y), ImVec2(samples[k].x, hi.y), band);
   draw->AddPolyline(samples.data(), static_cast<int>(samples.size()), accent, 0, 2.0f);
 
-  float marker = 0.5f;
+  const PressureMarkerFacts marker_facts{
+      drag != nullptr ? std::optional<int>(drag->index) : std::nullopt,
+      app.canvas.input.pen_contact ? std::optional<float>(app.canvas.input.last_pressure) : std::nullopt,
+      hovered ? std::optional<float>((pointer.x - lo.x) / area_w) : std::nullopt};
+  const float marker = pressure_marker_position(marker_facts);
   if (curve_mode) {
     const float radius = std::min(inset, 5.0f);
     const int hot = drag != nullptr ? drag->index : (hovered ? pressure_point_at(pointer.x, lo.x, area_w) : -1);
@@ -211,9 +218,7 @@ void show_pressure_editor(App& app) {
       draw->AddCircleFilled(centre, r, accent);
       draw->AddCircleFilled(centre, 0.55f * r, packed(ui::rgb_word(colours.panel)));
     }
-    if (drag != nullptr) marker = 0.25f * static_cast<float>(drag->index + 1);
   }
-  if (drag == nullptr && hovered) marker = std::clamp((pointer.x - lo.x) / area_w, 0.0f, 1.0f);
   draw->AddLine(ImVec2(lo.x + marker * area_w, lo.y), ImVec2(lo.x + marker * area_w, hi.y),
                 packed(ui::rgb_word(colours.text_weak)), 1.0f);
 

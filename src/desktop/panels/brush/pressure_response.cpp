@@ -80,4 +80,12 @@ bool update_pressure_shape(PressureShape& shape, const PressureShapeInputs& inpu
   return true;
 }
 
+float pressure_marker_position(const PressureMarkerFacts& facts) {
+  const auto within = [](float value) { return std::isnan(value) ? 0.5f : std::clamp(value, 0.0f, 1.0f); };
+  if (facts.dragged_point) return 0.25f * static_cast<float>(*facts.dragged_point + 1);
+  if (facts.pen_pressure) return within(*facts.pen_pressure);
+  if (facts.pointer) return within(*facts.pointer);
+  return 0.5f;
+}
+
 }  // namespace tavelu::desktop

@@ -54,6 +54,16 @@ std::uint8_t dragged_pressure_percentage(const std::array<std::uint8_t, 3>& poin
 // The response at pressure p: p^gamma, or the curve's value.
 float pressure_response(const std::optional<engine::PressurePoints>& curve, float gamma, float pressure);
 
+// Where the plot's pressure marker stands, as a fraction of its width: at
+// the dragged point (index 0..2), else at the pen's live pressure, else at
+// the hovering pointer, else in the middle; always within 0..1.
+struct PressureMarkerFacts {
+  std::optional<int> dragged_point;
+  std::optional<float> pen_pressure;
+  std::optional<float> pointer;
+};
+float pressure_marker_position(const PressureMarkerFacts& facts);
+
 // What the plot's curve is drawn from; the shape is rebuilt only when one
 // of these changes.
 struct PressureShapeInputs {

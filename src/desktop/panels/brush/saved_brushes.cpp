@@ -47,9 +47,20 @@ std::vector<SavedBrushCard> saved_brush_cards(const configuration::LibraryWire& 
   cards.reserve(library.items.size());
   for (const configuration::UserPreset& preset : library.items) {
     const auto owner = plugins::find_contribution_owner(registry, "tools", preset.tool_id);
-    cards.push_back({preset.id, preset.name, preset.owner, preset.tool_id,
-                     plugins::find_tool_definition(registry, preset.tool_id) != nullptr && owner == preset.owner,
-                     lower_case(preset.name), preset.parameters, nullptr});
+    SavedBrushCard card;
+    card.id = preset.id;
+    card.name = preset.name;
+    card.owner = preset.owner;
+    card.tool_id = preset.tool_id;
+    card.available = plugins::find_tool_definition(registry, preset.tool_id) != nullptr && owner == preset.owner;
+    card.search_key = lower_case(preset.name);
+    card.parameters = preset.parameters;
+    const engine::PresetParameters& tip = preset.parameters;
+    const bool square = tip.tip_shape == engine::TipShape::square;
+    // The card's tip is a few points wide: the fewest points an ellipse gets.
+    card.tip_outline = tip_outline_polygon(square, tip.tip_roundness, tip.tip_angle,
+                                           tip_outline_point_count(square, tip.tip_roundness, 1.0f));
+    cards.push_back(std::move(card));
   }
   return cards;
 }

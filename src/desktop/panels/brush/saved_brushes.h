@@ -5,17 +5,36 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "configuration/brush_presets.h"
 #include "desktop/panels/brush/brush_preview.h"
+#include "desktop/panels/brush/tip_outline.h"
 #include "plugins/registry/registry.h"
 
 namespace tavelu::desktop {
 
 struct App;
+
+// A card's own dab texture, released with the card.
+class CardThumbnail {
+ public:
+  CardThumbnail(ui::TextureRegistry& textures, std::string name, ui::TextureInfo texture)
+      : textures_(textures), name_(std::move(name)), texture_(texture) {}
+  ~CardThumbnail() { textures_.release(name_); }
+  CardThumbnail(const CardThumbnail&) = delete;
+  CardThumbnail& operator=(const CardThumbnail&) = delete;
+  const ui::TextureInfo& texture() const { return texture_; }
+
+ private:
+  ui::TextureRegistry& textures_;
+  std::string name_;
+  ui::TextureInfo texture_;
+};
 
 struct SavedBrushCard {
   std::uint64_t id = 0;
@@ -29,6 +48,12 @@ struct SavedBrushCard {
   engine::PresetParameters parameters;
   // Its stroke picture, asked for once (after any number of refusals).
   std::shared_ptr<StrokePreviewSlot> stroke_preview;
+  // A catalog key whose translation follows the name in the hover text.
+  std::optional<std::string> note;
+  // The tip's outline in unit coordinates; none for a circle.
+  TipOutline tip_outline;
+  // Set once, when preview work is allowed: the dab texture, or nothing.
+  std::optional<std::shared_ptr<const CardThumbnail>> tip_thumbnail;
 };
 
 // One card per preset, in library order.

@@ -4,6 +4,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/app/keymap_shortcut_reader.h"
+#include "desktop/canvas/gestures/symmetry_placement_gesture.h"
 #include "desktop/panels/brush/brush_arguments.h"
 #include "desktop/panels/brush/brush_panel_facts.h"
 #include "desktop/panels/brush/command_shortcuts.h"
@@ -19,6 +20,8 @@ using i18n::tr;
 constexpr const char* place_action = "brush.symmetry.place";
 
 }  // namespace
+
+bool symmetry_placing(const App& app) { return app.actions.placement && !app.actions.placement->cancelled; }
 
 void show_symmetry_mode_chips(engine::Symmetry& mode) {
   static constexpr const char* labels[] = {tr_key("Off"), tr_key("Vertical Symmetry"), tr_key("Horizontal Symmetry"),
@@ -55,17 +58,16 @@ void show_symmetry_editor(App& app) {
   ImGui::PushID("symmetry-editor");
   show_symmetry_mode_chips(edit.mode);
   if (app.runtime->registry.actions.contains(place_action)) {
-    if (!app.brush_panel.symmetry_placing) {
-      if (ImGui::Button(tr("Place on Canvas"))) {
-        if (run_brush_action(app, place_action)) app.brush_panel.symmetry_placing = true;
-      }
+    // The canvas's own placement state: a tap that places the axes ends it there.
+    if (!symmetry_placing(app)) {
+      if (ImGui::Button(tr("Place on Canvas"))) run_brush_action(app, place_action);
       if (ImGui::IsItemHovered()) {
         ImGui::BeginTooltip();
         show_symmetry_place_hint(app, edit.mode);
         ImGui::EndTooltip();
       }
     } else if (ImGui::Button(tr("Cancel"))) {
-      app.brush_panel.symmetry_placing = false;
+      cancel_symmetry_placement(app.actions.placement);
     }
   }
   ui::property_slider_row(tr_key("Symmetry X Anchor"), edit.x, {0, 1}, "%", true);

@@ -10,6 +10,9 @@ namespace tavelu::desktop {
 struct App;
 
 void show_symmetry_editor(App& app);
+// The canvas places the axes now (a placement cancelled during its drag
+// no longer counts).
+bool symmetry_placing(const App& app);
 // The four chips over `mode`; the settings page uses them too.
 void show_symmetry_mode_chips(engine::Symmetry& mode);
 void show_symmetry_place_hint(const App& app, engine::Symmetry mode);

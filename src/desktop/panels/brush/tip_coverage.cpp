@@ -28,13 +28,15 @@ std::vector<std::uint8_t> tip_coverage_pixels(std::span<const std::uint8_t> cove
 
 std::optional<ui::TextureInfo> render_brush_tip_coverage(ui::TextureRegistry& textures,
                                                          const engine::PresetParameters& tip,
-                                                         const std::optional<TipSourcesTableV1>& table) {
+                                                         const std::optional<TipSourcesTableV1>& table,
+                                                         std::string_view name) {
   if (!table || table->tip_preview == nullptr) return std::nullopt;
   const TipPreviewRequest request = tip_preview_request(tip);
   std::vector<std::uint8_t> coverage(std::size_t{tip_coverage_side} * tip_coverage_side, 0);
   if (table->tip_preview(&request, coverage.data(), coverage.size()) != 0) return std::nullopt;
   const std::vector<std::uint8_t> pixels = tip_coverage_pixels(coverage);
-  auto uploaded = textures.upload(tip_coverage_texture_name, tip_coverage_side, tip_coverage_side, pixels);
+  auto uploaded = textures.upload(name, tip_coverage_side, tip_coverage_side, pixels, 0,
+                                  {ui::TextureSampling::linear, ui::TextureAlpha::premultiplied});
   if (!uploaded.ok()) return std::nullopt;
   return *uploaded;
 }

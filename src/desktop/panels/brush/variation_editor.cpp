@@ -75,10 +75,12 @@ void show_variation_seed_row(std::uint32_t& seed) {
 }
 
 void show_variation_editor(App& app) {
-  const engine::BrushVariation& session = app.session().parameters.variation;
-  engine::BrushVariation copy = session;
   ImGui::PushID("variation-editor");
   show_variation_presets(app);
+  // The copy is taken after a preset ran, so the rows show what it set and
+  // nothing sends the values from before it back.
+  const engine::BrushVariation& session = app.session().parameters.variation;
+  engine::BrushVariation copy = session;
   for (const JitterRow& row : jitter_rows) {
     ImGui::PushID(row.label);
     ImGui::BeginGroup();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,13 @@ Rgb rgb_of(std::uint32_t packed) {
 
 float rounded_to_32nds(float points) { return std::round(points * 32.0f) / 32.0f; }
 
+// The swatch held down last and whether it was held long enough to set
+// the background.
+struct SwatchTouch {
+  ImGuiID id = 0;
+  bool held_long = false;
+};
+
 // The hex field's edit while it has focus: the foreground when it began
 // and the text typed so far.
 struct PendingHexEdit {
@@ -59,7 +67,13 @@ struct PendingHexEdit {
 void panel_section_heading(std::string_view text, float section_spacing) {
   ImGui::Dummy(ImVec2(0, rounded_to_32nds(section_spacing / 2)));
   const std::string key(text);
-  ImGui::TextUnformatted(tr(key));
+  ui::strong_text(tr(key));
+}
+
+bool swatch_needs_outline(const Rgb& colour, const Rgb& panel) {
+  int distance = 0;
+  for (std::size_t c = 0; c < 3; ++c) distance = std::max(distance, std::abs(int{colour[c]} - int{panel[c]}));
+  return distance < swatch_outline_distance;
 }
 
 void show_color_chips_and_hex_field(App& app) {
@@ -169,20 +183,34 @@ SwatchGrid swatch_grid(float available_width, float item_spacing, float control_
 
 void draw_swatch_buttons(App& app, const Rgb& colour, float size) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
-  ImGui::InvisibleButton("swatch", ImVec2(size, size));
+  const ImGuiID id = ImGui::GetID("swatch");
+  const bool released = ImGui::InvisibleButton("swatch", ImVec2(size, size));
   const bool hovered = ImGui::IsItemHovered();
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const ImVec2 end(at.x + size, at.y + size);
   draw->AddRectFilled(at, end, opaque(colour));
-  if (hovered || colour == app.brush_mirror.foreground)
+  const ui::ThemePalette palette = theme_palette(app.settings.ui);
+  if (hovered || colour == app.brush_mirror.foreground) {
     draw->AddRect(at, end, ImGui::GetColorU32(ImGuiCol_Text), 0, 0, 1.5f);
+  } else if (swatch_needs_outline(colour, rgb_of(ui::rgb_word(palette.panel)))) {
+    // A swatch the panel's own colour would hide keeps a thin edge.
+    draw->AddRect(at, end, ui::packed(palette.text_weak), 0, 0, 1.0f);
+  }
   if (hovered) {
     ImGui::BeginTooltip();
     ImGui::TextUnformatted(rgb_text(colour).c_str());
     ImGui::TextDisabled("%s", tr("Right-click to set the background color.").c_str());
     ImGui::EndTooltip();
   }
-  if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) app.brush_mirror.foreground = colour;
+  // A long touch sets the background; the release that ends it sets nothing more.
+  SwatchTouch& touch = ui::widget_state<SwatchTouch>(ImGui::GetID("##swatch-touch"));
+  if (ImGui::IsItemActivated()) touch = SwatchTouch{id, false};
+  if (ImGui::IsItemActive() && touch.id == id && !touch.held_long &&
+      ImGui::GetIO().MouseDownDuration[ImGuiMouseButton_Left] >= swatch_long_touch_seconds) {
+    touch.held_long = true;
+    app.brush_mirror.background = colour;
+  }
+  if (released && !(touch.id == id && touch.held_long)) app.brush_mirror.foreground = colour;
   if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) app.brush_mirror.background = colour;
 }
 

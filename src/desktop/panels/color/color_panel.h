@@ -44,7 +44,12 @@ inline constexpr std::array<Rgb, 16> builtin_swatches{{
 void show_swatch_grid(App& app, std::string_view id, std::span<const Rgb> colours);
 // One row, left to right.
 void show_swatch_row(App& app, std::span<const Rgb> colours, float size);
-// One swatch: a primary click sets the foreground, a secondary one the background.
+// One swatch: a primary click sets the foreground, a secondary click or a
+// long touch (the primary button held this long) the background.
+inline constexpr float swatch_long_touch_seconds = 0.5f;
+// A swatch this close to the panel's colour in every channel gets an edge.
+inline constexpr int swatch_outline_distance = 24;
+bool swatch_needs_outline(const Rgb& colour, const Rgb& panel);
 void draw_swatch_buttons(App& app, const Rgb& colour, float size);
 
 void show_color_channel_rows(Rgb& colour);

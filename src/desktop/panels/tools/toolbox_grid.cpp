@@ -13,6 +13,7 @@
 #include "desktop/panels/brush/command_shortcuts.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/layers/row_painting.h"
+#include "desktop/panels/tools/toolbox_strip.h"
 #include "i18n/labels.h"
 #include "i18n/tr.h"
 #include "ui/widgets/key_caps.h"
@@ -134,6 +135,7 @@ void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_si
       if (click.recall) recall_tool_selection(app, *click.recall);
     }
   }
+  keep_toolbox_strip(app, row, button_size);
   ImGui::PopStyleVar(2);
 }
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "common/text_key.h"
@@ -10,6 +11,7 @@
 #include "desktop/panels/nodes/quantization_editor.h"
 #include "i18n/labels.h"
 #include "i18n/tr.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -73,22 +75,32 @@ void show_percent_slider_row(const char* label, double& value, double minimum, d
   ImGui::PopID();
 }
 
-ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool contact, ui::Instant now) {
-  ColorDraftButtons buttons;
-  const float control = ImGui::GetFrameHeight();
-  const ImGuiStyle& style = ImGui::GetStyle();
+ColorDraftMetrics color_draft_metrics(const configuration::Appearance& look) {
+  return ColorDraftMetrics{look.control_height, look.item_spacing / 2, look.item_spacing, look.panel_padding,
+                           look.section_spacing};
+}
 
-  ImGui::TextUnformatted(tr("Active Layer"));
+float color_draft_values_limit(const ColorDraftMetrics& metrics, float usable_height) {
+  return std::max(2 * metrics.control_height, usable_height - 7 * metrics.control_height - 4 * metrics.small_spacing -
+                                                  4 * metrics.margin);
+}
+
+ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool contact, ui::Instant now,
+                                          const ColorDraftMetrics& metrics) {
+  ColorDraftButtons buttons;
+  const float control = metrics.control_height;
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float section = std::round(metrics.section_spacing * 32) / 32;
+
+  ui::strong_text(tr("Active Layer"));
   // An unnamed layer's label is the English pattern, translated when shown.
   const std::string layer_label = i18n::translate_string(draft.layer_label);
   ImGui::TextUnformatted(layer_label.c_str());
   if (ImGui::IsItemHovered() && !layer_label.empty()) ImGui::SetTooltip("%s", layer_label.c_str());
   weak_text(tr("Preview keeps the document unchanged until Apply."));
-  ImGui::Dummy(ImVec2(0, style.ItemSpacing.y * 2));
+  ImGui::Dummy(ImVec2(0, section));
 
-  const float viewport = ImGui::GetMainViewport()->WorkSize.y;
-  const float scroll_height =
-      std::max(2 * control, viewport - 7 * control - 4 * style.ItemInnerSpacing.y - 4 * style.WindowPadding.y);
+  const float scroll_height = color_draft_values_limit(metrics, ImGui::GetMainViewport()->WorkSize.y);
   // As tall as its contents were last frame, up to the limit; a child
   // window does not size itself to them.
   const float height = std::min(scroll_height, draft.values_height > 0 ? draft.values_height : 4 * control);
@@ -108,7 +120,7 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
   }
   ImGui::EndChild();
 
-  ImGui::Dummy(ImVec2(0, style.ItemSpacing.y * 2));
+  ImGui::Dummy(ImVec2(0, section));
   ImGui::Checkbox(tr("Preview"), &draft.preview_on);
   ImGui::SameLine();
   if (enabled_button(tr("Refresh Preview"), draft.preview_on && !stale && !contact))

@@ -15,6 +15,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_idle.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/windows/color_drafts/color_draft_dialog.h"
 #include "engine/document/document.h"
 #include "i18n/labels.h"
@@ -139,9 +140,11 @@ void apply_color_draft(App& app) {
   }
 }
 
-void show_color_draft_window(App& app, bool escape) {
+namespace {
+
+// The window, its closing, Apply and the preview's step.
+void step_color_draft_window(App& app, bool escape) {
   std::optional<ColorDraft>& slot = app.actions.dialogs.color_draft;
-  if (!slot || ImGui::GetCurrentContext() == nullptr) return;
   if (escape) {
     app.environment.main_window.repaints().request_repaint();
     close_color_draft_window(app);
@@ -168,7 +171,8 @@ void show_color_draft_window(App& app, bool escape) {
   ColorDraftButtons buttons;
   if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
     draft.window_width = ImGui::GetWindowWidth();
-    buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now());
+    buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now(),
+                                      color_draft_metrics(app.settings.ui));
   }
   ImGui::End();
   if (!open || buttons.cancel) {
@@ -183,6 +187,16 @@ void show_color_draft_window(App& app, bool escape) {
     return;
   }
   advance_color_draft_preview(draft, source, draft_services(app));
+}
+
+}  // namespace
+
+void show_color_draft_window(App& app, bool escape) {
+  if (!app.actions.dialogs.color_draft || ImGui::GetCurrentContext() == nullptr) return;
+  settle_action_window_mirrors(app);
+  step_color_draft_window(app, escape);
+  // Also after a close or an Apply: a mirror the window held is read again.
+  refresh_stale_brush_mirror(app);
 }
 
 std::optional<std::uint64_t> color_draft_canvas_texture(const App& app) {

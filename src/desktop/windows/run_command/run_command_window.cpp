@@ -13,6 +13,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_idle.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_form.h"
 #include "i18n/labels.h"
@@ -90,8 +91,9 @@ void run_open_command(App& app) {
   }
 }
 
-void show_run_command_window(App& app, bool escape) {
-  if (!app.actions.dialogs.run_command || ImGui::GetCurrentContext() == nullptr) return;
+namespace {
+
+void step_run_command_window(App& app, bool escape) {
   if (escape) {
     close_run_command_window(app);
     return;
@@ -116,6 +118,15 @@ void show_run_command_window(App& app, bool escape) {
     return;
   }
   if (outputs.run) run_open_command(app);
+}
+
+}  // namespace
+
+void show_run_command_window(App& app, bool escape) {
+  if (!app.actions.dialogs.run_command || ImGui::GetCurrentContext() == nullptr) return;
+  settle_action_window_mirrors(app);
+  step_run_command_window(app, escape);
+  refresh_stale_brush_mirror(app);
 }
 
 }  // namespace tavelu::desktop

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/actions/action_launch.h"
+#include "desktop/windows/run_command/run_command_window.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/brush/brush_panel.h"
 #include "desktop/panels/brush/brush_panel_facts.h"
@@ -163,6 +165,26 @@ TEST_F(PressureEditorTest, AClickAtThePlotsCentreGivesGammaOne) {
   const auto sent = panel.sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back().args, (json::Value{{"pressure_gamma", 1.0}}));
+}
+
+TEST_F(PressureEditorTest, ThePlotIgnoresClicksWhileALaunchHoldsTheCanvas) {
+  App& app = panel.app();
+  apply_pressure_gamma(app, 1.7f);
+  const ImVec2 top = first_point_of("pressure-plot");
+  ASSERT_GE(top.y, 0);
+  // A launched action's form holds the canvas until its window closes it.
+  open_action_form(app, "selection.expand", json::Value::object());
+  ASSERT_TRUE(app.actions.action_form);
+  panel.harness.ui.click(ImVec2(300, top.y + 56));
+  draw(3);
+  EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.7f);
+  // Escape closes the form's window.
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  show_run_command_window(app, true);
+  ASSERT_FALSE(app.actions.dialogs.run_command);
+  panel.harness.ui.click(ImVec2(300, top.y + 56));
+  draw(3);
+  EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
 }
 
 TEST_F(PressureEditorTest, ADoubleClickInCurveModeGoesBackToLinearGamma) {

@@ -9,10 +9,16 @@
 #include <limits>
 #include <memory>
 
+#include "common/base64.h"
+#include "desktop/actions/action_launch.h"
+#include "desktop/windows/run_command/run_command_window.h"
+#include "desktop/panels/brush/brush_panel.h"
 #include "desktop/panels/brush/brush_panel_state.h"
 #include "desktop/panels/brush/brush_preview.h"
 #include "desktop/panels/panel_harness.h"
+#include "engine/forms/brush_parameters.h"
 #include "plugins/registry/tool_definition.h"
+#include "support/fake_textures.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -56,6 +62,26 @@ TEST(BrushPreview, OnlyAShownFieldTheToolDoesNotFixAsksForANewPicture) {
   EXPECT_TRUE(brush_preview_outdated(a, a, {}));
 }
 
+TEST(BrushPreview, TipBitmapsCompareByTheirBytes) {
+  std::vector<std::uint8_t> bytes(4096, 0);
+  bytes[100] = 200;
+  const std::string text = encode_base64(bytes);
+  bytes[101] = 1;
+  const std::string other = encode_base64(bytes);
+  engine::PresetParameters cached;
+  cached.tip_bitmap = *engine::decode_tip_bitmap(text);
+  engine::PresetParameters current;
+  const struct {
+    const char* name;
+    std::string tip;
+    bool outdated;
+  } cases[] = {{"the same bytes read twice", text, false}, {"one byte more", other, true}, {"no tip", "", true}};
+  for (const auto& c : cases) {
+    current.tip_bitmap = *engine::decode_tip_bitmap(c.tip);
+    EXPECT_EQ(brush_preview_outdated(cached, current, {}), c.outdated) << c.name;
+  }
+}
+
 TEST(BrushPreview, ThePictureIsAFourToOneRectangleCentredInItsPlace) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
@@ -94,11 +120,13 @@ struct CountingPreviews final : StrokePreviews {
     if (full) return nullptr;
     return std::make_shared<StrokePreviewSlot>();
   }
-  std::optional<ImTextureID> poll(StrokePreviewSlot&, bool may_upload) override {
+  std::optional<ui::TextureInfo> poll(StrokePreviewSlot&, bool may_upload) override {
     ++polls;
     uploads += may_upload ? 1 : 0;
-    return ImTextureID(reinterpret_cast<void*>(std::uintptr_t{7}));
+    return ui::TextureInfo{7, 192, 48, {ui::TextureSampling::linear, ui::TextureAlpha::premultiplied}};
   }
+  const ui::TextureRegistry& textures() const override { return registry; }
+  test::FakeTextureRegistry registry;
   int requests = 0;
   int polls = 0;
   int uploads = 0;
@@ -172,6 +200,26 @@ TEST(BrushPreview, TheWorkerIsAskedOnlyWhenAShownFieldChangesWhileUploadsAreAllo
   });
   EXPECT_FALSE(drawn);
   EXPECT_EQ(previews->requests, 9);
+}
+
+TEST(BrushPreview, ThePanelAsksForPicturesOnlyWhileTheCanvasIsIdle) {
+  PanelHarness panel{"brush-preview-idle"};
+  App& app = panel.app();
+  auto previews = std::make_shared<CountingPreviews>();
+  app.brush_panel.previews = previews;
+  // A launched action's form holds the canvas: no contact, yet not idle.
+  open_action_form(app, "selection.expand", json::Value::object());
+  ASSERT_TRUE(app.actions.action_form);
+  panel.frames(2, [](App& shown) { show_brush_panel(shown); });
+  EXPECT_EQ(previews->requests, 0);
+  EXPECT_EQ(previews->uploads, 0);
+  // Escape closes the form's window.
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  show_run_command_window(app, true);
+  ASSERT_FALSE(app.actions.dialogs.run_command);
+  panel.frame([](App& shown) { show_brush_panel(shown); });
+  EXPECT_GT(previews->requests, 0);
+  EXPECT_GT(previews->uploads, 0);
 }
 
 TEST(BrushPreview, WithoutAWorkerTheStripDrawsNothing) {

@@ -155,6 +155,22 @@ TEST(PressureEditor, APressPicksThePointByItsColumnAndADragStaysBetweenNeighbour
     EXPECT_EQ(dragged_pressure_percentage(points, c.index, c.y, 100, 100), c.percentage) << c.index << ' ' << c.y;
 }
 
+TEST(PressureEditor, TheMarkerStandsAtTheDraggedPointThenThePenThenThePointer) {
+  const struct {
+    PressureMarkerFacts facts;
+    float at;
+  } cases[] = {
+      {{1, 0.9f, 0.2f}, 0.5f},                       // the dragged 50 % point
+      {{2, std::nullopt, std::nullopt}, 0.75f},
+      {{std::nullopt, 0.3f, 0.8f}, 0.3f},            // the live pen over the pointer
+      {{std::nullopt, 1.4f, std::nullopt}, 1.0f},     // clamped
+      {{std::nullopt, std::nullopt, 0.8f}, 0.8f},
+      {{std::nullopt, std::nullopt, -0.2f}, 0.0f},
+      {{std::nullopt, std::nullopt, std::nullopt}, 0.5f},
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(pressure_marker_position(c.facts), c.at);
+}
+
 TEST(BrushRequests, TextureArgumentsAndTheirChange) {
   EXPECT_EQ(brush_texture_arguments(engine::BrushTexture::none, 5, 0.3f),
             (json::Value{{"texture", "none"}, {"texture_scale", 1}, {"texture_depth", 1.0}}));
@@ -217,8 +233,14 @@ TEST(BrushRequests, SymmetryMembersGoOutTogether) {
 
 TEST(SavedBrushes, ThePlainSubstringOfLowerCasedNamesFindsCardsInLibraryOrder) {
   std::vector<SavedBrushCard> cards;
-  for (const char* name : {"Soft Round", "Hard Ink", "soft pencil", "Ünicode Soft"})
-    cards.push_back(SavedBrushCard{0, name, "painting", "pencil", true, "", {}, nullptr});
+  for (const char* name : {"Soft Round", "Hard Ink", "soft pencil", "Ünicode Soft"}) {
+    SavedBrushCard card;
+    card.name = name;
+    card.owner = "painting";
+    card.tool_id = "pencil";
+    card.available = true;
+    cards.push_back(std::move(card));
+  }
   for (auto& card : cards) {
     card.search_key = card.name;
     for (char& c : card.search_key)

@@ -104,8 +104,10 @@ TEST_F(WorkerTest, APollThatMayNotUploadKeepsThePictureForTheNextPoll) {
   EXPECT_EQ(worker.poll(*slot, false), std::nullopt);
   EXPECT_TRUE(slot->image_waiting());
   EXPECT_TRUE(textures.uploads().empty());
-  const std::optional<ImTextureID> shown = worker.poll(*slot, true);
+  const std::optional<ui::TextureInfo> shown = worker.poll(*slot, true);
   ASSERT_TRUE(shown);
+  // Drawn with the premultiplied blend its pixels need.
+  EXPECT_EQ(shown->options.alpha, ui::TextureAlpha::premultiplied);
   EXPECT_FALSE(slot->image_waiting());
   EXPECT_EQ(worker.poll(*slot, false), shown);
   EXPECT_EQ(worker.poll(*slot, true), shown);

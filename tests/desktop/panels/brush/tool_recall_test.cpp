@@ -52,8 +52,8 @@ TEST_F(RecallTest, WithTheSettingOffEachIdIsSelectedPlainAndTheModeGoesBackToPai
     EXPECT_EQ(app.session().selected_tool, tool);
     EXPECT_EQ(app.requests.toolbox_mode(), ToolboxMode::paint);
   }
-  EXPECT_FALSE(app.brush_panel.recall[0]);
-  EXPECT_FALSE(app.brush_panel.recall[1]);
+  EXPECT_FALSE(app.actions.recall[0]);
+  EXPECT_FALSE(app.actions.recall[1]);
 }
 
 TEST_F(RecallTest, TheBrushRoleBringsBackTheLastPresetToolWithTheCurrentSymmetryAndNoColours) {
@@ -102,7 +102,7 @@ TEST_F(RecallTest, ARememberedToolNoLongerRegisteredGivesThePlainId) {
   App& app = start(true);
   recall_tool_selection(app, "pencil");
   recall_tool_selection(app, "eraser");
-  ASSERT_TRUE(app.brush_panel.recall[0]);
+  ASSERT_TRUE(app.actions.recall[0]);
   // As when the plugin that provided it is disabled.
   app.runtime->registry.tools.erase("pencil");
   const std::uint64_t since = app.session().events.latest();
@@ -110,6 +110,27 @@ TEST_F(RecallTest, ARememberedToolNoLongerRegisteredGivesThePlainId) {
   const auto sent = tool_selections_after(app, since);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].args, (json::Value{{"tool", "brush"}}));
+}
+
+TEST_F(RecallTest, AToolChangeDropsTheCanvasGestureThePreviousToolLeftOpen) {
+  App& app = start(true);
+  harness.frames(2);
+  ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 200}, {"height", 120}}));
+  ASSERT_TRUE(run_desktop_action(app, "view.set", json::Value{{"zoom", 1.0}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}));
+  ASSERT_TRUE(run_desktop_action(app, "toolbox.mode.selection_polygon", json::Value::object()));
+  harness.frames(2);
+  // Two corners of a polygon lasso: it stays open between clicks.
+  const ViewRect image = app.canvas.placement.image;
+  for (const float x : {20.0f, 120.0f}) {
+    harness.ui.click(ImVec2(image.min.x + x, image.min.y + 30));
+    harness.frames(3);
+  }
+  ASSERT_TRUE(app.canvas.input.selection_shape);
+  // What a click on the toolbox's eraser does.
+  recall_tool_selection(app, "eraser");
+  EXPECT_FALSE(app.canvas.input.selection_shape);
+  EXPECT_EQ(app.requests.toolbox_mode(), ToolboxMode::paint);
+  EXPECT_EQ(app.session().selected_tool, "eraser");
 }
 
 TEST_F(RecallTest, OnlyTheExactIdsUseASlot) {

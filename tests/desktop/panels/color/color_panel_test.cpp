@@ -103,5 +103,54 @@ TEST(ColorSwatches, APrimaryClickSetsTheForegroundAndASecondaryOneTheBackground)
   EXPECT_TRUE(panel.sent().empty());
 }
 
+TEST(ColorSwatches, ALongTouchSetsTheBackgroundAndItsReleaseNothingMore) {
+  PanelHarness panel{"color-swatch-touch", ImVec2(232, 400)};
+  App& app = panel.app();
+  auto draw = [&](int count) {
+    panel.frames(count, [](App& shown) { show_swatch_grid(shown, "swatches", builtin_swatches); });
+  };
+  draw(1);
+  const Rgb foreground = app.brush_mirror.foreground;
+  // The third swatch, #929AA8, held for 40 frames of 1/60 s.
+  test::HeadlessUi& ui = panel.harness.ui;
+  ui.move_pointer(ImVec2(66, 10));
+  ui.press();
+  draw(40);
+  EXPECT_EQ(app.brush_mirror.background, (Rgb{0x92, 0x9A, 0xA8}));
+  ui.release();
+  draw(2);
+  EXPECT_EQ(app.brush_mirror.foreground, foreground);
+  // A press released sooner is a click: the foreground.
+  ui.press();
+  draw(5);
+  ui.release();
+  draw(2);
+  EXPECT_EQ(app.brush_mirror.foreground, (Rgb{0x92, 0x9A, 0xA8}));
+}
+
+TEST(ColorSwatches, ASwatchThePanelWouldHideKeepsAnEdge) {
+  const struct {
+    const char* theme;
+    std::size_t swatch;
+    bool edged;
+  } cases[] = {{"light", 1, true}, {"warm", 1, true}, {"graphite", 1, false}, {"light", 2, false},
+               {"warm", 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.theme << " swatch " << c.swatch);
+    PanelHarness panel{"color-swatch-edge", ImVec2(232, 120)};
+    App& app = panel.app();
+    app.settings.ui.theme = c.theme;
+    // Neither hovered nor the foreground.
+    app.brush_mirror.foreground = {1, 2, 3};
+    panel.harness.ui.move_pointer(ImVec2(200, 110));
+    panel.frames(2, [](App& shown) { show_swatch_grid(shown, "swatches", builtin_swatches); });
+    const test::RgbaImage picture = panel.harness.ui.picture();
+    // Swatches of 26 points, 2 apart, in the first row: the left edge of
+    // the swatch against its middle.
+    const auto x = static_cast<std::uint32_t>(28 * c.swatch);
+    EXPECT_EQ(picture.pixel(x, 13) != picture.pixel(x + 13, 13), c.edged);
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "application/session/painting_session.h"
@@ -204,10 +205,11 @@ void show_preset_draft_form(App& app) {
   std::optional<PresetDraft>& open = preset_draft(app);
   if (!open) return;
   ImGui::PushID("preset-draft");
-  ImGui::TextUnformatted(i18n::tr("Brush Name"));
+  ImGui::Dummy(ImVec2(0, std::round(app.settings.ui.section_spacing / 2 * 32) / 32));
+  ui::strong_text(i18n::tr(open->preset_id ? "Rename Brush" : "Save Current Brush"));
   std::string name = open->name;
   ImGui::SetNextItemWidth(std::max(1.0f, ImGui::GetContentRegionAvail().x));
-  if (ui::input_text("##name", name)) open->name = name;
+  if (ui::input_text_with_hint("##name", i18n::tr("Brush Name"), name, preset_name_limit)) open->name = name;
   if (open->library_token != app.session().presets.token) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
     ImGui::PushTextWrapPos(0);

@@ -26,6 +26,9 @@ namespace tavelu::desktop {
 
 struct App;
 
+// The save form's name field holds at most this many characters.
+inline constexpr std::size_t preset_name_limit = 120;
+
 struct CapturedBrush {
   std::string owner;
   std::string tool_id;

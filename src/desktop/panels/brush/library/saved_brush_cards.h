@@ -3,9 +3,11 @@
 // preview worker (a wave stands in until then), its name and a "···" menu;
 // outlined while it is the current brush; a click applies it.
 
+#include <string>
 #include <vector>
 
 #include "desktop/panels/brush/saved_brushes.h"
+#include "ui/texture_registry.h"
 
 namespace tavelu::application {
 struct PaintingSession;
@@ -37,6 +39,16 @@ std::vector<WavePoint> placeholder_wave(float left, float width, float centre, f
 // The stand-in's line width: radius × 0.22 within 0.75..4.
 float placeholder_wave_width(float radius);
 
+// The name, and under it the note in the interface's language.
+std::string saved_brush_card_hover_text(const SavedBrushCard& card);
+
+// Once per card: the dab texture of a preset with a sampled tip or a grain
+// through its tool's provider; nothing for any other (the cell is set).
+void init_tip_thumbnail(SavedBrushCard& card, const application::PaintingSession& session,
+                        ui::TextureRegistry& textures);
+
+// Laid out as one item the size of the card, so the next card of the row
+// starts at its top.
 void show_saved_brush_card(App& app, SavedBrushCard& card, const SavedBrushCardLook& look);
 void show_saved_brush_menu(App& app, const SavedBrushCard& card, bool can_save);
 

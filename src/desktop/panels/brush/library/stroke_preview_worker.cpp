@@ -56,8 +56,8 @@ bool StrokePreviewAnswer::image_waiting() {
   return image_.has_value();
 }
 
-std::optional<ImTextureID> StrokePreviewAnswer::poll(ui::TextureRegistry& textures, bool may_upload,
-                                                     const std::shared_ptr<StrokePreviewGraveyard>& graveyard) {
+std::optional<ui::TextureInfo> StrokePreviewAnswer::poll(ui::TextureRegistry& textures, bool may_upload,
+                                                         const std::shared_ptr<StrokePreviewGraveyard>& graveyard) {
   if (may_upload && state_.load() == State::pending) {
     std::unique_lock lock(image_mutex_, std::try_to_lock);
     if (!lock.owns_lock()) return std::nullopt;
@@ -65,12 +65,13 @@ std::optional<ImTextureID> StrokePreviewAnswer::poll(ui::TextureRegistry& textur
     lock.unlock();
     if (image) {
       texture_name_ = std::string(stroke_preview_texture) + "#" + std::to_string(++texture_serial);
-      auto uploaded = textures.upload(texture_name_, application::preview_width, application::preview_height, *image);
+      auto uploaded = textures.upload(texture_name_, application::preview_width, application::preview_height, *image,
+                                      0, {ui::TextureSampling::linear, ui::TextureAlpha::premultiplied});
       if (uploaded.ok()) {
         textures_ = &textures;
         graveyard_ = graveyard;
         gui_thread_ = std::this_thread::get_id();
-        texture_ = uploaded->id;
+        texture_ = *uploaded;
         state_.store(State::texture);
       } else {
         texture_name_.clear();
@@ -78,7 +79,7 @@ std::optional<ImTextureID> StrokePreviewAnswer::poll(ui::TextureRegistry& textur
       }
     }
   }
-  if (state_.load() == State::texture) return ui::imgui_texture(texture_);
+  if (state_.load() == State::texture) return texture_;
   return std::nullopt;
 }
 
@@ -158,7 +159,7 @@ std::shared_ptr<StrokePreviewSlot> StrokePreviewWorker::request(App& app, const 
   return send(std::move(built).value());
 }
 
-std::optional<ImTextureID> StrokePreviewWorker::poll(StrokePreviewSlot& slot, bool may_upload) {
+std::optional<ui::TextureInfo> StrokePreviewWorker::poll(StrokePreviewSlot& slot, bool may_upload) {
   bury();
   auto* answer = dynamic_cast<StrokePreviewAnswer*>(&slot);
   if (answer == nullptr) return std::nullopt;

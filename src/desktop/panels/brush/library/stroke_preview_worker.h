@@ -49,8 +49,8 @@ class StrokePreviewAnswer final : public StrokePreviewSlot {
   // The worker's picture, premultiplied RGBA of 192 × 48.
   void put_image(std::vector<std::uint8_t> rgba);
   // The GUI thread: the texture once there is one; uploads with `may_upload`.
-  std::optional<ImTextureID> poll(ui::TextureRegistry& textures, bool may_upload,
-                                  const std::shared_ptr<StrokePreviewGraveyard>& graveyard);
+  std::optional<ui::TextureInfo> poll(ui::TextureRegistry& textures, bool may_upload,
+                                      const std::shared_ptr<StrokePreviewGraveyard>& graveyard);
   bool image_waiting();
 
  private:
@@ -62,7 +62,7 @@ class StrokePreviewAnswer final : public StrokePreviewSlot {
   std::shared_ptr<StrokePreviewGraveyard> graveyard_;
   std::thread::id gui_thread_;
   std::string texture_name_;
-  ui::TextureId texture_ = 0;
+  ui::TextureInfo texture_;
 };
 
 std::shared_ptr<StrokePreviewAnswer> empty_preview_slot();
@@ -89,7 +89,8 @@ class StrokePreviewWorker final : public StrokePreviews {
   StrokePreviewWorker& operator=(const StrokePreviewWorker&) = delete;
 
   std::shared_ptr<StrokePreviewSlot> request(App& app, const StrokePreviewSource& source) override;
-  std::optional<ImTextureID> poll(StrokePreviewSlot& slot, bool may_upload) override;
+  std::optional<ui::TextureInfo> poll(StrokePreviewSlot& slot, bool may_upload) override;
+  const ui::TextureRegistry& textures() const override { return textures_; }
 
   // The request already built; what request() does after building it.
   std::shared_ptr<StrokePreviewAnswer> send(application::BrushPreviewRequest request);

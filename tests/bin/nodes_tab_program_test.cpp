@@ -114,12 +114,10 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   program.call("canvas.new", R"({"width":400,"height":300,"background":"#808080"})");
   program.call("graph.open", "{}");
   json::Value nodes, canvas;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
+  (void)eventually([&] {
     nodes = program.panel("compositing.nodes");
-    if (nodes.is_object() && nodes["open"] == true && nodes["bounds"].is_object()) break;
-    std::this_thread::sleep_for(100ms);
-  }
+    return nodes.is_object() && nodes["open"] == true && nodes["bounds"].is_object();
+  });
   ASSERT_TRUE(nodes.is_object() && nodes["bounds"].is_object()) << nodes.dump();
   canvas = program.panel("canvas");
   ASSERT_TRUE(canvas.is_object() && canvas["bounds"].is_object()) << canvas.dump();
@@ -128,19 +126,19 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   EXPECT_GT(nodes["bounds"]["y"].get<double>(), canvas["bounds"]["y"].get<double>());
   const double left = nodes["bounds"]["x"].get<double>(), top = nodes["bounds"]["y"].get<double>();
   const auto in_tab = [&](double x, double y) { return program.at(left + x, top + y); };
+  // Each step taken in a frame before the next; a click's popup drawn
+  // before the pointer goes on.
   const auto move = [&](windowing::ScreenPoint to) {
-    ASSERT_TRUE(program.session->xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(program.session->step({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
   };
   const auto relative = [&](int dx, int dy) {
-    ASSERT_TRUE(program.session->xdotool({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}).ok());
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(program.session->step({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}).ok());
   };
   const auto click = [&](const char* button) {
-    ASSERT_TRUE(program.session->xdotool({"click", button}).ok());
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(program.session->step({"click", button}).ok());
+    ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   };
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   program.shot("nodes-before.png");
   const RgbaImage before = program.last;
   // The middle of the canvas tab, where the document is shown.
@@ -157,11 +155,10 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   relative(curves_item_dx, curves_item_dy);
   click("1");
   std::vector<json::Value> inserted;
-  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+  (void)eventually([&] {
     inserted = curves_nodes(program);
-    if (!inserted.empty()) break;
-    std::this_thread::sleep_for(100ms);
-  }
+    return !inserted.empty();
+  });
   ASSERT_EQ(inserted.size(), 1u) << "no curves node reached the document";
 
   // The top right point down by a third of the plot.

@@ -203,10 +203,15 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   for (int i = 1; i <= 10; ++i)
     ASSERT_TRUE(program.session->step({"mousemove", std::to_string(from.x), std::to_string(from.y + 5 * i)}).ok());
   ASSERT_TRUE(program.session->step({"mouseup", "1"}).ok());
+  // The edits reach the document behind the frames that made them: the
+  // graph is read until it holds the point where the release left it.
   std::vector<json::Value> dragged;
   (void)eventually([&] {
     dragged = curves_nodes(program);
-    return dragged.size() == 1 && dragged[0]["curves"]["master"] != inserted[0]["curves"]["master"];
+    if (dragged.size() != 1) return false;
+    const json::Value& points = dragged[0]["curves"]["master"]["points"];
+    return points.is_array() && !points.empty() && points.back()["output"].is_number() &&
+           points.back()["output"].get<int>() < 240;
   });
   // The canvas shows the changed curve.
   const std::uint32_t was = canvas_pixel(before);

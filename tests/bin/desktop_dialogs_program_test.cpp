@@ -50,8 +50,8 @@ void write_file(const fs::path& path, const std::string& text) {
 ::testing::AssertionResult start_with_path(const fs::path& folder, const std::string& path,
                                            std::optional<XvfbSession>& session, std::uint64_t& window,
                                            std::string_view title = "Untitled \u2014 TaVeLu") {
-  auto found = start_attached_program({"env", "PATH=" + path, desktop.string(), "--config-dir", (folder / "C").string()},
-                                      folder, session, title);
+  auto found = start_attached_program(
+      {"env", "PATH=" + path, desktop.string(), "--config-dir", (folder / "C").string()}, folder, session, title);
   if (!found.ok()) return ::testing::AssertionFailure() << found.error();
   window = *found;
   return ::testing::AssertionSuccess();

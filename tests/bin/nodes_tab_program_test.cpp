@@ -105,7 +105,8 @@ bool accent_near(const RgbaImage& image, int x, int y) {
 // ends at the plot's top right; the line goes down to the left at 45°
 // (the plot is square). Other near-white marks (a picker's arrow, labels)
 // have no such line under them.
-std::optional<windowing::ScreenPoint> curve_end_point(const RgbaImage& image, int left, int top, int width, int height) {
+std::optional<windowing::ScreenPoint> curve_end_point(const RgbaImage& image, int left, int top, int width,
+                                                      int height) {
   for (int y = std::max(top, 0); y < top + height && y < static_cast<int>(image.height); ++y)
     for (int x = std::max(left, 0); x < left + width && x < static_cast<int>(image.width); ++x) {
       if (!near_white(image.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))) continue;
@@ -189,8 +190,9 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   // An identity curve leaves the canvas as it was.
   EXPECT_EQ(canvas_pixel(program.last), canvas_pixel(before));
   const windowing::ScreenPoint tab = program.at(left, top);
-  const auto found = curve_end_point(program.last, tab.x, tab.y, static_cast<int>(nodes["bounds"]["width"].get<double>()),
-                                     static_cast<int>(nodes["bounds"]["height"].get<double>()));
+  const auto found =
+      curve_end_point(program.last, tab.x, tab.y, static_cast<int>(nodes["bounds"]["width"].get<double>()),
+                      static_cast<int>(nodes["bounds"]["height"].get<double>()));
   ASSERT_TRUE(found.has_value()) << "no curve point in the Nodes tab";
   const windowing::ScreenPoint from = *found;
   // The press lands on the point: it is chosen, drawn in the accent.

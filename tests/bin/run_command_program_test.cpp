@@ -64,7 +64,9 @@ TEST(XvfbDesktop, RunCommandShowsIncompleteJsonAndTheStrokesResult) {
   ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
   ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+shift+p"}).ok());
   const ScreenBox palette{frame->x + frame->width / 2 - 200, frame->y + 60, 400, 80};
-  ASSERT_TRUE(settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, palette); }).ok());
+  ASSERT_TRUE(
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, palette); })
+          .ok());
   ASSERT_TRUE(session->step({"type", "--delay", "20", "Execute a complete stroke"}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
   ASSERT_TRUE(session->step({"key", "--window", id, "Return"}).ok());
@@ -94,13 +96,15 @@ TEST(XvfbDesktop, RunCommandShowsIncompleteJsonAndTheStrokesResult) {
   // Half typed: a line of warning under the box, where the next row was.
   const ScreenBox under{points->x, points->bottom() + 1, points->width, 14};
   ASSERT_TRUE(session->step({"type", "--delay", "15", R"({"x": 100, "y")"}).ok());
-  const auto half = settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*opened, shot, under); });
+  const auto half =
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*opened, shot, under); });
   ASSERT_TRUE(half.ok()) << "nothing appeared under the points box: " << half.error();
   ASSERT_TRUE(write_png(folder / "run-command-incomplete.png", *half).ok());
   const std::uint64_t unchanged = revision(endpoint);
 
   ASSERT_TRUE(session->step({"type", "--delay", "15", R"(: 100}, {"x": 400, "y": 260})"}).ok());
-  const auto whole = settled_screenshot_when(*session, [&](const RgbaImage& shot) { return !changed_within(*opened, shot, under); });
+  const auto whole =
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return !changed_within(*opened, shot, under); });
   ASSERT_TRUE(whole.ok()) << "the warning stayed: " << whole.error();
   const int bottom = window_bottom(*before, *whole, form.x + 200, points->bottom());
   ASSERT_TRUE(write_png(folder / "run-command-whole.png", *whole).ok());

@@ -53,7 +53,8 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   const ScreenBox settings{frame->x + (frame->width - width) / 2, frame->y + (frame->height - height) / 2, width, height};
   ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
   ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
-  const auto opened = settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, settings); });
+  const auto opened =
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, settings); });
   ASSERT_TRUE(opened.ok()) << opened.error();
   ASSERT_TRUE(write_png(folder / "settings-defaults.png", *opened).ok());
 
@@ -77,7 +78,8 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
     const auto shown = settled_screenshot(*session);
     ASSERT_TRUE(shown.ok());
     ASSERT_TRUE(session->step(arguments).ok());
-    const auto next = settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*shown, shot, *field); });
+    const auto next =
+        settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*shown, shot, *field); });
     ASSERT_TRUE(next.ok()) << arguments.front() << ": " << next.error();
   };
   step({"mousemove", std::to_string(x), std::to_string(y)});

@@ -57,25 +57,43 @@ inline Result<void, std::string> frames_passed(const std::filesystem::path& endp
   return {};
 }
 
-// Starts the program with its configuration in `folder`/C and waits for its
-// window and its session file; the window's id. From then on each input
-// step of the session waits for the program to take it in a frame.
-inline Result<std::uint64_t, std::string> start_attached_desktop(const std::filesystem::path& folder,
-                                                                std::optional<XvfbSession>& session,
-                                                                windowing::ScreenSize screen = {1920, 1200}) {
-  auto started = XvfbSession::start({TAVELU_DESKTOP, "--config-dir", (folder / "C").string()}, folder, screen);
-  if (!started.ok()) return fail(started.error());
-  session.emplace(std::move(*started));
-  const auto window = session->wait_for_window("Untitled — TaVeLu", patience);
-  if (!window) return fail(std::string("no window"));
-  const std::filesystem::path endpoint = folder / "C" / "session.json";
+// Once the program's session file is at `endpoint`: each input step of the
+// session waits for the program to take it in a frame.
+inline Result<void, std::string> settle_by_frames(XvfbSession& session, const std::filesystem::path& endpoint) {
   if (!eventually([&] { return std::filesystem::exists(endpoint); })) return fail(std::string("no session file"));
-  session->set_settle(
+  session.set_settle(
       [endpoint](const std::vector<std::string>&, const XvfbSession::Send& send) -> Result<void, std::string> {
         if (auto sent = send(); !sent) return sent;
         return frames_passed(endpoint, 1);
       });
+  return {};
+}
+
+// Starts `argv` (the program and its arguments, its configuration in
+// `folder`/C) and waits for its window titled `title` and its session file;
+// the window's id. From then on each input step of the session waits for
+// the program to take it in a frame.
+inline Result<std::uint64_t, std::string> start_attached_program(const std::vector<std::string>& argv,
+                                                                const std::filesystem::path& folder,
+                                                                std::optional<XvfbSession>& session,
+                                                                std::string_view title = "Untitled — TaVeLu",
+                                                                windowing::ScreenSize screen = {1920, 1200}) {
+  auto started = XvfbSession::start(argv, folder, screen);
+  if (!started.ok()) return fail(started.error());
+  session.emplace(std::move(*started));
+  const auto window = session->wait_for_window(title, patience);
+  if (!window) return fail(std::string("no window"));
+  if (auto settled = settle_by_frames(*session, folder / "C" / "session.json"); !settled) return fail(settled.error());
   return *window;
+}
+
+// The desktop program with its configuration in `folder`/C, as
+// start_attached_program starts it.
+inline Result<std::uint64_t, std::string> start_attached_desktop(const std::filesystem::path& folder,
+                                                                std::optional<XvfbSession>& session,
+                                                                windowing::ScreenSize screen = {1920, 1200}) {
+  return start_attached_program({TAVELU_DESKTOP, "--config-dir", (folder / "C").string()}, folder, session,
+                                "Untitled — TaVeLu", screen);
 }
 
 // start_attached_desktop for a test: the window's id into `window`, or why

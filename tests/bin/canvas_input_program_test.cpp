@@ -33,19 +33,6 @@ const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 constexpr auto call = &call_attached;
 constexpr int document_width = 200;
 constexpr int document_height = 120;
-// A loaded machine draws and answers late.
-constexpr auto patience = 30s;
-
-// Polls until `done` holds or the time is up.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = patience) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (done()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return done();
-}
-
 std::string text(int value) { return std::to_string(value); }
 
 // The transparent document's 12-pixel checker, as the canvas shows it.
@@ -63,7 +50,8 @@ struct Desktop {
 
   ::testing::AssertionResult start() {
     if (auto started = start_attached_desktop(folder, session, window); !started) return started;
-    const auto geometry = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+    const auto geometry =
+        session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
     if (!geometry) return ::testing::AssertionFailure() << "the window did not show";
     frame = *geometry;
     if (!call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok())
@@ -123,8 +111,10 @@ struct Desktop {
     return answer ? *answer : json::Value();
   }
   std::vector<std::string> point(int x, int y) const { return {text(at.x + x), text(at.y + y)}; }
+  // One step: what it holds arrives together, and the program takes it in
+  // a frame before the next step goes.
   ::testing::AssertionResult xdotool(std::vector<std::string> arguments) {
-    if (session->xdotool(arguments).ok()) return ::testing::AssertionSuccess();
+    if (session->step(arguments).ok()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "xdotool failed";
   }
   ::testing::AssertionResult focus() { return xdotool({"windowfocus", "--sync", text(static_cast<int>(window))}); }

@@ -27,23 +27,11 @@ struct ScreenBox {
   bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
 };
 
-// Checks `ready` every 50 ms until it holds; false when `limit` passes
-// first. The limit only bounds a failing test.
-inline bool wait_until(const std::function<bool()>& ready,
-                       std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 // A screenshot once `accept` holds for it; the last one taken otherwise.
 inline std::optional<RgbaImage> screenshot_when(const XvfbSession& session,
                                                 const std::function<bool(const RgbaImage&)>& accept) {
   std::optional<RgbaImage> last;
-  const bool seen = wait_until([&] {
+  const bool seen = eventually([&] {
     auto shot = session.screenshot();
     if (!shot.ok()) return false;
     last = std::move(shot).value();

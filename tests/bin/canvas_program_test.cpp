@@ -232,15 +232,15 @@ TEST(XvfbDesktop, ARectangleDragSelectsAndTheSelectionShowsItsDashedEdge) {
   EXPECT_NEAR(brush.value("symmetry_x", 0.0), 0.75, 1e-6) << brush.dump();
 }
 
-// The screen once `ready` holds for it, or the last one after 15 s (a
-// loaded machine draws late).
+// The screen once `ready` holds for it, or the last one taken when it
+// never does.
 Result<RgbaImage, std::string> screen_when(XvfbSession& session, const std::function<bool(const RgbaImage&)>& ready) {
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  for (;;) {
-    auto shot = session.screenshot();
-    if (!shot.ok() || ready(*shot) || std::chrono::steady_clock::now() > deadline) return shot;
-    std::this_thread::sleep_for(50ms);
-  }
+  Result<RgbaImage, std::string> shot = fail(std::string("no screenshot"));
+  (void)eventually([&] {
+    shot = session.screenshot();
+    return !shot.ok() || ready(*shot);
+  });
+  return shot;
 }
 
 // A premultiplied texel over an opaque colour, as written apart from the
@@ -271,7 +271,7 @@ TEST(XvfbDesktop, TheSelectionTintShowsItsColourAndItsEdgeStaysHardWhenZoomed) {
                                                                              {"x", 40}, {"y", 30}, {"width", 100},
                                                                              {"height", 60}}},
                                             {"view.selection_overlay", json::Value::object()}}));
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(frame->x + 2), std::to_string(frame->y + 2)}).ok());
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(frame->x + 2), std::to_string(frame->y + 2)}).ok());
 
   // The tint of an unselected pixel: (244, 49, 85) at alpha 142,
   // premultiplied (136, 27, 47, 142), over the light and the dark cell.

@@ -32,15 +32,6 @@ using namespace std::chrono_literals;
 const fs::path desktop = TAVELU_DESKTOP;
 const fs::path folders = TAVELU_BINARY_DIR "/desktop-tests";
 
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
-}
-
 std::string file_text(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream text;
@@ -53,20 +44,15 @@ void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-// The program started with `path` as its PATH (xvfb-run itself keeps the
+// The program started with `path` as its PATH (the session itself keeps the
 // test's), configuration in `folder`/C; waits for its window and its
 // session file.
 ::testing::AssertionResult start_with_path(const fs::path& folder, const std::string& path,
                                            std::optional<XvfbSession>& session, std::uint64_t& window,
                                            std::string_view title = "Untitled \u2014 TaVeLu") {
-  auto started = XvfbSession::start({"env", "PATH=" + path, desktop.string(), "--config-dir", (folder / "C").string()},
-                                    folder);
-  if (!started.ok()) return ::testing::AssertionFailure() << started.error();
-  session.emplace(std::move(*started));
-  const auto found = session->wait_for_window(title, 30s);
-  if (!found) return ::testing::AssertionFailure() << "no window";
-  if (!eventually([&] { return fs::exists(folder / "C" / "session.json"); }))
-    return ::testing::AssertionFailure() << "no session file";
+  auto found = start_attached_program(
+      {"env", "PATH=" + path, desktop.string(), "--config-dir", (folder / "C").string()}, folder, session, title);
+  if (!found.ok()) return ::testing::AssertionFailure() << found.error();
   window = *found;
   return ::testing::AssertionSuccess();
 }
@@ -114,8 +100,8 @@ TEST(XvfbDesktop, WhileADialogWaitsTheServiceAnswersAndItIsAskedInTheInterfacesL
 
   // Open… with unsaved changes asks first.
   const std::string id = std::to_string(window);
-  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "ctrl+o"}).ok());
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+o"}).ok());
   ASSERT_TRUE(eventually([&] { return fs::exists(folder / "asked"); })) << "the dialog program was never started";
 
   // The question waits; the window still answers.
@@ -149,19 +135,23 @@ TEST(XvfbDesktop, WithoutADialogProgramTheWindowAsksBeforeClosingChanges) {
   const fs::path endpoint = folder / "C" / "session.json";
   ASSERT_TRUE(change_document(endpoint));
   const std::string id = std::to_string(window);
-  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
 
   // The close asks; Enter answers the default, No, and the window stays.
+  // The question is drawn before the key goes.
   ASSERT_TRUE(session->run({TAVELU_WM_DELETE, id}).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "Return"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "Return"}).ok());
   auto state = call_attached(endpoint, "canvas.state", json::Value::object());
   ASSERT_TRUE(state.ok()) << state.error();
   EXPECT_EQ((*state)["result"]["layers"].size(), 2u);
 
   // Asked again, Y answers Yes: the program ends as a close does.
   ASSERT_TRUE(session->run({TAVELU_WM_DELETE, id}).ok());
-  (void)session->xdotool({"key", "--window", id, "y"});
-  const auto status = session->wait_for_exit(30s);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  // The program may end before it answers the step's call.
+  (void)session->step({"key", "--window", id, "y"});
+  const auto status = session->wait_for_exit(patience);
   ASSERT_TRUE(status.has_value()) << "the window did not ask, or Yes did not close it";
   EXPECT_TRUE(status->success()) << status->code;
   EXPECT_FALSE(fs::exists(endpoint));
@@ -190,10 +180,10 @@ TEST(XvfbDesktop, TermAndIntEndTheProgramAsACloseDoes) {
     ASSERT_TRUE(change_document(endpoint));
     if (c.floating) {
       ASSERT_TRUE(call_attached(endpoint, "window.command", json::Value{{"panel", "layers"}, {"operation", "float"}}).ok());
-      ASSERT_TRUE(session->wait_for_window("TaVeLu \u2014 Layers", 30s).has_value());
+      ASSERT_TRUE(session->wait_for_window("TaVeLu \u2014 Layers", patience).has_value());
     }
     ASSERT_EQ(::kill(session->program_id(), c.signal), 0);
-    const auto status = session->wait_for_exit(30s);
+    const auto status = session->wait_for_exit(patience);
     ASSERT_TRUE(status.has_value()) << "the program did not end";
     EXPECT_TRUE(status->success()) << (status->exited ? "status " : "signal ") << status->code;
     EXPECT_FALSE(fs::exists(endpoint));

@@ -104,11 +104,11 @@ TEST(XvfbDesktop, MaskedAndLinkedLayersTransformedByTheirHandlesAreWhatCanvasTra
   const windowing::ScreenPoint image = *placed;
   const auto at = [&](int x, int y) { return windowing::ScreenPoint{image.x + x, image.y + y}; };
   const auto park = [&] {
-    return session->xdotool({"mousemove", std::to_string(frame->x + 40), std::to_string(frame->y + frame->height - 40)});
+    return session->step({"mousemove", std::to_string(frame->x + 40), std::to_string(frame->y + frame->height - 40)});
   };
   ASSERT_TRUE(park().ok());
   const auto applied = [&](std::size_t count) {
-    return wait_until([&] {
+    return eventually([&] {
       auto found = journal_arguments(endpoint, "canvas.transform");
       return found.ok() && found->size() >= count;
     });
@@ -133,7 +133,7 @@ TEST(XvfbDesktop, MaskedAndLinkedLayersTransformedByTheirHandlesAreWhatCanvasTra
   });
   ASSERT_TRUE(previewed.has_value()) << "no owner preview";
   ASSERT_TRUE(write_png(folder / "masked-layer-preview.png", *previewed).ok());
-  ASSERT_TRUE(session->xdotool({"key", "Return"}).ok());
+  ASSERT_TRUE(session->step({"key", "Return"}).ok());
   ASSERT_TRUE(applied(1)) << "the masked layer was not transformed";
 
   // The two linked layers: bounds (110, 20)-(180, 100); the bottom right
@@ -156,7 +156,7 @@ TEST(XvfbDesktop, MaskedAndLinkedLayersTransformedByTheirHandlesAreWhatCanvasTra
   });
   ASSERT_TRUE(dragged.has_value()) << "no preview of the linked layers";
   ASSERT_TRUE(write_png(folder / "linked-layers-preview.png", *dragged).ok());
-  ASSERT_TRUE(session->xdotool({"key", "Return"}).ok());
+  ASSERT_TRUE(session->step({"key", "Return"}).ok());
   ASSERT_TRUE(applied(2)) << "the linked layers were not transformed";
 
   auto transforms = journal_arguments(endpoint, "canvas.transform");

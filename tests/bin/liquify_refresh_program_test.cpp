@@ -137,7 +137,7 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   const auto at = [&](int x, int y) { return windowing::ScreenPoint{image.x + x, image.y + y}; };
   const ScreenBox picture{image.x - 4, image.y - 4, image.x + document_width + 4, image.y + document_height + 4};
   const auto park = [&] {
-    return session->xdotool({"mousemove", std::to_string(frame->x + 40), std::to_string(frame->y + frame->height - 40)});
+    return session->step({"mousemove", std::to_string(frame->x + 40), std::to_string(frame->y + frame->height - 40)});
   };
   ASSERT_TRUE(park().ok());
   auto closed = session->screenshot();
@@ -207,8 +207,7 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   }
   ASSERT_TRUE(offered.has_value()) << "no Refresh Preview Source";
   ASSERT_TRUE(write_png(folder / "liquify-artwork-changed.png", *offered).ok());
-  ASSERT_TRUE(
-      session->xdotool({"mousemove", std::to_string(refresh->x), std::to_string(refresh->y), "click", "1"}).ok());
+  ASSERT_TRUE(session->click(*refresh).ok());
   ASSERT_TRUE(park().ok());
   // Refreshed: the dialog is as it was before the edit.
   const bool refreshed =
@@ -223,9 +222,9 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   ASSERT_TRUE(write_png(folder / "liquify-second-stroke.png", *ready).ok());
   apply = apply_button(*ready, dialog, dialog_bottom(*ready, dialog, strength->y));
   ASSERT_TRUE(apply.has_value()) << "no Apply button";
-  ASSERT_TRUE(session->xdotool({"mousemove", std::to_string(apply->x), std::to_string(apply->y), "click", "1"}).ok());
+  ASSERT_TRUE(session->click(*apply).ok());
   std::vector<json::Value> applied;
-  ASSERT_TRUE(wait_until([&] {
+  ASSERT_TRUE(eventually([&] {
     auto found = journal_arguments(endpoint, "canvas.liquify");
     if (found.ok()) applied = std::move(found).value();
     return !applied.empty();

@@ -77,23 +77,46 @@ constexpr double layer_header_x = 243, layer_header_y = 184;
 // "Insert Filter" in the layer node's menu, then "Curves" in its submenu.
 constexpr int insert_filter_dx = 30, insert_filter_dy = 12;
 constexpr int curves_item_dx = 94, curves_item_dy = 2;
-// Around the curve's top right point (input 255, output 255) in the
-// inserted node; the status row above the graph moves it down.
-// The box starts below the interpolation picker's white arrow.
-constexpr double top_point_left = 585, top_point_top = 315, top_point_size = 60;
 
-// The topmost of the near-white pixels of the box: the curve's last point,
-// a dot in the text colour at the end of its line (the line itself and the
-// chosen first point are in the accent).
-std::optional<windowing::ScreenPoint> top_right_point(const RgbaImage& image, int left, int top, int size) {
-  std::optional<windowing::ScreenPoint> best;
-  for (int y = top; y < top + size; ++y)
-    for (int x = left; x < left + size; ++x) {
-      const std::uint32_t pixel = image.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-      if ((pixel >> 24) < 0xE8 || ((pixel >> 16) & 0xFF) < 0xE8 || ((pixel >> 8) & 0xFF) < 0xE8) continue;
-      if (!best || y < best->y) best = windowing::ScreenPoint{x, y};
+bool near_white(std::uint32_t pixel) {
+  return (pixel >> 24) >= 0xE8 && ((pixel >> 16) & 0xFF) >= 0xE8 && ((pixel >> 8) & 0xFF) >= 0xE8;
+}
+
+// The accent the curve's line and its chosen point are drawn in: blue
+// well over green, red over green.
+bool accent(std::uint32_t pixel) {
+  const std::uint32_t r = pixel >> 24, g = (pixel >> 16) & 0xFF, b = (pixel >> 8) & 0xFF;
+  return b > g + 40 && r > g + 10 && b > 0xA0;
+}
+
+// Whether an accent pixel lies within two pixels of (x, y).
+bool accent_near(const RgbaImage& image, int x, int y) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= static_cast<int>(image.width) || py >= static_cast<int>(image.height)) continue;
+      if (accent(image.pixel(static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py)))) return true;
     }
-  return best;
+  return false;
+}
+
+// The middle of the curve's last point (input 255, output 255) in the
+// box: a dot in the text colour where the identity line, in the accent,
+// ends at the plot's top right; the line goes down to the left at 45°
+// (the plot is square). Other near-white marks (a picker's arrow, labels)
+// have no such line under them.
+std::optional<windowing::ScreenPoint> curve_end_point(const RgbaImage& image, int left, int top, int width,
+                                                      int height) {
+  for (int y = std::max(top, 0); y < top + height && y < static_cast<int>(image.height); ++y)
+    for (int x = std::max(left, 0); x < left + width && x < static_cast<int>(image.width); ++x) {
+      if (!near_white(image.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))) continue;
+      // The dot's middle, two rows below its top.
+      const int cx = x + 1, cy = y + 2;
+      bool line = true;
+      for (int d = 8; d <= 32 && line; d += 8) line = accent_near(image, cx - d, cy + d);
+      if (line) return windowing::ScreenPoint{cx, cy};
+    }
+  return std::nullopt;
 }
 
 // The graph's curves nodes in graph.read's effective graph.
@@ -114,12 +137,10 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   program.call("canvas.new", R"({"width":400,"height":300,"background":"#808080"})");
   program.call("graph.open", "{}");
   json::Value nodes, canvas;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < deadline) {
+  (void)eventually([&] {
     nodes = program.panel("compositing.nodes");
-    if (nodes.is_object() && nodes["open"] == true && nodes["bounds"].is_object()) break;
-    std::this_thread::sleep_for(100ms);
-  }
+    return nodes.is_object() && nodes["open"] == true && nodes["bounds"].is_object();
+  });
   ASSERT_TRUE(nodes.is_object() && nodes["bounds"].is_object()) << nodes.dump();
   canvas = program.panel("canvas");
   ASSERT_TRUE(canvas.is_object() && canvas["bounds"].is_object()) << canvas.dump();
@@ -128,19 +149,19 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   EXPECT_GT(nodes["bounds"]["y"].get<double>(), canvas["bounds"]["y"].get<double>());
   const double left = nodes["bounds"]["x"].get<double>(), top = nodes["bounds"]["y"].get<double>();
   const auto in_tab = [&](double x, double y) { return program.at(left + x, top + y); };
+  // Each step taken in a frame before the next; a click's popup drawn
+  // before the pointer goes on.
   const auto move = [&](windowing::ScreenPoint to) {
-    ASSERT_TRUE(program.session->xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(program.session->step({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
   };
   const auto relative = [&](int dx, int dy) {
-    ASSERT_TRUE(program.session->xdotool({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}).ok());
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(program.session->step({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}).ok());
   };
   const auto click = [&](const char* button) {
-    ASSERT_TRUE(program.session->xdotool({"click", button}).ok());
-    std::this_thread::sleep_for(400ms);
+    ASSERT_TRUE(program.session->step({"click", button}).ok());
+    ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   };
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   program.shot("nodes-before.png");
   const RgbaImage before = program.last;
   // The middle of the canvas tab, where the document is shown.
@@ -157,31 +178,52 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   relative(curves_item_dx, curves_item_dy);
   click("1");
   std::vector<json::Value> inserted;
-  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+  (void)eventually([&] {
     inserted = curves_nodes(program);
-    if (!inserted.empty()) break;
-    std::this_thread::sleep_for(100ms);
-  }
+    return !inserted.empty();
+  });
   ASSERT_EQ(inserted.size(), 1u) << "no curves node reached the document";
 
   // The top right point down by a third of the plot.
-  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   program.shot("nodes-inserted.png");
   // An identity curve leaves the canvas as it was.
   EXPECT_EQ(canvas_pixel(program.last), canvas_pixel(before));
-  const auto found = top_right_point(program.last, static_cast<int>(left + top_point_left),
-                                     static_cast<int>(top + top_point_top), static_cast<int>(top_point_size));
-  ASSERT_TRUE(found.has_value()) << "no curve point in the node";
-  const windowing::ScreenPoint from = program.at(found->x - 1, found->y + 2);
-  ASSERT_TRUE(program.session->drag(from, windowing::ScreenPoint{from.x, from.y + 50}, 10).ok());
+  const windowing::ScreenPoint tab = program.at(left, top);
+  const auto found =
+      curve_end_point(program.last, tab.x, tab.y, static_cast<int>(nodes["bounds"]["width"].get<double>()),
+                      static_cast<int>(nodes["bounds"]["height"].get<double>()));
+  ASSERT_TRUE(found.has_value()) << "no curve point in the Nodes tab";
+  const windowing::ScreenPoint from = *found;
+  // The press lands on the point: it is chosen, drawn in the accent.
+  ASSERT_TRUE(program.session->step({"mousemove", std::to_string(from.x), std::to_string(from.y)}).ok());
+  ASSERT_TRUE(program.session->step({"mousedown", "1"}).ok());
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+  program.shot("nodes-pressed.png");
+  EXPECT_TRUE(accent(program.last.pixel(static_cast<std::uint32_t>(from.x), static_cast<std::uint32_t>(from.y))))
+      << "the press did not choose the curve's last point at " << from.x << "," << from.y;
+  for (int i = 1; i <= 10; ++i)
+    ASSERT_TRUE(program.session->step({"mousemove", std::to_string(from.x), std::to_string(from.y + 5 * i)}).ok());
+  ASSERT_TRUE(program.session->step({"mouseup", "1"}).ok());
+  // The edits reach the document behind the frames that made them: the
+  // graph is read until it holds the point where the release left it.
   std::vector<json::Value> dragged;
-  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+  (void)eventually([&] {
     dragged = curves_nodes(program);
-    if (dragged.size() == 1 && dragged[0]["curves"]["master"] != inserted[0]["curves"]["master"]) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  std::this_thread::sleep_for(500ms);
-  program.shot("nodes-after.png");
+    if (dragged.size() != 1) return false;
+    const json::Value& points = dragged[0]["curves"]["master"]["points"];
+    return points.is_array() && !points.empty() && points.back()["output"].is_number() &&
+           points.back()["output"].get<int>() < 240;
+  });
+  // The canvas shows the changed curve.
+  const std::uint32_t was = canvas_pixel(before);
+  (void)eventually([&] {
+    auto image = program.session->screenshot();
+    if (!image.ok()) return false;
+    program.last = std::move(image).value();
+    return (canvas_pixel(program.last) >> 24) < (was >> 24);
+  });
+  ASSERT_TRUE(write_png(program.folder / "nodes-after.png", program.last).ok());
   ASSERT_EQ(dragged.size(), 1u);
   const json::Value& points = dragged[0]["curves"]["master"]["points"];
   ASSERT_TRUE(points.is_array() && !points.empty()) << dragged[0].dump();
@@ -190,7 +232,7 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   EXPECT_GT(last["input"].get<int>(), 200) << points.dump();
   EXPECT_LT(last["output"].get<int>(), 240) << points.dump();
   // Mid grey is darker on the canvas.
-  const std::uint32_t was = canvas_pixel(before), now = canvas_pixel(program.last);
+  const std::uint32_t now = canvas_pixel(program.last);
   EXPECT_LT(now >> 24, was >> 24) << std::hex << was << " " << now;
 }
 

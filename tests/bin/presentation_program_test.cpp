@@ -64,12 +64,10 @@ struct Program {
   // last entry seen.
   json::Value wait_panel(std::string_view id, const std::function<bool(const json::Value&)>& accept) {
     json::Value entry;
-    const auto deadline = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    (void)eventually([&] {
       entry = panel(id);
-      if (entry.is_object() && accept(entry)) break;
-      std::this_thread::sleep_for(50ms);
-    }
+      return entry.is_object() && accept(entry);
+    });
     return entry;
   }
 
@@ -130,9 +128,7 @@ TEST(XvfbDesktop, AfterALayoutSwitchTheWindowListGivesEveryOpenPanelsPlace) {
     }
     return layers_open;
   };
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (!placed() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
-  EXPECT_TRUE(placed()) << list.dump();
+  EXPECT_TRUE(eventually(placed)) << list.dump();
 }
 
 std::string property_text(Program& program, std::uint64_t window, std::string_view name) {
@@ -153,7 +149,7 @@ TEST(XvfbDesktop, AFloatingToolsWindowKeepsItsLeastSizeAndItsClassFollowsItsTitl
   // without them.
   constexpr int least = 2 * (6 + 8) + 30 + 26 + 8;
   const auto geometry =
-      program.session->wait_for_geometry(tools, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+      program.session->wait_for_geometry(tools, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(geometry.has_value());
   EXPECT_GE(geometry->height, least);
 
@@ -165,13 +161,10 @@ TEST(XvfbDesktop, AFloatingToolsWindowKeepsItsLeastSizeAndItsClassFollowsItsTitl
   program.call("window.command", json::Value{{"panel", "navigator"}, {"operation", "tab"}, {"target", "toolbox"}});
   const std::string group = R"("TaVeLu \342\200\224 Panel Group \302\267 2")";
   std::string seen;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (std::chrono::steady_clock::now() < deadline) {
+  EXPECT_TRUE(eventually([&] {
     seen = property_text(program, tools, "WM_CLASS");
-    if (seen.find(group) != std::string::npos) break;
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_NE(seen.find(group), std::string::npos) << seen;
+    return seen.find(group) != std::string::npos;
+  })) << seen;
   program.shoot("tools-and-navigator-float");
 }
 
@@ -200,34 +193,35 @@ TEST(XvfbDesktop, NoLayoutSwitchWhileAFloatingWindowIsBeingMoved) {
       program.wait_panel("layers", [](const json::Value& e) { return e["native"].is_object() && e["header"].is_object(); });
   ASSERT_TRUE(floating["header"].is_object()) << floating.dump();
   const std::uint64_t layers = floating["native"]["hwnd"].get<std::uint64_t>();
-  const auto frame = program.session->wait_for_geometry(layers, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame =
+      program.session->wait_for_geometry(layers, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   // The grip of its one group: pressed and dragged, the window moves.
   const json::Value& grip = floating["header"]["grip"];
   const int x = frame->x + static_cast<int>((grip["min"]["x"].get<double>() + grip["max"]["x"].get<double>()) / 2);
   const int y = frame->y + static_cast<int>((grip["min"]["y"].get<double>() + grip["max"]["y"].get<double>()) / 2);
-  ASSERT_TRUE(program.session->xdotool({"mousemove", std::to_string(x), std::to_string(y)}).ok());
-  ASSERT_TRUE(program.session->xdotool({"mousedown", "1"}).ok());
-  // Step by step until the window follows (the press must be seen first).
-  std::optional<XWindowGeometry> moving;
-  for (int i = 1; i <= 40 && !(moving && moving->x > frame->x + 20); ++i) {
-    ASSERT_TRUE(program.session->xdotool({"mousemove", std::to_string(x + 4 * i), std::to_string(y + 2 * i)}).ok());
-    moving = program.session->wait_for_geometry(layers, [&](const XWindowGeometry& g) { return g.x > frame->x + 20; },
-                                                250ms);
+  ASSERT_TRUE(program.session->step({"mousemove", std::to_string(x), std::to_string(y)}).ok());
+  ASSERT_TRUE(program.session->step({"mousedown", "1"}).ok());
+  // Step by step, each taken in a frame, until the window follows.
+  const auto follows = [&](const XWindowGeometry& g) { return g.x > frame->x + 20; };
+  bool moved = false;
+  for (int i = 1; i <= 40 && !moved; ++i) {
+    ASSERT_TRUE(program.session->step({"mousemove", std::to_string(x + 4 * i), std::to_string(y + 2 * i)}).ok());
+    const auto now = program.session->geometry(layers);
+    moved = now && follows(*now);
   }
-  ASSERT_TRUE(moving.has_value() && moving->x > frame->x + 20) << "the window does not follow the grip";
+  const auto moving = program.session->wait_for_geometry(layers, follows, patience);
+  ASSERT_TRUE(moving.has_value() && follows(*moving)) << "the window does not follow the grip";
 
   program.call("workspace.layout.switch", json::Value{{"name", "Painting"}});
   json::Value result;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (std::chrono::steady_clock::now() < deadline) {
+  (void)eventually([&] {
     result = program.call("workspace.layout.list", json::Value::object())["last_result"];
-    if (result.is_object() && result["status"] != "queued") break;
-    std::this_thread::sleep_for(50ms);
-  }
+    return result.is_object() && result["status"] != "queued";
+  });
   EXPECT_EQ(result["status"], "failed") << result.dump();
   EXPECT_EQ(result["error"], "Finish the current contact before switching workspace layouts");
-  ASSERT_TRUE(program.session->xdotool({"mouseup", "1"}).ok());
+  ASSERT_TRUE(program.session->step({"mouseup", "1"}).ok());
 }
 
 // Runs of columns (or rows) in which some pixel is bright: the words of a
@@ -274,7 +268,7 @@ TEST(XvfbDesktop, TheViewMenusReplayWindowHoldsTheCanvas) {
   Program program("presentation-view-replay");
   ASSERT_TRUE(program.start());
   const auto frame =
-      program.session->wait_for_geometry(program.window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+      program.session->wait_for_geometry(program.window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   const json::Value canvas = program.wait_panel("canvas", [](const json::Value& e) { return e["bounds"].is_object(); });
   ASSERT_TRUE(canvas["bounds"].is_object()) << canvas.dump();
@@ -305,6 +299,7 @@ TEST(XvfbDesktop, TheViewMenusReplayWindowHoldsTheCanvas) {
 
   // "View", three words after "File" (the first right of the mark, which
   // ends before x = 40), then its sixth row.
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
   auto before = program.session->screenshot();
   ASSERT_TRUE(before.ok()) << before.error();
   const std::vector<BrightRun> words =
@@ -315,22 +310,20 @@ TEST(XvfbDesktop, TheViewMenusReplayWindowHoldsTheCanvas) {
   for (const BrightRun& word : words) seen << " " << word.first << "-" << word.last;
   ASSERT_LT(file + 3, words.size()) << "menu bar words:" << seen;
   const BrightRun view = words[file + 3];
-  ASSERT_TRUE(program.session->xdotool({"mousemove", std::to_string(view.middle()), std::to_string(frame->y + 18),
-                                        "click", "1"}).ok());
+  ASSERT_TRUE(program.session->click({view.middle(), frame->y + 18}).ok());
   std::vector<BrightRun> rows;
-  const auto opened = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < opened) {
+  std::optional<RgbaImage> menu;
+  (void)eventually([&] {
     auto shot = program.session->screenshot();
-    ASSERT_TRUE(shot.ok());
+    if (!shot.ok()) return false;
     rows = bright_runs(*shot, false, frame->y + 38, frame->y + 420, view.first + 4, view.first + 160, 4);
-    if (rows.size() >= 7) {
-      ASSERT_TRUE(write_png(program.folder / "view-menu.png", *shot).ok());
-      break;
-    }
-  }
+    if (rows.size() < 7) return false;
+    menu = std::move(shot).value();
+    return true;
+  });
   ASSERT_GE(rows.size(), 7u) << "no View menu";
-  ASSERT_TRUE(program.session->xdotool({"mousemove", std::to_string(view.first + 60), std::to_string(rows[5].middle()),
-                                        "click", "1"}).ok());
+  ASSERT_TRUE(write_png(program.folder / "view-menu.png", *menu).ok());
+  ASSERT_TRUE(program.session->click({view.first + 60, rows[5].middle()}).ok());
 
   // The window's title bar, across where it opens (60, 60), right of where
   // the menu dropped.
@@ -344,17 +337,15 @@ TEST(XvfbDesktop, TheViewMenusReplayWindowHoldsTheCanvas) {
       }
     return differing > 4000;
   };
-  bool shown = false;
-  const auto deadline = std::chrono::steady_clock::now() + 15s;
-  while (!shown && std::chrono::steady_clock::now() < deadline) {
+  std::optional<RgbaImage> replay;
+  const bool shown = eventually([&] {
     auto shot = program.session->screenshot();
-    ASSERT_TRUE(shot.ok());
-    shown = title_bar_changed(*shot);
-    if (shown) {
-      ASSERT_TRUE(write_png(program.folder / "replay-open.png", *shot).ok());
-    }
-  }
+    if (!shot.ok() || !title_bar_changed(*shot)) return false;
+    replay = std::move(shot).value();
+    return true;
+  });
   ASSERT_TRUE(shown) << "no replay window";
+  ASSERT_TRUE(write_png(program.folder / "replay-open.png", *replay).ok());
 
   // Under it, the same drag on the uncovered canvas paints nothing.
   drag_and_sync(drag_y);

@@ -53,24 +53,27 @@ TEST(XvfbDesktop, RunCommandShowsIncompleteJsonAndTheStrokesResult) {
   ASSERT_TRUE(start_attached_desktop(folder, session, window));
   const fs::path endpoint = folder / "C" / "session.json";
   const std::string id = std::to_string(window);
-  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   const auto before = settled_screenshot(*session);
   ASSERT_TRUE(before.ok()) << before.error();
 
   // The palette's shortcut, the command's title, Enter: the form opens
   // where the toolkit puts a new window, 480 points wide.
-  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "ctrl+shift+p"}).ok());
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+shift+p"}).ok());
   const ScreenBox palette{frame->x + frame->width / 2 - 200, frame->y + 60, 400, 80};
-  ASSERT_TRUE(screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, palette); }).ok());
-  ASSERT_TRUE(session->xdotool({"type", "--delay", "20", "Execute a complete stroke"}).ok());
-  ASSERT_TRUE(settled_screenshot(*session).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "Return"}).ok());
+  ASSERT_TRUE(
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, palette); })
+          .ok());
+  ASSERT_TRUE(session->step({"type", "--delay", "20", "Execute a complete stroke"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "Return"}).ok());
   const ScreenBox form{frame->x + 60, frame->y + 60, 480, 300};
   std::optional<ScreenBox> points;
   std::uint32_t ground = 0;
-  const auto opened = screenshot_when(*session, [&](const RgbaImage& shot) {
+  const auto opened = settled_screenshot_when(*session, [&](const RgbaImage& shot) {
     // The points list's text box, as wide as the form, on the window's
     // background (as in its left margin).
     ground = shot.pixel(static_cast<std::uint32_t>(form.x + 3), static_cast<std::uint32_t>(form.y + 60));
@@ -92,14 +95,16 @@ TEST(XvfbDesktop, RunCommandShowsIncompleteJsonAndTheStrokesResult) {
 
   // Half typed: a line of warning under the box, where the next row was.
   const ScreenBox under{points->x, points->bottom() + 1, points->width, 14};
-  ASSERT_TRUE(session->xdotool({"type", "--delay", "15", R"({"x": 100, "y")"}).ok());
-  const auto half = screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*opened, shot, under); });
+  ASSERT_TRUE(session->step({"type", "--delay", "15", R"({"x": 100, "y")"}).ok());
+  const auto half =
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*opened, shot, under); });
   ASSERT_TRUE(half.ok()) << "nothing appeared under the points box: " << half.error();
   ASSERT_TRUE(write_png(folder / "run-command-incomplete.png", *half).ok());
   const std::uint64_t unchanged = revision(endpoint);
 
-  ASSERT_TRUE(session->xdotool({"type", "--delay", "15", R"(: 100}, {"x": 400, "y": 260})"}).ok());
-  const auto whole = screenshot_when(*session, [&](const RgbaImage& shot) { return !changed_within(*opened, shot, under); });
+  ASSERT_TRUE(session->step({"type", "--delay", "15", R"(: 100}, {"x": 400, "y": 260})"}).ok());
+  const auto whole =
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return !changed_within(*opened, shot, under); });
   ASSERT_TRUE(whole.ok()) << "the warning stayed: " << whole.error();
   const int bottom = window_bottom(*before, *whole, form.x + 200, points->bottom());
   ASSERT_TRUE(write_png(folder / "run-command-whole.png", *whole).ok());
@@ -112,14 +117,22 @@ TEST(XvfbDesktop, RunCommandShowsIncompleteJsonAndTheStrokesResult) {
   ASSERT_TRUE(run.has_value()) << "no Run Command button";
   ASSERT_TRUE(click_at(*session, run->x + run->width / 2, run->y + 2).ok());
   EXPECT_TRUE(eventually([&] { return revision(endpoint) > unchanged; })) << "the stroke did not run";
-  // The result's three lines fit: the window reaches further down.
-  const auto ran = screenshot_when(*session, [&](const RgbaImage& shot) {
-    return window_bottom(*before, shot, form.x + 200, points->bottom()) > bottom + 30;
+  // The result's three lines under the button, whole: the window grew and
+  // reaches below the last of them, with the window's ground after it
+  // (its rounded edge's last rows left out).
+  std::vector<std::pair<int, int>> lines;
+  ScreenBox below_run;
+  const auto ran = settled_screenshot_when(*session, [&](const RgbaImage& shot) {
+    const int reach = window_bottom(*before, shot, form.x + 200, points->bottom());
+    if (reach <= bottom) return false;
+    below_run = ScreenBox{form.x + 4, run->bottom() + 3, 150, reach - 5 - (run->bottom() + 3)};
+    lines = ink_rows(shot, below_run, ground);
+    return lines.size() >= 3;
   });
-  EXPECT_TRUE(ran.ok()) << "the window did not grow to show the result";
-  const auto last = settled_screenshot(*session);
-  ASSERT_TRUE(last.ok());
-  ASSERT_TRUE(write_png(folder / "run-command-result.png", *last).ok());
+  ASSERT_TRUE(ran.ok()) << "the window did not grow to show the result";
+  ASSERT_TRUE(write_png(folder / "run-command-result.png", *ran).ok());
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_LT(lines.back().second, below_run.bottom() - 2) << "the result's last line is cut by the window's edge";
 }
 
 }  // namespace

@@ -32,44 +32,41 @@ struct ScreenBox {
 };
 
 // A picture of the screen once two taken in a row are the same.
-inline Result<RgbaImage, std::string> settled_screenshot(const XvfbSession& session,
-                                                         std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+inline Result<RgbaImage, std::string> settled_screenshot(const XvfbSession& session) {
   auto last = session.screenshot();
   if (!last.ok()) return last;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto next = session.screenshot();
-    if (!next.ok()) return next;
-    if (next->rgba == last->rgba) return next;
+  Result<RgbaImage, std::string> next = fail(std::string("no screenshot"));
+  const bool settled = eventually([&] {
+    next = session.screenshot();
+    if (!next.ok()) return true;
+    if (next->rgba == last->rgba) return true;
     last = std::move(next);
-  }
-  return fail(std::string("the screen did not settle"));
+    return false;
+  });
+  if (!settled) return fail(std::string("the screen did not settle"));
+  return next;
 }
 
 // The first settled picture for which `accept` holds.
-inline Result<RgbaImage, std::string> screenshot_when(const XvfbSession& session,
-                                                      const std::function<bool(const RgbaImage&)>& accept,
-                                                      std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    auto shot = settled_screenshot(session, limit);
-    if (!shot.ok()) return shot;
-    if (accept(*shot)) return shot;
-  }
-  return fail(std::string("the screen never showed what was waited for"));
+inline Result<RgbaImage, std::string> settled_screenshot_when(const XvfbSession& session,
+                                                      const std::function<bool(const RgbaImage&)>& accept) {
+  Result<RgbaImage, std::string> shot = fail(std::string("no screenshot"));
+  const bool seen = eventually([&] {
+    shot = settled_screenshot(session);
+    return !shot.ok() || accept(*shot);
+  });
+  if (!shot.ok()) return shot;
+  if (!seen) return fail(std::string("the screen never showed what was waited for"));
+  return shot;
 }
 
-// A click a frame at a time: the pointer there, then the button down, then
-// up, each once the screen has settled, so that no frame sees a press and
-// its release together.
+// A click a step at a time: the pointer there, then the button down, then
+// up, each taken by the program (the session's settle) before the next, so
+// that no frame sees a press and its release together.
 inline Result<void, std::string> click_at(const XvfbSession& session, int x, int y) {
-  if (auto moved = session.xdotool({"mousemove", std::to_string(x), std::to_string(y)}); !moved.ok()) return moved;
-  if (auto shown = settled_screenshot(session); !shown.ok()) return fail(shown.error());
-  if (auto down = session.xdotool({"mousedown", "1"}); !down.ok()) return down;
-  if (auto shown = settled_screenshot(session); !shown.ok()) return fail(shown.error());
-  if (auto up = session.xdotool({"mouseup", "1"}); !up.ok()) return up;
-  if (auto shown = settled_screenshot(session); !shown.ok()) return fail(shown.error());
-  return {};
+  if (auto moved = session.step({"mousemove", std::to_string(x), std::to_string(y)}); !moved.ok()) return moved;
+  if (auto down = session.step({"mousedown", "1"}); !down.ok()) return down;
+  return session.step({"mouseup", "1"});
 }
 
 // Whether any pixel of `box` differs between the two pictures.
@@ -154,6 +151,23 @@ inline std::vector<std::pair<int, int>> ink_columns(const RgbaImage& shot, const
       stretches.back().second = x;
     else
       stretches.emplace_back(x, x);
+  }
+  return stretches;
+}
+
+// The stretches of rows in `box` where something other than `ground` is
+// drawn (the lines of a text), top down.
+inline std::vector<std::pair<int, int>> ink_rows(const RgbaImage& shot, const ScreenBox& box, std::uint32_t ground) {
+  std::vector<std::pair<int, int>> stretches;
+  for (int y = std::max(box.y, 0); y < box.bottom() && y < static_cast<int>(shot.height); ++y) {
+    bool ink = false;
+    for (int x = std::max(box.x, 0); x < box.right() && x < static_cast<int>(shot.width) && !ink; ++x)
+      ink = shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) != ground;
+    if (!ink) continue;
+    if (!stretches.empty() && stretches.back().second == y - 1)
+      stretches.back().second = y;
+    else
+      stretches.emplace_back(y, y);
   }
   return stretches;
 }

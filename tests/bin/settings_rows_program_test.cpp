@@ -40,9 +40,10 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   ASSERT_TRUE(start_attached_desktop(folder, session, window));
   const fs::path endpoint = folder / "C" / "session.json";
   const std::string id = std::to_string(window);
-  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   ASSERT_EQ(tip_angle(endpoint), std::optional<double>(0.0));
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   const auto before = settled_screenshot(*session);
   ASSERT_TRUE(before.ok()) << before.error();
 
@@ -50,18 +51,19 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   const int width = std::min(frame->width - 48, 1040);
   const int height = std::min(frame->height - 64, 760);
   const ScreenBox settings{frame->x + (frame->width - width) / 2, frame->y + (frame->height - height) / 2, width, height};
-  ASSERT_TRUE(session->xdotool({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->xdotool({"key", "--window", id, "ctrl+comma"}).ok());
-  const auto opened = screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, settings); });
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
+  const auto opened =
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, settings); });
   ASSERT_TRUE(opened.ok()) << opened.error();
   ASSERT_TRUE(write_png(folder / "settings-defaults.png", *opened).ok());
 
   // The query leaves the one row; its number field is the only one of its
   // width in the catalog, right of the page list.
-  ASSERT_TRUE(session->xdotool({"type", "--delay", "20", "painting.tip_angle"}).ok());
+  ASSERT_TRUE(session->step({"type", "--delay", "20", "painting.tip_angle"}).ok());
   const ScreenBox catalog{settings.x + 178, settings.y + 120, settings.width - 190, settings.height - 260};
   std::optional<ScreenBox> field;
-  const auto found = screenshot_when(*session, [&](const RgbaImage& shot) {
+  const auto found = settled_screenshot_when(*session, [&](const RgbaImage& shot) {
     field = find_field(shot, catalog, 140, 165);
     return field.has_value();
   });
@@ -75,16 +77,18 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   const auto step = [&](const std::vector<std::string>& arguments) {
     const auto shown = settled_screenshot(*session);
     ASSERT_TRUE(shown.ok());
-    ASSERT_TRUE(session->xdotool(arguments).ok());
-    const auto next = screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*shown, shot, *field); });
+    ASSERT_TRUE(session->step(arguments).ok());
+    const auto next =
+        settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*shown, shot, *field); });
     ASSERT_TRUE(next.ok()) << arguments.front() << ": " << next.error();
   };
   step({"mousemove", std::to_string(x), std::to_string(y)});
   step({"mousedown", "1"});
   step({"mousemove", std::to_string(x + 5), std::to_string(y)});
-  ASSERT_TRUE(session->xdotool({"mouseup", "1"}).ok());
+  ASSERT_TRUE(session->step({"mouseup", "1"}).ok());
   EXPECT_TRUE(eventually([&] { return tip_angle(endpoint) == std::optional<double>(5.0); }))
       << "the drag did not set 5 degrees: " << tip_angle(endpoint).value_or(-999);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   const auto dragged = settled_screenshot(*session);
   ASSERT_TRUE(dragged.ok());
   ASSERT_TRUE(write_png(folder / "settings-tip-angle-dragged.png", *dragged).ok());
@@ -93,6 +97,7 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   ASSERT_TRUE(click_at(*session, field->x + field->width + 16, y).ok());
   EXPECT_TRUE(eventually([&] { return tip_angle(endpoint) == std::optional<double>(0.0); }))
       << "Reset did not bring 0 back: " << tip_angle(endpoint).value_or(-999);
+  ASSERT_TRUE(frames_passed(endpoint).ok());
   const auto reset = settled_screenshot(*session);
   ASSERT_TRUE(reset.ok());
   ASSERT_TRUE(write_png(folder / "settings-tip-angle-reset.png", *reset).ok());

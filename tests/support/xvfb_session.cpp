@@ -89,7 +89,9 @@ holds_abstract() {
 tries=0
 while :; do
   : > "$folder/display.number"
-  Xvfb ":$number" -displayfd 3 -auth "$auth" -screen 0 "$screen" -nolisten tcp \
+  # No reset when the last client goes: the check below is a client, and a
+  # server resetting after it refuses the program's first connection.
+  Xvfb ":$number" -displayfd 3 -auth "$auth" -screen 0 "$screen" -nolisten tcp -noreset \
     3>"$folder/display.number" 2>>"$folder/xvfb.log" &
   server=$!
   while [ ! -s "$folder/display.number" ] && alive $server; do sleep 0.05; done

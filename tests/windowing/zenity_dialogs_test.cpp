@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "support/xvfb_session.h"
 #include "windowing/scripted_dialogs.h"
 
 namespace tavelu::windowing {
@@ -229,7 +230,7 @@ struct HeldZenity {
   }
   bool wait_started() {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(20), [this] { return started; });
+    return changed.wait_for(lock, test::patience, [this] { return started; });
   }
 };
 
@@ -246,7 +247,7 @@ class SignalledWaker final : public ui::Waker {
   }
   bool wait_for_wake() {
     std::unique_lock lock(mutex_);
-    return woken_.wait_for(lock, std::chrono::seconds(20), [this] { return wakes_ > 0; });
+    return woken_.wait_for(lock, test::patience, [this] { return wakes_ > 0; });
   }
 
  private:
@@ -342,11 +343,9 @@ TEST(SystemDialogs, ZenityFirstThenTheDoubleThenUnavailable) {
 // at once.
 TEST(SystemDialogs, StartedDialogsFallBackToTheDoubleWhenTheirAnswerIsTaken) {
   const auto taken = [](PendingDialog& pending) {
-    for (int i = 0; i < 100000; ++i) {
-      if (auto reply = pending.poll()) return reply;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return std::optional<DialogReply>();
+    std::optional<DialogReply> reply;
+    (void)test::eventually([&] { return (reply = pending.poll()).has_value(); }, std::chrono::milliseconds(1));
+    return reply;
   };
   ScriptedDialogs double_dialogs;
   double_dialogs.answer_confirmation(true);

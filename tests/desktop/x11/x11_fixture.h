@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "application/builtin_session.h"
 #include "common/json/json.h"
 #include "platform/child_process.h"
 #include "reference_script.h"
+#include "support/xvfb_session.h"
 
 namespace tavelu::desktop::testing {
 
@@ -41,16 +40,7 @@ inline std::string rgba_digest(const std::vector<std::uint32_t>& words) {
   return application::testing::sha256_hex(bytes.data(), bytes.size());
 }
 
-// Waits up to `limit` for `done`, checking every few milliseconds; long by
-// default, so that a loaded machine only makes the wait longer.
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = std::chrono::seconds(90)) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+// The desktop tests' one wait on a condition.
+using tavelu::test::eventually;
 
 }  // namespace tavelu::desktop::testing

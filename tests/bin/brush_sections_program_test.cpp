@@ -206,14 +206,14 @@ class BrushTab {
   }
 
   bool click(int x, int y) {
-    const bool clicked = session_->xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}).ok();
+    const bool clicked = session_->click(windowing::ScreenPoint{x, y}).ok();
     rest_pointer();
     return clicked;
   }
 
   // The pointer over empty space of the Tool Options bar, where it hovers nothing.
   void rest_pointer() {
-    (void)session_->xdotool({"mousemove", std::to_string(origin_x_ + 900), std::to_string(origin_y_ + 110)});
+    (void)session_->step({"mousemove", std::to_string(origin_x_ + 900), std::to_string(origin_y_ + 110)});
   }
 
   bool key(const std::string& name) {

@@ -42,6 +42,7 @@
 
 #include "platform/child_process.h"
 #include "support/xvfb_session.h"
+#include "process_cpu.h"
 #include "temporary_folder.h"
 
 // Last: Xlib defines macros (Status, None) that our headers use as names.
@@ -145,21 +146,7 @@ double megabytes(const std::string& file, std::initializer_list<std::string_view
   return kilobytes / 1024.0;
 }
 
-// User and system time of the whole process (every thread, ended ones too), in seconds.
-double cpu_seconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  const std::size_t name_end = text.rfind(')');
-  if (name_end == std::string::npos) return 0;
-  // Fields after the command name, which may hold spaces, in parentheses.
-  std::istringstream fields(text.substr(name_end + 2));
-  std::string skip;
-  for (int i = 3; i < 14; ++i) fields >> skip;
-  unsigned long long user = 0;
-  unsigned long long system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
+double cpu_seconds(pid_t pid) { return tavelu::bench::process_cpu_seconds(pid); }
 
 // Percent of one core over `interval`, after a pause for what the last step started.
 double cpu_percent(pid_t pid, std::chrono::seconds interval) {

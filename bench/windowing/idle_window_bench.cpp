@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "process_cpu.h"
 #include "support/xvfb_session.h"
 
 namespace {
@@ -33,16 +34,7 @@ double cpu_seconds(pid_t pid) {
     }
   }
   if (counted) return total;
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  // Fields after the command name, which may hold spaces, in parentheses.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string skip;
-  for (int i = 3; i < 14; ++i) fields >> skip;
-  unsigned long long user = 0;
-  unsigned long long system = 0;
-  fields >> user >> system;
-  return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return tavelu::bench::process_cpu_seconds(pid);
 }
 
 void measure(benchmark::State& state, const std::vector<std::string>& argv, const std::filesystem::path& folder,

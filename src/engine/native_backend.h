@@ -13,6 +13,13 @@
 
 namespace tavelu::engine {
 
+// The refusals of a document that needs more of the compositor than is loaded.
+inline constexpr const char* kCompositorNotLoadedMessage = "Compositor library is not loaded";
+inline constexpr const char* kGroupsNeedTransparentSourcesMessage =
+    "Groups require a compositor library with transparent-source support";
+inline constexpr const char* kMasksNeedCoverageMessage =
+    "Raster masks require a compositor library with mask coverage support";
+
 // Byte tables of 256 entries each, back to back.
 using LookupTables = std::span<const std::uint8_t>;
 

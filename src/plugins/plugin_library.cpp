@@ -67,7 +67,7 @@ Result<PluginTables, std::string> read_tables(const platform::DynamicLibrary& mo
   std::string_view text(reinterpret_cast<const char*>(descriptor.ptr), static_cast<size_t>(descriptor.len));
   auto id = read_descriptor_id(text);
   if (!id.ok()) return fail(std::string(kInvalidDescriptor) + std::move(id).error());
-  if (id.value() != manifest_id) return fail(std::string("DLL descriptor ID does not match the manifest"));
+  if (id.value() != manifest_id) return fail(std::string("Library descriptor ID does not match the manifest"));
   return tables;
 }
 
@@ -99,17 +99,17 @@ Result<std::string, std::string> read_descriptor_json_id(std::string_view descri
 
 Result<platform::DynamicLibrary, std::string> load_plugin_library(const std::string& path) {
   auto module = platform::DynamicLibrary::open(path);
-  if (!module.ok()) return fail("DLL loading failed: " + std::move(module).error());
+  if (!module.ok()) return fail("Library loading failed: " + std::move(module).error());
   return std::move(module).value();
 }
 
 Result<PluginEntryFn, std::string> find_plugin_entry_export(const platform::DynamicLibrary& module) {
   void* symbol = module.find_symbol(TAVELU_PLUGIN_EXPORT);
-  if (!symbol) return fail(std::string("DLL is missing the tavelu_plugin_v1 export"));
+  if (!symbol) return fail(std::string("Library is missing the tavelu_plugin_v1 export"));
   return reinterpret_cast<PluginEntryFn>(symbol);
 }
 
-std::string format_io_error_message(const IoError& error) { return "DLL not found: " + error.text; }
+std::string format_io_error_message(const IoError& error) { return "Library not found: " + error.text; }
 
 Result<std::shared_ptr<const PluginLibrary>, std::string> bind_plugin_library(
     const std::string& resolved_path, std::string_view manifest_id, const DescriptorReader& read_descriptor_id) {

@@ -133,13 +133,13 @@ using DescriptorReader = std::function<Result<std::string, std::string>(std::str
 // that is a string, else the empty id (which matches no manifest).
 Result<std::string, std::string> read_descriptor_json_id(std::string_view descriptor);
 
-// Maps the library: "DLL loading failed: " and the system's text.
+// Maps the library: "Library loading failed: " and the system's text.
 Result<platform::DynamicLibrary, std::string> load_plugin_library(const std::string& path);
 
-// The mandatory export, or "DLL is missing the tavelu_plugin_v1 export".
+// The mandatory export, or "Library is missing the tavelu_plugin_v1 export".
 Result<PluginEntryFn, std::string> find_plugin_entry_export(const platform::DynamicLibrary& module);
 
-// "DLL not found: " and the file-system error, for a library path that does
+// "Library not found: " and the file-system error, for a library path that does
 // not resolve.
 std::string format_io_error_message(const IoError& error);
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "common/utf8.h"
 #include "ui/input_queue.h"
 #include "windowing/detail/glfw_system_state.h"
 #include "windowing/detail/x11_native.h"
@@ -39,21 +40,8 @@ std::optional<int> twin_modifier_key(int key) {
 
 std::string utf8(unsigned int c) {
   std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
+  // A scalar value only: no surrogate, nothing above U+10FFFF.
+  if (c < 0x110000 && (c < 0xD800 || c > 0xDFFF)) append_utf8(out, c);
   return out;
 }
 

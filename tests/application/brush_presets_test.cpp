@@ -218,7 +218,7 @@ TEST(BrushPresets, ProviderCheckRefusals) {
   auto refused = check_preset_provider(fixture.session, "painting", "brush", varied);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error(), (ActionError{"tool_options_unsupported",
-                                          "Tool DLL does not support brush variation or adaptive stabilization"}));
+                                          "Tool library does not support brush variation or adaptive stabilization"}));
 }
 
 TEST(BrushPresets, ContactAndQueueGuards) {

@@ -43,10 +43,10 @@ TEST(BrushTip, TurningNeedsTipGeometryOnlyAwayFromTheDefaults) {
   BrushFixture fixture(0);  // a tool-options table that declares nothing
   EXPECT_EQ(fixture.result("brush.angle.adjust", {{"delta_degrees", 0}})["parameters"]["tip_angle"], 0.0);
   EXPECT_EQ(fixture.refused("brush.angle.adjust", {{"delta_degrees", 5}}),
-            (ActionError{"tool_options_unsupported", failed_first("Tool DLL does not support brush tip geometry")}));
+            (ActionError{"tool_options_unsupported", failed_first("Tool library does not support brush tip geometry")}));
   fixture.session.parameters.tip_roundness = 0.5f;
   EXPECT_EQ(fixture.refused("brush.angle.adjust", {{"delta_degrees", 0}}).message,
-            failed_first("Tool DLL does not support brush tip geometry"));
+            failed_first("Tool library does not support brush tip geometry"));
 
   fixture.use_library(TAVELU_OPTION_ALL);
   const json::Value turned = fixture.result("brush.angle.adjust", {{"delta_degrees", 170}});
@@ -65,12 +65,12 @@ TEST(BrushTip, CapabilityRefusalsComeInTheirOrder) {
     const char* message;
   };
   const Row rows[] = {
-      {TAVELU_OPTION_STROKE_OPACITY, "Tool DLL does not support Flow or stroke opacity"},
-      {TAVELU_OPTION_SYMMETRY, "Tool DLL does not support brush symmetry"},
-      {TAVELU_OPTION_PRESSURE_CURVE, "Tool DLL does not support custom pressure curves"},
-      {TAVELU_OPTION_VARIATION, "Tool DLL does not support brush variation or adaptive stabilization"},
-      {TAVELU_OPTION_TIP_TEXTURE, "Tool DLL does not support bitmap tips or brush textures"},
-      {TAVELU_OPTION_TIP_GEOMETRY, "Tool DLL does not support brush tip geometry"},
+      {TAVELU_OPTION_STROKE_OPACITY, "Tool library does not support Flow or stroke opacity"},
+      {TAVELU_OPTION_SYMMETRY, "Tool library does not support brush symmetry"},
+      {TAVELU_OPTION_PRESSURE_CURVE, "Tool library does not support custom pressure curves"},
+      {TAVELU_OPTION_VARIATION, "Tool library does not support brush variation or adaptive stabilization"},
+      {TAVELU_OPTION_TIP_TEXTURE, "Tool library does not support bitmap tips or brush textures"},
+      {TAVELU_OPTION_TIP_GEOMETRY, "Tool library does not support brush tip geometry"},
   };
   const json::Value everything = {{"flow", 0.5},           {"symmetry", "vertical"}, {"pressure_curve", {1, 2, 3}},
                                   {"variation", {{"seed", 1}}}, {"texture", "dots"},  {"tip_shape", "square"},
@@ -92,7 +92,7 @@ TEST(BrushTip, CapabilityRefusalsComeInTheirOrder) {
   EXPECT_TRUE(bare.run("brush.angle.adjust", {{"delta_degrees", 0}}).ok());
   ASSERT_TRUE(bare.run("brush.set", {{"minimum_opacity", 0.1}}).ok());
   EXPECT_EQ(bare.refused("brush.angle.adjust", {{"delta_degrees", 0}}).message,
-            failed_first("Tool DLL does not support custom spacing or pressure opacity floor"));
+            failed_first("Tool library does not support custom spacing or pressure opacity floor"));
 }
 
 TEST(BrushTip, TurningAContactEndsItAndAPendingEndRefuses) {
@@ -121,12 +121,12 @@ TEST(BrushTip, CaptureRefusals) {
       {"selection without one", TAVELU_OPTION_ALL, true, {{"source", "selection"}},
        {"no_selection", "Select an area before capturing a selection tip"}},
       {"no tip sources", TAVELU_OPTION_ALL, false, json::Value::object(),
-       {"tool_options_unsupported", "Tool DLL cannot capture brush tips"}},
+       {"tool_options_unsupported", "Tool library cannot capture brush tips"}},
       {"no bitmap feature", TAVELU_OPTION_ALL & ~std::uint64_t{TAVELU_OPTION_TIP_TEXTURE}, true,
-       json::Value::object(), {"tool_options_unsupported", "Tool DLL cannot capture brush tips"}},
+       json::Value::object(), {"tool_options_unsupported", "Tool library cannot capture brush tips"}},
       // The square tip the capture makes needs tip geometry first.
       {"no tip geometry", TAVELU_OPTION_ALL & ~std::uint64_t{TAVELU_OPTION_TIP_GEOMETRY}, true,
-       json::Value::object(), {"tool_options_unsupported", "Tool DLL does not support brush tip geometry"}},
+       json::Value::object(), {"tool_options_unsupported", "Tool library does not support brush tip geometry"}},
       {"the slot fails", TAVELU_OPTION_ALL, true, {{"source", "ink"}}, {"brush_tip", "Brush tip sampling failed"}},
       {"an empty tip", TAVELU_OPTION_ALL, true, json::Value::object(),
        {"empty_brush_tip", "The sampled brush tip is empty"}},

@@ -285,11 +285,11 @@ TEST(ExecutorNativeSteps, AdmissionBindingAndReentry) {
   fixture.registry.add_native("unbound", "gone");
   fixture.registry.bindings.erase("unbound");
   EXPECT_EQ(error_of(fixture.run("unbound")),
-            (ActionError{"native_missing", failed_first("Native action is not bound to a DLL")}));
+            (ActionError{"native_missing", failed_first("Native action is not bound to a library")}));
   fixture.registry.add_native("unloaded", "gone2");
   fixture.registry.loaded.erase("gone2");
   EXPECT_EQ(error_of(fixture.run("unloaded")),
-            (ActionError{"native_missing", failed_first("DLL is not loaded")}));
+            (ActionError{"native_missing", failed_first("Library is not loaded")}));
 
   fixture.registry.add_native("self", "selfish");
   fixture.registry.add_native("self.again", "selfish");

@@ -376,7 +376,7 @@ TEST(Trim, RefusalsBeforeAndAfterTheLibrary) {
   EXPECT_EQ(handle_trim(bare, Operation::trim_bounds, off).error(),
             (ActionError{"trim", "Choose at least one side to trim"}));
   EXPECT_EQ(handle_trim(bare, Operation::canvas_trim, json::Value::object()).error(),
-            (ActionError{"trim", "Painting DLL does not support automatic trim"}));
+            (ActionError{"trim", "Painting library does not support automatic trim"}));
   // The kernel refuses a tolerance the schema would not let through.
   GeometrySession fixture(10, 10);
   EXPECT_EQ(handle_trim(fixture.session, Operation::trim_bounds, json::Value{{"tolerance", 256}}).error(),
@@ -386,7 +386,7 @@ TEST(Trim, RefusalsBeforeAndAfterTheLibrary) {
   fixture.document().compositing.backend = nullptr;
   engine::mark_document_fully_damaged(fixture.document());
   EXPECT_EQ(fixture.refusal("canvas.trim_bounds"),
-            (ActionError{"trim", "Cannot analyze merged artwork: Compositor DLL is not loaded"}));
+            (ActionError{"trim", "Cannot analyze merged artwork: Compositor library is not loaded"}));
 }
 
 TEST(GeometryPlans, TheMemoryEstimateOfAResizeAndAFrameChange) {

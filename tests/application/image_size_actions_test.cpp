@@ -211,17 +211,17 @@ TEST(ImageSize, ALibraryWithoutAKernelRefusesBeforeAnythingChanges) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"no library", no_library, engine::ImageResampleMethod::nearest, false, false, "Painting DLL is unavailable"},
+      {"no library", no_library, engine::ImageResampleMethod::nearest, false, false, "Painting library is unavailable"},
       {"no resample table", with(nullptr), engine::ImageResampleMethod::nearest, false, false,
-       "Painting DLL does not support image resampling"},
+       "Painting library does not support image resampling"},
       {"no area", with(&without_area), engine::ImageResampleMethod::area, false, false,
-       "Painting DLL does not support area resampling; rebuild matching plugins"},
+       "Painting library does not support area resampling; rebuild matching plugins"},
       {"no RGBA slot", with(&without_rgba), engine::ImageResampleMethod::bilinear, false, false,
-       "Painting DLL does not support image resampling"},
+       "Painting library does not support image resampling"},
       {"no A8 slot with a selection", with(&without_a8), engine::ImageResampleMethod::bilinear, true, false,
-       "Painting DLL does not support selection resample"},
+       "Painting library does not support selection resample"},
       {"masks without the A8 sampler", no_sampler, engine::ImageResampleMethod::nearest, true, true,
-       "Painting DLL does not support raw raster-mask geometry"},
+       "Painting library does not support raw raster-mask geometry"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -225,7 +225,7 @@ TEST(LayerSet, Refusals) {
     BuiltinSession s;
     s.document().compositing.backend.reset();
     EXPECT_EQ(s.refusal("layer.set", {{"blend_mode", "multiply"}}),
-              (ActionError{"layer_properties", "Layer compositor DLL is not loaded"}));
+              (ActionError{"layer_properties", "Layer compositor library is not loaded"}));
     s.ok("layer.set", {{"blend_mode", "normal"}});
   }
   {
@@ -414,7 +414,7 @@ TEST(LayerEditsDuringAContact, RefusalsLeaveTheContactOpen) {
       {"move past the top", [](BuiltinSession& s) { s.grow_to(2); }, "layer.move", {{"to", 2}},
        {"layer_edit", "Layer does not exist"}},
       {"multiply without a compositor", [](BuiltinSession& s) { s.document().compositing.backend.reset(); },
-       "layer.set", {{"blend_mode", "multiply"}}, {"layer_properties", "Layer compositor DLL is not loaded"}},
+       "layer.set", {{"blend_mode", "multiply"}}, {"layer_properties", "Layer compositor library is not loaded"}},
       {"layer via copy of the whole layer at the layer limit", [](BuiltinSession& s) { s.grow_to(16); },
        "layer.via_copy", json::Value::object(), {"layer_transfer", "Layer count or document pixel limit reached"}},
   };

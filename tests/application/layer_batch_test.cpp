@@ -158,7 +158,7 @@ TEST(LayerBatch, RefusalsChangeNothing) {
       {"any mode but normal without a compositor",
        [](BuiltinSession& s) { s.document().compositing.backend = nullptr; },
        batch("layer.set", {1}, {{"blend_mode", "multiply"}}),
-       {"layer_properties", "Layer compositor DLL is not loaded"}},
+       {"layer_properties", "Layer compositor library is not loaded"}},
       {"during a contact",
        [](BuiltinSession& s) { s.session.contact.recording = capture_atomic_snapshot(s.session, false); },
        batch("layer.set", {1}, {{"visible", false}}), {"stroke_active", "Finish the current contact before a layer batch"}},

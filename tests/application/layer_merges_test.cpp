@@ -265,7 +265,7 @@ TEST(LayerMerges, Refusals) {
          s.document().compositing.backend.reset();
        },
        "layer.flatten", json::Value::object(),
-       {"layer_merge", "Groups require a compositor DLL with transparent-source support"}},
+       {"layer_merge", "Groups require a compositor library with transparent-source support"}},
   };
   // Each also with a pen contact open: the merge refuses before it ends the
   // contact, so the stroke stays open and uncommitted.

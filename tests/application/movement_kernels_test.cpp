@@ -63,7 +63,7 @@ TEST(MovementKernels, MissingTablesAndSelections) {
   without.a8_sampler = nullptr;
   EXPECT_FALSE(engine::painting_plugin_capability_flag(without));
   EXPECT_EQ(engine::reframe_raster_mask_native(without, f.document(), mask, 1, 0).error(),
-            "Painting DLL does not support raw raster-mask geometry");
+            "Painting library does not support raw raster-mask geometry");
   EXPECT_TRUE(engine::move_pixels_native(without, f.document(), 0, MoveOptions{TAVELU_MOVE_WHOLE, 1, 0}).ok());
   EXPECT_EQ(engine::move_pixels_native(without, f.document(), 0, MoveOptions{TAVELU_MOVE_SELECTED, 1, 0}).error(),
             "Selected movement requires an active selection");
@@ -73,9 +73,9 @@ TEST(MovementKernels, MissingTablesAndSelections) {
             "Layer does not exist");
   without.move = nullptr;
   EXPECT_EQ(engine::check_painting_movement_support(without, true, false).error(),
-            "Painting DLL does not support integer movement");
+            "Painting library does not support integer movement");
   EXPECT_EQ(engine::move_pixels_native(without, f.document(), 0, MoveOptions{TAVELU_MOVE_WHOLE, 1, 0}).error(),
-            "Painting DLL does not support integer movement");
+            "Painting library does not support integer movement");
   auto support = engine::check_painting_movement_support(f.painting.kernels, true, true);
   ASSERT_TRUE(support.ok());
   EXPECT_TRUE(*support);

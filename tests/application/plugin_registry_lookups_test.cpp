@@ -57,9 +57,9 @@ TEST(PluginRegistryLookups, ActionsToolsAndBindings) {
   EXPECT_EQ(session.tool_kind, engine::ToolKind::eraser);
   EXPECT_EQ(error_of(run("tool.select", json::Value{{"tool", "brush"}})),
             (ActionError{"unknown_tool", failed_first("brush")}));
-  EXPECT_EQ(error_of(run("paint.fill")), (ActionError{"native_missing", failed_first("DLL is not loaded")}));
+  EXPECT_EQ(error_of(run("paint.fill")), (ActionError{"native_missing", failed_first("Library is not loaded")}));
   EXPECT_EQ(error_of(run("paint.orphan")),
-            (ActionError{"native_missing", failed_first("Native action is not bound to a DLL")}));
+            (ActionError{"native_missing", failed_first("Native action is not bound to a library")}));
   EXPECT_EQ(lookups.find_compositing_plugin(), nullptr);
 
   std::vector<std::string> visited;

@@ -103,7 +103,7 @@ TEST(PointerSession, FailingToolRollsBackAndIsRecreated) {
   EXPECT_NE(layer_pixels(fixture), before);
   const Status failed = send(fixture, sample(PointerPhase::move, 30, 5));
   ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), (ActionError{"tool_plugin", "Point tool failed (status 1, DLL scripted.so)"}));
+  EXPECT_EQ(failed.error(), (ActionError{"tool_plugin", "Point tool failed (status 1, library scripted.so)"}));
 
   EXPECT_EQ(layer_pixels(fixture), before);
   EXPECT_FALSE(fixture.session.contact.active());
@@ -115,7 +115,7 @@ TEST(PointerSession, FailingToolRollsBackAndIsRecreated) {
   ASSERT_FALSE(journal.observed.empty());
   const auto& last = journal.observed.back();
   EXPECT_FALSE(last.success);
-  EXPECT_EQ(last.failure, "tool_plugin: Point tool failed (status 1, DLL scripted.so)");
+  EXPECT_EQ(last.failure, "tool_plugin: Point tool failed (status 1, library scripted.so)");
   ASSERT_EQ(journal.strokes().size(), 1u);
   EXPECT_EQ(journal.strokes()[0].samples.size(), 4u);
   EXPECT_TRUE(journal.strokes()[0].final);
@@ -206,7 +206,7 @@ TEST(PointerSession, DownAdmission) {
       {"hidden layer", 3, 3, false, hide, ActionError{"hidden_layer", "Current layer is hidden"}},
       {"read-only query", 3, 3, false, read_only, ActionError{"read_only", "Read-only queries cannot paint"}},
       {"no registration", 3, 3, false, unregistered,
-       ActionError{"tool_plugin_missing", "Painting plugin is not loaded; check the painting DLL and plugin settings"}},
+       ActionError{"tool_plugin_missing", "Painting plugin is not loaded; check the painting library and plugin settings"}},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);

@@ -98,7 +98,7 @@ TEST(RenderCapabilities, PlainStacksNeedNoBackend) {
   EXPECT_TRUE(check_render_capabilities(document, raster_blend_modes(document)).ok());
   fixtures::put_layer_filter(document, NodeKind::Filter{FilterKind::invert, 1.0f});
   EXPECT_EQ(failure_of(check_render_capabilities(document, raster_blend_modes(document))),
-            "Compositor DLL is not loaded");
+            "Compositor library is not loaded");
 }
 
 TEST(RenderCapabilities, ATreeOfLayersNeedsNothing) {

@@ -331,7 +331,7 @@ inline std::vector<FeatureCase> feature_cases() {
          return d;
        },
        [](TestBackend::Capabilities& c) { c.transparent = false; },
-       "Groups require a compositor DLL with transparent-source support"},
+       "Groups require a compositor library with transparent-source support"},
       {"pass_through_group",
        [] {
          Document d = layered_document(2);
@@ -346,7 +346,7 @@ inline std::vector<FeatureCase> feature_cases() {
          return d;
        },
        [](TestBackend::Capabilities& c) { c.mask_coverage = false; },
-       "Raster masks require a compositor DLL with mask coverage support"},
+       "Raster masks require a compositor library with mask coverage support"},
       {"feathered_mask",
        [] {
          Document d = layered_document(2);

@@ -181,7 +181,7 @@ TEST(DisplayRender, AFailedRenderRedoesTheWholeCanvasNextTime) {
   mark_region_damaged(document, {1, 1, 2, 2});
   (void)collect_damaged_tiles(document.replay.damage, document.width);
   render_display_damage(document);
-  EXPECT_EQ(document.display.render_error, std::optional<std::string>("Compositor DLL is not loaded"));
+  EXPECT_EQ(document.display.render_error, std::optional<std::string>("Compositor library is not loaded"));
   EXPECT_EQ(document.display.upload.count, 0u);
   EXPECT_TRUE(collect_damaged_tiles(document.replay.damage, document.width).empty());
 
@@ -237,7 +237,7 @@ TEST(DisplayRender, MaskRefusalsBecomeTheRenderError) {
   };
   const Case cases[] = {
       {"no mask coverage", [](Document&, TestBackend& b) { b.capabilities.mask_coverage = false; },
-       "Raster masks require a compositor DLL with mask coverage support"},
+       "Raster masks require a compositor library with mask coverage support"},
       {"no mask effects",
        [](Document& d, TestBackend& b) {
          b.capabilities.mask_effects = false;
@@ -400,7 +400,7 @@ TEST(MaskRenderStorage, MaterializingAUniformPlane) {
   EXPECT_EQ(coverage, std::vector<uint8_t>(200, backend->effects_fill));
 
   feathered.compositing.backend.reset();
-  EXPECT_EQ(failure_of(materialize_uniform_mask_plane(feathered, 0)), "Compositor DLL is not loaded");
+  EXPECT_EQ(failure_of(materialize_uniform_mask_plane(feathered, 0)), "Compositor library is not loaded");
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Group count or identity limit reached"},
         Refusal{"create_without_transparent_sources", without_transparent_sources,
                 [](Document& d) { return create_from(d, {}, std::nullopt); },
-                "Groups require a compositor DLL with transparent-source support"},
+                "Groups require a compositor library with transparent-source support"},
         Refusal{"create_over_a_free_graph", free_graph, [](Document& d) { return create_from(d, {}, std::nullopt); },
                 "Groups require linked layer-filter composition"},
         Refusal{"create_during_a_contact", nested_during_a_contact,

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ApplyGroupTreeRefusals,
     ::testing::Values(
         TreeRefusal{"without_transparent_sources", grouped_tree, false,
-                    "Groups require a compositor DLL with transparent-source support"},
+                    "Groups require a compositor library with transparent-source support"},
         TreeRefusal{"missing_group",
                     [] {
                       GroupTree tree = grouped_tree();

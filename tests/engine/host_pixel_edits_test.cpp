@@ -208,7 +208,7 @@ TEST(HostPixelEdits, TheSelectionKeepsUnselectedPixels) {
   EXPECT_EQ(failure_of(mix_selection_region(e.document, {2, 1, 3, 2}, buffer, threshold_mix)),
             "Invalid selection clipping region");
   EXPECT_EQ(failure_of(mix_selection_region(e.document, {0, 0, 1, 1}, std::span(buffer).first(1), nullptr)),
-            "Painting DLL does not support selection blending");
+            "Painting library does not support selection blending");
 }
 
 TEST(HostPixelEdits, CompositeAndReferenceSources) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                   backend_of(d).capabilities.transparent = false;
                   return d;
                 },
-                merge_group_1, "Groups require a compositor DLL with transparent-source support"},
+                merge_group_1, "Groups require a compositor library with transparent-source support"},
         Refusal{"pass_through_without_mixing",
                 [] {
                   Document d = grouped();
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                   backend_of(d).capabilities.transparent = false;
                   return d;
                 },
-                merge_visible, "Groups require a compositor DLL with transparent-source support"},
+                merge_visible, "Groups require a compositor library with transparent-source support"},
         Refusal{"visible_with_nothing_visible",
                 [] {
                   Document d = grouped();
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                   backend_of(d).capabilities.transparent = false;
                   return d;
                 },
-                merge_selected<1, 2>, "Groups require a compositor DLL with transparent-source support"}),
+                merge_selected<1, 2>, "Groups require a compositor library with transparent-source support"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(MergeGroup, PutsOneLayerWhereTheGroupStood) {
@@ -424,7 +424,7 @@ TEST(MergeDocumentLayers, NeedsACompositor) {
   document.compositing.backend.reset();
   auto merged = merge_document_layers(document, std::vector<uint64_t>{0, 1}, false);
   ASSERT_FALSE(merged.ok());
-  EXPECT_EQ(merged.error(), "Compositor DLL is required to merge layers");
+  EXPECT_EQ(merged.error(), "Compositor library is required to merge layers");
 }
 
 }  // namespace

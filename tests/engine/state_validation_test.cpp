@@ -564,7 +564,7 @@ INSTANTIATE_TEST_SUITE_P(
                        d.layers.rasters[1].blend_mode = 2;
                        d.compositing.graph = default_linked_graph(raster_blend_modes(d));
                      },
-                     "Compositor DLL is not loaded"}),
+                     "Compositor library is not loaded"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

@@ -42,39 +42,39 @@ TEST(ToolOptions, CapabilityCheckFeatureByFeature) {
   const Case cases[] = {
       {"defaults without a table", std::nullopt, [](Parameters&) {}, std::nullopt},
       {"spacing without a table", std::nullopt, [](Parameters& b) { b.spacing = 0.12f; },
-       "Tool DLL does not support custom spacing or pressure opacity floor"},
+       "Tool library does not support custom spacing or pressure opacity floor"},
       {"floor without a table", std::nullopt, [](Parameters& b) { b.minimum_opacity = 0.1f; },
-       "Tool DLL does not support custom spacing or pressure opacity floor"},
+       "Tool library does not support custom spacing or pressure opacity floor"},
       {"flow is checked before spacing", std::nullopt,
        [](Parameters& b) {
          b.spacing = 0.12f;
          b.flow = 0.9f;
        },
-       "Tool DLL does not support Flow or stroke opacity"},
+       "Tool library does not support Flow or stroke opacity"},
       {"stroke mode", 0, [](Parameters& b) { b.opacity_mode = OpacityMode::stroke; },
-       "Tool DLL does not support Flow or stroke opacity"},
+       "Tool library does not support Flow or stroke opacity"},
       {"symmetry before the curve", 0x100,
        [](Parameters& b) {
          b.symmetry_y = 0.4f;
          b.pressure_curve = PressurePoints{10, 50, 90};
        },
-       "Tool DLL does not support brush symmetry"},
+       "Tool library does not support brush symmetry"},
       {"curve", 0x20, [](Parameters& b) { b.pressure_curve = PressurePoints{10, 50, 90}; },
-       "Tool DLL does not support custom pressure curves"},
+       "Tool library does not support custom pressure curves"},
       {"seed alone is variation", 0x17F, [](Parameters& b) { b.variation.seed = 3; },
-       "Tool DLL does not support brush variation or adaptive stabilization"},
+       "Tool library does not support brush variation or adaptive stabilization"},
       {"a NaN amount is variation", 0x17F,
        [](Parameters& b) { b.variation.color = std::numeric_limits<float>::quiet_NaN(); },
-       "Tool DLL does not support brush variation or adaptive stabilization"},
+       "Tool library does not support brush variation or adaptive stabilization"},
       {"adaptive stabilizer", 0x17F, [](Parameters& b) { b.adaptive_stabilizer = true; },
-       "Tool DLL does not support brush variation or adaptive stabilization"},
+       "Tool library does not support brush variation or adaptive stabilization"},
       {"texture scale", 0x1BF, [](Parameters& b) { b.texture_scale = 2; },
-       "Tool DLL does not support bitmap tips or brush textures"},
+       "Tool library does not support bitmap tips or brush textures"},
       {"texture", 0x1BF, [](Parameters& b) { b.texture = BrushTexture::paper; },
-       "Tool DLL does not support bitmap tips or brush textures"},
+       "Tool library does not support bitmap tips or brush textures"},
       {"square tip", 0x1EF, [](Parameters& b) { b.tip_shape = TipShape::square; },
-       "Tool DLL does not support brush tip geometry"},
-      {"tip angle", 0, [](Parameters& b) { b.tip_angle = 5.0f; }, "Tool DLL does not support brush tip geometry"},
+       "Tool library does not support brush tip geometry"},
+      {"tip angle", 0, [](Parameters& b) { b.tip_angle = 5.0f; }, "Tool library does not support brush tip geometry"},
       {"square tip declared, any spacing", 0x10,
        [](Parameters& b) {
          b.tip_shape = TipShape::square;
@@ -305,9 +305,9 @@ TEST(ToolOptions, TargetsTheLibraryMustSupport) {
     const char* message;
   };
   const Case cases[] = {
-      {"mask painting", 0x1FB, false, false, true, "Tool DLL does not support raster-mask painting"},
-      {"selection clip", 0x1FD, true, false, false, "Tool DLL does not support selection-clipped painting"},
-      {"alpha lock", 0x1FE, false, true, false, "Tool DLL does not support alpha-locked painting"},
+      {"mask painting", 0x1FB, false, false, true, "Tool library does not support raster-mask painting"},
+      {"selection clip", 0x1FD, true, false, false, "Tool library does not support selection-clipped painting"},
+      {"alpha lock", 0x1FE, false, true, false, "Tool library does not support alpha-locked painting"},
       // Alpha lock is about layer pixels: a mask target does not need it.
       {"alpha lock with a mask target", 0x1FE, false, true, true, nullptr},
   };
@@ -336,7 +336,7 @@ TEST(ToolOptions, TargetsTheLibraryMustSupport) {
   Document locked = fixtures::layered_document(1, 4, 4);
   locked.layers.records[0].alpha_locked = true;
   EXPECT_EQ(prepare_tool_contact({}, locked, Parameters{}, true, false).error().message,
-            "Tool DLL does not support alpha-locked painting");
+            "Tool library does not support alpha-locked painting");
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ struct Refusal {
 
 TEST(PluginLibraryBinding, RefusesWithTheMessageOfTheFirstBrokenRuleAndUnloads) {
   const Refusal refusals[] = {
-      {"no_plugin_export", "DLL is missing the tavelu_plugin_v1 export"},
-      {"depends_on_tables", "DLL is missing the tavelu_plugin_v1 export"},
+      {"no_plugin_export", "Library is missing the tavelu_plugin_v1 export"},
+      {"depends_on_tables", "Library is missing the tavelu_plugin_v1 export"},
       {"plugin_null", "Plugin returned a null ABI table"},
       {"plugin_version_2", "Incompatible plugin ABI: version=2, size=40"},
       {"plugin_size_32", "Incompatible plugin ABI: version=1, size=32"},
@@ -69,7 +69,7 @@ TEST(PluginLibraryBinding, RefusesWithTheMessageOfTheFirstBrokenRuleAndUnloads) 
       {"descriptor_null", "Plugin descriptor is empty or exceeds 1 MB"},
       {"descriptor_oversized", "Plugin descriptor is empty or exceeds 1 MB"},
       {"descriptor_invalid", "Invalid plugin descriptor: Unexpected character at line 1 column 1"},
-      {"descriptor_other_id", "DLL descriptor ID does not match the manifest"},
+      {"descriptor_other_id", "Library descriptor ID does not match the manifest"},
       {"geometry_null", "Null geometry table"},
       {"geometry_size_16", "Incompatible geometry ABI"},
       {"trim_null", "Null trim table"},
@@ -174,8 +174,8 @@ TEST(PluginLibraryBinding, FilesThatDoNotLoad) {
   for (const Case& c : cases) {
     auto bound = bind_plugin_library(c.path, "fixture", read_descriptor_id);
     ASSERT_FALSE(bound.ok()) << c.name;
-    EXPECT_EQ(bound.error().rfind("DLL loading failed: ", 0), 0u) << bound.error();
-    EXPECT_GT(bound.error().size(), std::string_view("DLL loading failed: ").size()) << c.name;
+    EXPECT_EQ(bound.error().rfind("Library loading failed: ", 0), 0u) << bound.error();
+    EXPECT_GT(bound.error().size(), std::string_view("Library loading failed: ").size()) << c.name;
   }
   auto missing_bound = bind_plugin_library(missing, "fixture", read_descriptor_id);
   ASSERT_FALSE(missing_bound.ok());
@@ -337,7 +337,7 @@ namespace {
 TEST(PluginLibraryBinding, DefaultReaderReadsTheDescriptorAsJson) {
   const Refusal refusals[] = {
       {"descriptor_invalid", "Invalid plugin descriptor: expected ident at line 1 column 2"},
-      {"descriptor_other_id", "DLL descriptor ID does not match the manifest"},
+      {"descriptor_other_id", "Library descriptor ID does not match the manifest"},
   };
   for (const Refusal& refusal : refusals) {
     auto bound = bind_plugin_library(fixture_path(refusal.fixture), "fixture");
@@ -351,7 +351,7 @@ TEST(PluginLibraryBinding, DefaultReaderReadsTheDescriptorAsJson) {
   }
   auto wrong_manifest = bind_plugin_library(fixture_path("minimal"), "another");
   ASSERT_FALSE(wrong_manifest.ok());
-  EXPECT_EQ(wrong_manifest.error(), "DLL descriptor ID does not match the manifest");
+  EXPECT_EQ(wrong_manifest.error(), "Library descriptor ID does not match the manifest");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+#include "common/utf8.h"
+
 namespace tavelu::test {
 
 namespace {
@@ -26,24 +28,6 @@ struct GlyphInfo {
   float blank = 0;  // the font's space advance
   float y0 = 0;     // where the quad starts below the line's top
 };
-
-void append_utf8(std::string& out, unsigned int c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 std::map<GlyphKey, GlyphInfo> atlas_glyphs(const ImFontAtlas& atlas) {
   std::map<GlyphKey, GlyphInfo> glyphs;

@@ -15,7 +15,7 @@ namespace tavelu::application {
 namespace {
 
 ActionError cannot_preview() {
-  return new_action_error("tool_options_unsupported", "Tool DLL cannot preview brush strokes");
+  return new_action_error("tool_options_unsupported", "Tool library cannot preview brush strokes");
 }
 
 bool has_stroke_preview(const plugins::PluginLibrary& library) {

@@ -89,7 +89,7 @@ Result<json::Value> capture_brush_tip(PaintingSession& session, Operation, const
   const auto& tables = library.tables();
   if (!tables.tip_sources || tables.tip_sources->tip_source == nullptr || !tables.tool_options ||
       !library_declares(library, engine::kToolTipBitmapAndTexture))
-    return fail(new_action_error("tool_options_unsupported", "Tool DLL cannot capture brush tips"));
+    return fail(new_action_error("tool_options_unsupported", "Tool library cannot capture brush tips"));
 
   // The slot only reads the pixels; the view type has no const form.
   const engine::Raster& raster = document.layers.rasters.at(document.layers.active);

@@ -48,7 +48,7 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
 
   CompositorBinding compositor = find_session_compositor(session);
   if (compositor.backend == nullptr && engine::document_has_compositing_features(document))
-    return fail(new_action_error("renderer_missing", "Project requires the compositing DLL"));
+    return fail(new_action_error("renderer_missing", "Project requires the compositing library"));
   document.compositing.backend = compositor.backend;
   // A project may name node types of plugins this session lacks. Without
   // the compositor the graph is at most its default chain, whose node types

@@ -15,6 +15,7 @@
 #include "engine/edits/batch_checks.h"
 #include "engine/edits/candidate_layers.h"
 #include "engine/edits/group_tree_edit.h"
+#include "engine/edits/layer_properties.h"
 #include "engine/edits/layer_selection.h"
 #include "engine/history/history.h"
 #include "plugins/definitions/action_rules.h"
@@ -82,7 +83,7 @@ Status check_layer_targets(const PaintingSession& session, const Batch& batch, c
   const engine::Document& document = session.document;
   if (batch.action == "layer.set") {
     if (blend_mode && *blend_mode != 0 && !document.compositing.backend)
-      return fail(layer_properties_error("Layer compositor DLL is not loaded"));
+      return fail(layer_properties_error(engine::kLayerCompositorNotLoadedMessage));
     return {};
   }
   if (batch.action == "layer.move") {

@@ -15,6 +15,7 @@
 #include "common/action_error_json.h"
 #include "engine/forms/selection.h"
 #include "engine/render/display_render.h"
+#include "engine/transform/kernel_views.h"
 
 namespace tavelu::application {
 
@@ -87,7 +88,7 @@ Result<json::Value> select_shape(PaintingSession& session, Op operation, const j
   }
   const SelectionKernels kernels = find_selection_kernels(session);
   if (kernels.table == nullptr || kernels.table->selection_shape == nullptr)
-    return fail(new_action_error("selection_geometry", "Painting DLL does not support selection geometry"));
+    return fail(new_action_error("selection_geometry", engine::kNoSelectionGeometryMessage));
   const engine::Document& document = session.document;
   engine::SelectionCoverage plane = blank_plane(document);
   const MaskView current = current_view(document);
@@ -106,8 +107,9 @@ Result<json::Value> select_layer_alpha(PaintingSession& session, const json::Val
   const std::uint32_t mode = read_selection_mode(args);
   const SelectionKernels kernels = find_selection_kernels(session);
   if (kernels.table == nullptr || kernels.table->select_alpha == nullptr)
-    return fail(new_action_error("selection_alpha_unavailable",
-                                 "The installed painting DLL cannot select painted pixels. Update the painting plugin."));
+    return fail(new_action_error(
+        "selection_alpha_unavailable",
+        "The installed painting library cannot select painted pixels. Update the painting plugin."));
   const engine::Document& document = session.document;
   std::vector<RasterView> views;
   json::Value layer_ids = json::Value::array();
@@ -137,7 +139,7 @@ Result<json::Value> select_edges(PaintingSession& session, Op operation, const j
   if (!options.ok()) return fail(std::move(options).error());
   const SelectionKernels kernels = find_selection_kernels(session);
   if (kernels.table == nullptr || kernels.table->selection_edges == nullptr)
-    return fail(new_action_error("selection_edges", "Painting DLL does not support selection edges"));
+    return fail(new_action_error("selection_edges", "Painting library does not support selection edges"));
   engine::SelectionCoverage plane = blank_plane(session.document);
   const MaskView current = current_view(session.document);
   if (kernels.table->selection_edges(&*options, &current, plane.data(), plane.size()) != 0)
@@ -181,7 +183,7 @@ Result<json::Value> select_by_color(PaintingSession& session, Op operation, cons
   finish_active_contact_quietly(session);
   const SelectionKernels kernels = find_selection_kernels(session);
   if (kernels.table == nullptr || kernels.table->select_color == nullptr)
-    return fail(new_action_error("selection_color", "Painting DLL does not support color selection"));
+    return fail(new_action_error("selection_color", "Painting library does not support color selection"));
   engine::Document& document = session.document;
   const std::vector<std::uint32_t>* source = &document.layers.rasters[document.layers.active].pixels;
   if (*reference) {

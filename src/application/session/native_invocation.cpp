@@ -175,7 +175,7 @@ PluginHostApi make_plugin_host_api(NativeCallContext& context) {
   return api;
 }
 
-ActionError native_missing_error() { return new_action_error("native_missing", "DLL is not loaded"); }
+ActionError native_missing_error() { return new_action_error("native_missing", "Library is not loaded"); }
 
 Result<std::unique_ptr<LibraryInstance>> create_plugin_instance(
     std::shared_ptr<const plugins::PluginLibrary> library) {

@@ -70,7 +70,7 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
 
   const std::optional<NativeBinding> binding =
       session.registry != nullptr ? session.registry->find_native_binding(step.action) : std::nullopt;
-  if (!binding) return fail(new_action_error("native_missing", "Native action is not bound to a DLL"));
+  if (!binding) return fail(new_action_error("native_missing", "Native action is not bound to a library"));
   const auto& stack = session.native_call_stack;
   if (std::find(stack.begin(), stack.end(), binding->plugin_id) != stack.end())
     return fail(new_action_error("native_reentrancy", "Plugin call forms a cycle or reenters the same instance"));

@@ -94,7 +94,7 @@ Result<std::unique_ptr<ToolInstance>> take_tool_instance(PaintingSession& sessio
   std::shared_ptr<NativePlugin> plugin =
       session.registry != nullptr ? session.registry->find_loaded_plugin(plugin_id) : nullptr;
   std::shared_ptr<const plugins::PluginLibrary> library = plugin != nullptr ? plugin->bound_library() : nullptr;
-  if (library == nullptr) return fail(new_action_error("tool_plugin_missing", "Tool DLL is not loaded"));
+  if (library == nullptr) return fail(new_action_error("tool_plugin_missing", "Tool library is not loaded"));
   return create_tool_instance(std::move(library));
 }
 
@@ -111,7 +111,7 @@ Status start_contact(std::optional<ToolContact>& slot, PaintingSession& session,
   const std::optional<ToolRegistration> registration = find_registration(session, sample, tool);
   if (!registration)
     return fail(new_action_error("tool_plugin_missing",
-                                 "Painting plugin is not loaded; check the painting DLL and plugin settings"));
+                                 "Painting plugin is not loaded; check the painting library and plugin settings"));
   auto color = parse_hex_rgb(session.parameters.color);
   if (!color.ok()) return fail(std::move(color).error());
   const StrokeSettings settings = engine::stroke_settings_of(session.parameters, *color);

@@ -91,7 +91,7 @@ std::optional<ActionError> check_event_result(const PaintingSession& session, co
                                               const ToolEventResult& result, const Pointer& sample) {
   if (context.lease.error) return context.lease.error;
   if (status != 0 || context.lease.failed)
-    return make_action_error("tool_plugin", "Point tool failed (status " + std::to_string(status) + ", DLL " +
+    return make_action_error("tool_plugin", "Point tool failed (status " + std::to_string(status) + ", library " +
                                                 contact.instance->library().path() + ")");
   const uint32_t flags = result.flags;
   if (flags > known_flags || ((flags & flag_painting) != 0 && (flags & flag_hand) != 0) || result.color >= (1u << 24))
@@ -146,7 +146,7 @@ ToolHostTable make_tool_host_table(engine::ContactTarget target, bool origin, vo
 }
 
 Result<std::unique_ptr<ToolInstance>> create_tool_instance(std::shared_ptr<const plugins::PluginLibrary> library) {
-  if (!library->tables().tools) return fail(tool_failure("DLL has no point-by-point tool interface"));
+  if (!library->tables().tools) return fail(tool_failure("Library has no point-by-point tool interface"));
   const ToolTableV1 table = *library->tables().tools;
   ToolState* state = table.create_tool();
   if (state == nullptr) return fail(tool_failure("Tool instance initialization failed"));

@@ -49,7 +49,7 @@ Result<std::vector<uint32_t>, std::string> adjust_active_layer(const Document& d
                                                                const ColorPreviewProgram& program,
                                                                SelectionMixFn mix_masked) {
   const NativeBackend* backend = document.compositing.backend.get();
-  if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
+  if (backend == nullptr) return fail(std::string(kCompositorNotLoadedMessage));
   const Raster& layer = document.layers.rasters[document.layers.active];
   std::vector<uint32_t> adjusted;
   try {

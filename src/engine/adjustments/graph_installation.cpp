@@ -86,7 +86,7 @@ Result<PreparedCompositingGraph, std::string> prepare_compositing_graph(const Do
                                                  modes.value(), document.layers.next_group_id, true);
   if (!state.ok()) return fail(std::move(state).error());
   if (graph_needs_compositor(graph) && document.compositing.backend == nullptr)
-    return fail(std::string("Node compositor DLL is not loaded"));
+    return fail(std::string("Node compositor library is not loaded"));
   const bool changed = !compositing_graph_eq(graph, document.compositing.graph);
   return PreparedCompositingGraph{std::move(graph), std::move(modes).value(), std::move(state).value(), changed};
 }

@@ -52,7 +52,7 @@ struct PreparedCompositingGraph {
   bool changed = false;
 };
 
-// Derives the composition with the graph; "Node compositor DLL is not
+// Derives the composition with the graph; "Node compositor library is not
 // loaded" when the graph needs the compositor and none is bound. Changes
 // nothing.
 Result<PreparedCompositingGraph, std::string> prepare_compositing_graph(const Document& document, Graph graph);

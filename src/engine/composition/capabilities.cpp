@@ -110,13 +110,13 @@ Result<void, std::string> check_backdrop_mixing_supported(const NativeBackend* b
 }
 
 Result<void, std::string> check_group_compositing_supported(const NativeBackend* backend) {
-  if (!supports_transparent(backend)) return refuse("Groups require a compositor DLL with transparent-source support");
+  if (!supports_transparent(backend)) return refuse(kGroupsNeedTransparentSourcesMessage);
   return {};
 }
 
 Result<void, std::string> check_mask_coverage_supported(const NativeBackend* backend) {
   if (backend == nullptr || !backend->has_mask_coverage()) {
-    return refuse("Raster masks require a compositor DLL with mask coverage support");
+    return refuse(kMasksNeedCoverageMessage);
   }
   return {};
 }
@@ -179,9 +179,9 @@ Result<void, std::string> check_render_capabilities(const Document& document,
   const bool tree_composites = tree && (!tree->groups.empty() || !tree->adjustments.empty());
   // Without a composing tree, only a transparent node needs them.
   if ((tree_composites || holds_kind(nodes, NodeKindTag::transparent)) && !supports_transparent(backend)) {
-    return refuse("Groups require a compositor DLL with transparent-source support");
+    return refuse(kGroupsNeedTransparentSourcesMessage);
   }
-  if (document_has_compositing_features(document) && backend == nullptr) return refuse("Compositor DLL is not loaded");
+  if (document_has_compositing_features(document) && backend == nullptr) return refuse(kCompositorNotLoadedMessage);
   return {};
 }
 

@@ -99,19 +99,19 @@ Result<void, ActionError> check_tool_dll_capabilities(const ToolOptionsTableV1* 
     const char* message;
   };
   const Feature features[] = {
-      {flow_or_stroke_in_use(brush), kToolFlowAndStrokeOpacity, "Tool DLL does not support Flow or stroke opacity"},
-      {symmetry_in_use(brush), kToolSymmetry, "Tool DLL does not support brush symmetry"},
-      {brush.pressure_curve.has_value(), kToolPressureCurve, "Tool DLL does not support custom pressure curves"},
+      {flow_or_stroke_in_use(brush), kToolFlowAndStrokeOpacity, "Tool library does not support Flow or stroke opacity"},
+      {symmetry_in_use(brush), kToolSymmetry, "Tool library does not support brush symmetry"},
+      {brush.pressure_curve.has_value(), kToolPressureCurve, "Tool library does not support custom pressure curves"},
       {needs_extended_tool_options(brush), kToolVariation,
-       "Tool DLL does not support brush variation or adaptive stabilization"},
-      {texture_in_use(brush), kToolTipBitmapAndTexture, "Tool DLL does not support bitmap tips or brush textures"},
-      {tip_geometry_in_use(brush), kToolTipGeometry, "Tool DLL does not support brush tip geometry"},
+       "Tool library does not support brush variation or adaptive stabilization"},
+      {texture_in_use(brush), kToolTipBitmapAndTexture, "Tool library does not support bitmap tips or brush textures"},
+      {tip_geometry_in_use(brush), kToolTipGeometry, "Tool library does not support brush tip geometry"},
   };
   for (const Feature& feature : features) {
     if (feature.used && !declares(table, feature.bit)) return fail(unsupported(feature.message));
   }
   if (table == nullptr && !tip_geometry_in_use(brush) && (brush.spacing != 0.11f || brush.minimum_opacity != 0.0f)) {
-    return fail(unsupported("Tool DLL does not support custom spacing or pressure opacity floor"));
+    return fail(unsupported("Tool library does not support custom spacing or pressure opacity floor"));
   }
   return {};
 }
@@ -194,13 +194,13 @@ Result<ContactPreparation, ActionError> prepare_tool_contact(const ToolOptionsBi
   if (!takes_brush_options) return preparation;
   TAVELU_TRY(check_tool_dll_capabilities(binding.table, brush));
   if (mask_target && !declares(binding.table, TAVELU_OPTION_MASK_PAINTING)) {
-    return fail(unsupported("Tool DLL does not support raster-mask painting"));
+    return fail(unsupported("Tool library does not support raster-mask painting"));
   }
   if (document.selection.current && !declares(binding.table, TAVELU_OPTION_SELECTION_CLIP)) {
-    return fail(unsupported("Tool DLL does not support selection-clipped painting"));
+    return fail(unsupported("Tool library does not support selection-clipped painting"));
   }
   if (alpha_locked_layer_target(document, mask_target) && !declares(binding.table, TAVELU_OPTION_ALPHA_LOCK)) {
-    return fail(unsupported("Tool DLL does not support alpha-locked painting"));
+    return fail(unsupported("Tool library does not support alpha-locked painting"));
   }
   preparation.stroke = brush.opacity_mode == OpacityMode::stroke;
   if (binding.table == nullptr) return preparation;

@@ -130,7 +130,7 @@ Result<void, std::string> mix_selection_region(const Document& document, const P
       region.x + region.w < region.x || region.y + region.h < region.y || edited.size() != region.w * region.h) {
     return fail(std::string("Invalid selection clipping region"));
   }
-  if (mix_masked == nullptr) return fail(std::string("Painting DLL does not support selection blending"));
+  if (mix_masked == nullptr) return fail(std::string("Painting library does not support selection blending"));
   const MaskView mask{selection->coverage.data(), selection->coverage.size(), static_cast<uint32_t>(selection->width),
                       static_cast<uint32_t>(selection->height), static_cast<uint32_t>(selection->width), 0};
   const uint32_t* plane = document.layers.rasters[document.layers.active].pixels.data();

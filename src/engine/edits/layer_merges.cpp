@@ -102,7 +102,8 @@ void sort_projected_groups(std::vector<Group>& groups, const GroupTree& tree) {
 }  // namespace
 
 Result<void, std::string> check_merge_compositor(const Document& document) {
-  if (document.compositing.backend == nullptr) return fail(std::string("Compositor DLL is required to merge layers"));
+  if (document.compositing.backend == nullptr)
+    return fail(std::string("Compositor library is required to merge layers"));
   return {};
 }
 

@@ -21,7 +21,7 @@ namespace tavelu::engine {
 struct Document;
 
 // Merges of listed layers render through the compositor library: "Compositor
-// DLL is required to merge layers" without one.
+// library is required to merge layers" without one.
 Result<void, std::string> check_merge_compositor(const Document& document);
 
 // Renders the listed layers (bottom first) into a new canvas-sized plane:

@@ -35,7 +35,7 @@ Result<void, std::string> set_layer_properties(Document& document, uint64_t inde
                                                const BeforeChange& before_change) {
   if (index >= document.layers.rasters.size()) return fail(std::string(kLayerDoesNotExistMessage));
   if (values.blend_mode != 0 && !document.compositing.backend) {
-    return fail(std::string("Layer compositor DLL is not loaded"));
+    return fail(std::string(kLayerCompositorNotLoadedMessage));
   }
   const Raster& raster = document.layers.rasters[index];
   const LayerRecord& record = document.layers.records[index];

@@ -24,6 +24,9 @@ struct LayerProperties {
   ColorLabel color_label = ColorLabel::kNone;
 };
 
+// A blend mode other than normal without a compositor.
+inline constexpr const char* kLayerCompositorNotLoadedMessage = "Layer compositor library is not loaded";
+
 // The layer's current values.
 LayerProperties current_layer_properties(const Document& document, uint64_t index);
 

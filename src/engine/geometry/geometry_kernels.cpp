@@ -12,9 +12,7 @@ namespace tavelu::engine {
 
 namespace {
 
-constexpr const char* kUnavailable = "Painting DLL is unavailable";
-constexpr const char* kNoRawMaskGeometry = "Painting DLL does not support raw raster-mask geometry";
-constexpr const char* kNoResampling = "Painting DLL does not support image resampling";
+constexpr const char* kNoResampling = "Painting library does not support image resampling";
 
 // One value everywhere is kept as that value, the plane released.
 MaskPlane::Samples settle_samples(MaskPlane::Explicit samples) {
@@ -39,15 +37,15 @@ struct MaskSlot {
 MaskSlot mask_slot(const A8SamplerTableV1& table, MaskChangeRequest::Kind kind) {
   switch (kind) {
     case MaskChangeRequest::Kind::reframe:
-      return {table.a8_reframe != nullptr, "Painting DLL does not support A8 reframe sampling",
+      return {table.a8_reframe != nullptr, "Painting library does not support A8 reframe sampling",
               "Native A8 reframe sampling failed: "};
     case MaskChangeRequest::Kind::geometry:
-      return {table.a8_geometry != nullptr, "Painting DLL does not support A8 geometry sampling",
+      return {table.a8_geometry != nullptr, "Painting library does not support A8 geometry sampling",
               "Native A8 geometry sampling failed: "};
     case MaskChangeRequest::Kind::resample:
       break;
   }
-  return {table.a8_resample != nullptr, "Painting DLL does not support A8 resample sampling",
+  return {table.a8_resample != nullptr, "Painting library does not support A8 resample sampling",
           "Native A8 resample sampling failed: "};
 }
 
@@ -105,7 +103,7 @@ Result<std::vector<uint32_t>, std::string> run_painting_geometry(const GeometryK
                                                                  uint64_t source_width, uint64_t source_height,
                                                                  uint64_t width, uint64_t height) {
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply == nullptr)
-    return fail(std::string("Painting DLL does not support exact geometry"));
+    return fail(std::string(kNoExactGeometryMessage));
   const RasterView from = pixel_view(source.data(), source_width, source_height);
   std::vector<uint32_t> out = take_cleared_plane(width * height);
   RasterView to = pixel_view(out.data(), width, height);
@@ -134,7 +132,7 @@ Result<SharedSelectionWire, std::string> transform_selection_geometry_native(con
                                                                              const SharedSelectionWire& selection) {
   if (!selection) return SharedSelectionWire();
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply_a8 == nullptr)
-    return fail(std::string("Painting DLL does not support selection geometry"));
+    return fail(std::string(kNoSelectionGeometryMessage));
   const MaskView source = selection_view(*selection);
   SelectionCoverage out(width * height, 0);
   if (kernels.geometry->geometry_apply_a8(&options, &source, out.data(), out.size(), static_cast<uint32_t>(width),
@@ -145,10 +143,10 @@ Result<SharedSelectionWire, std::string> transform_selection_geometry_native(con
 
 Result<ResampleSlots, std::string> find_painting_resample_table(const GeometryKernels& kernels,
                                                                 ImageResampleMethod method) {
-  if (!kernels.loaded) return fail(std::string(kUnavailable));
+  if (!kernels.loaded) return fail(std::string(kPaintingUnavailableMessage));
   if (kernels.resample == nullptr) return fail(std::string(kNoResampling));
   if (method == ImageResampleMethod::area && (kernels.resample->capabilities & TAVELU_RESAMPLE_CAPABILITY_AREA) == 0)
-    return fail(std::string("Painting DLL does not support area resampling; rebuild matching plugins"));
+    return fail(std::string("Painting library does not support area resampling; rebuild matching plugins"));
   return ResampleSlots{kernels.resample->resample, kernels.resample->resample_a8};
 }
 
@@ -175,7 +173,7 @@ Result<SharedSelectionWire, std::string> resample_selection_plane(const Geometry
   if (!selection) return SharedSelectionWire();
   auto slots = find_painting_resample_table(kernels, method);
   if (!slots.ok()) return fail(std::move(slots).error());
-  if (slots->a8 == nullptr) return fail(std::string("Painting DLL does not support selection resample"));
+  if (slots->a8 == nullptr) return fail(std::string("Painting library does not support selection resample"));
   const ResampleMethod code = static_cast<ResampleMethod>(method);
   const MaskView source = selection_view(*selection);
   SelectionCoverage out(width * height, 0);
@@ -202,7 +200,7 @@ Result<std::vector<std::vector<uint32_t>>, std::string> resample_layer_planes(co
 
 Result<void, std::string> require_trim_kernel(const GeometryKernels& kernels) {
   if (!kernels.loaded || kernels.trim == nullptr || kernels.trim->trim_bounds == nullptr)
-    return fail(std::string("Painting DLL does not support automatic trim"));
+    return fail(std::string("Painting library does not support automatic trim"));
   return {};
 }
 

@@ -49,7 +49,8 @@ Result<LiquifyAdmission, std::string> validate_liquify_request(const PaintingKer
   }
   auto scope = resolve_owner_transform_scope(document, std::span<const uint64_t>(request.layer_ids), false, 0);
   if (!scope.ok()) return fail(std::move(scope).error());
-  if (!kernels.loaded || kernels.liquify == nullptr) return fail(std::string("Painting DLL does not support Liquify"));
+  if (!kernels.loaded || kernels.liquify == nullptr)
+    return fail(std::string("Painting library does not support Liquify"));
 
   const uint64_t spacing = request.spacing;
   uint64_t columns = 0;

@@ -10,8 +10,8 @@
 namespace tavelu::engine {
 namespace {
 
-constexpr const char* kNoIntegerMovement = "Painting DLL does not support integer movement";
-constexpr const char* kNoSelectionMovement = "Painting DLL does not support selection movement";
+constexpr const char* kNoIntegerMovement = "Painting library does not support integer movement";
+constexpr const char* kNoSelectionMovement = "Painting library does not support selection movement";
 
 bool has_rgba_move(const PaintingKernels& kernels) {
   return kernels.loaded && kernels.move != nullptr && kernels.move->move_pixels != nullptr;
@@ -100,7 +100,7 @@ Result<std::vector<uint32_t>, std::string> run_painting_geometry(const PaintingK
                                                                  std::span<const uint32_t> source,
                                                                  const GeometrySize& size) {
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply == nullptr)
-    return fail(std::string("Painting DLL does not support exact geometry"));
+    return fail(std::string(kNoExactGeometryMessage));
   if (source.size() != size.source_width * size.source_height) return fail(std::string("Native pixel geometry failed"));
   std::vector<uint32_t> out(size.width * size.height, 0u);
   const RasterView from = pixel_view(source.data(), size.source_width, size.source_height);
@@ -129,7 +129,7 @@ Result<SharedSelectionWire, std::string> transform_selection_geometry_native(con
                                                                              const SharedSelectionWire& selection) {
   if (!selection) return SharedSelectionWire();
   if (!kernels.loaded || kernels.geometry == nullptr || kernels.geometry->geometry_apply_a8 == nullptr)
-    return fail(std::string("Painting DLL does not support selection geometry"));
+    return fail(std::string(kNoSelectionGeometryMessage));
   const MaskView source = selection_view(*selection);
   if (selection->coverage.size() != selection->width * selection->height)
     return fail(std::string("Native selection geometry failed"));

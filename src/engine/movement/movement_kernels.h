@@ -14,6 +14,7 @@
 
 #include "common/result.h"
 #include "engine/selection/selection_wire.h"
+#include "engine/transform/kernel_views.h"
 #include "engine/transform/owner_movement.h"
 #include "engine/transform/painting_kernels.h"
 #include "tavelu/painting.h"
@@ -21,8 +22,6 @@
 namespace tavelu::engine {
 
 struct Document;
-
-inline constexpr const char* kNoRawMaskGeometry = "Painting DLL does not support raw raster-mask geometry";
 
 // Ok when the move table has the slots asked for; the value says whether
 // selection moves are available.

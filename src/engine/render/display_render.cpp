@@ -50,13 +50,13 @@ void render_directly(const Document& document, const DisplayDamage& list, uint32
 Result<void, std::string> render_through_compositor(Document& document, const DisplayDamage& list,
                                                     uint32_t* composite) {
   const NativeBackend* backend = document.compositing.backend.get();
-  if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
+  if (backend == nullptr) return fail(std::string(kCompositorNotLoadedMessage));
   const CompositionState& installed = document.compositing.installed;
   std::vector<CompositeLayer> layers = compositor_layers(document, installed.layer_has_mask);
   std::vector<MaskSource> masks;
   if (!document.masks.state.items.empty()) {
     if (!backend->has_mask_coverage()) {
-      return fail(std::string("Raster masks require a compositor DLL with mask coverage support"));
+      return fail(std::string(kMasksNeedCoverageMessage));
     }
     TAVELU_TRY(prepare_mask_render_storage(document));
     if (layers.size() != document.layers.rasters.size() ||

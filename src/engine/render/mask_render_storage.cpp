@@ -12,7 +12,6 @@ namespace tavelu::engine {
 namespace {
 
 constexpr const char* kIdentitiesDiffer = "Raster mask metadata and raw plane identities differ";
-constexpr const char* kCoverageUnsupported = "Raster masks require a compositor DLL with mask coverage support";
 constexpr const char* kEffectsUnsupported = "Raster mask density and feather require compositor mask effects support";
 constexpr const char* kPrepareBeforeContact = "Prepare raster mask effects before starting the contact";
 
@@ -153,7 +152,7 @@ Result<void, std::string> prepare_mask_render_storage(Document& document) {
     return {};
   }
   const NativeBackend* backend = document.compositing.backend.get();
-  if (backend == nullptr || !backend->has_mask_coverage()) return fail(std::string(kCoverageUnsupported));
+  if (backend == nullptr || !backend->has_mask_coverage()) return fail(std::string(kMasksNeedCoverageMessage));
   const bool any_effects = std::any_of(masks.state.items.begin(), masks.state.items.end(), mask_has_effects);
   if (any_effects && !backend->has_mask_effects()) return fail(std::string(kEffectsUnsupported));
   if (entries_up_to_date(document)) return {};
@@ -254,7 +253,7 @@ Result<void, std::string> materialize_uniform_mask_plane(Document& document, uin
                   "assertion failed: the mask exists");
   const MaskMetadata& item = masks.state.items[mask_index];
   if (item.feather_radius_px > 0 && item.density > 0) {
-    if (!document.compositing.backend) return fail(std::string("Compositor DLL is not loaded"));
+    if (!document.compositing.backend) return fail(std::string(kCompositorNotLoadedMessage));
     TAVELU_TRY(document.compositing.backend->reserve_mask_effects(static_cast<uint32_t>(document.width),
                                                                   static_cast<uint32_t>(document.height),
                                                                   item.feather_radius_px));

@@ -1,6 +1,7 @@
 #pragma once
-// The painting library's views of document planes: whole rows, no offset.
-// Shared by the transform, movement and canvas geometry kernel calls.
+// The painting library's views of document planes: whole rows, no offset,
+// and the refusals of a library that lacks a slot. Shared by the transform,
+// movement and canvas geometry kernel calls.
 
 #include <cstdint>
 #include <variant>
@@ -11,6 +12,12 @@
 #include "tavelu/painting.h"
 
 namespace tavelu::engine {
+
+// The refusals of a painting library that is missing or lacks a slot.
+inline constexpr const char* kPaintingUnavailableMessage = "Painting library is unavailable";
+inline constexpr const char* kNoExactGeometryMessage = "Painting library does not support exact geometry";
+inline constexpr const char* kNoSelectionGeometryMessage = "Painting library does not support selection geometry";
+inline constexpr const char* kNoRawMaskGeometry = "Painting library does not support raw raster-mask geometry";
 
 // The library only reads through a view of a const plane.
 inline RasterView pixel_view(const uint32_t* pixels, uint64_t width, uint64_t height) {

@@ -149,7 +149,7 @@ Result<PreviewCoverage, std::string> preview_coverage(const Document& document,
       continue;
     }
     const NativeBackend* backend = document.compositing.backend.get();
-    if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
+    if (backend == nullptr) return fail(std::string(kCompositorNotLoadedMessage));
     auto effects = std::make_unique<PreparedMaskEffects>();
     DisplayDamage refresh = DisplayDamage::single({0, 0, document.width, document.height});
     const auto reused = std::find_if(kept.begin(), kept.end(), [&](const PreviewMaskEffectEntry& entry) {
@@ -227,7 +227,7 @@ Result<void, std::string> composite_native(const Document& document, std::span<c
                                            const std::vector<MaskSource>& masks, const CompositionState* composition,
                                            const DisplayDamage& damage, uint32_t* out) {
   const NativeBackend* backend = document.compositing.backend.get();
-  if (backend == nullptr) return fail(std::string("Compositor DLL is not loaded"));
+  if (backend == nullptr) return fail(std::string(kCompositorNotLoadedMessage));
   const CompositionState& state = composition != nullptr ? *composition : document.compositing.installed;
   std::vector<CompositeLayer> layers = compositor_layers(document, state.layer_has_mask);
   for (uint64_t i = 0; i < layers.size(); ++i) {

@@ -13,7 +13,6 @@
 namespace tavelu::engine {
 namespace {
 
-constexpr const char* kUnavailable = "Painting DLL is unavailable";
 constexpr const char* kInvalidBounds = "Native transform returned invalid content bounds";
 
 // The kernels' rectangle: all zero is no content; otherwise it must be a
@@ -65,12 +64,12 @@ Result<MaskView, std::string> selection_view_for(const Document& document, uint3
 }  // namespace
 
 Result<void, std::string> require_painting_affine_sampling(const PaintingKernels& kernels, bool rgba, bool a8) {
-  if (!kernels.loaded) return fail(std::string(kUnavailable));
+  if (!kernels.loaded) return fail(std::string(kPaintingUnavailableMessage));
   if (rgba && (kernels.affine == nullptr || kernels.affine->affine_render == nullptr ||
                kernels.affine->affine_bounds == nullptr))
-    return fail(std::string("Painting DLL does not support affine pixel sampling and bounds"));
+    return fail(std::string("Painting library does not support affine pixel sampling and bounds"));
   if (a8 && (kernels.a8_affine == nullptr || kernels.a8_affine->a8_content_bounds == nullptr))
-    return fail(std::string("Painting DLL does not support raw A8 affine sampling and bounds"));
+    return fail(std::string("Painting library does not support raw A8 affine sampling and bounds"));
   return {};
 }
 
@@ -78,7 +77,7 @@ Result<std::optional<SourceBounds>, std::string> native_affine_content_bounds(co
                                                                               const Document& document,
                                                                               std::span<const uint32_t> plane) {
   if (!kernels.loaded || kernels.affine == nullptr || kernels.affine->affine_bounds == nullptr)
-    return fail(std::string("Painting DLL does not support affine content bounds"));
+    return fail(std::string("Painting library does not support affine content bounds"));
   if (plane.size() != document.pixel_count()) return fail(std::string("Invalid affine source dimensions"));
   const RasterView view = pixel_view(plane.data(), document.width, document.height);
   TrimRect rect{};
@@ -97,9 +96,9 @@ Result<std::optional<SourceBounds>, std::string> raw_mask_content_bounds(const P
                                                                          const Document& document, uint64_t mask_id) {
   const MaskPlane* plane = find_mask_plane(document, mask_id);
   if (plane == nullptr) return fail(std::string("Raster mask does not exist"));
-  if (!kernels.loaded) return fail(std::string(kUnavailable));
+  if (!kernels.loaded) return fail(std::string(kPaintingUnavailableMessage));
   if (kernels.a8_affine == nullptr || kernels.a8_affine->a8_content_bounds == nullptr)
-    return fail(std::string("Painting DLL does not support raw A8 content bounds"));
+    return fail(std::string("Painting library does not support raw A8 content bounds"));
   const A8Source source = mask_source(*plane, document.width);
   TrimRect rect{};
   if (kernels.a8_affine->a8_content_bounds(&source, static_cast<uint32_t>(document.width),
@@ -113,7 +112,7 @@ Result<MaskContent, std::string> sample_mask_affine_native(const PaintingKernels
   const MaskPlane* plane = find_mask_plane(document, mask_id);
   if (plane == nullptr) return fail(std::string("Raster mask does not exist"));
   if (!kernels.loaded || kernels.a8_affine == nullptr || kernels.a8_affine->a8_affine_sample == nullptr)
-    return fail(std::string("Painting DLL does not support raw A8 affine sampling"));
+    return fail(std::string("Painting library does not support raw A8 affine sampling"));
   const A8Source source = mask_source(*plane, document.width);
   MaskPlane::Explicit samples(document.pixel_count(), 0);
   RasterView destination{samples.data(), samples.size(), static_cast<uint32_t>(document.width),
@@ -136,7 +135,7 @@ Result<std::vector<uint32_t>, std::string> sample_affine_pixels(const PaintingKe
                                                                 const AffineTransform& params,
                                                                 std::span<const uint32_t> source) {
   if (!kernels.loaded || kernels.affine == nullptr || kernels.affine->affine_render == nullptr)
-    return fail(std::string("Painting DLL does not support affine sampling"));
+    return fail(std::string("Painting library does not support affine sampling"));
   if (source.size() != document.pixel_count()) return fail(std::string("Invalid affine source dimensions"));
   auto selection = selection_view_for(document, params.mode);
   if (!selection.ok()) return fail(std::move(selection).error());
@@ -157,7 +156,7 @@ Result<std::vector<uint32_t>, std::string> sample_transform_pixels(const Paintin
                                                                    std::span<const uint32_t> source) {
   if (row[0] == 0 && row[1] == 0 && row[2] == 1) return sample_affine_pixels(kernels, document, params, source);
   if (!kernels.loaded || kernels.projective == nullptr || kernels.projective->projective_render == nullptr)
-    return fail(std::string("Painting DLL does not support projective sampling"));
+    return fail(std::string("Painting library does not support projective sampling"));
   if (source.size() != document.pixel_count()) return fail(std::string("Invalid projective source dimensions"));
   auto selection = selection_view_for(document, params.mode);
   if (!selection.ok()) return fail(std::move(selection).error());
@@ -185,12 +184,12 @@ Result<SharedSelectionWire, std::string> sample_selection_transform(const Painti
   SelectionCoverage out(document.pixel_count(), 0);
   if (row[0] == 0 && row[1] == 0 && row[2] == 1) {
     if (!kernels.loaded || kernels.affine == nullptr || kernels.affine->affine_sample_a8 == nullptr)
-      return fail(std::string("Painting DLL does not support affine mask sampling"));
+      return fail(std::string("Painting library does not support affine mask sampling"));
     if (kernels.affine->affine_sample_a8(&params, &source, out.data(), out.size()) != 0)
       return fail(std::string("Native affine mask sampling failed"));
   } else {
     if (!kernels.loaded || kernels.projective == nullptr || kernels.projective->projective_sample_a8 == nullptr)
-      return fail(std::string("Painting DLL does not support projective mask sampling"));
+      return fail(std::string("Painting library does not support projective mask sampling"));
     const ProjectiveTransform projective{params.mode, params.sampling,
                                          {params.a, params.b, params.c, params.d, params.e, params.f, row[0], row[1],
                                           row[2]}};
@@ -204,7 +203,7 @@ Result<void, std::string> transfer_pixels_native(const PaintingKernels& kernels,
                                                  ConstPixelPlane source, const uint8_t* selection,
                                                  PixelPlane destination) {
   if (!kernels.loaded || kernels.selection == nullptr || kernels.selection->transfer_pixels == nullptr)
-    return fail(std::string("Painting DLL does not support pixel transfer"));
+    return fail(std::string("Painting library does not support pixel transfer"));
   const RasterView from = pixel_view(source.pixels, source.width, source.height);
   const MaskView mask = mask_view(selection, source.width, source.height);
   RasterView to = pixel_view(destination.pixels, destination.width, destination.height);

@@ -52,7 +52,7 @@ Check check_actions(const PluginRegistry& registry, Manifest& manifest, const Pl
     const int carriers = int{action.operation.has_value()} + int{!action.steps.empty()} + int{action.native.has_value()};
     if (carriers != 1) return refuse(action.id + " must specify exactly one of operation, steps or native");
     if (action.native && (!can_invoke || !is_valid_plugin_id(*action.native)))
-      return refuse(action.id + " has no DLL or an invalid native handler");
+      return refuse(action.id + " has no library or an invalid native handler");
     if (action_is_read_only(action) && action.pixel_access && *action.pixel_access != PixelAccess::none)
       return refuse("Read-only actions cannot declare pixel writes: " + action.id);
     if (action.native) action.pixel_access = effective_pixel_access(action);
@@ -130,7 +130,7 @@ Check check_tools(const PluginRegistry& registry, const Manifest& manifest, cons
   const bool has_tools_table = library && library->tables().tools;
   for (const ToolDefinition& tool : manifest.tools) {
     if (tool.native && (!has_tools_table || *tool.native == 0))
-      return refuse(tool.id + " has no point tool DLL or an invalid handler");
+      return refuse(tool.id + " has no point tool library or an invalid handler");
     if (!tool.parameters.is_null()) {
       auto applied = apply_brush_parameter_arguments(engine::default_brush_parameters(), tool.parameters);
       if (!applied.ok()) return refuse(applied.error().code + ": " + applied.error().message);

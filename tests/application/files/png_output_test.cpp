@@ -162,7 +162,7 @@ TEST_F(PngOutput, RefusalsOfExport) {
   // Another size needs the painting library's resampling; this session's scripted one has none.
   EXPECT_EQ(error_of(fixture_.run("canvas.export", json::Value{{"path", (folder_ / "a.png").string()},
                                                                {"width", 10}})),
-            (ActionError{"export_resample", failed_first("Painting DLL does not support image resampling")}));
+            (ActionError{"export_resample", failed_first("Painting library does not support image resampling")}));
 
   // During a contact the export waits; its plan does not.
   ASSERT_TRUE(fixture_.run("canvas.pointer", json::Value{{"phase", "down"}, {"x", 2}, {"y", 2}}).ok());

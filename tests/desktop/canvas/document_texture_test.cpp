@@ -138,7 +138,7 @@ TEST(DocumentTexture, ARenderErrorShowsTheFillOnCreationAndUploadsNothingLater) 
   engine::Document document = engine::create_blank_document(16, 16);
   engine::render_display_damage(document);
   document.display.upload.clear();
-  document.display.render_error = "Compositor DLL is not loaded";
+  document.display.render_error = "Compositor library is not loaded";
   // Created under the error: the flat fill, one render error counted.
   r.refresh(document);
   ASSERT_TRUE(r.slot.texture);

@@ -231,7 +231,7 @@ TEST(LiquifyAdmission, RefusalsInTheirOrder) {
   cases.push_back({"unknown layer", missing, with_liquify(),
                    "Owner movement requires one to sixteen unique existing raster IDs"});
   cases.push_back({"no liquify table", request_for(document, 2, 4), PaintingKernels{true},
-                   "Painting DLL does not support Liquify"});
+                   "Painting library does not support Liquify"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto admitted = validate_liquify_request(c.kernels, document, 2, c.request);

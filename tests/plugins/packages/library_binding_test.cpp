@@ -52,7 +52,7 @@ TEST(PackageLibraryBinding, LibraryNamesArePlainFileNamesWithTheLibrarySuffix) {
       {"..", std::string(name_message)},
       {"", std::string(name_message)},
       {"/tmp/plugin.so", std::string(name_message)},
-      {"missing.so", "DLL not found: No such file or directory (os error 2)"},
+      {"missing.so", "Library not found: No such file or directory (os error 2)"},
   };
   for (const Case& c : cases) EXPECT_EQ(bind_in(folder, c.library), c.outcome) << c.library;
 }
@@ -73,7 +73,7 @@ TEST(PackageLibraryBinding, LinksResolveInsideThePackageOrAreRefusedBeforeLoadin
   EXPECT_EQ(bind_in(folder, "inside.so"), "bound plugins/fixture/real/inner.so");
   EXPECT_EQ(bind_in(folder, "outside.so"), outside_message);
   EXPECT_EQ(bind_in(folder, "up.so"), outside_message);
-  EXPECT_EQ(bind_in(folder, "loop.so"), "DLL not found: Too many levels of symbolic links (os error 40)");
+  EXPECT_EQ(bind_in(folder, "loop.so"), "Library not found: Too many levels of symbolic links (os error 40)");
   // The package folder itself may be a link: what counts is where it leads.
   fs::create_symlink(folder.root() / "fixture", folder.root() / "alias");
   Manifest manifest = fixture_manifest("inside.so");
@@ -110,7 +110,7 @@ TEST(PackageLibraryBinding, DescriptorRefusalsLeaveTheManifestAsItWas) {
       << bad;
   EXPECT_TRUE(bad.ends_with("`plugin_plan`, `events` at line 1 column 75")) << bad;
   EXPECT_TRUE(manifest.actions.empty());
-  EXPECT_EQ(bind_in(folder, "other.so"), "DLL descriptor ID does not match the manifest");
+  EXPECT_EQ(bind_in(folder, "other.so"), "Library descriptor ID does not match the manifest");
 }
 
 TEST(PackagePaths, ComponentsCompareWhole) {

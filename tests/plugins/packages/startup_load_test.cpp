@@ -172,7 +172,7 @@ TEST(StartupLoad, WithoutTheProgramsLibrariesTheirPackagesFailAtTheirLibrary) {
   EXPECT_EQ(outcome["workbench"], "loaded");
   for (const PluginPackageStatus& status : loaded->packages)
     if (*status.id == "painting") {
-      EXPECT_TRUE(status.error->starts_with("DLL not found: ")) << *status.error;
+      EXPECT_TRUE(status.error->starts_with("Library not found: ")) << *status.error;
     }
 }
 

@@ -42,15 +42,8 @@ struct Box {
   int bottom() const { return y + height; }
 };
 
-// Polls `ready` until it holds, for at most `limit`.
-bool wait_until(const std::function<bool()>& ready, std::chrono::milliseconds limit = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(40ms);
-  }
-  return ready();
-}
+// Polls `ready` until it holds (at most the desktop tests' patience).
+bool wait_until(const std::function<bool()>& ready) { return eventually(ready); }
 
 std::uint32_t at(const RgbaImage& shot, int x, int y) {
   return shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
@@ -129,15 +122,14 @@ class BrushTab {
     if (!window.ok()) return ::testing::AssertionFailure() << window.error();
     window_ = *window;
     const std::string id = std::to_string(window_);
-    // Asked again while the program may still be settling its first size.
-    std::optional<XWindowGeometry> frame;
-    for (int attempt = 0; attempt < 4 && !frame; ++attempt) {
-      if (!session_->xdotool({"windowsize", id, std::to_string(window_width), std::to_string(window_height)}).ok())
-        return ::testing::AssertionFailure() << "the window was not resized";
-      frame = session_->wait_for_geometry(
-          window_, [](const XWindowGeometry& g) { return g.viewable && g.height == window_height; }, 8s);
-    }
-    if (!frame) return ::testing::AssertionFailure() << "the window never became tall";
+    // Resized once the program has drawn frames at its own first size.
+    if (auto drawn = frames_passed(folder_ / "C" / "session.json"); !drawn)
+      return ::testing::AssertionFailure() << drawn.error();
+    if (!session_->xdotool({"windowsize", id, std::to_string(window_width), std::to_string(window_height)}).ok())
+      return ::testing::AssertionFailure() << "the window was not resized";
+    const auto frame = session_->wait_for_geometry(
+        window_, [](const XWindowGeometry& g) { return g.viewable && g.height == window_height; }, patience);
+    if (!frame || frame->height != window_height) return ::testing::AssertionFailure() << "the window never became tall";
     origin_x_ = frame->x;
     origin_y_ = frame->y;
     call("window.command", json::Value{{"panel", "navigator"}, {"operation", "hide"}});
@@ -214,14 +206,14 @@ class BrushTab {
   }
 
   bool click(int x, int y) {
-    const bool clicked = session_->xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", "1"}).ok();
+    const bool clicked = session_->click(windowing::ScreenPoint{x, y}).ok();
     rest_pointer();
     return clicked;
   }
 
   // The pointer over empty space of the Tool Options bar, where it hovers nothing.
   void rest_pointer() {
-    (void)session_->xdotool({"mousemove", std::to_string(origin_x_ + 900), std::to_string(origin_y_ + 110)});
+    (void)session_->step({"mousemove", std::to_string(origin_x_ + 900), std::to_string(origin_y_ + 110)});
   }
 
   bool key(const std::string& name) {

@@ -21,6 +21,7 @@
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 #include "attached_desktop.h"
+#include "screen_search.h"
 
 namespace tavelu::test {
 namespace {
@@ -118,7 +119,8 @@ Result<Rect, std::string> click_primary_of_new_window(Running& run, const RgbaIm
       return true;
     }
     found = appeared(before, *after, cx, cy);
-    if (found && last && found->top == last->top && found->bottom == last->bottom) {
+    if (found && last && found->top == last->top && found->bottom == last->bottom && found->left == last->left &&
+        found->right == last->right) {
       (void)write_png(shot, *after);
       return true;
     }
@@ -127,6 +129,11 @@ Result<Rect, std::string> click_primary_of_new_window(Running& run, const RgbaIm
   });
   if (!fault.empty()) return fail(fault);
   if (!settled || !found) return fail(std::string("no window appeared"));
+  // A window over the middle, clear of the main window's edges: what
+  // differs is the new window, not a main window drawn differently.
+  if (static_cast<int>(found->left) <= run.frame.x || static_cast<int>(found->right) >= run.frame.x + run.frame.width - 1 ||
+      static_cast<int>(found->bottom) >= run.frame.y + run.frame.height - 1)
+    return fail(std::string("the whole window changed, not a window over it"));
   // The bottom row: the window's margin (8 points), then a button.
   const int x = static_cast<int>(found->left) + 30;
   const int y = static_cast<int>(found->bottom) - 18;
@@ -143,7 +150,10 @@ TEST(XvfbDesktop, NewCanvasCreatesThePresetAndExportWritesTheSnapshot) {
   auto run = start(folder, answer);
   ASSERT_TRUE(run.ok()) << run.error();
 
-  auto before = run->session.screenshot();
+  // The window as it rests before the dialog opens: drawn in frames that
+  // answered calls, and the same in two pictures in a row.
+  ASSERT_TRUE(frames_passed(run->endpoint).ok());
+  auto before = settled_screenshot(run->session);
   ASSERT_TRUE(before.ok()) << before.error();
   ASSERT_TRUE(call(run->endpoint, "ui.dispatch", json::parse(R"({"id":"command","value":"New"})").value()).ok());
   auto dialog = click_primary_of_new_window(*run, *before, folder / "new-canvas.png");
@@ -158,6 +168,9 @@ TEST(XvfbDesktop, NewCanvasCreatesThePresetAndExportWritesTheSnapshot) {
         return info["width"] == 320;
       },
       200ms);
+  if (info["width"] != 320) {
+    if (auto shot = run->session.screenshot()) (void)write_png(folder / "new-canvas-clicked.png", *shot);
+  }
   EXPECT_EQ(info["width"], 320);
   EXPECT_EQ(info["height"], 240);
   EXPECT_EQ(info["resolution_ppi"], 144);
@@ -167,8 +180,8 @@ TEST(XvfbDesktop, NewCanvasCreatesThePresetAndExportWritesTheSnapshot) {
                    json::parse(R"({"points":[{"x":40,"y":30},{"x":280,"y":200}]})").value())
                   .ok());
   ASSERT_TRUE(frames_passed(run->endpoint).ok());
-  before = run->session.screenshot();
-  ASSERT_TRUE(before.ok());
+  before = settled_screenshot(run->session);
+  ASSERT_TRUE(before.ok()) << before.error();
   ASSERT_TRUE(call(run->endpoint, "canvas.export.open", json::Value::object()).ok());
   auto export_dialog = click_primary_of_new_window(*run, *before, folder / "export.png");
   ASSERT_TRUE(export_dialog.ok()) << export_dialog.error();

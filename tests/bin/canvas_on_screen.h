@@ -13,19 +13,11 @@
 #include <thread>
 
 #include "attached_desktop.h"
+#include "screen_box.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 
 namespace tavelu::test {
-
-struct ScreenBox {
-  int x0 = INT32_MAX;
-  int y0 = INT32_MAX;
-  int x1 = -1;
-  int y1 = -1;
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-  bool contains(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
-};
 
 // A screenshot once `accept` holds for it; the last one taken otherwise.
 inline std::optional<RgbaImage> screenshot_when(const XvfbSession& session,
@@ -50,12 +42,7 @@ inline ScreenBox backdrop_box(const RgbaImage& shot, const XWindowGeometry& fram
   ScreenBox box;
   for (int y = frame.y; y < frame.y + frame.height; ++y)
     for (int x = frame.x; x < frame.x + frame.width; ++x)
-      if (screen_pixel(shot, x, y) == graphite_backdrop) {
-        box.x0 = std::min(box.x0, x);
-        box.y0 = std::min(box.y0, y);
-        box.x1 = std::max(box.x1, x + 1);
-        box.y1 = std::max(box.y1, y + 1);
-      }
+      if (screen_pixel(shot, x, y) == graphite_backdrop) box.include(x, y);
   return box;
 }
 
@@ -67,10 +54,7 @@ inline ScreenBox changed_box(const RgbaImage& a, const RgbaImage& b, const XWind
   for (int y = frame.y; y < frame.y + frame.height; ++y)
     for (int x = frame.x; x < frame.x + frame.width; ++x) {
       if (skip.contains(x, y) || screen_pixel(a, x, y) == screen_pixel(b, x, y)) continue;
-      box.x0 = std::min(box.x0, x);
-      box.y0 = std::min(box.y0, y);
-      box.x1 = std::max(box.x1, x + 1);
-      box.y1 = std::max(box.y1, y + 1);
+      box.include(x, y);
     }
   return box;
 }
@@ -78,14 +62,9 @@ inline ScreenBox changed_box(const RgbaImage& a, const RgbaImage& b, const XWind
 // The same inside `within` only.
 inline ScreenBox changed_box_within(const RgbaImage& a, const RgbaImage& b, const ScreenBox& within) {
   ScreenBox box;
-  for (int y = within.y0; y < within.y1; ++y)
-    for (int x = within.x0; x < within.x1; ++x) {
-      if (screen_pixel(a, x, y) == screen_pixel(b, x, y)) continue;
-      box.x0 = std::min(box.x0, x);
-      box.y0 = std::min(box.y0, y);
-      box.x1 = std::max(box.x1, x + 1);
-      box.y1 = std::max(box.y1, y + 1);
-    }
+  for (int y = within.y; y < within.bottom(); ++y)
+    for (int x = within.x; x < within.right(); ++x)
+      if (screen_pixel(a, x, y) != screen_pixel(b, x, y)) box.include(x, y);
   return box;
 }
 
@@ -103,14 +82,14 @@ inline Result<windowing::ScreenPoint, std::string> show_document_at_actual_pixel
   const auto centred = screenshot_when(session, [&](const RgbaImage& shot) {
     canvas = backdrop_box(shot, frame);
     if (canvas.empty()) return false;
-    const double left = (canvas.x0 + canvas.x1) / 2.0 - width / 2.0;
-    const double top = (canvas.y0 + canvas.y1) / 2.0 - height / 2.0;
+    const double left = (canvas.x + canvas.right()) / 2.0 - width / 2.0;
+    const double top = (canvas.y + canvas.bottom()) / 2.0 - height / 2.0;
     return screen_pixel(shot, static_cast<int>(std::lround(left)) + probe.x,
                         static_cast<int>(std::lround(top)) + probe.y) == colour;
   });
   if (!centred) return fail(std::string("the document did not show at 100 %"));
-  const double left = (canvas.x0 + canvas.x1) / 2.0 - width / 2.0;
-  const double top = (canvas.y0 + canvas.y1) / 2.0 - height / 2.0;
+  const double left = (canvas.x + canvas.right()) / 2.0 - width / 2.0;
+  const double top = (canvas.y + canvas.bottom()) / 2.0 - height / 2.0;
   placed = call_attached(endpoint, "view.set",
                          json::Value{{"zoom", 1.0}, {"pan_x", std::floor(left) - left}, {"pan_y", std::floor(top) - top},
                                      {"fit", false}});

@@ -262,7 +262,7 @@ TEST(XvfbDesktop, TheSelectionTintShowsItsColourAndItsEdgeStaysHardWhenZoomed) {
   std::optional<XvfbSession> session;
   const auto window = start_attached_desktop(folder, session);
   ASSERT_TRUE(window.ok()) << window.error();
-  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, 10s);
+  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok());
   const auto placed = place_document_at_100(*session, *frame, endpoint);

@@ -209,9 +209,7 @@ TEST(XvfbDesktop, EachThemeShowsItsOwnColours) {
 TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
   const fs::path folder = desktop_test_folder(folders, "desktop-caption");
   std::optional<XvfbSession> session;
-  // The window at its smallest on a screen hardly larger: frames cheap to
-  // draw, restored or maximised, so that a loaded machine still takes the
-  // two clicks of a double click in frames close enough in time.
+  // The window at its smallest on a screen hardly larger.
   const windowing::ScreenSize screen{1000, 720};
   const auto window = start_attached_desktop(folder, session, screen);
   ASSERT_TRUE(window.ok()) << window.error();
@@ -220,32 +218,23 @@ TEST(XvfbDesktop, TheCaptionMaximisesAndTheCloseButtonEndsTheProgram) {
       *window, [](const XWindowGeometry& g) { return g.viewable && g.width == 960 && g.height == 680; }, patience);
   ASSERT_TRUE(restored.has_value());
   ASSERT_EQ(restored->width, 960);
-  // A double click is two clicks close in time: a loaded machine may fold
-  // both into one frame or draw them too far apart, so it is tried again
-  // until the window answers.
-  const auto double_click_until = [&](const XWindowGeometry& from,
-                                      const std::function<bool(const XWindowGeometry&)>& accept) {
-    std::optional<XWindowGeometry> now = from;
-    eventually([&] {
-      if (!now || accept(*now)) return true;
-      // The strip's empty stretch between the search box and the buttons.
-      if (!session->step({"mousemove", std::to_string(now->x + now->width - 200), std::to_string(now->y + 20)})
-               .ok() ||
-          !session->xdotool({"click", "--repeat", "2", "--delay", "150", "1"}).ok()) {
-        now.reset();
-        return true;
-      }
-      now = session->wait_for_geometry(*window, accept, 3s);
-      return false;
-    });
-    return now;
+  // A double click: two clicks close in the server's time, which the
+  // program reads its presses by, however far apart its frames take them.
+  const auto double_click = [&](const XWindowGeometry& from,
+                                      const std::function<bool(const XWindowGeometry&)>& accept)
+      -> std::optional<XWindowGeometry> {
+    // The strip's empty stretch between the search box and the buttons.
+    if (!session->step({"mousemove", std::to_string(from.x + from.width - 200), std::to_string(from.y + 20)}).ok() ||
+        !session->step({"click", "--repeat", "2", "--delay", "1", "1"}).ok())
+      return std::nullopt;
+    return session->wait_for_geometry(*window, accept, patience);
   };
-  const auto maximised = double_click_until(
+  const auto maximised = double_click(
       *restored, [&](const XWindowGeometry& g) { return g.width == screen.width && g.height >= 700; });
   ASSERT_TRUE(maximised.has_value());
   EXPECT_EQ(maximised->width, screen.width);
   const auto back =
-      double_click_until(*maximised, [&](const XWindowGeometry& g) { return g.width == restored->width; });
+      double_click(*maximised, [&](const XWindowGeometry& g) { return g.width == restored->width; });
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->height, restored->height);
   // The close button: the last 42 points of the strip's content.

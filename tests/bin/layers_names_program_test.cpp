@@ -22,6 +22,7 @@
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 #include "attached_desktop.h"
+#include "screen_search.h"
 
 namespace tavelu::test {
 namespace {
@@ -64,23 +65,22 @@ class Desktop {
     return std::move(taken).value();
   }
   // Waits until some pixel of `area` differs from `before`; the screen then.
-  std::optional<RgbaImage> changed(const RgbaImage& before, Area area, std::chrono::seconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      RgbaImage now = shot();
-      if (now.width == before.width && now.height == before.height && differs(before, now, area)) return now;
-      std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
+  std::optional<RgbaImage> changed(const RgbaImage& before, Area area) {
+    RgbaImage now;
+    if (!eventually([&] {
+          now = shot();
+          return now.width == before.width && now.height == before.height && differs(before, now, area);
+        }))
+      return std::nullopt;
+    return now;
   }
   // Waits until `accept` holds for the document's layers.
-  json::Value layers_when(const std::function<bool(const json::Value&)>& accept, std::chrono::seconds limit = 20s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    json::Value seen = layers();
-    while (!accept(seen) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(50ms);
+  json::Value layers_when(const std::function<bool(const json::Value&)>& accept) {
+    json::Value seen;
+    eventually([&] {
       seen = layers();
-    }
+      return accept(seen);
+    });
     return seen;
   }
   static bool differs(const RgbaImage& a, const RgbaImage& b, Area area) {
@@ -106,16 +106,10 @@ class Desktop {
     return box;
   }
   // The screen once two shots in a row agree.
-  RgbaImage settled(std::chrono::seconds limit = 20s) {
-    RgbaImage last = shot();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(50ms);
-      RgbaImage now = shot();
-      if (!differs(last, now, Area{0, 0, static_cast<int>(now.width), static_cast<int>(now.height)})) return now;
-      last = std::move(now);
-    }
-    return last;
+  RgbaImage settled() {
+    auto taken = settled_screenshot(*session_);
+    EXPECT_TRUE(taken.ok()) << (taken.ok() ? "" : taken.error());
+    return taken.ok() ? std::move(taken).value() : RgbaImage{};
   }
   // Asks for the name field; true once it shows the keyboard is there.
   bool focus_name_field() {
@@ -157,13 +151,10 @@ TEST(XvfbDesktop, ANameTypedToTheFieldsLengthKeepsItsLastCharacter) {
   std::ofstream(tail) << "\xC3\xA9z";
   auto xclip = desktop.session().start_tool({"xclip", "-quiet", "-selection", "clipboard", "-i", tail.string()});
   ASSERT_TRUE(xclip.ok()) << xclip.error();
-  bool offered = false;
-  for (int attempt = 0; attempt < 200 && !offered; ++attempt) {
+  ASSERT_TRUE(eventually([&] {
     auto held = desktop.session().run({"xclip", "-o", "-selection", "clipboard"});
-    offered = held.ok() && *held == "\xC3\xA9z";
-    if (!offered) std::this_thread::sleep_for(50ms);
-  }
-  ASSERT_TRUE(offered);
+    return held.ok() && *held == "\xC3\xA9z";
+  }));
   ASSERT_TRUE(desktop.focus_name_field()) << "the name field never took the keyboard";
   const std::string name = std::string(119, 'x') + "\xC3\xA9";
   ASSERT_TRUE(desktop.session().xdotool({"type", "--delay", "10", std::string(119, 'x')}).ok());
@@ -215,18 +206,13 @@ TEST(XvfbDesktop, ARenameTypedAsLiquifyOpensAppliesAfterCancel) {
   const std::optional<Area> window = Desktop::difference(*typed, settled);
   ASSERT_TRUE(window.has_value());
   const int margin = 8 + 1;
-  ASSERT_TRUE(desktop.session()
-                  .xdotool({"mousemove", std::to_string(window->left + margin + 20),
-                            std::to_string(window->bottom - margin - 13), "click", "1"})
-                  .ok());
+  ASSERT_TRUE(click_at(desktop.session(), window->left + margin + 20, window->bottom - margin - 13).ok());
   ASSERT_TRUE(desktop.changed(settled, *window).has_value());
-  const auto closed_by = std::chrono::steady_clock::now() + 20s;
-  RgbaImage after = desktop.shot();
-  while (Desktop::differs(*typed, after, Area{window->left, window->top, window->right, window->top + 30}) &&
-         std::chrono::steady_clock::now() < closed_by) {
-    std::this_thread::sleep_for(50ms);
+  RgbaImage after;
+  EXPECT_TRUE(eventually([&] {
     after = desktop.shot();
-  }
+    return !Desktop::differs(*typed, after, Area{window->left, window->top, window->right, window->top + 30});
+  })) << "the Liquify window stayed";
   (void)write_png(desktop.folder() / "liquify-closed.png", after);
   EXPECT_EQ(name_of(desktop.layers()), "Layer 01");
 
@@ -280,12 +266,11 @@ TEST(XvfbDesktop, TheToolbarKeepsItsLayerActionsAndCountInTheDefaultColumn) {
     return last_button != runs.rend() && std::distance(runs.rbegin(), last_button) >= 4 &&
            runs.back().right <= column.right - 2;
   };
-  RgbaImage shot = desktop.shot();
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (!count_after_last_button(shot) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(50ms);
+  RgbaImage shot;
+  eventually([&] {
     shot = desktop.shot();
-  }
+    return count_after_last_button(shot);
+  });
   (void)write_png(desktop.folder() / "toolbar.png", shot);
   EXPECT_GT(toolbar_top(shot), 0) << "no toolbar";
   EXPECT_TRUE(count_after_last_button(shot));

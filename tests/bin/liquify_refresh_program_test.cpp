@@ -44,14 +44,14 @@ const json::Value client_selection{{"kind", "rectangle"}, {"x", 120}, {"y", 10},
 // box, at row y: their (start, end).
 std::vector<std::pair<int, int>> long_runs(const RgbaImage& shot, const ScreenBox& box, int y, int length) {
   std::map<std::uint32_t, int> counts;
-  for (int x = box.x0; x < box.x1; ++x) ++counts[screen_pixel(shot, x, y)];
+  for (int x = box.x; x < box.right(); ++x) ++counts[screen_pixel(shot, x, y)];
   const std::uint32_t background =
       std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
           ->first;
   std::vector<std::pair<int, int>> runs;
   int begin = -1;
-  for (int x = box.x0 + 2; x <= box.x1 - 2; ++x) {
-    const bool differs = x < box.x1 - 2 && screen_pixel(shot, x, y) != background;
+  for (int x = box.x + 2; x <= box.right() - 2; ++x) {
+    const bool differs = x < box.right() - 2 && screen_pixel(shot, x, y) != background;
     if (differs && begin < 0) begin = x;
     if (!differs && begin >= 0) {
       if (x - begin >= length) runs.emplace_back(begin, x);
@@ -74,14 +74,14 @@ int dialog_bottom(const RgbaImage& shot, const DialogLayout& dialog, int top) {
   const int x = dialog.margin - 4;
   const std::uint32_t background = screen_pixel(shot, x, top);
   int y = top;
-  while (y < dialog.box.y1 && screen_pixel(shot, x, y) == background) ++y;
+  while (y < dialog.box.bottom() && screen_pixel(shot, x, y) == background) ++y;
   return y;
 }
 
 // Going up from the window's bottom, the first row of two buttons side by
 // side starting at the margin: Cancel and Apply. The centre of the second.
 std::optional<windowing::ScreenPoint> apply_button(const RgbaImage& shot, const DialogLayout& dialog, int bottom) {
-  for (int y = bottom - 2; y > dialog.box.y0; --y) {
+  for (int y = bottom - 2; y > dialog.box.y; --y) {
     const auto runs = long_runs(shot, dialog.box, y, 20);
     if (runs.size() == 2 && std::abs(runs[0].first - dialog.margin) <= 2 && runs[1].first - runs[0].second < 20)
       return windowing::ScreenPoint{(runs[1].first + runs[1].second) / 2, y - 6};
@@ -93,7 +93,7 @@ std::optional<windowing::ScreenPoint> apply_button(const RgbaImage& shot, const 
 // run of at least 100 pixels for 9 rows): a slider or a wide button. Its
 // centre.
 std::optional<windowing::ScreenPoint> wide_control_above(const RgbaImage& shot, const DialogLayout& dialog, int below) {
-  for (int y = below; y > dialog.box.y0 + 8; --y) {
+  for (int y = below; y > dialog.box.y + 8; --y) {
     const auto runs = long_runs(shot, dialog.box, y, 100);
     if (runs.size() != 1 || std::abs(runs[0].first - dialog.margin) > 2) continue;
     const auto above = long_runs(shot, dialog.box, y - 8, 100);
@@ -105,7 +105,7 @@ std::optional<windowing::ScreenPoint> wide_control_above(const RgbaImage& shot, 
 
 // The margin: where the lowest wide control of the box starts.
 std::optional<int> dialog_margin(const RgbaImage& shot, const ScreenBox& box) {
-  for (int y = box.y1 - 2; y > box.y0 + 8; --y) {
+  for (int y = box.bottom() - 2; y > box.y + 8; --y) {
     const auto runs = long_runs(shot, box, y, 100);
     if (runs.size() != 1) continue;
     const auto above = long_runs(shot, box, y - 8, 100);
@@ -115,8 +115,8 @@ std::optional<int> dialog_margin(const RgbaImage& shot, const ScreenBox& box) {
 }
 
 bool same_in(const RgbaImage& a, const RgbaImage& b, const ScreenBox& box) {
-  for (int y = box.y0; y < box.y1; ++y)
-    for (int x = box.x0; x < box.x1; ++x)
+  for (int y = box.y; y < box.bottom(); ++y)
+    for (int x = box.x; x < box.right(); ++x)
       if (screen_pixel(a, x, y) != screen_pixel(b, x, y)) return false;
   return true;
 }
@@ -127,7 +127,7 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   std::optional<XvfbSession> session;
   std::uint64_t window = 0;
   ASSERT_TRUE(start_attached_desktop(folder, session, window));
-  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, 30s);
+  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call_each_attached(endpoint, setup));
   auto placed = show_document_at_actual_pixels(*session, endpoint, *frame, document_width, document_height, {45, 35},
@@ -135,7 +135,8 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   ASSERT_TRUE(placed.ok()) << placed.error();
   const windowing::ScreenPoint image = *placed;
   const auto at = [&](int x, int y) { return windowing::ScreenPoint{image.x + x, image.y + y}; };
-  const ScreenBox picture{image.x - 4, image.y - 4, image.x + document_width + 4, image.y + document_height + 4};
+  const ScreenBox picture =
+      ScreenBox::spanning(image.x - 4, image.y - 4, image.x + document_width + 4, image.y + document_height + 4);
   const auto park = [&] {
     return session->step({"mousemove", std::to_string(frame->x + 40), std::to_string(frame->y + frame->height - 40)});
   };
@@ -146,7 +147,8 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
   // The dialog: what changed outside the picture, once it keeps its size.
   ASSERT_TRUE(call_attached(endpoint, "canvas.liquify.open", json::Value{{"layer_ids", json::Value::array({1})}}).ok());
   // It opens at the right, clear of the picture.
-  const ScreenBox right_of_picture{picture.x1 + 8, frame->y, frame->x + frame->width, frame->y + frame->height};
+  const ScreenBox right_of_picture =
+      ScreenBox::spanning(picture.right() + 8, frame->y, frame->x + frame->width, frame->y + frame->height);
   DialogLayout dialog;
   ScreenBox previous;
   std::optional<windowing::ScreenPoint> apply;
@@ -158,15 +160,14 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
     const std::optional<int> margin = dialog_margin(shot, dialog.box);
     if (!margin) return false;
     dialog.margin = *margin;
-    bottom = dialog_bottom(shot, dialog, dialog.box.y0 + 30);
+    bottom = dialog_bottom(shot, dialog, dialog.box.y + 30);
     apply = apply_button(shot, dialog, bottom);
-    return apply && dialog.box.x0 == previous.x0 && dialog.box.y0 == previous.y0 && dialog.box.x1 == previous.x1 &&
-           dialog.box.y1 == previous.y1;
+    return apply && dialog.box == previous;
   });
   ASSERT_TRUE(opened.has_value()) << "no Liquify dialog";
   // The window as it opened; its columns go down to the bottom of the screen.
-  const ScreenBox window_area{dialog.box.x0, dialog.box.y0, dialog.box.x1, bottom + 1};
-  dialog.box.y1 = frame->y + frame->height;
+  const ScreenBox window_area = ScreenBox::spanning(dialog.box.x, dialog.box.y, dialog.box.right(), bottom + 1);
+  dialog.box.height = frame->y + frame->height - dialog.box.y;
 
   // A stroke across the rectangle's right edge: the preview changes.
   const auto stroke = [&](windowing::ScreenPoint from, windowing::ScreenPoint to) -> ::testing::AssertionResult {
@@ -174,7 +175,7 @@ TEST(XvfbDesktop, ALiquifyDraftRefreshedAfterAClientEditAppliesBothStrokes) {
     if (!before.ok()) return ::testing::AssertionFailure() << before.error();
     if (auto dragged = session->drag(from, to, 8); !dragged.ok()) return ::testing::AssertionFailure() << dragged.error();
     if (auto parked = park(); !parked.ok()) return ::testing::AssertionFailure() << parked.error();
-    const ScreenBox inside{image.x, image.y, image.x + document_width, image.y + document_height};
+    const ScreenBox inside{image.x, image.y, document_width, document_height};
     if (!screenshot_when(*session, [&](const RgbaImage& shot) { return !same_in(*before, shot, inside); }))
       return ::testing::AssertionFailure() << "the preview did not change";
     return ::testing::AssertionSuccess();

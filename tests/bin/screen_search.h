@@ -17,19 +17,11 @@
 #include <vector>
 
 #include "common/result.h"
+#include "screen_box.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 
 namespace tavelu::test {
-
-struct ScreenBox {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  int right() const { return x + width; }
-  int bottom() const { return y + height; }
-};
 
 // A picture of the screen once two taken in a row are the same.
 inline Result<RgbaImage, std::string> settled_screenshot(const XvfbSession& session) {

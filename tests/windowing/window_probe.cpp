@@ -16,10 +16,10 @@
 // wake (--wake), "repaint" for the first frame at or after a deadline set
 // once the capture is written (--repaint-after), "confirm yes", "confirm no"
 // or "confirm unavailable: TEXT" for the answer to Q. OUT_FOLDER/frames holds,
-// for the main window, "FRAMES LOOP PRESSES RELEASES": the frames drawn,
-// 1 while a move or resize loop runs, the primary presses and releases its
-// frames took, so that a test can wait for the probe to take a step of
-// input.
+// for the main window, "FRAMES LOOP PRESSES RELEASES KEYS": the frames
+// drawn, 1 while a move or resize loop runs, the primary presses and
+// releases and the key presses its frames took, so that a test can wait
+// for the probe to take a step of input.
 
 #include <imgui.h>
 
@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
   std::uint64_t frames = 0;
   std::uint64_t presses = 0;
   std::uint64_t releases = 0;
+  std::uint64_t keys = 0;
   bool captured = false;
   std::size_t saved = 0;
   const std::size_t wanted = second_window != nullptr ? 2 : 1;
@@ -194,15 +195,18 @@ int main(int argc, char** argv) {
     }
     draw(window, windows.textures());
     if (&window == main_window) {
-      for (const ui::InputEvent& event : input.events)
+      for (const ui::InputEvent& event : input.events) {
         if (const auto* button = std::get_if<ui::PointerButtonEvent>(&event);
             button != nullptr && button->button == ui::PointerButton::primary)
           ++(button->pressed ? presses : releases);
+        if (const auto* key = std::get_if<ui::KeyEvent>(&event); key != nullptr && key->pressed && !key->repeat)
+          ++keys;
+      }
       // Whole or not at all: written beside, then renamed over.
       {
         std::ofstream count(out / "frames.new", std::ios::trunc);
         count << frames + 1 << " " << (window.move_loop().in_loop() ? 1 : 0) << " " << presses << " " << releases
-              << "\n";
+              << " " << keys << "\n";
       }
       std::filesystem::rename(out / "frames.new", out / "frames");
     }

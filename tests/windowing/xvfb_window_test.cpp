@@ -54,28 +54,32 @@ bool wait_for_event(const std::filesystem::path& folder, const std::string& line
 }
 
 // What the probe's main window has taken: frames drawn, whether a move or
-// resize loop runs, primary presses and releases.
+// resize loop runs, primary presses and releases, key presses.
 struct ProbeCounts {
   std::uint64_t frames = 0;
   int loop = 0;
   std::uint64_t presses = 0;
   std::uint64_t releases = 0;
+  std::uint64_t keys = 0;
 };
 
 ProbeCounts probe_counts(const std::filesystem::path& folder) {
   std::ifstream in(folder / "frames");
   ProbeCounts counts;
-  in >> counts.frames >> counts.loop >> counts.presses >> counts.releases;
+  in >> counts.frames >> counts.loop >> counts.presses >> counts.releases >> counts.keys;
   return counts;
 }
 
 // Whether the probe took `step`, given its counts before: a press started
-// a loop or reached its frames, a release ended one or reached them, any
-// other step was followed by a frame. A press is read where the pointer is
-// when the probe reads it, so the next step waits for it to be read.
+// a loop or reached its frames, a release ended one or reached them, a key
+// reached them (a frame drawn after the step may be one still due for the
+// step before; a loop takes its keys itself), any other step was followed
+// by a frame. A press is read where the pointer is when the probe reads
+// it, so the next step waits for it to be read.
 bool took(const std::vector<std::string>& step, const ProbeCounts& before, const ProbeCounts& now) {
   if (step.front() == "mousedown") return (before.loop == 0 && now.loop == 1) || now.presses > before.presses;
   if (step.front() == "mouseup") return (before.loop == 1 && now.loop == 0) || now.releases > before.releases;
+  if (step.front() == "key" && before.loop == 0) return now.keys > before.keys;
   return now.frames > before.frames;
 }
 

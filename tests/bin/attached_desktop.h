@@ -106,6 +106,11 @@ inline ::testing::AssertionResult start_attached_desktop(const std::filesystem::
   return ::testing::AssertionSuccess();
 }
 
+// The window's frame once the server shows it; none within the patience.
+inline std::optional<XWindowGeometry> viewable_frame(const XvfbSession& session, std::uint64_t window) {
+  return session.wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
+}
+
 // Each (action, args) called in turn; the first that fails is named.
 inline ::testing::AssertionResult call_each_attached(const std::filesystem::path& endpoint,
                                                      const std::vector<std::pair<std::string, json::Value>>& calls) {

@@ -51,7 +51,7 @@ struct Desktop {
   ::testing::AssertionResult start() {
     if (auto started = start_attached_desktop(folder, session, window); !started) return started;
     const auto geometry =
-        session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
+        viewable_frame(*session, window);
     if (!geometry) return ::testing::AssertionFailure() << "the window did not show";
     frame = *geometry;
     if (!call(endpoint, "canvas.new", json::Value{{"width", document_width}, {"height", document_height}}).ok())

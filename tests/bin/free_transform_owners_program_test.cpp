@@ -95,7 +95,7 @@ TEST(XvfbDesktop, MaskedAndLinkedLayersTransformedByTheirHandlesAreWhatCanvasTra
   std::optional<XvfbSession> session;
   std::uint64_t window = 0;
   ASSERT_TRUE(start_attached_desktop(folder, session, window));
-  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
+  const auto frame = viewable_frame(*session, window);
   ASSERT_TRUE(frame.has_value());
   ASSERT_TRUE(call_each_attached(endpoint, setup));
   auto placed = show_document_at_actual_pixels(*session, endpoint, *frame, document_width, document_height, {45, 35},

@@ -40,7 +40,7 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   ASSERT_TRUE(start_attached_desktop(folder, session, window));
   const fs::path endpoint = folder / "C" / "session.json";
   const std::string id = std::to_string(window);
-  const auto frame = session->wait_for_geometry(window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
+  const auto frame = viewable_frame(*session, window);
   ASSERT_TRUE(frame.has_value());
   ASSERT_EQ(tip_angle(endpoint), std::optional<double>(0.0));
   ASSERT_TRUE(frames_passed(endpoint).ok());

@@ -157,11 +157,8 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
     if (body.target_layer_ids->empty()) wrapped(tr("No bound layers. This controller changes no pixels."));
     wrapped(tr("Each bound source is adjusted independently, in controller ID order."));
   }
-  const bool focus =
-      consume_text_field_focus(app, document_widget_id("adjustment-name", document.identity, draft.draft.id));
-  ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name, name_field_characters);
-  if (focus) ImGui::SetScrollHereY();
+  show_name_field(app, document_widget_id("adjustment-name", document.identity, draft.draft.id), "##adjustment-name",
+                  tr("Adjustment Name"), body.name);
   cut_to_name_field_length(body.name);
   adjustments::show_adjustment_visibility_and_provider(body, draft.draft.id, adjustments::adjustment_panel_unit(app),
                                                        app.node_descriptors);

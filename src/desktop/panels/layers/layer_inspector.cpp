@@ -81,10 +81,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
   const std::string display = layer_row_label(record.name, position);
   std::string text = draft != nullptr ? draft->text : display;
   const bool stale = draft != nullptr && draft->baseline && *draft->baseline != record.name;
-  const bool focus = consume_text_field_focus(app, draft_id);
-  ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##layer-name", tr("Layer Name"), text, name_field_characters);
-  if (focus) ImGui::SetScrollHereY();
+  show_name_field(app, draft_id, "##layer-name", tr("Layer Name"), text);
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
   if ((focused || lost) && key_pressed_this_frame(app.frame, ui::Key::Escape)) {

@@ -50,6 +50,25 @@ bool wrapped_menu_item(const char* label, bool enabled, float font_size) {
   return clicked && enabled;
 }
 
+// Under the button, its left edges on the button's, every frame: a popup
+// whose size settles over its first frames (wrapped text) stays there.
+// Moved left as far as the screen needs, and above the button when the
+// screen has no room below it but room above.
+ImVec2 popup_position_below(ImGuiID id, ImVec2 item_min, ImVec2 item_max) {
+  ImVec2 at(item_min.x, item_max.y);
+  char name[32];
+  ImFormatString(name, IM_ARRAYSIZE(name), "##Popup_%08x", id);
+  const ImGuiWindow* window = ImGui::FindWindowByName(name);
+  if (window == nullptr) return at;
+  const ImGuiViewport* screen = ImGui::GetMainViewport();
+  const ImVec2 size = window->Size;
+  const float right = screen->WorkPos.x + screen->WorkSize.x;
+  const float bottom = screen->WorkPos.y + screen->WorkSize.y;
+  at.x = std::max(screen->WorkPos.x, std::min(at.x, right - size.x));
+  if (at.y + size.y > bottom && item_min.y - size.y >= screen->WorkPos.y) at.y = item_min.y - size.y;
+  return at;
+}
+
 }  // namespace
 
 bool begin_popup_below_last_item(bool clicked, const char* popup, ImGuiWindowFlags flags) {
@@ -65,7 +84,7 @@ bool begin_popup_below_last_item(bool clicked, ImGuiID id, ImGuiWindowFlags flag
   if (ImGui::IsItemActivated()) storage->SetBool(pressed_key, storage->GetBool(open_key));
   if (clicked && !storage->GetBool(pressed_key)) ImGui::OpenPopupEx(id);
   if (clicked) storage->SetBool(pressed_key, false);
-  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing);
+  ImGui::SetNextWindowPos(popup_position_below(id, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()), ImGuiCond_Always);
   const bool open = ImGui::BeginPopupEx(id, flags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                                 ImGuiWindowFlags_NoSavedSettings);
   storage->SetBool(open_key, open);

@@ -251,13 +251,17 @@ bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uin
   // The controller's properties scroll, so that its status, its actions and
   // the rows below keep their room.
   const configuration::Appearance& look = app.settings.ui;
+  // Below it: seven control heights and a section's spacing until the
+  // frame has measured what is drawn there.
   const float available = app.layers_panel.properties_budget - ImGui::GetCursorPosY();
-  const float properties_height =
-      std::max(3 * look.control_height, available - 7 * look.control_height - look.section_spacing);
+  const float tail = app.layers_panel.controller_tail > 0 ? app.layers_panel.controller_tail
+                                                          : 7 * look.control_height + look.section_spacing;
+  const float properties_height = std::max(3 * look.control_height, available - tail);
   const std::string area = "adjustment-properties-" + std::to_string(identity);
   ui::begin_bounded_scroll_area(area.c_str(), properties_height);
   const std::optional<std::string> invalid = show_controller_properties(app, draft, stale);
   if (ui::end_bounded_scroll_area(area.c_str())) request_layers_panel_frame(app);
+  app.layers_panel.controller_tail_start = ImGui::GetCursorPosY();
   if (!engine::adjustment_body_eq(before, draft.draft.body)) draft.error.clear();
   const bool dirty = !engine::adjustment_body_eq(draft.draft.body, draft.base.body);
 

@@ -110,6 +110,20 @@ bool toolbar_text_button(const char* id, const char* label, float width, float h
   return clicked;
 }
 
+RowFlow flow_row(std::span<const float> widths, float row_width, float gap) {
+  RowFlow flow;
+  float x = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const float width = std::max(std::min(widths[i], row_width), 1.0f);
+    const bool starts = i > 0 && x + gap + width > row_width;
+    if (starts) ++flow.lines;
+    x = (i == 0 || starts) ? width : x + gap + width;
+    flow.starts_line.push_back(i == 0 || starts);
+    flow.widths.push_back(width);
+  }
+  return flow;
+}
+
 bool begin_menu_button_popup(const char* label, const char* popup, ImVec2 size, ImGuiWindowFlags flags) {
   const bool clicked = ImGui::Button(label, size);
   return begin_popup_below_last_item(clicked, popup, flags);

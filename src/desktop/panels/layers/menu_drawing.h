@@ -2,6 +2,8 @@
 // Draws one menu entry of the Layers panel's menus into the open popup.
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include <imgui.h>
 
@@ -30,5 +32,15 @@ bool begin_popup_below_last_item(bool clicked, ImGuiID popup, ImGuiWindowFlags f
 bool toolbar_text_button(const char* id, const char* label, float width, float height);
 // The width the button needs for the whole label.
 float toolbar_text_button_width(const char* label);
+
+// A row of items too wide for its column goes on in further lines: left
+// to right in their order, each on the line it still fits (never wider
+// than the row), else at the start of the next line.
+struct RowFlow {
+  std::vector<bool> starts_line;
+  std::vector<float> widths;
+  int lines = 1;
+};
+RowFlow flow_row(std::span<const float> widths, float row_width, float gap);
 
 }  // namespace tavelu::desktop

@@ -238,18 +238,14 @@ std::string raster_layer_count_text(const engine::Document& document) {
 }
 
 ToolbarFlow flow_toolbar(std::span<const float> widths, float count_width, float row_width, float gap) {
+  std::vector<float> with_count(widths.begin(), widths.end());
+  with_count.push_back(count_width);
+  RowFlow all = flow_row(with_count, row_width, gap);
   ToolbarFlow flow;
-  float x = 0;
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    const float width = std::max(std::min(widths[i], row_width), 1.0f);
-    const bool starts = i > 0 && x + gap + width > row_width;
-    if (starts) ++flow.lines;
-    x = (i == 0 || starts) ? width : x + gap + width;
-    flow.starts_line.push_back(i == 0 || starts);
-    flow.widths.push_back(width);
-  }
-  flow.count_starts_line = !widths.empty() && x + gap + count_width > row_width;
-  if (flow.count_starts_line) ++flow.lines;
+  flow.count_starts_line = all.starts_line.back() && !widths.empty();
+  all.starts_line.pop_back();
+  all.widths.pop_back();
+  flow.items = std::move(all);
   return flow;
 }
 
@@ -278,8 +274,8 @@ void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vecto
   std::size_t item = 0;
   // Each item after the first stays on the line unless the flow breaks it.
   const auto place = [&] {
-    if (item > 0 && !flow.starts_line[item]) ImGui::SameLine();
-    return flow.widths[item++];
+    if (item > 0 && !flow.items.starts_line[item]) ImGui::SameLine();
+    return flow.items.widths[item++];
   };
 
   place();

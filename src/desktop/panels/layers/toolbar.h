@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/action.h"
+#include "desktop/panels/layers/menu_drawing.h"
 
 namespace tavelu::engine {
 struct Document;
@@ -47,16 +48,12 @@ std::uint64_t move_here_index(const GroupQueryResult& query, std::uint64_t group
 // "3 / 16".
 std::string raster_layer_count_text(const engine::Document& document);
 
-// Where the row's items stand when the column is narrower than all of
-// them: left to right in their order, each on the line it still fits
-// (a text button as wide as its text, never wider than the row), the next
-// line when it does not; the count at the right end of the last line, or
-// of one more line of its own.
+// The row's items flowed over as many lines as the column needs (see
+// `flow_row`), the count at the right end of the last line, or of one
+// more line of its own.
 struct ToolbarFlow {
-  std::vector<bool> starts_line;
-  std::vector<float> widths;
+  RowFlow items;
   bool count_starts_line = false;
-  int lines = 1;
 };
 ToolbarFlow flow_toolbar(std::span<const float> widths, float count_width, float row_width, float gap);
 

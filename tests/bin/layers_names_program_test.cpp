@@ -222,6 +222,35 @@ TEST(XvfbDesktop, ARenameTypedAsLiquifyOpensAppliesAfterCancel) {
   EXPECT_EQ(name_of(layers), "Ink");
 }
 
+// A double click on the layer's row asks for its name field: the cursor
+// stands after the name, nothing selected, so a typed "Z" is added to it.
+TEST(XvfbDesktop, ADoubleClickedRowsNameFieldTakesTypingAfterTheName) {
+  Desktop desktop("layers-rename-append");
+  ASSERT_TRUE(desktop.start());
+  const Area column = desktop.column();
+  // The row: found by its thumbnail's light background (34 from the row's
+  // left edge, 7 below its top); its name lies right of the thumbnail.
+  std::optional<windowing::ScreenPoint> name;
+  ASSERT_TRUE(eventually([&] {
+    const RgbaImage shot = desktop.shot();
+    for (int y = column.top; y < column.bottom; ++y)
+      if (shot.pixel(static_cast<std::uint32_t>(column.left + 39), static_cast<std::uint32_t>(y)) == 0xF8F8F8FFu) {
+        name = windowing::ScreenPoint{column.left + 110, y - 7 + 15};
+        return true;
+      }
+    return false;
+  })) << "no layer row on the screen";
+  ASSERT_TRUE(desktop.session().step({"mousemove", std::to_string(name->x), std::to_string(name->y)}).ok());
+  const RgbaImage before = desktop.settled();
+  ASSERT_TRUE(desktop.session().step({"click", "--repeat", "2", "--delay", "60", "1"}).ok());
+  ASSERT_TRUE(desktop.changed(before, Area{column.left, column.top, column.right, name->y - 40}).has_value())
+      << "the name field never took the keyboard";
+  ASSERT_TRUE(desktop.session().xdotool({"type", "--delay", "30", "Z"}).ok());
+  const json::Value layers = desktop.enter([](const json::Value& seen) { return name_of(seen) != "Layer 01"; });
+  desktop.shot("appended");
+  EXPECT_EQ(name_of(layers), "Layer 01Z");
+}
+
 // Along the toolbar's middle, in the default column: the runs of pixels
 // that are not the panel's background. The layer actions ("···") are a
 // whole button, and the count's glyphs follow it inside the column.

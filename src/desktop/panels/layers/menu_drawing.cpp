@@ -110,6 +110,31 @@ bool toolbar_text_button(const char* id, const char* label, float width, float h
   return clicked;
 }
 
+bool begin_submenu(const char* label) {
+  ImGuiContext& g = *GImGui;
+  const ImGuiID id = ImGui::GetCurrentWindow()->GetID(label);
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID open_key = ImHashStr("submenu-open", 0, id);
+  const ImGuiID dismissed_key = ImHashStr("submenu-dismissed", 0, id);
+  // Closed while the pointer rested on its entry: only Escape does that.
+  if (storage->GetBool(open_key) && !ImGui::IsPopupOpen(id, ImGuiPopupFlags_None) && g.HoveredIdPreviousFrame == id)
+    storage->SetBool(dismissed_key, true);
+  bool open = ImGui::BeginMenu(label);
+  if (storage->GetBool(dismissed_key)) {
+    const bool on_entry = g.HoveredId == id || g.HoveredIdPreviousFrame == id;
+    if (!on_entry || (on_entry && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
+      storage->SetBool(dismissed_key, false);
+    } else if (open) {
+      // Opened by the hover this frame, before it was ever drawn.
+      ImGui::ClosePopupToLevel(g.BeginPopupStack.Size - 1, false);
+      ImGui::EndMenu();
+      open = false;
+    }
+  }
+  storage->SetBool(open_key, open);
+  return open;
+}
+
 RowFlow flow_row(std::span<const float> widths, float row_width, float gap) {
   RowFlow flow;
   float x = 0;

@@ -27,6 +27,12 @@ bool begin_menu_button_popup(const char* label, const char* popup, ImVec2 size =
 bool begin_popup_below_last_item(bool clicked, const char* popup, ImGuiWindowFlags flags = 0);
 bool begin_popup_below_last_item(bool clicked, ImGuiID popup, ImGuiWindowFlags flags = 0);
 
+// ImGui::BeginMenu for a submenu that opens on hover, except that once
+// Escape closed it under the resting pointer it stays closed until the
+// pointer leaves its entry or clicks it (the next Escape closes the menu).
+// The caller calls ImGui::EndMenu when it returns true.
+bool begin_submenu(const char* label);
+
 // A text button `width` wide and one control tall; a label longer than the
 // button is cut with "…" (its tooltip says it whole). True when clicked.
 bool toolbar_text_button(const char* id, const char* label, float width, float height);

@@ -1,6 +1,7 @@
 #include "desktop/panels/layers/menu_drawing.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -61,11 +62,17 @@ ImVec2 popup_position_below(ImGuiID id, ImVec2 item_min, ImVec2 item_max) {
   const ImGuiWindow* window = ImGui::FindWindowByName(name);
   if (window == nullptr) return at;
   const ImGuiViewport* screen = ImGui::GetMainViewport();
-  const ImVec2 size = window->Size;
+  // What its contents ask for, not the height a constraint below gave it.
+  const ImVec2 size(window->Size.x, window->ContentSize.y + 2 * window->WindowPadding.y);
   const float right = screen->WorkPos.x + screen->WorkSize.x;
   const float bottom = screen->WorkPos.y + screen->WorkSize.y;
   at.x = std::max(screen->WorkPos.x, std::min(at.x, right - size.x));
-  if (at.y + size.y > bottom && item_min.y - size.y >= screen->WorkPos.y) at.y = item_min.y - size.y;
+  if (at.y + size.y > bottom && item_min.y - size.y >= screen->WorkPos.y) {
+    at.y = item_min.y - size.y;
+  } else if (at.y + size.y > bottom) {
+    // Room on neither side: it scrolls in what is left below the button.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, std::max(bottom - at.y, 1.0f)));
+  }
   return at;
 }
 

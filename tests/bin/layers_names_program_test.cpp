@@ -117,6 +117,14 @@ class Desktop {
     call("layer.rename.focus", json::Value::object());
     return changed(before, column()).has_value();
   }
+  // Ctrl+A in the focused field, held until the field shows the name
+  // selected (the field takes the keyboard with its cursor after the name).
+  bool select_name() {
+    const RgbaImage before = settled();
+    if (!session_->xdotool({"keydown", "ctrl", "keydown", "a"}).ok()) return false;
+    const bool shown = changed(before, column()).has_value();
+    return session_->xdotool({"keyup", "a", "keyup", "ctrl"}).ok() && shown;
+  }
   // Enter, held until `accept` holds for the layers (a tap shorter than a
   // frame could pass unseen); the layers then.
   json::Value enter(const std::function<bool(const json::Value&)>& accept) {
@@ -156,6 +164,7 @@ TEST(XvfbDesktop, ANameTypedToTheFieldsLengthKeepsItsLastCharacter) {
     return held.ok() && *held == "\xC3\xA9z";
   }));
   ASSERT_TRUE(desktop.focus_name_field()) << "the name field never took the keyboard";
+  ASSERT_TRUE(desktop.select_name());
   const std::string name = std::string(119, 'x') + "\xC3\xA9";
   ASSERT_TRUE(desktop.session().xdotool({"type", "--delay", "10", std::string(119, 'x')}).ok());
   const RgbaImage typed = desktop.settled();
@@ -187,6 +196,7 @@ TEST(XvfbDesktop, ARenameTypedAsLiquifyOpensAppliesAfterCancel) {
   ASSERT_TRUE(desktop.session().xdotool({"mousemove", std::to_string(f.x + 600), std::to_string(f.y + f.height - 6)}).ok());
   const std::uint64_t layer = desktop.layers()[0]["id"].get<std::uint64_t>();
   ASSERT_TRUE(desktop.focus_name_field()) << "the name field never took the keyboard";
+  ASSERT_TRUE(desktop.select_name());
   const RgbaImage focused = desktop.shot();
   ASSERT_TRUE(desktop.session().xdotool({"type", "--delay", "30", "Ink"}).ok());
   const std::optional<RgbaImage> typed = desktop.changed(focused, desktop.column());
@@ -220,6 +230,35 @@ TEST(XvfbDesktop, ARenameTypedAsLiquifyOpensAppliesAfterCancel) {
   const json::Value layers = desktop.enter([](const json::Value& seen) { return name_of(seen) == "Ink"; });
   desktop.shot("renamed");
   EXPECT_EQ(name_of(layers), "Ink");
+}
+
+// A double click on the layer's row asks for its name field: the cursor
+// stands after the name, nothing selected, so a typed "Z" is added to it.
+TEST(XvfbDesktop, ADoubleClickedRowsNameFieldTakesTypingAfterTheName) {
+  Desktop desktop("layers-rename-append");
+  ASSERT_TRUE(desktop.start());
+  const Area column = desktop.column();
+  // The row: found by its thumbnail's light background (34 from the row's
+  // left edge, 7 below its top); its name lies right of the thumbnail.
+  std::optional<windowing::ScreenPoint> name;
+  ASSERT_TRUE(eventually([&] {
+    const RgbaImage shot = desktop.shot();
+    for (int y = column.top; y < column.bottom; ++y)
+      if (shot.pixel(static_cast<std::uint32_t>(column.left + 39), static_cast<std::uint32_t>(y)) == 0xF8F8F8FFu) {
+        name = windowing::ScreenPoint{column.left + 110, y - 7 + 15};
+        return true;
+      }
+    return false;
+  })) << "no layer row on the screen";
+  ASSERT_TRUE(desktop.session().step({"mousemove", std::to_string(name->x), std::to_string(name->y)}).ok());
+  const RgbaImage before = desktop.settled();
+  ASSERT_TRUE(desktop.session().step({"click", "--repeat", "2", "--delay", "60", "1"}).ok());
+  ASSERT_TRUE(desktop.changed(before, Area{column.left, column.top, column.right, name->y - 40}).has_value())
+      << "the name field never took the keyboard";
+  ASSERT_TRUE(desktop.session().xdotool({"type", "--delay", "30", "Z"}).ok());
+  const json::Value layers = desktop.enter([](const json::Value& seen) { return name_of(seen) != "Layer 01"; });
+  desktop.shot("appended");
+  EXPECT_EQ(name_of(layers), "Layer 01Z");
 }
 
 // Along the toolbar's middle, in the default column: the runs of pixels
@@ -257,14 +296,19 @@ TEST(XvfbDesktop, TheToolbarKeepsItsLayerActionsAndCountInTheDefaultColumn) {
     }
     return 0;
   };
-  // After the last button ("···"), the count's glyphs ("13 / 16"), inside.
+  // After the last button ("···"), the count's glyphs ("13 / 16"), inside:
+  // on the toolbar's first line or, short of room, on a line below it.
   const auto count_after_last_button = [&](const RgbaImage& shot) {
     const int top = toolbar_top(shot);
     if (top == 0) return false;
-    const std::vector<Run> runs = runs_at(shot, top + 13, top - 3);
-    const auto last_button = std::find_if(runs.rbegin(), runs.rend(), wide);
-    return last_button != runs.rend() && std::distance(runs.rbegin(), last_button) >= 4 &&
-           runs.back().right <= column.right - 2;
+    for (const int line : {0, 30}) {
+      const std::vector<Run> runs = runs_at(shot, top + line + 13, top + line - 3);
+      const auto last_button = std::find_if(runs.rbegin(), runs.rend(), wide);
+      if (last_button != runs.rend() && std::distance(runs.rbegin(), last_button) >= 4 &&
+          runs.back().right <= column.right - 2)
+        return true;
+    }
+    return false;
   };
   RgbaImage shot;
   eventually([&] {

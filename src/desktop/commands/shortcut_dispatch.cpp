@@ -118,6 +118,24 @@ std::vector<DesktopCommand> match_shortcut_events(const configuration::Keymap& k
   return queued;
 }
 
+std::vector<DesktopCommand> held_shortcut_commands(const configuration::Keymap& keymap, std::span<const ui::Key> held,
+                                                   std::uint8_t modifiers) {
+  std::vector<DesktopCommand> commands;
+  for (std::size_t row = 0; row < keymap.bindings.size(); ++row) {
+    const std::optional<DesktopCommand> command = row_command(keymap, row);
+    if (!command) continue;
+    const bool down = std::any_of(keymap.bindings[row].begin(), keymap.bindings[row].end(),
+                                  [&](const configuration::Shortcut& binding) {
+                                    if (!binding.has_regular_key() || binding.modifiers != modifiers) return false;
+                                    return std::any_of(held.begin(), held.end(), [&](ui::Key key) {
+                                      return ui::virtual_key_code(key) == binding.key_code;
+                                    });
+                                  });
+    if (down) commands.push_back(*command);
+  }
+  return commands;
+}
+
 void dispatch_shortcut_events(App& app) {
   KeymapWatch& watch = app.commands.keymap_watch;
   const std::size_t catalog = app.runtime->registry.actions.size();

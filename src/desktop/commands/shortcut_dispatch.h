@@ -31,6 +31,12 @@ std::vector<configuration::DesktopCommand> match_shortcut_events(const configura
                                                                  const ShortcutFacts& facts,
                                                                  CanvasCancelStates& cancel);
 
+// The commands of the rows whose shortcut is held down now: its key among
+// `held` and exactly its modifiers (Ctrl 1, Shift 2, Alt 4), keymap order.
+std::vector<configuration::DesktopCommand> held_shortcut_commands(const configuration::Keymap& keymap,
+                                                                  std::span<const ui::Key> held,
+                                                                  std::uint8_t modifiers);
+
 // The frame's presses into the queue, unless the palette is open, the canvas
 // is locked outside Liquify or a text field has the keys.
 void dispatch_shortcut_events(App& app);

@@ -19,6 +19,7 @@ int resize_string(ImGuiInputTextCallbackData* data) {
 struct BoundedText {
   std::string* text;
   std::size_t max_characters;
+  bool cursor_to_end;
 };
 
 int bounded_string(ImGuiInputTextCallbackData* data) {
@@ -28,6 +29,10 @@ int bounded_string(ImGuiInputTextCallbackData* data) {
         first_code_points(std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)), bounded->max_characters);
     if (static_cast<int>(kept.size()) < data->BufTextLen)
       data->DeleteChars(static_cast<int>(kept.size()), data->BufTextLen - static_cast<int>(kept.size()));
+    return 0;
+  }
+  if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
+    if (bounded->cursor_to_end) data->CursorPos = data->SelectionStart = data->SelectionEnd = data->BufTextLen;
     return 0;
   }
   data->UserData = bounded->text;
@@ -49,8 +54,9 @@ bool input_text_with_hint(const char* label, const char* hint, std::string& text
 }
 
 bool input_text_with_hint(const char* label, const char* hint, std::string& text, std::size_t max_characters,
-                          ImGuiInputTextFlags flags) {
-  BoundedText bounded{&text, max_characters};
+                          ImGuiInputTextFlags flags, bool cursor_to_end) {
+  BoundedText bounded{&text, max_characters, cursor_to_end};
+  if (cursor_to_end) flags |= ImGuiInputTextFlags_CallbackAlways;
   return ImGui::InputTextWithHint(label, hint, text.data(), text.capacity() + 1,
                                   flags | ImGuiInputTextFlags_CallbackResize | ImGuiInputTextFlags_CallbackEdit,
                                   &bounded_string, &bounded);

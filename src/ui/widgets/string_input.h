@@ -12,9 +12,11 @@ namespace tavelu::ui {
 bool input_text(const char* label, std::string& text, ImGuiInputTextFlags flags = 0);
 bool input_text_with_hint(const char* label, const char* hint, std::string& text, ImGuiInputTextFlags flags = 0);
 // The same holding at most `max_characters` characters: what is typed or
-// pasted past them is dropped, a whole character at a time.
+// pasted past them is dropped, a whole character at a time. With
+// `cursor_to_end`, a field active in this frame shows no selection and its
+// cursor after the last character.
 bool input_text_with_hint(const char* label, const char* hint, std::string& text, std::size_t max_characters,
-                          ImGuiInputTextFlags flags = 0);
+                          ImGuiInputTextFlags flags = 0, bool cursor_to_end = false);
 bool input_text_multiline(const char* label, std::string& text, ImVec2 size, ImGuiInputTextFlags flags = 0);
 
 }  // namespace tavelu::ui

@@ -157,11 +157,8 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
     if (body.target_layer_ids->empty()) wrapped(tr("No bound layers. This controller changes no pixels."));
     wrapped(tr("Each bound source is adjusted independently, in controller ID order."));
   }
-  const bool focus =
-      consume_text_field_focus(app, document_widget_id("adjustment-name", document.identity, draft.draft.id));
-  ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##adjustment-name", tr("Adjustment Name"), body.name, name_field_characters);
-  if (focus) ImGui::SetScrollHereY();
+  show_name_field(app, document_widget_id("adjustment-name", document.identity, draft.draft.id), "##adjustment-name",
+                  tr("Adjustment Name"), body.name);
   cut_to_name_field_length(body.name);
   adjustments::show_adjustment_visibility_and_provider(body, draft.draft.id, adjustments::adjustment_panel_unit(app),
                                                        app.node_descriptors);
@@ -254,13 +251,17 @@ bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uin
   // The controller's properties scroll, so that its status, its actions and
   // the rows below keep their room.
   const configuration::Appearance& look = app.settings.ui;
+  // Below it: seven control heights and a section's spacing until the
+  // frame has measured what is drawn there.
   const float available = app.layers_panel.properties_budget - ImGui::GetCursorPosY();
-  const float properties_height =
-      std::max(3 * look.control_height, available - 7 * look.control_height - look.section_spacing);
+  const float tail = app.layers_panel.controller_tail > 0 ? app.layers_panel.controller_tail
+                                                          : 7 * look.control_height + look.section_spacing;
+  const float properties_height = std::max(3 * look.control_height, available - tail);
   const std::string area = "adjustment-properties-" + std::to_string(identity);
   ui::begin_bounded_scroll_area(area.c_str(), properties_height);
   const std::optional<std::string> invalid = show_controller_properties(app, draft, stale);
   if (ui::end_bounded_scroll_area(area.c_str())) request_layers_panel_frame(app);
+  app.layers_panel.controller_tail_start = ImGui::GetCursorPosY();
   if (!engine::adjustment_body_eq(before, draft.draft.body)) draft.error.clear();
   const bool dirty = !engine::adjustment_body_eq(draft.draft.body, draft.base.body);
 

@@ -260,7 +260,7 @@ std::optional<Action> show_layer_context_menu(App& app, std::uint64_t row) {
   std::optional<Action> creation;
   for (MenuEntryModel& entry : layer_menu_entries(document, row, layer_menu_facts(app))) {
     if (entry.kind == MenuEntryModel::Kind::submenu) {
-      if (!ImGui::BeginMenu(i18n::tr(entry.label))) continue;
+      if (!begin_submenu(i18n::tr(entry.label))) continue;
       if (entry.label == "New Adjustment") {
         std::vector<Action> pending;
         adjustments::show_adjustment_creation_menu(app, adjustments::new_adjustment_state_id(document.identity),

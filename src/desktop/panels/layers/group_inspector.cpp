@@ -58,10 +58,7 @@ bool show_group_name(App& app, const QueryGroup& group, json::Value& properties)
   const GroupNameDraft* draft = ui::find_widget_state<GroupNameDraft>(draft_id);
   std::string text = draft != nullptr ? draft->text : group.name;
   const bool stale = draft != nullptr && draft->generation != generation;
-  const bool focus = consume_text_field_focus(app, draft_id);
-  ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##group-name", tr("Group Name"), text, name_field_characters);
-  if (focus) ImGui::SetScrollHereY();
+  show_name_field(app, draft_id, "##group-name", tr("Group Name"), text);
   cut_to_name_field_length(text);
   const bool focused = ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();

@@ -81,10 +81,7 @@ void show_name_field(App& app, const engine::LayerRecord& record, std::uint64_t 
   const std::string display = layer_row_label(record.name, position);
   std::string text = draft != nullptr ? draft->text : display;
   const bool stale = draft != nullptr && draft->baseline && *draft->baseline != record.name;
-  const bool focus = consume_text_field_focus(app, draft_id);
-  ImGui::SetNextItemWidth(-1);
-  ui::input_text_with_hint("##layer-name", tr("Layer Name"), text, name_field_characters);
-  if (focus) ImGui::SetScrollHereY();
+  show_name_field(app, draft_id, "##layer-name", tr("Layer Name"), text);
   const bool focused = ImGui::IsItemFocused() || ImGui::IsItemActive();
   const bool lost = ImGui::IsItemDeactivated();
   if ((focused || lost) && key_pressed_this_frame(app.frame, ui::Key::Escape)) {
@@ -185,6 +182,7 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   const i18n::TranslatedText blend_label = tr("Blend Mode");
   const float column = std::max(ImGui::CalcTextSize(locks_label).x, ImGui::CalcTextSize(blend_label).x) +
                        2 * ImGui::GetStyle().ItemSpacing.x;
+  const float row_width = ImGui::GetContentRegionAvail().x;
   row_label(locks_label, column);
   const float toggle = ImGui::GetFrameHeight();
   if (lock_toggle("lock-pixels", 0xE899, record.pixel_locked, mixed.pixel_locked, tr_key("Lock Pixels"), toggle))
@@ -192,13 +190,16 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   ImGui::SameLine();
   if (lock_toggle("lock-position", 0xE89F, record.position_locked, mixed.position_locked, tr_key("Lock Position"), toggle))
     properties["position_locked"] = mixed.position_locked ? true : !record.position_locked;
-  ImGui::SameLine();
   const auto label = static_cast<std::uint8_t>(record.color_label);
-  // Wide enough for the longest name, as far as the row allows.
+  // Wide enough for the longest name, as far as the row allows; where the
+  // label and the toggles leave less than that, on the next line.
   float longest = ImGui::CalcTextSize(tr("Mixed Values")).x;
   for (std::uint8_t choice = 0; choice < 8; ++choice)
     longest = std::max(longest, ImGui::CalcTextSize(tr(color_label_name(choice))).x);
   const float wanted = longest + ImGui::GetFrameHeight() + 2 * ImGui::GetStyle().FramePadding.x;
+  ImGui::SameLine();
+  if (ImGui::GetContentRegionAvail().x < std::min(std::max(4 * look.control_height, wanted), row_width))
+    ImGui::NewLine();
   const float combo_width =
       std::min(std::max(4 * look.control_height, wanted), std::max(ImGui::GetContentRegionAvail().x, 1.0f));
   ImGui::SetNextItemWidth(combo_width);

@@ -69,7 +69,12 @@ void show_layers_panel(App& app) {
       rows_reserve(state.row_bottoms, active.kind == ActiveItemKind::none ? rows_kept_for_layer : rows_kept_for_item);
   state.properties_budget =
       properties_budget(ImGui::GetContentRegionAvail().y, state.filter_height, kept, look.control_height);
+  const ui::Instant now = app.clock().now();
+  if (state.rows_hold && now >= state.rows_hold->until) state.rows_hold.reset();
+  if (state.rows_hold) state.properties_budget = std::min(state.properties_budget, state.rows_hold->properties_height);
+  const float properties_top = ImGui::GetCursorPosY();
   bool settled = true;
+  state.controller_tail_start = -1;
   ui::begin_bounded_scroll_area("layer-properties", state.properties_budget);
   if (active.kind == ActiveItemKind::none) show_link_section(app, requests);
   bool layer_inspector = true;
@@ -80,16 +85,20 @@ void show_layers_panel(App& app) {
   }
   if (layer_inspector) show_layer_inspector(app, requests);
   show_mask_section(app, requests);
+  if (state.controller_tail_start >= 0) {
+    const float tail = ImGui::GetCursorPosY() - state.controller_tail_start;
+    if (std::fabs(tail - state.controller_tail) > 0.5f) settled = false;
+    state.controller_tail = tail;
+  }
   if (ui::end_bounded_scroll_area("layer-properties")) settled = false;
 
   const float filter_top = ImGui::GetCursorPosY();
+  state.properties_height = filter_top - properties_top;
   const FilterArea filtered = show_layer_filter_area(app);
   const float filter_height = ImGui::GetCursorPosY() - filter_top;
   if (std::fabs(filter_height - state.filter_height) > 0.5f) settled = false;
   state.filter_height = filter_height;
 
-  const ui::Instant now = app.clock().now();
-  if (state.rows_hold && now >= state.rows_hold->until) state.rows_hold.reset();
   if (state.rows_hold) {
     const float below = state.rows_hold->top - ImGui::GetCursorScreenPos().y;
     if (below > 0) ImGui::SetCursorPosY(ImGui::GetCursorPosY() + below);
@@ -103,7 +112,7 @@ void show_layers_panel(App& app) {
         ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
       const auto wait = std::chrono::duration_cast<ui::Milliseconds>(
           std::chrono::duration<float>(ImGui::GetIO().MouseDoubleClickTime));
-      state.rows_hold = LayersPanelState::RowsHold{rows_top, now + wait};
+      state.rows_hold = LayersPanelState::RowsHold{rows_top, now + wait, state.properties_height};
       app.environment.main_window.repaints().request_repaint_after(wait);
     }
     const float origin = ImGui::GetCursorScreenPos().y;

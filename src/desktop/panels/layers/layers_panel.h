@@ -49,21 +49,33 @@ struct LayersPanelState {
   // The height the properties (link row, inspector, mask section) may take
   // this frame.
   float properties_budget = 0;
+  // The height the properties took in the last frame.
+  float properties_height = 0;
+  // What an inspected controller drew below its properties' scroll area
+  // in the last frame (its notices, actions and the mask section); 0 until
+  // measured.
+  float controller_tail = 0;
+  // Where this frame's controller area ended; negative when none was drawn.
+  float controller_tail_start = -1;
   // After a click in the rows, they stay where they were until a double
   // click could follow: a selection click that removes lines above them
   // ("4 selected") must not move another row under the second click.
+  // The properties keep the height they had, so an inspector that grows
+  // (a group's after a layer's) pushes nothing down either.
   struct RowsHold {
     float top = 0;
     ui::Instant until{};
+    float properties_height = 0;
   };
   std::optional<RowsHold> rows_hold;
 };
 
-// Rows the list keeps room for below the properties: eight while a layer
-// is inspected, four while a group or controller is (its inspector needs
-// more); fewer when the document has fewer.
-inline constexpr std::size_t rows_kept_for_layer = 8;
-inline constexpr std::size_t rows_kept_for_item = 4;
+// Rows the list keeps room for below the properties: three while a layer
+// is inspected, two while a group or controller is (its inspector needs
+// more); fewer when the document has fewer. The rest of a long stack
+// scrolls in the list, so that the properties stay whole.
+inline constexpr std::size_t rows_kept_for_layer = 3;
+inline constexpr std::size_t rows_kept_for_item = 2;
 // The height of the first `count` rows (all of them when there are fewer).
 float rows_reserve(const std::vector<float>& row_bottoms, std::size_t count);
 // What the properties may take: what `available` leaves after the filter

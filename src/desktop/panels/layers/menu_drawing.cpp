@@ -1,6 +1,7 @@
 #include "desktop/panels/layers/menu_drawing.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -50,6 +51,31 @@ bool wrapped_menu_item(const char* label, bool enabled, float font_size) {
   return clicked && enabled;
 }
 
+// Under the button, its left edges on the button's, every frame: a popup
+// whose size settles over its first frames (wrapped text) stays there.
+// Moved left as far as the screen needs, and above the button when the
+// screen has no room below it but room above.
+ImVec2 popup_position_below(ImGuiID id, ImVec2 item_min, ImVec2 item_max) {
+  ImVec2 at(item_min.x, item_max.y);
+  char name[32];
+  ImFormatString(name, IM_ARRAYSIZE(name), "##Popup_%08x", id);
+  const ImGuiWindow* window = ImGui::FindWindowByName(name);
+  if (window == nullptr) return at;
+  const ImGuiViewport* screen = ImGui::GetMainViewport();
+  // What its contents ask for, not the height a constraint below gave it.
+  const ImVec2 size(window->Size.x, window->ContentSize.y + 2 * window->WindowPadding.y);
+  const float right = screen->WorkPos.x + screen->WorkSize.x;
+  const float bottom = screen->WorkPos.y + screen->WorkSize.y;
+  at.x = std::max(screen->WorkPos.x, std::min(at.x, right - size.x));
+  if (at.y + size.y > bottom && item_min.y - size.y >= screen->WorkPos.y) {
+    at.y = item_min.y - size.y;
+  } else if (at.y + size.y > bottom) {
+    // Room on neither side: it scrolls in what is left below the button.
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, std::max(bottom - at.y, 1.0f)));
+  }
+  return at;
+}
+
 }  // namespace
 
 bool begin_popup_below_last_item(bool clicked, const char* popup, ImGuiWindowFlags flags) {
@@ -65,7 +91,7 @@ bool begin_popup_below_last_item(bool clicked, ImGuiID id, ImGuiWindowFlags flag
   if (ImGui::IsItemActivated()) storage->SetBool(pressed_key, storage->GetBool(open_key));
   if (clicked && !storage->GetBool(pressed_key)) ImGui::OpenPopupEx(id);
   if (clicked) storage->SetBool(pressed_key, false);
-  ImGui::SetNextWindowPos(ImVec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y), ImGuiCond_Appearing);
+  ImGui::SetNextWindowPos(popup_position_below(id, ImGui::GetItemRectMin(), ImGui::GetItemRectMax()), ImGuiCond_Always);
   const bool open = ImGui::BeginPopupEx(id, flags | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoTitleBar |
                                                 ImGuiWindowFlags_NoSavedSettings);
   storage->SetBool(open_key, open);
@@ -89,6 +115,45 @@ bool toolbar_text_button(const char* id, const char* label, float width, float h
   paint_elided_text_line(*ImGui::GetWindowDrawList(), ImVec2(left, min.y), ImVec2(max.x - pad, max.y), label, nullptr,
                          ImGui::GetFontSize(), colour);
   return clicked;
+}
+
+bool begin_submenu(const char* label) {
+  ImGuiContext& g = *GImGui;
+  const ImGuiID id = ImGui::GetCurrentWindow()->GetID(label);
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  const ImGuiID open_key = ImHashStr("submenu-open", 0, id);
+  const ImGuiID dismissed_key = ImHashStr("submenu-dismissed", 0, id);
+  // Closed while the pointer rested on its entry: only Escape does that.
+  if (storage->GetBool(open_key) && !ImGui::IsPopupOpen(id, ImGuiPopupFlags_None) && g.HoveredIdPreviousFrame == id)
+    storage->SetBool(dismissed_key, true);
+  bool open = ImGui::BeginMenu(label);
+  if (storage->GetBool(dismissed_key)) {
+    const bool on_entry = g.HoveredId == id || g.HoveredIdPreviousFrame == id;
+    if (!on_entry || (on_entry && ImGui::IsMouseClicked(ImGuiMouseButton_Left))) {
+      storage->SetBool(dismissed_key, false);
+    } else if (open) {
+      // Opened by the hover this frame, before it was ever drawn.
+      ImGui::ClosePopupToLevel(g.BeginPopupStack.Size - 1, false);
+      ImGui::EndMenu();
+      open = false;
+    }
+  }
+  storage->SetBool(open_key, open);
+  return open;
+}
+
+RowFlow flow_row(std::span<const float> widths, float row_width, float gap) {
+  RowFlow flow;
+  float x = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    const float width = std::max(std::min(widths[i], row_width), 1.0f);
+    const bool starts = i > 0 && x + gap + width > row_width;
+    if (starts) ++flow.lines;
+    x = (i == 0 || starts) ? width : x + gap + width;
+    flow.starts_line.push_back(i == 0 || starts);
+    flow.widths.push_back(width);
+  }
+  return flow;
 }
 
 bool begin_menu_button_popup(const char* label, const char* popup, ImVec2 size, ImGuiWindowFlags flags) {

@@ -2,6 +2,8 @@
 // Draws one menu entry of the Layers panel's menus into the open popup.
 
 #include <optional>
+#include <span>
+#include <vector>
 
 #include <imgui.h>
 
@@ -25,10 +27,26 @@ bool begin_menu_button_popup(const char* label, const char* popup, ImVec2 size =
 bool begin_popup_below_last_item(bool clicked, const char* popup, ImGuiWindowFlags flags = 0);
 bool begin_popup_below_last_item(bool clicked, ImGuiID popup, ImGuiWindowFlags flags = 0);
 
+// ImGui::BeginMenu for a submenu that opens on hover, except that once
+// Escape closed it under the resting pointer it stays closed until the
+// pointer leaves its entry or clicks it (the next Escape closes the menu).
+// The caller calls ImGui::EndMenu when it returns true.
+bool begin_submenu(const char* label);
+
 // A text button `width` wide and one control tall; a label longer than the
 // button is cut with "…" (its tooltip says it whole). True when clicked.
 bool toolbar_text_button(const char* id, const char* label, float width, float height);
 // The width the button needs for the whole label.
 float toolbar_text_button_width(const char* label);
+
+// A row of items too wide for its column goes on in further lines: left
+// to right in their order, each on the line it still fits (never wider
+// than the row), else at the start of the next line.
+struct RowFlow {
+  std::vector<bool> starts_line;
+  std::vector<float> widths;
+  int lines = 1;
+};
+RowFlow flow_row(std::span<const float> widths, float row_width, float gap);
 
 }  // namespace tavelu::desktop

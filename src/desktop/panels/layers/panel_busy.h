@@ -19,6 +19,9 @@ bool canvas_owner_transform_live(const App& app);
 bool canvas_interaction_active(const App& app);
 // Any of the canvas's pointer flags (contact, stroke, pointer).
 bool canvas_pointer_activity(const App& app);
+// A tool or command entry held down by its keys in this frame can be used
+// now.
+bool held_tool_shortcut_available(const App& app);
 // The session holds neither a contact nor its recording, and no canvas
 // pointer flag is set: what selection edits from the panel need.
 bool layers_panel_idle(const App& app);

@@ -8,7 +8,6 @@
 #include "application/session/executor.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
-#include "desktop/app/queued_commands.h"
 #include "desktop/actions/canvas_contact.h"
 #include "desktop/canvas/canvas_idle.h"
 #include "desktop/panels/layers/adjustment_inspector.h"
@@ -161,7 +160,7 @@ PanelRunFacts panel_run_facts(const App& app) {
   PanelRunFacts facts;
   facts.contact_open = session.contact.slot.has_value() || session.contact.recording.has_value();
   facts.canvas_held = layers_canvas_held(app);
-  facts.held_shortcuts = queued_command_available(app);
+  facts.held_shortcuts = held_tool_shortcut_available(app);
   facts.pointer_activity = canvas_pointer_activity(app);
   facts.interaction_active = canvas_interaction_active(app);
   facts.owner_transform_live = canvas_owner_transform_live(app);

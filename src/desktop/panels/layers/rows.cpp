@@ -5,6 +5,7 @@
 #include <string>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "common/text_key.h"
 #include "configuration/command_table.h"
@@ -350,7 +351,8 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   const ImVec2 eye_min(min.x + indent, min.y + (height - box) / 2);
   const ImVec2 eye_max(eye_min.x + box, eye_min.y + box);
   const float side = std::min(0.75f * look.panel_padding + box, height - 2 * look.item_spacing);
-  const ImVec2 thumb_min(eye_max.x + look.item_spacing, min.y + (height - side) / 2);
+  // On whole pixels, so that its frame lies on whole pixels around it.
+  const ImVec2 thumb_min(eye_max.x + look.item_spacing, std::round(min.y + (height - side) / 2));
   const ImVec2 thumb_max(thumb_min.x + side, thumb_min.y + side);
 
   ImGui::PushID("layer-row");
@@ -408,9 +410,12 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
 
   const bool targeted = active && document.masks.state.target.kind == engine::PaintTarget::Kind::kLayerPixels;
   const float frame_w = targeted ? 2.0f : 1.0f;
-  draw.AddRect(ImVec2(thumb_min.x - frame_w / 2, thumb_min.y - frame_w / 2),
-               ImVec2(thumb_max.x + frame_w / 2, thumb_max.y + frame_w / 2), targeted ? accent : packed(palette.border),
-               std::round(look.corner_radius / 2), 0, frame_w);
+  // The stroke's middle half its width outside the thumbnail (the toolkit
+  // strokes half a pixel inside the rectangle it is given), so that all of
+  // it lies outside and the background drawn next covers none of it.
+  const float out = frame_w / 2 + 0.5f;
+  draw.AddRect(ImVec2(thumb_min.x - out, thumb_min.y - out), ImVec2(thumb_max.x + out, thumb_max.y + out),
+               targeted ? accent : packed(palette.border), std::round(look.corner_radius / 2), 0, frame_w);
   paint_pixel_thumbnail(draw, document, entry.position, thumb_min, thumb_max, std::round(look.corner_radius * 0.5f));
   draw.ChannelsSetCurrent(1);
   if (thumb_hovered) ImGui::SetTooltip("%s", pixel_thumbnail_tooltip(app).c_str());
@@ -687,7 +692,13 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
 void show_layer_rows(App& app, const FilterArea& filtered, RowDragRegistry& registry, std::vector<Action>& requests,
                      std::uint32_t panel_id) {
   const configuration::Appearance& look = app.settings.ui;
-  registry.armed = app.layers_panel.drag != nullptr;
+  // A row payload, or another widget of the toolkit dragged with the
+  // pointer over the panel (the rows' own child or the panel around it).
+  ImGuiWindow* panel = ImGui::GetCurrentWindow();
+  if ((panel->Flags & ImGuiWindowFlags_ChildWindow) != 0 && panel->ParentWindow != nullptr) panel = panel->ParentWindow;
+  const bool widget_dragged = ImGui::GetActiveID() != 0 && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
+  registry.armed = app.layers_panel.drag != nullptr ||
+                   (widget_dragged && panel->Rect().Contains(ImGui::GetIO().MousePos));
   if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) app.layers_panel.drag_cancelled_while_held = false;
   ImGui::Dummy(ImVec2(0, std::round(look.item_spacing * 32) / 32));
   const RowList list = build_row_list(app, filtered);

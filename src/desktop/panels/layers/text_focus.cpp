@@ -9,6 +9,7 @@
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/requests/panel_requests.h"
 #include "engine/document/document.h"
+#include "ui/widgets/string_input.h"
 #include "ui/widgets/widget_memory.h"
 #include "windowing/window_system.h"
 
@@ -17,6 +18,15 @@ namespace tavelu::desktop {
 namespace {
 
 ImGuiID request_key() { return ImHashStr("layers-text-field-focus"); }
+
+// The name field that a focus request gave the keyboard: it becomes active
+// in the frame after the request, whose toolkit frame is noted.
+struct CursorToEnd {
+  ImGuiID field = 0;
+  int frame = 0;
+};
+
+ImGuiID cursor_key() { return ImHashStr("layers-name-cursor-to-end"); }
 
 // Runs `write` in the toolkit context of the window that shows the panel
 // (the panel's memory lives there).
@@ -82,6 +92,19 @@ bool consume_text_field_focus(App& app, ImGuiID field) {
 }
 
 void drop_text_field_focus() { ui::forget_widget_state(request_key()); }
+
+bool show_name_field(App& app, ImGuiID field, const char* label, const char* hint, std::string& text) {
+  const bool focus = consume_text_field_focus(app, field);
+  const int frame = ImGui::GetFrameCount();
+  if (focus) ui::widget_state<CursorToEnd>(cursor_key()) = CursorToEnd{field, frame};
+  const CursorToEnd* pending = ui::find_widget_state<CursorToEnd>(cursor_key());
+  const bool to_end = pending != nullptr && pending->field == field && frame - pending->frame <= 2;
+  ImGui::SetNextItemWidth(-1);
+  ui::input_text_with_hint(label, hint, text, name_field_characters, 0, to_end);
+  if (to_end && ImGui::IsItemActive()) ui::forget_widget_state(cursor_key());
+  if (focus) ImGui::SetScrollHereY();
+  return focus;
+}
 
 void cut_to_name_field_length(std::string& text) { text.resize(first_code_points(text, name_field_characters).size()); }
 

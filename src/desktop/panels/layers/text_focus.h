@@ -43,6 +43,12 @@ bool consume_text_field_focus(App& app, ImGuiID field);
 // The end of the panel's frame.
 void drop_text_field_focus();
 
+// A name field (layer, group, controller) as wide as the row, holding at
+// most 120 characters: when a focus request gives it the keyboard, its
+// cursor stands after the last character, nothing selected, so typing
+// adds to the name. True when it took the focus (kept in view already).
+bool show_name_field(App& app, ImGuiID field, const char* label, const char* hint, std::string& text);
+
 // The name fields (layer, group, controller) keep at most 120 characters;
 // a cut never falls inside one.
 inline constexpr std::size_t name_field_characters = 120;

@@ -147,7 +147,7 @@ float new_adjustment_width(const configuration::Appearance& look) {
   return std::max(text + 2 * ImGui::GetStyle().FramePadding.x, look.control_height);
 }
 
-void show_new_adjustment_button(App& app, std::vector<Action>& pending, float width, bool icon) {
+void show_new_adjustment_button(App& app, std::vector<Action>& pending, float width) {
   const engine::Document& document = app.session().document;
   const configuration::Appearance& look = app.settings.ui;
   const bool supported = adjustments_supported(document);
@@ -156,9 +156,7 @@ void show_new_adjustment_button(App& app, std::vector<Action>& pending, float wi
   width = std::max(std::min(width, ImGui::GetContentRegionAvail().x), 1.0f);
   const ImGuiID popup = document_widget_id("new-adjustment", document.identity);
   ImGui::BeginDisabled(!supported);
-  // Too short for its label, the button shows the adjustment rows' icon.
-  const bool clicked = icon ? icon_button("##new-adjustment", 0xE429, width, false, look.icon_size)
-                            : toolbar_text_button("##new-adjustment", label, width, look.control_height);
+  const bool clicked = toolbar_text_button("##new-adjustment", label, width, look.control_height);
   ImGui::EndDisabled();
   if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
     ImGui::SetTooltip("%s", supported ? label
@@ -239,19 +237,16 @@ std::string raster_layer_count_text(const engine::Document& document) {
   return std::to_string(document.layers.records.size()) + " / " + std::to_string(raster_layer_limit);
 }
 
-ToolbarTextWidths toolbar_text_widths(std::optional<float> new_adjustment, std::optional<float> arrange, float room,
-                                      float gap, float control_height) {
-  ToolbarTextWidths widths;
-  widths.new_adjustment = new_adjustment.value_or(0);
-  widths.arrange = arrange.value_or(0);
-  const float between = new_adjustment && arrange ? gap : 0;
-  if (widths.new_adjustment + between + widths.arrange <= room) return widths;
-  if (new_adjustment) {
-    widths.new_adjustment = control_height;
-    widths.new_adjustment_icon = true;
-  }
-  if (arrange) widths.arrange = std::max(std::min(*arrange, room - widths.new_adjustment - between), control_height);
-  return widths;
+ToolbarFlow flow_toolbar(std::span<const float> widths, float count_width, float row_width, float gap) {
+  std::vector<float> with_count(widths.begin(), widths.end());
+  with_count.push_back(count_width);
+  RowFlow all = flow_row(with_count, row_width, gap);
+  ToolbarFlow flow;
+  flow.count_starts_line = all.starts_line.back() && !widths.empty();
+  all.starts_line.pop_back();
+  all.widths.pop_back();
+  flow.items = std::move(all);
+  return flow;
 }
 
 void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vector<Action>& pending) {
@@ -262,34 +257,35 @@ void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vecto
   const float row_width = ImGui::GetContentRegionAvail().x;
   ImGui::PushID("layers-toolbar");
 
-  // The row's right end: the layer actions and the count, laid from the
-  // right edge; the text buttons before them share what the icons leave.
   const std::string count = raster_layer_count_text(document);
   const auto translated = tr(count);
   const char* shown = translated;
   const float count_width = ImGui::CalcTextSize(shown).x;
-  const float dots_width = ImGui::CalcTextSize(layer_actions_label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
   float groups_side = look.icon_size + 1.5f * look.panel_padding;
   groups_side = std::isnan(groups_side) ? look.control_height : std::max(look.control_height, groups_side);
   const bool adjustment = registered(app, "adjustment.create");
   const bool arrange = !inputs.group_or_adjustment_active && registered(app, "layer.arrange");
-  const std::optional<float> adjustment_natural =
-      adjustment ? std::optional<float>(new_adjustment_width(look)) : std::nullopt;
-  const std::optional<float> arrange_natural =
-      arrange ? std::optional<float>(toolbar_text_button_width(tr("Arrange"))) : std::nullopt;
-  const float fixed = 2 * look.control_height + groups_side + dots_width + count_width +
-                      gap * static_cast<float>(4 + (adjustment ? 1 : 0) + (arrange ? 1 : 0));
-  const ToolbarTextWidths widths =
-      toolbar_text_widths(adjustment_natural, arrange_natural, row_width - fixed + (adjustment && arrange ? gap : 0),
-                          gap, look.control_height);
+  // The items in their order; the text buttons as wide as their texts.
+  std::vector<float> widths = {look.control_height, look.control_height, groups_side};
+  if (adjustment) widths.push_back(new_adjustment_width(look));
+  if (arrange) widths.push_back(toolbar_text_button_width(tr("Arrange")));
+  widths.push_back(ImGui::CalcTextSize(layer_actions_label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x);
+  const ToolbarFlow flow = flow_toolbar(widths, count_width, row_width, gap);
+  std::size_t item = 0;
+  // Each item after the first stays on the line unless the flow breaks it.
+  const auto place = [&] {
+    if (item > 0 && !flow.items.starts_line[item]) ImGui::SameLine();
+    return flow.items.widths[item++];
+  };
 
+  place();
   if (command_icon_button(app, "##new-layer", 0xE145, new_layer_command, tr_key("New Layer"))) {
     if (inputs.active_group)
       pending.push_back(new_action_request("layer.add", json::Value{{"parent_id", *inputs.active_group}}));
     else
       app.commands.queued.push_back(named_command(CommandVariant::new_layer));
   }
-  ImGui::SameLine();
+  place();
   ImGui::BeginDisabled(!clear_layer_enabled(document, inputs));
   if (command_icon_button(app, "##clear-layer", 0xE14A, clear_layer_command, tr_key("Clear Current Layer…"))) {
     if (inputs.selected_layer_ids.size() < 2)
@@ -298,19 +294,13 @@ void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vecto
       pending.push_back(build_layer_batch_request("layer.clear", inputs.selected_layer_ids, json::Value::object()));
   }
   ImGui::EndDisabled();
-  ImGui::SameLine();
+  place();
   show_layer_groups_menu_button(app, inputs, pending);
-  if (adjustment) {
-    ImGui::SameLine();
-    show_new_adjustment_button(app, pending, widths.new_adjustment, widths.new_adjustment_icon);
-  }
-  if (arrange) {
-    ImGui::SameLine();
-    show_arrange_button(app, pending, widths.arrange);
-  }
-  ImGui::SameLine();
+  if (adjustment) show_new_adjustment_button(app, pending, place());
+  if (arrange) show_arrange_button(app, pending, place());
+  place();
   show_layer_actions_button(app, inputs, pending);
-  ImGui::SameLine();
+  if (!flow.count_starts_line) ImGui::SameLine();
   ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), row_left + row_width - count_width));
   ImGui::AlignTextToFramePadding();
   ImGui::TextDisabled("%s", shown);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/action.h"
+#include "desktop/panels/layers/menu_drawing.h"
 
 namespace tavelu::engine {
 struct Document;
@@ -47,17 +48,14 @@ std::uint64_t move_here_index(const GroupQueryResult& query, std::uint64_t group
 // "3 / 16".
 std::string raster_layer_count_text(const engine::Document& document);
 
-// How the row's two text buttons share `room` (what the icons, the layer
-// actions and the count leave): whole when they fit; else New Adjustment
-// gives way first, shown as its icon one control wide, and Arrange takes
-// the rest (its label cut when even that is short).
-struct ToolbarTextWidths {
-  float new_adjustment = 0;
-  bool new_adjustment_icon = false;
-  float arrange = 0;
+// The row's items flowed over as many lines as the column needs (see
+// `flow_row`), the count at the right end of the last line, or of one
+// more line of its own.
+struct ToolbarFlow {
+  RowFlow items;
+  bool count_starts_line = false;
 };
-ToolbarTextWidths toolbar_text_widths(std::optional<float> new_adjustment, std::optional<float> arrange, float room,
-                                      float gap, float control_height);
+ToolbarFlow flow_toolbar(std::span<const float> widths, float count_width, float row_width, float gap);
 
 void show_layers_toolbar(App& app, const LayersToolbarInputs& inputs, std::vector<Action>& pending);
 

@@ -203,6 +203,13 @@ struct NameFieldBench {
 TEST(LayerInspectorFrames, ANameIsCutBetweenCharacters) {
   NameFieldBench bench("inspector-long-name");
   bench.focus();
+  // The field takes the keyboard with its cursor after the name: its
+  // eight characters ("Layer 01") are taken back first.
+  for (int i = 0; i < 8; ++i) {
+    bench.panel.harness.ui.tap(ui::Key::Backspace);
+    bench.panel.harness.ui.frames_until_delivered(bench.body());
+    bench.panel.harness.ui.frame(bench.body());
+  }
   const std::string kept = std::string(119, 'x') + "\xC3\xA9";
   bench.panel.harness.ui.type(kept + "z");
   bench.panel.harness.ui.frame(bench.body());

@@ -12,6 +12,7 @@
 #include "application/session/executor.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_input.h"
+#include "desktop/frame/look.h"
 #include "desktop/panels/layers/filter_area.h"
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/panel_memory.h"
@@ -110,6 +111,91 @@ TEST(LayersPanelRows, ALayerEyeRunsAtOnceAndAnAdjustmentEyeQueues) {
   EXPECT_EQ(bench.requests[0].args, (json::Value{{"adjustment_id", adjustment}, {"visible", false}}));
   EXPECT_FALSE(bench.requests[0].expected_revision.has_value());
   EXPECT_TRUE(app.session().document.layers.groups->adjustments.at(0).body.visible);
+}
+
+// The pixel thumbnail's frame lies wholly outside the thumbnail: two
+// pixels of accent around the active layer's (its pixels are the paint
+// target), one of the border colour around another's; the background
+// starts right inside it.
+TEST(LayersPanelRows, TheThumbnailFrameIsWholeOutsideTheThumbnail) {
+  RowsBench bench("rows-thumbnail-frame");
+  App& app = bench.panel.app();
+  run(app, "layer.add", json::Value::object());
+  bench.frame();
+  bench.frame();
+  const configuration::Appearance& look = app.settings.ui;
+  const ui::ThemePalette palette = theme_palette(look);
+  const test::RgbaImage picture = bench.panel.harness.ui.picture();
+  const auto at = [&](float x, float y) {
+    return picture.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+  };
+  const auto rgba = [](const auto& c) {
+    return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) | c.a;
+  };
+  constexpr std::uint32_t light = 0xF8F8F8FFu;
+  // Top first: the active new layer, then the bottom one.
+  ASSERT_EQ(bench.registry.rows.size(), 2u);
+  struct Case {
+    std::size_t row;
+    int width;
+    std::uint32_t colour;
+  };
+  for (const Case& c : {Case{0, 2, rgba(palette.accent)}, Case{1, 1, rgba(palette.border)}}) {
+    SCOPED_TRACE(c.row);
+    const RowDragRecord& row = bench.registry.rows[c.row];
+    // The thumbnail's left edge: one spacing after the eye box.
+    const float left = row.min_x + 2 * look.item_spacing + look.control_height;
+    const float middle_y = (row.min_y + row.max_y) / 2;
+    // Its top: the first light pixel down the middle of the thumbnail.
+    float top = row.min_y;
+    while (top < row.max_y && at(left + 10, top) != light) ++top;
+    ASSERT_LT(top, row.max_y);
+    EXPECT_EQ(at(left, middle_y), light);
+    for (int i = 1; i <= c.width; ++i) {
+      EXPECT_EQ(at(left - static_cast<float>(i), middle_y), c.colour) << "left, pixel " << i;
+      EXPECT_EQ(at(left + 10, top - static_cast<float>(i)), c.colour) << "top, pixel " << i;
+    }
+    EXPECT_NE(at(left - static_cast<float>(c.width) - 1, middle_y), c.colour);
+  }
+}
+
+// A slider dragged by the pointer inside the panel counts as a drag over
+// the rows, as a row's own drag does; released, it no longer does.
+TEST(LayersPanelRows, AToolkitWidgetDraggedInsideThePanelArmsTheRows) {
+  RowsBench bench("rows-widget-drag");
+  float value = 0.5f;
+  ImVec2 slider{};
+  bool armed = false;
+  const auto frame = [&] {
+    bench.panel.frame([&](App& app) {
+      ImGui::SetNextItemWidth(200);
+      ImGui::SliderFloat("##probe", &value, 0, 1);
+      slider = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                      (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+      FilterArea area;
+      auto result = query_filtered_layers(app.session(), area.filter);
+      ASSERT_TRUE(result.ok());
+      area.result = std::move(result).value();
+      RowDragRegistry registry;
+      std::vector<Action> requests;
+      show_layer_rows(app, area, registry, requests, 1);
+      armed = registry.armed;
+    });
+  };
+  frame();
+  EXPECT_FALSE(armed);
+  bench.panel.harness.ui.move_pointer(slider);
+  bench.panel.harness.ui.press();
+  frame();
+  frame();
+  bench.panel.harness.ui.move_pointer(ImVec2(slider.x + 40, slider.y + 20));
+  frame();
+  frame();
+  EXPECT_TRUE(armed);
+  bench.panel.harness.ui.release();
+  frame();
+  frame();
+  EXPECT_FALSE(armed);
 }
 
 TEST(LayersPanelRows, ADoubleClickWithCtrlStartsNoRename) {

@@ -18,6 +18,7 @@
 #include "desktop/panels/layers/drop_step.h"
 #include "desktop/panels/layers/filter_area.h"
 #include "desktop/panels/layers/group_operations.h"
+#include "desktop/panels/layers/layer_inspector.h"
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/request_runner.h"
@@ -603,6 +604,99 @@ TEST(LayersPanelMenu, EscapeClosesTheOffsetSubmenuThenTheMenu) {
     harness.ui.frames_until_delivered(body);
     harness.ui.frames(2, body);
     EXPECT_EQ(test::open_popups(harness.ui).size(), left);
+  }
+}
+
+// The pointer rests on the "Offset Layer" entry itself, so its submenu is
+// open by hover: Escape closes the submenu and it stays closed under the
+// resting pointer; the next Escape closes the menu. Moving off the entry
+// and back opens it again.
+TEST(LayersPanelMenu, EscapeOnTheOffsetEntryClosesItsSubmenuForGood) {
+  AppHarness harness("layers-menu-escape-entry");
+  App& app = harness.start();
+  PanelScene scene;
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    scene.draw(app);
+    app.frame.input = nullptr;
+  };
+  harness.ui.frame(body);
+  harness.ui.click(scene.at(0, 0.5f), ui::PointerButton::secondary);
+  harness.ui.frames(3, body);
+  auto popups = test::open_popups(harness.ui);
+  ASSERT_EQ(popups.size(), 1u);
+  const ImGuiID offset = test::item_id(popups.back(), "Offset Layer");
+  const auto items = test::walk_items(harness.ui, body, popups.back());
+  ASSERT_TRUE(items.contains(offset));
+  const auto escape = [&] {
+    harness.ui.key(ui::Key::Escape, true);
+    harness.ui.key(ui::Key::Escape, false);
+    harness.ui.frames_until_delivered(body);
+    harness.ui.frames(4, body);
+  };
+  harness.ui.move_pointer(items.at(offset));
+  harness.ui.frames(4, body);
+  ASSERT_EQ(test::open_popups(harness.ui).size(), 2u);
+  escape();
+  EXPECT_EQ(test::open_popups(harness.ui).size(), 1u);
+  // Off the entry and back: the hover opens it as before.
+  harness.ui.move_pointer(ImVec2(items.at(offset).x, items.at(offset).y - 30));
+  harness.ui.frames(3, body);
+  harness.ui.move_pointer(items.at(offset));
+  harness.ui.frames(4, body);
+  EXPECT_EQ(test::open_popups(harness.ui).size(), 2u);
+  escape();
+  EXPECT_EQ(test::open_popups(harness.ui).size(), 1u);
+  escape();
+  EXPECT_EQ(test::open_popups(harness.ui).size(), 0u);
+}
+
+// A tool shortcut held down (B, the Brush Tool) while a panel request runs:
+// the brush copy waits to be read again until the key is let go; the
+// commands that shortcuts queued earlier play no part.
+TEST(LayersPanelRun, AHeldToolShortcutPostponesTheBrushReread) {
+  AppHarness harness("layers-held-shortcut");
+  App& app = harness.start();
+  ImVec2 lock{};
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    ImGui::SetNextWindowPos(ImVec2(400, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 600));
+    ImGui::Begin("inspector", nullptr, ImGuiWindowFlags_NoDecoration);
+    std::vector<Action> requests;
+    show_layer_inspector(app, requests);
+    ImGui::End();
+    run_layers_panel_requests(app, std::move(requests), panel_run_facts(app));
+    app.frame.input = nullptr;
+  };
+  harness.ui.frames(2, body);
+  ImGui::SetCurrentContext(harness.ui.context());
+  const ImGuiWindow* inspector = ImGui::FindWindowByName("inspector");
+  const auto items = test::walk_items(harness.ui, body, inspector);
+  const ImGuiID checkbox = test::item_id(inspector, "Lock Layer Transparency", {"layer-inspector"});
+  ASSERT_TRUE(items.contains(checkbox));
+  lock = items.at(checkbox);
+  struct Case {
+    const char* name;
+    bool held;
+    bool pending_after;
+  };
+  for (const Case& c : {Case{"B held", true, true}, Case{"nothing held", false, false}}) {
+    SCOPED_TRACE(c.name);
+    app.layers_panel.brush_resync_pending = false;
+    const bool locked = app.session().document.layers.records[0].alpha_locked;
+    if (c.held) {
+      harness.ui.key(ui::Key::B, true);
+      harness.ui.frames_until_delivered(body);
+    }
+    harness.ui.click(lock);
+    harness.ui.frames(2, body);
+    EXPECT_NE(app.session().document.layers.records[0].alpha_locked, locked);
+    EXPECT_EQ(app.layers_panel.brush_resync_pending, c.pending_after);
+    if (c.held) {
+      harness.ui.key(ui::Key::B, false);
+      harness.ui.frames_until_delivered(body);
+    }
   }
 }
 

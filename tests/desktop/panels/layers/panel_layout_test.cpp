@@ -23,6 +23,7 @@
 #include "desktop/panels/layers/shared_entries.h"
 #include "desktop/panels/layers/toolbar.h"
 #include "engine/edits/layer_selection.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 #include "support/rgba_image.h"
 
@@ -69,10 +70,11 @@ int whole_thumbnails(const test::RgbaImage& picture, std::uint32_t x0, std::uint
   return whole;
 }
 
-// The default window and layout: thirteen layers leave eight rows in view
-// below an inspected layer, and an inspected controller four rows (itself
-// and three layers), the properties scrolling in what is left.
-TEST(LayersPanelLayout, TheDefaultLayoutKeepsTheStackInView) {
+// The default window and layout with thirteen layers: an inspected layer's
+// properties are drawn whole (down to the mask section) with three rows in
+// view below them; an inspected controller's with two (itself and a
+// layer), its own properties scrolling in what is left.
+TEST(LayersPanelLayout, TheDefaultLayoutKeepsThePropertiesWholeAndTheStackInView) {
   AppHarness harness("layers-layout");
   App& app = harness.start();
   for (int i = 0; i < 12; ++i) run(app, "layer.add");
@@ -82,14 +84,21 @@ TEST(LayersPanelLayout, TheDefaultLayoutKeepsTheStackInView) {
     // The right column: the Navigator above, the Layers tab below.
     return whole_thumbnails(picture, picture.width - 6 - 272, picture.width - 6);
   };
-  EXPECT_GE(columns(), 8);
+  EXPECT_GE(columns(), 3);
+  const std::vector<test::DrawnText> texts = test::drawn_texts(harness.ui);
+  for (const char* text : {"Layer 13", "Lock Layer Transparency", "Blend Mode", "Opacity", "Raster Mask"})
+    EXPECT_TRUE(test::find_drawn_text(texts, text).has_value()) << text;
 
   const json::Value created =
       run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}});
   run(app, "adjustment.inspect", json::Value{{"adjustment_id", created["result"]["adjustment_id"]}});
   harness.frames(6);
+  // Its name and provider in view, not scrolled away in a sliver.
+  const std::vector<test::DrawnText> inspector = test::drawn_texts(harness.ui);
+  for (const char* text : {"Visible", "Levels", "Apply", "Adjustment Actions"})
+    EXPECT_TRUE(test::find_drawn_text(inspector, text).has_value()) << text;
   // The controller's row stands above the layers' rows.
-  EXPECT_GE(columns(), 3);
+  EXPECT_GE(columns(), 1);
   ActiveItemKind inspected = ActiveItemKind::none;
   harness.ui.frame([&](const ui::FrameInput&) { inspected = read_layers_panel_item(app.session().document.identity).kind; });
   EXPECT_EQ(inspected, ActiveItemKind::adjustment);
@@ -114,27 +123,104 @@ TEST(LayersPanelLayout, TheToolbarEndsWithTheCountInsideItsColumn) {
   EXPECT_GT(count_min.x, right - 60);
 }
 
-TEST(LayersToolbar, TextButtonsGiveWayToTheIconsAndTheCount) {
+// Short of room the row goes on in further lines, each item whole in its
+// order (a text button wider than the column takes the column), the count
+// at the right end of the last line or of one more line.
+TEST(LayersToolbar, TheRowFlowsOntoMoreLinesWhereTheColumnIsShort) {
+  // New Layer, Clear, Layer Groups, New Adjustment, Arrange, "···"; a gap
+  // of 8 and a count 35 wide.
+  const std::vector<float> widths = {26, 26, 34, 107, 59, 26};
   struct Case {
     const char* name;
-    std::optional<float> adjustment, arrange;
-    float room;
-    ToolbarTextWidths expected;
+    float row;
+    std::vector<bool> starts;
+    bool count_starts;
+    int lines;
+    float new_adjustment;
   };
   const Case cases[] = {
-      {"both whole", 107, 59, 170, {107, false, 59}},
-      {"New Adjustment becomes its icon", 107, 59, 169, {26, true, 59}},
-      {"Arrange cut after the icon", 107, 59, 70, {26, true, 40}},
-      {"never narrower than a control", 107, 59, 40, {26, true, 26}},
-      {"no Arrange while a group is inspected", 107, std::nullopt, 100, {26, true, 0}},
-      {"Arrange alone", std::nullopt, 59, 50, {0, false, 50}},
+      {"one line", 400, {true, false, false, false, false, false}, false, 1, 107},
+      {"the count alone on a second line", 330, {true, false, false, false, false, false}, true, 2, 107},
+      {"the default column", 272, {true, false, false, false, true, false}, false, 2, 107},
+      {"the smallest window's column", 184, {true, false, false, true, false, true}, false, 3, 107},
+      {"a column narrower than New Adjustment", 100, {true, false, true, true, true, false}, true, 5, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ToolbarTextWidths widths = toolbar_text_widths(c.adjustment, c.arrange, c.room, 4, 26);
-    EXPECT_EQ(widths.new_adjustment, c.expected.new_adjustment);
-    EXPECT_EQ(widths.new_adjustment_icon, c.expected.new_adjustment_icon);
-    EXPECT_EQ(widths.arrange, c.expected.arrange);
+    const ToolbarFlow flow = flow_toolbar(widths, 35, c.row, 8);
+    EXPECT_EQ(flow.items.starts_line, c.starts);
+    EXPECT_EQ(flow.count_starts_line, c.count_starts);
+    EXPECT_EQ(flow.items.lines, c.lines);
+    ASSERT_EQ(flow.items.widths.size(), widths.size());
+    EXPECT_EQ(flow.items.widths[3], c.new_adjustment);
+  }
+}
+
+// In the smallest window's column (184 points) every text of the toolbar,
+// the colour label and the match row is drawn whole inside the column.
+TEST(LayersPanelLayout, TheSmallestColumnShowsEveryButtonWhole) {
+  constexpr float column = 184;
+  PanelHarness panel("layers-narrow", ImVec2(column, 900));
+  App& app = panel.app();
+  run(app, "layer.add");
+  const test::HeadlessUi::Body body = panel.body([](App& shown) { show_layers_panel(shown); });
+  panel.harness.ui.frames(3, body);
+  // A search that matches: the match row shows.
+  auto hint = test::find_drawn_text(test::drawn_texts(panel.harness.ui), "Find Layers");
+  ASSERT_TRUE(hint.has_value());
+  panel.harness.ui.click(hint->centre());
+  panel.harness.ui.frames(2, body);
+  panel.harness.ui.type("0");
+  panel.harness.ui.frames_until_delivered(body);
+  panel.harness.ui.frames(3, body);
+  const std::vector<test::DrawnText> texts = test::drawn_texts(panel.harness.ui);
+  for (const char* text : {"New Adjustment", "Arrange", "2 / 16", "No Color Label", "Select Matches", "Add Matches",
+                           "Clear Filters"}) {
+    SCOPED_TRACE(text);
+    const auto found = test::find_drawn_text(texts, text);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_GE(found->min.x, 0);
+    EXPECT_LE(found->max.x, column);
+  }
+}
+
+// The toolbar at the right edge of the screen, as in the default layout:
+// New Adjustment and Arrange open their popups under their buttons, on the
+// screen, and a second click on the button closes them.
+TEST(LayersPanelMenus, NewAdjustmentAndArrangeOpenUnderTheirButtons) {
+  PanelHarness panel("layers-toolbar-popups");
+  App& app = panel.app();
+  run(app, "layer.add");
+  const ImVec2 screen(1360, 920);
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    ImGui::SetNextWindowPos(ImVec2(screen.x - 6 - 272, 340));
+    ImGui::SetNextWindowSize(ImVec2(272, 500));
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    std::vector<Action> pending;
+    show_layers_toolbar(app, layers_toolbar_inputs(app), pending);
+    ImGui::End();
+    app.frame.input = nullptr;
+  };
+  panel.harness.ui.frames(2, body);
+  for (const char* button : {"New Adjustment", "Arrange"}) {
+    SCOPED_TRACE(button);
+    const auto label = test::find_drawn_text(test::drawn_texts(panel.harness.ui), button);
+    ASSERT_TRUE(label.has_value());
+    const float button_bottom = label->centre().y + app.settings.ui.control_height / 2;
+    panel.harness.ui.click(label->centre());
+    // A popup finds its size over its first frames.
+    panel.harness.ui.frames(6, body);
+    const auto popups = test::open_popups(panel.harness.ui);
+    ASSERT_EQ(popups.size(), 1u);
+    const ImGuiWindow* popup = popups.back();
+    EXPECT_NEAR(popup->Pos.y, button_bottom, 1.5f);
+    EXPECT_GE(popup->Pos.x, 0);
+    EXPECT_LE(popup->Pos.x + popup->Size.x, screen.x + 0.5f);
+    EXPECT_LE(popup->Pos.x, label->min.x);
+    panel.harness.ui.click(label->centre());
+    panel.harness.ui.frames(3, body);
+    EXPECT_TRUE(test::open_popups(panel.harness.ui).empty());
   }
 }
 
@@ -222,6 +308,44 @@ TEST(LayersPanelRows, TheRowsStayPutForTheSecondClickOfADoubleClick) {
   panel.harness.ui.click(at);
   panel.harness.ui.frames(2, body);
   EXPECT_EQ(engine::collect_selected_layer_ids(app.session().document), std::vector<std::uint64_t>{ids[1]});
+  bool focus_asked = false;
+  for (const application::ActionEvent& event : panel.sent()) focus_asked |= event.action == "layer.rename.focus";
+  EXPECT_TRUE(focus_asked);
+}
+
+// A layer inspected, a double click on a group row: the first click makes
+// the group active and its taller inspector replaces the layer's; the rows
+// stay where they were, so the second click lands on the group again and
+// asks for its name field.
+TEST(LayersPanelRows, ADoubleClickOnAGroupRowAsksForItsNameWhileAGrowingInspectorAppears) {
+  PanelHarness panel("layers-group-double-click", ImVec2(272, 900));
+  App& app = panel.app();
+  for (int i = 0; i < 3; ++i) run(app, "layer.add");
+  const std::vector<std::uint64_t> ids = layer_ids(app);
+  run(app, "group.create", json::Value{{"name", "Face"},
+                                       {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", ids[1]}},
+                                                                       json::Value{{"kind", "layer"}, {"id", ids[2]}}})}});
+  ASSERT_TRUE(app.session().document.layers.groups.has_value());
+  const int group = static_cast<int>(app.session().document.layers.groups->groups.at(0).id);
+  const test::HeadlessUi::Body body = panel.body([](App& shown) { show_layers_panel(shown); });
+  panel.harness.ui.frames(3, body);
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
+  const ImGuiID rows_key = ImHashStr("layer-rows", 0, window->ID);
+  const ImGuiWindow* rows = nullptr;
+  for (const ImGuiWindow* each : GImGui->Windows)
+    if (each->ParentWindow == window && each->ChildId == rows_key) rows = each;
+  ASSERT_NE(rows, nullptr);
+  const ImGuiID row = ImHashStr("row", 0, ImHashData(&group, sizeof group, ImHashStr("group-row", 0, rows->ID)));
+  const auto items = test::walk_items(panel.harness.ui, body, rows, 2.0f, 150.0f);
+  ASSERT_TRUE(items.contains(row));
+  const ImVec2 at(items.at(row).x, items.at(row).y + 8);
+  panel.mark();
+  panel.harness.ui.click(at);
+  panel.harness.ui.frames(2, body);
+  panel.harness.ui.click(at);
+  panel.harness.ui.frames(2, body);
+  EXPECT_EQ(read_layers_panel_item(app.session().document.identity).kind, ActiveItemKind::group);
   bool focus_asked = false;
   for (const application::ActionEvent& event : panel.sent()) focus_asked |= event.action == "layer.rename.focus";
   EXPECT_TRUE(focus_asked);

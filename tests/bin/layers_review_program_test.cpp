@@ -65,19 +65,20 @@ struct Desktop {
 TEST(XvfbDesktop, TextTypedIntoTheFindBarFiltersTheRows) {
   Desktop desktop("layers-find");
   ASSERT_TRUE(desktop.start());
-  for (int i = 0; i < 3; ++i) desktop.call("layer.add", json::Value::object());
+  // Three layers: the rows of all of them stand under the whole properties.
+  for (int i = 0; i < 2; ++i) desktop.call("layer.add", json::Value::object());
   const json::Value state = desktop.call("canvas.state", json::Value::object());
   std::vector<std::uint64_t> ids;
   for (const json::Value& layer : state["result"]["layers"]) ids.push_back(layer["id"].get<std::uint64_t>());
-  ASSERT_EQ(ids.size(), 4u);
-  const char* names[] = {"Paper", "Ink", "Sky", "Inkwell"};
+  ASSERT_EQ(ids.size(), 3u);
+  const char* names[] = {"Paper", "Ink", "Inkwell"};
   for (std::size_t i = 0; i < ids.size(); ++i)
     desktop.call("layer.rename", json::Value{{"layer_id", ids[i]}, {"name", names[i]}});
   ASSERT_TRUE(frames_passed(desktop.endpoint()).ok());
   auto before = desktop.session->screenshot();
   ASSERT_TRUE(before.ok()) << before.error();
   const int all = desktop.thumbnails(*before);
-  EXPECT_EQ(all, 4);
+  EXPECT_EQ(all, 3);
 
   // The window takes the keys; the find command puts them in the field.
   const XWindowGeometry f = desktop.frame();

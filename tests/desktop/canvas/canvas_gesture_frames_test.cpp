@@ -511,3 +511,50 @@ TEST(CanvasGestureFrames, APenBrushAdjustDragEndsWhenThePenLeaves) {
 
 }  // namespace
 }  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+using testing::CanvasFrames;
+
+// A movement of two linked layers never holds the session's contact, so
+// what ends it leaves a contact another client started meanwhile going.
+TEST(CanvasGestureFrames, EndingAMovementOfLinkedLayersLeavesTheSessionsContact) {
+  struct Case {
+    const char* name;
+    std::function<void(CanvasFrames&)> end;
+  };
+  const Case cases[] = {
+      {"the pointer leaving the window", [](CanvasFrames& f) { f.harness.ui.pointer_gone(); }},
+      {"the window losing the focus", [](CanvasFrames& f) { f.harness.ui.focus(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-owner-movement");
+    client(f.app, "layer.add");
+    std::vector<std::uint64_t> ids;
+    for (const auto& record : f.app.session().document.layers.records) ids.push_back(record.id);
+    client(f.app, "layer.links.set", json::Value{{"layer_ids", ids}, {"linked", true}});
+    f.harness.frames(2);
+    f.mode(PaintingMode::move);
+    f.harness.ui.move_pointer(f.at(60, 40));
+    f.harness.frame();
+    f.harness.ui.press();
+    f.harness.frame();
+    f.harness.ui.move_pointer(f.at(70, 45));
+    f.harness.frame();
+    ASSERT_TRUE(f.app.canvas.input.movement.has_value()) << f.app.status_text;
+    ASSERT_TRUE(f.app.canvas.input.movement->linked_layers.has_value());
+    client(f.app, "canvas.pointer", json::Value{{"phase", "down"}, {"x", 20}, {"y", 20}, {"tool_override", "hand"}});
+    ASSERT_TRUE(f.app.session().contact.active());
+    c.end(f);
+    f.harness.frames(2);
+    EXPECT_FALSE(f.app.canvas.input.movement.has_value());
+    EXPECT_FALSE(f.app.canvas.input.contact);
+    EXPECT_TRUE(f.app.session().contact.active()) << "the other client's contact was ended";
+    client(f.app, "canvas.pointer", json::Value{{"phase", "up"}, {"x", 20}, {"y", 20}, {"tool_override", "hand"}});
+  }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

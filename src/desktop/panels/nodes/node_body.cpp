@@ -192,8 +192,15 @@ void generated_form(engine::Node& node, NodeIndex slot, const plugins::NodeTypeD
       ui::JsonEditorOptions options;
       options.integers = ui::IntegerStorage::unsigned_when_not_negative;
       options.text_follows_value = false;
-      // The editor itself says "Incomplete JSON" while its text does not parse.
-      ui::show_json_value_editor(editor, editing, object[key], buffers, options);
+      const ui::JsonEditorResult result = ui::show_json_value_editor(editor, editing, object[key], buffers, options);
+      // The editor says "Incomplete JSON" in the frame of the edit; the note
+      // stays, under the field, while the text still does not parse.
+      if (!result.incomplete_json) {
+        const ui::JsonTextBuffers::Buffer* text = buffers.find(editor);
+        if (text != nullptr && ui::schema_editor_kind(editing) == ui::SchemaEditorKind::json_text &&
+            !json::parse(text->text).ok())
+          ui::show_incomplete_json_note(true);
+      }
       ImGui::PopID();
       ImGui::PopID();
     }

@@ -302,7 +302,8 @@ struct EdgeCheck {
 // While the button is down: a marquee from (40, 30) to (140, 90) is a white
 // line one pixel wide on its edge with a black one two pixels wide inside
 // it; the moved document's rectangle, (20, 10) further, is one pixel of
-// accent on its edge and half a pixel more inside it.
+// accent on its edge and half a pixel more inside it; the rectangle Trim
+// would keep afterwards is two pixels of accent inside its edge.
 TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
   Desktop desktop("desktop-inside-edges");
   ASSERT_TRUE(desktop.start());
@@ -334,6 +335,9 @@ TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
     return true;
   };
   std::optional<RgbaImage> shot = screenshot_when(*desktop.session, marquee_drawn);
+  if (shot) {
+    ASSERT_TRUE(write_png(desktop.folder / "marquee.png", *shot).ok());
+  }
   if (!shot) {
     auto last = desktop.session->screenshot();
     ASSERT_TRUE(last.ok());
@@ -359,6 +363,9 @@ TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
     return line[0] != accent && line[1] == accent && line[2] != accent;
   };
   shot = screenshot_when(*desktop.session, movement_drawn);
+  if (shot) {
+    ASSERT_TRUE(write_png(desktop.folder / "movement.png", *shot).ok());
+  }
   if (!shot) {
     auto last = desktop.session->screenshot();
     ASSERT_TRUE(last.ok());
@@ -368,6 +375,26 @@ TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
     ADD_FAILURE() << "left edge of the movement, outside in (0xRRGGBB):" << seen;
   }
   ASSERT_TRUE(desktop.xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(eventually([&] { return desktop.result("canvas.trim_bounds")["result"]["x"] == 20; }));
+
+  // Trim's preview of the moved layer: its rectangle spans (20, 10) to
+  // (200, 120), two pixels of accent inside its left edge.
+  ASSERT_TRUE(call(desktop.endpoint, "ui.dispatch", json::Value{{"id", "command"}, {"value", {{"UiCommand", 10174}}}})
+                  .ok());
+  const EdgeCheck trim_left{"left", 19, 100, 1, 0};
+  const auto trim_drawn = [&](const RgbaImage& image) {
+    const std::vector<std::uint32_t> line = pixels_across(image, trim_left, 4);
+    return checker(line[0]) && line[1] == accent && line[2] == accent && line[3] == fill;
+  };
+  shot = screenshot_when(*desktop.session, trim_drawn);
+  auto last = desktop.session->screenshot();
+  ASSERT_TRUE(last.ok());
+  ASSERT_TRUE(write_png(desktop.folder / "trim.png", shot ? *shot : *last).ok());
+  if (!shot) {
+    std::string seen;
+    for (std::uint32_t pixel : pixels_across(*last, trim_left, 4)) seen.append(" ").append(std::to_string(pixel >> 8));
+    ADD_FAILURE() << "left edge of the Trim preview, outside in (0xRRGGBB):" << seen;
+  }
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ TEST(NodesTabLayout, ArrangeStackClearsInsertedFilters) {
 
 // A filter whose "extra" parameter has no type: the node edits it as JSON
 // text. Half typed, the text keeps the note "Incomplete JSON" under the
-// field in every frame until it parses, inside the node, whose frame grows
-// no wider and covers no node it did not cover before.
+// field in every frame until it parses, inside the node, whose frame keeps
+// its size and covers no node it did not cover before.
 TEST(NodesTabLayout, IncompleteJsonStaysUnderItsFieldInsideTheNode) {
   NodesPanel nodes("nodes-incomplete-json");
   App& app = nodes.app();
@@ -193,6 +193,7 @@ TEST(NodesTabLayout, IncompleteJsonStaysUnderItsFieldInsideTheNode) {
     EXPECT_TRUE(now.screen.Contains(ImRect(note->min, note->max))) << "the note lies outside its node";
     EXPECT_GT(note->min.y, field->max.y) << "the note is not under the field";
     EXPECT_EQ(now.size.x, before.size.x) << "the node grew wider";
+    EXPECT_EQ(now.size.y, before.size.y) << "the node grew taller";
     EXPECT_EQ(overlaps(nodes.drawn(), graph), covered);
   }
   nodes.ui().type("2]");

@@ -3,8 +3,9 @@
 // the drag and keep the revision, Alt alone holds the eyedropper and Alt
 // and a click pick the colour under the pointer, a press followed at once
 // by a move starts a marquee where the button went down, five fast taps of
-// "]" step the brush five times, and a marquee dragged out of the window
-// ends there.
+// "]" step the brush five times, a marquee dragged out of the window
+// ends there, and the rectangles drawn while a marquee or a movement is
+// dragged lie inside their edges, pixel for pixel.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 #include "attached_desktop.h"
+#include "canvas_on_screen.h"
 
 namespace tavelu::test {
 namespace {
@@ -281,6 +283,118 @@ TEST(XvfbDesktop, AMarqueeDraggedOutOfTheWindowEndsWithoutSelecting) {
     return state["result"]["selection"]["active"] == true;
   })) << state.dump();
   EXPECT_EQ(state["result"]["selection"]["can_reselect"], false);
+}
+
+constexpr std::uint32_t white = 0xFFFFFFFFu;
+constexpr std::uint32_t black = 0x000000FFu;
+// The accent of the default settings.
+constexpr std::uint32_t accent = 0xB8A2E4FFu;
+
+// The pixels across one edge of a rectangle being dragged, from outside in.
+struct EdgeCheck {
+  const char* edge;
+  int x;  // document pixels: the first pixel outside the edge
+  int y;
+  int dx;  // one step inward
+  int dy;
+};
+
+// While the button is down: a marquee from (40, 30) to (140, 90) is a white
+// line one pixel wide on its edge with a black one two pixels wide inside
+// it; the moved document's rectangle, (20, 10) further, is one pixel of
+// accent on its edge and half a pixel more inside it; the rectangle Trim
+// would keep afterwards is two pixels of accent inside its edge.
+TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
+  Desktop desktop("desktop-inside-edges");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(desktop.focus());
+  ASSERT_TRUE(call(desktop.endpoint, "layer.fill", json::Value{{"x", 5}, {"y", 5}, {"color", "#336699"}}).ok());
+  const std::uint32_t fill = 0x336699FFu;
+
+  // The marquee: outside the edge the filled layer, then white, black,
+  // black, and the layer again inside.
+  ASSERT_TRUE(call(desktop.endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "selection_rectangle"}})
+                  .ok());
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(40, 30), {"mousedown", "1", "mousemove"},
+                                      desktop.point(90, 60)})));
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(140, 90)})));
+  const std::vector<EdgeCheck> marquee = {
+      {"left", 39, 60, 1, 0}, {"right", 140, 60, -1, 0}, {"top", 90, 29, 0, 1}, {"bottom", 90, 90, 0, -1}};
+  const auto pixels_across = [&](const RgbaImage& shot, const EdgeCheck& e, int count) {
+    std::vector<std::uint32_t> line;
+    for (int i = 0; i < count; ++i)
+      line.push_back(screen_pixel(shot, desktop.at.x + e.x + i * e.dx, desktop.at.y + e.y + i * e.dy));
+    return line;
+  };
+  const auto marquee_drawn = [&](const RgbaImage& shot) {
+    for (const EdgeCheck& e : marquee) {
+      const std::vector<std::uint32_t> line = pixels_across(shot, e, 5);
+      if (line[0] != fill || line[1] != white || line[2] != black || line[3] != black || line[4] != fill)
+        return false;
+    }
+    return true;
+  };
+  std::optional<RgbaImage> shot = screenshot_when(*desktop.session, marquee_drawn);
+  if (shot) {
+    ASSERT_TRUE(write_png(desktop.folder / "marquee.png", *shot).ok());
+  }
+  if (!shot) {
+    auto last = desktop.session->screenshot();
+    ASSERT_TRUE(last.ok());
+    ASSERT_TRUE(write_png(desktop.folder / "marquee.png", *last).ok());
+    for (const EdgeCheck& e : marquee) {
+      std::string seen;
+      for (std::uint32_t pixel : pixels_across(*last, e, 5)) seen.append(" ").append(std::to_string(pixel >> 8));
+      ADD_FAILURE() << e.edge << " edge, outside in (0xRRGGBB):" << seen;
+    }
+  }
+  ASSERT_TRUE(desktop.xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(call(desktop.endpoint, "selection.deselect", json::Value::object()).ok());
+
+  // The movement of the layer by (20, 10): its rectangle spans (20, 10)
+  // to (220, 130); its left edge crosses the filled layer.
+  ASSERT_TRUE(call(desktop.endpoint, "ui.dispatch", json::Value{{"id", "painting.mode"}, {"value", "move"}}).ok());
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(100, 60), {"mousedown", "1", "mousemove"},
+                                      desktop.point(110, 65)})));
+  ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(120, 70)})));
+  const EdgeCheck left{"left", 19, 80, 1, 0};
+  const auto movement_drawn = [&](const RgbaImage& image) {
+    const std::vector<std::uint32_t> line = pixels_across(image, left, 3);
+    return line[0] != accent && line[1] == accent && line[2] != accent;
+  };
+  shot = screenshot_when(*desktop.session, movement_drawn);
+  if (shot) {
+    ASSERT_TRUE(write_png(desktop.folder / "movement.png", *shot).ok());
+  }
+  if (!shot) {
+    auto last = desktop.session->screenshot();
+    ASSERT_TRUE(last.ok());
+    ASSERT_TRUE(write_png(desktop.folder / "movement.png", *last).ok());
+    std::string seen;
+    for (std::uint32_t pixel : pixels_across(*last, left, 4)) seen.append(" ").append(std::to_string(pixel >> 8));
+    ADD_FAILURE() << "left edge of the movement, outside in (0xRRGGBB):" << seen;
+  }
+  ASSERT_TRUE(desktop.xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(eventually([&] { return desktop.result("canvas.trim_bounds")["result"]["x"] == 20; }));
+
+  // Trim's preview of the moved layer: its rectangle spans (20, 10) to
+  // (200, 120), two pixels of accent inside its left edge.
+  ASSERT_TRUE(call(desktop.endpoint, "ui.dispatch", json::Value{{"id", "command"}, {"value", {{"UiCommand", 10174}}}})
+                  .ok());
+  const EdgeCheck trim_left{"left", 19, 100, 1, 0};
+  const auto trim_drawn = [&](const RgbaImage& image) {
+    const std::vector<std::uint32_t> line = pixels_across(image, trim_left, 4);
+    return checker(line[0]) && line[1] == accent && line[2] == accent && line[3] == fill;
+  };
+  shot = screenshot_when(*desktop.session, trim_drawn);
+  auto last = desktop.session->screenshot();
+  ASSERT_TRUE(last.ok());
+  ASSERT_TRUE(write_png(desktop.folder / "trim.png", shot ? *shot : *last).ok());
+  if (!shot) {
+    std::string seen;
+    for (std::uint32_t pixel : pixels_across(*last, trim_left, 4)) seen.append(" ").append(std::to_string(pixel >> 8));
+    ADD_FAILURE() << "left edge of the Trim preview, outside in (0xRRGGBB):" << seen;
+  }
 }
 
 }  // namespace

@@ -238,7 +238,8 @@ void finish_command_tool_switch(App& app) {
 }
 
 bool canvas_idle_but_for_buttons(const App& app) {
-  if (app.session().contact.active() || app.actions.command_tool_switch) return false;
+  // A finished stroke the journal has not taken yet is a pending operation.
+  if (!app.session().contact.idle() || app.actions.command_tool_switch) return false;
   if (app.actions.action_form && app.actions.action_form->tool_mode != 2) return false;
   return !canvas_locked(modal_states(app)) && !queued_command_available(app);
 }

@@ -5,6 +5,7 @@
 #include "desktop/actions/canvas_hold.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/frame/modal_states.h"
 #include "engine/forms/view.h"
 
 namespace tavelu::desktop {
@@ -18,8 +19,10 @@ void restamp(DocumentStamp& stamp, const DocumentStamp& before, std::uint64_t re
 }  // namespace
 
 void push_brush_changes(App& app) {
-  // A contact in progress keeps the brush it started with.
-  if (canvas_held(app) || app.session().contact.active()) return;
+  // A contact in progress keeps the brush it started with; a window that
+  // holds the canvas, live Free Transform handles among them, or a command
+  // about to run, keeps the session's brush as it is until it lets go.
+  if (!canvas_free(app) || app.session().contact.active()) return;
   json::Value changes = brush_changes(app.brush_mirror, app.session());
   if (changes.empty()) return;
   const DocumentStamp before{app.session().document.identity, app.session().revision};

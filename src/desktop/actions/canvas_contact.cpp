@@ -7,6 +7,10 @@
 namespace tavelu::desktop {
 
 void end_canvas_contact(App& app) {
+  if (owner_movement_runs(app.canvas.input)) {
+    clear_canvas_gestures(app.canvas.input, app.session());
+    return;
+  }
   application::finish_active_contact_quietly(app.session());
   clear_canvas_gestures(app.canvas.input, app.session());
   app.actions.canvas_stroke = false;

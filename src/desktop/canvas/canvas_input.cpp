@@ -282,6 +282,10 @@ void clear_canvas_gestures(CanvasInputState& input, const application::PaintingS
 }
 
 void end_canvas_contact(CanvasRoad& road) {
+  if (owner_movement_runs(road.input)) {
+    clear_canvas_gestures(road.input, road.session);
+    return;
+  }
   auto finished =
       application::finish_active_contact(road.session, application::contact_end_is_journalled(road.session));
   if (!finished.ok()) {

@@ -181,6 +181,11 @@ bool canvas_release(CanvasRoad& road, ViewPoint screen, float pressure, std::uin
 void reset_pointer_contact(CanvasRoad& road);
 // Forgets every canvas gesture without touching the session.
 void clear_canvas_gestures(CanvasInputState& input, const application::PaintingSession& session);
+// A movement of owners runs: ending the canvas contact then only forgets
+// the gestures.
+constexpr bool owner_movement_runs(const CanvasInputState& input) {
+  return input.movement && input.movement->owner_movement;
+}
 // Finishes the contact for a command; a failure goes to the status line.
 void end_canvas_contact(CanvasRoad& road);
 

@@ -22,6 +22,12 @@ std::array<PictureShadow, 2> picture_shadows(std::uint32_t shadow) {
   return {PictureShadow{2.0f, 6.0f, scale_colour(shadow, 0.6f)}, PictureShadow{14.0f, 40.0f, shadow}};
 }
 
+bool color_preview_result_current(const ColorDraft& draft, const DraftSource& source) {
+  if (!draft.preview_on || !draft.texture || !draft.shown || !draft.error.empty()) return false;
+  if (color_draft_stale(draft, source) || source.busy) return false;
+  return draft_parameters_equal(*draft.shown, draft.parameters);
+}
+
 bool adjustment_preview_shown(const ChosenPicture& picture) {
   return picture.kind == CanvasPicture::colour_adjustment || picture.kind == CanvasPicture::shared_adjustment;
 }

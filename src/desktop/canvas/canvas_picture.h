@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "desktop/windows/canvas_dialogs/canvas_dialog_states.h"
+#include "desktop/windows/color_drafts/color_draft.h"
 
 namespace tavelu::desktop {
 
@@ -36,6 +37,11 @@ struct ChosenPicture {
 };
 
 ChosenPicture choose_canvas_picture(const PictureCandidates& candidates);
+
+// The colour draft's preview may stand in for the document: it was made
+// for this document, revision and layer, with the values the window holds
+// now (a NaN never matches), and no contact or its recording is open.
+bool color_preview_result_current(const ColorDraft& draft, const DraftSource& source);
 
 // An adjustment preview stands in for the document (the eyedropper's loupe
 // would read the wrong pixels).

@@ -93,6 +93,8 @@ void route_pen_samples(CanvasRoad& road, const RoutingFrame& frame, std::span<co
         input.pen_hover.reset();
         break;
       case PenPhase::leave:
+        // A brush adjust drag the pen started ends with it: its up changes nothing.
+        if (adjusting_with(input, no_contact_button)) input.brush_adjust.phase = BrushAdjustPhase::none;
         input.pen_hover.reset();
         break;
       case PenPhase::move:

@@ -176,19 +176,6 @@ std::optional<DrawnGroupBar> show_panel_group_bar(const GroupBarContext& context
   const float t = ui::dock::animated_flag(tab_text_id("group-chrome", tab), hovered, 0.15f);
   const ImU32 icon = packed(scaled(colours.muted_text, 0.35f + 0.65f * t));
 
-  // Clicks on the bar's empty parts stop here; the controls drawn later
-  // take the pointer over it.
-  {
-    const ImGuiID background = tab_text_id("group-row-background", tab);
-    const ImRect bb(visible);
-    if (ImGui::ItemAdd(bb, background, nullptr, ImGuiItemFlags_NoNav)) {
-      bool over = false;
-      bool held = false;
-      ImGui::ButtonBehavior(bb, background, &over, &held, ImGuiButtonFlags_AllowItemOverlap);
-      ImGui::SetItemAllowOverlap();
-    }
-  }
-
   const std::vector<PanelTab> group = group_tab_list(services.registry.panels, services.windows_actual, tab);
   const PanelTab group_key = group.front();
   const ImGuiID drag_slot = group_tab_drag_slot();
@@ -314,6 +301,19 @@ std::optional<DrawnGroupBar> show_panel_group_bar(const GroupBarContext& context
       painter.AddLine(ImVec2(m.x + h, m.y - h), ImVec2(m.x - h, m.y + h), icon, 1.3f);
       ui::dock::delayed_tooltip(tr("Hide Panel Group"));
       if (clicks.clicked) send(services, window_command(*panel, "hide", "tabs"));
+    }
+  }
+  // Clicks on the bar's empty parts stop here. Sensed after the controls,
+  // so that over them it takes nothing: an item under the pointer before
+  // them would restart their hover time every frame, and their delayed
+  // hover texts would never show.
+  {
+    const ImGuiID background = tab_text_id("group-row-background", tab);
+    const ImRect bb(visible);
+    if (ImGui::ItemAdd(bb, background, nullptr, ImGuiItemFlags_NoNav)) {
+      bool over = false;
+      bool held = false;
+      ImGui::ButtonBehavior(bb, background, &over, &held, ImGuiButtonFlags_None);
     }
   }
   ImGui::EndChild();

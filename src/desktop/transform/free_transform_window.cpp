@@ -11,9 +11,9 @@
 #include "application/transform/transform_request.h"
 #include "common/action.h"
 #include "desktop/actions/brush_view_push.h"
-#include "desktop/actions/canvas_hold.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/requests/dialog_states.h"
 #include "desktop/transform/transform_handles.h"
 #include "desktop/transform/transform_panel_logic.h"
@@ -443,28 +443,23 @@ bool apply_transform(App& app, FreeTransformState& state) {
   return true;
 }
 
-// Once nothing holds the canvas any more, the copies that owner mode left
-// stale are read again.
-void refresh_stale_brush_mirror(App& app) {
-  if (!app.actions.brush_resync_pending) return;
-  CanvasHoldFacts facts = canvas_hold_facts(app);
-  facts.liquify_open = false;
-  facts.brush_resync_pending = false;
-  if (canvas_held(facts)) return;
-  sync_brush_mirror(app);
-  app.actions.brush_resync_pending = false;
-}
-
-// The interface's own brush and view edits reach the session before the
-// window looks at the document, and a snapshot that was current follows
-// them: they change no pixels.
+// The interface's own view edits reach the session before the window
+// looks at the document, and a snapshot that was current follows them:
+// they change no pixels. While the handles are live only the view goes,
+// and only while the window is current and nothing is drawn; the brush
+// waits for the window to close.
 void push_keeping_current(App& app, FreeTransformState& state) {
   application::PaintingSession& session = app.session();
-  const bool current = !free_transform_document_changed(state, session);
+  if (state.target_ready) {
+    if (free_transform_document_changed(state, session) || !session.contact.idle()) return;
+    push_view_changes(app);
+    if (state.opened_on.identity == session.document.identity) state.opened_on.revision = session.revision;
+    return;
+  }
   const std::uint64_t before = session.revision;
   push_brush_changes(app);
-  if ((state.target_ready && current && session.contact.idle()) || !canvas_held(app)) push_view_changes(app);
-  if (current && state.opened_on.identity == session.document.identity && state.opened_on.revision == before)
+  if (canvas_free(app)) push_view_changes(app);
+  if (state.opened_on.identity == session.document.identity && state.opened_on.revision == before)
     state.opened_on.revision = session.revision;
 }
 

@@ -1,8 +1,10 @@
 #include "ui/widgets/json_value_editor.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "ui/translate.h"
 #include "ui/widgets/string_input.h"
@@ -121,11 +123,22 @@ JsonEditorResult show_json_text(const EditorId& id, json::Value& value, JsonText
 }  // namespace
 
 void show_incomplete_json_note(bool beside) {
-  if (beside) ImGui::SameLine();
+  const std::string note = translate("Incomplete JSON");
+  // Beside the field only within the width the caller wraps texts at (a
+  // graph node's body): past it the note would widen what holds it.
+  if (beside) {
+    const ImGuiWindow& window = *ImGui::GetCurrentWindowRead();
+    const float wrap = window.DC.TextWrapPos;
+    const float right = wrap < 0.0f   ? FLT_MAX
+                        : wrap == 0.0f ? window.WorkRect.Max.x
+                                       : window.Pos.x - window.Scroll.x + wrap;
+    const float end = ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(note.c_str()).x;
+    if (end <= right) ImGui::SameLine();
+  }
   // One line, also where the caller wraps long texts.
   ImGui::PushTextWrapPos(-1.0f);
   ImGui::PushStyleColor(ImGuiCol_Text, widget_style().warning_text);
-  ImGui::TextUnformatted(translate("Incomplete JSON").c_str());
+  ImGui::TextUnformatted(note.c_str());
   ImGui::PopStyleColor();
   ImGui::PopTextWrapPos();
 }

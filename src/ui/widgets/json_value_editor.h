@@ -78,7 +78,8 @@ struct JsonEditorResult {
 };
 
 // The warning under a JSON text that does not parse: beside a field that
-// leaves room for it, under one that takes the whole width.
+// leaves room for it before the text wrap width, under one that takes the
+// whole width or leaves no room.
 void show_incomplete_json_note(bool beside);
 
 JsonEditorResult show_json_value_editor(const EditorId& id, const json::Value& schema, json::Value& value,

@@ -448,3 +448,113 @@ TEST(CanvasGestureFrames, WhatThePenHoldsEndsWhenTheMainWindowLosesTheFocus) {
 
 }  // namespace
 }  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+using testing::CanvasFrames;
+using ui::Key;
+
+// The same drag as begin_adjusting with the pen: Ctrl+Alt held, the pen
+// down at document point (100, 60) and moved by (4, -0.8) control heights.
+// A pen that leaves the window before it is lifted ends the drag: its up
+// changes nothing.
+TEST(CanvasGestureFrames, APenBrushAdjustDragEndsWhenThePenLeaves) {
+  struct Case {
+    const char* name;
+    bool leaves;
+    float radius;
+    float hardness;
+  };
+  const Case cases[] = {
+      {"the pen lifted over the canvas", false, 45.5f, 0.95f},
+      {"the pen gone from the window first", true, 6.0f, 0.85f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-pen-adjust-leave");
+    EXPECT_TRUE(run_desktop_action(f.app, "brush.set", json::Value{{"radius", 6.0}, {"hardness", 0.85}}));
+    f.harness.frames(2);
+    const float unit = std::max(f.app.settings.ui.control_height, 1.0f);
+    const ImVec2 from = f.at(100, 60);
+    const ImVec2 to(from.x + 4 * unit, from.y - 0.8f * unit);
+    windowing::ScriptedPenSource& pen = f.harness.windows.pen(f.harness.main->handle());
+    f.hold({Key::LeftCtrl, Key::LeftAlt}, true);
+    f.harness.ui.move_pointer(from);
+    f.harness.frame();
+    pen.add(pen_at(from, 100, false), windowing::PenPhase::hover);
+    pen.add(pen_at(from, 110), windowing::PenPhase::down);
+    f.harness.frame();
+    for (int step = 1; step <= 4; ++step) {
+      const float t = static_cast<float>(step) / 4.0f;
+      pen.add(pen_at(ImVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t),
+                     110 + 10 * static_cast<std::uint32_t>(step)),
+              windowing::PenPhase::move);
+      f.harness.frame();
+    }
+    ASSERT_EQ(f.app.canvas.input.brush_adjust.phase, BrushAdjustPhase::live);
+    if (c.leaves) {
+      pen.add(pen_at(to, 160, false), windowing::PenPhase::leave);
+      f.harness.frame();
+      EXPECT_EQ(f.app.canvas.input.brush_adjust.phase, BrushAdjustPhase::none);
+      EXPECT_FALSE(f.app.canvas.input.pen_hover.has_value());
+    }
+    pen.add(pen_at(to, 170), windowing::PenPhase::up);
+    f.harness.frame();
+    f.hold({Key::LeftCtrl, Key::LeftAlt}, false);
+    f.settle();
+    EXPECT_EQ(f.app.canvas.input.brush_adjust.phase, BrushAdjustPhase::none);
+    EXPECT_FLOAT_EQ(f.app.session().parameters.radius, c.radius) << f.app.status_text;
+    EXPECT_FLOAT_EQ(f.app.session().parameters.hardness, c.hardness);
+  }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+using testing::CanvasFrames;
+
+// A movement of two linked layers never holds the session's contact, so
+// what ends it leaves a contact another client started meanwhile going.
+TEST(CanvasGestureFrames, EndingAMovementOfLinkedLayersLeavesTheSessionsContact) {
+  struct Case {
+    const char* name;
+    std::function<void(CanvasFrames&)> end;
+  };
+  const Case cases[] = {
+      {"the pointer leaving the window", [](CanvasFrames& f) { f.harness.ui.pointer_gone(); }},
+      {"the window losing the focus", [](CanvasFrames& f) { f.harness.ui.focus(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CanvasFrames f("canvas-owner-movement");
+    client(f.app, "layer.add");
+    std::vector<std::uint64_t> ids;
+    for (const auto& record : f.app.session().document.layers.records) ids.push_back(record.id);
+    client(f.app, "layer.links.set", json::Value{{"layer_ids", ids}, {"linked", true}});
+    f.harness.frames(2);
+    f.mode(PaintingMode::move);
+    f.harness.ui.move_pointer(f.at(60, 40));
+    f.harness.frame();
+    f.harness.ui.press();
+    f.harness.frame();
+    f.harness.ui.move_pointer(f.at(70, 45));
+    f.harness.frame();
+    ASSERT_TRUE(f.app.canvas.input.movement.has_value()) << f.app.status_text;
+    ASSERT_TRUE(f.app.canvas.input.movement->linked_layers.has_value());
+    client(f.app, "canvas.pointer", json::Value{{"phase", "down"}, {"x", 20}, {"y", 20}, {"tool_override", "hand"}});
+    ASSERT_TRUE(f.app.session().contact.active());
+    c.end(f);
+    f.harness.frames(2);
+    EXPECT_FALSE(f.app.canvas.input.movement.has_value());
+    EXPECT_FALSE(f.app.canvas.input.contact);
+    EXPECT_TRUE(f.app.session().contact.active()) << "the other client's contact was ended";
+    client(f.app, "canvas.pointer", json::Value{{"phase", "up"}, {"x", 20}, {"y", 20}, {"tool_override", "hand"}});
+  }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -18,6 +18,8 @@
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "engine/selection/selection_bounds.h"
+#include "support/frame_text.h"
+#include "ui/texture_registry.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -349,6 +351,75 @@ TEST(CanvasInputFrames, ABrushEditWaitsWhileAColourDraftIsOpen) {
     f.settle();
     EXPECT_FALSE(f.app.actions.dialogs.color_draft);
   }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+using testing::CanvasFrames;
+
+bool texture_drawn(const CanvasFrames& f, std::uint64_t texture) {
+  return test::drawn_texture_rect(f.harness.ui, ui::imgui_texture(texture)).has_value();
+}
+
+// A Hue/Saturation draft's preview stands in for the document only while
+// it shows the values the window holds and nothing holds the session: a
+// Hue edit takes it off the canvas at once, until the preview of the new
+// values is made; so does a pan being dragged.
+TEST(CanvasInputFrames, AColourDraftPreviewShowsOnlyTheValuesItWasMadeFor) {
+  CanvasFrames f("canvas-draft-preview");
+  ASSERT_TRUE(run_desktop_action(f.app, "layer.fill", json::Value{{"x", 5}, {"y", 5}, {"color", "#CC3333"}}));
+  open_action_form(f.app, "layer.hue_saturation", json::Value{{"hue", 120}, {"saturation", 0}, {"lightness", 0}});
+  ASSERT_TRUE(f.app.actions.dialogs.color_draft);
+  f.harness.frame();
+  f.harness.clock().advance(ui::Milliseconds(150));
+  f.harness.frames(2);
+  const std::optional<ColorDraft>& draft = f.app.actions.dialogs.color_draft;
+  ASSERT_TRUE(draft && draft->texture);
+  const std::uint64_t preview = draft->texture->id;
+  ASSERT_TRUE(texture_drawn(f, preview)) << "the preview is not on the canvas";
+
+  // The Hue slider pressed at its middle and dragged to the left.
+  const std::optional<test::DrawnText> hue = test::find_drawn_text(test::drawn_texts(f.harness.ui), "120.000\u00b0");
+  ASSERT_TRUE(hue.has_value()) << "no Hue value in the draft window";
+  f.harness.ui.move_pointer(hue->centre());
+  f.harness.frame();
+  f.harness.ui.press();
+  f.harness.frame();
+  f.harness.ui.move_pointer(ImVec2(hue->centre().x - 180, hue->centre().y));
+  f.harness.frame();
+  f.harness.ui.release();
+  f.harness.frames(2);
+  ASSERT_LT(draft->parameters.hsl.hue, 0.0);
+  EXPECT_FALSE(texture_drawn(f, preview)) << "the +120 preview stays on the canvas";
+  ASSERT_TRUE(f.app.canvas.texture.texture);
+  EXPECT_TRUE(texture_drawn(f, f.app.canvas.texture.texture->id));
+  // Once the values rested, the preview of the new ones takes its place.
+  f.harness.clock().advance(ui::Milliseconds(150));
+  f.harness.frames(2);
+  ASSERT_TRUE(draft && draft->texture && draft->shown);
+  EXPECT_TRUE(texture_drawn(f, draft->texture->id));
+
+  // A pan dragged with Space: the hand holds the session.
+  f.hold({Key::Space}, true);
+  f.harness.ui.move_pointer(f.at(100, 60));
+  f.harness.frame();
+  f.harness.ui.press();
+  f.harness.frame();
+  f.harness.ui.move_pointer(f.at(110, 64));
+  f.harness.frames(2);
+  EXPECT_FALSE(texture_drawn(f, draft->texture->id)) << "the preview shows while a pan holds the session";
+  f.harness.ui.release();
+  f.hold({Key::Space}, false);
+  f.settle();
+  // Back once the journal has taken the pan.
+  for (int i = 0; i < 5000 && !f.app.session().contact.idle(); ++i) f.harness.frame();
+  ASSERT_TRUE(f.app.session().contact.idle());
+  f.harness.frame();
+  EXPECT_TRUE(texture_drawn(f, draft->texture->id));
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/frame/modal_states.h"
 #include "desktop/requests/desktop_command_value.h"
+#include "desktop/transform/free_transform_window.h"
+#include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -182,6 +184,85 @@ TEST(CanvasWindows, OnlyAQueuedCommandThatCanRunHoldsTheCanvas) {
   harness.frame();
   EXPECT_TRUE(app.commands.queued.empty());
   EXPECT_TRUE(canvas_free(app));
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// A drag of the Tool Options' Size field by `by` points, in whole frames.
+void drag_size_field(AppHarness& harness, float by) {
+  harness.frame();
+  const std::vector<test::DrawnText> texts = test::drawn_texts(harness.ui);
+  const std::optional<test::DrawnText> label = test::find_drawn_text(texts, "Size");
+  ASSERT_TRUE(label.has_value()) << "no Size row in the Tool Options";
+  std::optional<test::DrawnText> field;
+  for (const test::DrawnText& text : texts)
+    if (text.text.find(" px") != std::string::npos && text.min.x > label->max.x && text.centre().y > label->min.y &&
+        text.centre().y < label->max.y && (!field || text.min.x < field->min.x))
+      field = text;
+  ASSERT_TRUE(field.has_value()) << "no size value beside the label";
+  // The value's first digits: the row goes on with the next field.
+  const ImVec2 from(field->min.x + 8, field->centre().y);
+  harness.ui.move_pointer(from);
+  harness.frame();
+  harness.ui.press();
+  harness.frame();
+  for (int step = 1; step <= 4; ++step) {
+    harness.ui.move_pointer(ImVec2(from.x + by * static_cast<float>(step) / 4.0f, from.y));
+    harness.frame();
+  }
+  harness.ui.release();
+  harness.frames(2);
+}
+
+// Free Transform opened as a script opens it: while its handles are live
+// on a painted layer, a brush edit in Tool Options waits in the copy (the
+// session's brush and the revision stay, the window stays current) and
+// reaches the session once the window closes; over an empty layer the
+// handles take nothing and the edit goes at once, the window kept current.
+TEST(CanvasWindows, ABrushEditWaitsWhileFreeTransformHandlesAreLive) {
+  struct Case {
+    const char* name;
+    bool painted;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"a painted layer", true, true},
+      {"an empty layer", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness("canvas-brush-waits");
+    App& app = harness.start();
+    harness.frames(2);
+    if (c.painted) {
+      ASSERT_TRUE(run_desktop_action(app, "canvas.stroke",
+                                     json::Value{{"points", json::Value::array({json::Value{{"x", 100}, {"y", 100}},
+                                                                                json::Value{{"x", 300}, {"y", 200}}})}}));
+    }
+    ASSERT_TRUE(run_desktop_action(app, "ui.dispatch", json::Value{{"id", "transform.open"}}));
+    harness.frames(2);
+    ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+    ASSERT_EQ(app.actions.dialogs.free_transform->target_ready, c.painted);
+    const float radius = app.session().parameters.radius;
+    const std::uint64_t revision = app.session().revision;
+
+    drag_size_field(harness, 40);
+    ASSERT_NE(app.brush_mirror.radius, radius);
+    ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+    EXPECT_FALSE(free_transform_document_changed(*app.actions.dialogs.free_transform, app.session()));
+    if (c.waits) {
+      EXPECT_EQ(app.session().parameters.radius, radius);
+      EXPECT_EQ(app.session().revision, revision);
+      harness.ui.tap(ui::Key::Escape);
+      harness.frames(3);
+      ASSERT_FALSE(app.actions.dialogs.free_transform.has_value());
+    }
+    EXPECT_EQ(app.session().parameters.radius, app.brush_mirror.radius);
+  }
 }
 
 }  // namespace

@@ -315,15 +315,20 @@ TEST(FreeTransformWindow, ABrushChangeWhileOpenKeepsItCurrent) {
   harness.frames(3);
   ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
   ASSERT_FALSE(app.actions.dialogs.free_transform->owner_mode);
+  ASSERT_TRUE(app.actions.dialogs.free_transform->target_ready);
   const float radius = app.session().parameters.radius;
-  const std::uint64_t revision = app.session().revision;
+  const float zoom = app.session().view.zoom;
   // The window holds the keyboard's shortcuts with the canvas; the brush
   // changes as the Tool Options size field changes it, in its copy of the
-  // brush, which the frame pushes to the session.
+  // brush, which waits there while the handles are live.
   app.brush_mirror.radius = radius + 4;
   harness.frames(3);
-  ASSERT_NE(app.session().parameters.radius, radius);
-  ASSERT_GT(app.session().revision, revision);
+  EXPECT_EQ(app.session().parameters.radius, radius);
+  // A view change goes through at once.
+  app.brush_mirror.zoom = zoom * 2;
+  app.brush_mirror.fit = false;
+  harness.frames(3);
+  ASSERT_EQ(app.session().view.zoom, zoom * 2);
   const FreeTransformState& state = *app.actions.dialogs.free_transform;
   EXPECT_FALSE(free_transform_document_changed(state, app.session()));
   EXPECT_EQ(state.opened_on.revision, app.session().revision);

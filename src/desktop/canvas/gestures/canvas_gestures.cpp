@@ -171,6 +171,7 @@ bool begin_canvas_movement(CanvasRoad& road, ViewPoint position) {
   movement.revision = road.session.revision;
   movement.start = position;
   movement.bounds = MovementBounds{0, 0, document.width, document.height};
+  movement.owner_movement = movement.linked_layers.has_value() || has_raster_masks(document);
   using Kind = engine::ResolvedPaintTarget::Kind;
   switch (target.value().kind) {
     case Kind::layer_pixels: movement.target = "layer"; break;

@@ -33,6 +33,9 @@ struct CanvasMovement {
   std::int32_t dx = 0;
   std::int32_t dy = 0;
   MovementBounds bounds;
+  // A linked set moves, or the document has raster masks: the movement
+  // never holds the session's contact, so ending it leaves that contact be.
+  bool owner_movement = false;
 };
 
 // A drag sample: rounded, clamped, and with shift only the larger

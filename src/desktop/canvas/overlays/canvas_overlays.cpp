@@ -21,10 +21,13 @@ ViewRect spanned(const CanvasPlacement& placement, ViewPoint a, ViewPoint b) {
   return ViewRect{{std::min(sa.x, sb.x), std::min(sa.y, sb.y)}, {std::max(sa.x, sb.x), std::max(sa.y, sb.y)}};
 }
 
-// Stroked inside its edge.
+// Stroked inside its edge: the stroke's middle runs half its width in, so
+// its outer side lies on the edge (AddRect would move it half a pixel
+// further in).
 void stroke_inside(ImDrawList& painter, ViewRect r, ImU32 colour, float width) {
   const float h = width / 2.0f;
-  painter.AddRect(ImVec2(r.min.x + h, r.min.y + h), ImVec2(r.max.x - h, r.max.y - h), colour, 0.0f, 0, width);
+  painter.PathRect(ImVec2(r.min.x + h, r.min.y + h), ImVec2(r.max.x - h, r.max.y - h));
+  painter.PathStroke(colour, ImDrawFlags_Closed, width);
 }
 
 void stroke_path(ImDrawList& painter, const std::vector<ImVec2>& path) {

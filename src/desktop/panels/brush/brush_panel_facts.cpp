@@ -13,7 +13,7 @@
 
 namespace tavelu::desktop {
 
-bool canvas_input_idle(const App& app) { return !app.session().contact.active(); }
+bool canvas_input_idle(const App& app) { return app.session().contact.idle(); }
 
 BrushPanelFacts brush_panel_facts(const App& app) {
   BrushPanelFacts facts;

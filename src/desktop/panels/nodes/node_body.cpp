@@ -192,8 +192,17 @@ void generated_form(engine::Node& node, NodeIndex slot, const plugins::NodeTypeD
       ui::JsonEditorOptions options;
       options.integers = ui::IntegerStorage::unsigned_when_not_negative;
       options.text_follows_value = false;
-      // The editor itself says "Incomplete JSON" while its text does not parse.
-      ui::show_json_value_editor(editor, editing, object[key], buffers, options);
+      const ui::JsonEditorResult result = ui::show_json_value_editor(editor, editing, object[key], buffers, options);
+      // The editor says "Incomplete JSON" in the frame of the edit; the note
+      // stays, under the field, while the text still does not parse. Its
+      // line is kept when the text parses, so the node never changes size.
+      if (!result.incomplete_json && ui::schema_editor_kind(editing) == ui::SchemaEditorKind::json_text) {
+        const ui::JsonTextBuffers::Buffer* text = buffers.find(editor);
+        if (text != nullptr && !json::parse(text->text).ok())
+          ui::show_incomplete_json_note(true);
+        else
+          ImGui::Dummy(ImVec2(1.0f, ImGui::GetTextLineHeight()));
+      }
       ImGui::PopID();
       ImGui::PopID();
     }

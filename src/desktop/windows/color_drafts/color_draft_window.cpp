@@ -15,6 +15,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_idle.h"
+#include "desktop/canvas/canvas_picture.h"
 #include "desktop/frame/modal_states.h"
 #include "desktop/windows/color_drafts/color_draft_dialog.h"
 #include "engine/document/document.h"
@@ -201,8 +202,7 @@ void show_color_draft_window(App& app, bool escape) {
 
 std::optional<std::uint64_t> color_draft_canvas_texture(const App& app) {
   const std::optional<ColorDraft>& slot = app.actions.dialogs.color_draft;
-  if (!slot || !slot->preview_on || !slot->texture || !slot->shown) return std::nullopt;
-  if (color_draft_stale(*slot, color_draft_source(app))) return std::nullopt;
+  if (!slot || !color_preview_result_current(*slot, color_draft_source(app))) return std::nullopt;
   return slot->texture->id;
 }
 

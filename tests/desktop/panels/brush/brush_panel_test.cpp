@@ -187,6 +187,25 @@ TEST_F(PressureEditorTest, ThePlotIgnoresClicksWhileALaunchHoldsTheCanvas) {
   EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
 }
 
+// A finished stroke whose recording the journal has not taken yet is a
+// pending operation: the plot takes no click until it is taken.
+TEST_F(PressureEditorTest, ThePlotIgnoresClicksWhileAStrokeWaitsForTheJournal) {
+  App& app = panel.app();
+  apply_pressure_gamma(app, 1.7f);
+  const ImVec2 top = first_point_of("pressure-plot");
+  ASSERT_GE(top.y, 0);
+  app.session().contact.recording.emplace();
+  ASSERT_FALSE(app.session().contact.active());
+  panel.harness.ui.click(ImVec2(300, top.y + 56));
+  draw(3);
+  EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.7f);
+  EXPECT_EQ(app.session().parameters.pressure_gamma, 1.7f);
+  app.session().contact.recording.reset();
+  panel.harness.ui.click(ImVec2(300, top.y + 56));
+  draw(3);
+  EXPECT_EQ(app.session().parameters.pressure_gamma, 1.0f);
+}
+
 TEST_F(PressureEditorTest, ADoubleClickInCurveModeGoesBackToLinearGamma) {
   App& app = panel.app();
   ASSERT_TRUE(run_desktop_action(app, "brush.set", json::Value{{"pressure_curve", {12, 45, 87}}}));

@@ -148,7 +148,7 @@ TEST(GraphEditorMenus, OutputNodeInFreeModeGoesWithItsWire) {
   EXPECT_EQ(scene.graph.wires().size(), 2u);
 }
 
-TEST(GraphEditorBodies, AnUnfinishedJsonFieldWarnsOnceBesideIt) {
+TEST(GraphEditorBodies, AnUnfinishedJsonFieldWarnsWithoutResizingTheNode) {
   test::HeadlessUi ui;
   application::NodeDescriptorMap types = testing::node_types();
   plugins::NodeTypeDescriptor noted = testing::image_type("plugin.mix", "mix", {{"opacity", 1}},
@@ -175,11 +175,13 @@ TEST(GraphEditorBodies, AnUnfinishedJsonFieldWarnsOnceBesideIt) {
     EXPECT_EQ(frames.size(), 1u);
     return frames.empty() ? ui::node_graph::DrawnFrame{} : frames.front();
   };
-  // The JSON field is the body's last item, at the node's bottom.
+  // The JSON field is the body's last item but the line kept for its
+  // note, at the node's bottom.
   const ui::node_graph::DrawnFrame before = frame_of_node();
   const ImGuiStyle& style = ImGui::GetStyle();
   const float field = 2 * ImGui::GetTextLineHeight() + 2 * style.FramePadding.y;
-  ui.click(ImVec2(before.screen.Min.x + 40, before.screen.Max.y - 8 - field / 2));
+  const float note = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
+  ui.click(ImVec2(before.screen.Min.x + 40, before.screen.Max.y - 8 - note - field / 2));
   ui.frames(2, body);
   ASSERT_NE(ui.context()->ActiveId, 0u);
   ASSERT_NE(ImGui::GetInputTextState(ui.context()->ActiveId), nullptr) << "the click missed the JSON field";
@@ -189,7 +191,8 @@ TEST(GraphEditorBodies, AnUnfinishedJsonFieldWarnsOnceBesideIt) {
   ui.frame(body);
   ui.type("[1,");
   ui.frame(body);
-  // The warning shares the field's row: the node is no taller.
+  // The warning has a line of its own under the field, kept while the
+  // text parses: the node is no taller.
   EXPECT_FLOAT_EQ(frame_of_node().size.y, before.size.y);
   ui.type("2]");
   ui.frame(body);

@@ -13,6 +13,8 @@
 #include "application/session/executor.h"
 #include "desktop/panels/nodes/nodes_tab.h"
 #include "desktop/panels/nodes/nodes_tab_state.h"
+#include "desktop/panels/nodes/stack_rules.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 #include "ui/node_graph/editor.h"
 
@@ -140,6 +142,63 @@ TEST(NodesTabLayout, ArrangeStackClearsInsertedFilters) {
   const std::vector<DrawnFrame> frames = nodes.drawn();
   ASSERT_EQ(frames.size(), graph.size());
   EXPECT_EQ(overlaps(frames, graph), std::vector<std::string>{});
+}
+
+// A filter whose "extra" parameter has no type: the node edits it as JSON
+// text. Half typed, the text keeps the note "Incomplete JSON" under the
+// field in every frame until it parses, inside the node, whose frame keeps
+// its size and covers no node it did not cover before.
+TEST(NodesTabLayout, IncompleteJsonStaysUnderItsFieldInsideTheNode) {
+  NodesPanel nodes("nodes-incomplete-json");
+  App& app = nodes.app();
+  plugins::NodeTypeDescriptor type = app.node_descriptors.at("compositing.filter");
+  type.id = "test.filter-with-extra";
+  type.title = "Filter With Extra";
+  type.parameters_schema["properties"]["extra"] = json::Value{{"title", "Extra"}};
+  app.node_descriptors.emplace(type.id, type);
+  nodes.frames(3);
+  WorkingGraph& graph = app.nodes_tab->widget;
+  const std::vector<ui::node_graph::NodeIndex> layers = slots_of(graph, engine::NodeKindTag::layer);
+  ASSERT_EQ(layers.size(), 1u);
+  const std::optional<ui::node_graph::NodeIndex> filter = insert_filter_after(graph, layers.front(), type);
+  ASSERT_TRUE(filter);
+  nodes.frames(3);
+  const auto frame_of = [&](ui::node_graph::NodeIndex node) {
+    for (const DrawnFrame& frame : nodes.drawn())
+      if (frame.node == node) return frame;
+    ADD_FAILURE() << "node not drawn";
+    return DrawnFrame{};
+  };
+  const DrawnFrame before = frame_of(*filter);
+  const std::vector<std::string> covered = overlaps(nodes.drawn(), graph);
+  std::optional<test::DrawnText> field;
+  for (const test::DrawnText& text : test::drawn_texts(nodes.ui()))
+    if (text.text == "null" && before.screen.Contains(text.centre())) field = text;
+  ASSERT_TRUE(field) << "no JSON text in the node";
+
+  nodes.ui().click(field->centre());
+  nodes.frames(2);
+  nodes.ui().key(ui::Key::A, true, {.ctrl = true});
+  nodes.frames(1);
+  nodes.ui().key(ui::Key::A, false);
+  nodes.frames(1);
+  nodes.ui().type("[1,");
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    nodes.frames(1);
+    const std::vector<test::DrawnText> texts = test::drawn_texts(nodes.ui());
+    const std::optional<test::DrawnText> note = test::find_drawn_text(texts, "Incomplete JSON");
+    ASSERT_TRUE(note) << "no note while the text does not parse";
+    const DrawnFrame now = frame_of(*filter);
+    EXPECT_TRUE(now.screen.Contains(ImRect(note->min, note->max))) << "the note lies outside its node";
+    EXPECT_GT(note->min.y, field->max.y) << "the note is not under the field";
+    EXPECT_EQ(now.size.x, before.size.x) << "the node grew wider";
+    EXPECT_EQ(now.size.y, before.size.y) << "the node grew taller";
+    EXPECT_EQ(overlaps(nodes.drawn(), graph), covered);
+  }
+  nodes.ui().type("2]");
+  nodes.frames(2);
+  EXPECT_FALSE(test::find_drawn_text(test::drawn_texts(nodes.ui()), "Incomplete JSON"));
 }
 
 }  // namespace

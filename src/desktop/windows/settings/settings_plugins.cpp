@@ -103,7 +103,7 @@ void show_package(App& app, const json::Value& package, std::span<const std::str
     ImGui::TextDisabled("%s", tr("Manifest Has enabled=false; Edit It and Restart.").c_str());
   if (const std::string error = text_member(package, "error"); !error.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
-    ImGui::TextWrapped("%s", error.c_str());
+    ImGui::TextWrapped("%s", i18n::translate_string(error).c_str());
     ImGui::PopStyleColor();
   }
   monospace(text_member(package, "manifest"));

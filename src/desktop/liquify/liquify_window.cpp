@@ -281,11 +281,8 @@ bool history_button(const App& app, const char* command_id, const char* title, b
   const std::string hint = i18n::tr(title).str();
   const ui::CommandButton button{ui::material_icon_codepoint(command_id), hint, bindings};
   const configuration::Appearance& look = app.applied_appearance;
-  ImGui::BeginDisabled(!enabled);
-  const bool clicked = ui::command_menu_item(command_id, button, keymap_shortcut_reader(), look.icon_size,
-                                             look.control_height);
-  ImGui::EndDisabled();
-  return clicked && enabled;
+  return ui::command_menu_item(command_id, button, keymap_shortcut_reader(), look.icon_size, look.control_height,
+                               enabled);
 }
 
 void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& requests) {

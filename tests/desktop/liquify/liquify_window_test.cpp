@@ -578,5 +578,25 @@ TEST(LiquifyWindow, TheBrushRingShowsUnderThePointerOnlyWhereTheCanvasIsUncovere
   EXPECT_TRUE(ring_at(over_canvas));
 }
 
+// Before any stroke Undo and Redo are disabled; each still names itself
+// when the pointer rests on it, as it goes along their row.
+TEST(LiquifyWindow, DisabledUndoAndRedoTellWhatTheyAreOnHover) {
+  OpenLiquify open("liquify-history-tips");
+  ASSERT_TRUE(open.opened.has_value());
+  ASSERT_NE(open.window, nullptr);
+  test::HeadlessUi& ui = open.harness.ui;
+  const std::optional<test::DrawnText> reset = test::find_drawn_text(test::drawn_texts(ui), "Reset");
+  ASSERT_TRUE(reset.has_value());
+  std::vector<std::string> tips;
+  for (float x = open.window->Pos.x + 2; x < reset->min.x; x += 3) {
+    ui.move_pointer(ImVec2(x, reset->centre().y));
+    open.harness.frames(2);
+    for (const char* tip : {"Undo Liquify Stroke", "Redo Liquify Stroke"})
+      if (test::find_drawn_text(test::drawn_texts(ui), tip) && (tips.empty() || tips.back() != tip))
+        tips.emplace_back(tip);
+  }
+  EXPECT_EQ(tips, (std::vector<std::string>{"Undo Liquify Stroke", "Redo Liquify Stroke"}));
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

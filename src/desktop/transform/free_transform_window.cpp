@@ -27,6 +27,7 @@
 #include "engine/transform/owner_affine.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
+#include "ui/widgets/label_painters.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -276,11 +277,23 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   ImGui::BeginDisabled(document_changed || stroke_or_pan);
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(tr("Target"));
-  const float target_width = ImGui::GetFontSize() * 14.0f;
-  next_in_row(target_width);
   const engine::MovementTarget current = state.parameters.target.value_or(engine::MovementTarget::layer);
+  // As wide as its longest choice, where the window has room for it; in a
+  // narrower one the choice shown ends in an ellipsis.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float frame = 2 * style.FramePadding.x + ImGui::GetFrameHeight();
+  float target_width = ImGui::CalcTextSize(tr(target_label(current, state.owner_mode))).x + frame;
+  for (const TargetEntry& entry : target_entries)
+    if (entry.value != engine::MovementTarget::auto_target || state.owner_mode)
+      target_width = std::max(target_width, ImGui::CalcTextSize(tr(entry.label)).x + frame);
+  target_width =
+      std::min(target_width, ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x);
+  next_in_row(target_width);
+  target_width = std::min(target_width, ImGui::GetContentRegionAvail().x);
+  const std::string shown = ui::elided_label(tr(target_label(current, state.owner_mode)).str(), ImGui::GetFont(),
+                                             ImGui::GetFontSize(), target_width - frame);
   ImGui::SetNextItemWidth(target_width);
-  if (ImGui::BeginCombo("##target", tr(target_label(current, state.owner_mode)))) {
+  if (ImGui::BeginCombo("##target", shown.c_str())) {
     for (const TargetEntry& entry : target_entries) {
       if (entry.value == engine::MovementTarget::auto_target && !state.owner_mode) continue;
       if (ImGui::Selectable(tr(entry.label), entry.value == current)) state.parameters.target = entry.value;

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -33,6 +34,8 @@
 #include "desktop/panels/tools/fill_sampling.h"
 #include "desktop/panels/tools/option_row.h"
 #include "i18n/tr.h"
+#include "ui/widgets/label_painters.h"
+#include "ui/widgets/segmented_row.h"
 #include "ui/widgets/slider_row.h"
 #include "windowing/window_system.h"
 
@@ -252,16 +255,23 @@ void show_paint_mode_switch(App& app) {
                {tr_key("Flood Fill"), ToolboxMode::fill, "layer.fill"},
                {tr_key("Gradient"), ToolboxMode::gradient, "layer.gradient"}};
   const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float width = std::max((ImGui::GetContentRegionAvail().x - 2 * spacing) / 3, 1.0f);
+  const float pad = ImGui::GetStyle().FramePadding.x;
+  std::array<float, std::size(modes)> needs{};
+  for (std::size_t i = 0; i < std::size(modes); ++i) needs[i] = ImGui::CalcTextSize(tr(modes[i].label)).x + 2 * pad;
+  const std::vector<float> widths = ui::segment_widths(needs, ImGui::GetContentRegionAvail().x, spacing);
   ImGui::PushID("paint-mode");
-  // A segmented switch: each label centred in its third.
+  // A segmented switch: each label centred in its segment, elided in a
+  // row too narrow for it.
   ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
   for (std::size_t i = 0; i < std::size(modes); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool enabled = modes[i].action.empty() || app.runtime->registry.actions.contains(modes[i].action);
     ImGui::BeginDisabled(!enabled);
-    if (ImGui::Selectable(tr(modes[i].label), app.requests.toolbox_mode() == modes[i].mode, 0,
-                          ImVec2(width, app.settings.ui.control_height))) {
+    const std::string label = ui::elided_label(tr(modes[i].label).str(), ImGui::GetFont(), ImGui::GetFontSize(),
+                                               widths[i] - 2 * pad) +
+                              "##" + modes[i].label;
+    if (ImGui::Selectable(label.c_str(), app.requests.toolbox_mode() == modes[i].mode, 0,
+                          ImVec2(widths[i], app.settings.ui.control_height))) {
       end_canvas_contact(app);
       recall_tool_selection(app, "brush");
       app.requests.set_toolbox_mode(modes[i].mode);

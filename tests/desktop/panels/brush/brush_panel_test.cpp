@@ -19,6 +19,7 @@
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/panel_harness.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 #include "windowing/window_system.h"
 
@@ -51,6 +52,41 @@ TEST(BrushPanel, FramesWithoutInputSendNothingInAnyModeOrTool) {
     });
     EXPECT_TRUE(panel.sent().empty()) << c.tool << ' ' << static_cast<int>(c.mode) << ": "
                                       << (panel.sent().empty() ? "" : panel.sent().front().args.dump());
+  }
+}
+
+// The paint-mode switch across the panel's width, from the right column's
+// default down to narrower than its labels: each label whole, or its
+// start ended by an ellipsis (drawn as "?" where the font lacks it), inside
+// its own segment; never cut through.
+TEST(BrushPanel, ThePaintModeSwitchShowsItsLabelsWholeOrElided) {
+  const std::vector<std::string> labels = {"Brush Tool", "Flood Fill", "Gradient"};
+  for (const float width : {272.0f, 190.0f, 120.0f}) {
+    SCOPED_TRACE(width);
+    PanelHarness panel{"brush-paint-modes", ImVec2(width, 600)};
+    panel.frames(2, [](App& app) { show_paint_mode_switch(app); });
+    std::vector<test::DrawnText> row;
+    for (const test::DrawnText& text : test::drawn_texts(panel.harness.ui))
+      if (text.centre().y < panel.app().settings.ui.control_height) row.push_back(text);
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+    ASSERT_EQ(row.size(), labels.size());
+    float left = 0;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::string& shown = row[i].text;
+      bool whole_or_elided = shown == labels[i];
+      for (const std::string mark : {"\u2026", "?"})
+        if (shown.size() > mark.size() && shown.ends_with(mark) &&
+            labels[i].starts_with(shown.substr(0, shown.size() - mark.size())))
+          whole_or_elided = true;
+      EXPECT_TRUE(whole_or_elided) << shown;
+      EXPECT_GE(row[i].min.x, left) << shown;
+      left = row[i].max.x;
+    }
+    EXPECT_LE(left, width);
+    // The default width holds every label whole.
+    if (width == 272.0f) {
+      for (std::size_t i = 0; i < row.size(); ++i) EXPECT_EQ(row[i].text, labels[i]);
+    }
   }
 }
 

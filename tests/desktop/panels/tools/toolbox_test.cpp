@@ -11,7 +11,10 @@
 #include "desktop/panels/tools/toolbox_entries.h"
 #include "desktop/panels/tools/toolbox_grid.h"
 #include "desktop/panels/panel_harness.h"
+#include "desktop/frame/look.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
+#include "ui/theme/theme_style.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -235,6 +238,59 @@ TEST(ToolboxGrid, ACrowdedStripShowsWholeButtonsOnly) {
   EXPECT_EQ(scrolled.size(), 7u);
   for (const auto& [id, span] : scrolled) EXPECT_FLOAT_EQ(span.second - span.first + 1, 28) << span.first;
   EXPECT_NE(scrolled, first);
+}
+
+TEST(ToolboxGrid, AStripThatCannotShowEveryToolKeepsRoomPastItsEndsForTheMarks) {
+  struct Case {
+    float available;
+    ToolboxStripSpan span;
+  };
+  // 28-point buttons 4 apart, twelve of them: 380 points show all.
+  const Case cases[] = {
+      {380, {0, 380}},
+      {400, {0, 400}},
+      {379, {8, 348}},  // eleven whole ones in 363, 8 in from the start
+      {160, {8, 124}},  // four in 144
+      {156, {8, 124}},
+      {60, {8, 28}},    // one in 44
+      {40, {0, 28}},    // too short for the marks' room: from the start
+  };
+  for (const Case& c : cases) EXPECT_EQ(toolbox_strip_span(c.available, 28, 4, 12), c.span) << c.available;
+}
+
+// Through the pointer, in a tab too short for every tool: the round mark
+// of the tools out of sight lies past the buttons, before and after the
+// wheel turns the strip.
+TEST(ToolboxGrid, TheMarksOfHiddenToolsLieOffEveryButton) {
+  PanelHarness panel("toolbox-marks", ImVec2(160, 44));
+  const auto tools = [](App& app) { show_tools_tab(app); };
+  const ImU32 mark = ui::packed(theme_palette(panel.app().settings.ui).raised);
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    std::map<ImGuiID, std::pair<float, float>> spans;
+    for (float x = 1; x < 160; x += 1) {
+      panel.harness.ui.move_pointer(ImVec2(x, 22));
+      panel.frame(tools);
+      const ImGuiID id = test::hovered_item(panel.harness.ui);
+      if (id == 0) continue;
+      auto [entry, fresh] = spans.emplace(id, std::pair{x, x});
+      if (!fresh) entry->second.second = x;
+    }
+    // Away from every button, so none is drawn hovered.
+    panel.harness.ui.move_pointer(ImVec2(80, 43));
+    panel.frames(2, tools);
+    EXPECT_EQ(spans.size(), 4u);
+    EXPECT_TRUE(test::drawn_colour_within(panel.harness.ui, ImVec2(0, 0), ImVec2(160, 44), mark));
+    for (const auto& [id, span] : spans)
+      EXPECT_FALSE(test::drawn_colour_within(panel.harness.ui, ImVec2(span.first, 0), ImVec2(span.second, 44), mark))
+          << "a mark over the button at " << span.first;
+  };
+  panel.frames(2, tools);
+  check("at the start");
+  panel.harness.ui.move_pointer(ImVec2(60, 22));
+  panel.harness.ui.wheel(0, -1);
+  panel.frames(4, tools);
+  check("turned by one");
 }
 
 }  // namespace

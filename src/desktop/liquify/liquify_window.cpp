@@ -32,6 +32,7 @@
 #include "i18n/tr.h"
 #include "ui/fonts/icon_font.h"
 #include "ui/widgets/key_caps.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -228,7 +229,7 @@ bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
     const std::string label = layer_display_label(document, i);
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginDisabled(reason != nullptr);
-    if (ImGui::Checkbox(label.c_str(), &checked)) {
+    if (ui::check_box(label.c_str(), &checked)) {
       if (checked)
         chooser.checked.push_back(record.id);
       else
@@ -300,7 +301,7 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   ImGui::SliderFloat(tr("Radius"), &state.radius, spacing, 2048.0f, "%.0f", ImGuiSliderFlags_Logarithmic);
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 12.0f);
   ImGui::SliderFloat(tr("Strength"), &state.strength, 0.0f, 1.0f, "%.2f");
-  ImGui::Checkbox(tr("Pressure controls strength"), &state.pressure_strength);
+  ui::check_box(tr("Pressure controls strength"), &state.pressure_strength);
   const std::string stabilization = std::string(tr("Stabilization")) + ": " +
                                     std::to_string(static_cast<int>(std::lround(session.parameters.stabilizer * 100)));
   ImGui::TextUnformatted(stabilization.c_str());

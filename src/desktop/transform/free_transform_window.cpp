@@ -28,6 +28,7 @@
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
 #include "ui/widgets/label_painters.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -194,11 +195,11 @@ void parameter_grid(FreeTransformState& state, const configuration::Appearance& 
   const i18n::TranslatedText flip_x = tr("Flip Horizontal");
   const i18n::TranslatedText flip_y = tr("Flip Vertical");
   const i18n::TranslatedText centre = tr("Center Pivot");
-  ImGui::Checkbox(lock, &state.lock_aspect);
+  ui::check_box(lock, &state.lock_aspect);
   next_in_row(checkbox_width(flip_x));
-  ImGui::Checkbox(flip_x, &p.flip_x);
+  ui::check_box(flip_x, &p.flip_x);
   next_in_row(checkbox_width(flip_y));
-  ImGui::Checkbox(flip_y, &p.flip_y);
+  ui::check_box(flip_y, &p.flip_y);
   next_in_row(button_width(centre));
   if (ImGui::Button(centre)) apply_pivot(state, std::nullopt);
 }
@@ -340,7 +341,7 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   }
   const i18n::TranslatedText preview = tr("Preview");
   next_in_row(checkbox_width(preview));
-  ImGui::Checkbox(preview, &state.preview_enabled);
+  ui::check_box(preview, &state.preview_enabled);
   weak_line(tr("Pixels beyond the canvas are clipped. Undo restores them."));
   // Messages.
   if (document_changed) error_line(tr(document_changed_text));

@@ -37,6 +37,7 @@
 #include "ui/widgets/label_painters.h"
 #include "ui/widgets/segmented_row.h"
 #include "ui/widgets/slider_row.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -207,7 +208,7 @@ void show_stroke_sections(App& app, const BrushPanelFacts& facts) {
     if (!(flow == brush.flow)) send_brush_set(app, json::Value{{"flow", finite_number(flow)}});
     const bool stroke_mode = app.session().parameters.opacity_mode == engine::OpacityMode::stroke;
     bool limit = stroke_mode;
-    if (ImGui::Checkbox(tr("Limit opacity per stroke"), &limit) && limit != stroke_mode)
+    if (ui::check_box(tr("Limit opacity per stroke"), &limit) && limit != stroke_mode)
       send_brush_set(app, json::Value{{"opacity_mode", limit ? "stroke" : "dab"}});
     ImGui::PushTextWrapPos(0);
     ImGui::TextDisabled("%s", stroke_mode ? tr("Keep each stroke within Opacity; lift the pen to build another coat.").c_str()
@@ -232,7 +233,7 @@ void show_stroke_sections(App& app, const BrushPanelFacts& facts) {
     const bool adaptive_now = app.session().parameters.adaptive_stabilizer;
     bool adaptive = adaptive_now;
     if (!enabled) ImGui::BeginDisabled();
-    const bool toggled = ImGui::Checkbox(tr("Adaptive Stabilizer"), &adaptive);
+    const bool toggled = ui::check_box(tr("Adaptive Stabilizer"), &adaptive);
     if (!enabled) ImGui::EndDisabled();
     hover_text(tr_key("Follow fast strokes closely and smooth slow lines."));
     if (toggled && adaptive != adaptive_now)
@@ -288,7 +289,7 @@ void show_gradient_options(App& app) {
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(tr("Drag on the canvas to set gradient direction and length."));
   ImGui::PopTextWrapPos();
-  ImGui::Checkbox(tr("Radial Gradient"), &options.radial);
+  ui::check_box(tr("Radial Gradient"), &options.radial);
   static constexpr struct {
     const char* label;
     const char* spread;
@@ -304,8 +305,8 @@ void show_gradient_options(App& app) {
       if (ImGui::Selectable(tr(spread.label), options.spread == spread.spread)) options.spread = spread.spread;
     ImGui::EndCombo();
   }
-  ImGui::Checkbox(tr("Reverse Gradient"), &options.reverse);
-  ImGui::Checkbox(tr("Transparent Gradient End"), &options.transparent_end);
+  ui::check_box(tr("Reverse Gradient"), &options.reverse);
+  ui::check_box(tr("Transparent Gradient End"), &options.transparent_end);
   ImGui::PushTextWrapPos(0);
   ImGui::TextDisabled("%s", tr("Hold Shift to constrain the gradient to 45° steps.").c_str());
   ImGui::PopTextWrapPos();

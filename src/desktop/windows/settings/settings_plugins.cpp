@@ -65,7 +65,7 @@ void show_package(App& app, const json::Value& package, std::span<const std::str
     bool enabled = !contains(disabled, id) && manifest_enabled;
     const bool switchable = !is_core_plugin(id) && plugin_id_switchable(id) && manifest_enabled;
     ImGui::BeginDisabled(!switchable);
-    if (ImGui::Checkbox(tr("Enable Plugin"), &enabled) && switchable) {
+    if (ui::check_box(tr("Enable Plugin"), &enabled) && switchable) {
       const application::SessionRegistry* registry = app.session().registry;
       if (registry != nullptr) {
         auto plan = registry->plan_plugin_state(disabled, id, enabled);

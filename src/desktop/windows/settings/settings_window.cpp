@@ -107,7 +107,7 @@ void show_path_row(App& app) {
   if (ImGui::SmallButton(tr("Copy Path"))) ImGui::SetClipboardText(path.c_str());
   ImGui::SameLine();
   bool ticked = modified_only_ticked(drafts.search);
-  if (ImGui::Checkbox(tr("Modified Only"), &ticked)) drafts.search = query_with_modified_only(drafts.search, ticked);
+  if (ui::check_box(tr("Modified Only"), &ticked)) drafts.search = query_with_modified_only(drafts.search, ticked);
 }
 
 void show_page_list(SettingsWindowState& state) {

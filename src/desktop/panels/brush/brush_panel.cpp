@@ -255,11 +255,10 @@ void show_paint_mode_switch(App& app) {
   } modes[] = {{tr_key("Brush Tool"), ToolboxMode::paint, {}},
                {tr_key("Flood Fill"), ToolboxMode::fill, "layer.fill"},
                {tr_key("Gradient"), ToolboxMode::gradient, "layer.gradient"}};
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float pad = ImGui::GetStyle().FramePadding.x;
-  std::array<float, std::size(modes)> needs{};
-  for (std::size_t i = 0; i < std::size(modes); ++i) needs[i] = ImGui::CalcTextSize(tr(modes[i].label)).x + 2 * pad;
-  const std::vector<float> widths = ui::segment_widths(needs, ImGui::GetContentRegionAvail().x, spacing);
+  std::array<float, std::size(modes)> texts{};
+  for (std::size_t i = 0; i < std::size(modes); ++i) texts[i] = ImGui::CalcTextSize(tr(modes[i].label)).x;
+  const ui::SegmentRow row = ui::segment_row(texts, ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x,
+                                             ImGui::GetStyle().FramePadding.x, 2);
   ImGui::PushID("paint-mode");
   // A segmented switch: each label centred in its segment, elided in a
   // row too narrow for it.
@@ -269,10 +268,10 @@ void show_paint_mode_switch(App& app) {
     const bool enabled = modes[i].action.empty() || app.runtime->registry.actions.contains(modes[i].action);
     ImGui::BeginDisabled(!enabled);
     const std::string label = ui::elided_label(tr(modes[i].label).str(), ImGui::GetFont(), ImGui::GetFontSize(),
-                                               widths[i] - 2 * pad) +
+                                               row.widths[i] - 2 * row.padding) +
                               "##" + modes[i].label;
     if (ImGui::Selectable(label.c_str(), app.requests.toolbox_mode() == modes[i].mode, 0,
-                          ImVec2(widths[i], app.settings.ui.control_height))) {
+                          ImVec2(row.widths[i], app.settings.ui.control_height))) {
       end_canvas_contact(app);
       recall_tool_selection(app, "brush");
       app.requests.set_toolbox_mode(modes[i].mode);

@@ -66,7 +66,6 @@ struct ToolboxStripSpan {
   float extent = 0;
   bool operator==(const ToolboxStripSpan&) const = default;
 };
-inline constexpr float toolbox_mark_room = 16;
 ToolboxStripSpan toolbox_strip_span(float available, float button, float spacing, std::size_t count);
 
 // The Tools tab body: the grid as a row in a wide tab, else a column,

@@ -9,7 +9,6 @@
 
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
-#include "desktop/panels/tools/toolbox_grid.h"
 #include "ui/theme/theme_style.h"
 #include "ui/widgets/widget_memory.h"
 

@@ -199,6 +199,24 @@ TEST(ToolboxGrid, ClickingTheWandRunsItsModeActionAndSelectsNoTool) {
   EXPECT_EQ(mode_steps, 1);
 }
 
+// The Tools tab in the panel's window, walked by the pointer along its
+// middle: where each button takes the pointer, first to last point.
+std::map<ImGuiID, std::pair<float, float>> button_spans(PanelHarness& panel) {
+  const auto tools = [](App& app) { show_tools_tab(app); };
+  std::map<ImGuiID, std::pair<float, float>> seen;
+  // From 1: at the window's very edge the pointer hovers nothing, so a
+  // button there counts from 0.
+  for (float x = 1; x < panel.size.x; x += 1) {
+    panel.harness.ui.move_pointer(ImVec2(x, panel.size.y / 2));
+    panel.frame(tools);
+    const ImGuiID id = test::hovered_item(panel.harness.ui);
+    if (id == 0) continue;
+    auto [entry, fresh] = seen.emplace(id, std::pair{x == 1 ? 0.0f : x, x});
+    if (!fresh) entry->second.second = x;
+  }
+  return seen;
+}
+
 TEST(ToolboxGrid, ACrowdedStripShowsWholeButtonsOnly) {
   // 28-point buttons 4 apart: a 250-point strip holds seven whole ones.
   EXPECT_FLOAT_EQ(whole_button_extent(250, 28, 4, 12), 220);
@@ -211,20 +229,7 @@ TEST(ToolboxGrid, ACrowdedStripShowsWholeButtonsOnly) {
   // whole width, before and after the strip is scrolled by the wheel.
   PanelHarness panel("toolbox-whole-buttons", ImVec2(250, 44));
   const auto tools = [](App& app) { show_tools_tab(app); };
-  const auto spans = [&] {
-    std::map<ImGuiID, std::pair<float, float>> seen;
-    // From 1: at the window's very edge the pointer hovers nothing, so a
-    // button there counts from 0.
-    for (float x = 1; x < 250; x += 1) {
-      panel.harness.ui.move_pointer(ImVec2(x, 22));
-      panel.frame(tools);
-      const ImGuiID id = test::hovered_item(panel.harness.ui);
-      if (id == 0) continue;
-      auto [entry, fresh] = seen.emplace(id, std::pair{x == 1 ? 0.0f : x, x});
-      if (!fresh) entry->second.second = x;
-    }
-    return seen;
-  };
+  const auto spans = [&] { return button_spans(panel); };
   panel.frames(2, tools);
   ASSERT_GT(visible_toolbox_entries(*ordered_toolbox_entries(panel.app()), {}).size(), 7u);
   const auto first = spans();
@@ -267,15 +272,7 @@ TEST(ToolboxGrid, TheMarksOfHiddenToolsLieOffEveryButton) {
   const ImU32 mark = ui::packed(theme_palette(panel.app().settings.ui).raised);
   const auto check = [&](const char* when) {
     SCOPED_TRACE(when);
-    std::map<ImGuiID, std::pair<float, float>> spans;
-    for (float x = 1; x < 160; x += 1) {
-      panel.harness.ui.move_pointer(ImVec2(x, 22));
-      panel.frame(tools);
-      const ImGuiID id = test::hovered_item(panel.harness.ui);
-      if (id == 0) continue;
-      auto [entry, fresh] = spans.emplace(id, std::pair{x, x});
-      if (!fresh) entry->second.second = x;
-    }
+    const std::map<ImGuiID, std::pair<float, float>> spans = button_spans(panel);
     // Away from every button, so none is drawn hovered.
     panel.harness.ui.move_pointer(ImVec2(80, 43));
     panel.frames(2, tools);

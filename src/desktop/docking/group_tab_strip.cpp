@@ -14,6 +14,7 @@
 #include "i18n/tr.h"
 #include "plugins/registry/lookups.h"
 #include "ui/dock/button_clicks.h"
+#include "ui/widgets/label_painters.h"
 
 namespace tavelu::desktop {
 
@@ -47,13 +48,9 @@ std::string plugin_scoped_title(const plugins::PluginRegistry& registry, const p
   return i18n::translate_plugin_text(owner.value_or(std::string()), i18n::current_language(), definition.title).str();
 }
 
-bool inside(const ImRect& outer, const DockRect& rect) {
-  return rect.min.x >= outer.Min.x && rect.min.y >= outer.Min.y && rect.max.x <= outer.Max.x &&
-         rect.max.y <= outer.Max.y;
-}
-
-// Brings the active tab into view once whenever it, or its title, changes.
-void remember_active_tab(PanelTab group_key, PanelTab tab, const std::string& title, const DockRect& rect) {
+// Whether the active tab, or its title, changed since the strip last
+// looked; remembers it.
+bool active_tab_changed(PanelTab group_key, PanelTab tab, const std::string& title) {
   ImGuiStorage& memory = shared_memory();
   const ImGuiID base = tab_text_id("group-active-tab", group_key);
   const ImGuiID present = ImHashStr("present", 0, base);
@@ -64,35 +61,16 @@ void remember_active_tab(PanelTab group_key, PanelTab tab, const std::string& ti
   const bool same = memory.GetBool(present, false) &&
                     PanelTab{static_cast<PanelKind>(memory.GetInt(kind)), stored_value(memory.GetInt(key))} == tab &&
                     memory.GetInt(named) == title_hash;
-  if (same) return;
+  if (same) return false;
   memory.SetBool(present, true);
   memory.SetInt(kind, static_cast<int>(tab.kind));
   memory.SetInt(key, stored_bits(tab.key));
   memory.SetInt(named, title_hash);
-  ImGuiWindow* strip = ImGui::GetCurrentWindow();
-  if (!inside(strip->ClipRect, rect))
-    ImGui::ScrollToRect(strip, ImRect(rect.min.x, rect.min.y, rect.max.x, rect.max.y),
-                        ImGuiScrollFlags_KeepVisibleEdgeX | ImGuiScrollFlags_KeepVisibleEdgeY);
+  return true;
 }
 
-constexpr const char* ellipsis = "\u2026";
-
-// As much of the title as fits in `room` with an ellipsis after it; the
-// ellipsis alone when no character does, nothing when not even that fits.
-void draw_elided_title(ImVec2 at, float room, const std::string& title) {
-  ImFont* font = ImGui::GetFont();
-  const float size = ImGui::GetFontSize();
-  const float mark = font->CalcTextSizeA(size, FLT_MAX, 0.0f, ellipsis).x;
-  if (mark > room) return;
-  const char* end = nullptr;
-  font->CalcTextSizeA(size, room - mark, 0.0f, title.c_str(), title.c_str() + title.size(), &end);
-  while (end > title.c_str() && end[-1] == ' ') --end;
-  const float kept = font->CalcTextSizeA(size, FLT_MAX, 0.0f, title.c_str(), end).x;
-  ImDrawList& painter = *ImGui::GetWindowDrawList();
-  const ImU32 colour = ImGui::GetColorU32(ImGuiCol_Text);
-  painter.AddText(font, size, at, colour, title.c_str(), end);
-  painter.AddText(font, size, ImVec2(at.x + kept, at.y), colour, ellipsis);
-}
+// Keeps a title clear of the strip's visible edge by this much.
+constexpr float edge_margin = 1.0f;
 
 }  // namespace
 
@@ -164,6 +142,25 @@ float fitted_tab_padding(std::span<const float> text_widths, float available, fl
   return std::clamp(room / (2.0f * count), std::min(minimum_tab_padding, padding), padding);
 }
 
+float strip_scroll_showing(std::span<const float> lefts, std::span<const float> rights, std::size_t active,
+                           float scroll, float width) {
+  if (active >= lefts.size() || active >= rights.size() || !(width > 0)) return scroll;
+  const float left = lefts[active];
+  const float right = rights[active];
+  if (left >= scroll && right <= scroll + width) return scroll;
+  float target = left;
+  if (left >= scroll && right - left < width) {
+    // Cut at the right: the first tab start that leaves it whole.
+    for (std::size_t i = 0; i <= active; ++i)
+      if (lefts[i] >= right - width) {
+        target = lefts[i];
+        break;
+      }
+  }
+  const float end = rights.empty() ? 0.0f : rights.back();
+  return std::clamp(target, 0.0f, std::max(end - width, 0.0f));
+}
+
 void show_group_tab_strip(const GroupTabStripInputs& in) {
   if (in.tabs.empty()) return;
   DockServices& services = in.services;
@@ -188,23 +185,21 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     widths.push_back(text.x);
   }
   // A crowded strip first gives up padding; what still does not fit
-  // scrolls, and the tab cut by the strip's edge ends in an ellipsis.
+  // scrolls, and a tab an edge of the strip cuts shows its title elided in
+  // the part that shows.
   const float padding = fitted_tab_padding(widths, in.row.max.x - in.row.min.x, style.FramePadding.x, 1.0f);
-  const float visible_right = ImGui::GetCurrentWindow()->ClipRect.Max.x;
-  // The tab whose title ends in the ellipsis: the first one the visible
-  // edge cuts, or the one before it when too little of it shows.
-  std::optional<std::size_t> elided;
+  ImGuiWindow* strip = ImGui::GetCurrentWindow();
+  const ImRect visible = strip->ClipRect;
+  // Where each tab lies along the strip's contents.
+  std::vector<float> lefts;
+  std::vector<float> rights;
   {
-    const float mark = ImGui::CalcTextSize(ellipsis).x;
-    float left = ImGui::GetCursorScreenPos().x;
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      const float right = left + shown[i].text.x + 2.0f * padding;
-      if (right > visible_right + 0.5f) {
-        if (visible_right - (left + padding) >= mark || i == 0) elided = i;
-        else elided = i - 1;
-        break;
-      }
-      left = right + 1.0f;
+    float x = 0;
+    for (const Shown& each : shown) {
+      lefts.push_back(x);
+      x += each.text.x + 2.0f * padding;
+      rights.push_back(x);
+      x += 1.0f;
     }
   }
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1.0f, style.ItemSpacing.y));
@@ -223,18 +218,29 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     const ImGuiID id = tab_text_id("group-tab", tab);
     const ui::dock::ButtonClicks clicks = ui::dock::button_clicks(id, ui::dock::Rect{at, ImVec2(rect.max.x, rect.max.y)});
     ImGui::PushStyleColor(ImGuiCol_Text, active ? in.active_text : in.inactive_text);
-    const float text_left = rect.min.x + padding;
-    if (elided == i) {
-      const float top = std::round((rect.min.y + rect.max.y - text.y) * 0.5f);
-      draw_elided_title(ImVec2(text_left, top), std::min(visible_right, rect.max.x) - text_left, title);
-    } else if (!elided || i < *elided) {
+    if (rect.min.x >= visible.Min.x && rect.max.x <= visible.Max.x) {
       ImGui::RenderTextClipped(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), title.c_str(), nullptr,
                                &text, ImVec2(0.5f, 0.5f));
+    } else {
+      // Cut by an edge: as much of the title as the visible part holds.
+      const float text_left = std::max(rect.min.x + padding, visible.Min.x + edge_margin);
+      const float text_right = std::min(rect.max.x - padding, visible.Max.x - edge_margin);
+      if (text_right > text_left) {
+        ImFont* used = ImGui::GetFont();
+        const std::string part = ui::elided_label(title, used, ImGui::GetFontSize(), text_right - text_left);
+        const float top = std::round((rect.min.y + rect.max.y - text.y) * 0.5f);
+        if (!part.empty())
+          ImGui::GetWindowDrawList()->AddText(used, ImGui::GetFontSize(), ImVec2(text_left, top),
+                                              ImGui::GetColorU32(ImGuiCol_Text), part.c_str());
+      }
     }
     ImGui::PopStyleColor();
     if (font != nullptr) ImGui::PopFont();
     in.rects.push_back(GroupTabRect{rect, active, clicks.hovered});
-    if (active) remember_active_tab(in.group_key, tab, title, rect);
+    // Brought into view once whenever the active tab, or its title, changes.
+    if (active && active_tab_changed(in.group_key, tab, title) &&
+        !(rect.min.x >= visible.Min.x && rect.max.x <= visible.Max.x))
+      ImGui::SetScrollX(strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth()));
 
     const std::optional<std::string> panel = panel_id_of_tab(services.registry.panels, tab);
     if (panel) {

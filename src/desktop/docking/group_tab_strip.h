@@ -61,9 +61,17 @@ inline constexpr float minimum_tab_padding = 5.0f;
 // `minimum_tab_padding`; `spacing` lies between neighbours.
 float fitted_tab_padding(std::span<const float> text_widths, float available, float padding, float spacing);
 
+// Where a strip scrolls to show tab `active` whole: tabs lie at
+// [lefts[i], rights[i]) along its contents and `width` of them are in view.
+// A tab in view whole keeps the scroll; one cut at the right brings the
+// first tab start that leaves it whole to the left edge; one cut at the
+// left, or wider than the view, starts the view. Within the contents.
+float strip_scroll_showing(std::span<const float> lefts, std::span<const float> rights, std::size_t active,
+                           float scroll, float width);
+
 // Draws the tabs into the current region (the bar's scroll area), in a
-// row. Tabs that fit only with less padding get it; a tab the strip's
-// visible edge cuts shows its title elided.
+// row. Tabs that fit only with less padding get it; a tab an edge of the
+// strip cuts shows its title elided in the part that shows, never cut.
 void show_group_tab_strip(const GroupTabStripInputs& inputs);
 
 // A tab's title: the open document's name for the canvas (marked while it

@@ -37,7 +37,11 @@ void stroke_input(App& app, LiquifyDialogState& state, LiquifyInput kind, ViewPo
     state.busy = false;
     return;
   }
-  state.hover = screen;
+  // The ring follows the pointer only where the canvas is what it is over.
+  if (hovered)
+    state.hover = screen;
+  else
+    state.hover.reset();
   const application::PaintingSession& session = app.session();
   if (!session.contact.idle() || !liquify_canvas_ready(state, session)) {
     state.stroke.active = false;

@@ -32,6 +32,7 @@
 #include "i18n/tr.h"
 #include "ui/fonts/icon_font.h"
 #include "ui/widgets/key_caps.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -228,7 +229,7 @@ bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
     const std::string label = layer_display_label(document, i);
     ImGui::PushID(static_cast<int>(i));
     ImGui::BeginDisabled(reason != nullptr);
-    if (ImGui::Checkbox(label.c_str(), &checked)) {
+    if (ui::check_box(label.c_str(), &checked)) {
       if (checked)
         chooser.checked.push_back(record.id);
       else
@@ -281,11 +282,8 @@ bool history_button(const App& app, const char* command_id, const char* title, b
   const std::string hint = i18n::tr(title).str();
   const ui::CommandButton button{ui::material_icon_codepoint(command_id), hint, bindings};
   const configuration::Appearance& look = app.applied_appearance;
-  ImGui::BeginDisabled(!enabled);
-  const bool clicked = ui::command_menu_item(command_id, button, keymap_shortcut_reader(), look.icon_size,
-                                             look.control_height);
-  ImGui::EndDisabled();
-  return clicked && enabled;
+  return ui::command_menu_item(command_id, button, keymap_shortcut_reader(), look.icon_size, look.control_height,
+                               enabled);
 }
 
 void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& requests) {
@@ -303,7 +301,7 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   ImGui::SliderFloat(tr("Radius"), &state.radius, spacing, 2048.0f, "%.0f", ImGuiSliderFlags_Logarithmic);
   ImGui::SetNextItemWidth(ImGui::GetFontSize() * 12.0f);
   ImGui::SliderFloat(tr("Strength"), &state.strength, 0.0f, 1.0f, "%.2f");
-  ImGui::Checkbox(tr("Pressure controls strength"), &state.pressure_strength);
+  ui::check_box(tr("Pressure controls strength"), &state.pressure_strength);
   const std::string stabilization = std::string(tr("Stabilization")) + ": " +
                                     std::to_string(static_cast<int>(std::lround(session.parameters.stabilizer * 100)));
   ImGui::TextUnformatted(stabilization.c_str());

@@ -27,6 +27,8 @@
 #include "engine/transform/owner_affine.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
+#include "ui/widgets/label_painters.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -193,11 +195,11 @@ void parameter_grid(FreeTransformState& state, const configuration::Appearance& 
   const i18n::TranslatedText flip_x = tr("Flip Horizontal");
   const i18n::TranslatedText flip_y = tr("Flip Vertical");
   const i18n::TranslatedText centre = tr("Center Pivot");
-  ImGui::Checkbox(lock, &state.lock_aspect);
+  ui::check_box(lock, &state.lock_aspect);
   next_in_row(checkbox_width(flip_x));
-  ImGui::Checkbox(flip_x, &p.flip_x);
+  ui::check_box(flip_x, &p.flip_x);
   next_in_row(checkbox_width(flip_y));
-  ImGui::Checkbox(flip_y, &p.flip_y);
+  ui::check_box(flip_y, &p.flip_y);
   next_in_row(button_width(centre));
   if (ImGui::Button(centre)) apply_pivot(state, std::nullopt);
 }
@@ -276,11 +278,23 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   ImGui::BeginDisabled(document_changed || stroke_or_pan);
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(tr("Target"));
-  const float target_width = ImGui::GetFontSize() * 14.0f;
-  next_in_row(target_width);
   const engine::MovementTarget current = state.parameters.target.value_or(engine::MovementTarget::layer);
+  // As wide as its longest choice, where the window has room for it; in a
+  // narrower one the choice shown ends in an ellipsis.
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float frame = 2 * style.FramePadding.x + ImGui::GetFrameHeight();
+  float target_width = ImGui::CalcTextSize(tr(target_label(current, state.owner_mode))).x + frame;
+  for (const TargetEntry& entry : target_entries)
+    if (entry.value != engine::MovementTarget::auto_target || state.owner_mode)
+      target_width = std::max(target_width, ImGui::CalcTextSize(tr(entry.label)).x + frame);
+  target_width =
+      std::min(target_width, ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x);
+  next_in_row(target_width);
+  target_width = std::min(target_width, ImGui::GetContentRegionAvail().x);
+  const std::string shown = ui::elided_label(tr(target_label(current, state.owner_mode)).str(), ImGui::GetFont(),
+                                             ImGui::GetFontSize(), target_width - frame);
   ImGui::SetNextItemWidth(target_width);
-  if (ImGui::BeginCombo("##target", tr(target_label(current, state.owner_mode)))) {
+  if (ImGui::BeginCombo("##target", shown.c_str())) {
     for (const TargetEntry& entry : target_entries) {
       if (entry.value == engine::MovementTarget::auto_target && !state.owner_mode) continue;
       if (ImGui::Selectable(tr(entry.label), entry.value == current)) state.parameters.target = entry.value;
@@ -327,7 +341,7 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
   }
   const i18n::TranslatedText preview = tr("Preview");
   next_in_row(checkbox_width(preview));
-  ImGui::Checkbox(preview, &state.preview_enabled);
+  ui::check_box(preview, &state.preview_enabled);
   weak_line(tr("Pixels beyond the canvas are clipped. Undo restores them."));
   // Messages.
   if (document_changed) error_line(tr(document_changed_text));

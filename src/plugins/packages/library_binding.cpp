@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "common/text_key.h"
 #include "platform/dynamic_library.h"
 #include "platform/file_system.h"
 #include "plugins/packages/package_paths.h"
@@ -32,6 +33,11 @@ bool is_library_file_name(std::string_view name) {
   return equals_ignoring_case(name.substr(dot), platform::shared_library_suffix);
 }
 
+// The message names this platform's suffix, so it is written for it.
+static_assert(platform::shared_library_suffix == ".so");
+constexpr const char* library_name_message =
+    tr_key("library must be a shared library file name ending in .so inside the plugin directory");
+
 template <typename T>
 void append(std::vector<T>& to, std::vector<T>& from) {
   for (T& each : from) to.push_back(std::move(each));
@@ -43,7 +49,7 @@ Result<std::shared_ptr<const PluginLibrary>, std::string> bind_package_library(c
                                                                                Manifest& manifest) {
   const std::string& library = *manifest.library;
   if (!is_library_file_name(library))
-    return fail(std::string("library must be a DLL filename inside the plugin directory"));
+    return fail(std::string(library_name_message));
   auto folder = platform::canonical_path(package_folder(manifest_path));
   if (!folder.ok()) return fail(std::move(folder).error().text);
   auto path = platform::canonical_path(folder.value() / library);

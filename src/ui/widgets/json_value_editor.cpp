@@ -79,7 +79,7 @@ bool show_text(json::Value& value) {
 
 bool show_check_box(json::Value& value) {
   bool ticked = value.is_boolean() && value.get<bool>();
-  if (!ImGui::Checkbox("##check", &ticked)) return false;
+  if (!ui::check_box("##check", &ticked)) return false;
   value = ticked;
   return true;
 }

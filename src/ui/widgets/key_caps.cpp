@@ -135,16 +135,18 @@ void show_shortcut_keys(std::string_view binding_text, const ShortcutReader& rea
 }
 
 bool command_menu_item(std::string_view id, const CommandButton& button, const ShortcutReader& reader,
-                       float icon_points, float control_height) {
+                       float icon_points, float control_height, bool enabled) {
   ImGui::PushID(id.data(), id.data() + id.size());
   const ImVec2 size(control_height + 4, control_height);
+  ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::Button("##command", size);
   const ImVec2 min = ImGui::GetItemRectMin();
   const ImVec2 icon = icon_size(button.icon, icon_points);
   draw_icon(*ImGui::GetWindowDrawList(),
             ImVec2(min.x + (size.x - icon.x) / 2, min.y + (size.y - icon.y) / 2), button.icon, icon_points,
             ImGui::GetColorU32(ImGuiCol_Text));
-  if (ImGui::IsItemHovered()) {
+  ImGui::EndDisabled();
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
     const std::size_t split = button.hint.find("  ");
     const std::string_view title = button.hint.substr(0, split);
     ImGui::BeginTooltip();
@@ -156,7 +158,7 @@ bool command_menu_item(std::string_view id, const CommandButton& button, const S
     ImGui::EndTooltip();
   }
   ImGui::PopID();
-  return clicked;
+  return clicked && enabled;
 }
 
 }  // namespace tavelu::ui

@@ -70,8 +70,9 @@ struct CommandButton {
 
 // The button of size (control height + 4) × control height showing only the
 // icon at `icon_points`; while hovered, a tooltip with the title and the
-// shortcut caps. True when clicked; the caller acts on it.
+// shortcut caps, disabled or not: an icon alone does not tell what it is.
+// True when clicked while enabled; the caller acts on it.
 bool command_menu_item(std::string_view id, const CommandButton& button, const ShortcutReader& reader,
-                       float icon_points, float control_height);
+                       float icon_points, float control_height, bool enabled = true);
 
 }  // namespace tavelu::ui

@@ -1,5 +1,7 @@
 #include "ui/widgets/label_painters.h"
 
+#include <cfloat>
+
 namespace tavelu::ui {
 
 ImRect aligned_label_rect(ImVec2 size, float x, float y, LabelAnchor anchor) {
@@ -24,6 +26,28 @@ ImRect paint_label_text(ImDrawList& draw_list, float x, float y, bool centred, s
                         float font_size, ImU32 colour) {
   const LabelAnchor anchor{static_cast<std::uint8_t>(centred ? 1 : 0), 1};
   return paint_aligned_label_text(draw_list, x, y, anchor, text, font, font_size, colour);
+}
+
+std::string elided_label(std::string_view text, ImFont* font, float font_size, float width) {
+  const auto measure = [&](std::string_view part) {
+    return font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, part.data(), part.data() + part.size()).x;
+  };
+  // A width taken from the text's own measure still fits it.
+  if (measure(text) <= width + 0.01f) return std::string(text);
+  constexpr std::string_view ellipsis = "\u2026";
+  const float mark = measure(ellipsis);
+  if (mark > width) return {};
+  // The longest start of whole characters that fits with the mark.
+  std::size_t kept = 0;
+  for (std::size_t end = 1; end <= text.size(); ++end) {
+    if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (measure(text.substr(0, end)) + mark > width + 0.01f) break;
+    kept = end;
+  }
+  while (kept > 0 && text[kept - 1] == ' ') --kept;
+  std::string out(text.substr(0, kept));
+  out += ellipsis;
+  return out;
 }
 
 }  // namespace tavelu::ui

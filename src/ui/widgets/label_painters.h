@@ -1,8 +1,11 @@
 #pragma once
 // One line of text placed at a point by an anchor, painted straight into a
-// draw list (canvas overlays, plots): no wrapping, no layout item.
+// draw list (canvas overlays, plots): no wrapping, no layout item; and one
+// line cut to a width with an ellipsis, so that no control shows a text cut
+// through.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <imgui.h>
@@ -25,5 +28,11 @@ ImRect paint_aligned_label_text(ImDrawList& draw_list, float x, float y, LabelAn
 // The same, left-aligned or centred horizontally, always centred vertically.
 ImRect paint_label_text(ImDrawList& draw_list, float x, float y, bool centred, std::string_view text, ImFont* font,
                         float font_size, ImU32 colour);
+
+// The text as it fits `width` in `font` at `font_size`: itself when it
+// fits, else its longest start (whole UTF-8 characters, the blanks before
+// the cut dropped) followed by "…", the ellipsis alone when no character
+// fits with it, and nothing when not even the ellipsis fits.
+std::string elided_label(std::string_view text, ImFont* font, float font_size, float width);
 
 }  // namespace tavelu::ui

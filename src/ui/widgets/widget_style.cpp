@@ -31,6 +31,29 @@ void strong_text(const char* text) {
   if (font != nullptr) ImGui::PopFont();
 }
 
+namespace {
+
+// The frame colours of the toggles while `draw` runs.
+template <typename Draw>
+bool with_widget_fills(Draw&& draw) {
+  ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::GetStyleColorVec4(ImGuiCol_Button));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, ImGui::GetStyleColorVec4(ImGuiCol_ButtonHovered));
+  ImGui::PushStyleColor(ImGuiCol_FrameBgActive, ImGui::GetStyleColorVec4(ImGuiCol_ButtonActive));
+  const bool changed = draw();
+  ImGui::PopStyleColor(3);
+  return changed;
+}
+
+}  // namespace
+
+bool check_box(const char* label, bool* value) {
+  return with_widget_fills([&] { return ImGui::Checkbox(label, value); });
+}
+
+bool radio_button(const char* label, int* value, int button_value) {
+  return with_widget_fills([&] { return ImGui::RadioButton(label, value, button_value); });
+}
+
 float layout_scale() {
   const ImGuiWindow* window = ImGui::GetCurrentWindowRead();
   return window != nullptr ? window->FontWindowScale : 1.0f;

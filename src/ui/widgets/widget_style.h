@@ -31,6 +31,13 @@ ImU32 weak_text_colour();
 // One label in the strong font.
 void strong_text(const char* text);
 
+// A check box and a radio button whose box takes the fills of the
+// interactive widgets in each state (the buttons' colours): Dear ImGui
+// gives them the text fields' background, which a theme keeps close to
+// its panels.
+bool check_box(const char* label, bool* value);
+bool radio_button(const char* label, int* value, int button_value);
+
 // A pointer shape Dear ImGui has no name for; the window system shows it
 // when a widget asks for it with ImGui::SetMouseCursor.
 inline constexpr ImGuiMouseCursor crosshair_cursor = ImGuiMouseCursor_COUNT;

@@ -15,6 +15,7 @@
 #include "desktop/docking/tab_viewer.h"
 #include "desktop/docking/tree_edits.h"
 #include "dock_scene.h"
+#include "support/frame_text.h"
 #include "support/xvfb_session.h"
 
 namespace tavelu::desktop {
@@ -405,6 +406,88 @@ TEST(DockAreaScene, TheGroupsShadowIsTheThemesShadowShownStraight) {
       }
     });
     EXPECT_TRUE(core);
+  }
+}
+
+// A group of four tabs in a bar whose strip holds two or so of them: the
+// strip shows each tab whole, or cut at its edge with its title ended by
+// an ellipsis in the part that shows; never a title cut through. The
+// harness's font draws the ellipsis as its fallback glyph, "?".
+struct CrowdedStrip {
+  explicit CrowdedStrip(std::size_t active)
+      : scene(layout({main_surface({leaf({tab(PanelKind::layers), tab(PanelKind::brush), tab(PanelKind::color),
+                                          tab(PanelKind::navigator)},
+                                         active)})}),
+              ImVec2(193, 400)) {
+    const std::pair<const char*, const char*> titles[] = {
+        {"layers", "Layers"}, {"brush", "Brush"}, {"color", "Color"}, {"navigator", "Navigator"}};
+    for (const auto& [id, title] : titles) scene.registry.panels.at(id).title = title;
+    // The first frames publish the group; the strip then scrolls once.
+    scene.frames(4);
+  }
+  const DrawnGroupBar& bar() const { return scene.report.bars.front(); }
+  // The texts drawn on the strip's row, left to right.
+  std::vector<test::DrawnText> strip_texts() const {
+    std::vector<test::DrawnText> shown;
+    const DockRect& row = bar().chrome.tabs;
+    for (const test::DrawnText& text : test::drawn_texts(scene.ui))
+      if (text.centre().y > row.min.y && text.centre().y < row.max.y && text.max.x > row.min.x &&
+          text.min.x < row.max.x)
+        shown.push_back(text);
+    std::sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+    return shown;
+  }
+  // Each text whole or an elided start of its title, inside the strip.
+  ::testing::AssertionResult never_cut() const {
+    static const std::vector<std::string> titles = {"Layers", "Brush", "Color", "Navigator"};
+    const DockRect& row = bar().chrome.tabs;
+    for (const test::DrawnText& text : strip_texts()) {
+      if (text.min.x < row.min.x - 0.5f || text.max.x > row.max.x + 0.5f)
+        return ::testing::AssertionFailure() << "'" << text.text << "' runs past the strip's edge";
+      bool whole_or_elided = false;
+      for (const std::string& title : titles) {
+        if (text.text == title) whole_or_elided = true;
+        for (const std::string mark : {"\u2026", "?"})
+          if (text.text.size() >= mark.size() && text.text.ends_with(mark) &&
+              title.starts_with(text.text.substr(0, text.text.size() - mark.size())))
+            whole_or_elided = true;
+      }
+      if (!whole_or_elided) return ::testing::AssertionFailure() << "'" << text.text << "' is cut";
+    }
+    return ::testing::AssertionSuccess();
+  }
+  bool shows(std::string_view title) const {
+    for (const test::DrawnText& text : strip_texts())
+      if (text.text == title) return true;
+    return false;
+  }
+  DockScene scene;
+};
+
+TEST(GroupTabStrip, EachTabShowsWholeOrElidedWhereverTheStripIsScrolled) {
+  const char* titles[] = {"Layers", "Brush", "Color", "Navigator"};
+  for (std::size_t active = 0; active < 4; ++active) {
+    SCOPED_TRACE(titles[active]);
+    CrowdedStrip strip(active);
+    // The active tab is scrolled into view whole, and only what the strip
+    // cuts ends in an ellipsis: a tab that fits is never elided.
+    EXPECT_TRUE(strip.shows(titles[active]));
+    EXPECT_TRUE(strip.never_cut());
+    const DockRect& row = strip.bar().chrome.tabs;
+    for (std::size_t i = 0; i < strip.bar().tabs.size(); ++i) {
+      const DockRect& rect = strip.bar().tabs[i].rect;
+      if (rect.min.x >= row.min.x && rect.max.x <= row.max.x) {
+        EXPECT_TRUE(strip.shows(titles[i])) << titles[i];
+      }
+    }
+    // The pointer's sideways wheel moves the strip by any amount.
+    const ImVec2 over = centre_of(strip.bar().chrome.tabs);
+    for (const float turn : {-0.35f, -0.35f, 0.9f, 0.2f}) {
+      strip.scene.ui.move_pointer(over);
+      strip.scene.ui.wheel(turn, 0);
+      strip.scene.frames(3);
+      EXPECT_TRUE(strip.never_cut()) << turn;
+    }
   }
 }
 

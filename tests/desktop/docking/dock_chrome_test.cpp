@@ -150,6 +150,29 @@ TEST(GroupTabStrip, ACrowdedStripGivesUpPaddingBeforeItScrolls) {
   EXPECT_FLOAT_EQ(fitted_tab_padding(std::vector<float>{100}, 50, 3, 1), 3);
 }
 
+TEST(GroupTabStrip, TheActiveTabScrollsIntoViewWholeFromATabsStart) {
+  // Tabs 52, 45, 45 and 73 points wide, 1 apart; 107 points in view.
+  const std::vector<float> lefts{0, 53, 99, 145};
+  const std::vector<float> rights{52, 98, 144, 218};
+  struct Case {
+    const char* name;
+    std::size_t active;
+    float scroll;
+    float expected;
+  };
+  const Case cases[] = {
+      {"in view", 1, 0, 0},
+      {"cut at the right: the next tab start that leaves it whole", 2, 0, 53},
+      {"the last: the contents' end", 3, 0, 111},
+      {"cut at the left: its own start", 0, 111, 0},
+      {"partly at the left", 1, 60, 53},
+  };
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(strip_scroll_showing(lefts, rights, c.active, c.scroll, 107), c.expected) << c.name;
+  // Wider than the view: its start, within the contents.
+  EXPECT_FLOAT_EQ(strip_scroll_showing(std::vector<float>{0, 20}, std::vector<float>{19, 200}, 1, 0, 100), 20);
+  EXPECT_FLOAT_EQ(strip_scroll_showing(std::vector<float>{0, 20}, std::vector<float>{19, 200}, 1, 0, 0), 0);
+}
+
 TEST(WindowCommands, ArgumentsCarryOnlyTheKeysTheCommandNeeds) {
   EXPECT_EQ(window_command_arguments(window_command("layers", "dock_left")),
             (json::Value{{"panel", "layers"}, {"operation", "dock_left"}}));

@@ -16,6 +16,7 @@
 
 #include "../app/app_fixture.h"
 #include "application/session/executor.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 #include "application/liquify/liquify_actions.h"
 #include "application/session/painting_session.h"
@@ -525,6 +526,76 @@ TEST(LiquifyChooser, EligibilityGroupsAndLinksFollowTheDocument) {
   EXPECT_TRUE(same_layer_set(std::vector<std::uint64_t>{3, 1}, std::vector<std::uint64_t>{1, 3}));
   EXPECT_FALSE(same_layer_set(std::vector<std::uint64_t>{1}, std::vector<std::uint64_t>{1, 3}));
   EXPECT_FALSE(same_layer_set(std::vector<std::uint64_t>{1, 2}, std::vector<std::uint64_t>{1, 3}));
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// Liquify open on a painted layer, its first preview in, and the window's
+// frame as the toolkit placed it.
+struct OpenLiquify {
+  explicit OpenLiquify(std::string_view name) : harness(name), app(harness.start()) {
+    harness.frame();
+    paint_rectangle(app);
+    if (std::optional<LiquifyFrames> frames = open_liquify(harness, app, 1)) opened.emplace(*frames);
+    if (!opened) return;
+    opened->settle();
+    ImGui::SetCurrentContext(harness.ui.context());
+    window = ImGui::FindWindowByName("###multi-layer-liquify");
+  }
+  AppHarness harness;
+  App& app;
+  std::optional<LiquifyFrames> opened;
+  const ImGuiWindow* window = nullptr;
+};
+
+// The ring of the Liquify brush: two circles, the outer one light grey.
+bool ring_drawn(const test::HeadlessUi& ui) {
+  return test::drawn_colour_within(ui, ImVec2(-1e6f, -1e6f), ImVec2(1e6f, 1e6f), IM_COL32(230, 230, 230, 230));
+}
+
+TEST(LiquifyWindow, TheBrushRingShowsUnderThePointerOnlyWhereTheCanvasIsUncovered) {
+  OpenLiquify open("liquify-ring");
+  ASSERT_TRUE(open.opened.has_value());
+  ASSERT_NE(open.window, nullptr);
+  const ViewRect canvas = open.app.canvas.placement.canvas;
+  const ImRect window = open.window->Rect();
+  // The window lies over the canvas's right part: a point in both.
+  ASSERT_LT(window.Min.x + 8, canvas.max.x);
+  const ImVec2 over_window(window.Min.x + 8, (window.Min.y + window.Max.y) / 2);
+  ASSERT_TRUE(canvas.contains(ViewPoint{over_window.x, over_window.y}));
+  const ImVec2 over_canvas((canvas.min.x + window.Min.x) / 2, (canvas.min.y + canvas.max.y) / 2);
+  const auto ring_at = [&](ImVec2 point) {
+    open.harness.ui.move_pointer(point);
+    open.harness.frames(2);
+    return ring_drawn(open.harness.ui);
+  };
+  EXPECT_TRUE(ring_at(over_canvas));
+  EXPECT_FALSE(ring_at(over_window));
+  EXPECT_TRUE(ring_at(over_canvas));
+}
+
+// Before any stroke Undo and Redo are disabled; each still names itself
+// when the pointer rests on it, as it goes along their row.
+TEST(LiquifyWindow, DisabledUndoAndRedoTellWhatTheyAreOnHover) {
+  OpenLiquify open("liquify-history-tips");
+  ASSERT_TRUE(open.opened.has_value());
+  ASSERT_NE(open.window, nullptr);
+  test::HeadlessUi& ui = open.harness.ui;
+  const std::optional<test::DrawnText> reset = test::find_drawn_text(test::drawn_texts(ui), "Reset");
+  ASSERT_TRUE(reset.has_value());
+  std::vector<std::string> tips;
+  for (float x = open.window->Pos.x + 2; x < reset->min.x; x += 3) {
+    ui.move_pointer(ImVec2(x, reset->centre().y));
+    open.harness.frames(2);
+    for (const char* tip : {"Undo Liquify Stroke", "Redo Liquify Stroke"})
+      if (test::find_drawn_text(test::drawn_texts(ui), tip) && (tips.empty() || tips.back() != tip))
+        tips.emplace_back(tip);
+  }
+  EXPECT_EQ(tips, (std::vector<std::string>{"Undo Liquify Stroke", "Redo Liquify Stroke"}));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "engine/document/document.h"
 #include "engine/transform/owner_preview.h"
 #include "engine/transform/owner_scope.h"
+#include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -374,6 +375,43 @@ TEST(FreeTransformWindow, ClosedFromElsewhereItsPreviewTextureGoesWithIt) {
     EXPECT_FALSE(app.actions.dialogs.free_transform.has_value());
     EXPECT_EQ(harness.windows.fake_textures().pixels(transform_preview_texture), nullptr);
     EXPECT_FALSE(app.environment.windows.textures().find(transform_preview_texture));
+  }
+}
+
+// Each target chosen through the drop-down beside "Target" reads whole in
+// it: the window has room for the longest of them.
+TEST(FreeTransformWindow, TheTargetDropDownShowsEachChoiceWhole) {
+  AppHarness harness("transform-target-choices");
+  App& app = harness.start();
+  harness.frame();
+  paint_three_layers(app);
+  mask_layer_one(app);
+  run_all(app, {{"layer.select", json::Value{{"layer_id", 1}}}});
+  ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
+  harness.frames(3);
+  ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+  ASSERT_TRUE(app.actions.dialogs.free_transform->owner_mode);
+  test::HeadlessUi& ui = harness.ui;
+  const std::optional<test::DrawnText> target = test::find_drawn_text(test::drawn_texts(ui), "Target");
+  ASSERT_TRUE(target.has_value());
+  // The texts on the drop-down's line, right of its label.
+  const auto shown = [&] {
+    std::string line;
+    for (const test::DrawnText& text : test::drawn_texts(ui))
+      if (text.min.x > target->max.x && std::abs(text.centre().y - target->centre().y) < 6) line += text.text;
+    return line;
+  };
+  for (const char* choice : {"Selected Pixels", "Auto: Mask, Selection or Layer", "Selection Outline", "Active Layer"}) {
+    SCOPED_TRACE(choice);
+    ui.click(ImVec2(target->max.x + 24, target->centre().y));
+    harness.frames(3);
+    std::optional<test::DrawnText> entry;
+    for (const test::DrawnText& text : test::drawn_texts(ui))
+      if (text.text == choice && text.min.y > target->max.y) entry = text;
+    ASSERT_TRUE(entry.has_value()) << "not in the open list";
+    ui.click(entry->centre());
+    harness.frames(3);
+    EXPECT_EQ(shown(), choice);
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::PluginFolder;
 
-constexpr std::string_view name_message = "library must be a DLL filename inside the plugin directory";
+constexpr std::string_view name_message = "library must be a shared library file name ending in .so inside the plugin directory";
 constexpr std::string_view outside_message = "library cannot point outside the plugin directory";
 
 Manifest fixture_manifest(std::string library) {

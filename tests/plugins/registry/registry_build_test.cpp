@@ -84,7 +84,7 @@ TEST(RegistryBuild, BrokenPackagesEndWithTheirStatusAndMessage) {
          f.copy_fixture("minimal", "lib.so");
          f.write("fixture/manifest.json", manifest("fixture", R"("library":"../lib.so")"));
        },
-       "fixture/manifest.json", "failed: library must be a DLL filename inside the plugin directory"},
+       "fixture/manifest.json", "failed: library must be a shared library file name ending in .so inside the plugin directory"},
       {"a library outside the folder through a link",
        [&](const PluginFolder& f) {
          f.link("fixture/lib.so", fixtures / "minimal.so");

@@ -53,5 +53,32 @@ TEST(LabelPainters, AnEmptyTextPaintsNothingAndHasNoWidth) {
   });
 }
 
+// In the harness's fixed-width font every character, the ellipsis's
+// stand-in included, is one advance `a` wide: a label of n characters
+// fits n·a, and a cut one keeps as many characters as fit in the width
+// less one advance.
+TEST(ElidedLabel, WholeOrCutBeforeTheEllipsisNeverThroughACharacter) {
+  test::HeadlessUi ui;
+  ui.frame([](const FrameInput&) {
+    ImFont* font = ImGui::GetFont();
+    const float a = font->CalcTextSizeA(13, FLT_MAX, 0, "x").x;
+    ASSERT_FLOAT_EQ(font->CalcTextSizeA(13, FLT_MAX, 0, "\u2026").x, a);
+    struct Case {
+      float width;  // in advances
+      const char* shown;
+    };
+    const Case cases[] = {
+        {10, "Brush Tool"},   {12, "Brush Tool"},   {9.9f, "Brush To\u2026"}, {9, "Brush To\u2026"},
+        {8.9f, "Brush T\u2026"},
+        {7, "Brush\u2026"},   // the blank before the cut goes
+        {6.5f, "Brush\u2026"}, {1.5f, "\u2026"},    {1, "\u2026"},           {0.9f, ""},
+    };
+    for (const Case& c : cases)
+      EXPECT_EQ(elided_label("Brush Tool", font, 13, c.width * a), c.shown) << c.width;
+    // Whole characters of a longer encoding.
+    EXPECT_EQ(elided_label("\u00E9\u00E9\u00E9\u00E9", font, 13, 3 * a), "\u00E9\u00E9\u2026");
+  });
+}
+
 }  // namespace
 }  // namespace tavelu::ui

@@ -18,6 +18,7 @@
 #include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop::adjustments {
@@ -152,7 +153,7 @@ bool show_adjustment_target_list(const App& app, std::vector<std::uint64_t>& tar
     const std::uint64_t id = document.layers.records[i].id;
     bool ticked = std::find(targets.begin(), targets.end(), id) != targets.end();
     ImGui::PushID(static_cast<int>(id));
-    if (ImGui::Checkbox(layer_display_label(document, i).c_str(), &ticked)) {
+    if (ui::check_box(layer_display_label(document, i).c_str(), &ticked)) {
       set_target(targets, id, ticked);
       changed = true;
     }

@@ -132,7 +132,7 @@ void show_adjustment_creation_menu(App& app, ImGuiID binding_id, std::vector<Act
   const std::vector<std::uint64_t> selected = engine::collect_selected_layer_ids(document);
   bool binding = bound != nullptr;
   const std::string toggle = binding_toggle_label(bound, selected.size());
-  if (ImGui::Checkbox(i18n::translate_string(toggle).c_str(), &binding)) {
+  if (ui::check_box(i18n::translate_string(toggle).c_str(), &binding)) {
     if (binding) {
       AdjustmentBindingState& fresh = ui::widget_state<AdjustmentBindingState>(binding_id);
       fresh.target_ids = fresh.captured_ids = selected;
@@ -181,7 +181,7 @@ void show_adjustment_creation_menu(App& app, ImGuiID binding_id, std::vector<Act
   bool mask = has_selection && ui::find_widget_state<SelectionMaskToggle>(mask_id) != nullptr &&
               ui::find_widget_state<SelectionMaskToggle>(mask_id)->on;
   ImGui::BeginDisabled(!has_selection);
-  if (ImGui::Checkbox(adjustments_text(tr_key("Create Mask from Selection")), &mask))
+  if (ui::check_box(adjustments_text(tr_key("Create Mask from Selection")), &mask))
     ui::widget_state<SelectionMaskToggle>(mask_id).on = mask;
   ImGui::EndDisabled();
   ImGui::TextWrapped("%s", static_cast<const char*>(adjustments_text(

@@ -11,6 +11,7 @@
 #include "engine/forms/adjustments.h"
 #include "i18n/labels.h"
 #include "i18n/tr.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::adjustments {
 namespace {
@@ -166,7 +167,7 @@ void show_adjustment_provider_choices(const application::NodeDescriptorMap& type
 
 void show_adjustment_visibility_and_provider(engine::AdjustmentBody& draft, std::uint64_t adjustment_id, float unit,
                                              const application::NodeDescriptorMap& types) {
-  ImGui::Checkbox(i18n::tr("Visible"), &draft.visible);
+  ui::check_box(i18n::tr("Visible"), &draft.visible);
   ImGui::SameLine();
   const auto found = types.find(draft.node_type);
   const std::string closed = found != types.end() ? type_title(found->second) : draft.node_type;

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <span>
@@ -33,7 +34,10 @@
 #include "desktop/panels/tools/fill_sampling.h"
 #include "desktop/panels/tools/option_row.h"
 #include "i18n/tr.h"
+#include "ui/widgets/label_painters.h"
+#include "ui/widgets/segmented_row.h"
 #include "ui/widgets/slider_row.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -204,7 +208,7 @@ void show_stroke_sections(App& app, const BrushPanelFacts& facts) {
     if (!(flow == brush.flow)) send_brush_set(app, json::Value{{"flow", finite_number(flow)}});
     const bool stroke_mode = app.session().parameters.opacity_mode == engine::OpacityMode::stroke;
     bool limit = stroke_mode;
-    if (ImGui::Checkbox(tr("Limit opacity per stroke"), &limit) && limit != stroke_mode)
+    if (ui::check_box(tr("Limit opacity per stroke"), &limit) && limit != stroke_mode)
       send_brush_set(app, json::Value{{"opacity_mode", limit ? "stroke" : "dab"}});
     ImGui::PushTextWrapPos(0);
     ImGui::TextDisabled("%s", stroke_mode ? tr("Keep each stroke within Opacity; lift the pen to build another coat.").c_str()
@@ -229,7 +233,7 @@ void show_stroke_sections(App& app, const BrushPanelFacts& facts) {
     const bool adaptive_now = app.session().parameters.adaptive_stabilizer;
     bool adaptive = adaptive_now;
     if (!enabled) ImGui::BeginDisabled();
-    const bool toggled = ImGui::Checkbox(tr("Adaptive Stabilizer"), &adaptive);
+    const bool toggled = ui::check_box(tr("Adaptive Stabilizer"), &adaptive);
     if (!enabled) ImGui::EndDisabled();
     hover_text(tr_key("Follow fast strokes closely and smooth slow lines."));
     if (toggled && adaptive != adaptive_now)
@@ -251,17 +255,23 @@ void show_paint_mode_switch(App& app) {
   } modes[] = {{tr_key("Brush Tool"), ToolboxMode::paint, {}},
                {tr_key("Flood Fill"), ToolboxMode::fill, "layer.fill"},
                {tr_key("Gradient"), ToolboxMode::gradient, "layer.gradient"}};
-  const float spacing = ImGui::GetStyle().ItemSpacing.x;
-  const float width = std::max((ImGui::GetContentRegionAvail().x - 2 * spacing) / 3, 1.0f);
+  std::array<float, std::size(modes)> texts{};
+  for (std::size_t i = 0; i < std::size(modes); ++i) texts[i] = ImGui::CalcTextSize(tr(modes[i].label)).x;
+  const ui::SegmentRow row = ui::segment_row(texts, ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x,
+                                             ImGui::GetStyle().FramePadding.x, 2);
   ImGui::PushID("paint-mode");
-  // A segmented switch: each label centred in its third.
+  // A segmented switch: each label centred in its segment, elided in a
+  // row too narrow for it.
   ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
   for (std::size_t i = 0; i < std::size(modes); ++i) {
     if (i > 0) ImGui::SameLine();
     const bool enabled = modes[i].action.empty() || app.runtime->registry.actions.contains(modes[i].action);
     ImGui::BeginDisabled(!enabled);
-    if (ImGui::Selectable(tr(modes[i].label), app.requests.toolbox_mode() == modes[i].mode, 0,
-                          ImVec2(width, app.settings.ui.control_height))) {
+    const std::string label = ui::elided_label(tr(modes[i].label).str(), ImGui::GetFont(), ImGui::GetFontSize(),
+                                               row.widths[i] - 2 * row.padding) +
+                              "##" + modes[i].label;
+    if (ImGui::Selectable(label.c_str(), app.requests.toolbox_mode() == modes[i].mode, 0,
+                          ImVec2(row.widths[i], app.settings.ui.control_height))) {
       end_canvas_contact(app);
       recall_tool_selection(app, "brush");
       app.requests.set_toolbox_mode(modes[i].mode);
@@ -278,7 +288,7 @@ void show_gradient_options(App& app) {
   ImGui::PushTextWrapPos(0);
   ImGui::TextUnformatted(tr("Drag on the canvas to set gradient direction and length."));
   ImGui::PopTextWrapPos();
-  ImGui::Checkbox(tr("Radial Gradient"), &options.radial);
+  ui::check_box(tr("Radial Gradient"), &options.radial);
   static constexpr struct {
     const char* label;
     const char* spread;
@@ -294,8 +304,8 @@ void show_gradient_options(App& app) {
       if (ImGui::Selectable(tr(spread.label), options.spread == spread.spread)) options.spread = spread.spread;
     ImGui::EndCombo();
   }
-  ImGui::Checkbox(tr("Reverse Gradient"), &options.reverse);
-  ImGui::Checkbox(tr("Transparent Gradient End"), &options.transparent_end);
+  ui::check_box(tr("Reverse Gradient"), &options.reverse);
+  ui::check_box(tr("Transparent Gradient End"), &options.transparent_end);
   ImGui::PushTextWrapPos(0);
   ImGui::TextDisabled("%s", tr("Hold Shift to constrain the gradient to 45° steps.").c_str());
   ImGui::PopTextWrapPos();

@@ -70,8 +70,8 @@ void show_pressure_editor(App& app) {
   bool reset_to_linear = false;
 
   ImGui::PushID("pressure-editor");
-  ImGui::Checkbox(tr("Pressure Size"), &app.brush_mirror.pressure_size);
-  ImGui::Checkbox(tr("Pressure Opacity"), &app.brush_mirror.pressure_opacity);
+  ui::check_box(tr("Pressure Size"), &app.brush_mirror.pressure_size);
+  ui::check_box(tr("Pressure Opacity"), &app.brush_mirror.pressure_opacity);
   float minimum_opacity = brush.minimum_opacity;
   ui::property_slider_row(tr_key("Minimum Opacity"), minimum_opacity, {0, 1}, "%", true);
   if (!(minimum_opacity == brush.minimum_opacity))

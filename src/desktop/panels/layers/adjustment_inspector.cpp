@@ -140,7 +140,7 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   const bool can_bind = at_root(document, draft.draft.id);
   bool bound = body.target_layer_ids.has_value();
   ImGui::BeginDisabled(!can_bind);
-  if (ImGui::Checkbox(tr("Bind explicit source layers"), &bound)) {
+  if (ui::check_box(tr("Bind explicit source layers"), &bound)) {
     if (bound) body.target_layer_ids = engine::collect_selected_layer_ids(document);
     else body.target_layer_ids.reset();
   }

@@ -166,7 +166,7 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
 
   ImGui::BeginDisabled(stale_name);
   bool visible = group.visible;
-  if (ImGui::Checkbox(tr("Visible"), &visible)) properties["visible"] = visible;
+  if (ui::check_box(tr("Visible"), &visible)) properties["visible"] = visible;
   show_group_opacity(app, group, properties, expected_revision);
 
   const bool pass_through = group.compositing == engine::GroupCompositing::kPassThrough;

@@ -174,7 +174,7 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   json::Value properties = json::Value::object();
   bool alpha = record.alpha_locked && !mixed.alpha_locked;
   if (mixed.alpha_locked) ImGui::PushItemFlag(ImGuiItemFlags_MixedValue, true);
-  if (ImGui::Checkbox(tr("Lock Layer Transparency"), &alpha)) properties["alpha_locked"] = alpha;
+  if (ui::check_box(tr("Lock Layer Transparency"), &alpha)) properties["alpha_locked"] = alpha;
   if (mixed.alpha_locked) ImGui::PopItemFlag();
 
   // The locks row: pixels, position, then the colour label.

@@ -22,6 +22,7 @@
 #include "ui/theme/theme_style.h"
 #include "ui/widgets/slider_row.h"
 #include "ui/widgets/widget_memory.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -152,11 +153,11 @@ void show_mask_controls(App& app, engine::MaskOwner owner, const engine::MaskMet
   }
   json::Value args{{"mask_id", mask->id}};
   bool enabled = mask->enabled;
-  if (ImGui::Checkbox(tr("Enable Mask"), &enabled)) args["enabled"] = enabled;
+  if (ui::check_box(tr("Enable Mask"), &enabled)) args["enabled"] = enabled;
   if (owner.kind != engine::MaskOwnerKind::kAdjustment) {
     ImGui::SameLine();
     bool linked = mask->linked;
-    if (ImGui::Checkbox(tr("Link Mask"), &linked)) args["linked"] = linked;
+    if (ui::check_box(tr("Link Mask"), &linked)) args["linked"] = linked;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("Move the mask with its owner when supported.").c_str());
   }
   if (args.size() > 1) append(requests, "mask.set", std::move(args));

@@ -87,7 +87,8 @@ bool icon_button(const char* id, std::uint32_t glyph, float side, bool selected,
 bool command_icon_button(App& app, const char* id, std::uint32_t glyph, std::uint32_t command, const char* title) {
   const configuration::Appearance& look = app.settings.ui;
   const bool clicked = icon_button(id, glyph, look.control_height, false, look.icon_size);
-  if (ImGui::IsItemHovered()) command_tooltip(app.settings.keybindings, keymap_row_of_code(command), title);
+  if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    command_tooltip(app.settings.keybindings, keymap_row_of_code(command), title);
   return clicked;
 }
 

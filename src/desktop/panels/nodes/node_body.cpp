@@ -63,7 +63,7 @@ void linked_layer_body(engine::Node& node, NodeIndex slot, NodesViewerContext& c
   std::uint32_t mode = raster.blend_mode;
   ImGui::PushItemWidth(std::max(0.45f * context.node_width, 40.0f) * ui::layout_scale());
   ImGui::Text("ID %llu", static_cast<unsigned long long>(layer_id));
-  ImGui::Checkbox(compositing_text(tr_key("Visible")), &visible);
+  ui::check_box(compositing_text(tr_key("Visible")), &visible);
   ImGui::SliderFloat(compositing_text(tr_key("Opacity")), &opacity, 0.0f, 1.0f);
   ImGui::PopItemWidth();
   ui::BlendModePicker picker;

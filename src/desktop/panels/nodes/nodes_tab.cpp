@@ -116,7 +116,7 @@ void show_graph_options_menu(NodesTabState& state, const engine::Document& docum
                                        "draft and its effects."))));
   if (ImGui::MenuItem(compositing_text(tr_key("Load Current")))) reload(state, document, false, types);
   separator();
-  ImGui::Checkbox(toolbar.structure ? compositing_text(tr_key("Layer Filters Enabled"))
+  ui::check_box(toolbar.structure ? compositing_text(tr_key("Layer Filters Enabled"))
                                     : compositing_text(tr_key("Node Compositing")),
                   &state.graph_enabled);
 }
@@ -167,7 +167,7 @@ void show_nodes_toolbar(NodesTabState& state, const engine::Document& document,
   if (ImGui::Button(compositing_text(tr_key("Apply to Canvas")))) toolbar.apply_requested = true;
   ImGui::EndDisabled();
   ImGui::SameLine();
-  ImGui::Checkbox(compositing_text(tr_key("Live Preview")), &state.live_preview);
+  ui::check_box(compositing_text(tr_key("Live Preview")), &state.live_preview);
 }
 
 // The curves body's rows at their widest, at the node width, for a fit

@@ -38,7 +38,7 @@ bool drag_row(OptionRow& row, const char* label, int& value, int low, int high, 
 
 bool checkbox(OptionRow& row, const char* label, bool& value) {
   row.next(labelled_width(i18n::tr(label), ImGui::GetFrameHeight()));
-  return ImGui::Checkbox(i18n::tr(label), &value);
+  return ui::check_box(i18n::tr(label), &value);
 }
 
 void warning(OptionRow& row, const char* text) {

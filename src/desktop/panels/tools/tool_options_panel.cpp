@@ -164,7 +164,7 @@ void show_selection_rows(App& app, ImU32 hint_colour, ImU32 icon_colour, OptionR
       local.tolerance = static_cast<std::uint8_t>(std::clamp(tolerance, 0, 255));
     ImGui::EndGroup();
     row.next(labelled_width(i18n::tr("Contiguous"), ImGui::GetFrameHeight()));
-    ImGui::Checkbox(i18n::tr("Contiguous"), &local.contiguous);
+    ui::check_box(i18n::tr("Contiguous"), &local.contiguous);
     row.next(12 * look.font_size);
     show_line_art_reference(app, local.sample_merged, true, false);
     if (!(local == read))

@@ -93,7 +93,8 @@ std::vector<const ToolboxEntry*> visible_toolbox_entries(const std::vector<Toolb
   return shown;
 }
 
-void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_size, bool row, App& app) {
+void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_size, bool row, App& app,
+                       bool marks_outside) {
   const configuration::Appearance& look = app.settings.ui;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(look.item_spacing, look.item_spacing));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, static_cast<float>(toolbox_corner_radius(look.corner_radius)));
@@ -135,7 +136,7 @@ void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_si
       if (click.recall) recall_tool_selection(app, *click.recall);
     }
   }
-  keep_toolbox_strip(app, row, button_size);
+  keep_toolbox_strip(app, row, button_size, marks_outside);
   ImGui::PopStyleVar(2);
 }
 
@@ -148,6 +149,15 @@ float whole_button_extent(float available, float button, float spacing, std::siz
   return std::max(whole, 1.0f) * step - spacing;
 }
 
+ToolboxStripSpan toolbox_strip_span(float available, float button, float spacing, std::size_t count) {
+  const float step = button + spacing;
+  const float all = static_cast<float>(count) * step - spacing;
+  const float inner = available - toolbox_mark_room;
+  if (!(step > 0) || count == 0 || available >= all || !(inner >= button))
+    return ToolboxStripSpan{0, whole_button_extent(available, button, spacing, count)};
+  return ToolboxStripSpan{toolbox_mark_room / 2, whole_button_extent(inner, button, spacing, count)};
+}
+
 void show_tools_tab(App& app) {
   const ToolboxList list = ordered_toolbox_entries(app);
   const configuration::Appearance& look = app.settings.ui;
@@ -157,8 +167,12 @@ void show_tools_tab(App& app) {
   // The strip shows whole buttons only, and the rest of a crowded toolbox
   // scrolls in by whole buttons.
   const std::size_t count = visible_toolbox_entries(*list, look.hidden_tools).size();
-  const float shown = whole_button_extent(wide ? space.x : space.y, button, look.item_spacing, count);
-  const ImVec2 size = wide ? ImVec2(shown, 0) : ImVec2(0, shown);
+  const ToolboxStripSpan span = toolbox_strip_span(wide ? space.x : space.y, button, look.item_spacing, count);
+  const ImVec2 size = wide ? ImVec2(span.extent, 0) : ImVec2(0, span.extent);
+  if (span.offset > 0) {
+    const ImVec2 at = ImGui::GetCursorPos();
+    ImGui::SetCursorPos(wide ? ImVec2(at.x + span.offset, at.y) : ImVec2(at.x, at.y + span.offset));
+  }
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoScrollbar | (wide ? ImGuiWindowFlags_HorizontalScrollbar : 0);
   if (ImGui::BeginChild("toolbox", size, false, flags)) {
     if (wide) {
@@ -169,7 +183,7 @@ void show_tools_tab(App& app) {
       const float free = ImGui::GetContentRegionAvail().x - button;
       if (free > 0) ImGui::Indent(free / 2);
     }
-    show_toolbox_grid(*list, button, wide, app);
+    show_toolbox_grid(*list, button, wide, app, span.offset > 0);
     const float step = button + look.item_spacing;
     if (step > 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
       const float at = wide ? ImGui::GetScrollX() : ImGui::GetScrollY();

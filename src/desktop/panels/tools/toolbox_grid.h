@@ -45,14 +45,28 @@ ToolboxTooltip toolbox_tooltip(const App& app, const ToolboxEntry& entry);
 std::vector<const ToolboxEntry*> visible_toolbox_entries(const std::vector<ToolboxEntry>& entries,
                                                          const std::vector<std::string>& hidden);
 
-// In a row (one line, left to right) or a column.
-void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_size, bool row, App& app);
+// In a row (one line, left to right) or a column; `marks_outside` when the
+// strip leaves room past its ends for the marks of tools out of sight.
+void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_size, bool row, App& app,
+                       bool marks_outside = false);
 
 // How much of a strip of `count` buttons, `button` long with `spacing`
 // between them, a space `available` long shows: all of it when every
 // button fits, else as many whole buttons as fit (at least one); a space
 // shorter than one button is shown whole.
 float whole_button_extent(float available, float button, float spacing, std::size_t count);
+
+// Where the strip lies along a tab `available` long: all of it while every
+// button fits; else, `mark_room` / 2 in from its start, as many whole
+// buttons as leave `mark_room` in all, so that the marks of tools out of
+// sight lie off the buttons, past either end; a space too short for that
+// shows what whole_button_extent shows, from its start.
+struct ToolboxStripSpan {
+  float offset = 0;
+  float extent = 0;
+  bool operator==(const ToolboxStripSpan&) const = default;
+};
+ToolboxStripSpan toolbox_strip_span(float available, float button, float spacing, std::size_t count);
 
 // The Tools tab body: the grid as a row in a wide tab, else a column,
 // showing whole buttons only.

@@ -80,7 +80,7 @@ float toolbox_strip_drag_scroll(ToolboxStripDrag& drag, float pointer, float thr
   return drag.scrolling ? drag.scroll - travel : drag.scroll;
 }
 
-void keep_toolbox_strip(App& app, bool row, float button_size) {
+void keep_toolbox_strip(App& app, bool row, float button_size, bool marks_outside) {
   ImGuiWindow* window = ImGui::GetCurrentWindow();
   const ImGuiIO& io = ImGui::GetIO();
   ToolboxStripDrag& drag = ui::widget_state<ToolboxStripDrag>(ImGui::GetID("strip-drag"));
@@ -115,9 +115,22 @@ void keep_toolbox_strip(App& app, bool row, float button_size) {
   const ui::ThemePalette palette = theme_palette(app.settings.ui);
   ImDrawList& draw = *window->DrawList;
   const ImRect region = window->InnerRect;
+  ImGuiWindow* parent = window->ParentWindow;
+  if (marks_outside && parent != nullptr) {
+    // The strip left room past its ends: each mark centred 8 points beyond
+    // its end, off the buttons.
+    const float reach = toolbox_mark_room / 2;
+    const ImRect around = row ? ImRect(region.Min.x - 2 * reach, region.Min.y, region.Max.x + 2 * reach, region.Max.y)
+                              : ImRect(region.Min.x, region.Min.y - 2 * reach, region.Max.x, region.Max.y + 2 * reach);
+    ImDrawList& outer = *parent->DrawList;
+    outer.PushClipRect(parent->OuterRectClipped.Min, parent->OuterRectClipped.Max, false);
+    if (hidden.before) draw_hidden_mark(outer, around, row, true, palette);
+    if (hidden.after) draw_hidden_mark(outer, around, row, false, palette);
+    outer.PopClipRect();
+    return;
+  }
   // A strip cut to whole buttons leaves room past its end: the sign goes
   // there, off the last button, when it fits.
-  ImGuiWindow* parent = window->ParentWindow;
   const float room = parent == nullptr ? 0.0f
                      : row             ? parent->InnerClipRect.Max.x - region.Max.x
                                        : parent->InnerClipRect.Max.y - region.Max.y;

@@ -28,8 +28,13 @@ struct ToolboxStripDrag {
 // `threshold` from where it pressed (and from then on, back and forth).
 float toolbox_strip_drag_scroll(ToolboxStripDrag& drag, float pointer, float threshold);
 
+// The room a mark of tools out of sight takes past both ends of a strip.
+inline constexpr float toolbox_mark_room = 16;
+
 // Inside the strip's scrolling region, after its buttons (`row` true for a
-// wide tab, which scrolls sideways).
-void keep_toolbox_strip(App& app, bool row, float button_size);
+// wide tab, which scrolls sideways). With `marks_outside` the region left
+// room past both ends and the marks lie there, off the buttons; else a fade
+// and the mark lie over the end they mark.
+void keep_toolbox_strip(App& app, bool row, float button_size, bool marks_outside = false);
 
 }  // namespace tavelu::desktop

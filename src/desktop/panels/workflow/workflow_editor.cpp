@@ -7,6 +7,7 @@
 #include "desktop/panels/workflow/workflow_ports.h"
 #include "i18n/tr.h"
 #include "ui/widgets/schema_values.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -108,7 +109,7 @@ class WorkflowEditorViewer final : public ui::node_graph::NodeGraphViewer {
     bool in_use = entry.required;
     if (!entry.required) {
       in_use = node.parameters.contains(entry.id);
-      if (ImGui::Checkbox(tr("Use This Parameter"), &in_use) && !in_use) {
+      if (ui::check_box(tr("Use This Parameter"), &in_use) && !in_use) {
         node.parameters.erase(entry.id);
         return;
       }

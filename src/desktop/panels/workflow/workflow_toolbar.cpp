@@ -10,6 +10,7 @@
 #include "desktop/panels/workflow/workflow_picker.h"
 #include "i18n/tr.h"
 #include "ui/widgets/string_input.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -74,7 +75,7 @@ void show_workflow_toolbar(WorkflowToolbarRequests& toolbar) {
   const bool may_store = !toolbar.requests.changed_externally;
   if (row_button(tr("Save Workflow"), may_store)) toolbar.requests.save = true;
   bool atomic = !state.atomic_off;
-  if (ImGui::Checkbox(tr("Atomic Document Changes"), &atomic)) state.atomic_off = !atomic;
+  if (ui::check_box(tr("Atomic Document Changes"), &atomic)) state.atomic_off = !atomic;
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s",
                       static_cast<const char*>(tr("Roll back document changes if a node fails. File and UI effects are rejected.")));

@@ -16,6 +16,7 @@
 #include "desktop/windows/canvas_dialogs/export_preview.h"
 #include "application/creation/document_info_report.h"
 #include "i18n/tr.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/dialogs.h"
 #include "windowing/window_system.h"
 
@@ -212,9 +213,9 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
   weak_line(tr("Create a sized copy of the visible artwork. The document stays unchanged."));
   ImGui::Dummy(ImVec2(0, gap));
   int mode = state.scale_mode ? 1 : 0;
-  if (ImGui::RadioButton(tr("Dimensions"), &mode, 0)) switch_export_size_mode(state, false);
+  if (ui::radio_button(tr("Dimensions"), &mode, 0)) switch_export_size_mode(state, false);
   ImGui::SameLine();
-  if (ImGui::RadioButton(tr("Scale Percentage"), &mode, 1)) switch_export_size_mode(state, true);
+  if (ui::radio_button(tr("Scale Percentage"), &mode, 1)) switch_export_size_mode(state, true);
   ImGui::Dummy(ImVec2(0, gap));
   if (state.scale_mode) {
     if (begin_field_grid("##scale-field", look)) {
@@ -233,7 +234,7 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
           switch_export_unit(state, unit);
       ImGui::EndCombo();
     }
-    ImGui::Checkbox(tr("Lock Aspect Ratio"), &state.lock_aspect);
+    ui::check_box(tr("Lock Aspect Ratio"), &state.lock_aspect);
     if (begin_field_grid("##size", look)) {
       const std::pair<const char*, bool> rows[] = {{tr_key("Width"), true}, {tr_key("Height"), false}};
       for (const auto& [label, width_row] : rows) {
@@ -274,7 +275,7 @@ void show_export_body(App& app, ExportDialogState& state, bool stale, ExportClic
     end_field_grid();
   }
   ImGui::Dummy(ImVec2(0, gap));
-  ImGui::Checkbox(tr("Override Output Resolution"), &state.override_resolution);
+  ui::check_box(tr("Override Output Resolution"), &state.override_resolution);
   if (state.override_resolution) {
     if (begin_field_grid("##resolution-field", look)) {
       field_row(tr("Resolution"));

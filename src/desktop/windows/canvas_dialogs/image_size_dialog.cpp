@@ -13,6 +13,7 @@
 #include "desktop/windows/canvas_dialogs/canvas_size_dialog.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "i18n/tr.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -166,7 +167,7 @@ void run_image_size_dialog(App& app, CanvasGeometryDialogState& record, bool esc
       if (PlanOutcome edited = plan_image_size(app, state); edited.ok()) sync_image_size_from_plan(state, *edited);
     }
     if (grid) end_field_grid();
-    if (ImGui::Checkbox(tr("Lock Aspect Ratio"), &state.lock_aspect) && state.lock_aspect) {
+    if (ui::check_box(tr("Lock Aspect Ratio"), &state.lock_aspect) && state.lock_aspect) {
       state.width_drives = true;
       if (PlanOutcome edited = plan_image_size(app, state); edited.ok()) sync_image_size_from_plan(state, *edited);
     }

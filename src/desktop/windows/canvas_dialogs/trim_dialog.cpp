@@ -12,6 +12,7 @@
 #include "desktop/windows/canvas_dialogs/canvas_size_dialog.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "i18n/tr.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -131,7 +132,7 @@ void run_trim_dialog(App& app, CanvasGeometryDialogState& record, bool escape, b
       const char* labels[] = {tr_key("Top"), tr_key("Right"), tr_key("Bottom"), tr_key("Left")};
       for (int i = 0; i < 4; ++i) {
         ImGui::TableNextColumn();
-        ImGui::Checkbox(tr(labels[i]), sides[i]);
+        ui::check_box(tr(labels[i]), sides[i]);
       }
       ImGui::EndTable();
     }

@@ -121,7 +121,7 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
   ImGui::EndChild();
 
   ImGui::Dummy(ImVec2(0, section));
-  ImGui::Checkbox(tr("Preview"), &draft.preview_on);
+  ui::check_box(tr("Preview"), &draft.preview_on);
   ImGui::SameLine();
   if (enabled_button(tr("Refresh Preview"), draft.preview_on && !stale && !contact))
     refresh_color_draft_preview(draft, now);

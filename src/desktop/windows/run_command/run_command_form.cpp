@@ -85,7 +85,7 @@ bool show_argument_field(RunCommandState& state, const std::string& name, const 
     if (!state.arguments.contains(name)) state.arguments[name] = ui::default_value_from_schema(property);
   } else {
     bool included = state.arguments.contains(name);
-    if (ImGui::Checkbox(title.c_str(), &included)) set_optional_argument(state, name, property, included);
+    if (ui::check_box(title.c_str(), &included)) set_optional_argument(state, name, property, included);
   }
   bool unparsed = false;
   if (state.arguments.contains(name)) {

@@ -11,6 +11,7 @@
 #include "common/text_key.h"
 #include "desktop/windows/settings/settings_draft.h"
 #include "i18n/tr.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -112,7 +113,7 @@ void show_tip(const SettingEditorInputs& in) {
 void show_curve(const SettingEditorInputs& in) {
   std::optional<std::array<std::uint8_t, 3>> curve = read_custom_pressure_curve(in.value);
   bool on = curve.has_value();
-  if (ImGui::Checkbox(tr("Enabled"), &on)) {
+  if (ui::check_box(tr("Enabled"), &on)) {
     if (on) {
       const json::Value gamma = value_at_path(in.draft, "painting.pressure_gamma");
       curve = pressure_points_for_gamma(gamma.is_number() ? gamma.get<double>() : 1.0);
@@ -251,7 +252,7 @@ void show_setting_editor(const SettingEditorInputs& in) {
     show_number(in);
   } else if (in.value.is_boolean()) {
     bool ticked = in.value.get<bool>();
-    if (ImGui::Checkbox(tr("Enabled"), &ticked)) in.value = ticked;
+    if (ui::check_box(tr("Enabled"), &ticked)) in.value = ticked;
   } else if (!setting_options(id).empty()) {
     const std::string combo(id);
     show_options(in, setting_options(id), setting_option_index(id, in.value), ("##" + combo).c_str(), true);

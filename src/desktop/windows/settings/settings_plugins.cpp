@@ -65,7 +65,7 @@ void show_package(App& app, const json::Value& package, std::span<const std::str
     bool enabled = !contains(disabled, id) && manifest_enabled;
     const bool switchable = !is_core_plugin(id) && plugin_id_switchable(id) && manifest_enabled;
     ImGui::BeginDisabled(!switchable);
-    if (ImGui::Checkbox(tr("Enable Plugin"), &enabled) && switchable) {
+    if (ui::check_box(tr("Enable Plugin"), &enabled) && switchable) {
       const application::SessionRegistry* registry = app.session().registry;
       if (registry != nullptr) {
         auto plan = registry->plan_plugin_state(disabled, id, enabled);
@@ -103,7 +103,7 @@ void show_package(App& app, const json::Value& package, std::span<const std::str
     ImGui::TextDisabled("%s", tr("Manifest Has enabled=false; Edit It and Restart.").c_str());
   if (const std::string error = text_member(package, "error"); !error.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
-    ImGui::TextWrapped("%s", error.c_str());
+    ImGui::TextWrapped("%s", i18n::translate_string(error).c_str());
     ImGui::PopStyleColor();
   }
   monospace(text_member(package, "manifest"));

@@ -107,7 +107,7 @@ std::uint64_t show_tool_icons_block(App& app, json::Value& draft, const json::Va
     const ToolboxEntry& entry = entries[i];
     ImGui::PushID(("toolbar-item" + entry.id).c_str());
     bool shown = std::find(hidden.begin(), hidden.end(), entry.id) == hidden.end();
-    if (ImGui::Checkbox("##visible", &shown)) {
+    if (ui::check_box("##visible", &shown)) {
       set_tool_hidden(hidden, entry.id, !shown);
       changed = true;
     }

@@ -63,6 +63,12 @@ std::string editor_text(const configuration::Settings& settings, std::string& er
   return written + "\n";
 }
 
+// What the JSON page reported (a parser's fault) belongs to it.
+void leave_json_page(SettingsWindowState& state) {
+  if (state.json_mode) state.status.clear();
+  state.json_mode = false;
+}
+
 void show_search_bar(App& app) {
   SettingsWindowState& state = app.settings_window;
   SettingsDrafts& drafts = app.actions.settings;
@@ -74,11 +80,11 @@ void show_search_bar(App& app) {
   if (ui::input_text_with_hint("##settings-search", tr("Search settings: spacing, pressure, Ctrl+S, @modified…"),
                                drafts.search)) {
     state.page = 0;
-    state.json_mode = false;
+    leave_json_page(state);
   }
   ImGui::SameLine();
   if (ImGui::Selectable(tr("Settings"), !state.json_mode, 0, ImVec2(ImGui::CalcTextSize(tr("Settings")).x, 0)))
-    state.json_mode = false;
+    leave_json_page(state);
   ImGui::SameLine();
   if (ImGui::Selectable(tr("{} JSON"), state.json_mode, 0, ImVec2(ImGui::CalcTextSize(tr("{} JSON")).x, 0)) &&
       !state.json_mode) {
@@ -101,7 +107,7 @@ void show_path_row(App& app) {
   if (ImGui::SmallButton(tr("Copy Path"))) ImGui::SetClipboardText(path.c_str());
   ImGui::SameLine();
   bool ticked = modified_only_ticked(drafts.search);
-  if (ImGui::Checkbox(tr("Modified Only"), &ticked)) drafts.search = query_with_modified_only(drafts.search, ticked);
+  if (ui::check_box(tr("Modified Only"), &ticked)) drafts.search = query_with_modified_only(drafts.search, ticked);
 }
 
 void show_page_list(SettingsWindowState& state) {

@@ -19,6 +19,7 @@
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/panel_harness.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 #include "windowing/window_system.h"
 
@@ -51,6 +52,49 @@ TEST(BrushPanel, FramesWithoutInputSendNothingInAnyModeOrTool) {
     });
     EXPECT_TRUE(panel.sent().empty()) << c.tool << ' ' << static_cast<int>(c.mode) << ": "
                                       << (panel.sent().empty() ? "" : panel.sent().front().args.dump());
+  }
+}
+
+// The paint-mode switch across the panel's width, from the right column's
+// default down to narrower than its labels: each label whole, or its
+// start ended by an ellipsis (drawn as "?" where the font lacks it); never
+// cut through.
+TEST(BrushPanel, ThePaintModeSwitchShowsItsLabelsWholeOrElided) {
+  const std::vector<std::string> labels = {"Brush Tool", "Flood Fill", "Gradient"};
+  for (const float width : {272.0f, 190.0f, 120.0f}) {
+    SCOPED_TRACE(width);
+    PanelHarness panel{"brush-paint-modes", ImVec2(width, 600)};
+    panel.frames(2, [](App& app) { show_paint_mode_switch(app); });
+    std::vector<test::DrawnText> row;
+    for (const test::DrawnText& text : test::drawn_texts(panel.harness.ui))
+      if (text.centre().y < panel.app().settings.ui.control_height) row.push_back(text);
+    std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.min.x < b.min.x; });
+    ASSERT_FALSE(row.empty());
+    EXPECT_GE(row.front().min.x, 0);
+    EXPECT_LE(row.back().max.x, width);
+    // Labels close together may read as one text: take them in order.
+    std::string shown;
+    for (const test::DrawnText& text : row) shown += (shown.empty() ? "" : " ") + text.text;
+    std::size_t at = 0;
+    for (const std::string& label : labels) {
+      while (at < shown.size() && shown[at] == ' ') ++at;
+      const std::string rest = shown.substr(at);
+      std::size_t taken = 0;
+      if (rest.starts_with(label)) {
+        taken = label.size();
+      } else {
+        for (std::size_t kept = label.size(); kept-- > 0 && taken == 0;)
+          for (const std::string mark : {"\u2026", "?"})
+            if (rest.starts_with(label.substr(0, kept) + mark)) taken = kept + mark.size();
+      }
+      ASSERT_GT(taken, 0u) << "'" << label << "' is cut in: " << shown;
+      at += taken;
+    }
+    EXPECT_EQ(at, shown.size()) << shown;
+    // The default width holds every label whole.
+    if (width == 272.0f) {
+      EXPECT_EQ(shown, "Brush Tool Flood Fill Gradient");
+    }
   }
 }
 

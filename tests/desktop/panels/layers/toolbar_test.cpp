@@ -24,6 +24,7 @@
 #include "desktop/requests/desktop_command_value.h"
 #include "engine/edits/layer_selection.h"
 #include "layer_documents.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 
 namespace tavelu::desktop {
@@ -448,6 +449,27 @@ TEST(LayersGroupsMenu, AFailedGroupQueryInMoveHereIsSaidOnTheStatusLine) {
   app.session().registry = registry;
   EXPECT_FALSE(expected.empty());
   EXPECT_EQ(app.status_text, expected);
+}
+
+// An alpha-locked layer among those chosen leaves Clear disabled; its icon
+// still names it under the pointer.
+TEST(LayersToolbar, TheDisabledClearIconStillNamesItselfOnHover) {
+  ToolbarScene scene("toolbar-clear-tip");
+  App& app = scene.panel.app();
+  const std::vector<std::uint64_t> ids = with_layers(app, 3);
+  select(app, {ids[0], ids[2]});
+  run(app, "layer.set", json::Value{{"layer_id", ids[0]}, {"alpha_locked", true}});
+  const auto body = scene.body();
+  scene.panel.harness.ui.frame(body);
+  const float h = app.settings.ui.control_height;
+  const float gap = scene.panel.harness.ui.context()->Style.ItemSpacing.x;
+  scene.panel.harness.ui.move_pointer(ImVec2(h + gap + h / 2, h / 2));
+  scene.panel.harness.ui.frames(3, body);
+  // The harness's font draws the title's ellipsis as "?".
+  bool named = false;
+  for (const test::DrawnText& text : test::drawn_texts(scene.panel.harness.ui))
+    named = named || text.text.starts_with("Clear Current Layer");
+  EXPECT_TRUE(named);
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include "desktop/panels/tools/toolbox_entries.h"
 #include "desktop/panels/tools/toolbox_grid.h"
 #include "desktop/panels/panel_harness.h"
+#include "desktop/frame/look.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
+#include "ui/theme/theme_style.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -196,6 +199,24 @@ TEST(ToolboxGrid, ClickingTheWandRunsItsModeActionAndSelectsNoTool) {
   EXPECT_EQ(mode_steps, 1);
 }
 
+// The Tools tab in the panel's window, walked by the pointer along its
+// middle: where each button takes the pointer, first to last point.
+std::map<ImGuiID, std::pair<float, float>> button_spans(PanelHarness& panel) {
+  const auto tools = [](App& app) { show_tools_tab(app); };
+  std::map<ImGuiID, std::pair<float, float>> seen;
+  // From 1: at the window's very edge the pointer hovers nothing, so a
+  // button there counts from 0.
+  for (float x = 1; x < panel.size.x; x += 1) {
+    panel.harness.ui.move_pointer(ImVec2(x, panel.size.y / 2));
+    panel.frame(tools);
+    const ImGuiID id = test::hovered_item(panel.harness.ui);
+    if (id == 0) continue;
+    auto [entry, fresh] = seen.emplace(id, std::pair{x == 1 ? 0.0f : x, x});
+    if (!fresh) entry->second.second = x;
+  }
+  return seen;
+}
+
 TEST(ToolboxGrid, ACrowdedStripShowsWholeButtonsOnly) {
   // 28-point buttons 4 apart: a 250-point strip holds seven whole ones.
   EXPECT_FLOAT_EQ(whole_button_extent(250, 28, 4, 12), 220);
@@ -208,20 +229,7 @@ TEST(ToolboxGrid, ACrowdedStripShowsWholeButtonsOnly) {
   // whole width, before and after the strip is scrolled by the wheel.
   PanelHarness panel("toolbox-whole-buttons", ImVec2(250, 44));
   const auto tools = [](App& app) { show_tools_tab(app); };
-  const auto spans = [&] {
-    std::map<ImGuiID, std::pair<float, float>> seen;
-    // From 1: at the window's very edge the pointer hovers nothing, so a
-    // button there counts from 0.
-    for (float x = 1; x < 250; x += 1) {
-      panel.harness.ui.move_pointer(ImVec2(x, 22));
-      panel.frame(tools);
-      const ImGuiID id = test::hovered_item(panel.harness.ui);
-      if (id == 0) continue;
-      auto [entry, fresh] = seen.emplace(id, std::pair{x == 1 ? 0.0f : x, x});
-      if (!fresh) entry->second.second = x;
-    }
-    return seen;
-  };
+  const auto spans = [&] { return button_spans(panel); };
   panel.frames(2, tools);
   ASSERT_GT(visible_toolbox_entries(*ordered_toolbox_entries(panel.app()), {}).size(), 7u);
   const auto first = spans();
@@ -235,6 +243,51 @@ TEST(ToolboxGrid, ACrowdedStripShowsWholeButtonsOnly) {
   EXPECT_EQ(scrolled.size(), 7u);
   for (const auto& [id, span] : scrolled) EXPECT_FLOAT_EQ(span.second - span.first + 1, 28) << span.first;
   EXPECT_NE(scrolled, first);
+}
+
+TEST(ToolboxGrid, AStripThatCannotShowEveryToolKeepsRoomPastItsEndsForTheMarks) {
+  struct Case {
+    float available;
+    ToolboxStripSpan span;
+  };
+  // 28-point buttons 4 apart, twelve of them: 380 points show all.
+  const Case cases[] = {
+      {380, {0, 380}},
+      {400, {0, 400}},
+      {379, {8, 348}},  // eleven whole ones in 363, 8 in from the start
+      {160, {8, 124}},  // four in 144
+      {156, {8, 124}},
+      {60, {8, 28}},    // one in 44
+      {40, {0, 28}},    // too short for the marks' room: from the start
+  };
+  for (const Case& c : cases) EXPECT_EQ(toolbox_strip_span(c.available, 28, 4, 12), c.span) << c.available;
+}
+
+// Through the pointer, in a tab too short for every tool: the round mark
+// of the tools out of sight lies past the buttons, before and after the
+// wheel turns the strip.
+TEST(ToolboxGrid, TheMarksOfHiddenToolsLieOffEveryButton) {
+  PanelHarness panel("toolbox-marks", ImVec2(160, 44));
+  const auto tools = [](App& app) { show_tools_tab(app); };
+  const ImU32 mark = ui::packed(theme_palette(panel.app().settings.ui).raised);
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const std::map<ImGuiID, std::pair<float, float>> spans = button_spans(panel);
+    // Away from every button, so none is drawn hovered.
+    panel.harness.ui.move_pointer(ImVec2(80, 43));
+    panel.frames(2, tools);
+    EXPECT_EQ(spans.size(), 4u);
+    EXPECT_TRUE(test::drawn_colour_within(panel.harness.ui, ImVec2(0, 0), ImVec2(160, 44), mark));
+    for (const auto& [id, span] : spans)
+      EXPECT_FALSE(test::drawn_colour_within(panel.harness.ui, ImVec2(span.first, 0), ImVec2(span.second, 44), mark))
+          << "a mark over the button at " << span.first;
+  };
+  panel.frames(2, tools);
+  check("at the start");
+  panel.harness.ui.move_pointer(ImVec2(60, 22));
+  panel.harness.ui.wheel(0, -1);
+  panel.frames(4, tools);
+  check("turned by one");
 }
 
 }  // namespace

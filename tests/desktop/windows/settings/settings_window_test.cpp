@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "desktop/windows/settings/settings_draft.h"
 #include "desktop/windows/settings/settings_shortcuts.h"
 #include "desktop/windows/settings/settings_window.h"
+#include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -165,6 +167,54 @@ TEST(SettingsWindow, AnUnknownRootMemberSurvivesValidateAndSave) {
   validate_settings_json(h.app, true);
   EXPECT_NE(h.app.settings_window.status, "Saved to settings.json");
   EXPECT_FALSE(h.app.settings_window.status.empty());
+}
+
+// A fault the JSON page reported belongs to that page: back on the
+// searchable page it is gone, and the page's own status line is empty.
+TEST(SettingsWindow, LeavingTheJsonPageTakesItsFaultAway) {
+  SettingsHarness h("settings-json-fault");
+  test::HeadlessUi& ui = h.harness.ui;
+  const auto click_label = [&](const char* label) {
+    const std::optional<test::DrawnText> found = test::find_drawn_text(test::drawn_texts(ui), label);
+    ASSERT_TRUE(found.has_value()) << label;
+    ui.click(found->centre());
+    h.harness.frames(3);
+  };
+  click_label("{} JSON");
+  ASSERT_TRUE(h.app.settings_window.json_mode);
+  // A letter typed at the start of the text leaves it no JSON document.
+  const std::optional<test::DrawnText> first = test::find_drawn_text(test::drawn_texts(ui), "{");
+  ASSERT_TRUE(first.has_value());
+  ui.click(ImVec2(first->min.x + 1, first->centre().y));
+  h.harness.frames(3);
+  ui.key(ui::Key::Home);
+  ui.key(ui::Key::Home, false);
+  ui.type("x");
+  h.harness.frames(4);
+  click_label("Validate and Preview");
+  const std::string fault = h.app.settings_window.status;
+  ASSERT_FALSE(fault.empty());
+  ASSERT_NE(fault, "JSON Validated; Preview Applied");
+  const auto fault_shown = [&] {
+    for (const test::DrawnText& text : test::drawn_texts(ui))
+      if (!text.text.empty() && fault.find(text.text) == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(fault_shown()) << fault;
+
+  // The page switch beside "{} JSON", not the window's title.
+  const std::vector<test::DrawnText> texts = test::drawn_texts(ui);
+  const std::optional<test::DrawnText> json_switch = test::find_drawn_text(texts, "{} JSON");
+  ASSERT_TRUE(json_switch.has_value());
+  std::optional<ImVec2> settings_switch;
+  for (const test::DrawnText& text : texts)
+    if (text.text == "Settings" && std::abs(text.centre().y - json_switch->centre().y) < 2) settings_switch = text.centre();
+  ASSERT_TRUE(settings_switch.has_value());
+  ui.click(*settings_switch);
+  h.harness.frames(3);
+  EXPECT_FALSE(h.app.settings_window.json_mode);
+  EXPECT_FALSE(fault_shown()) << fault;
+  EXPECT_TRUE(h.app.settings_window.status.empty()) << h.app.settings_window.status;
 }
 
 TEST(SettingsWindow, TheShortcutsPageCountsEveryRowWhileDrawingOnlyThoseInView) {

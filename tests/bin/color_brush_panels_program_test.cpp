@@ -1,7 +1,9 @@
 // The Color and Brush tabs in the running program on a virtual X screen: a
 // click in the colour wheel's square then a stroke paints in the colour
-// shown where the click landed, a size chip changes the stroke's width, and
-// both panels are drawn in every theme (screenshots kept for a look).
+// shown where the click landed, a press held still on a swatch sets the
+// background colour while the pointer rests, a size chip changes the
+// stroke's width, and both panels are drawn in every theme (screenshots
+// kept for a look).
 
 #include <gtest/gtest.h>
 
@@ -261,6 +263,73 @@ TEST(XvfbDesktop, AClickOnTheColourWheelThenAStrokePaintsInThatColour) {
   ASSERT_GT(best & 0xFF, 128u);
   for (int c = 0; c < 3; ++c)
     EXPECT_NEAR(channel(best, c), channel(seen, c), 4) << std::hex << "painted " << best << " seen " << seen;
+}
+
+// The box of the pixels of `colour` in `body` that lie on rows of at least
+// `run` of them side by side (a swatch, not a stray pixel of the wheel).
+std::optional<Box> solid_box(const RgbaImage& shot, const Box& body, std::uint32_t colour, int run) {
+  int left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+  for (int y = body.y; y < body.y + body.height; ++y) {
+    int length = 0;
+    for (int x = body.x; x < body.x + body.width; ++x) {
+      length = shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) == colour ? length + 1 : 0;
+      if (length < run) continue;
+      left = std::min(left, x + 1 - length);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  if (right < 0) return std::nullopt;
+  return Box{left, top, right + 1 - left, bottom + 1 - top};
+}
+
+TEST(XvfbDesktop, APressHeldStillOnASwatchSetsTheBackgroundColour) {
+  Program program("color-swatch-press");
+  ASSERT_TRUE(program.start());
+  const std::uint64_t mark = program.call("events.list", json::Value::object())["latest"].get<std::uint64_t>();
+  ASSERT_TRUE(program.focus("color"));
+  // The tab shown is a layout change, applied and saved once it has been
+  // still; until then the window keeps drawing while a button is held.
+  const bool saved = eventually([&] {
+    const json::Value listed = program.call("events.list", json::Value{{"after", mark}});
+    const json::Value& events = listed["events"];
+    return std::any_of(events.begin(), events.end(), [](const json::Value& event) {
+      return event.value("action", std::string()) == "workspace.layout.apply";
+    });
+  });
+  ASSERT_TRUE(saved) << "the layout with the Color tab shown was never applied";
+  const auto body = program.body("color");
+  ASSERT_TRUE(body.has_value());
+  const auto shown = program.session().screenshot();
+  ASSERT_TRUE(shown.ok()) << shown.error();
+  // The fifth built-in swatch, #E66B72; the chips sit at the body's top left.
+  constexpr std::uint32_t swatch_colour = 0xE66B72FFu;
+  const std::optional<Box> swatch = solid_box(*shown, *body, swatch_colour, 12);
+  ASSERT_TRUE(swatch.has_value()) << "no #E66B72 swatch in the Color panel";
+  const Box chips{body->x, body->y, 70, 60};
+  ASSERT_FALSE(solid_box(*shown, chips, swatch_colour, 4).has_value());
+
+  const std::string x = std::to_string(swatch->x + swatch->width / 2);
+  const std::string y = std::to_string(swatch->y + swatch->height / 2);
+  ASSERT_TRUE(program.session().step({"mousemove", x, y}).ok());
+  ASSERT_TRUE(program.session().step({"mousedown", "1"}).ok());
+  // Nothing more reaches the program while the button is held: the chip
+  // shows the colour only if the window brings the frame itself. The
+  // screenshots are read from the server and wake nothing.
+  Result<RgbaImage, std::string> held = fail(std::string("no screenshot"));
+  const bool background = eventually([&] {
+    held = program.session().screenshot();
+    return held.ok() && solid_box(*held, chips, swatch_colour, 4).has_value();
+  });
+  if (held.ok()) program.keep(*held, "swatch-held.png");
+  EXPECT_TRUE(background) << "the held press did not set the background before its release";
+  ASSERT_TRUE(program.session().step({"mouseup", "1"}).ok());
+  const auto colours = [&] { return program.call("brush.set", json::Value::object()); };
+  EXPECT_TRUE(eventually([&] { return colours()["background_color"] == "#E66B72"; }))
+      << colours()["background_color"].dump();
+  // The release after the long press sets nothing more.
+  EXPECT_EQ(colours()["color"], "#333743");
 }
 
 // The labels of the lowest row of text in the Brush panel's body (the

@@ -111,8 +111,10 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   EXPECT_LT(dark, 90) << "the opening theme is not dark";
   EXPECT_GT(bright, dark + 80) << "the light theme did not show";
 
-  // "Close" at the right of the footer takes the opening theme back.
-  ASSERT_TRUE(session->click({left + 917, top + height - 50}).ok());
+  // "Close" at the right of the footer takes the opening theme back; the
+  // footer is under the body, which ends 108 points above the bottom of
+  // the window's contents.
+  ASSERT_TRUE(session->click({left + 917, top + height - 96}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
   auto closed = session->screenshot();
   ASSERT_TRUE(closed.ok());

@@ -1,8 +1,10 @@
-// The settings window's painting rows in the desktop program on a virtual X
-// screen: opened with default settings (its picture stays in the folder to
-// be looked at), the Brush Tip Angle row found by its search, its number
+// The settings window's rows in the desktop program on a virtual X screen:
+// opened with default settings (its picture stays in the folder to be
+// looked at), the Brush Tip Angle row found by its search, its number
 // field dragged five points to the right, and Reset on the row; the brush
-// follows each step, as the attached console program reads it.
+// follows each step, as the attached console program reads it. A drag on
+// the Nudge Step and on the Minimum Brush Size each reach the session as
+// one action in its event log, and Escape puts each back with one more.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,142 @@ std::optional<double> tip_angle(const fs::path& endpoint) {
   return (*answer)["result"]["tip_angle"].get<double>();
 }
 
+// The settings window in the middle of the work area: 1040 × 760 at most.
+ScreenBox settings_box(const XWindowGeometry& frame) {
+  const int width = std::min(frame.width - 48, 1040);
+  const int height = std::min(frame.height - 64, 760);
+  return ScreenBox{frame.x + (frame.width - width) / 2, frame.y + (frame.height - height) / 2, width, height};
+}
+
+// A drag on a number field: the pointer over it, the button down, `dx`
+// points to the right in one move, each step waited for until the field
+// shows it; then the button up.
+::testing::AssertionResult drag_field(const XvfbSession& session, const ScreenBox& field, int dx) {
+  const int x = field.x + field.width / 2;
+  const int y = field.y + field.height / 2;
+  const std::vector<std::vector<std::string>> steps = {
+      {"mousemove", std::to_string(x), std::to_string(y)},
+      {"mousedown", "1"},
+      {"mousemove", std::to_string(x + dx), std::to_string(y)}};
+  for (const std::vector<std::string>& arguments : steps) {
+    const auto shown = settled_screenshot(session);
+    if (!shown.ok()) return ::testing::AssertionFailure() << shown.error();
+    if (auto sent = session.step(arguments); !sent.ok()) return ::testing::AssertionFailure() << sent.error();
+    const auto next =
+        settled_screenshot_when(session, [&](const RgbaImage& shot) { return changed_within(*shown, shot, field); });
+    if (!next.ok()) return ::testing::AssertionFailure() << arguments.front() << ": " << next.error();
+  }
+  if (auto up = session.step({"mouseup", "1"}); !up.ok()) return ::testing::AssertionFailure() << up.error();
+  return ::testing::AssertionSuccess();
+}
+
+// The actions the event log holds after `after` that change the session's
+// options or brush: "ui.dispatch" of movement or selection options and
+// "brush.set", oldest first; the log's latest sequence in `latest`.
+std::vector<json::Value> option_changes(const fs::path& endpoint, std::uint64_t after, std::uint64_t* latest = nullptr) {
+  std::vector<json::Value> changes;
+  auto answer = call_attached(endpoint, "events.list", json::Value{{"after", after}});
+  if (!answer.ok()) {
+    ADD_FAILURE() << answer.error();
+    return changes;
+  }
+  const json::Value& result = (*answer)["result"];
+  if (latest != nullptr) *latest = result["latest"].get<std::uint64_t>();
+  for (const json::Value& event : result["events"]) {
+    if (event["kind"] != "action") continue;
+    const json::Value& id = event["args"].is_object() ? event["args"].value("id", json::Value()) : json::Value();
+    if (event["action"] == "brush.set" ||
+        (event["action"] == "ui.dispatch" && (id == "movement.options" || id == "selection.options")))
+      changes.push_back(event);
+  }
+  return changes;
+}
+
+TEST(XvfbDesktop, ANudgeStepAndABrushSizeEditReachTheEventLogOnceEachAndSoDoesTheirRevert) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-settings-events");
+  std::optional<XvfbSession> session;
+  std::uint64_t window = 0;
+  ASSERT_TRUE(start_attached_desktop(folder, session, window));
+  const fs::path endpoint = folder / "C" / "session.json";
+  const std::string id = std::to_string(window);
+  const auto frame = viewable_frame(*session, window);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  const auto before = settled_screenshot(*session);
+  ASSERT_TRUE(before.ok()) << before.error();
+  const ScreenBox settings = settings_box(*frame);
+  std::uint64_t mark = 0;
+  (void)option_changes(endpoint, 0, &mark);
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
+  const auto opened =
+      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, settings); });
+  ASSERT_TRUE(opened.ok()) << opened.error();
+  EXPECT_TRUE(option_changes(endpoint, mark).empty()) << "opening the window changed the session";
+
+  // Each row by its query in the search box (the wide field at the top),
+  // its number field dragged five points to the right.
+  const struct {
+    const char* row;
+    const char* action;
+    const char* member;
+    double sent;
+  } edits[] = {
+      {"movement.step", "ui.dispatch", "step", 6},
+      {"painting.minimum_radius", "brush.set", "minimum_radius", 0.13},
+  };
+  const ScreenBox top{settings.x, settings.y, settings.width, 90};
+  const ScreenBox catalog{settings.x + 178, settings.y + 120, settings.width - 190, settings.height - 260};
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.row);
+    const auto shown = settled_screenshot(*session);
+    ASSERT_TRUE(shown.ok());
+    const std::optional<ScreenBox> search = find_field(*shown, top, settings.width - 260, settings.width - 120);
+    ASSERT_TRUE(search.has_value()) << "no search box";
+    ASSERT_TRUE(click_at(*session, search->x + 40, search->y + search->height / 2).ok());
+    ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+a"}).ok());
+    ASSERT_TRUE(session->step({"type", "--delay", "20", edit.row}).ok());
+    ASSERT_TRUE(frames_passed(endpoint).ok());
+    // The query leaves the one row: the catalog shows another picture.
+    std::optional<ScreenBox> field;
+    const auto found = settled_screenshot_when(*session, [&](const RgbaImage& shot) {
+      field = find_field(shot, catalog, 140, 165);
+      return field.has_value() && changed_within(*shown, shot, catalog);
+    });
+    ASSERT_TRUE(found.ok()) << found.error();
+    ASSERT_TRUE(drag_field(*session, *field, 5));
+    ASSERT_TRUE(eventually([&] { return !option_changes(endpoint, mark).empty(); })) << "nothing reached the session";
+    ASSERT_TRUE(frames_passed(endpoint).ok());
+    std::uint64_t latest = 0;
+    const std::vector<json::Value> sent = option_changes(endpoint, mark, &latest);
+    ASSERT_EQ(sent.size(), 1u) << json::Value(sent).dump();
+    EXPECT_EQ(sent[0]["action"], edit.action);
+    EXPECT_EQ(sent[0]["success"], true) << sent[0].dump();
+    const json::Value& args = sent[0]["args"];
+    if (sent[0]["action"] == "ui.dispatch") {
+      EXPECT_EQ(args["id"], "movement.options");
+    }
+    const json::Value& value = sent[0]["action"] == "ui.dispatch" ? args["value"] : args;
+    EXPECT_NEAR(value[edit.member].get<double>(), edit.sent, 1e-6) << args.dump();
+    mark = latest;
+  }
+  const auto edited = settled_screenshot(*session);
+  ASSERT_TRUE(edited.ok());
+  ASSERT_TRUE(write_png(folder / "settings-edited.png", *edited).ok());
+
+  // Escape closes the window and puts both back, one action each.
+  ASSERT_TRUE(session->step({"key", "--window", id, "Escape"}).ok());
+  ASSERT_TRUE(eventually([&] { return option_changes(endpoint, mark).size() >= 2; })) << "Escape reverted nothing";
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  const std::vector<json::Value> reverted = option_changes(endpoint, mark);
+  ASSERT_EQ(reverted.size(), 2u) << json::Value(reverted).dump();
+  EXPECT_EQ(reverted[0]["action"], "ui.dispatch");
+  EXPECT_EQ(reverted[0]["args"]["id"], "movement.options");
+  EXPECT_EQ(reverted[0]["args"]["value"]["step"], 1);
+  EXPECT_EQ(reverted[1]["action"], "brush.set");
+  EXPECT_NEAR(reverted[1]["args"]["minimum_radius"].get<double>(), 0.08, 1e-6);
+}
+
 TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   const fs::path folder = desktop_test_folder(folders, "desktop-settings-rows");
   std::optional<XvfbSession> session;
@@ -47,10 +185,7 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   const auto before = settled_screenshot(*session);
   ASSERT_TRUE(before.ok()) << before.error();
 
-  // The window sits in the middle of the work area: 1040 × 760 at most.
-  const int width = std::min(frame->width - 48, 1040);
-  const int height = std::min(frame->height - 64, 760);
-  const ScreenBox settings{frame->x + (frame->width - width) / 2, frame->y + (frame->height - height) / 2, width, height};
+  const ScreenBox settings = settings_box(*frame);
   ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
   ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
   const auto opened =
@@ -71,21 +206,8 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   ASSERT_TRUE(write_png(folder / "settings-tip-angle.png", *found).ok());
 
   // Five points to the right, at a degree a point.
-  const int x = field->x + field->width / 2;
+  ASSERT_TRUE(drag_field(*session, *field, 5));
   const int y = field->y + field->height / 2;
-  // Each step waits for the field to show it: hovered, held, moved.
-  const auto step = [&](const std::vector<std::string>& arguments) {
-    const auto shown = settled_screenshot(*session);
-    ASSERT_TRUE(shown.ok());
-    ASSERT_TRUE(session->step(arguments).ok());
-    const auto next =
-        settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*shown, shot, *field); });
-    ASSERT_TRUE(next.ok()) << arguments.front() << ": " << next.error();
-  };
-  step({"mousemove", std::to_string(x), std::to_string(y)});
-  step({"mousedown", "1"});
-  step({"mousemove", std::to_string(x + 5), std::to_string(y)});
-  ASSERT_TRUE(session->step({"mouseup", "1"}).ok());
   EXPECT_TRUE(eventually([&] { return tip_angle(endpoint) == std::optional<double>(5.0); }))
       << "the drag did not set 5 degrees: " << tip_angle(endpoint).value_or(-999);
   ASSERT_TRUE(frames_passed(endpoint).ok());

@@ -28,6 +28,10 @@ PaintingDraft painting_draft_of(const application::PaintingSession& session) {
   return draft;
 }
 
+PreviewedSections previewed_sections(const configuration::Settings& settings) {
+  return PreviewedSections{settings.selection, settings.movement, settings.painting};
+}
+
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -44,7 +48,7 @@ void open_settings_window(App& app, std::uint8_t page) {
   if (!app.settings_window.open || !drafts.draft) {
     drafts.painting = painting_draft_of(app.session());
     drafts.draft = app.settings;
-    drafts.previewed_painting = app.settings.painting;
+    drafts.previewed = previewed_sections(app.settings);
     drafts.text_error.clear();
     auto text = configuration::settings_to_json_text(app.settings);
     if (text.ok()) {

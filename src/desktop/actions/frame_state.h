@@ -34,12 +34,21 @@ struct PaintingDraft {
   engine::Parameters brush;
 };
 
+// The settings sections that reach the session while the window previews
+// them.
+struct PreviewedSections {
+  configuration::SelectionSampling selection;
+  configuration::MovementPreferences movement;
+  configuration::PaintingPreferences painting;
+};
+PreviewedSections previewed_sections(const configuration::Settings& settings);
+
 // What the settings window edits; its pages draw from here.
 struct SettingsDrafts {
   std::optional<configuration::Settings> draft;
   std::optional<PaintingDraft> painting;
-  // The painting section the brush last took from the window.
-  std::optional<configuration::PaintingPreferences> previewed_painting;
+  // The sections of the settings the session last took from the window.
+  std::optional<PreviewedSections> previewed;
   std::string text;
   std::string text_error;
   std::string search;

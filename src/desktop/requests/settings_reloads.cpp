@@ -10,6 +10,7 @@
 #include "common/text_key.h"
 #include "configuration/settings.h"
 #include "desktop/actions/canvas_contact.h"
+#include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/requests/request_openers.h"
@@ -63,6 +64,8 @@ void reload_settings(App& app, const json::Value& request) {
   SettingsDrafts& drafts = app.actions.settings;
   if (app.settings_window.open) {
     drafts.draft = *loaded;
+    // The session takes the loaded sections here, not from the window.
+    drafts.previewed = previewed_sections(*loaded);
     if (drafts.painting) drafts.painting->selection = loaded->selection;
     run_desktop_action(app, "ui.dispatch",
                        json::Value{{"id", "selection.options"},

@@ -132,8 +132,9 @@ void show_saved_brushes(App& app) {
                                                  look.item_spacing, vertical, matches.size(), ImGui::GetScrollY(),
                                                  ImGui::GetWindowHeight());
     const auto columns = static_cast<std::size_t>(grid.columns);
-    ImGui::SetCursorPosY(static_cast<float>(grid.first) * grid.row_height);
     for (std::size_t row = grid.first; row < grid.last; ++row) {
+      // Each row at its place in the grid: the cards are shorter than a row.
+      ImGui::SetCursorPosY(static_cast<float>(row) * grid.row_height);
       for (std::size_t column = 0; column < columns; ++column) {
         const std::size_t index = row * columns + column;
         if (index >= matches.size()) break;

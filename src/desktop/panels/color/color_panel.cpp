@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "desktop/panels/color/color_panel_state.h"
 #include "desktop/panels/color/color_values.h"
 #include "i18n/tr.h"
+#include "ui/frame_clock.h"
 #include "ui/texture_registry.h"
 #include "ui/widgets/string_input.h"
 #include "ui/widgets/widget_memory.h"
@@ -205,10 +207,19 @@ void draw_swatch_buttons(App& app, const Rgb& colour, float size) {
   // A long touch sets the background; the release that ends it sets nothing more.
   SwatchTouch& touch = ui::widget_state<SwatchTouch>(ImGui::GetID("##swatch-touch"));
   if (ImGui::IsItemActivated()) touch = SwatchTouch{id, false};
-  if (ImGui::IsItemActive() && touch.id == id && !touch.held_long &&
-      ImGui::GetIO().MouseDownDuration[ImGuiMouseButton_Left] >= swatch_long_touch_seconds) {
-    touch.held_long = true;
-    app.brush_mirror.background = colour;
+  if (ImGui::IsItemActive() && touch.id == id && !touch.held_long) {
+    const float held = ImGui::GetIO().MouseDownDuration[ImGuiMouseButton_Left];
+    if (held >= swatch_long_touch_seconds) {
+      touch.held_long = true;
+      app.brush_mirror.background = colour;
+      // The chips, drawn before, and the brush show it in the next frame.
+      ui::request_animation_frame();
+    } else {
+      // A still press brings no input: the window asks for the frame that
+      // ends the wait, or it would see the press only at its release.
+      ui::request_frame_after(std::chrono::ceil<ui::Milliseconds>(
+          std::chrono::duration<float>(swatch_long_touch_seconds - held)));
+    }
   }
   if (released && !(touch.id == id && touch.held_long)) app.brush_mirror.foreground = colour;
   if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) app.brush_mirror.background = colour;

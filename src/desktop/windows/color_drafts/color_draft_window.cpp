@@ -21,6 +21,7 @@
 #include "engine/document/document.h"
 #include "i18n/labels.h"
 #include "i18n/text_format.h"
+#include "ui/theme/theme_style.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -57,12 +58,20 @@ ColorDraftServices draft_services(App& app) {
                             static_cast<std::uint32_t>(session.document.height)};
 }
 
-// The window's width: the usable width less the outer padding and the
-// frame, held between 2 and 13 control heights.
-float draft_window_width(float control, float frame) {
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float usable = ImGui::GetMainViewport()->WorkSize.x - 2 * style.DisplaySafeAreaPadding.x - 2 * frame;
-  return std::clamp(usable, 2 * control, std::max(2 * control, 13 * control));
+// The window's widths from the usable width, the outer padding, the
+// frame's stroke and inner margin and the control height: it opens at the
+// room left, held between 2 and 13 control heights, is never narrower
+// than 7 control heights (nor than it opens), and never wider than the
+// room (at least 2 control heights).
+struct DraftWindowWidths {
+  float open;
+  float minimum;
+  float maximum;
+};
+DraftWindowWidths draft_window_widths(float usable, float outer_padding, float frame, float control) {
+  const float room = std::max(usable - 2 * outer_padding - 2 * frame, 2 * control);
+  const float open = std::min(room, std::max(2 * control, 13 * control));
+  return DraftWindowWidths{open, std::min(open, 7 * control), room};
 }
 
 }  // namespace
@@ -158,22 +167,26 @@ void step_color_draft_window(App& app, bool escape) {
   std::string title = i18n::translate_plugin_label("native_paint", draft_title(draft.parameters)).text;
   title += "###";
   title += draft_window_id(draft.parameters);
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const float control = ImGui::GetFrameHeight();
-  const float width = draft_window_width(control, style.WindowBorderSize + style.WindowPadding.x);
+  const configuration::Appearance& look = app.settings.ui;
+  const float margin = ui::saturating_signed_byte(look.panel_padding);
+  const DraftWindowWidths widths = draft_window_widths(ImGui::GetMainViewport()->WorkSize.x, look.outer_padding,
+                                                       ImGui::GetStyle().WindowBorderSize + margin,
+                                                       look.control_height);
   if (draft.refit && draft.window_width > 0) {
     ImGui::SetNextWindowSize(ImVec2(draft.window_width, 0), ImGuiCond_Always);
     draft.refit = false;
   } else {
-    ImGui::SetNextWindowSize(ImVec2(width, 0), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(widths.open, 0), ImGuiCond_Appearing);
   }
-  ImGui::SetNextWindowSizeConstraints(ImVec2(std::min(width, 7 * control), 0), ImVec2(FLT_MAX, FLT_MAX));
+  ImGui::SetNextWindowSizeConstraints(ImVec2(widths.minimum, 0), ImVec2(widths.maximum, FLT_MAX));
   bool open = true;
   ColorDraftButtons buttons;
-  if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
+  const bool shown = ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse);
+  ImGui::PopStyleVar();
+  if (shown) {
     draft.window_width = ImGui::GetWindowWidth();
-    buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now(),
-                                      color_draft_metrics(app.settings.ui));
+    buttons = show_color_draft_dialog(draft, stale, source.busy, app.clock().now(), color_draft_metrics(look));
   }
   ImGui::End();
   if (!open || buttons.cancel) {

@@ -1,19 +1,19 @@
 #include "desktop/windows/settings/settings_window.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "application/session/painting_session.h"
-#include "application/startup/session_runtime.h"
 #include "application/workbench/sampling_state.h"
-#include "application/workbench/workbench_actions.h"
 #include "configuration/movement_preferences.h"
 #include "configuration/selection_sampling.h"
 #include "common/json/indented_writer.h"
-#include "desktop/actions/canvas_contact.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
@@ -236,8 +236,7 @@ void show_contents(App& app, SettingsFrame& frame) {
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
   // Room below the body for the separator, the footer and a status line.
-  const float below = ImGui::GetFrameHeightWithSpacing() * 2 + ImGui::GetStyle().ItemSpacing.y * 2;
-  const float body = std::max(ImGui::GetContentRegionAvail().y - below, 120.0f);
+  const float body = std::max(ImGui::GetContentRegionAvail().y - 108, 120.0f);
   if (state.json_mode) {
     show_json_editor(app, body);
   } else if (ImGui::GetContentRegionAvail().x < 640) {
@@ -251,7 +250,9 @@ void show_contents(App& app, SettingsFrame& frame) {
   } else {
     if (ImGui::BeginChild("##settings-pages", ImVec2(168, body))) show_page_list(state);
     ImGui::EndChild();
-    ImGui::SameLine();
+    ImGui::SameLine(0, 6);
+    ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
+    ImGui::SameLine(0, 6);
     if (ImGui::BeginChild("##settings-catalog", ImVec2(0, body))) state.match_count = show_catalog(app, frame);
     ImGui::EndChild();
   }
@@ -274,22 +275,61 @@ void take_snapshots(App& app) {
   app.settings_window.focus_search = true;
 }
 
-// The painting, selection and movement sections reach the session as
-// soon as they change, like the rest of the preview.
-void preview_session_options(App& app) {
-  application::PaintingSession& session = app.session();
-  if (!(app.settings.selection == session.selection_defaults)) {
-    end_canvas_contact(app);
-    application::apply_selection_sampling_settings(session, app.settings.selection);
+// The painting section as the brush holds it: its fields without the size,
+// opacity and hardness, which the section does not carry.
+configuration::PaintingPreferences painting_of(const engine::Parameters& brush) {
+  configuration::PaintingPreferences painting{brush};
+  const engine::PresetParameters defaults;
+  painting.fields.radius = defaults.radius;
+  painting.fields.opacity = defaults.opacity;
+  painting.fields.hardness = defaults.hardness;
+  return painting;
+}
+
+void dispatch_selection_options(App& app, const configuration::SelectionSampling& selection) {
+  run_desktop_action(app, "ui.dispatch",
+                     json::Value{{"id", "selection.options"},
+                                 {"value", configuration::selection_sampling_to_json(selection)}});
+}
+
+void dispatch_movement_options(App& app, const configuration::MovementPreferences& movement) {
+  run_desktop_action(app, "ui.dispatch",
+                     json::Value{{"id", "movement.options"},
+                                 {"value", configuration::movement_preferences_to_json(movement)}});
+}
+
+void send_brush_painting(App& app, const configuration::PaintingPreferences& painting) {
+  auto args = painting_preferences_to_json(painting);
+  if (!args.ok()) {
+    app.status_text = args.error();
+    return;
   }
-  if (!(app.settings.movement == session.movement_defaults))
-    application::apply_movement_settings(session, app.settings.movement);
-  std::optional<configuration::PaintingPreferences>& previewed = app.actions.settings.previewed_painting;
-  if (!previewed || !(*previewed == app.settings.painting)) {
-    application::apply_painting_preferences(session.parameters, app.settings.painting);
-    sync_brush_mirror(app);
-    previewed = app.settings.painting;
+  run_desktop_action(app, "brush.set", std::move(args).value());
+}
+
+// The sections that changed since the session last took them reach it
+// through the desktop's action road, once per change, so that a client
+// watching the event log sees each one.
+void commit_settings_preview(App& app) {
+  std::optional<PreviewedSections>& previewed = app.actions.settings.previewed;
+  const std::optional<PreviewedSections> taken = std::exchange(previewed, previewed_sections(app.settings));
+  if (!taken) return;
+  if (!(taken->movement == app.settings.movement)) dispatch_movement_options(app, app.settings.movement);
+  if (!(taken->selection == app.settings.selection)) dispatch_selection_options(app, app.settings.selection);
+  if (!(taken->painting == app.settings.painting)) send_brush_painting(app, app.settings.painting);
+}
+
+// The JSON page's text as the live settings; false when it does not read.
+bool take_settings_json(App& app) {
+  SettingsWindowState& state = app.settings_window;
+  auto parsed = configuration::parse_settings_json(app.actions.settings.text, app.settings.path);
+  if (!parsed.ok()) {
+    state.status = parsed.error();
+    return false;
   }
+  app.settings = std::move(parsed).value();
+  state.status = tr_key("JSON Validated; Preview Applied");
+  return true;
 }
 
 }  // namespace
@@ -304,67 +344,41 @@ SettingsWindowBounds settings_window_bounds(ImVec2 work_size) {
 void save_settings_window(App& app) {
   SettingsWindowState& state = app.settings_window;
   SettingsDrafts& drafts = app.actions.settings;
+  // What is saved is what the session already has.
+  commit_settings_preview(app);
   if (std::optional<std::string> failure = save_settings(app)) {
     state.status = i18n::format_text(tr_key("Save failed: {}"), {*failure});
     return;
   }
-  // The reload the save asks for finds these preferences already in the
-  // settings and leaves the brush alone, so saved ones reach it here.
-  if (!drafts.draft || !(drafts.draft->painting == app.settings.painting)) {
-    application::apply_painting_preferences(app.session().parameters, app.settings.painting);
-    sync_brush_mirror(app);
-  }
   drafts.draft = app.settings;
   drafts.painting = painting_draft_of(app.session());
-  drafts.previewed_painting = app.settings.painting;
   auto text = configuration::settings_to_json_text(app.settings);
   drafts.text = text.ok() ? std::move(text).value() : std::string();
   state.status = tr_key("Saved to settings.json");
 }
 
 void validate_settings_json(App& app, bool and_save) {
-  SettingsWindowState& state = app.settings_window;
-  auto parsed = configuration::parse_settings_json(app.actions.settings.text, app.settings.path);
-  if (!parsed.ok()) {
-    state.status = parsed.error();
-    return;
-  }
-  app.settings = std::move(parsed).value();
-  state.status = tr_key("JSON Validated; Preview Applied");
-  if (and_save) save_settings_window(app);
+  if (take_settings_json(app) && and_save) save_settings_window(app);
 }
 
 void close_settings_window(App& app) {
   SettingsDrafts& drafts = app.actions.settings;
   application::PaintingSession& session = app.session();
-  if (drafts.draft) {
-    const bool painting_previewed =
-        !drafts.previewed_painting || !(*drafts.previewed_painting == drafts.draft->painting);
-    app.settings = std::move(*drafts.draft);
-    if (!(app.settings.selection == session.selection_defaults)) end_canvas_contact(app);
-    application::apply_selection_sampling_settings(session, app.settings.selection);
-    application::apply_movement_settings(session, app.settings.movement);
-    if (painting_previewed) {
-      application::apply_painting_preferences(session.parameters, app.settings.painting);
-      sync_brush_mirror(app);
-    }
-  }
-  // Options set elsewhere while the window was open come back through the
-  // same road as any other change of them.
+  if (drafts.draft) app.settings = std::move(*drafts.draft);
+  // The session's options of the opening (or the last save) come back
+  // through the same road as any other change of them, whether the window
+  // or something else changed them meanwhile.
   if (drafts.painting) {
     const PaintingDraft saved = *drafts.painting;
     if (!(saved.selection == application::current_selection_options(session)))
-      run_desktop_action(app, "ui.dispatch",
-                         json::Value{{"id", "selection.options"},
-                                     {"value", configuration::selection_sampling_to_json(saved.selection)}});
-    if (!(saved.movement == movement_in_force(session)))
-      run_desktop_action(app, "ui.dispatch",
-                         json::Value{{"id", "movement.options"},
-                                     {"value", configuration::movement_preferences_to_json(saved.movement)}});
+      dispatch_selection_options(app, saved.selection);
+    if (!(saved.movement == movement_in_force(session))) dispatch_movement_options(app, saved.movement);
+    const configuration::PaintingPreferences brush = painting_of(saved.brush);
+    if (!(brush == painting_of(app.session().parameters))) send_brush_painting(app, brush);
   }
   drafts.draft.reset();
   drafts.painting.reset();
-  drafts.previewed_painting.reset();
+  drafts.previewed.reset();
   app.settings_window.open = false;
   app.settings_window.json_mode = false;
   app.settings_window.status.clear();
@@ -413,13 +427,11 @@ void run_settings_window(App& app, bool escape) {
     else
       app.settings = std::move(working);
   }
-  if (state.json_mode && (frame.requests.validate || frame.requests.save)) {
-    validate_settings_json(app, frame.requests.save);
-  } else if (frame.requests.save) {
-    save_settings_window(app);
-  }
-  preview_session_options(app);
+  bool save = frame.requests.save;
+  if (state.json_mode && (frame.requests.validate || save) && !take_settings_json(app)) save = false;
+  commit_settings_preview(app);
   if (frame.reset_layout) reset_dock_layout_to_screen(app);
+  if (save) save_settings_window(app);
   if (!open || frame.requests.close || escape) close_settings_window(app);
 }
 

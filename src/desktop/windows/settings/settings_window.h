@@ -2,9 +2,10 @@
 // The settings window in the frame. Edits are live: each frame the catalog
 // edits a JSON tree of the applied settings and the sections it changed go
 // straight into them, so the next frame shows them; the painting,
-// selection and movement sections reach the brush and the session too.
-// The settings and session options of the opening (or of the last save)
-// are kept aside and come back when the window closes without saving.
+// selection and movement sections reach the brush and the session too,
+// through the desktop's action road. The settings and session options of
+// the opening (or of the last save) are kept aside and come back when the
+// window closes without saving.
 
 #include <cstdint>
 

@@ -1,9 +1,12 @@
 // "My Brushes" in real frames over a real App: the cards of a row side by
-// side, a click that applies a card and what the brush button then brings
-// back, the tip pictures a card gets, and the save form's name field.
+// side, rows a row step apart however the list is scrolled, a click that
+// applies a card and what the brush button then brings back, the tip
+// pictures a card gets, and the save form's name field.
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "desktop/panels/brush/saved_brushes.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/panel_harness.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 
 namespace tavelu::desktop {
@@ -120,6 +124,41 @@ TEST_F(SavedBrushesTest, AGrainGetsItsDabAsTheTipAPlainTipNoneAndACardWithoutIts
   add(preset("More", "pencil", 8));
   draw(2);
   EXPECT_FALSE(app().environment.windows.textures().find(thumbnails[0]));
+}
+
+TEST_F(SavedBrushesTest, RowsStayOneRowStepApartWhereverTheListIsScrolled) {
+  // Ten cards: five rows, four of them in view.
+  for (const char* name : {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9"}) add(preset(name, "pencil", 6));
+  draw(2);
+  // Where each shown card's name starts, by card.
+  const auto name_tops = [&] {
+    std::map<int, float> tops;
+    for (const test::DrawnText& text : test::drawn_texts(panel.harness.ui))
+      if (text.text.size() == 2 && text.text[0] == 'B') tops[text.text[1] - '0'] = text.min.y;
+    return tops;
+  };
+  const std::map<int, float> first = name_tops();
+  ASSERT_TRUE(first.contains(0));
+  const float top = first.at(0);
+  for (const auto& [card, y] : first) EXPECT_FLOAT_EQ(y - top, static_cast<float>(card / 2) * row_step) << card;
+
+  // Scrolled to the end, the first row drawn is the second.
+  panel.harness.ui.move_pointer(ImVec2(60, grid_top + 30));
+  panel.harness.ui.wheel(0, -10);
+  draw(3);
+  // Off the cards, so no hover text names one.
+  panel.harness.ui.move_pointer(ImVec2(60, 5));
+  draw(2);
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  float scroll = 0;
+  for (const ImGuiWindow* window : GImGui->Windows)
+    if (std::string_view(window->Name).find("cards-view") != std::string_view::npos) scroll = window->Scroll.y;
+  ASSERT_EQ(scroll, row_step);
+  const std::map<int, float> scrolled = name_tops();
+  EXPECT_FALSE(scrolled.contains(0));
+  ASSERT_TRUE(scrolled.contains(9)) << "the last row is not in view";
+  for (const auto& [card, y] : scrolled)
+    EXPECT_FLOAT_EQ(y + scroll - top, static_cast<float>(card / 2) * row_step) << card;
 }
 
 TEST(SavedBrushCard, TheHoverTextIsTheNameAndItsNoteOnTheNextLine) {

@@ -1,13 +1,16 @@
 // The stroke preview worker with a render the test holds: the bounded
 // queue of 8 refusing the ninth waiting request with a 32 ms repaint, a
 // request that cannot be built sending nothing, the picture kept until a
-// poll may upload it, and the worker's thread joined when it goes.
+// poll may upload it, the worker's thread joined when it goes and the
+// stack it renders on.
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -136,6 +139,26 @@ TEST_F(WorkerTest, TheWorkerIsJoinedWhenItGoesSoNoRenderOutlivesIt) {
     held.release();
   }
   EXPECT_TRUE(finished.load());
+}
+
+TEST_F(WorkerTest, TheWorkerRendersOnAThreadWithATwoMebibyteStack) {
+  std::promise<std::size_t> stack;
+  StrokePreviewWorker worker(textures, &waker, &repaints,
+                             [&stack](const application::BrushPreviewRequest&) -> Result<application::BrushPreview> {
+                               pthread_attr_t attributes;
+                               std::size_t size = 0;
+                               if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+                                 pthread_attr_getstacksize(&attributes, &size);
+                                 pthread_attr_destroy(&attributes);
+                               }
+                               stack.set_value(size);
+                               return fail(new_action_error("test", "no picture"));
+                             });
+  const auto slot = worker.send({});
+  ASSERT_TRUE(slot);
+  std::future<std::size_t> size = stack.get_future();
+  ASSERT_EQ(size.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(size.get(), std::size_t{2} << 20);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // The colour wheel and swatches in real frames: the hue a grey keeps, the
-// part a press holds, and the colours a click sets. The panel never runs
-// an action of its own.
+// part a press holds, the colours a click sets, and the frame a still
+// press on a swatch asks for. The panel never runs an action of its own.
 
 #include <gtest/gtest.h>
 
 #include "desktop/panels/color/color_panel.h"
 #include "desktop/panels/color/color_panel_state.h"
 #include "desktop/panels/panel_harness.h"
+#include "ui/frame_clock.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -126,6 +127,33 @@ TEST(ColorSwatches, ALongTouchSetsTheBackgroundAndItsReleaseNothingMore) {
   ui.release();
   draw(2);
   EXPECT_EQ(app.brush_mirror.foreground, (Rgb{0x92, 0x9A, 0xA8}));
+}
+
+TEST(ColorSwatches, AStillPressAsksForTheFrameThatSetsTheBackground) {
+  PanelHarness panel{"color-swatch-still", ImVec2(232, 400)};
+  App& app = panel.app();
+  const test::HeadlessUi::Body body =
+      panel.body([](App& shown) { show_swatch_grid(shown, "swatches", builtin_swatches); });
+  test::HeadlessUi& ui = panel.harness.ui;
+  ui.move_pointer(ImVec2(66, 10));
+  ui.frames_until_delivered(body);
+  (void)ui::take_frame_request();  // what frames before the press left
+  ui.press();
+  ui.frames_until_delivered(body);
+  // The window sleeps while nothing moves: only a frame asked for comes.
+  const std::optional<ui::Milliseconds> wait = ui::take_frame_request();
+  ASSERT_TRUE(wait.has_value()) << "the held swatch asks for no frame";
+  EXPECT_GT(*wait, ui::Milliseconds(450));
+  EXPECT_LE(*wait, ui::Milliseconds(500));
+  EXPECT_NE(app.brush_mirror.background, (Rgb{0x92, 0x9A, 0xA8}));
+  ui.clock().advance(*wait);
+  ui.frame(body);
+  EXPECT_EQ(app.brush_mirror.background, (Rgb{0x92, 0x9A, 0xA8}));
+  // The chips drawn above the swatches show it in the next frame, asked
+  // for at once; then the wait is over.
+  EXPECT_EQ(ui::take_frame_request(), std::optional<ui::Milliseconds>(0));
+  ui.frame(body);
+  EXPECT_FALSE(ui::take_frame_request());
 }
 
 TEST(ColorSwatches, ASwatchThePanelWouldHideKeepsAnEdge) {

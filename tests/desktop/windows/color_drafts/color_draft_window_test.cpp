@@ -1,9 +1,11 @@
 // The colour draft window in a desktop App over a fake clock: a launched
 // adjustment opens it instead of the plain form, its preview reaches the
 // canvas after 150 ms, Apply runs the action with the pinned revision, and
-// Escape closes it and lets the canvas go.
+// Escape closes it and lets the canvas go; its width follows the control
+// height and the usable width.
 
 #include <gtest/gtest.h>
+#include <imgui_internal.h>
 
 #include "application/session/painting_session.h"
 #include "desktop/actions/action_launch.h"
@@ -122,6 +124,38 @@ TEST_F(ColorDraftWindowTest, AColourDialogRequestOpensTheDraftWhenItMatchesTheDo
   harness.frame();
   EXPECT_FALSE(draft());
   EXPECT_FALSE(app->actions.dialogs.draft);
+}
+
+TEST_F(ColorDraftWindowTest, TheWindowOpensThirteenControlHeightsWideAndResizesWithinTheUsableWidth) {
+  open_action_form(*app, "layer.hue_saturation", json::Value{{"hue", 40}, {"saturation", 0}, {"lightness", 0}});
+  ASSERT_TRUE(draft());
+  harness.frames(3);
+  ImGui::SetCurrentContext(harness.ui.context());
+  const auto window = [] { return ImGui::FindWindowByName("###hsl-color-draft-window"); };
+  ASSERT_NE(window(), nullptr);
+  // Default settings on 1360 points: control height 26, panel padding 8,
+  // window padding 6, a 1-point frame.
+  EXPECT_EQ(window()->Size.x, 13 * 26);
+  EXPECT_EQ(window()->WindowPadding.x, 8);
+  EXPECT_EQ(window()->WindowPadding.y, 8);
+  // Its corner dragged far left, then far right.
+  const auto drag_corner = [&](float by) {
+    const ImVec2 corner(window()->Pos.x + window()->Size.x - 3, window()->Pos.y + window()->Size.y - 3);
+    harness.ui.move_pointer(corner);
+    harness.frame();
+    harness.ui.press();
+    harness.frame();
+    for (float step = 1; step <= 4; ++step) {
+      harness.ui.move_pointer(ImVec2(corner.x + by * step / 4, corner.y));
+      harness.frame();
+    }
+    harness.ui.release();
+    harness.frames(2);
+  };
+  drag_corner(-2000);
+  EXPECT_EQ(window()->Size.x, 7 * 26);
+  drag_corner(2000);
+  EXPECT_EQ(window()->Size.x, 1360 - 2 * 6 - 2 * (1 + 8));
 }
 
 TEST_F(ColorDraftWindowTest, OneActionWindowAtATime) {

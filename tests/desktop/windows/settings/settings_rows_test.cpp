@@ -3,8 +3,11 @@
 // brush's own, as "brush.set" with no change answers it; the others what
 // "Save Settings" writes to settings.json); from a settings file that
 // changes every row, Reset on each brings that value back and nothing
-// refuses it; a drag on a number field edits from the value shown; and the
-// window stays where it is anchored, within its bounds.
+// refuses it; a drag on a number field edits from the value shown; each
+// edit of a session option reaches the session as one action and Escape
+// puts each back with one more; the body leaves room below it and a
+// separator follows the page list; and the window stays where it is
+// anchored, within its bounds.
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
@@ -21,6 +24,7 @@
 #include "../../app/app_fixture.h"
 #include "application/session/executor.h"
 #include "common/base64.h"
+#include "desktop/actions/frame_state.h"
 #include "desktop/windows/settings/settings_catalog.h"
 #include "desktop/windows/settings/settings_draft.h"
 #include "support/frame_text.h"
@@ -101,6 +105,7 @@ struct SettingsRows {
       harness.ui.frame([&](const ui::FrameInput& input) {
         update(*harness.app, *harness.main, input);
         check_mark = ImGui::GetColorU32(ImGuiCol_CheckMark);
+        separator = ImGui::GetColorU32(ImGuiCol_Separator);
       });
     texts = test::drawn_texts(harness.ui);
   }
@@ -182,6 +187,36 @@ struct SettingsRows {
     return std::nullopt;
   }
 
+  // A number field dragged `dx` points in one move.
+  void drag_number(std::string_view id, float dx) {
+    const std::optional<DrawnText> label = id_label(id);
+    ASSERT_TRUE(label) << id << " is not shown\n" << dump();
+    const std::vector<DrawnText> line = value_line(*label);
+    ASSERT_FALSE(line.empty());
+    const ImVec2 at = line.front().centre();
+    harness.ui.move_pointer(at);
+    harness.ui.press();
+    frames(1);
+    harness.ui.move_pointer(ImVec2(at.x + dx, at.y));
+    frames(1);
+    harness.ui.release();
+    frames(3);
+  }
+
+  // What reached the session's options and brush since `mark`: the
+  // "ui.dispatch" of selection and movement options and every "brush.set".
+  std::vector<application::ActionEvent> option_changes(std::uint64_t mark) const {
+    std::vector<application::ActionEvent> changes;
+    for (const application::SessionEvent& event : harness.app->session().events.entries()) {
+      const auto* action = std::get_if<application::ActionEvent>(&event.payload);
+      if (event.sequence <= mark || action == nullptr) continue;
+      const bool options = action->action == "ui.dispatch" &&
+                           (action->args["id"] == "movement.options" || action->args["id"] == "selection.options");
+      if (options || action->action == "brush.set") changes.push_back(*action);
+    }
+    return changes;
+  }
+
   json::Value brush() {
     auto answer = application::execute_action(harness.app->session(), Action{"brush.set", json::Value::object(), {}}, false);
     EXPECT_TRUE(answer.ok());
@@ -191,6 +226,7 @@ struct SettingsRows {
   AppHarness harness;
   std::vector<DrawnText> texts;
   ImU32 check_mark = 0;
+  ImU32 separator = 0;
   std::string typed;
 };
 
@@ -316,6 +352,95 @@ TEST(SettingsRows, ADragOnTipAngleMovesFromZeroAndResetTakesItBack) {
   EXPECT_FALSE(test::find_drawn_text(rows.texts, "Invalid Setting Value"));
   EXPECT_EQ(rows.brush()["tip_angle"], json::Value(0.0));
   EXPECT_EQ(app.settings_window.status, "");
+}
+
+TEST(SettingsRows, EachSessionEditReachesTheSessionOnceAndEscapeRevertsEachOnce) {
+  SettingsRows rows("settings-rows-session");
+  App& app = rows.start();
+  const configuration::Settings defaults = configuration::default_settings(app.settings.path);
+  const std::uint64_t opened = app.session().events.latest();
+  // Five points right: one step a point, or a hundredth a point below 4.
+  const struct {
+    const char* row;
+    const char* action;  // none: nothing reaches the session
+    const char* member;  // of the sent value, with what it becomes
+    double sent;
+  } edits[] = {
+      {"ui.corner_radius", nullptr, nullptr, 0},
+      {"movement.step", "ui.dispatch", "step", defaults.movement.step + 5.0},
+      {"painting.minimum_radius", "brush.set", "minimum_radius", defaults.painting.fields.minimum_radius + 0.05},
+  };
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.row);
+    rows.search(edit.row);
+    const std::uint64_t mark = app.session().events.latest();
+    rows.drag_number(edit.row, 5);
+    const auto read = rows.read_row(edit.row);
+    ASSERT_TRUE(read && read->second) << "the drag changed nothing";
+    const std::vector<application::ActionEvent> sent = rows.option_changes(mark);
+    if (edit.action == nullptr) {
+      EXPECT_TRUE(sent.empty()) << sent.front().action;
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, edit.action);
+    EXPECT_TRUE(sent[0].success) << sent[0].error.value_or("");
+    const json::Value& value = sent[0].action == "ui.dispatch" ? sent[0].args["value"] : sent[0].args;
+    if (sent[0].action == "ui.dispatch") {
+      EXPECT_EQ(sent[0].args["id"], "movement.options");
+    }
+    EXPECT_NEAR(value[edit.member].get<double>(), edit.sent, 1e-6);
+  }
+  EXPECT_EQ(movement_in_force(app.session()).step, defaults.movement.step + 5);
+  EXPECT_NEAR(app.session().parameters.minimum_radius, defaults.painting.fields.minimum_radius + 0.05, 1e-6);
+
+  // Escape puts the movement options and the brush back, one action each.
+  const std::uint64_t mark = app.session().events.latest();
+  rows.harness.ui.tap(ui::Key::Escape);
+  rows.frames(3);
+  ASSERT_FALSE(app.settings_window.open);
+  const std::vector<application::ActionEvent> reverted = rows.option_changes(mark);
+  ASSERT_EQ(reverted.size(), 2u);
+  EXPECT_EQ(reverted[0].action, "ui.dispatch");
+  EXPECT_EQ(reverted[0].args["id"], "movement.options");
+  EXPECT_EQ(reverted[0].args["value"]["step"], defaults.movement.step);
+  EXPECT_EQ(reverted[1].action, "brush.set");
+  EXPECT_NEAR(reverted[1].args["minimum_radius"].get<double>(), defaults.painting.fields.minimum_radius, 1e-6);
+  EXPECT_EQ(movement_in_force(app.session()).step, defaults.movement.step);
+  EXPECT_EQ(app.session().parameters.minimum_radius, defaults.painting.fields.minimum_radius);
+  EXPECT_EQ(app.settings.ui.corner_radius, defaults.ui.corner_radius);
+  // Nothing but those reached the session while the window was open.
+  EXPECT_EQ(rows.option_changes(opened).size(), 4u);
+}
+
+TEST(SettingsRows, TheBodyLeavesRoomBelowItAndASeparatorFollowsThePageList) {
+  SettingsRows rows("settings-rows-layout");
+  rows.start();
+  ImGui::SetCurrentContext(rows.harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("Settings###settings");
+  ASSERT_NE(window, nullptr);
+  const auto child = [&](std::string_view name) -> const ImGuiWindow* {
+    for (const ImGuiWindow* shown : GImGui->Windows)
+      if (shown->ParentWindow == window && std::string_view(shown->Name).find(name) != std::string_view::npos)
+        return shown;
+    return nullptr;
+  };
+  const ImGuiWindow* pages = child("##settings-pages");
+  const ImGuiWindow* catalog = child("##settings-catalog");
+  ASSERT_TRUE(pages != nullptr && catalog != nullptr);
+  // 108 points between the body and the bottom of the window's contents.
+  const float contents_bottom = window->Pos.y + window->Size.y - window->WindowPadding.y;
+  // (A child's height is a whole number of points.)
+  EXPECT_NEAR(catalog->Pos.y + catalog->Size.y, contents_bottom - 108, 1.0f);
+  EXPECT_EQ(pages->Size.y, catalog->Size.y);
+  // The page list 168 points wide, 6 points, a separator, 6 points.
+  EXPECT_EQ(pages->Size.x, 168);
+  EXPECT_NEAR(catalog->Pos.x, pages->Pos.x + 168 + 12, 0.01f);
+  // Its line runs the body's height: a vertex in the gap at either end.
+  for (const float end : {catalog->Pos.y, catalog->Pos.y + catalog->Size.y})
+    EXPECT_TRUE(test::drawn_colour_within(rows.harness.ui, ImVec2(pages->Pos.x + 170, end - 3),
+                                          ImVec2(pages->Pos.x + 178, end + 3), rows.separator))
+        << "no separator between the page list and the catalog at " << end;
 }
 
 TEST(SettingsRows, TheWindowStaysAnchoredWithinItsBounds) {

@@ -125,11 +125,14 @@ void StrokePreviewWorker::bury() {
 void StrokePreviewWorker::start() {
   started_ = true;
   auto [sender, receiver] = make_channel<StrokePreviewMessage>(stroke_preview_queue);
-  try {
-    thread_ = std::thread(run_worker, std::move(receiver), render_, waker_);
-  } catch (const std::system_error&) {
-    return;  // no worker: every request gets a finished empty slot
-  }
+  auto started = platform::start_sized_thread(
+      stroke_preview_stack_bytes,
+      [messages = std::move(receiver), render = render_, waker = waker_]() mutable {
+        run_worker(std::move(messages), render, waker);
+      });
+  // No worker: every request gets a finished empty slot.
+  if (!started.ok()) return;
+  thread_ = std::move(started).value();
   sender_.emplace(std::move(sender));
 }
 

@@ -19,12 +19,15 @@
 #include "common/channel.h"
 #include "common/result.h"
 #include "desktop/panels/brush/brush_preview.h"
+#include "platform/sized_thread.h"
 #include "ui/frame_clock.h"
 #include "ui/texture_registry.h"
 
 namespace tavelu::desktop {
 
 inline constexpr std::size_t stroke_preview_queue = 8;
+// The worker's stack: a stroke's rendering needs little of it.
+inline constexpr std::size_t stroke_preview_stack_bytes = std::size_t{2} << 20;
 inline constexpr std::string_view stroke_preview_texture = "brush-stroke-preview";
 
 // Textures of answers that went on the worker's thread, freed by the GUI
@@ -105,7 +108,7 @@ class StrokePreviewWorker final : public StrokePreviews {
   StrokePreviewRender render_;
   std::shared_ptr<StrokePreviewGraveyard> graveyard_ = std::make_shared<StrokePreviewGraveyard>();
   std::optional<Sender<StrokePreviewMessage>> sender_;
-  std::thread thread_;
+  platform::SizedThread thread_;
   bool started_ = false;
 };
 

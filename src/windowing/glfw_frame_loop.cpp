@@ -167,7 +167,9 @@ bool GlfwWindow::render(int width, int height) {
 
   glViewport(0, 0, width, height);
   glClearColor(0.094f, 0.090f, 0.114f, 1.0f);
-  if (damage.full) {
+  // A capture is drawn whole: it shows what the window shows, whatever the
+  // frames before it left in the back buffer; only what changed is shown.
+  if (damage.full || readback) {
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(data);

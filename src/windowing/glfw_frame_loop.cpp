@@ -138,17 +138,17 @@ void GlfwWindow::draw(const FrameCallback& callback, ui::Instant now) {
 bool GlfwWindow::render(int width, int height) {
   ImDrawData* data = ImGui::GetDrawData();
   ui::FrameRecord frame = ui::record_frame(*data);
-  // What the back buffer holds after a frame: all of it when the window
-  // shows parts of it, nothing that lasts when buffers are swapped.
-  const bool keeps = system_.keeps_back_buffers;
+  const bool resized = width != last_width_ || height != last_height_;
+  // Parts of the back buffer are shown and the rest kept while its size
+  // stays: the renderer learns of a new size at a swap.
+  const bool parts = system_.keeps_back_buffers && !resized;
   const bool readback = !readback_tokens_.empty() && width > 0 && height > 0;
   ui::FrameDamage damage;
   const auto textures = system_.textures->changes_since(texture_changes_seen_);
   texture_changes_seen_ = system_.textures->last_change();
   const bool plain_geometry = data->DisplayPos.x == 0 && data->DisplayPos.y == 0 &&
                               data->FramebufferScale.x == 1 && data->FramebufferScale.y == 1;
-  if (!last_frame_kept_ || width != last_width_ || height != last_height_ || !textures || !plain_geometry ||
-      font_uploads_seen_ != system_.font_uploads || (!keeps && (exposed_ || readback))) {
+  if (!last_frame_kept_ || resized || !textures || !plain_geometry || font_uploads_seen_ != system_.font_uploads) {
     damage.full = true;
   } else {
     damage = ui::drawing_damage(last_frame_, frame);
@@ -163,13 +163,16 @@ bool GlfwWindow::render(int width, int height) {
   last_width_ = width;
   last_height_ = height;
   font_uploads_seen_ = system_.font_uploads;
-  if (width <= 0 || height <= 0) return false;
+  const bool changed = !damage.empty();
+  const bool show = changed || exposed_;
+  if (width <= 0 || height <= 0 || (!show && !readback)) return false;
 
+  // Drawn whole: what the back buffer lacks after a swap, and a capture,
+  // which shows what the window shows whatever the frames before it left.
+  const bool whole = damage.full || readback || !parts || !back_buffer_whole_;
   glViewport(0, 0, width, height);
   glClearColor(0.094f, 0.090f, 0.114f, 1.0f);
-  // A capture is drawn whole: it shows what the window shows, whatever the
-  // frames before it left in the back buffer; only what changed is shown.
-  if (damage.full || readback) {
+  if (whole) {
     glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(data);
@@ -177,15 +180,17 @@ bool GlfwWindow::render(int width, int height) {
     for (const ui::PixelBox& box : damage.boxes) render_box(*data, box, height);
   }
   read_back(width, height);
-  const bool changed = !damage.empty();
-  if (!changed && !exposed_) return false;
-  if (keeps) {
-    const ui::PixelBox whole{0, 0, width, height};
-    present_regions(window_, damage.full || exposed_ ? std::vector<ui::PixelBox>{whole} : damage.boxes, height);
+  if (!show) return false;
+  const ui::PixelBox all{0, 0, width, height};
+  exposed_ = false;
+  if (parts && present_regions(window_, damage.full || whole ? std::vector<ui::PixelBox>{all} : damage.boxes, height)) {
+    back_buffer_whole_ = true;
   } else {
     glfwSwapBuffers(window_);
+    back_buffer_whole_ = false;
+    // The next frame draws it all again, at the size the renderer knows now.
+    exposed_ = system_.keeps_back_buffers;
   }
-  exposed_ = false;
   return changed;
 }
 

@@ -193,6 +193,8 @@ class GlfwWindow final : public NativeWindow {
   // the next one changes.
   ui::FrameRecord last_frame_;
   bool last_frame_kept_ = false;
+  // The back buffer holds the whole last picture (it is not swapped).
+  bool back_buffer_whole_ = false;
   int last_width_ = 0;
   int last_height_ = 0;
   std::uint64_t texture_changes_seen_ = 0;

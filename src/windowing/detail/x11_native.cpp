@@ -24,6 +24,12 @@ namespace {
 
 using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
 CopySubBuffer copy_sub_buffer = nullptr;
+bool copy_refused = false;
+
+int refuse_copy(Display*, XErrorEvent*) {
+  copy_refused = true;
+  return 0;
+}
 
 struct PointerState {
   ScreenPoint root;
@@ -174,12 +180,21 @@ bool find_region_presentation() {
   return copy_sub_buffer != nullptr;
 }
 
-void present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height) {
+bool present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height) {
   Display* display = glfwGetX11Display();
   const GLXWindow drawable = glfwGetGLXWindow(window);
-  if (copy_sub_buffer == nullptr || display == nullptr || drawable == 0) return;
+  if (copy_sub_buffer == nullptr || display == nullptr || drawable == 0) return false;
+  // A back buffer the renderer has not yet seen resized refuses a part
+  // beyond it: the error is ours to take, not the end of the program.
+  XSync(display, False);
+  copy_refused = false;
+  XErrorHandler previous = XSetErrorHandler(refuse_copy);
   // GL's window coordinates start at the bottom-left corner.
-  for (const ui::PixelBox& box : boxes) copy_sub_buffer(display, drawable, box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+  for (const ui::PixelBox& box : boxes)
+    copy_sub_buffer(display, drawable, box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return !copy_refused;
 }
 
 }  // namespace tavelu::windowing::detail

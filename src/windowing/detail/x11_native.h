@@ -33,9 +33,10 @@ void set_class_hint(GLFWwindow* window, const std::string& name);
 // context current.
 bool find_region_presentation();
 // Copies the boxes (framebuffer pixels, top-left origin) of the window's
-// back buffer, `height` pixels high, to the screen. Only once
-// `find_region_presentation` said yes.
-void present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height);
+// back buffer, `height` pixels high, to the screen; false when that could
+// not be done (the back buffer is not of that size yet), and then a swap
+// must show the picture.
+bool present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height);
 
 // What the server's button events said, which GLFW does not pass on: when
 // (server milliseconds) and where (window pixels) the button went down or

@@ -189,7 +189,7 @@ bool GlfwWindow::render(int width, int height) {
     glfwSwapBuffers(window_);
     back_buffer_whole_ = false;
     // The next frame draws it all again, at the size the renderer knows now.
-    exposed_ = system_.keeps_back_buffers;
+    exposed_ = system_.keeps_back_buffers && resized;
   }
   return changed;
 }

@@ -167,9 +167,11 @@ bool GlfwWindow::render(int width, int height) {
   const bool show = changed || exposed_;
   if (width <= 0 || height <= 0 || (!show && !readback)) return false;
 
-  // Drawn whole: what the back buffer lacks after a swap, and a capture,
-  // which shows what the window shows whatever the frames before it left.
-  const bool whole = damage.full || readback || !parts || !back_buffer_whole_;
+  // Drawn whole: a back buffer that holds no whole picture to add to (after
+  // a swap), and a capture, which shows what the window shows whatever the
+  // frames before it left; the capture shows only what changed.
+  const bool lacking = !parts || !back_buffer_whole_;
+  const bool whole = damage.full || readback || lacking;
   glViewport(0, 0, width, height);
   glClearColor(0.094f, 0.090f, 0.114f, 1.0f);
   if (whole) {
@@ -182,8 +184,9 @@ bool GlfwWindow::render(int width, int height) {
   read_back(width, height);
   if (!show) return false;
   const ui::PixelBox all{0, 0, width, height};
+  const bool show_all = damage.full || lacking || exposed_;
   exposed_ = false;
-  if (parts && present_regions(window_, damage.full || whole ? std::vector<ui::PixelBox>{all} : damage.boxes, height)) {
+  if (parts && present_regions(window_, show_all ? std::vector<ui::PixelBox>{all} : damage.boxes, height)) {
     back_buffer_whole_ = true;
   } else {
     glfwSwapBuffers(window_);

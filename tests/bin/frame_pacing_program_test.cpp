@@ -1,8 +1,7 @@
 // The desktop program's frames on a virtual X screen, as a painter meets
 // them: the window draws only what changed, yet the screen shows what a
 // whole redraw shows; pointer moves faster than the display's refresh all
-// reach the document; a tooltip that waits for the pointer to rest comes
-// without any more input.
+// reach the document.
 
 #include <gtest/gtest.h>
 
@@ -101,35 +100,6 @@ TEST(XvfbDesktop, AFastStrokeReachesTheDocumentMoveByMoveAndTheScreenShowsAWhole
     return differing == 0;
   })) << differing << " pixels differ";
   if (differing != 0 && screen) (void)write_png(folder / "screen.png", *screen);
-}
-
-TEST(XvfbDesktop, ATabsTooltipComesOnceThePointerRestsWithNoMoreInput) {
-  const fs::path folder = desktop_test_folder(folders, "resting-tooltip");
-  std::optional<XvfbSession> session;
-  std::uint64_t window = 0;
-  ASSERT_TRUE(start_attached_desktop(folder, session, window));
-  const auto frame = viewable_frame(*session, window);
-  ASSERT_TRUE(frame);
-  // The Tools tab at the default layout's top left.
-  const int tab_x = frame->x + 60;
-  const int tab_y = frame->y + 64;
-  auto before = session->screenshot();
-  ASSERT_TRUE(before);
-  ASSERT_TRUE(session->step({"mousemove", std::to_string(tab_x), std::to_string(tab_y)}));
-  // The tooltip opens below and right of the pointer, over the toolbox,
-  // which the pointer resting on the tab leaves as it was.
-  const auto region_changed = [&](const RgbaImage& screen) {
-    for (int y = tab_y + 18; y < tab_y + 44; ++y)
-      for (int x = tab_x + 20; x < tab_x + 180; ++x)
-        if (screen.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) !=
-            before->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
-          return true;
-    return false;
-  };
-  EXPECT_TRUE(eventually([&] {
-    auto screen = session->screenshot();
-    return screen && region_changed(*screen);
-  }));
 }
 
 }  // namespace

@@ -295,6 +295,13 @@ TEST(XvfbWindow, AWakeFromAnotherThreadAndARepaintDeadlineEachBringAFrame) {
   EXPECT_TRUE(wait_for_event(folder, "repaint"));
 }
 
+TEST(XvfbWindow, AFrameAskedForAfterAPauseComesWithNoMoreInput) {
+  const auto folder = desktop_test_folder(folders, "frame-after");
+  Probe probe;
+  ASSERT_TRUE(start_probe(probe, folder, {"--frame-after", "400"}));
+  EXPECT_TRUE(wait_for_event(folder, "frame after"));
+}
+
 TEST(XvfbWindow, PointerMovesFasterThanTheDisplayRefreshShareFrames) {
   const auto folder = desktop_test_folder(folders, "pacing");
   Probe probe;

@@ -20,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-
 #include <signal.h>
 
 #include <atomic>
@@ -28,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -59,23 +57,12 @@ ProgramScreen& screen() {
 std::map<std::string, double> thread_seconds(pid_t pid) {
   std::map<std::string, double> seconds;
   std::error_code code;
-  const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
   for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", code)) {
     std::ifstream comm_file(task.path() / "comm");
     std::string name;
     std::getline(comm_file, name);
-    std::ifstream stat_file(task.path() / "stat");
-    const std::string text((std::istreambuf_iterator<char>(stat_file)), {});
-    const std::size_t end = text.rfind(')');
-    if (end == std::string::npos || end + 2 > text.size()) continue;
-    std::istringstream fields(text.substr(end + 2));
-    std::string skip;
-    for (int i = 3; i < 14; ++i) fields >> skip;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    fields >> user >> system;
     if (name.rfind("llvmpipe", 0) == 0) name = "llvmpipe";
-    seconds[name] += static_cast<double>(user + system) / tick;
+    seconds[name] += tavelu::bench::stat_cpu_seconds((task.path() / "stat").string());
   }
   return seconds;
 }

@@ -40,13 +40,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/child_process.h"
-#include "support/xvfb_session.h"
 #include "process_cpu.h"
 #include "temporary_folder.h"
 
 // Last: Xlib defines macros (Status, None) that our headers use as names.
-#include <X11/Xlib.h>
+#include "program_screen.h"
 
 namespace {
 
@@ -60,73 +58,11 @@ constexpr const char* outside_x = "1750";
 constexpr const char* outside_y = "1150";
 
 // One screen for every run: a server kept up by a program that only waits.
-struct Screen {
-  Screen() : folder(tavelu::test::desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", "start-bench")) {
-    auto started = tavelu::test::XvfbSession::start({"sleep", "3600"}, folder);
-    if (!started) {
-      error = started.error();
-      return;
-    }
-    session.emplace(std::move(started).value());
-    authority = (folder / "xauthority").string();
-    ::setenv("XAUTHORITY", authority.c_str(), 1);
-    display = XOpenDisplay(session->display().c_str());
-    if (display == nullptr) {
-      error = "cannot open " + session->display();
-      return;
-    }
-    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-    XSync(display, False);
-  }
-  ~Screen() {
-    if (display != nullptr) XCloseDisplay(display);
-  }
-
-  // Events before the next start are not its own.
-  void drain() {
-    while (XPending(display) > 0) {
-      XEvent event;
-      XNextEvent(display, &event);
-    }
-  }
-
-  // The first top-level window mapped before the deadline.
-  bool wait_for_map(Clock::time_point deadline) {
-    for (;;) {
-      while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == MapNotify && event.xmap.override_redirect == False) return true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-      if (left.count() <= 0) return false;
-      pollfd connection{ConnectionNumber(display), POLLIN, 0};
-      ::poll(&connection, 1, static_cast<int>(left.count()));
-    }
-  }
-
-  std::vector<std::pair<std::string, std::string>> environment(const fs::path& home) const {
-    return {{"DISPLAY", session->display()}, {"XAUTHORITY", authority}, {"HOME", home.string()},
-            {"XDG_CONFIG_HOME", (home / "config").string()}, {"XDG_DATA_HOME", (home / "data").string()},
-            {"XDG_CACHE_HOME", (home / "cache").string()}};
-  }
-
-  // A tool on the screen (xdotool, tavelu-cli); whether it succeeded.
-  bool run(const std::vector<std::string>& argv, const fs::path& home) const {
-    auto ran = tavelu::platform::run_program(argv, {.environment = environment(home), .capture_output = true,
-                                                    .log_file = folder / "tools.log", .own_process_group = false});
-    return ran && ran->status.success();
-  }
-
-  fs::path folder;
-  std::optional<tavelu::test::XvfbSession> session;
-  std::string authority;
-  Display* display = nullptr;
-  std::string error;
-};
+using Screen = tavelu::bench::ProgramScreen;
+using tavelu::bench::median;
 
 Screen& screen() {
-  static Screen shared;
+  static Screen shared(TAVELU_BINARY_DIR "/desktop-tests", "start-bench");
   return shared;
 }
 
@@ -158,30 +94,16 @@ double cpu_percent(pid_t pid, std::chrono::seconds interval) {
   return 100.0 * (cpu_seconds(pid) - before) / wall;
 }
 
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // The median under `name` and each run's figure under name_1, name_2, ...
 void report(benchmark::State& state, const std::string& name, const std::vector<double>& values) {
   state.counters[name] = median(values);
   for (std::size_t i = 0; i < values.size(); ++i) state.counters[name + "_" + std::to_string(i + 1)] = values[i];
 }
 
-struct Started {
-  std::optional<tavelu::platform::ChildProcess> child;
-  std::string error;
-};
+using Started = Screen::Started;
 
-Started start_program(Screen& shared, std::vector<std::string> command, const fs::path& home) {
-  shared.drain();
-  auto child = tavelu::platform::ChildProcess::start(
-      command, {.environment = shared.environment(home), .capture_output = false,
-                .log_file = shared.folder / "programs.log", .own_process_group = true});
-  if (!child) return {std::nullopt, child.error().text};
-  return {std::move(child).value(), {}};
+Started start_program(Screen& shared, const std::vector<std::string>& command, const fs::path& home) {
+  return shared.start(command, home);
 }
 
 std::vector<std::string> tavelu_command(const fs::path& home) {

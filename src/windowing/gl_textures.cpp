@@ -8,6 +8,8 @@ namespace tavelu::windowing {
 
 namespace {
 
+constexpr std::size_t changes_kept = 512;
+
 // Rows as GL wants them: whole pixels apart. A stride that is not a whole
 // number of pixels is packed into `packed` first.
 const std::uint8_t* unpack_rows(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba,
@@ -71,6 +73,7 @@ Result<ui::TextureInfo, std::string> GlTextureRegistry::upload(std::string_view 
   glFlush();
   const ui::TextureInfo info{id, width, height, options};
   textures_.insert_or_assign(std::string(name), info);
+  note(ui::TextureChange{id, std::nullopt, width, height});
   return info;
 }
 
@@ -90,6 +93,7 @@ Result<void, std::string> GlTextureRegistry::update(std::string_view name, ui::P
                   pixels);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glFlush();
+  note(ui::TextureChange{found->second.id, rect, found->second.width, found->second.height});
   return {};
 }
 
@@ -105,6 +109,7 @@ void GlTextureRegistry::release(std::string_view name) {
   ensure_context_();
   const auto id = static_cast<GLuint>(found->second.id);
   glDeleteTextures(1, &id);
+  note(ui::TextureChange{found->second.id, std::nullopt, 0, 0});
   textures_.erase(found);
 }
 
@@ -116,8 +121,23 @@ void GlTextureRegistry::release_all() {
   for (const auto& [name, info] : textures_) {
     const auto id = static_cast<GLuint>(info.id);
     glDeleteTextures(1, &id);
+    note(ui::TextureChange{info.id, std::nullopt, 0, 0});
   }
   textures_.clear();
+}
+
+void GlTextureRegistry::note(ui::TextureChange change) {
+  changes_.emplace_back(++last_change_, change);
+  if (changes_.size() > changes_kept) changes_.pop_front();
+}
+
+std::optional<std::vector<ui::TextureChange>> GlTextureRegistry::changes_since(std::uint64_t since) const {
+  std::vector<ui::TextureChange> changes;
+  if (since >= last_change_) return changes;
+  if (changes_.empty() || changes_.front().first > since + 1) return std::nullopt;
+  for (const auto& [number, change] : changes_)
+    if (number > since) changes.push_back(change);
+  return changes;
 }
 
 }  // namespace tavelu::windowing

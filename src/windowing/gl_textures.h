@@ -3,10 +3,15 @@
 // Uploads happen on the GUI thread with any of our contexts current (the
 // shared one is made current when none is).
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "ui/frame_damage.h"
 #include "ui/texture_registry.h"
 
 namespace tavelu::windowing {
@@ -30,9 +35,19 @@ class GlTextureRegistry final : public ui::TextureRegistry {
   // Deletes every texture (before the shared context goes).
   void release_all();
 
+  // Texels changed since the change numbered `since`, for a window that
+  // keeps its last picture; absent when the oldest of them is forgotten.
+  std::optional<std::vector<ui::TextureChange>> changes_since(std::uint64_t since) const;
+  std::uint64_t last_change() const { return last_change_; }
+
  private:
+  void note(ui::TextureChange change);
+
   std::function<void()> ensure_context_;
   std::map<std::string, ui::TextureInfo, std::less<>> textures_;
+  // The latest changes, numbered; a window behind the oldest draws whole.
+  std::deque<std::pair<std::uint64_t, ui::TextureChange>> changes_;
+  std::uint64_t last_change_ = 0;
 };
 
 }  // namespace tavelu::windowing

@@ -18,6 +18,7 @@
 #include "ui/frame_clock.h"
 #include "windowing/detail/glfw_system_state.h"
 #include "windowing/detail/glfw_window.h"
+#include "windowing/detail/x11_native.h"
 
 namespace tavelu::windowing {
 
@@ -45,6 +46,43 @@ bool layout_pending() {
   return false;
 }
 
+// Draws the frame again inside `box` only, over its cleared pixels: each
+// command's clip becomes the pixels the renderer would scissor for it
+// that lie in the box, so those pixels come out as a whole redraw would
+// leave them.
+void render_box(ImDrawData& data, const ui::PixelBox& box, int height) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  std::vector<ImVec4> clips;
+  for (int n = 0; n < data.CmdListsCount; ++n) {
+    for (ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) {
+      clips.push_back(command.ClipRect);
+      const ImVec4 c = command.ClipRect;
+      // The renderer's scissor for this clip, in GL's rows from the bottom.
+      const int x = static_cast<int>(c.x);
+      const int w = static_cast<int>(c.z - c.x);
+      const int y = static_cast<int>(static_cast<float>(height) - c.w);
+      const int h = static_cast<int>(c.w - c.y);
+      const int x0 = std::max(x, box.x0);
+      const int x1 = std::min(x + w, box.x1);
+      const int y0 = std::max(y, height - box.y1);
+      const int y1 = std::min(y + h, height - box.y0);
+      if (c.z <= c.x || c.w <= c.y || x1 <= x0 || y1 <= y0) {
+        command.ClipRect = ImVec4(0, 0, 0, 0);
+        continue;
+      }
+      command.ClipRect = ImVec4(static_cast<float>(x0), static_cast<float>(height - y1), static_cast<float>(x1),
+                                static_cast<float>(height - y0));
+    }
+  }
+  ImGui_ImplOpenGL3_RenderDrawData(&data);
+  std::size_t i = 0;
+  for (int n = 0; n < data.CmdListsCount; ++n)
+    for (ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) command.ClipRect = clips[i++];
+  glDisable(GL_SCISSOR_TEST);
+}
+
 }  // namespace
 
 namespace detail {
@@ -55,10 +93,12 @@ void GlfwWaker::wake() {
   if (state_->alive) glfwPostEmptyEvent();
 }
 
-void GlfwWindow::draw(const FrameCallback& callback, bool woken) {
+void GlfwWindow::draw(const FrameCallback& callback, ui::Instant now) {
+  if (!settling_after_picture(now)) paced_start_ = now;
   glfwMakeContextCurrent(window_);
   ImGui::SetCurrentContext(context_);
-  const bool had_input = !queue_.empty() || woken;
+  const bool had_input = !queue_.empty() || woken_;
+  woken_ = false;
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplGlfw_NewFrame();
   // One transition per key and button; what is left waits for the next
@@ -77,14 +117,9 @@ void GlfwWindow::draw(const FrameCallback& callback, bool woken) {
   int width = 0;
   int height = 0;
   glfwGetFramebufferSize(window_, &width, &height);
-  glViewport(0, 0, width, height);
-  glClearColor(0.094f, 0.090f, 0.114f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-  read_back(width, height);
+  const bool shown = render(width, height);
+  last_shown_ = shown;
   update_cursor();
-  glfwSwapBuffers(window_);
-  exposed_ = false;
   const bool fitting = layout_pending();
   layout_frames_ = fitting ? layout_frames_ + 1 : 0;
   // A widget that waits on time (an animation, a tooltip's pause).
@@ -95,8 +130,80 @@ void GlfwWindow::draw(const FrameCallback& callback, bool woken) {
   } else if (fitting && layout_frames_ <= layout_frames_limit) {
     settle_ = std::max(settle_, 1);
   } else if (settle_ > 0) {
-    --settle_;
+    // A frame that changed nothing on screen has settled.
+    settle_ = shown ? settle_ - 1 : 0;
   }
+}
+
+bool GlfwWindow::render(int width, int height) {
+  ImDrawData* data = ImGui::GetDrawData();
+  ui::FrameRecord frame = ui::record_frame(*data);
+  const bool resized = width != last_width_ || height != last_height_;
+  // Parts of the back buffer are shown and the rest kept while its size
+  // stays: the renderer learns of a new size at a swap.
+  const bool parts = system_.keeps_back_buffers && !resized;
+  const bool readback = !readback_tokens_.empty() && width > 0 && height > 0;
+  ui::FrameDamage damage;
+  const auto textures = system_.textures->changes_since(texture_changes_seen_);
+  texture_changes_seen_ = system_.textures->last_change();
+  const bool plain_geometry = data->DisplayPos.x == 0 && data->DisplayPos.y == 0 &&
+                              data->FramebufferScale.x == 1 && data->FramebufferScale.y == 1;
+  if (!last_frame_kept_ || resized || !textures || !plain_geometry || font_uploads_seen_ != system_.font_uploads) {
+    damage.full = true;
+  } else {
+    damage = ui::drawing_damage(last_frame_, frame);
+    if (!damage.full) {
+      std::vector<ui::PixelBox> shown = ui::texture_damage(*data, *textures);
+      damage.boxes.insert(damage.boxes.end(), shown.begin(), shown.end());
+    }
+    damage = ui::merge_damage(std::move(damage), width, height);
+  }
+  last_frame_ = std::move(frame);
+  last_frame_kept_ = width > 0 && height > 0;
+  last_width_ = width;
+  last_height_ = height;
+  font_uploads_seen_ = system_.font_uploads;
+  const bool changed = !damage.empty();
+  const bool show = changed || exposed_;
+  if (width <= 0 || height <= 0 || (!show && !readback)) return false;
+
+  // Drawn whole: a back buffer that holds no whole picture to add to (after
+  // a swap), and a capture, which shows what the window shows whatever the
+  // frames before it left; the capture shows only what changed.
+  const bool lacking = !parts || !back_buffer_whole_;
+  const bool whole = damage.full || readback || lacking;
+  glViewport(0, 0, width, height);
+  glClearColor(0.094f, 0.090f, 0.114f, 1.0f);
+  if (whole) {
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ImGui_ImplOpenGL3_RenderDrawData(data);
+  } else {
+    for (const ui::PixelBox& box : damage.boxes) render_box(*data, box, height);
+  }
+  read_back(width, height);
+  if (!show) return false;
+  const ui::PixelBox all{0, 0, width, height};
+  const bool show_all = damage.full || lacking || exposed_;
+  exposed_ = false;
+  if (parts && present_regions(window_, show_all ? std::vector<ui::PixelBox>{all} : damage.boxes, height)) {
+    back_buffer_whole_ = true;
+  } else {
+    glfwSwapBuffers(window_);
+    back_buffer_whole_ = false;
+    // The next frame draws it all again, at the size the renderer knows now.
+    exposed_ = system_.keeps_back_buffers && resized;
+  }
+  return changed;
+}
+
+bool GlfwWindow::settling_after_picture(ui::Instant now) const {
+  return last_shown_ && settle_ > 0 && queue_.empty() && !woken_ && !exposed_ && !repaints_.timers().due(now);
+}
+
+std::optional<ui::Instant> GlfwWindow::paced_until(ui::Instant now) const {
+  if (!paced_start_ || settling_after_picture(now)) return std::nullopt;
+  return *paced_start_ + system_.frame_interval;
 }
 
 void GlfwWindow::start_settling() { settle_ = settle_frames_at_start; }
@@ -148,18 +255,29 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
     s.upload_fonts();
     for (auto& [handle, window] : s.windows) window->refresh_fonts();
   }
+  // A wake from another thread is news for every window.
+  const auto take_wake = [&s] {
+    if (s.wake->woken.exchange(false, std::memory_order_acq_rel))
+      for (auto& [handle, window] : s.windows) window->wake();
+  };
+  take_wake();
   ui::Instant now = s.clock.now();
-  bool busy = s.wake->woken.load(std::memory_order_acquire);
+  bool busy = false;
   std::optional<ui::Instant> deadline;
+  const auto wait_until = [&deadline](ui::Instant when) {
+    if (!deadline || when < *deadline) deadline = when;
+  };
   for (auto& [handle, window] : s.windows) {
     // Peeked, not taken: the frame below takes what is due.
     const auto next = window->next_deadline();
-    if (next && *next <= now) busy = true;
-    if (next && (!deadline || *next < *deadline)) deadline = next;
-  }
-  if (!busy) {
-    for (auto& [handle, window] : s.windows) {
-      if (window->has_work()) busy = true;
+    const bool wanted = window->has_work() || (next && *next <= now);
+    const auto paced = window->paced_until(now);
+    if (wanted && paced && *paced > now) {
+      wait_until(*paced);
+    } else if (wanted) {
+      busy = true;
+    } else if (next) {
+      wait_until(*next);
     }
   }
   bool dragging = false;
@@ -172,23 +290,25 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
     glfwPollEvents();
   } else {
     ++s.statistics.waits;
-    std::optional<ui::Milliseconds> wait;
-    if (deadline) wait = std::chrono::ceil<ui::Milliseconds>(*deadline - now);
-    if (wait_limit && (!wait || *wait_limit < *wait)) wait = wait_limit;
+    std::optional<std::chrono::microseconds> wait;
+    if (deadline) wait = std::chrono::ceil<std::chrono::microseconds>(*deadline - now);
+    if (wait_limit && (!wait || *wait_limit < *wait)) wait = *wait_limit;
     if (wait) {
-      glfwWaitEventsTimeout(std::max(0.0, static_cast<double>(wait->count()) / 1000.0));
+      glfwWaitEventsTimeout(std::max(0.0, static_cast<double>(wait->count()) / 1e6));
     } else {
       glfwWaitEvents();
     }
   }
-  const bool woken = s.wake->woken.exchange(false, std::memory_order_acq_rel);
+  take_wake();
   now = s.clock.now();
   std::vector<GlfwWindow*> order;
   for (auto& [handle, window] : s.windows) order.push_back(window.get());
   for (GlfwWindow* window : order) window->poll_drag();
   for (GlfwWindow* window : order) {
-    if (window->wants_frame(now) || woken) {
-      window->draw(frame, woken);
+    // Input that comes sooner waits in the queue for the next refresh.
+    const auto paced = window->paced_until(now);
+    if ((!paced || *paced <= now) && window->wants_frame(now)) {
+      window->draw(frame, now);
       ++s.statistics.frames;
     }
     // The program ends with its main window: the others draw no more.

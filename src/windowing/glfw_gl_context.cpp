@@ -124,6 +124,7 @@ void GlfwWindowSystem::State::upload_fonts() {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   use_font_texture();
   atlas.ClearInputData();
+  ++font_uploads;
 }
 
 Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create() {
@@ -156,7 +157,13 @@ Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create(
   state->atlas.AddFontDefault();
   glfwMakeContextCurrent(shared);
   state->upload_fonts();
+  state->keeps_back_buffers = detail::find_region_presentation();
   glfwMakeContextCurrent(nullptr);
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    const GLFWvidmode* mode = glfwGetVideoMode(monitor);
+    if (mode != nullptr && mode->refreshRate >= 30 && mode->refreshRate <= 360)
+      state->frame_interval = std::chrono::microseconds(1'000'000 / mode->refreshRate);
+  }
   return std::unique_ptr<GlfwWindowSystem>(new GlfwWindowSystem(std::move(state)));
 }
 

@@ -4,7 +4,7 @@
 // back after a few frames and writes them as PNG files, then waits.
 //
 //   tavelu_window_probe OUT_FOLDER [--second | --second-in-frame] [--quit-after-capture]
-//                       [--wake] [--repaint-after MS]
+//                       [--wake] [--repaint-after MS] [--frame-after MS]
 //
 // --second-in-frame opens the second window during the main window's frame
 // whose picture is read back (the way the program floats a panel group).
@@ -14,7 +14,9 @@
 // OUT_FOLDER/events, one line each: "drop X Y", "frame X Y W H" after a
 // maximise or restore, "woken" for the first frame after another thread's
 // wake (--wake), "repaint" for the first frame at or after a deadline set
-// once the capture is written (--repaint-after), "confirm yes", "confirm no"
+// once the capture is written (--repaint-after), "frame after" for the first
+// frame at or after the time a frame asked the toolkit for one after a pause
+// (--frame-after, as a delayed tooltip asks), "confirm yes", "confirm no"
 // or "confirm unavailable: TEXT" for the answer to Q. OUT_FOLDER/frames holds,
 // for the main window, "FRAMES LOOP PRESSES RELEASES KEYS": the frames
 // drawn, 1 while a move or resize loop runs, the primary presses and
@@ -133,12 +135,14 @@ int main(int argc, char** argv) {
   bool quit_after_capture = false;
   bool wake = false;
   std::optional<int> repaint_after;
+  std::optional<int> frame_after;
   for (int i = 2; i < argc; ++i) {
     second = second || std::strcmp(argv[i], "--second") == 0;
     second_in_frame = second_in_frame || std::strcmp(argv[i], "--second-in-frame") == 0;
     quit_after_capture = quit_after_capture || std::strcmp(argv[i], "--quit-after-capture") == 0;
     wake = wake || std::strcmp(argv[i], "--wake") == 0;
     if (std::strcmp(argv[i], "--repaint-after") == 0 && i + 1 < argc) repaint_after = std::atoi(argv[++i]);
+    if (std::strcmp(argv[i], "--frame-after") == 0 && i + 1 < argc) frame_after = std::atoi(argv[++i]);
   }
   EventLog log(out / "events");
   auto system = GlfwWindowSystem::create();
@@ -170,6 +174,7 @@ int main(int argc, char** argv) {
   std::atomic<bool> wake_sent{false};
   bool wake_seen = false;
   std::optional<ui::Instant> repaint_deadline;
+  std::optional<ui::Instant> frame_deadline;
   std::thread waker;
   windows.run([&](NativeWindow& window, const ui::FrameInput& input) {
     if (window.close_requested()) {
@@ -184,6 +189,10 @@ int main(int argc, char** argv) {
     if (repaint_deadline && windows.clock().now() >= *repaint_deadline) {
       repaint_deadline.reset();
       log.line("repaint");
+    }
+    if (frame_deadline && windows.clock().now() >= *frame_deadline) {
+      frame_deadline.reset();
+      log.line("frame after");
     }
     if (&window == main_window && !windows.textures().find("shared")) {
       const auto pixels = pattern();
@@ -229,6 +238,11 @@ int main(int argc, char** argv) {
       if (repaint_after) {
         repaint_deadline = windows.clock().now() + ui::Milliseconds(*repaint_after);
         main_window->repaints().request_repaint_after(ui::Milliseconds(*repaint_after));
+      }
+      if (frame_after) {
+        // Asked from inside the frame, through the toolkit, once.
+        frame_deadline = windows.clock().now() + ui::Milliseconds(*frame_after);
+        ui::request_frame_after(ui::Milliseconds(*frame_after));
       }
       if (wake) {
         // Once the loop sleeps, another thread wakes it.

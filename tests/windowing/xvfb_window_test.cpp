@@ -295,5 +295,35 @@ TEST(XvfbWindow, AWakeFromAnotherThreadAndARepaintDeadlineEachBringAFrame) {
   EXPECT_TRUE(wait_for_event(folder, "repaint"));
 }
 
+TEST(XvfbWindow, AFrameAskedForAfterAPauseComesWithNoMoreInput) {
+  const auto folder = desktop_test_folder(folders, "frame-after");
+  Probe probe;
+  ASSERT_TRUE(start_probe(probe, folder, {"--frame-after", "400"}));
+  EXPECT_TRUE(wait_for_event(folder, "frame after"));
+}
+
+TEST(XvfbWindow, PointerMovesFasterThanTheDisplayRefreshShareFrames) {
+  const auto folder = desktop_test_folder(folders, "pacing");
+  Probe probe;
+  ASSERT_TRUE(start_probe(probe, folder));
+  const ProbeCounts before = probe_counts(folder);
+  // Forty moves two milliseconds apart, then a key that says they are over.
+  std::vector<std::string> moves;
+  for (int i = 0; i < 40; ++i)
+    moves.insert(moves.end(), {"mousemove", std::to_string(main_x + 200 + 5 * i), std::to_string(main_y + 300),
+                               "sleep", "0.002"});
+  moves.insert(moves.end(), {"key", "k"});
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(probe.session->xdotool(moves));
+  ASSERT_TRUE(eventually([&] { return probe_counts(folder).keys > before.keys; }));
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  const std::uint64_t frames = probe_counts(folder).frames - before.frames;
+  // Frames come at the display's refresh, whatever the input's rate: far
+  // fewer than one a move, and never more than 125 a second.
+  EXPECT_GT(frames, 0u);
+  EXPECT_LE(frames, static_cast<std::uint64_t>(elapsed / 8 + 3)) << elapsed << " ms";
+}
+
 }  // namespace
 }  // namespace tavelu::test

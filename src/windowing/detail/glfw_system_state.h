@@ -4,6 +4,8 @@
 // handle and in stacking order, the cursors and the loop's state.
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +65,14 @@ struct GlfwWindowSystem::State {
   // The atlas as one texture every window draws with (one channel, its
   // coverage; the windows' own renderers keep none): a GL texture name.
   unsigned int font_texture = 0;
+  // Counts the atlas's uploads: a window that kept its picture draws it
+  // whole after one.
+  std::uint64_t font_uploads = 0;
+  // Whether a window may show parts of its back buffer and keep the rest:
+  // it then draws only what changed.
+  bool keeps_back_buffers = false;
+  // The display's refresh: a window shows at most one new picture in it.
+  std::chrono::microseconds frame_interval{16667};
 
   GLFWcursor* cursor(CursorShape shape);
   void restack(detail::GlfwWindow& window);

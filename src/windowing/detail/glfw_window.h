@@ -17,6 +17,7 @@
 #include <imgui.h>
 
 #include "ui/frame_clock.h"
+#include "ui/frame_damage.h"
 #include "ui/input_events.h"
 #include "ui/input_queue.h"
 #include "ui/toolkit_input.h"
@@ -91,14 +92,18 @@ class GlfwWindow final : public NativeWindow {
   // The loop's questions.
   bool wants_frame(ui::Instant now) {
     const bool due = repaints_.timers().take_due(now);
-    return due || !queue_.empty() || settle_ > 0 || exposed_;
+    return due || has_work();
   }
   std::optional<ui::Instant> next_deadline() const { return repaints_.timers().next(); }
-  bool has_work() const { return !queue_.empty() || settle_ > 0 || exposed_; }
+  bool has_work() const { return !queue_.empty() || settle_ > 0 || exposed_ || woken_; }
+  // A wake from another thread, whose news the next frame shows much as it
+  // shows input.
+  void wake() { woken_ = true; }
+  // No frame starts before this: one frame per refresh of the display, and
+  // the frame that settles a new picture (nothing new to take) at once.
+  std::optional<ui::Instant> paced_until(ui::Instant now) const;
 
-  // `woken`: drawn for a wake from another thread, whose news the frame
-  // shows much as it shows input.
-  void draw(const FrameCallback& callback, bool woken);
+  void draw(const FrameCallback& callback, ui::Instant now);
 
   void start_settling();
   // A move started while another of our windows holds the pointer gets no
@@ -142,6 +147,10 @@ class GlfwWindow final : public NativeWindow {
   void update_cursor();
 
   void read_back(int width, int height);
+  bool settling_after_picture(ui::Instant now) const;
+  // Draws what changed since the last frame into the back buffer and shows
+  // it; whether anything new reached the screen.
+  bool render(int width, int height);
 
   ScreenRect system_work_area() const;
 
@@ -178,7 +187,20 @@ class GlfwWindow final : public NativeWindow {
   bool maximised_ = false;
   bool closing_ = false;
   bool exposed_ = true;
+  bool woken_ = false;
   int settle_ = 0;
+  // The last frame's drawing and what it was drawn over, to draw only what
+  // the next one changes.
+  ui::FrameRecord last_frame_;
+  bool last_frame_kept_ = false;
+  // The back buffer holds the whole last picture (it is not swapped).
+  bool back_buffer_whole_ = false;
+  int last_width_ = 0;
+  int last_height_ = 0;
+  std::uint64_t texture_changes_seen_ = 0;
+  std::uint64_t font_uploads_seen_ = 0;
+  std::optional<ui::Instant> paced_start_;
+  bool last_shown_ = false;
   int layout_frames_ = 0;
   ImVec2 pointer_{-FLT_MAX, -FLT_MAX};
   bool pointer_inside_ = false;

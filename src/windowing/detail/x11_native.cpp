@@ -7,6 +7,7 @@
 
 #include <GLFW/glfw3.h>
 #define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
 #include <GLFW/glfw3native.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -20,6 +21,15 @@
 namespace tavelu::windowing::detail {
 
 namespace {
+
+using CopySubBuffer = void (*)(Display*, GLXDrawable, int, int, int, int);
+CopySubBuffer copy_sub_buffer = nullptr;
+bool copy_refused = false;
+
+int refuse_copy(Display*, XErrorEvent*) {
+  copy_refused = true;
+  return 0;
+}
 
 struct PointerState {
   ScreenPoint root;
@@ -162,6 +172,29 @@ void set_class_hint(GLFWwindow* window, const std::string& name) {
   hint.res_class = const_cast<char*>(name.c_str());
   XSetClassHint(display, glfwGetX11Window(window), &hint);
   XFlush(display);
+}
+
+bool find_region_presentation() {
+  if (copy_sub_buffer == nullptr && glfwExtensionSupported("GLX_MESA_copy_sub_buffer") == GLFW_TRUE)
+    copy_sub_buffer = reinterpret_cast<CopySubBuffer>(glfwGetProcAddress("glXCopySubBufferMESA"));
+  return copy_sub_buffer != nullptr;
+}
+
+bool present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height) {
+  Display* display = glfwGetX11Display();
+  const GLXWindow drawable = glfwGetGLXWindow(window);
+  if (copy_sub_buffer == nullptr || display == nullptr || drawable == 0) return false;
+  // A back buffer the renderer has not yet seen resized refuses a part
+  // beyond it: the error is ours to take, not the end of the program.
+  XSync(display, False);
+  copy_refused = false;
+  XErrorHandler previous = XSetErrorHandler(refuse_copy);
+  // GL's window coordinates start at the bottom-left corner.
+  for (const ui::PixelBox& box : boxes)
+    copy_sub_buffer(display, drawable, box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return !copy_refused;
 }
 
 }  // namespace tavelu::windowing::detail

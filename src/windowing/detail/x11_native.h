@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "ui/frame_damage.h"
 #include "windowing/screen_geometry.h"
 
 struct GLFWwindow;
@@ -25,6 +27,16 @@ std::uint64_t x11_window_id(GLFWwindow* window);
 // WM_CLASS: the class `name`, the instance RESOURCE_NAME when it is set,
 // else `name` too (as a new window gets them from its first title).
 void set_class_hint(GLFWwindow* window, const std::string& name);
+
+// Whether the windows can show parts of their back buffers, leaving the
+// back buffers as they are (GLX_MESA_copy_sub_buffer); asked once, with a
+// context current.
+bool find_region_presentation();
+// Copies the boxes (framebuffer pixels, top-left origin) of the window's
+// back buffer, `height` pixels high, to the screen; false when that could
+// not be done (the back buffer is not of that size yet), and then a swap
+// must show the picture.
+bool present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height);
 
 // What the server's button events said, which GLFW does not pass on: when
 // (server milliseconds) and where (window pixels) the button went down or

@@ -5,59 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string_view>
-
-#include "../panel_harness.h"
-#include "application/session/executor.h"
-#include "desktop/panels/nodes/nodes_tab.h"
-#include "desktop/panels/nodes/nodes_tab_state.h"
+#include "nodes_panel.h"
 #include "support/frame_text.h"
-#include "support/item_walk.h"
 
 namespace tavelu::desktop::nodes {
 namespace {
-
-void run(App& app, const char* action, json::Value args) {
-  auto answer = application::execute_action(app.session(), Action{action, std::move(args), std::nullopt}, true);
-  ASSERT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error().message);
-}
-
-// The tab over the whole display, with its toolbar buttons and menu items
-// clicked where the frame drew them.
-struct NodesPanel {
-  explicit NodesPanel(const char* name) : panel(name, ImVec2(1360, 920)) {}
-  App& app() { return panel.app(); }
-  test::HeadlessUi& ui() { return panel.harness.ui; }
-  test::HeadlessUi::Body body() {
-    return panel.body([](App& shown) { show_nodes_tab(shown, nullptr); });
-  }
-  void frames(int count) { ui().frames(count, body()); }
-  ::testing::AssertionResult press(std::string_view label) {
-    ImGui::SetCurrentContext(ui().context());
-    const ImGuiWindow* window = ImGui::FindWindowByName("panel");
-    if (window == nullptr) return ::testing::AssertionFailure() << "no panel";
-    const ImGuiID id = test::item_id(window, label);
-    std::map<ImGuiID, ImVec2> toolbar;
-    for (float inset = 20.0f; inset < 700.0f && !toolbar.contains(id); inset += 30.0f)
-      toolbar = test::walk_items(ui(), body(), window, 2.0f, inset);
-    if (!toolbar.contains(id)) return ::testing::AssertionFailure() << "no button " << label;
-    ui().click(toolbar.at(id));
-    frames(3);
-    return ::testing::AssertionSuccess();
-  }
-  ::testing::AssertionResult choose(std::string_view label) {
-    const auto popups = test::open_popups(ui());
-    if (popups.empty()) return ::testing::AssertionFailure() << "no menu for " << label;
-    const ImGuiID id = test::item_id(popups.back(), label);
-    const auto items = test::walk_items(ui(), body(), popups.back());
-    if (!items.contains(id)) return ::testing::AssertionFailure() << "no entry " << label;
-    ui().click(items.at(id));
-    frames(3);
-    return ::testing::AssertionSuccess();
-  }
-  PanelHarness panel;
-};
 
 TEST(NodesTabFreeCompositing, AppliesOnceTheAdjustmentIsGone) {
   NodesPanel nodes("nodes-free-after-adjustment");

@@ -275,6 +275,53 @@ TEST(GraphLinkedRebuild, CopiedLayerTakesCopiesOfTheSourceFilters) {
   EXPECT_EQ((*entries)[3].filter_nodes.size(), 2u);
 }
 
+// A copy's filter nodes are the source's nodes under new ids: each keeps its
+// node type (absent stays absent) and kind, whatever its kind.
+TEST(GraphLinkedRebuild, CopiedFiltersKeepEachSourceNodeType) {
+  Levels levels;
+  levels.input_black = 10;
+  const std::vector<Node> chain = {
+      typed("compositing.levels", 2, NodeKind::Levels{levels}, 10, 1),
+      typed("compositing.curves", 3, NodeKind::Curves{default_curves()}, 20, 2),
+      typed("compositing.hsl", 4, NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, 30, 3),
+      typed("compositing.posterize", 5, NodeKind::Quantization{{QuantizationEffect::posterize, 62}}, 40, 4),
+      typed("compositing.threshold", 6, NodeKind::Quantization{{QuantizationEffect::threshold, 128}}, 50, 5),
+      typed("compositing.filter", 7, NodeKind::Filter{FilterKind::contrast, 0.5f}, 60, 6),
+      node(8, NodeKind::Hsl{Hsl{0.0, 10.0, 0.0}}, 70, 7),
+  };
+  Graph current = graph({typed("compositing.layer", 0, NodeKind::Layer{0}, 0, 0)}, {}, true, true);
+  std::uint32_t below = 0;
+  for (const Node& filter : chain) {
+    current.nodes.push_back(filter);
+    current.edges.push_back({below, filter.id, 0});
+    below = filter.id;
+  }
+  current.nodes.push_back(typed("compositing.output", 1, NodeKind::Output{}, 90, 0));
+  current.edges.push_back({below, 1, 0});
+  const std::vector<std::uint32_t> modes{0, 0};
+  const std::vector<std::uint64_t> before{101};
+  const std::vector<std::uint64_t> after{101, 105};
+  auto rebuilt = build_linked_graph(current, {modes, before, after, LinkedFilterSource{101, 105}, std::nullopt});
+  ASSERT_TRUE(rebuilt.ok()) << rebuilt.error();
+  auto entries = validate_linked_graph(*rebuilt, 2);
+  ASSERT_TRUE(entries.ok()) << entries.error();
+  const std::vector<Node>& copies = (*entries)[1].filter_nodes;
+  ASSERT_EQ(copies.size(), chain.size());
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(copies[k].node_type, chain[k].node_type);
+    EXPECT_EQ(copies[k].kind, chain[k].kind);
+    EXPECT_GT(copies[k].id, 8u);
+  }
+  // The source chain keeps its nodes (only places are arranged anew).
+  const std::vector<Node>& sources = (*entries)[0].filter_nodes;
+  ASSERT_EQ(sources.size(), chain.size());
+  for (std::size_t k = 0; k < chain.size(); ++k) {
+    EXPECT_EQ(sources[k].id, chain[k].id);
+    EXPECT_EQ(sources[k].node_type, chain[k].node_type);
+  }
+}
+
 TEST(GraphLinkedRebuild, CopyOfALayerWithoutAChainIsBare) {
   auto rebuilt = rebuild(three_layer_linked(), {101, 102, 103, 105}, {0, 0, 0, 0}, LinkedFilterSource{999, 105});
   ASSERT_TRUE(rebuilt.ok()) << rebuilt.error();

@@ -1,4 +1,4 @@
-// Graph values: deep copies, numeric equality and display titles.
+// Graph values: deep copies, numeric equality, display titles and node types.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +7,7 @@
 
 #include "engine/graph/display_title.h"
 #include "engine/graph/graph.h"
+#include "engine/graph/node_type.h"
 #include "graph_test_helpers.h"
 
 namespace tavelu::engine {
@@ -168,6 +169,56 @@ TEST(GraphModel, BlendModeDisplayNamesInIdOrder) {
     EXPECT_EQ(blend_mode_display_name(*blend_mode_from_id(id)), names[id]);
   }
   EXPECT_FALSE(blend_mode_from_id(26).has_value());
+}
+
+// The node types the compositing plugin declares, by kind: quantization
+// nodes take the type of their effect.
+TEST(GraphModel, NodeTypeOfEachKind) {
+  const struct {
+    NodeKind kind;
+    const char* type;
+  } cases[] = {
+      {NodeKind::Transparent{}, "compositing.transparent"},
+      {NodeKind::Layer{2}, "compositing.layer"},
+      {NodeKind::Filter{FilterKind::invert, 1.0f}, "compositing.filter"},
+      {NodeKind::Levels{Levels{}}, "compositing.levels"},
+      {NodeKind::Curves{default_curves()}, "compositing.curves"},
+      {NodeKind::Hsl{Hsl{}}, "compositing.hsl"},
+      {NodeKind::Quantization{{QuantizationEffect::threshold, 128}}, "compositing.threshold"},
+      {NodeKind::Quantization{{QuantizationEffect::posterize, 4}}, "compositing.posterize"},
+      {NodeKind::Blend{BlendMode::screen, 1.0f}, "compositing.blend"},
+      {NodeKind::Mix{0.5f}, "compositing.mix"},
+      {NodeKind::Output{}, "compositing.output"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(node_type_for_kind(c.kind), c.type);
+}
+
+// A colour node typed as the generic filter (what layer copies once wrote)
+// takes the type of its kind; every other node keeps its own.
+TEST(GraphModel, RepairOfColourNodesTypedAsTheGenericFilter) {
+  const struct {
+    std::optional<std::string> type;
+    NodeKind kind;
+    std::optional<std::string> repaired;
+  } cases[] = {
+      {"compositing.filter", NodeKind::Quantization{{QuantizationEffect::posterize, 62}}, "compositing.posterize"},
+      {"compositing.filter", NodeKind::Quantization{{QuantizationEffect::threshold, 9}}, "compositing.threshold"},
+      {"compositing.filter", NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, "compositing.hsl"},
+      {"compositing.filter", NodeKind::Levels{Levels{}}, "compositing.levels"},
+      {"compositing.filter", NodeKind::Curves{default_curves()}, "compositing.curves"},
+      {"compositing.filter", NodeKind::Filter{FilterKind::grayscale, 1.0f}, "compositing.filter"},
+      {"compositing.hsl", NodeKind::Levels{Levels{}}, "compositing.hsl"},
+      {"plugin.levels", NodeKind::Levels{Levels{}}, "plugin.levels"},
+      {std::nullopt, NodeKind::Hsl{Hsl{}}, std::nullopt},
+  };
+  Graph g;
+  for (const auto& c : cases) g.nodes.push_back(Node{c.type, static_cast<std::uint32_t>(g.nodes.size()), {}, c.kind});
+  EXPECT_EQ(repair_generic_filter_types(g), 5u);
+  for (std::size_t k = 0; k < g.nodes.size(); ++k) {
+    EXPECT_EQ(g.nodes[k].node_type, cases[k].repaired) << k;
+    EXPECT_EQ(g.nodes[k].kind, cases[k].kind) << k;
+  }
+  EXPECT_EQ(repair_generic_filter_types(g), 0u);
 }
 
 }  // namespace

@@ -194,9 +194,26 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt},
         MetadataCase{"one_sided_link", [](Composition& c) { c.layer_metadata[0].links = LayerLinks{{1, 2}, 1}; },
                      "Invalid reciprocal layer link membership"},
-        MetadataCase{"tree_on_unlinked_graph",
+        // A tree of layers alone (the allocator's flat tree once an
+        // adjustment existed) composites like no tree: a free graph passes.
+        MetadataCase{"layers_only_tree_on_unlinked_graph",
                      [](Composition& c) {
                        c.groups = flat(c);
+                       c.graph.linked = false;
+                     },
+                     std::nullopt},
+        MetadataCase{"group_tree_on_unlinked_graph",
+                     [](Composition& c) {
+                       c.groups = flat(c);
+                       c.groups->roots = {layer_item(1), group_item(1)};
+                       c.groups->groups = {make_group(1, {layer_item(2)})};
+                       c.next_group_id = 2;
+                       c.graph.linked = false;
+                     },
+                     "Groups require linked layer-filter composition"},
+        MetadataCase{"adjustment_tree_on_unlinked_graph",
+                     [](Composition& c) {
+                       add_adjustment(c, fixtures::levels_body());
                        c.graph.linked = false;
                      },
                      "Groups require linked layer-filter composition"},

@@ -20,6 +20,7 @@
 #include "engine/forms/compositing_graph.h"
 #include "engine/graph/blend_mode.h"
 #include "engine/graph/default_graph.h"
+#include "engine/graph/node_type.h"
 #include "engine/graph/validation.h"
 #include "engine/native_backend.h"
 #include "plugins/adjustments/parameter_schemas.h"
@@ -82,15 +83,6 @@ Status check_adjustment_capabilities(const engine::NativeBackend* backend, std::
 
 Value blend_modes_json() { return plugins::blend_mode_names_json(); }
 
-// "compositing." and the kind's tag; quantization nodes take the type of
-// their effect, the only quantization types there are.
-std::string default_node_type(const engine::NodeKind& kind) {
-  if (const auto* quantization = kind.get_if<engine::NodeKind::Quantization>())
-    return quantization->quantization.effect == engine::QuantizationEffect::posterize ? "compositing.posterize"
-                                                                                      : "compositing.threshold";
-  return "compositing." + std::string(engine::node_kind_tag_name(kind.tag()));
-}
-
 Result<Value> read_graph(const PaintingSession& session) {
   const engine::Document& document = session.document;
   Value answer = renderer_status_json(session);
@@ -129,7 +121,7 @@ Result<Value> set_graph(PaintingSession& session, const Value& args) {
   if (auto valid = engine::validate_compositing_graph(graph, document.layers.rasters.size(), {}); !valid.ok())
     return fail(make_action_error("invalid_graph", std::move(valid).error()));
   for (engine::Node& node : graph.nodes)
-    if (!node.node_type) node.node_type = default_node_type(node.kind);
+    if (!node.node_type) node.node_type = engine::node_type_for_kind(node.kind);
   if (session.registry != nullptr) TAVELU_TRY(check_image_node_type(*session.registry, graph.nodes));
   if (grouped && !graph.linked)
     return fail(new_action_error("group_graph", "Ungroup layers before enabling free compositing"));

@@ -15,6 +15,7 @@
 #include "common/arguments.h"
 #include "engine/composition/derivation.h"
 #include "engine/composition/state_validation.h"
+#include "engine/graph/node_type.h"
 
 namespace tavelu::application {
 
@@ -31,6 +32,22 @@ std::string damaged_replay_warning(const ActionError& damage) {
 std::string unrecorded_save_warning(std::string_view fault) {
   return "Recording stopped after a journal error (" + std::string(fault) +
          "); the project was saved without its replay, with a new one that starts from the saved state";
+}
+
+std::string repaired_node_types_warning(std::size_t count) {
+  return "The project typed " + std::to_string(count) +
+         " colour nodes of its graph as the generic filter; each now takes the type its kind names (save the project "
+         "to keep it)";
+}
+
+// Whether a graph's node types are the registered image types of their
+// kinds, as opening a project checks them; saving checks the same, so that
+// nothing is written that cannot be opened again. A project may name node
+// types of plugins this session lacks; without the compositor the graph is
+// at most its default chain, whose node types only the compositor declares.
+Status check_project_node_types(const PaintingSession& session, const engine::Document& document) {
+  if (document.compositing.backend == nullptr || session.registry == nullptr) return {};
+  return check_image_node_type(*session.registry, document.compositing.graph.nodes);
 }
 
 }  // namespace
@@ -50,11 +67,10 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   if (compositor.backend == nullptr && engine::document_has_compositing_features(document))
     return fail(new_action_error("renderer_missing", "Project requires the compositing library"));
   document.compositing.backend = compositor.backend;
-  // A project may name node types of plugins this session lacks. Without
-  // the compositor the graph is at most its default chain, whose node types
-  // only the compositor declares.
-  if (compositor.backend != nullptr && session.registry != nullptr)
-    TAVELU_TRY(check_image_node_type(*session.registry, document.compositing.graph.nodes));
+  // After the head check, which compares the file's own state.
+  const std::size_t repaired = engine::repair_generic_filter_types(document.compositing.graph);
+  if (repaired > 0) document.modified = true;
+  TAVELU_TRY(check_project_node_types(session, document));
   if (auto derived = engine::refresh_composition_state(document); !derived.ok())
     return fail(make_action_error("renderer_plan", std::move(derived).error()));
   if (auto renders = engine::check_render_prerequisites(document); !renders.ok())
@@ -80,14 +96,17 @@ Result<json::Value> handle_open(PaintingSession& session, Operation, const json:
   }
   reset_view(session);
   json::Value state = build_canvas_state_json(session);
-  if (replay->damage)
-    state["warnings"] = json::Value::array({damaged_replay_warning(*replay->damage)});
+  json::Value warnings = json::Value::array();
+  if (replay->damage) warnings.push_back(damaged_replay_warning(*replay->damage));
+  if (repaired > 0) warnings.push_back(repaired_node_types_warning(repaired));
+  if (!warnings.empty()) state["warnings"] = std::move(warnings);
   return state;
 }
 
 Result<json::Value> handle_save(PaintingSession& session, Operation, const json::Value& args) {
   auto path = read_path_argument(args);
   if (!path.ok()) return fail(std::move(path).error());
+  TAVELU_TRY(check_project_node_types(session, session.document));
   if (document_has_adjustment_items(session.document)) {
     if (auto renders = engine::check_render_prerequisites(session.document); !renders.ok())
       return fail(make_action_error("adjustment_renderer", std::move(renders).error()));

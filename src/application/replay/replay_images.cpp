@@ -154,6 +154,12 @@ Result<Value> replay_frames(PaintingSession& session, const Value& args) {
 }
 
 Result<Value> replay_recover(PaintingSession& session, const Value& args) {
+  // The way out of a failed journal is the live canvas, whatever replay is
+  // loaded; writing it under the loaded replay's name would mislabel it.
+  if (loaded_source(args))
+    return fail(make_action_error("invalid_arguments",
+                                  "replay.recover_png writes the live canvas; use replay.snapshot with \"source\": "
+                                  "\"loaded\" for the loaded replay's picture"));
   auto path = read_path_argument(args);
   if (!path.ok()) return fail(std::move(path).error());
   TAVELU_TRY(validate_png_export_path(*path));

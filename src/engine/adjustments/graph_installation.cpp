@@ -8,6 +8,7 @@
 #include "engine/document/document.h"
 #include "engine/edits/structural_edit.h"
 #include "engine/graph/linked_graph.h"
+#include "engine/groups/group_tree.h"
 #include "engine/native_backend.h"
 
 namespace tavelu::engine {
@@ -34,8 +35,7 @@ bool graph_needs_compositor(const Graph& graph) {
 }  // namespace
 
 CompositingMode compositing_mode(const Document& document) {
-  const auto& tree = document.layers.groups;
-  if (tree && (!tree->groups.empty() || !tree->adjustments.empty())) return CompositingMode::grouped;
+  if (tree_composites_items(document.layers.groups)) return CompositingMode::grouped;
   return document.compositing.graph.linked ? CompositingMode::linked : CompositingMode::free;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/document/document.h"
+#include "engine/groups/group_tree.h"
 #include "engine/native_backend.h"
 
 namespace tavelu::engine {
@@ -176,7 +177,7 @@ Result<void, std::string> check_render_capabilities(const Document& document,
   const std::optional<GroupTree>& tree = document.layers.groups;
   TAVELU_TRY(require_blend_mode_support(backend, nodes, tree, raster_blend_modes));
   TAVELU_TRY(check_backdrop_mixing_supported(backend, nodes, tree));
-  const bool tree_composites = tree && (!tree->groups.empty() || !tree->adjustments.empty());
+  const bool tree_composites = tree_composites_items(tree);
   // Without a composing tree, only a transparent node needs them.
   if ((tree_composites || holds_kind(nodes, NodeKindTag::transparent)) && !supports_transparent(backend)) {
     return refuse(kGroupsNeedTransparentSourcesMessage);

@@ -183,7 +183,7 @@ Result<CompositionState, std::string> derive_composition_state(const Document& d
     state.layer_has_mask = layers_with_masks(layer_ids, in.masks);
   }
   if (tree) TAVELU_TRY(validate_group_tree(*tree, layer_ids, in.next_group_id));
-  if (tree && (!tree->groups.empty() || !tree->adjustments.empty())) {
+  if (tree_composites_items(tree)) {
     return derive_through_tree(document, in, *tree, layer_ids, mask_ids, std::move(state));
   }
   return derive_without_tree(document, in, layer_ids, mask_ids, std::move(state));

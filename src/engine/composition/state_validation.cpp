@@ -85,10 +85,11 @@ Result<void, std::string> validate_composition_metadata(const Composition& state
   MaskOwnerIds owners;
   owners.layers = layer_ids_of(state.layer_metadata);
   if (const auto& tree = state.groups) {
-    if (!state.graph.linked) return refuse("Groups require linked layer-filter composition");
+    if (tree_composites_items(tree) && !state.graph.linked)
+      return refuse("Groups require linked layer-filter composition");
     TAVELU_TRY(validate_group_tree(*tree, owners.layers, state.next_group_id));
     const std::vector<uint32_t> modes = blend_modes_of(state);
-    if (!tree->groups.empty() || !tree->adjustments.empty()) {
+    if (tree_composites_items(tree)) {
       TAVELU_TRY(check_composition_metadata(*tree, state.graph, owners.layers, modes));
     }
     if (!tree->adjustments.empty()) {

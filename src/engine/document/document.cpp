@@ -9,6 +9,7 @@
 #include "engine/document/document_limits.h"
 #include "engine/graph/default_graph.h"
 #include "engine/graph/validation.h"
+#include "engine/groups/group_tree.h"
 
 namespace tavelu::engine {
 namespace {
@@ -97,9 +98,7 @@ void apply_initial_background(Document& document, const DocumentInfo& info) {
 bool document_has_compositing_features(const Document& document) {
   if (!document.masks.state.items.empty()) return true;
   const std::optional<GroupTree>& tree = document.layers.groups;
-  if (tree && (!tree->groups.empty() || !tree->adjustments.empty())) {
-    return true;
-  }
+  if (tree_composites_items(tree)) return true;
   if (document.compositing.graph.enabled) {
     if (!document.compositing.graph.linked) return true;
     for (const Node& node : document.compositing.graph.nodes) {

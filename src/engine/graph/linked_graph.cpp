@@ -190,8 +190,10 @@ Result<Graph, std::string> build_linked_graph(const Graph& current, const Linked
     if (const LinkedFilterSource* copy = copy_of(layer_id)) {
       layer_node = new_layer_node();
       if (const LinkedStackEntry* source = old_entry(copy->source_layer_id)) {
-        for (const Node& filter : source->filter_nodes) {
-          filters.push_back(Node{"compositing.filter", next_id(), filter.position, filter.kind});
+        // A copy of each filter node, type, kind and place kept, under a new id.
+        for (Node filter : source->filter_nodes) {
+          filter.id = next_id();
+          filters.push_back(std::move(filter));
         }
       }
       if (k >= 1) blend_node = new_blend_node();

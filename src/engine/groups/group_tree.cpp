@@ -11,6 +11,10 @@ bool optional_eq(const std::optional<T>& a, const std::optional<T>& b, auto&& eq
 
 }  // namespace
 
+bool tree_composites_items(const std::optional<GroupTree>& tree) {
+  return tree && (!tree->groups.empty() || !tree->adjustments.empty());
+}
+
 GroupTree clone_group_tree(const GroupTree& tree) { return tree; }
 
 AdjustmentBody copy_adjustment_body(const Adjustment& adjustment) { return adjustment.body; }

@@ -78,6 +78,14 @@ inline constexpr uint64_t kMaxGroups = 16;
 inline constexpr uint64_t kMaxAdjustments = 16;
 inline constexpr uint64_t kMaxGroupWalkDepth = 9;  // reaching it fails
 
+// Whether a document with this tree composites through it: the tree holds a
+// group or an adjustment, which only the expansion of a linked graph can
+// place. A tree of layers alone (what deleting the last adjustment leaves)
+// composites like no tree, so its graph may be free. The one rule for free
+// compositing: the compositing mode, the graph action, the state checks and
+// the Node Editor ask it.
+bool tree_composites_items(const std::optional<GroupTree>& tree);
+
 GroupTree clone_group_tree(const GroupTree& tree);
 AdjustmentBody copy_adjustment_body(const Adjustment& adjustment);
 // Order matters everywhere; floats compare exactly (NaN unequal).

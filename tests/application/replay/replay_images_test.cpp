@@ -194,5 +194,32 @@ TEST(ReplayImages, ASnapshotAndTheRecoveredCanvas) {
                              "PNG output needs a regular filename without trailing dots, spaces or stream syntax")}));
 }
 
+// Recovery is of the live canvas: with a replay loaded whose picture is
+// another, "source": "loaded" is refused and writes nothing, where writing
+// the live canvas under that name would mislabel it; "current" recovers it.
+TEST(ReplayImages, RecoveryRefusesTheLoadedSource) {
+  PaintedSession painted;
+  painted.paint();
+  RecordedSession& recorded = painted.recorded;
+  testing::ScratchFolder folder;
+  const fs::path archive = folder.root() / "earlier.tvreplay";
+  testing::write_file_bytes(archive, recorded.sealed());
+  recorded.stroke(20);
+  ASSERT_NE(canvas(recorded.session()), painted.shown.rbegin()->second);
+  ASSERT_TRUE(recorded.fixture.run("replay.load", Value{{"path", archive.string()}}).ok());
+
+  const fs::path refused = folder.root() / "loaded.png";
+  EXPECT_EQ(testing::error_of(recorded.fixture.run("replay.recover_png",
+                                                   Value{{"path", refused.string()}, {"source", "loaded"}})),
+            (ActionError{"invalid_arguments",
+                         testing::failed_first("replay.recover_png writes the live canvas; use replay.snapshot with "
+                                               "\"source\": \"loaded\" for the loaded replay's picture")}));
+  EXPECT_FALSE(fs::exists(refused));
+  const fs::path current = folder.root() / "current.png";
+  ASSERT_TRUE(
+      recorded.fixture.run("replay.recover_png", Value{{"path", current.string()}, {"source", "current"}}).ok());
+  EXPECT_TRUE(testing::decodes_to(testing::read_png_file(current), canvas(recorded.session())));
+}
+
 }  // namespace
 }  // namespace tavelu::application

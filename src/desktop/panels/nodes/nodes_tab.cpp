@@ -21,6 +21,7 @@
 #include "desktop/panels/nodes/stack_rules.h"
 #include "desktop/panels/panel_blend_modes.h"
 #include "desktop/panels/nodes/working_graph.h"
+#include "engine/groups/group_tree.h"
 #include "engine/native_backend.h"
 #include "ui/node_graph/editor.h"
 #include "ui/widgets/widget_style.h"
@@ -63,9 +64,9 @@ void reload(NodesTabState& state, const engine::Document& document, bool rebuild
 
 bool has_structure(const App& app) {
   const engine::Document& document = app.session().document;
-  const bool groups = document.layers.groups && !document.layers.groups->groups.empty();
-  return groups || application::document_has_adjustment_items(document) ||
-         application::document_has_raster_masks(document);
+  // The rule graph.set and the state checks hold to (a tree of layers alone
+  // allows a free graph); raster masks need the linked graph as well.
+  return engine::tree_composites_items(document.layers.groups) || application::document_has_raster_masks(document);
 }
 
 void weak_wrapped(const char* english) {

@@ -5,6 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/graph/node_type.h"
+
 namespace tavelu::engine::detail {
 namespace {
 
@@ -30,7 +32,7 @@ Result<uint32_t, std::string> GraphBuilder::add(NodeKind kind, std::string node_
 }
 
 Result<uint32_t, std::string> GraphBuilder::add(NodeKind kind) {
-  std::string node_type = "compositing." + std::string(node_kind_tag_name(kind.tag()));
+  std::string node_type = node_type_for_kind(kind);
   return add(std::move(kind), std::move(node_type));
 }
 

@@ -18,7 +18,7 @@ class GraphBuilder {
 
   // A new node with the next id; "Node identity limit reached" past u32.
   Result<uint32_t, std::string> add(NodeKind kind, std::string node_type);
-  // A new node named "compositing." + its kind's name.
+  // A new node of the type its kind names (node_type_for_kind).
   Result<uint32_t, std::string> add(NodeKind kind);
   // A copy with its own id, type and position.
   uint32_t copy(const Node& node);

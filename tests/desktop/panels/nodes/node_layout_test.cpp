@@ -9,57 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../panel_harness.h"
-#include "application/session/executor.h"
-#include "desktop/panels/nodes/nodes_tab.h"
-#include "desktop/panels/nodes/nodes_tab_state.h"
 #include "desktop/panels/nodes/stack_rules.h"
+#include "nodes_panel.h"
 #include "support/frame_text.h"
-#include "support/item_walk.h"
-#include "ui/node_graph/editor.h"
 
 namespace tavelu::desktop::nodes {
 namespace {
 
 using ui::node_graph::DrawnFrame;
-
-void run(App& app, const char* action) {
-  auto answer = application::execute_action(app.session(), Action{action, json::Value::object(), std::nullopt}, true);
-  ASSERT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error().message);
-}
-
-// The tab over the whole display.
-struct NodesPanel {
-  explicit NodesPanel(const char* name) : panel(name, ImVec2(1360, 920)) {}
-  App& app() { return panel.app(); }
-  test::HeadlessUi& ui() { return panel.harness.ui; }
-  test::HeadlessUi::Body body() {
-    return panel.body([](App& shown) { show_nodes_tab(shown, nullptr); });
-  }
-  void frames(int count) { ui().frames(count, body()); }
-  std::vector<DrawnFrame> drawn() {
-    ImGui::SetCurrentContext(ui().context());
-    return ui::node_graph::node_graph_frames(app().nodes_tab->editor_id);
-  }
-  float zoom() {
-    ImGui::SetCurrentContext(ui().context());
-    const auto view = ui::node_graph::node_graph_view(app().nodes_tab->editor_id);
-    return view ? view->zoom : 0.0f;
-  }
-  // Clicks the entry with `label` (drawn under the ids `pushed`) in the
-  // innermost open popup.
-  ::testing::AssertionResult choose(std::string_view label, std::initializer_list<std::string_view> pushed = {}) {
-    const auto popups = test::open_popups(ui());
-    if (popups.empty()) return ::testing::AssertionFailure() << "no menu for " << label;
-    const ImGuiID id = test::item_id(popups.back(), label, pushed);
-    const auto items = test::walk_items(ui(), body(), popups.back());
-    if (!items.contains(id)) return ::testing::AssertionFailure() << "no entry " << label;
-    ui().click(items.at(id));
-    frames(3);
-    return ::testing::AssertionSuccess();
-  }
-  PanelHarness panel;
-};
 
 // The pairs of nodes whose drawn frames share any area, in graph units.
 std::vector<std::string> overlaps(const std::vector<DrawnFrame>& frames, const WorkingGraph& graph) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "support/glyph_ink.h"
 #include "ui/fonts/font_set.h"
 #include "ui/fonts/icon_font.h"
 
@@ -127,19 +128,6 @@ TEST(SystemFonts, TheGlyphTextAddsCharactersTheCommonRangeLacks) {
   }
 }
 
-// The ink of a glyph: its coverage summed over its rectangle of the atlas.
-double glyph_ink(ImFontAtlas& atlas, const ImFontGlyph& glyph) {
-  unsigned char* pixels = nullptr;
-  int width = 0;
-  int height = 0;
-  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
-  double ink = 0;
-  for (int y = static_cast<int>(glyph.V0 * static_cast<float>(height)); y < static_cast<int>(glyph.V1 * static_cast<float>(height)); ++y)
-    for (int x = static_cast<int>(glyph.U0 * static_cast<float>(width)); x < static_cast<int>(glyph.U1 * static_cast<float>(width)); ++x)
-      ink += pixels[y * width + x];
-  return ink;
-}
-
 // Strong text draws the CJK characters of the translations in use from the
 // bold cut of the language's face (fc-query: NotoSansCJK-Bold.ttc holds
 // Noto Sans CJK JP at face 0, KR at 1, SC at 2), standing where the regular
@@ -179,7 +167,7 @@ TEST(SystemFonts, StrongTextTakesBoldCjkGlyphsForTheTextsInUse) {
       ASSERT_NE(regular, nullptr);
       ASSERT_NE(bold, nullptr);
       EXPECT_NE(bold->U0, regular->U0);
-      EXPECT_GT(glyph_ink(atlas, *bold), 1.25 * glyph_ink(atlas, *regular));
+      EXPECT_GT(test::glyph_ink(atlas, *bold), 1.25 * test::glyph_ink(atlas, *regular));
       EXPECT_NEAR(bold->AdvanceX, regular->AdvanceX, 1.0f);
       EXPECT_NEAR(bold->Y1, regular->Y1, 1.0f);
       EXPECT_NEAR(bold->Y0, regular->Y0, 1.0f);

@@ -10,6 +10,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/app/update.h"
+#include "i18n/thread_translation.h"
 #include "support/fake_window_system.h"
 #include "support/headless_frames.h"
 #include "temp_folder.h"
@@ -26,6 +27,9 @@ struct AppHarness {
   }
   ~AppHarness() {
     app.reset();
+    // The App sets the thread's language from its settings; the next test
+    // on this thread starts in English.
+    i18n::set_current_language(i18n::Language::en);
     // The widget style is the process's: it must not keep fonts of this
     // harness's atlas for the next one.
     if (windows.keep_font_edits) {

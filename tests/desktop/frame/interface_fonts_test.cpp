@@ -13,6 +13,7 @@
 #include "../app/app_fixture.h"
 #include "desktop/frame/look.h"
 #include "support/frame_text.h"
+#include "support/glyph_ink.h"
 #include "ui/fonts/font_set.h"
 
 namespace tavelu::desktop {
@@ -87,24 +88,13 @@ TEST(InterfaceFonts, StrongTextIsBoldInEachCjkInterface) {
     ImGui::SetCurrentContext(harness.ui.context());
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     ImGui::SetCurrentContext(previous);
-    unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
-    const auto ink = [&](const ImFontGlyph& glyph) {
-      double sum = 0;
-      for (int y = static_cast<int>(glyph.V0 * static_cast<float>(height)); y < static_cast<int>(glyph.V1 * static_cast<float>(height)); ++y)
-        for (int x = static_cast<int>(glyph.U0 * static_cast<float>(width)); x < static_cast<int>(glyph.U1 * static_cast<float>(width)); ++x)
-          sum += pixels[y * width + x];
-      return sum;
-    };
     for (const ImWchar character : c.characters) {
       SCOPED_TRACE(character);
       const ImFontGlyph* regular = fonts.body->FindGlyphNoFallback(character);
       const ImFontGlyph* bold = fonts.strong->FindGlyphNoFallback(character);
       ASSERT_NE(regular, nullptr);
       ASSERT_NE(bold, nullptr);
-      EXPECT_GT(ink(*bold), 1.25 * ink(*regular));
+      EXPECT_GT(test::glyph_ink(atlas, *bold), 1.25 * test::glyph_ink(atlas, *regular));
     }
   }
 }

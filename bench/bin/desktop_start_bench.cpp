@@ -6,7 +6,8 @@
 // of our own watches the root window for it): `map_ms`; then, 2 seconds
 // after mapping, the process's own memory, `private_mb` (Private_Clean and
 // Private_Dirty of smaps_rollup: not the pages of shared libraries such as
-// the software renderer's LLVM under Xvfb), and its `resident_mb`.
+// the software renderer's LLVM under Xvfb), and its `resident_mb`;
+// tavelu_ja starts in the Japanese interface.
 //
 // preview_written: `tavelu --preview` from exec to its end, the PNG written:
 // `preview_ms`.
@@ -110,7 +111,10 @@ std::vector<std::string> tavelu_command(const fs::path& home) {
   return {TAVELU_DESKTOP, "--config-dir", (home / "C").string()};
 }
 
-void first_window(benchmark::State& state, std::vector<std::string> argv) {
+// `language`: the interface's language in the program's settings ("ja":
+// its fonts bake the CJK glyphs of its texts, strong ones in bold too);
+// empty for the default.
+void first_window(benchmark::State& state, std::vector<std::string> argv, std::string language = {}) {
   Screen& shared = screen();
   if (!shared.error.empty()) {
     state.SkipWithError(shared.error.c_str());
@@ -122,6 +126,10 @@ void first_window(benchmark::State& state, std::vector<std::string> argv) {
   for (auto _ : state) {
     tavelu::bench::TemporaryFolder home("desktop-start");
     const std::vector<std::string> command = argv.front() == TAVELU_DESKTOP ? tavelu_command(home.path()) : argv;
+    if (!language.empty()) {
+      fs::create_directories(home.path() / "C");
+      std::ofstream(home.path() / "C" / "settings.json") << R"({"version":1,"ui":{"language":")" << language << R"("}})";
+    }
     const auto start = Clock::now();
     Started program = start_program(shared, command, home.path());
     if (!program.child) {
@@ -286,6 +294,10 @@ void mypaint_at_rest(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(first_window, tavelu, std::vector<std::string>{TAVELU_DESKTOP})
+    ->UseManualTime()
+    ->Iterations(runs)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_window, tavelu_ja, std::vector<std::string>{TAVELU_DESKTOP}, std::string("ja"))
     ->UseManualTime()
     ->Iterations(runs)
     ->Unit(benchmark::kMillisecond);

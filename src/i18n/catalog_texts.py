@@ -15,6 +15,9 @@ Where the texts come from:
     panels and their buttons, states, nodes and the fields of their
     schemas) and the nodes' categories;
   * the titles and categories of the built-in command table;
+  * the titles of the commands every plugin panel gets: the interface shows
+    each as that title and the panel's title, both translated, joined by
+    ": " ("Dock Left: Layers");
   * upcoming_texts.json: texts the desktop will show whose code is not
     written yet, and the English keys of messages the program writes in
     Chinese (the Simplified Chinese file must give exactly that text).
@@ -50,6 +53,8 @@ MANIFESTS = os.path.join("src", "plugins", "packages", "builtin")
 COMMAND_TABLE = os.path.join("src", "configuration", "command_table.cpp")
 COMMAND_HEADER = os.path.join("src", "configuration", "command_table.h")
 UPCOMING = os.path.join("src", "i18n", "upcoming_texts.json")
+WINDOW_COMMANDS = os.path.join("src", "plugins", "windows", "window_commands.cpp")
+WINDOW_COMMANDS_HEADER = os.path.join("src", "plugins", "windows", "window_commands.h")
 
 
 class Fault(Exception):
@@ -248,24 +253,21 @@ def descriptor_texts(descriptor, where):
     return texts
 
 
-def manifest_texts(top):
-    texts = []
+def manifests(top):
+    """(manifest, where) of each built-in plugin's manifest."""
     folder = os.path.join(top, MANIFESTS)
     for plugin in sorted(os.listdir(folder)):
         path = os.path.join(folder, plugin, "manifest.json")
         if not os.path.isfile(path):
             continue
-        rel = os.path.relpath(path, top)
         with open(path, encoding="utf-8") as f:
-            texts += descriptor_texts(json.load(f), rel)
-    return texts
+            yield json.load(f), os.path.relpath(path, top)
 
 
-def library_descriptor_texts(top):
-    """The descriptors the plugin libraries carry in their code: every raw
-    literal under plugins/ that reads as a JSON object naming an id and what
-    it contributes."""
-    texts = []
+def library_descriptors(top):
+    """(descriptor, where) of what the plugin libraries carry in their code:
+    every raw literal under plugins/ that reads as a JSON object naming an id
+    and what it contributes."""
     for rel, source in sources(top, "plugins"):
         if 'R"' not in source:
             continue
@@ -277,7 +279,57 @@ def library_descriptor_texts(top):
             except ValueError:
                 continue
             if isinstance(descriptor, dict) and "id" in descriptor and any(g in descriptor for g in CONTRIBUTIONS):
-                texts += descriptor_texts(descriptor, f"{rel}:{line}")
+                yield descriptor, f"{rel}:{line}"
+
+
+def manifest_texts(top):
+    texts = []
+    for manifest, where in manifests(top):
+        texts += descriptor_texts(manifest, where)
+    return texts
+
+
+def library_descriptor_texts(top):
+    texts = []
+    for descriptor, where in library_descriptors(top):
+        texts += descriptor_texts(descriptor, where)
+    return texts
+
+
+def panel_titles(top):
+    """The titles of every plugin panel, built-in manifests first."""
+    titles = []
+    for descriptor, _ in list(manifests(top)) + list(library_descriptors(top)):
+        for panel in descriptor.get("panels", []):
+            if isinstance(panel, dict) and isinstance(panel.get("title"), str):
+                titles.append(panel["title"])
+    return titles
+
+
+WINDOW_COMMAND_ROW = re.compile(r'^\s*\{"([a-z_]+)", "((?:[^"\\]|\\.)*)"\},\s*$')
+
+
+def window_command_texts(top):
+    """The titles of the commands each panel gets, with where they are shown
+    joined to a panel's title."""
+    with open(os.path.join(top, WINDOW_COMMANDS_HEADER), encoding="utf-8") as f:
+        count = int(re.search(r"window_commands_per_panel\s*=\s*(\d+)", f.read()).group(1))
+    with open(os.path.join(top, WINDOW_COMMANDS), encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    rows = [(m, number) for number, line in enumerate(lines, 1) if (m := WINDOW_COMMAND_ROW.match(line))]
+    if len(rows) != count:
+        raise Fault(f"{WINDOW_COMMANDS}: read {len(rows)} window commands, a panel gets {count}; "
+                    "the table's format changed, so catalog_texts.py must read it anew")
+    panels = panel_titles(top)
+    texts = []
+    for m, number in rows:
+        title = decode_literal(m.group(2), WINDOW_COMMANDS)
+        if panels:
+            more = f" and {len(panels) - 1} more" if len(panels) > 1 else ""
+            shown = f'shown as "{title}: {panels[0]}"{more}'
+        else:
+            shown = "shown before a panel's title"
+        texts.append((title, f"{WINDOW_COMMANDS}:{number}: window command title, {shown}"))
     return texts
 
 
@@ -318,7 +370,8 @@ def upcoming(top):
 
 def collect(top):
     code = code_texts(top)
-    found = code + manifest_texts(top) + library_descriptor_texts(top) + command_texts(top)
+    found = (code + manifest_texts(top) + library_descriptor_texts(top) + command_texts(top) +
+             window_command_texts(top))
     planned, chinese = upcoming(top)
     everything = {}
     for text, origin in found + planned:

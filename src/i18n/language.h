@@ -24,6 +24,13 @@ constexpr std::string_view language_code(Language language) {
   return codes[language_index(language)];
 }
 
+// Each language's name in its own script, as a list of the languages shows
+// it whatever the interface's language.
+constexpr std::string_view language_own_name(Language language) {
+  constexpr std::array<std::string_view, kLanguageCount> names = {"English", "简体中文", "日本語", "한국어"};
+  return names[language_index(language)];
+}
+
 constexpr std::optional<Language> language_from_code(std::string_view code) {
   for (const Language language : kLanguages)
     if (language_code(language) == code) return language;

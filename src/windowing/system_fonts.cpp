@@ -71,17 +71,19 @@ ui::FontSources find_system_fonts(ui::CjkScript script) {
   sources.script = script;
   sources.latin = fonts.find("DejaVu Sans", false);
   sources.latin_strong = fonts.find("DejaVu Sans", true);
+  const char* family = "Noto Sans CJK SC";
   switch (script) {
     case ui::CjkScript::japanese:
-      sources.cjk = fonts.find("Noto Sans CJK JP", false);
+      family = "Noto Sans CJK JP";
       break;
     case ui::CjkScript::korean:
-      sources.cjk = fonts.find("Noto Sans CJK KR", false);
+      family = "Noto Sans CJK KR";
       break;
     case ui::CjkScript::simplified_chinese:
-      sources.cjk = fonts.find("Noto Sans CJK SC", false);
       break;
   }
+  sources.cjk = fonts.find(family, false);
+  sources.cjk_strong = fonts.find(family, true);
   return sources;
 }
 

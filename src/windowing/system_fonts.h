@@ -1,8 +1,8 @@
 #pragma once
 // The interface fonts this system offers, found by name through
 // fontconfig: DejaVu Sans and its bold cut for the Latin families, and the
-// Noto Sans CJK face of the language in use. A font that is not installed
-// is absent (fontconfig's nearest other font is not taken).
+// Noto Sans CJK face of the language in use and its bold cut. A font that
+// is not installed is absent (fontconfig's nearest other font is not taken).
 
 #include <optional>
 #include <string_view>

@@ -62,6 +62,9 @@ COMMAND_HEADER = 'inline constexpr std::size_t kBuiltinCommandCount = 2;\n' \
                  'inline constexpr std::string_view kPluginCommandCategory = "Plugin Commands";\n'
 COMMAND_TABLE = '    {run(5), "edit.undo", "Undo", "Edit", "undo", "Ctrl+Z", 5},\n' \
                 '    {hold(H::pan), "hold.pan", "Temporary Hand (Hold)", "Gestures", "", "Space", 0},\n'
+WINDOW_COMMANDS_HEADER = "inline constexpr std::size_t window_commands_per_panel = 2;\n"
+WINDOW_COMMANDS = '    {"dock_left", "Dock Left"},\n' \
+                  '    {"minimize", "Minimize Window"},\n'
 UPCOMING = {"texts": ["Ready to Paint"], "written_in_chinese": {"Repeated member": "字段重复"}}
 
 
@@ -88,6 +91,8 @@ class Check(unittest.TestCase):
         self.put("plugins/demo/src/descriptor.cpp", LIBRARY)
         self.put("src/configuration/command_table.h", COMMAND_HEADER)
         self.put("src/configuration/command_table.cpp", COMMAND_TABLE)
+        self.put("src/plugins/windows/window_commands.h", WINDOW_COMMANDS_HEADER)
+        self.put("src/plugins/windows/window_commands.cpp", WINDOW_COMMANDS)
         self.put("src/i18n/upcoming_texts.json", json.dumps(UPCOMING, ensure_ascii=False))
         texts, _, _, _ = catalog_texts.collect(self.top)
         self.texts = texts
@@ -117,7 +122,8 @@ class Check(unittest.TestCase):
             'Tool "Options"…', "Canvas", "Transforming {count} layers and their linked masks.", 'Raw "Text"',
             "After a quote char", "Demo plugin", "Run Demo", "Pen", "Demo Panel", "Demo State", "Demo Node",
             "Image", "Amount", "Invert (Library)", "Cell Size", "Library Panel", "Invert · Library", "Edit",
-            "Temporary Hand (Hold)", "Gestures", "Plugin Commands", "Ready to Paint", "Repeated member"]))
+            "Temporary Hand (Hold)", "Gestures", "Plugin Commands", "Dock Left", "Minimize Window", "Ready to Paint",
+            "Repeated member"]))
         status, out = self.check()
         self.assertEqual(status, 0, out)
 
@@ -128,6 +134,9 @@ class Check(unittest.TestCase):
              'locales/zh-CN.json lacks "Invert · Library" (plugins/demo/src/descriptor.cpp:2: panels'),
             ("a field of a manifest's node", "ko", lambda e: e.pop("Amount"),
              'locales/ko.json lacks "Amount" (src/plugins/packages/builtin/demo/manifest.json: nodes'),
+            ("a window command's title, shown before each panel's", "ja", lambda e: e.pop("Minimize Window"),
+             'locales/ja.json lacks "Minimize Window" (src/plugins/windows/window_commands.cpp:2: window command '
+             'title, shown as "Minimize Window: Demo Panel" and 1 more)'),
             ("a dropped placeholder", "ko",
              lambda e: e.__setitem__("Result: {width} × {height} px", "결과"), "placeholders differ"),
             ("a blank translation", "ja", lambda e: e.__setitem__("Undo", " "), "is blank"),
@@ -148,6 +157,11 @@ class Check(unittest.TestCase):
     def test_a_changed_command_table_is_noticed(self):
         self.put("src/configuration/command_table.cpp", COMMAND_TABLE.replace("{run(5)", "{ run(5)", 1)
                  .replace("    {hold", "    hold", 1))
+        with self.assertRaises(catalog_texts.Fault):
+            catalog_texts.collect(self.top)
+
+    def test_a_changed_window_command_table_is_noticed(self):
+        self.put("src/plugins/windows/window_commands.cpp", WINDOW_COMMANDS.replace('{"minimize", ', '{"minimize",\n  '))
         with self.assertRaises(catalog_texts.Fault):
             catalog_texts.collect(self.top)
 

@@ -1,5 +1,7 @@
 #include "support/fake_window_system.h"
 
+#include <utility>
+
 #include "windowing/frame_hit_test.h"
 
 namespace tavelu::test {
@@ -117,6 +119,14 @@ Result<std::unique_ptr<platform::SystemClipboardService>, std::string> FakeWindo
     windowing::ClipboardPngCodec& png) {
   if (!clipboards) return std::unique_ptr<platform::SystemClipboardService>();
   return clipboards(png);
+}
+
+void FakeWindowSystem::edit_fonts(std::function<void(ImFontAtlas&)> edit) {
+  if (keep_font_edits) font_edits_.push_back(std::move(edit));
+}
+
+std::vector<std::function<void(ImFontAtlas&)>> FakeWindowSystem::take_font_edits() {
+  return std::exchange(font_edits_, {});
 }
 
 }  // namespace tavelu::test

@@ -132,6 +132,12 @@ class FakeWindowSystem final : public windowing::WindowSystem {
   FakeWindow* fake(windowing::WindowHandle handle);
   // Refuse to make new windows (the embedded fallback then applies).
   void refuse_new_windows(bool refuse) { refuse_ = refuse; }
+  // Kept only while `keep_font_edits` is set (the fonts the program
+  // installs, for a harness that builds them into its own atlas); dropped
+  // otherwise, as by a system without a shared atlas.
+  void edit_fonts(std::function<void(ImFontAtlas&)> edit) override;
+  std::vector<std::function<void(ImFontAtlas&)>> take_font_edits();
+  bool keep_font_edits = false;
 
  private:
   FakeClock clock_;
@@ -143,6 +149,7 @@ class FakeWindowSystem final : public windowing::WindowSystem {
   bool refuse_ = false;
   std::map<windowing::WindowHandle, windowing::ScriptedPenSource> pens_;
   std::optional<std::string> pen_refusal_;
+  std::vector<std::function<void(ImFontAtlas&)>> font_edits_;
 };
 
 }  // namespace tavelu::test

@@ -31,6 +31,15 @@ HeadlessUi::HeadlessUi(ImVec2 display_size) {
 
 HeadlessUi::~HeadlessUi() { ImGui::DestroyContext(context_); }
 
+void HeadlessUi::edit_fonts(const std::function<void(ImFontAtlas&)>& edit) {
+  edit(atlas_);
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas_.GetTexDataAsRGBA32(&pixels, &width, &height);
+  atlas_.SetTexID(ui::imgui_texture(font_texture));
+}
+
 void HeadlessUi::add(ui::InputEvent event, int later) {
   while (script_.size() <= static_cast<std::size_t>(later)) script_.emplace_back();
   script_[static_cast<std::size_t>(later)].push_back(std::move(event));

@@ -73,6 +73,10 @@ class HeadlessUi {
   void pointer_gone(int later = 0);
   void focus(bool focused, int later = 0);
 
+  // Runs `edit` on the frames' font atlas between frames and builds it
+  // again, as the window system does with the fonts a program installs.
+  void edit_fonts(const std::function<void(ImFontAtlas&)>& edit);
+
   FakeClock& clock() { return clock_; }
   ui::TimedRepaints& repaints() { return repaints_; }
   ImGuiContext* context() const { return context_; }

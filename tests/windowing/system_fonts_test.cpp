@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "support/glyph_ink.h"
 #include "ui/fonts/font_set.h"
 #include "ui/fonts/icon_font.h"
 
@@ -124,6 +125,91 @@ TEST(SystemFonts, TheGlyphTextAddsCharactersTheCommonRangeLacks) {
     ASSERT_TRUE(atlas.Build());
     EXPECT_EQ(fonts.body->FindGlyphNoFallback(0x8F91) != nullptr, with_text);
     EXPECT_NE(fonts.body->FindGlyphNoFallback(0x7F16), nullptr);
+  }
+}
+
+// Strong text draws the CJK characters of the translations in use from the
+// bold cut of the language's face (fc-query: NotoSansCJK-Bold.ttc holds
+// Noto Sans CJK JP at face 0, KR at 1, SC at 2), standing where the regular
+// ones stand; a character outside them keeps the regular glyph.
+TEST(SystemFonts, StrongTextTakesBoldCjkGlyphsForTheTextsInUse) {
+  struct Case {
+    ui::CjkScript script;
+    const char* language;
+    std::uint32_t face;
+    const char* text;                     // a translation's characters
+    std::vector<ImWchar> characters;      // ... as code points
+    ImWchar outside;                      // a character of the script's range not in it
+  };
+  const Case cases[] = {
+      {ui::CjkScript::japanese, "ja", 0, "レイヤー", {0x30EC, 0x30A4, 0x30E4, 0x30FC}, 0x56FD},
+      {ui::CjkScript::korean, "ko", 1, "레이어", {0xB808, 0xC774, 0xC5B4}, 0xC190},
+      {ui::CjkScript::simplified_chinese, "zh-CN", 2, "图层", {0x56FE, 0x5C42}, 0x56FD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ui::FontSources sources = find_system_fonts(c.script);
+    ASSERT_TRUE(sources.cjk && sources.cjk_strong) << "fonts-noto-cjk";
+    EXPECT_EQ(sources.cjk_strong->path.filename(), "NotoSansCJK-Bold.ttc");
+    EXPECT_EQ(sources.cjk_strong->face, c.face);
+    sources.glyph_text = c.text;
+    ui::FontSet set;
+    ImFontAtlas atlas;
+    const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
+    ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+    EXPECT_TRUE(fonts.strong_cjk);
+    EXPECT_EQ(fonts.families.strong,
+              (std::vector<std::string>{"LatinStrong", "Latin", "Default", "ChineseStrong", "Chinese"}));
+    for (const ImWchar character : c.characters) {
+      SCOPED_TRACE(character);
+      const ImFontGlyph* regular = fonts.body->FindGlyphNoFallback(character);
+      const ImFontGlyph* bold = fonts.strong->FindGlyphNoFallback(character);
+      ASSERT_NE(regular, nullptr);
+      ASSERT_NE(bold, nullptr);
+      EXPECT_NE(bold->U0, regular->U0);
+      EXPECT_GT(test::glyph_ink(atlas, *bold), 1.25 * test::glyph_ink(atlas, *regular));
+      EXPECT_NEAR(bold->AdvanceX, regular->AdvanceX, 1.0f);
+      EXPECT_NEAR(bold->Y1, regular->Y1, 1.0f);
+      EXPECT_NEAR(bold->Y0, regular->Y0, 1.0f);
+    }
+    const ImFontGlyph* regular = fonts.body->FindGlyphNoFallback(c.outside);
+    const ImFontGlyph* strong = fonts.strong->FindGlyphNoFallback(c.outside);
+    ASSERT_NE(regular, nullptr);
+    ASSERT_NE(strong, nullptr);
+    EXPECT_EQ(strong->U0, regular->U0);
+    EXPECT_EQ(strong->V0, regular->V0);
+  }
+  // Without the bold cut the strong font draws the regular glyphs.
+  ui::FontSources sources = find_system_fonts(ui::CjkScript::japanese);
+  sources.glyph_text = "レイヤー";
+  sources.cjk_strong = ui::FontFile{"/nonexistent/bold.ttc", 0};
+  ui::FontSet set;
+  ImFontAtlas atlas;
+  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{});
+  ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+  EXPECT_FALSE(fonts.strong_cjk);
+  EXPECT_EQ(fonts.families.strong, (std::vector<std::string>{"LatinStrong", "Latin", "Default", "Chinese"}));
+  ASSERT_NE(fonts.strong->FindGlyphNoFallback(0x30EC), nullptr);
+  EXPECT_EQ(fonts.strong->FindGlyphNoFallback(0x30EC)->U0, fonts.body->FindGlyphNoFallback(0x30EC)->U0);
+}
+
+// The languages' own names are baked in the regular face whatever the
+// language in use: 語 is outside the common Simplified Chinese range the
+// English interface bakes, and Hangul outside it altogether.
+TEST(SystemFonts, TheRegularGlyphTextIsBakedButNotInBold) {
+  ui::FontSources sources = find_system_fonts(ui::CjkScript::simplified_chinese);
+  sources.regular_glyph_text = "日本語한국어";
+  ui::FontSet set;
+  ImFontAtlas atlas;
+  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{});
+  ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+  EXPECT_FALSE(fonts.strong_cjk);
+  for (const ImWchar character : {ImWchar{0x65E5}, ImWchar{0x8A9E}, ImWchar{0xD55C}, ImWchar{0xAD6D}, ImWchar{0xC5B4}}) {
+    SCOPED_TRACE(character);
+    ASSERT_NE(fonts.body->FindGlyphNoFallback(character), nullptr);
+    const ImFontGlyph* strong = fonts.strong->FindGlyphNoFallback(character);
+    ASSERT_NE(strong, nullptr);
+    EXPECT_EQ(strong->U0, fonts.body->FindGlyphNoFallback(character)->U0);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "desktop/app/queued_commands.h"
 #include "desktop/frame/canvas_lock.h"
 #include "desktop/frame/modal_states.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_window.h"
 #include "engine/document/document.h"
@@ -211,8 +212,7 @@ void open_action_form(App& app, std::string_view action, json::Value arguments) 
     if (document.layers.active < document.layers.records.size()) {
       const engine::LayerRecord& layer = document.layers.records[document.layers.active];
       launch.layer_id = layer.id;
-      launch.layer_name = layer.name.empty() ? i18n::format_text(tr_key("Layer {}"), {document.layers.active + 1})
-                                             : layer.name;
+      launch.layer_name = layer_display_label(document, document.layers.active);
     }
   }
   hand_to_action_form_window(app, std::move(launch));

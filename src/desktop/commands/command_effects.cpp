@@ -28,6 +28,7 @@
 #include "desktop/windows/canvas_dialogs/trim_dialog.h"
 #include "desktop/panels/brush/pressure_editor.h"
 #include "desktop/panels/layers/group_operations.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/actions/action_launch.h"
 #include "desktop/requests/desktop_command_value.h"
@@ -173,7 +174,13 @@ void group_command(App& app, std::string_view action) {
   const CanvasInputState& input = app.canvas.input;
   const bool idle = app.session().contact.idle() && input.brush_adjust.phase != BrushAdjustPhase::live &&
                     !input.contact && !input.stroke && !input.pen_contact && !input.pointer;
-  if (!idle) return run_plain(app, action);
+  if (!idle) {
+    // Named as the panel's routine names it.
+    json::Value args = json::Value::object();
+    if (action == "group.create_selected") args["name"] = new_group_name(app.session().document);
+    run_desktop_action(app, action, std::move(args));
+    return;
+  }
   if (run_group_action(app, Action{std::string(action), json::Value::object(), std::nullopt}) &&
       action == "group.create_selected") {
     // The routine has given the window that holds the panel the keyboard.

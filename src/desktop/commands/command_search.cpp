@@ -6,6 +6,7 @@
 #include "application/layers/layer_query.h"
 #include "common/unicode_text.h"
 #include "desktop/app/app.h"
+#include "desktop/commands/action_titles.h"
 #include "i18n/labels.h"
 #include "i18n/thread_translation.h"
 
@@ -49,12 +50,17 @@ RowFacts row_facts(const configuration::Keymap& keymap, std::size_t row) {
   const auto table = configuration::command_table();
   if (row < table.size()) {
     const configuration::CommandEntry& entry = table[row];
-    return RowFacts{entry.id, entry.title, entry.category, entry.keywords, {},
+    return RowFacts{entry.id, entry.title, entry.category, entry.keywords, {}, {},
                     entry.action.kind != configuration::CommandKind::run_command};
   }
   const configuration::PluginCommand& command = keymap.plugin_commands[row - table.size()];
   return RowFacts{command.id, command.title, configuration::kPluginCommandCategory, command.action,
-                  command.plugin ? std::string_view(*command.plugin) : std::string_view(), false};
+                  command.plugin ? std::string_view(*command.plugin) : std::string_view(), command.action, false};
+}
+
+std::string shown_row_title(const configuration::Keymap& keymap, std::size_t row) {
+  const RowFacts facts = row_facts(keymap, row);
+  return shown_action_title(facts.plugin, facts.action, facts.title);
 }
 
 std::size_t keymap_row_count(const configuration::Keymap& keymap) {
@@ -67,7 +73,7 @@ CommandSearchTexts command_search_texts(const configuration::Keymap& keymap, std
   texts.gesture = facts.gesture;
   std::string names = i18n::build_search_text(facts.category);
   names += ' ';
-  names += i18n::build_plugin_search_text(facts.plugin, facts.title);
+  names += action_title_search_text(facts.plugin, facts.action, facts.title);
   std::string search = names;
   search += ' ';
   search += facts.id;
@@ -138,7 +144,7 @@ std::optional<std::string> command_hint_text(const configuration::Keymap& keymap
                                        ? configuration::command_table()[row].command_code
                                        : keymap.plugin_commands[row - configuration::kBuiltinCommandCount].command_code;
     if (row_code != code) continue;
-    std::string hint = i18n::translate_plugin_text(facts.plugin, i18n::current_language(), facts.title).str();
+    std::string hint = shown_action_title(facts.plugin, facts.action, facts.title);
     const std::string shortcuts = configuration::format_command_shortcuts(keymap.bindings, row);
     if (!shortcuts.empty()) {
       hint += "  ";

@@ -36,10 +36,16 @@ struct RowFacts {
   std::string_view category;
   std::string_view keywords;
   std::string_view plugin;
+  // The catalog action a catalog row runs; empty for built-in rows.
+  std::string_view action;
   // A hold or wheel row.
   bool gesture = false;
 };
 RowFacts row_facts(const configuration::Keymap& keymap, std::size_t row);
+
+// The row's title as the palette, the shortcut list and hints show it, in
+// the current language.
+std::string shown_row_title(const configuration::Keymap& keymap, std::size_t row);
 
 // The keymap's rows in order: the built-in table, then the catalog commands.
 std::size_t keymap_row_count(const configuration::Keymap& keymap);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "i18n/language.h"
 #include "i18n/thread_translation.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/system_fonts.h"
@@ -92,6 +93,10 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   // The language cell is set before the fonts are asked for.
   if (const i18n::Language language = i18n::current_language(); language != i18n::Language::en)
     for (const auto& [key, text] : i18n::thread_translation_catalog().map(language)) sources.glyph_text += text;
+  // The language list names each language in its own script, whatever the
+  // interface's language.
+  for (const i18n::Language language : i18n::kLanguages)
+    sources.regular_glyph_text += i18n::language_own_name(language);
   const ui::FontSizes sizes = font_sizes(appearance);
   if (record.sources == sources && record.sizes == sizes) return;
   record.sources = sources;

@@ -167,8 +167,7 @@ void layers_section(App& app, LiquifyDialogState& state, bool can_change) {
     if (same)
       for (std::size_t i = 0; i < document.layers.records.size(); ++i)
         if (document.layers.records[i].id == id)
-          name = document.layers.records[i].name.empty() ? i18n::tr_format("Layer {}", {i + 1})
-                                                         : document.layers.records[i].name;
+          name = layer_display_label(document, i);
     if (name) {
       ImGui::TextUnformatted(name->c_str());
     } else {

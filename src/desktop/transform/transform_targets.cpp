@@ -8,6 +8,7 @@
 #include "application/transform/transform_request.h"
 #include "common/action_error.h"
 #include "common/text_key.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "engine/contact/paint_admission.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
@@ -89,7 +90,7 @@ std::vector<OwnerLine> owner_information_lines(const engine::Document& document,
     const auto& records = document.layers.records;
     for (std::uint64_t i = 0; i < records.size(); ++i) {
       if (records[i].id != *scope.mask_owner_layer_id) continue;
-      lines.push_back({i18n::tr("Raster mask").str() + ": " + engine::layer_display_name(records[i].name, i), false});
+      lines.push_back({i18n::tr("Raster mask").str() + ": " + layer_display_label(document, i), false});
       break;
     }
   }

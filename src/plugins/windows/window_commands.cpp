@@ -1,5 +1,6 @@
 #include "plugins/windows/window_commands.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -63,6 +64,8 @@ ActionDefinition window_command(const PanelDefinition& panel, const Command& com
   return action;
 }
 
+constexpr std::string_view group_suffix = "_group";
+
 }  // namespace
 
 void add_window_commands(Manifest& manifest) {
@@ -74,12 +77,36 @@ void add_window_commands(Manifest& manifest) {
       ActionDefinition group;
       for (std::size_t i = first; i < manifest.actions.size(); ++i)
         if (manifest.actions[i].id == window_id) group = manifest.actions[i];
-      group.id += "_group";
+      group.id += group_suffix;
       group.title = std::string(command.title) + ": " + panel.title;
       group.steps.front().args["scope"] = "group";
       manifest.actions.push_back(std::move(group));
     }
   }
+}
+
+std::optional<WindowCommandTitle> window_command_title(std::string_view action_id, std::string_view title) {
+  constexpr std::string_view prefix = "window.";
+  if (!action_id.starts_with(prefix)) return std::nullopt;
+  const std::size_t dot = action_id.rfind('.');
+  // "window.", a panel id of at least one character, "." and the command.
+  if (dot <= prefix.size()) return std::nullopt;
+  std::string_view name = action_id.substr(dot + 1);
+  const bool group = name.ends_with(group_suffix);
+  if (group) name.remove_suffix(group_suffix.size());
+  const auto matches = [&](const Command& command) { return command.name == name; };
+  const Command* found = nullptr;
+  if (group) {
+    if (const auto at = std::find_if(group_commands.begin(), group_commands.end(), matches); at != group_commands.end())
+      found = &*at;
+  } else if (const auto at = std::find_if(window_commands.begin(), window_commands.end(), matches);
+             at != window_commands.end()) {
+    found = &*at;
+  }
+  if (found == nullptr || title.size() <= found->title.size() + 2 || !title.starts_with(found->title) ||
+      title.substr(found->title.size(), 2) != ": ")
+    return std::nullopt;
+  return WindowCommandTitle{found->title, title.substr(found->title.size() + 2)};
 }
 
 }  // namespace tavelu::plugins

@@ -83,8 +83,9 @@ ImFont* add(ImFontAtlas& atlas, const Loaded& file, float size, const char* name
 
 // The CJK glyphs without horizontal oversampling: a fifth of the atlas each
 // size otherwise, for strokes that gain little from it.
-ImFont* add_cjk(ImFontAtlas& atlas, const Loaded& file, float size, const ImWchar* ranges) {
-  return add(atlas, file, size, "Chinese", true, ranges, 1);
+ImFont* add_cjk(ImFontAtlas& atlas, const Loaded& file, float size, const ImWchar* ranges,
+                const char* name = "Chinese") {
+  return add(atlas, file, size, name, true, ranges, 1);
 }
 
 ImFont* add_default(ImFontAtlas& atlas, float size, bool merge) {
@@ -108,7 +109,7 @@ float cjk_size_scale(const std::optional<Loaded>& latin, const std::optional<Loa
 
 }  // namespace
 
-FontFamilies font_families(bool latin, bool latin_strong, bool cjk) {
+FontFamilies font_families(bool latin, bool latin_strong, bool cjk, bool cjk_strong) {
   FontFamilies f;
   if (latin) f.proportional.push_back("Latin");
   f.proportional.push_back("Default");
@@ -117,9 +118,10 @@ FontFamilies font_families(bool latin, bool latin_strong, bool cjk) {
     f.proportional.push_back("Chinese");
     f.monospace.push_back("Chinese");
   }
-  // The proportional list with the bold font in front.
+  // The proportional list with the bold fonts in front of their regular ones.
   f.strong = f.proportional;
   if (latin_strong) f.strong.insert(f.strong.begin(), "LatinStrong");
+  if (cjk && cjk_strong) f.strong.insert(f.strong.end() - 1, "ChineseStrong");
   f.material = {"Material"};
   return f;
 }
@@ -148,17 +150,32 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   const std::optional<Loaded> latin = load(sources.latin);
   const std::optional<Loaded> strong = load(sources.latin_strong);
   const std::optional<Loaded> cjk = load(sources.cjk);
+  // Bold only for the characters of the glyph text: the texts the interface
+  // shows, whose strong ones are the few the bold face is wanted for.
+  const std::optional<Loaded> cjk_strong =
+      cjk && !sources.glyph_text.empty() ? load(sources.cjk_strong) : std::nullopt;
   const ImWchar* cjk_ranges = cjk_glyph_ranges(atlas, sources.script);
-  if (cjk && !sources.glyph_text.empty()) {
+  const char* const text_begin = sources.glyph_text.data();
+  const char* const text_end = text_begin + sources.glyph_text.size();
+  if (cjk && !(sources.glyph_text.empty() && sources.regular_glyph_text.empty())) {
     ImFontGlyphRangesBuilder builder;
     builder.AddRanges(cjk_ranges);
-    builder.AddText(sources.glyph_text.data(), sources.glyph_text.data() + sources.glyph_text.size());
+    builder.AddText(text_begin, text_end);
+    builder.AddText(sources.regular_glyph_text.data(),
+                    sources.regular_glyph_text.data() + sources.regular_glyph_text.size());
     cjk_ranges_.clear();
     builder.BuildRanges(&cjk_ranges_);
     cjk_ranges = cjk_ranges_.Data;
   }
+  if (cjk_strong) {
+    ImFontGlyphRangesBuilder builder;
+    builder.AddText(text_begin, text_end);
+    cjk_strong_ranges_.clear();
+    builder.BuildRanges(&cjk_strong_ranges_);
+  }
 
   const float cjk_scale = cjk_size_scale(latin, cjk);
+  const float cjk_strong_scale = cjk_size_scale(latin, cjk_strong);
 
   // Latin (when it read), the default font, the CJK fallback.
   const auto proportional = [&](float size, bool with_cjk) {
@@ -167,12 +184,19 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
     if (cjk && with_cjk) add_cjk(atlas, *cjk, size * cjk_scale, cjk_ranges);
     return font;
   };
+  // The bold CJK glyphs only at the body's size (`with_cjk`); `build` gives
+  // the font the body's regular ones it lacks.
   const auto strong_family = [&](float size, bool with_cjk) {
-    if (!strong) return proportional(size, with_cjk);
-    ImFont* font = add(atlas, *strong, size, "LatinStrong", false, text_ranges);
-    if (latin) add(atlas, *latin, size, "Latin", true, text_ranges);
-    add_default(atlas, size, true);
-    if (cjk && with_cjk) add_cjk(atlas, *cjk, size * cjk_scale, cjk_ranges);
+    if (!strong && !(cjk_strong && with_cjk)) return proportional(size, with_cjk);
+    ImFont* font = strong ? add(atlas, *strong, size, "LatinStrong", false, text_ranges) : nullptr;
+    if (latin) {
+      ImFont* regular = add(atlas, *latin, size, "Latin", font != nullptr, text_ranges);
+      if (font == nullptr) font = regular;
+    }
+    ImFont* fallback = add_default(atlas, size, font != nullptr);
+    if (font == nullptr) font = fallback;
+    if (cjk_strong && with_cjk)
+      add_cjk(atlas, *cjk_strong, size * cjk_strong_scale, cjk_strong_ranges_.Data, "ChineseStrong");
     return font;
   };
 
@@ -181,8 +205,8 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   fonts.body = proportional(sizes.body, true);
   fonts.small = sizes.small == sizes.body ? fonts.body : proportional(sizes.small, true);
   fonts.heading = proportional(sizes.heading, true);
-  // Its CJK glyphs are the body's (`build`).
-  fonts.strong = strong_family(sizes.body, !strong);
+  // Its regular CJK glyphs are the body's (`build`).
+  fonts.strong = strong_family(sizes.body, true);
   fonts.strong_mark = strong_family(mark_font_size, false);
   fonts.caption = latin ? add(atlas, *latin, caption_glyph_size, "Latin", false, caption_ranges)
                         : add_default(atlas, caption_glyph_size, false);
@@ -195,8 +219,9 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   // A file no font was added from is ours to free.
   for (const Loaded& file : read)
     if (!*file.owned) ImGui::MemFree(file.data);
-  fonts.families = font_families(latin.has_value(), strong.has_value(), cjk.has_value());
+  fonts.families = font_families(latin.has_value(), strong.has_value(), cjk.has_value(), cjk_strong.has_value());
   fonts.strong_defined = strong.has_value();
+  fonts.strong_cjk = cjk_strong.has_value();
   return fonts;
 }
 

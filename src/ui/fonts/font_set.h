@@ -2,7 +2,8 @@
 // The fonts the interface draws with, built into Dear ImGui's atlas: the
 // proportional family (the Latin font, then the toolkit's default, then the
 // CJK font as the last fallback), the "Strong" family (the bold Latin font
-// first), the monospace family (the toolkit's default, then the CJK font)
+// first, the bold CJK font for the glyph text's characters), the monospace
+// family (the toolkit's default, then the CJK font)
 // and the icon font "Material". Dear ImGui has no families: each family is
 // one font per size with its fallbacks merged in. Only the CJK glyphs of
 // the language in use are baked, at the Latin font's em (font_metrics.h),
@@ -37,8 +38,9 @@ struct FontFamilies {
 };
 
 // "Latin", "Default", "Chinese"; "Default", "Chinese"; "LatinStrong",
-// "Latin", "Default", "Chinese"; "Material" -- less what did not read.
-FontFamilies font_families(bool latin, bool latin_strong, bool cjk);
+// "Latin", "Default", "ChineseStrong", "Chinese"; "Material" -- less what
+// did not read.
+FontFamilies font_families(bool latin, bool latin_strong, bool cjk, bool cjk_strong);
 
 // The fonts of one atlas; null where none was built.
 struct InstalledFonts {
@@ -53,6 +55,8 @@ struct InstalledFonts {
   FontFamilies families;
   // Whether the Strong family has its own bold font.
   bool strong_defined = false;
+  // Whether it draws the glyph text's CJK characters in bold.
+  bool strong_cjk = false;
 };
 
 // What the atlas reads while it builds beside the files themselves, which
@@ -63,15 +67,16 @@ class FontSet {
  public:
   // Clears the atlas and adds every font; `build` then bakes them.
   InstalledFonts install(ImFontAtlas& atlas, const FontSources& sources, const FontSizes& sizes);
-  // Bakes the atlas; the strong font then draws the body's CJK glyphs,
-  // which are of its size and have no bold face, so they are rasterised
+  // Bakes the atlas; the strong font then draws the body's CJK glyphs that
+  // it has no bold one for (they are of its size), so those are rasterised
   // once. Whether the atlas built.
   static bool build(ImFontAtlas& atlas, const InstalledFonts& fonts);
 
  private:
-  // The CJK ranges with the sources' glyph text; the atlas reads them when
-  // it builds.
+  // The CJK ranges with the sources' glyph text, and the glyph text's
+  // alone for the bold face; the atlas reads them when it builds.
   ImVector<ImWchar> cjk_ranges_;
+  ImVector<ImWchar> cjk_strong_ranges_;
 };
 
 // The glyph ranges baked for a script's CJK fallback.

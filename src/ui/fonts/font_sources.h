@@ -24,11 +24,17 @@ struct FontSources {
   std::optional<FontFile> latin;
   std::optional<FontFile> latin_strong;
   std::optional<FontFile> cjk;
+  // The bold cut of the CJK face, for strong text.
+  std::optional<FontFile> cjk_strong;
   CjkScript script = CjkScript::simplified_chinese;
   // UTF-8 texts whose characters the CJK fallback bakes beside the script's
   // common range: the translations in use, some of whose characters the
-  // common range lacks.
+  // common range lacks. Strong text bakes these in bold; its other CJK
+  // characters are the regular ones.
   std::string glyph_text;
+  // Further characters baked regular only, whatever the language: the
+  // languages' own names of the language list.
+  std::string regular_glyph_text;
   bool operator==(const FontSources&) const = default;
 };
 

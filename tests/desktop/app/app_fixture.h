@@ -10,9 +10,11 @@
 
 #include "desktop/app/app.h"
 #include "desktop/app/update.h"
+#include "i18n/thread_translation.h"
 #include "support/fake_window_system.h"
 #include "support/headless_frames.h"
 #include "temp_folder.h"
+#include "ui/widgets/widget_style.h"
 #include "windowing/scripted_dialogs.h"
 
 namespace tavelu::desktop {
@@ -25,6 +27,16 @@ struct AppHarness {
   }
   ~AppHarness() {
     app.reset();
+    // The App sets the thread's language from its settings; the next test
+    // on this thread starts in English.
+    i18n::set_current_language(i18n::Language::en);
+    // The widget style is the process's: it must not keep fonts of this
+    // harness's atlas for the next one.
+    if (windows.keep_font_edits) {
+      ui::WidgetStyle style = ui::widget_style();
+      style.strong = style.monospace = style.icons = nullptr;
+      ui::set_widget_style(style);
+    }
     std::filesystem::remove_all(folder);
   }
   AppHarness(const AppHarness&) = delete;
@@ -50,7 +62,13 @@ struct AppHarness {
     app = std::make_unique<App>(std::move(chosen));
     return *app;
   }
+  // Called before `start`: the fonts the App installs (the system's,
+  // found through fontconfig) are built into the frames' atlas between
+  // frames, as the program's window system does; without it the frames draw
+  // with the toolkit's default font.
+  void use_program_fonts() { windows.keep_font_edits = true; }
   void frame() {
+    for (const auto& edit : windows.take_font_edits()) ui.edit_fonts(edit);
     ui.frame([this](const ui::FrameInput& input) { update(*app, *main, input); });
   }
   void frames(int count) {

@@ -72,5 +72,46 @@ TEST(WindowCommands, APluginWithoutPanelsGainsNothing) {
   EXPECT_TRUE(manifest.actions.empty());
 }
 
+// Every generated title reads back as its two parts; titles and ids that
+// add_window_commands would not make read as nothing.
+TEST(WindowCommands, AGeneratedTitleReadsBackAsItsTwoParts) {
+  Manifest manifest;
+  manifest.panels = {PanelDefinition{"a.b", "Native Plugin: Extra", std::nullopt, {}}};
+  add_window_commands(manifest);
+  for (const ActionDefinition& action : manifest.actions) {
+    const auto parts = window_command_title(action.id, action.title);
+    ASSERT_TRUE(parts) << action.id;
+    EXPECT_EQ(std::string(parts->command) + ": " + std::string(parts->panel), action.title);
+    EXPECT_EQ(parts->panel, "Native Plugin: Extra");
+  }
+  struct Case {
+    const char* id;
+    const char* title;
+    const char* command;  // null: not a window command
+  };
+  const Case cases[] = {
+      {"window.x.dock_left_group", "Dock Group Left: X", "Dock Group Left"},
+      {"window.x.restore", "Restore Window: X", "Restore Window"},
+      {"window.x.dock_left", "Dock Group Left: X", nullptr},
+      {"window.x.restore_group", "Restore Window: X", nullptr},
+      {"window.x.undo", "Undo: X", nullptr},
+      {"window..show", "Show Window: X", nullptr},
+      {"window.show", "Show Window: X", nullptr},
+      {"layers.show", "Show Window: X", nullptr},
+      {"window.x.show", "Show Window: ", nullptr},
+      {"window.x.show", "Show Window", nullptr},
+      {"window.x.show", "Show Window - X", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + c.title);
+    const auto parts = window_command_title(c.id, c.title);
+    ASSERT_EQ(parts.has_value(), c.command != nullptr);
+    if (parts) {
+      EXPECT_EQ(parts->command, c.command);
+      EXPECT_EQ(parts->panel, "X");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::plugins

@@ -11,6 +11,7 @@
 
 #include "desktop/app/app.h"
 #include "desktop/frame/look.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/menu_drawing.h"
 #include "ui/theme/theme_style.h"
 #include "engine/document/document.h"
@@ -135,10 +136,8 @@ void show_popup_body(App& app, std::vector<Action>& pending) {
   ImGui::TextUnformatted(i18n::tr_format("Selected layers: {count}", {i18n::arg("count", state.layer_ids.size())}).c_str());
   ImGui::PopFont();
   std::string painting = std::string(tr("Painting Layer")) + ": ";
-  if (document.layers.active < document.layers.records.size()) {
-    const std::string& name = document.layers.records[document.layers.active].name;
-    painting += name.empty() ? "Layer " + std::to_string(document.layers.active + 1) : name;
-  }
+  if (document.layers.active < document.layers.records.size())
+    painting += layer_display_label(document, document.layers.active);
   ImGui::TextWrapped("%s", painting.c_str());
   ImGui::Dummy(ImVec2(0, snapped(look.item_spacing)));
   ImGui::TextUnformatted(tr("Align To"));

@@ -13,6 +13,7 @@
 #include "desktop/panels/layers/group_opacity.h"
 #include "desktop/panels/layers/group_operations.h"
 #include "desktop/panels/layers/layer_inspector.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/panels/layers/menu_drawing.h"
@@ -128,8 +129,7 @@ void show_painting_layer_header(App& app, const char* title) {
   ImGui::TextUnformatted(title);
   ImGui::PopFont();
   if (document.layers.active < document.layers.records.size()) {
-    const std::string name =
-        engine::layer_display_name(document.layers.records[document.layers.active].name, document.layers.active);
+    const std::string name = layer_display_label(document, document.layers.active);
     ImGui::Text("%s: %s", tr("Painting Layer").c_str(), name.c_str());
   }
 }

@@ -6,6 +6,7 @@
 #include "application/session/executor.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/text_focus.h"
 
@@ -22,6 +23,12 @@ std::optional<std::uint64_t> unsigned_member(const json::Value& object, std::str
 
 bool has_member(const json::Value& object, std::string_view key) { return object.is_object() && object.contains(key); }
 
+// A group made without a name gets one in the interface's language.
+bool names_new_group(const Action& request) {
+  return (request.action == "group.create" || request.action == "group.create_selected") &&
+         request.args.is_object() && !request.args.contains("name");
+}
+
 // A new group's name field takes the keyboard.
 void focus_group_name_field(App& app) { focus_layers_text_field(app, false); }
 
@@ -30,6 +37,7 @@ void focus_group_name_field(App& app) { focus_layers_text_field(app, false); }
 bool run_group_action(App& app, Action request) {
   application::PaintingSession& session = app.session();
   if (!request.expected_revision) request.expected_revision = session.revision;
+  if (names_new_group(request)) request.args["name"] = new_group_name(session.document);
   const json::Value& args = request.args;
   const auto parent_id = unsigned_member(args, "parent_id");
   const auto group_id = unsigned_member(args, "group_id");

@@ -5,6 +5,7 @@
 #include "engine/detail/invariant.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
+#include "i18n/text_format.h"
 #include "i18n/tr.h"
 
 namespace tavelu::desktop {
@@ -13,9 +14,11 @@ std::string layer_display_label(const engine::Document& document, std::uint64_t 
   const auto& records = document.layers.records;
   engine::detail::require(position < records.size(), "layer label of a position outside the layer list");
   const engine::LayerRecord& layer = records[position];
-  std::string label = engine::layer_display_name(layer.name, position);
+  // Names are told apart as stored; only the shown text is translated.
+  const std::string base = engine::layer_display_name(layer.name, position);
+  std::string label = layer_row_label(layer.name, position);
   for (std::uint64_t other = 0; other < records.size(); ++other) {
-    if (other == position || engine::layer_display_name(records[other].name, other) != label) continue;
+    if (other == position || engine::layer_display_name(records[other].name, other) != base) continue;
     label += "  #" + std::to_string(layer.id);
     break;
   }
@@ -31,6 +34,10 @@ std::string layer_display_label(const engine::Document& document, std::uint64_t 
 std::string layer_row_label(std::string_view name, std::uint64_t position) {
   if (!name.empty()) return std::string(name);
   return i18n::translate_string(engine::layer_display_name(name, position));
+}
+
+std::string new_group_name(const engine::Document& document) {
+  return i18n::translate_string(i18n::format_text(tr_key("Group {}"), {document.layers.next_group_id}));
 }
 
 }  // namespace tavelu::desktop

@@ -5,6 +5,7 @@
 #include "common/text_key.h"
 #include "engine/document/document.h"
 #include "engine/graph/display_title.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/nodes/plugin_text.h"
 
 namespace tavelu::desktop::nodes {
@@ -25,8 +26,7 @@ std::string node_header_title(const engine::Node& node, const NodesViewerContext
   }
   if (const auto* layer = node.kind.get_if<engine::NodeKind::Layer>()) {
     if (context.document != nullptr && layer->index < context.document->layers.records.size()) {
-      const std::string& name = context.document->layers.records[layer->index].name;
-      return name.empty() ? padded_layer_title(layer->index) : name;
+      return layer_row_label(context.document->layers.records[layer->index].name, layer->index);
     }
   }
   if (node.node_type && context.node_types != nullptr) {

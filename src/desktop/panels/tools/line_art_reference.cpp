@@ -5,6 +5,7 @@
 #include "application/workbench/sampling_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "engine/document/document.h"
 #include "engine/document/document_limits.h"
 #include "i18n/labels.h"
@@ -45,8 +46,7 @@ LineArtReference current_line_art_reference(std::optional<std::uint64_t> stored,
 std::string line_art_layer_label(const std::vector<engine::LayerRecord>& layers, std::uint64_t id) {
   for (std::size_t i = 0; i < layers.size(); ++i) {
     if (layers[i].id != id) continue;
-    std::string name = layers[i].name.empty() ? i18n::format_text(tr_key("Layer {}"), {i + 1}) : layers[i].name;
-    return i18n::translate_string(std::move(name)) + "  \u00B7  #" + std::to_string(id);
+    return layer_row_label(layers[i].name, i) + "  \u00B7  #" + std::to_string(id);
   }
   return i18n::tr("Missing Line Art").str();
 }

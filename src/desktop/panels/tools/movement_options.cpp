@@ -8,6 +8,7 @@
 #include "application/session/canvas_state_sources.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "engine/contact/paint_admission.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
@@ -28,7 +29,7 @@ std::string layer_name(const engine::Document& document, std::uint64_t id, bool&
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i].id != id) continue;
     found = true;
-    return records[i].name.empty() ? i18n::format_text(tr_key("Layer {}"), {i + 1}) : records[i].name;
+    return layer_display_label(document, i);
   }
   found = false;
   return {};
@@ -61,7 +62,7 @@ MovementSubject movement_subject(const engine::Document& document, configuration
   if (at.kind != Kind::selection_mask) {
     bool found = false;
     const std::string name = layer_name(document, at.layer_id, found);
-    if (found) subject.line += ": " + i18n::translate_string(name);
+    if (found) subject.line += ": " + name;
   }
   if (at.kind == Kind::raster_mask) {
     subject.notes.push_back(i18n::tr("Mask only; layer pixels stay fixed.").str());

@@ -93,8 +93,8 @@ ColorDraftButtons show_color_draft_dialog(ColorDraft& draft, bool stale, bool co
   const float section = std::round(metrics.section_spacing * 32) / 32;
 
   ui::strong_text(tr("Active Layer"));
-  // An unnamed layer's label is the English pattern, translated when shown.
-  const std::string layer_label = i18n::translate_string(draft.layer_label);
+  // Made by the layer label routine, in the interface's language already.
+  const std::string& layer_label = draft.layer_label;
   ImGui::TextUnformatted(layer_label.c_str());
   if (ImGui::IsItemHovered() && !layer_label.empty()) ImGui::SetTooltip("%s", layer_label.c_str());
   weak_text(tr("Preview keeps the document unchanged until Apply."));

@@ -17,6 +17,7 @@
 #include "desktop/canvas/canvas_idle.h"
 #include "desktop/canvas/canvas_picture.h"
 #include "desktop/frame/modal_states.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/windows/color_drafts/color_draft_dialog.h"
 #include "engine/document/document.h"
 #include "i18n/labels.h"
@@ -86,8 +87,7 @@ DraftSource color_draft_source(const App& app) {
   if (document.layers.active < document.layers.records.size()) {
     const engine::LayerRecord& layer = document.layers.records[document.layers.active];
     source.layer_id = layer.id;
-    source.layer_label = layer.name.empty() ? i18n::format_text(tr_key("Layer {}"), {document.layers.active + 1})
-                                            : layer.name;
+    source.layer_label = layer_display_label(document, document.layers.active);
   }
   return source;
 }

@@ -12,6 +12,7 @@
 #include "common/action_error.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/requests/merge_plan_reader.h"
 #include "desktop/requests/request_fields.h"
@@ -49,7 +50,7 @@ std::map<std::uint64_t, std::string> merge_review_layer_names(const engine::Docu
   std::map<std::uint64_t, std::string> names;
   const auto& records = document.layers.records;
   for (std::uint64_t i = 0; i < records.size(); ++i)
-    names[records[i].id] = engine::layer_display_name(records[i].name, i);
+    names[records[i].id] = layer_display_label(document, i);
   return names;
 }
 

@@ -53,10 +53,7 @@ PaletteLook palette_look(const App& app) {
   return look;
 }
 
-std::string row_title(const configuration::Keymap& keymap, std::size_t row) {
-  const RowFacts facts = row_facts(keymap, row);
-  return i18n::translate_plugin_text(facts.plugin, i18n::current_language(), facts.title).str();
-}
+std::string row_title(const configuration::Keymap& keymap, std::size_t row) { return shown_row_title(keymap, row); }
 
 void show_search_row(CommandPaletteState& state, const configuration::Keymap& keymap, const PaletteLook& look) {
   const std::uint32_t icon = state.listing_mode ? shortcuts_icon : ui::search_icon;

@@ -13,10 +13,10 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/canvas/canvas_idle.h"
+#include "desktop/commands/action_titles.h"
 #include "desktop/frame/modal_states.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
 #include "desktop/windows/run_command/run_command_form.h"
-#include "i18n/labels.h"
 
 namespace tavelu::desktop {
 
@@ -99,7 +99,7 @@ void step_run_command_window(App& app, bool escape) {
     return;
   }
   RunCommandState& state = *app.actions.dialogs.run_command;
-  std::string title = i18n::translate_plugin_label(state.plugin.value_or(std::string()), state.title).text;
+  std::string title = shown_action_title(state.plugin.value_or(std::string()), state.action, state.title);
   title += "###run-command";
   ImGui::SetNextWindowSize(ImVec2(480, 0), ImGuiCond_Appearing);
   if (state.grow_to) {

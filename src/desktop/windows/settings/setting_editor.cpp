@@ -10,6 +10,7 @@
 
 #include "common/text_key.h"
 #include "desktop/windows/settings/settings_draft.h"
+#include "i18n/language.h"
 #include "i18n/tr.h"
 #include "ui/widgets/widget_style.h"
 
@@ -34,8 +35,12 @@ constexpr SettingOption movement_target_options[] = {{"auto", tr_key("Auto: Sele
 constexpr SettingOption theme_options[] = {
     {"graphite", tr_key("Graphite")}, {"light", tr_key("Light")}, {"warm", tr_key("Warm Gray")}};
 // Native names, never translated.
+constexpr SettingOption language_option(i18n::Language language) {
+  return {i18n::language_code(language), i18n::language_own_name(language).data()};
+}
 constexpr SettingOption language_options[] = {
-    {"en", "English"}, {"zh-CN", "简体中文"}, {"ja", "日本語"}, {"ko", "한국어"}};
+    language_option(i18n::Language::en), language_option(i18n::Language::zh_cn), language_option(i18n::Language::ja),
+    language_option(i18n::Language::ko)};
 
 std::uint8_t percent_of(double pressure, double gamma) {
   const double points = std::round(std::pow(pressure, gamma) * 100);

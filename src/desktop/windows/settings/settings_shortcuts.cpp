@@ -7,6 +7,7 @@
 #include "common/unicode_text.h"
 #include "desktop/app/app.h"
 #include "desktop/app/keymap_shortcut_reader.h"
+#include "desktop/commands/action_titles.h"
 #include "desktop/commands/command_search.h"
 #include "desktop/windows/palette/palette_model.h"
 #include "desktop/windows/settings/settings_search.h"
@@ -25,7 +26,7 @@ using i18n::tr;
 
 void show_header(const configuration::Keymap& keymap, std::size_t row, bool modified) {
   const RowFacts facts = row_facts(keymap, row);
-  ImGui::TextUnformatted(i18n::translate_plugin_text(facts.plugin, i18n::current_language(), facts.title).str().c_str());
+  ImGui::TextUnformatted(shown_row_title(keymap, row).c_str());
   ImGui::SameLine();
   const std::string category(facts.category);
   ImGui::TextDisabled("%s", tr(category).c_str());
@@ -105,7 +106,7 @@ std::string shortcut_row_search_text(const configuration::Keymap& keymap, std::s
   std::string text = "keybindings keyboard 快捷键 按键 ";
   text += facts.id;
   text += ' ';
-  text += i18n::build_plugin_search_text(facts.plugin, facts.title);
+  text += action_title_search_text(facts.plugin, facts.action, facts.title);
   text += ' ';
   text += i18n::build_search_text(facts.category);
   text += ' ';

@@ -140,7 +140,8 @@ TEST(LineArtReference, LabelsNameTheLayerOrItsPlaceAndItsId) {
   layers[0].name = "Ink";
   layers[1].id = 9;
   layers[2].id = 12;
-  EXPECT_EQ(line_art_layer_label(layers, 12), "Layer 3  \u00B7  #12");
+  // An unnamed layer as its row shows it.
+  EXPECT_EQ(line_art_layer_label(layers, 12), "Layer 03  \u00B7  #12");
   EXPECT_EQ(line_art_layer_label(layers, 4), "Ink  \u00B7  #4");
   EXPECT_EQ(line_art_layer_label(layers, 5), "Missing Line Art");
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "common/text_key.h"
+#include "desktop/panels/layers/layer_labels.h"
 #include "desktop/panels/nodes/node_titles.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "engine/document/document.h"
@@ -50,10 +51,8 @@ std::string composition_node_title(const engine::Node& node, const std::map<std:
   if (const auto entry = entries.find(node.id); entry != entries.end()) return entry->second.name;
   if (const auto* mask = node.kind.get_if<K::MaskSource>()) return main_text(tr_key("Mask")) + " #" + std::to_string(mask->mask_id);
   if (const auto* layer = node.kind.get_if<K::Layer>()) {
-    if (layer->index < document.layers.records.size()) {
-      const std::string& name = document.layers.records[layer->index].name;
-      return name.empty() ? padded_layer_title(layer->index) : name;
-    }
+    if (layer->index < document.layers.records.size())
+      return layer_row_label(document.layers.records[layer->index].name, layer->index);
     return padded_layer_title(layer->index);
   }
   return translate_string(engine::node_kind_display_title(node.kind));

@@ -9,6 +9,7 @@
 #include "desktop/panels/nodes/node_titles.h"
 #include "desktop/panels/nodes/plugin_text.h"
 #include "engine/document/document.h"
+#include "engine/document/name_rules.h"
 #include "engine/graph/display_title.h"
 
 namespace tavelu::desktop::nodes {
@@ -168,7 +169,13 @@ HistogramNodeList build_histogram_node_list(const engine::Graph& graph, const en
     }
     if (!entry.label && layer_inside) {
       const std::string& name = document.layers.records[layer->index].name;
-      entry.label = name.empty() ? "Layer " + std::to_string(layer->index + 1) : name;
+      // An unnamed layer's text is translated when shown, as its row's is.
+      if (name.empty()) {
+        entry.title = engine::layer_display_name(name, layer->index);
+        entry.title_scope.clear();
+      } else {
+        entry.label = name;
+      }
     }
     for (std::uint32_t input = 0; input < input_count(node.kind.tag()); ++input) {
       HistogramNodeInput in{input, false, 0};

@@ -56,8 +56,8 @@ TEST_F(AttachTest, SessionFileAndCommandFaults) {
       {"not JSON", "{\"version\":1,", {"actions"}, "invalid_arguments: EOF while parsing a value at line 1 column 13\n"},
       {"run", valid, {"run", "script.jsonl"}, "Attach mode supports mcp/actions/call\n"},
       {"unknown command", valid, {"frobnicate"}, "Attach mode supports mcp/actions/call\n"},
-      // The third argument is "--attach" itself, which is no JSON.
-      {"arguments missing", valid, {"call", "layer.add"}, "invalid number at line 1 column 2\n"},
+      // Without arguments the call takes "{}", never the options after it.
+      {"arguments left out", valid, {"call", "layer.add"}, "io: No such file or directory (os error 2)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +249,10 @@ TEST_F(AttachTest, CallsEditTheDocumentOfTheRunningProgram) {
   EXPECT_EQ(read.value()["result"]["width"], 64);
   EXPECT_EQ(read.value()["result"]["height"], 48);
   EXPECT_EQ(read.value()["revision"], result.value()["revision"]);
+  // The arguments left out, as the usage text shows: "{}", not the option.
+  const CliRun bare = cli({"call", "canvas.state", "--attach", session});
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(bare.out, state.out);
 
   // Attached, the listing is one compact line.
   const CliRun listed = cli({"actions", "--attach", session});

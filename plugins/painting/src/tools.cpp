@@ -307,7 +307,7 @@ bool run_down(ToolState& state, uint32_t tool, const ToolSample& sample, const S
   // The host's largest brush: beyond it one move could repaint the canvas
   // at every half pixel. Smaller radii than the host's cost nothing more
   // and render as half-pixel dabs.
-  if (painting_tool(tool) && !(settings->radius <= TAVELU_BRUSH_RADIUS_MAX)) return false;
+  if (painting_tool(tool) && !(settings->radius <= static_cast<float>(TAVELU_BRUSH_RADIUS_MAX))) return false;
   if (painting_tool(tool) && options.has_clip_mask &&
       (options.clip_mask.width != sample.canvas_width || options.clip_mask.height != sample.canvas_height))
     return false;

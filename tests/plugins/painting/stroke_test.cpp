@@ -556,7 +556,7 @@ TEST(Stroke, HugeDabsFailTheEvent) {
   const Case cases[] = {
       {"radius 1e19", default_options(16), false, 20.0f, 50.0f, 1e19f},
       {"just above the host's largest", default_options(16), false, 20.0f, 50.0f,
-       std::nextafter(TAVELU_BRUSH_RADIUS_MAX, 1e9f)},
+       std::nextafter(static_cast<float>(TAVELU_BRUSH_RADIUS_MAX), 1e9f)},
       {"radius 1e6", default_options(16), false, 20.0f, 50.0f, 1e6f},
       {"radius NaN", default_options(16), false, 20.0f, 50.0f, std::numeric_limits<float>::quiet_NaN()},
       {"radius infinity", default_options(16), false, 20.0f, 50.0f, std::numeric_limits<float>::infinity()},
@@ -575,7 +575,7 @@ TEST(Stroke, HugeDabsFailTheEvent) {
   for (const Case& c : {cases[0], cases[7]}) {
     Tool tool(c.options);
     TestCanvas canvas(200, 100, TargetKind::rgba, c.origin);
-    const StrokeSettings settings = make_settings(TAVELU_BRUSH_RADIUS_MAX, 1.0f, 1.0f, 0xFFFFFF);
+    const StrokeSettings settings = make_settings(static_cast<float>(TAVELU_BRUSH_RADIUS_MAX), 1.0f, 1.0f, 0xFFFFFF);
     ASSERT_EQ(tool.send(1, canvas, make_sample(0, c.x, c.y, 1, 0, 200, 100), &settings), 0) << c.name;
     for (uint32_t pixel : canvas.pixels) ASSERT_EQ(pixel, 0xFFFFFFFFu) << c.name;
   }

@@ -58,6 +58,14 @@ TAVELU_ABI_ASSERT(offsetof(ToolSample, zoom) == 40, "ToolSample.zoom at 40");
 #define TAVELU_PRESSURE_SIZE 0x1u
 #define TAVELU_PRESSURE_OPACITY 0x2u
 
+/* The brush radius range of the host's brush parameters, in canvas pixels.
+   The painting library refuses a down whose radius is above the maximum:
+   dabs are spaced by the newest radius, so a far larger one shrinking along
+   a move would cover the canvas at every half pixel. The maximum is an
+   integer, as the host's schema publishes it. */
+#define TAVELU_BRUSH_RADIUS_MIN 0.5f
+#define TAVELU_BRUSH_RADIUS_MAX 200
+
 /* The brush parameters of a contact; passed with the down event only. */
 typedef struct StrokeSettings {
   float radius;

@@ -8,6 +8,7 @@
 #include "automation/endpoint_file.h"
 #include "platform/local_socket.h"
 #include "platform/process.h"
+#include "platform/process_files.h"
 
 namespace tavelu::automation {
 
@@ -24,10 +25,9 @@ Result<std::filesystem::path> new_pipe_name() {
   if (!folder.ok()) return fail(make_action_error("ipc", std::move(folder).error().text));
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-  const std::string name = "tavelu-" + std::to_string(platform::current_process_id()) + "-" +
-                           std::to_string(nanoseconds < 0 ? 0 : nanoseconds) + "-" +
-                           std::to_string(pipe_names_made.fetch_add(1));
-  return *folder / name;
+  return *folder / platform::own_process_file_name(endpoint_pipe_prefix, "",
+                                                  static_cast<std::uint64_t>(nanoseconds < 0 ? 0 : nanoseconds),
+                                                  pipe_names_made.fetch_add(1));
 }
 
 ActionService::ActionService(std::filesystem::path pipe_name, RequestReceiver requests)

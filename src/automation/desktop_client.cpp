@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "automation/ended_programs.h"
 #include "automation/pipe_io.h"
 #include "common/action_error_json.h"
 #include "platform/local_socket.h"
@@ -60,6 +61,15 @@ Result<json::Value> call_desktop_service(const std::filesystem::path& pipe, cons
   // The service waits for this even after a failure reply; it may be gone.
   (void)write_pipe_until_deadline(connection, bytes_of("ack\n"));
   return reply_value(**line);
+}
+
+Result<json::Value> call_desktop_service(const Endpoint& endpoint, const Request& request) {
+  // A killed program leaves its socket behind: refused at once, not after
+  // the wait that is meant for a program that is busy or starting.
+  if (endpoint_program_has_ended(endpoint))
+    return fail(new_action_error("io", "The desktop program is not running: process " + std::to_string(endpoint.pid) +
+                                           " of the session file has ended"));
+  return call_desktop_service(std::filesystem::path(endpoint.pipe), request);
 }
 
 }  // namespace tavelu::automation

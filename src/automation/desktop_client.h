@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "automation/action_request.h"
+#include "automation/endpoint_file.h"
 #include "common/json/json.h"
 #include "common/result.h"
 
@@ -26,5 +27,10 @@ inline constexpr std::chrono::milliseconds desktop_call_deadline{65'000};
 // without a reply, "invalid_arguments" for a request that cannot be written
 // and for a reply that is not JSON or whose failure has no proper error.
 Result<json::Value> call_desktop_service(const std::filesystem::path& pipe, const Request& request);
+
+// The same for the program a session file names; when that program has
+// ended and nothing answers on its socket, "io" / "The desktop program is
+// not running: process <pid> of the session file has ended" at once.
+Result<json::Value> call_desktop_service(const Endpoint& endpoint, const Request& request);
 
 }  // namespace tavelu::automation

@@ -13,8 +13,14 @@ bool takes_value(std::string_view argument) {
 }  // namespace
 
 CommandLine::CommandLine(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {
-  // An option without a value (the last argument) leads no further.
-  while (command_ + 1 < arguments_.size() && takes_value(arguments_[command_])) command_ += 2;
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
+    // An option's value is skipped with it; one standing last has none.
+    if (takes_value(arguments_[i])) {
+      ++i;
+      continue;
+    }
+    positionals_.push_back(i);
+  }
 }
 
 CommandLine CommandLine::from_main(int argc, const char* const* argv) {
@@ -34,8 +40,8 @@ std::optional<std::string_view> CommandLine::option_value(std::string_view optio
 }
 
 std::optional<std::string_view> CommandLine::positional(std::size_t index) const {
-  if (index >= size()) return std::nullopt;
-  return std::string_view(arguments_[command_ + index]);
+  if (index >= positionals_.size()) return std::nullopt;
+  return std::string_view(arguments_[positionals_[index]]);
 }
 
 }  // namespace tavelu::cli

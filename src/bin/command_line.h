@@ -1,9 +1,10 @@
 #pragma once
 // The console program's command line: one ordered list of arguments after
 // the program name. Options are found anywhere by their exact text and take
-// the argument after them as their value. Options with their values may
-// lead the list; from the command on, positional arguments are taken by
-// their index, options counted too, so there options go last.
+// the argument after them as their value; the first occurrence counts. The
+// other arguments are the positional ones, in their order: the command and
+// its arguments. An option or its value is never one of them, wherever it
+// stands.
 
 #include <cstddef>
 #include <optional>
@@ -39,22 +40,21 @@ class CommandLine {
   static CommandLine from_main(int argc, const char* const* argv);
 
   std::span<const std::string> arguments() const { return arguments_; }
-  // The arguments from the command on.
-  std::size_t size() const { return arguments_.size() - command_; }
+  // How many positional arguments there are, the command included.
+  std::size_t size() const { return positionals_.size(); }
 
   // No arguments, or "--help" anywhere.
   bool wants_usage() const;
   // The argument after the option's first occurrence; nothing when the
   // option is absent or is the last argument.
   std::optional<std::string_view> option_value(std::string_view option) const;
-  // The argument at `index` from the command on (0: the command), options
-  // counted too.
+  // The positional argument at `index` (0: the command).
   std::optional<std::string_view> positional(std::size_t index) const;
 
  private:
   std::vector<std::string> arguments_;
-  // Where the command is: after the options, with their values, that lead.
-  std::size_t command_ = 0;
+  // Indices into arguments_ of the positional arguments.
+  std::vector<std::size_t> positionals_;
 };
 
 }  // namespace tavelu::cli

@@ -67,14 +67,13 @@ ConsoleStatus run_mcp(automation::McpBackend& backend, std::FILE* protocol) {
 ConsoleStatus run_attached(const CommandLine& command_line, std::string_view session_file, std::FILE* protocol) {
   auto endpoint = automation::read_endpoint_file(std::filesystem::path(session_file));
   if (!endpoint.ok()) return fail(error_line_text(endpoint.error()));
-  const std::filesystem::path pipe(endpoint->pipe);
   const std::string_view command = command_line.positional(0).value_or("");
   if (command == mcp_command) {
-    automation::AttachedMcpBackend backend(pipe);
+    automation::AttachedMcpBackend backend(*endpoint);
     return run_mcp(backend, protocol);
   }
   if (command == "actions") {
-    auto listing = automation::call_desktop_service(pipe, automation::Request{});
+    auto listing = automation::call_desktop_service(*endpoint, automation::Request{});
     if (!listing.ok()) return fail(error_line_text(listing.error()));
     return write_compact_line(listing.value());
   }
@@ -84,7 +83,7 @@ ConsoleStatus run_attached(const CommandLine& command_line, std::string_view ses
     if (!arguments.ok()) return fail(std::move(arguments).error());
     const automation::Request request{automation::RequestMethod::dispatch,
                                       call_action(command_line, std::move(arguments).value())};
-    auto result = automation::call_desktop_service(pipe, request);
+    auto result = automation::call_desktop_service(*endpoint, request);
     if (!result.ok()) return fail(error_line_text(result.error()));
     return write_call_result(result.value());
   }

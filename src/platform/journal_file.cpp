@@ -1,6 +1,7 @@
 #include "platform/journal_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,8 @@ namespace {
 
 auto os_failure(int number) { return fail(IoError::from_errno(number)); }
 
+constexpr std::string_view journal_suffix = ".journal";
+
 bool offset_fits(std::uint64_t offset, std::size_t size) {
   constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
   return offset <= max && size <= max - offset;
@@ -30,6 +33,16 @@ Result<std::filesystem::path, IoError> private_journal_directory() {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
     return fail(IoError{"Journal folder " + folder.string() + " cannot be made: " + IoError::from_errno(errno).text});
   return checked_private_folder(folder, "Journal folder");
+}
+
+std::string new_journal_file_name(std::uint64_t nanoseconds, std::uint64_t counter) {
+  return own_process_file_name("", journal_suffix, nanoseconds, counter);
+}
+
+RemovedFiles remove_journals_of_ended_processes() {
+  auto folder = private_journal_directory();
+  if (!folder.ok()) return {};
+  return remove_files_of_ended_processes(*folder, "", journal_suffix, ProcessFileKind::journal);
 }
 
 JournalFile::JournalFile(JournalFile&& other) noexcept : descriptor_(other.descriptor_) { other.descriptor_ = -1; }
@@ -50,6 +63,10 @@ JournalFile::~JournalFile() {
 Result<JournalFile, IoError> JournalFile::create_new(const std::filesystem::path& path) {
   const int descriptor = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (descriptor < 0) return os_failure(errno);
+  // A file no one else has opened yet; without a lock (a file system
+  // without them) the journal works all the same, and only the process id
+  // in its name keeps it.
+  (void)::flock(descriptor, LOCK_EX | LOCK_NB);
   return JournalFile(descriptor);
 }
 

@@ -6,15 +6,24 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "common/action_error.h"
 #include "common/result.h"
+#include "platform/process_files.h"
 
 namespace tavelu::platform {
 
 // "TaVeLu-replay" in this user's private runtime folder, made with mode 0700
 // when missing and checked to be ours and closed to others.
 Result<std::filesystem::path, IoError> private_journal_directory();
+
+// The name of a new journal of this process, "<pid>-<nanoseconds>-<counter>.journal".
+std::string new_journal_file_name(std::uint64_t nanoseconds, std::uint64_t counter);
+
+// The journals of processes that have ended, removed from the journal
+// folder as process_files.h says; nothing when the folder cannot be had.
+RemovedFiles remove_journals_of_ended_processes();
 
 class JournalFile {
  public:
@@ -26,7 +35,9 @@ class JournalFile {
   ~JournalFile();
 
   // A new file, readable and writable by this user alone (mode 0600);
-  // refused when the name exists, a link included.
+  // refused when the name exists, a link included. It stays locked while
+  // this handle (or one moved from it) is open, so no later process takes
+  // it for the journal of one that ended.
   static Result<JournalFile, IoError> create_new(const std::filesystem::path& path);
   // An existing file for writing (a second handle on a live journal); never
   // created, never truncated, never through a link.

@@ -217,6 +217,15 @@ Result<LocalConnection, IoError> connect_local_socket(const fs::path& path) {
   return std::move(connected).value();
 }
 
+SocketProbe probe_local_socket(const fs::path& path) {
+  auto connected = try_connect(path);
+  if (connected.ok()) return SocketProbe::listening;
+  const int number = connected.error();
+  if (number == EAGAIN) return SocketProbe::listening;
+  if (number == ENOENT || number == ECONNREFUSED) return SocketProbe::nobody;
+  return SocketProbe::other;
+}
+
 Result<LocalConnection, IoError> connect_local_socket_until(const fs::path& path,
                                                             std::chrono::steady_clock::time_point give_up,
                                                             std::chrono::milliseconds pause) {

@@ -18,11 +18,7 @@
 
 namespace tavelu::platform {
 
-// This user's folder for sockets: $XDG_RUNTIME_DIR when it holds an absolute
-// path, else "tavelu-<uid>" in the temporary folder ($TMPDIR when absolute,
-// else /tmp), made with mode 0700 when missing. The folder is used only when
-// it is a real folder (not a symbolic link) that this user owns and that
-// grants nothing to group or others.
+// This user's folder for sockets: private_runtime_directory (user_folders.h).
 Result<std::filesystem::path, IoError> private_socket_directory();
 
 // What one non-blocking transfer did.
@@ -99,6 +95,13 @@ class LocalListener {
 // A client connection to the socket at `path` (the peer's end is checked by
 // the listener, not here).
 Result<LocalConnection, IoError> connect_local_socket(const std::filesystem::path& path);
+
+// What one attempt to connect to `path` finds, the connection closed again
+// at once: a listener (its queue may be full), nobody (no socket file, or
+// one no listener holds), or anything else (a file of another kind, a
+// refusal of the system).
+enum class SocketProbe : std::uint8_t { listening, nobody, other };
+SocketProbe probe_local_socket(const std::filesystem::path& path);
 
 // The same, tried again every `pause` until `give_up` while nobody is there to
 // answer (no socket file, or one no listener holds) or the listener's queue

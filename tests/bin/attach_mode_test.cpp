@@ -4,9 +4,6 @@
 // a runtime in another process.
 
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "ended_process.h"
 #include "service_host_process.h"
 #include "common/json/json.h"
 #include "platform/local_socket.h"
@@ -56,8 +54,8 @@ TEST_F(AttachTest, SessionFileAndCommandFaults) {
       {"not JSON", "{\"version\":1,", {"actions"}, "invalid_arguments: EOF while parsing a value at line 1 column 13\n"},
       {"run", valid, {"run", "script.jsonl"}, "Attach mode supports mcp/actions/call\n"},
       {"unknown command", valid, {"frobnicate"}, "Attach mode supports mcp/actions/call\n"},
-      // The third argument is "--attach" itself, which is no JSON.
-      {"arguments missing", valid, {"call", "layer.add"}, "invalid number at line 1 column 2\n"},
+      // Without arguments the call takes "{}", never the options after it.
+      {"arguments left out", valid, {"call", "layer.add"}, "io: No such file or directory (os error 2)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,12 +201,7 @@ TEST_F(AttachTest, AServiceThatClosesWithoutAReply) {
 TEST_F(AttachTest, NoServiceBehindTheSessionFile) {
   // A socket file that no listener holds any more, as a crashed program leaves it.
   const fs::path dead = path("tavelu-dead");
-  const int descriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  dead.string().copy(address.sun_path, sizeof address.sun_path - 1);
-  ASSERT_EQ(::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(descriptor);
+  ASSERT_TRUE(left_socket(dead));
 
   struct Case {
     std::string name;
@@ -227,6 +220,29 @@ TEST_F(AttachTest, NoServiceBehindTheSessionFile) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// A session file whose program has ended, as a killed program leaves it:
+// said at once, whether its socket file stayed or not.
+TEST_F(AttachTest, ASessionFileOfAnEndedProgramSaysItIsNotRunning) {
+  const std::uint32_t child = ended_process_id();
+  const fs::path dead = path("tavelu-dead");
+  ASSERT_TRUE(left_socket(dead));
+  const std::string said =
+      "io: The desktop program is not running: process " + std::to_string(child) + " of the session file has ended\n";
+  for (const fs::path& pipe : {dead, path("tavelu-gone")}) {
+    const std::string text = "{\"version\":1,\"pid\":" + std::to_string(child) + ",\"pipe\":\"" + pipe.string() + "\"}";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"call", "canvas.state"}, std::vector<std::string>{"actions"}}) {
+      SCOPED_TRACE(pipe.string() + " " + arguments[0]);
+      std::vector<std::string> attached = arguments;
+      attached.insert(attached.end(), {"--attach", session_file(text)});
+      const CliRun run = cli(attached);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.out, "");
+      EXPECT_EQ(run.err, said);
+    }
   }
 }
 
@@ -249,6 +265,10 @@ TEST_F(AttachTest, CallsEditTheDocumentOfTheRunningProgram) {
   EXPECT_EQ(read.value()["result"]["width"], 64);
   EXPECT_EQ(read.value()["result"]["height"], 48);
   EXPECT_EQ(read.value()["revision"], result.value()["revision"]);
+  // The arguments left out, as the usage text shows: "{}", not the option.
+  const CliRun bare = cli({"call", "canvas.state", "--attach", session});
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(bare.out, state.out);
 
   // Attached, the listing is one compact line.
   const CliRun listed = cli({"actions", "--attach", session});

@@ -46,7 +46,6 @@ TEST_F(CliTest, HeadlessFailuresEndWithOneErrorLine) {
   };
   const std::vector<Case> cases = {
       {{"frobnicate"}, "Unknown command. Use --help\n"},
-      // The script is whatever comes second, an option too.
       {{"run", missing}, "No such file or directory (os error 2)\n"},
       {{"run", plugins().string()}, "Is a directory (os error 21)\n"},
       {{"call", "layer.add", "{\"a\":"}, "EOF while parsing a value at line 1 column 5\n"},
@@ -133,6 +132,46 @@ TEST_F(CliTest, OptionsMayComeBeforeTheCommand) {
   EXPECT_EQ(headless_options_first({"actions"}).err,
             "Cannot use settings file " + (config() / "settings.json").string() +
                 ": settings.json must contain a root object\n");
+}
+
+// Options and their values are never the command or its arguments, wherever
+// they stand; each form answers as the plain one with the options last.
+TEST_F(CliTest, OptionsAreNeverPositional) {
+  write_file(path("script.jsonl"), R"({"action":"layer.add"})" "\n");
+  const std::string script = path("script.jsonl").string();
+  const std::string p = plugins().string();
+  const std::string c = config().string();
+  const CliRun added = headless({"call", "layer.add", "{}"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  const CliRun ran = headless({"run", script});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      // The form the usage text shows, its arguments left out.
+      {{"call", "layer.add", "--config-dir", c, "--plugins", p}, added.out, ""},
+      {{"call", "layer.add", "{}", "--config-dir", c, "--plugins", p}, added.out, ""},
+      {{"--config-dir", c, "--plugins", p, "call", "layer.add"}, added.out, ""},
+      {{"--config-dir", c, "call", "layer.add", "--plugins", p, "{}"}, added.out, ""},
+      {{"call", "--plugins", p, "layer.add", "--config-dir", c, "{}"}, added.out, ""},
+      // An option standing last has no value and is no argument either.
+      {{"call", "layer.add", "--plugins", p, "--config-dir", c, "--attach"}, added.out, ""},
+      {{"run", "--plugins", p, script, "--config-dir", c}, ran.out, ""},
+      {{"run", "--plugins", p, "--config-dir", c}, "", "Missing JSONL script\n"},
+      {{"call", "--plugins", p, "--config-dir", c}, "", "Missing action ID\n"},
+      {{"call", "layer.add", "--plugins", p, "{\"a\":", "--config-dir", c}, "",
+       "EOF while parsing a value at line 1 column 5\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const CliRun run = cli(test.arguments);
+    EXPECT_EQ(run.status, test.err.empty() ? 0 : 1);
+    EXPECT_EQ(run.out, test.out);
+    EXPECT_EQ(run.err, test.err);
+  }
 }
 
 TEST_F(CliTest, ActionsListTheCatalogPretty) {
@@ -265,8 +304,8 @@ TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
   const std::vector<Case> cases = {
       {{"call"}, "Missing action ID\n"},
       {{"run"}, "Missing JSONL script\n"},
-      // The script is the second argument, an option too.
-      {{"run", "--plugins", "elsewhere"}, "No such file or directory (os error 2)\n"},
+      // An option and its value are no script.
+      {{"run", "--plugins", "elsewhere"}, "Missing JSONL script\n"},
       // Without a third argument the action's arguments are {}.
       {{"call", "no.such.action"}, "unknown_action: no.such.action\n"},
       // The last argument has no value: headless, and "--attach" is the command.

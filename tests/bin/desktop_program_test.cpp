@@ -5,11 +5,13 @@
 // without a display.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "common/json/json.h"
 #include "platform/child_process.h"
+#include "platform/journal_file.h"
 #include "platform/local_socket.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
@@ -47,6 +50,18 @@ bool socket_of(pid_t pid) {
     if (entry.path().filename().string().starts_with(prefix)) return true;
   }
   return false;
+}
+
+// The live replay journals of the process, in this test's runtime folder.
+std::vector<fs::path> journals_of(pid_t pid) {
+  std::vector<fs::path> found;
+  auto folder = platform::private_journal_directory();
+  if (!folder) return found;
+  const std::string prefix = std::to_string(pid) + "-";
+  std::error_code code;
+  for (const auto& entry : fs::directory_iterator(*folder, code))
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+  return found;
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -309,6 +324,54 @@ TEST(XvfbDesktop, ARequestShowsTheNewCanvasDialogAndAViewChangeKeepsTheRevision)
   // One revision late, the same edit is refused.
   auto stale = run_cli({"call", "pipeline.run", edit, "--attach", endpoint.string()});
   EXPECT_FALSE(stale.ok());
+}
+
+// Killed, the program leaves its journal, its socket and its session file;
+// an attached client is told it does not run, and the next start of the
+// program removes what it left.
+TEST(XvfbDesktop, WhatAKilledProgramLeftGoesAtTheNextStart) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-killed");
+  const fs::path config = folder / "C";
+  const fs::path endpoint = config / "session.json";
+  std::optional<XvfbSession> first;
+  const auto window = start_attached_desktop(folder, first);
+  ASSERT_TRUE(window.ok()) << window.error();
+  const pid_t killed = first->program_id();
+  ASSERT_TRUE(run_cli({"call", "layer.add", "{}", "--attach", endpoint.string()}).ok());
+  ASSERT_TRUE(eventually([&] { return !journals_of(killed).empty(); }));
+  const std::vector<fs::path> journals = journals_of(killed);
+  ASSERT_TRUE(socket_of(killed));
+
+  ASSERT_EQ(::kill(killed, SIGKILL), 0);
+  ASSERT_TRUE(first->wait_for_exit(patience).has_value());
+  first.reset();
+  for (const fs::path& journal : journals) EXPECT_TRUE(fs::exists(journal)) << journal;
+  EXPECT_TRUE(socket_of(killed));
+  ASSERT_TRUE(fs::exists(endpoint));
+  const fs::path said = folder / "refused.log";
+  auto refused = platform::run_program({cli.string(), "call", "canvas.state", "--attach", endpoint.string()},
+                                       {.environment = {}, .capture_output = false, .log_file = said,
+                                        .own_process_group = false});
+  ASSERT_TRUE(refused.ok()) << refused.error().text;
+  EXPECT_EQ(refused->status.code, 1);
+  std::ifstream log(said);
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_EQ(text, "io: The desktop program is not running: process " + std::to_string(killed) +
+                      " of the session file has ended\n");
+
+  // The same configuration folder again, the X session in a folder of its own.
+  const fs::path again = folder / "again";
+  fs::create_directories(again);
+  auto second = XvfbSession::start({desktop.string(), "--config-dir", config.string()}, again);
+  ASSERT_TRUE(second.ok()) << second.error();
+  ASSERT_TRUE(second->wait_for_window("Untitled — TaVeLu", patience).has_value());
+  const pid_t started = second->program_id();
+  ASSERT_TRUE(eventually([&] {
+    auto named = run_cli({"call", "canvas.state", "--attach", endpoint.string()});
+    return named.ok() && socket_of(started);
+  }));
+  for (const fs::path& journal : journals) EXPECT_FALSE(fs::exists(journal)) << journal;
+  EXPECT_FALSE(socket_of(killed));
 }
 
 TEST(XvfbDesktop, WithoutADisplayItSaysSoAndEndsWithStatusOne) {

@@ -65,6 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"rename_to_nothing", two_layers, [](Document& d) { return rename_first(d, ""); }, kNameRule},
         Refusal{"rename_with_a_newline", two_layers, [](Document& d) { return rename_first(d, "a\nb"); }, kNameRule},
         Refusal{"rename_with_a_tab", two_layers, [](Document& d) { return rename_first(d, "a\tb"); }, kNameRule},
+        Refusal{"rename_with_a_carriage_return", two_layers, [](Document& d) { return rename_first(d, "a\rb"); },
+                kNameRule},
+        Refusal{"rename_with_a_delete", two_layers, [](Document& d) { return rename_first(d, "a\x7f"); }, kNameRule},
         Refusal{"rename_with_a_c1_control", two_layers, [](Document& d) { return rename_first(d, "a\xC2\x85"); },
                 kNameRule},
         Refusal{"rename_to_513_bytes", two_layers,
@@ -159,6 +162,10 @@ TEST(RenameDocumentLayer, StoresTheNameAsGivenInOneMetadataStep) {
   EXPECT_EQ(document.layers.records[0].name, "  Sky  ");
   expect_round_trip(document, [](Document& d) { return rename_first(d, std::string(512, 'x')); });
   expect_round_trip(document, [](Document& d) { return rename_first(d, std::string(512, 'x')); }, 0);
+  // Only control characters break a line here: the Unicode line and
+  // paragraph separators are not among them.
+  expect_round_trip(document, [](Document& d) { return rename_first(d, "Sky\u2028Sea\u2029"); });
+  EXPECT_EQ(document.layers.records[0].name, "Sky\u2028Sea\u2029");
 }
 
 TEST(ReorderDocumentLayer, MovesOneLayerAndKeepsItActive) {

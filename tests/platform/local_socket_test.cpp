@@ -12,28 +12,12 @@
 #include <string>
 #include <thread>
 
+#include "scoped_environment.h"
+
 namespace tavelu::platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets (or, with nullopt, clears) an environment variable for one scope.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) ::setenv(name, value->c_str(), 1);
-    else ::unsetenv(name);
-  }
-  ~ScopedEnvironment() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 class LocalSocket : public ::testing::Test {
  protected:

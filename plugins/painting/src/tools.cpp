@@ -304,6 +304,10 @@ bool run_down(ToolState& state, uint32_t tool, const ToolSample& sample, const S
   // canvas over millions of times.
   const float minimum_radius = settings->minimum_radius;
   if (painting_tool(tool) && !(minimum_radius >= 0.0f && minimum_radius <= 1.0f)) return false;
+  // The host's largest brush: beyond it one move could repaint the canvas
+  // at every half pixel. Smaller radii than the host's cost nothing more
+  // and render as half-pixel dabs.
+  if (painting_tool(tool) && !(settings->radius <= static_cast<float>(TAVELU_BRUSH_RADIUS_MAX))) return false;
   if (painting_tool(tool) && options.has_clip_mask &&
       (options.clip_mask.width != sample.canvas_width || options.clip_mask.height != sample.canvas_height))
     return false;

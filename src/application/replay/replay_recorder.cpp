@@ -1,7 +1,5 @@
 #include "application/replay/replay_recorder.h"
 
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -62,9 +60,8 @@ ReplayRecorder::~ReplayRecorder() {
 Result<CreatedJournal> create_journal_file() {
   auto folder = platform::private_journal_directory();
   if (!folder.ok()) return fail(action_error_from_io_error(std::move(folder).error()));
-  const std::string name = std::to_string(::getpid()) + "-" + std::to_string(wall_clock_nanoseconds()) + "-" +
-                           std::to_string(journal_counter.fetch_add(1)) + ".journal";
-  const std::filesystem::path path = *folder / name;
+  const std::filesystem::path path =
+      *folder / platform::new_journal_file_name(wall_clock_nanoseconds(), journal_counter.fetch_add(1));
   auto file = platform::JournalFile::create_new(path);
   if (!file.ok()) return fail(action_error_from_io_error(std::move(file).error()));
   return CreatedJournal{path, std::move(file).value()};

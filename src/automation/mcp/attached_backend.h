@@ -6,18 +6,19 @@
 #include <filesystem>
 #include <utility>
 
+#include "automation/endpoint_file.h"
 #include "automation/mcp/mcp_backend.h"
 
 namespace tavelu::automation {
 
 class AttachedMcpBackend final : public McpBackend {
  public:
-  explicit AttachedMcpBackend(std::filesystem::path pipe) : pipe_(std::move(pipe)) {}
+  explicit AttachedMcpBackend(Endpoint endpoint) : endpoint_(std::move(endpoint)) {}
   Result<json::Value> list_actions() override;
   Result<json::Value> execute(Action action) override;
 
  private:
-  std::filesystem::path pipe_;
+  Endpoint endpoint_;
 };
 
 }  // namespace tavelu::automation

@@ -9,6 +9,7 @@
 #include "application/startup/session_start.h"
 #include "application/workbench/sampling_state.h"
 #include "application/workbench/workbench_actions.h"
+#include "automation/ended_programs.h"
 #include "configuration/keymap.h"
 #include "configuration/settings_recovery.h"
 #include "desktop/app/desktop_action.h"
@@ -35,6 +36,8 @@
 namespace tavelu::desktop {
 
 namespace {
+
+constexpr const char* start_status = tr_key("Ready · Start drawing");
 
 std::string translate_for_interface(std::string_view key) {
   const std::string english(key);
@@ -67,7 +70,7 @@ void attach_and_locate(App& app) {
   auto loaded = configuration::load_settings_file(app.locations.settings_file);
   if (loaded.ok()) {
     app.settings = std::move(loaded).value();
-    app.status_text = tr_key("Ready · Start drawing");
+    app.status_text = start_status;
   } else {
     app.settings = configuration::default_settings(app.locations.settings_file);
     app.status_text =
@@ -207,6 +210,18 @@ void read_preview_options(App& app) {
   push_brush_changes(app);
 }
 
+// Before the service: what programs that ended without closing left in
+// the runtime folder, and a session file here that names one of them. A
+// problem of this start keeps the status line.
+void remove_what_ended_programs_left(App& app) {
+  const automation::EndedProgramFiles removed = automation::remove_files_of_ended_programs(app.locations.config_dir);
+  if (!removed.any() || app.status_text != start_status) return;
+  app.status_text = i18n::format_text(
+      tr_key("Removed What Ended Programs Left: Replay Journals {} ({:.1} MiB), Sockets {}, Session Files {}"),
+      {removed.journals.count, static_cast<double>(removed.journals.bytes) / 1048576.0, removed.sockets.count,
+       removed.session_files});
+}
+
 // Step 19: the local action service and its endpoint file.
 void start_service(App& app) {
   automation::ActionServiceOptions service;
@@ -239,6 +254,7 @@ App::App(AppEnvironment environment_) : environment(std::move(environment_)) {
   // shows each floating group in a window of its own.
   dock.native.enabled = environment.main_window.imgui_context() != nullptr;
   read_preview_options(*this);
+  remove_what_ended_programs_left(*this);
   if (!options.preview) start_service(*this);
   CaptureChannels channels = make_capture_channels(environment.capture_threads);
   captures.writer.emplace(std::move(channels.writer));

@@ -18,6 +18,7 @@
 #include "plugins/liquify/liquify_schemas.h"
 #include "plugins/previews/preview_schemas.h"
 #include "plugins/raster_masks/raster_mask_schemas.h"
+#include "tavelu/tool_host.h"
 
 namespace tavelu::plugins {
 
@@ -288,7 +289,7 @@ Value brush_parameters_schema() {
           {"pressure_gamma", schema::number({.minimum = 0.25, .maximum = 4})},
           {"pressure_opacity", schema::boolean()},
           {"pressure_size", schema::boolean()},
-          {"radius", schema::number({.minimum = 0.5, .maximum = 200})},
+          {"radius", schema::number({.minimum = TAVELU_BRUSH_RADIUS_MIN, .maximum = TAVELU_BRUSH_RADIUS_MAX})},
           {"spacing", schema::number({.minimum = 0.01, .maximum = 2})},
           {"stabilizer", unit_interval()},
           {"symmetry", schema::string_enum({"off", "vertical", "horizontal", "both"},

@@ -1,10 +1,12 @@
 #pragma once
 // A desktop App over the window system double: a main window, scripted
-// dialogs, a configuration folder of its own, and headless frames that run
-// the update step the way the program's loop does.
+// dialogs, a configuration folder and a runtime folder (sockets, journals)
+// of its own, and headless frames that run the update step the way the
+// program's loop does.
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "i18n/thread_translation.h"
 #include "support/fake_window_system.h"
 #include "support/headless_frames.h"
+#include "scoped_environment.h"
 #include "temp_folder.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/scripted_dialogs.h"
@@ -23,6 +26,11 @@ struct AppHarness {
   explicit AppHarness(std::string_view name) {
     folder = make_temp_folder(name);
     config = folder / "config";
+    // What other programs of this user left there is not this test's.
+    runtime_folder = folder / "run";
+    std::filesystem::create_directory(runtime_folder);
+    std::filesystem::permissions(runtime_folder, std::filesystem::perms::owner_all);
+    runtime.emplace("XDG_RUNTIME_DIR", runtime_folder.string());
     main = windows.open_window(windowing::WindowOptions{.title = "TaVeLu"});
   }
   ~AppHarness() {
@@ -37,6 +45,7 @@ struct AppHarness {
       style.strong = style.monospace = style.icons = nullptr;
       ui::set_widget_style(style);
     }
+    runtime.reset();
     std::filesystem::remove_all(folder);
   }
   AppHarness(const AppHarness&) = delete;
@@ -79,6 +88,8 @@ struct AppHarness {
 
   std::filesystem::path folder;
   std::filesystem::path config;
+  std::filesystem::path runtime_folder;
+  std::optional<ScopedEnvironment> runtime;
   test::FakeWindowSystem windows;
   windowing::NativeWindow* main = nullptr;
   windowing::ScriptedDialogs dialogs;

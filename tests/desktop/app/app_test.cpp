@@ -1,11 +1,13 @@
 // The App's construction (defaults, the status line of what went wrong,
-// the settings file kept when it does not load, the preview options, the
-// action service and its endpoint file), its teardown order, the title and
-// the close of a window with unsaved changes.
+// the settings file kept when it does not load, what ended programs left
+// behind, the preview options, the action service and its endpoint file),
+// its teardown order, the title and the close of a window with unsaved
+// changes.
 
 #include "desktop/app/app.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "app_fixture.h"
 #include "application/session/executor.h"
 #include "automation/endpoint_file.h"
+#include "ended_process.h"
 #include "configuration/settings_recovery.h"
 #include "desktop/app/window_title.h"
 #include "desktop/workspace/workspace_file.h"
@@ -58,6 +61,44 @@ TEST(AppStart, WithNothingOnDiskTheWindowOpensReadyWithItsService) {
   EXPECT_TRUE(fs::exists(app.action_service->pipe_name()));
   harness.app.reset();
   EXPECT_FALSE(fs::exists(harness.config / "session.json"));
+}
+
+// What a killed program left: its journal, its socket and the session file
+// naming that socket go, and the status line says so; what a running
+// program holds stays.
+TEST(AppStart, WhatEndedProgramsLeftIsRemovedAndNamed) {
+  AppHarness harness("app-ended");
+  const std::uint32_t ended = ended_process_id();
+  const fs::path journals = harness.runtime_folder / "TaVeLu-replay";
+  fs::create_directory(journals);
+  fs::permissions(journals, fs::perms::owner_all);
+  const fs::path journal = journals / (std::to_string(ended) + "-1-0.journal");
+  std::ofstream(journal, std::ios::binary) << std::string(3 * 1048576 + 20000, 'r');
+  const fs::path running = journals / (std::to_string(::getpid()) + "-1-0.journal");
+  std::ofstream(running) << "records";
+  const fs::path socket = harness.runtime_folder / ("tavelu-" + std::to_string(ended) + "-1-0");
+  ASSERT_TRUE(left_socket(socket));
+  fs::create_directories(harness.config);
+  std::ofstream(harness.config / "session.json")
+      << *automation::endpoint_text(automation::Endpoint{1, ended, socket.string()});
+
+  App& app = harness.start();
+  EXPECT_EQ(app.status_text, "Removed What Ended Programs Left: Replay Journals 1 (3.0 MiB), Sockets 1, Session Files 1");
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_FALSE(fs::exists(socket));
+  EXPECT_TRUE(fs::exists(running));
+  // The session file now names this program's own service.
+  auto endpoint = automation::read_endpoint_file(harness.config / "session.json");
+  ASSERT_TRUE(endpoint.ok()) << endpoint.error().message;
+  EXPECT_EQ(endpoint->pid, static_cast<std::uint32_t>(::getpid()));
+
+  // A problem of the start keeps the status line; the files go all the same.
+  AppHarness troubled("app-ended-troubled");
+  ASSERT_TRUE(left_socket(troubled.runtime_folder / ("tavelu-" + std::to_string(ended) + "-2-0")));
+  fs::create_directories(troubled.config);
+  std::ofstream(troubled.config / "settings.json") << "{\"version\":";
+  EXPECT_TRUE(troubled.start().status_text.starts_with("Settings Not Loaded: ")) << troubled.app->status_text;
+  EXPECT_FALSE(fs::exists(troubled.runtime_folder / ("tavelu-" + std::to_string(ended) + "-2-0")));
 }
 
 TEST(AppStart, ProblemsBecomeTheStatusLine) {

@@ -538,8 +538,9 @@ TEST(Stroke, FarMoveCountsTheVariedDabsItPassesOver) {
   EXPECT_NE(canvas.pixels, before);
 }
 
-// Dabs too large for their row bounds to be exact fail the event instead of
-// painting nothing; a large dab that is not paints the whole canvas.
+// A radius above the host's largest brush fails the down before anything is
+// leased, however far off the canvas the dab would be; the largest one
+// paints the whole canvas.
 TEST(Stroke, HugeDabsFailTheEvent) {
   ToolOptionsExtended square = default_options(80);
   square.base.flags = TAVELU_OPTION_TIP_GEOMETRY | TAVELU_OPTION_STROKE_OPACITY;
@@ -554,6 +555,11 @@ TEST(Stroke, HugeDabsFailTheEvent) {
   };
   const Case cases[] = {
       {"radius 1e19", default_options(16), false, 20.0f, 50.0f, 1e19f},
+      {"just above the host's largest", default_options(16), false, 20.0f, 50.0f,
+       std::nextafter(static_cast<float>(TAVELU_BRUSH_RADIUS_MAX), 1e9f)},
+      {"radius 1e6", default_options(16), false, 20.0f, 50.0f, 1e6f},
+      {"radius NaN", default_options(16), false, 20.0f, 50.0f, std::numeric_limits<float>::quiet_NaN()},
+      {"radius infinity", default_options(16), false, 20.0f, 50.0f, std::numeric_limits<float>::infinity()},
       {"radius 3e38", default_options(16), false, 20.0f, 50.0f, 3e38f},
       {"far centre, radius 1e20", default_options(16), false, 1e20f, 1e20f, 1e20f},
       {"square tip, stroke opacity, radius 1.7e19", square, true, 20.0f, 50.0f, 1.7e19f},
@@ -566,10 +572,10 @@ TEST(Stroke, HugeDabsFailTheEvent) {
     EXPECT_FALSE(tool.state()->contact.has_value()) << c.name;
     EXPECT_TRUE(canvas.leases.empty()) << c.name;
   }
-  for (const Case& c : {cases[0], cases[3]}) {
+  for (const Case& c : {cases[0], cases[7]}) {
     Tool tool(c.options);
     TestCanvas canvas(200, 100, TargetKind::rgba, c.origin);
-    const StrokeSettings settings = make_settings(1e6f, 1.0f, 1.0f, 0xFFFFFF);
+    const StrokeSettings settings = make_settings(static_cast<float>(TAVELU_BRUSH_RADIUS_MAX), 1.0f, 1.0f, 0xFFFFFF);
     ASSERT_EQ(tool.send(1, canvas, make_sample(0, c.x, c.y, 1, 0, 200, 100), &settings), 0) << c.name;
     for (uint32_t pixel : canvas.pixels) ASSERT_EQ(pixel, 0xFFFFFFFFu) << c.name;
   }

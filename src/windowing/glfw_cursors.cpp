@@ -60,11 +60,10 @@ void GlfwWindow::update_cursor() {
   }
   if (shape == shown_cursor_) return;
   shown_cursor_ = shape;
-  if (shape == CursorShape::hidden) {
-    glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_HIDDEN);
-    return;
-  }
-  glfwSetInputMode(window_, GLFW_CURSOR, GLFW_CURSOR_NORMAL);
+  // Hidden is a blank shape, never GLFW's hidden mode: a change of mode
+  // reads where the pointer is now, and GLFW then drops a motion to that
+  // place still waiting to be read, so the window would keep the place
+  // before it (and the canvas its brush outline there) until the next move.
   glfwSetCursor(window_, system_.cursor(shape));
 }
 
@@ -81,7 +80,6 @@ GLFWcursor* GlfwWindowSystem::State::cursor(CursorShape shape) {
     case CursorShape::crosshair: made = glfwCreateStandardCursor(GLFW_CROSSHAIR_CURSOR); break;
     case CursorShape::resize_horizontal: made = glfwCreateStandardCursor(GLFW_HRESIZE_CURSOR); break;
     case CursorShape::resize_vertical: made = glfwCreateStandardCursor(GLFW_VRESIZE_CURSOR); break;
-    case CursorShape::hidden: break;
     default: {
       detail::CursorImage image = detail::cursor_image(shape);
       if (!image.rgba.empty()) {

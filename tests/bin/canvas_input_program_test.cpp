@@ -4,8 +4,9 @@
 // and a click pick the colour under the pointer, a press followed at once
 // by a move starts a marquee where the button went down, five fast taps of
 // "]" step the brush five times, a marquee dragged out of the window
-// ends there, and the rectangles drawn while a marquee or a movement is
-// dragged lie inside their edges, pixel for pixel.
+// ends there, the rectangles drawn while a marquee or a movement is
+// dragged lie inside their edges, pixel for pixel, and a pointer that
+// leaves the canvas right after reaching it leaves no brush outline behind.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "support/xvfb_session.h"
 #include "attached_desktop.h"
 #include "canvas_on_screen.h"
+#include "screen_search.h"
 
 namespace tavelu::test {
 namespace {
@@ -394,6 +396,72 @@ TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
     std::string seen;
     for (std::uint32_t pixel : pixels_across(*last, trim_left, 4)) seen.append(" ").append(std::to_string(pixel >> 8));
     ADD_FAILURE() << "left edge of the Trim preview, outside in (0xRRGGBB):" << seen;
+  }
+}
+
+// The window outside its status line, whose text may follow the pointer.
+ScreenBox above_status_line(const XWindowGeometry& frame) {
+  constexpr int status_line = 32;
+  return ScreenBox{frame.x, frame.y, frame.width, frame.height - status_line};
+}
+
+// The canvas hides the system pointer where it draws the brush outline in
+// its place, and shows it again off the canvas. A pointer that leaves the
+// canvas while the window makes that change must still be followed: the
+// outline goes with it. Xvfb starts the pointer at the screen's centre,
+// over the canvas; it leaves at once, then comes and goes again with
+// pauses of a few milliseconds between arriving and leaving.
+TEST(XvfbDesktop, APointerLeavingTheCanvasRightAfterReachingItLeavesNoBrushOutline) {
+  const fs::path folder = desktop_test_folder(folders, "outline-left-behind");
+  std::optional<XvfbSession> session;
+  std::uint64_t window = 0;
+  ASSERT_TRUE(start_attached_desktop(folder, session, window));
+  const auto frame = viewable_frame(*session, window);
+  ASSERT_TRUE(frame);
+  const fs::path endpoint = folder / "C" / "session.json";
+  const int status_y = frame->y + frame->height - 6;
+  const auto on_status_line = [&](int k) { return text(frame->x + 560 + 8 * k); };
+  ASSERT_TRUE(session->xdotool({"mousemove", on_status_line(0), text(status_y)}));
+  ASSERT_TRUE(frames_passed(endpoint));
+  const auto first = settled_screenshot(*session);
+  ASSERT_TRUE(first.ok()) << first.error();
+  // A second move along the status line, which the window follows for sure:
+  // the picture with the pointer off the canvas.
+  ASSERT_TRUE(session->step({"mousemove", on_status_line(1), text(status_y)}));
+  ASSERT_TRUE(frames_passed(endpoint));
+  const auto away = settled_screenshot(*session);
+  ASSERT_TRUE(away.ok()) << away.error();
+  const ScreenBox compared = above_status_line(*frame);
+  const ScreenBox left_behind = changed_box_within(*first, *away, compared);
+  EXPECT_TRUE(left_behind.empty()) << "left behind at start: " << left_behind.x << "," << left_behind.y << " "
+                                   << left_behind.width << "x" << left_behind.height;
+
+  const int cx = frame->x + frame->width * 2 / 5;
+  const int cy = frame->y + frame->height / 2;
+  // Resting on the canvas, the pointer is the outline.
+  ASSERT_TRUE(session->step({"mousemove", text(cx), text(cy)}));
+  ASSERT_TRUE(frames_passed(endpoint));
+  EXPECT_TRUE(screenshot_when(*session, [&](const RgbaImage& shot) {
+    return !changed_box_within(shot, *away, compared).empty();
+  })) << "no brush outline over the canvas";
+
+  // Pauses of 0 to 24 ms, half a millisecond apart: the window changes
+  // the pointer's shape a frame or two after it arrived.
+  std::vector<std::string> pauses;
+  for (int half_ms = 0; half_ms <= 48; ++half_ms) pauses.push_back(std::to_string(half_ms * 0.0005));
+  for (std::size_t i = 0; i < pauses.size(); ++i) {
+    const int k = static_cast<int>(i % 10);
+    ASSERT_TRUE(session->step({"mousemove", on_status_line(2 + k), text(status_y)}));
+    ASSERT_TRUE(frames_passed(endpoint));
+    ASSERT_TRUE(session->xdotool({"mousemove", text(cx - 120 + 30 * k), text(cy - 60 + 15 * k), "sleep", pauses[i],
+                                  "mousemove", on_status_line(12 + k), text(status_y)}));
+    ASSERT_TRUE(frames_passed(endpoint));
+    ScreenBox stale;
+    ASSERT_TRUE(screenshot_when(*session, [&](const RgbaImage& shot) {
+      stale = changed_box_within(shot, *away, compared);
+      return stale.empty();
+    })) << "left behind after a pause of " << pauses[i] << " s: " << stale.x << "," << stale.y << " " << stale.width
+        << "x" << stale.height;
   }
 }
 

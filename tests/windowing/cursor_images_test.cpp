@@ -33,6 +33,11 @@ TEST(CursorImages, TheDrawnShapesHaveInkOutlineAndAHotSpotInside) {
     }
   }
   EXPECT_TRUE(cursor_image(CursorShape::arrow).rgba.empty());
+  // The hidden pointer: a shape with no pixel to show.
+  const CursorImage hidden = cursor_image(CursorShape::hidden);
+  ASSERT_GT(hidden.width, 0);
+  ASSERT_EQ(hidden.rgba.size(), static_cast<std::size_t>(hidden.width * hidden.height * 4));
+  for (std::size_t i = 0; i < hidden.rgba.size(); i += 4) EXPECT_EQ(hidden.rgba[i + 3], 0) << i / 4;
 }
 
 }  // namespace

@@ -149,6 +149,10 @@ CursorImage cursor_image(CursorShape shape) {
     case CursorShape::grabbing: return from_rows(grabbing_rows, std::size(grabbing_rows), 8, 6);
     case CursorShape::resize_nwse: return diagonal(false);
     case CursorShape::resize_nesw: return diagonal(true);
+    case CursorShape::hidden: {
+      constexpr int side = 16;
+      return CursorImage{side, side, 0, 0, std::vector<std::uint8_t>(side * side * 4, 0)};
+    }
     default: return {};
   }
 }

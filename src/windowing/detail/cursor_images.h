@@ -1,6 +1,7 @@
 #pragma once
 // The cursors GLFW has no standard shape for, drawn here: black ink with a
-// white outline, as RGBA8 images with their hot spot.
+// white outline, as RGBA8 images with their hot spot; the hidden pointer is
+// a blank one.
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,8 @@ struct CursorImage {
   std::vector<std::uint8_t> rgba;
 };
 
-// Only for grab, zoom_in, move, resize_nwse and resize_nesw; others give an empty image.
+// Only for grab, zoom_in, move, resize_nwse, resize_nesw and hidden; others
+// give an empty image.
 CursorImage cursor_image(CursorShape shape);
 
 }  // namespace tavelu::windowing::detail

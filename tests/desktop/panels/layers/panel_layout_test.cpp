@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "../panel_harness.h"
 #include "application/session/executor.h"
 #include "desktop/panels/layers/layers_panel.h"
@@ -102,6 +103,128 @@ TEST(LayersPanelLayout, TheDefaultLayoutKeepsThePropertiesWholeAndTheStackInView
   ActiveItemKind inspected = ActiveItemKind::none;
   harness.ui.frame([&](const ui::FrameInput&) { inspected = read_layers_panel_item(app.session().document.identity).kind; });
   EXPECT_EQ(inspected, ActiveItemKind::adjustment);
+}
+
+// The smallest window the program allows, in its own fonts and one of its
+// languages.
+struct SmallestWindow {
+  SmallestWindow(const char* name, const char* code) : harness(name, ImVec2(960, 680)), texts(language_file(code)) {
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    harness.start();
+  }
+  App& app() { return *harness.app; }
+  std::string shown(const std::string& english) const { return translated_text(texts, english); }
+  // An unnamed layer's label: "Layer " and its position, two digits.
+  std::string layer_label(int position) const {
+    std::string digits = std::to_string(position);
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    std::string text = shown("Layer {}");
+    text.replace(text.find("{}"), 2, digits);
+    return text;
+  }
+
+  AppHarness harness;
+  json::Value texts;
+};
+
+// The Layers tab's window: the one its row list lies in.
+const ImGuiWindow* layers_tab(const test::HeadlessUi& ui) {
+  for (const ImGuiWindow* window : ui.context()->Windows)
+    if (window->WasActive && std::string_view(window->Name).find("/layer-rows_") != std::string_view::npos)
+      return window->ParentWindow;
+  return nullptr;
+}
+
+bool inside(const ImGuiWindow* window, const ImGuiWindow* ancestor) {
+  for (; window != nullptr; window = window->ParentWindow)
+    if (window == ancestor) return true;
+  return false;
+}
+
+// Every text the Layers tab shows over its properties' scrolling, from
+// their top to their end: the wheel turns over the scroll bar of an
+// inspector's own scroll area while it is in view whole, else over the
+// properties' bar.
+std::vector<test::DrawnText> texts_through_the_properties(AppHarness& harness) {
+  std::vector<test::DrawnText> seen;
+  for (int step = 0; step < 400; ++step) {
+    const ImGuiWindow* tab = layers_tab(harness.ui);
+    if (tab == nullptr) break;
+    for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+      if (tab->Rect().Contains(text.centre())) seen.push_back(text);
+    const ImGuiWindow* rows = nullptr;
+    std::vector<const ImGuiWindow*> areas;
+    for (const ImGuiWindow* window : harness.ui.context()->Windows) {
+      if (!window->WasActive || window == tab || !inside(window, tab)) continue;
+      if (window->ParentWindow == tab && std::string_view(window->Name).find("/layer-rows_") != std::string_view::npos)
+        rows = window;
+      else if (window->ScrollMax.y > 0 && window->Scroll.y < window->ScrollMax.y - 0.5f)
+        areas.push_back(window);
+    }
+    const ImGuiWindow* target = nullptr;
+    for (const ImGuiWindow* area : areas) {
+      if (inside(area, rows)) continue;
+      const bool whole = area->ParentWindow->InnerClipRect.Contains(area->Rect());
+      if (area->ParentWindow == tab || whole) target = target == nullptr || inside(area, target) ? area : target;
+    }
+    if (target == nullptr) break;
+    harness.ui.move_pointer(ImVec2(target->Rect().Max.x - 2, (target->Rect().Min.y + target->Rect().Max.y) / 2));
+    harness.ui.wheel(0, -0.2f);
+    harness.frames(2);
+  }
+  return seen;
+}
+
+// Whether `label` is drawn between the column's edges, whole or as its
+// start ended by "…".
+bool shown_whole_or_elided(const std::vector<test::DrawnText>& texts, const std::string& label, ImRect column) {
+  for (const test::DrawnText& text : texts) {
+    if (text.min.x < column.Min.x - 0.5f || text.max.x > column.Max.x + 0.5f) continue;
+    const std::string_view mark = "\u2026";
+    if (text.text == label ||
+        (text.text.size() > mark.size() && text.text.ends_with(mark) &&
+         label.starts_with(text.text.substr(0, text.text.size() - mark.size()))))
+      return true;
+  }
+  return false;
+}
+
+// The smallest window with three layers, in English and in Japanese: the
+// Layers panel shows its rows whole below the search bar, and the
+// properties above them scroll in what the rows leave.
+TEST(LayersPanelLayout, TheSmallestWindowKeepsTheRowsInViewBelowTheProperties) {
+  for (const char* code : {"en", "ja"}) {
+    SCOPED_TRACE(code);
+    SmallestWindow window("layers-smallest", code);
+    App& app = window.app();
+    run(app, "layer.add");
+    run(app, "layer.add");
+    window.harness.frames(6);
+    const ImGuiWindow* tab = layers_tab(window.harness.ui);
+    ASSERT_NE(tab, nullptr);
+    const ImRect column = tab->InnerClipRect;
+    const auto whole_rows = [&] {
+      const test::RgbaImage picture = window.harness.ui.picture();
+      return whole_thumbnails(picture, static_cast<std::uint32_t>(column.Min.x), static_cast<std::uint32_t>(column.Max.x));
+    };
+    EXPECT_EQ(whole_rows(), 3);
+    const std::vector<test::DrawnText> texts = test::drawn_texts(window.harness.ui);
+    const auto search = test::find_drawn_text(texts, window.shown("Find Layers"));
+    ASSERT_TRUE(search.has_value());
+    for (int position = 1; position <= 3; ++position) {
+      SCOPED_TRACE(position);
+      bool row = false;
+      for (const test::DrawnText& text : texts)
+        row |= text.text == window.layer_label(position) && text.min.y > search->max.y && column.Contains(text.centre());
+      EXPECT_TRUE(row);
+    }
+
+    const std::vector<test::DrawnText> scrolled = texts_through_the_properties(window.harness);
+    for (const char* label : {"Lock Layer Transparency", "Opacity", "Raster Mask"})
+      EXPECT_TRUE(shown_whole_or_elided(scrolled, window.shown(label), column)) << label;
+    EXPECT_EQ(whole_rows(), 3);
+  }
 }
 
 // In the default 272-point column the row ends with the layer actions and

@@ -9,6 +9,7 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,72 @@ TEST(LayersPanelLayout, TheSmallestWindowKeepsTheRowsInViewBelowTheProperties) {
     for (const char* label : {"Lock Layer Transparency", "Opacity", "Raster Mask"})
       EXPECT_TRUE(shown_whole_or_elided(scrolled, window.shown(label), column)) << label;
     EXPECT_EQ(whole_rows(), 3);
+  }
+}
+
+// The smallest window in each language: every row of the layer, group and
+// adjustment inspectors shows its text whole or its start ended by "…"
+// inside the column, never a text cut through at its edge.
+TEST(LayersPanelLayout, TheSmallestWindowShowsTheInspectorsTextsWholeOrElided) {
+  struct Inspected {
+    const char* name;
+    std::function<void(App&)> setup;
+    std::vector<std::string> labels;
+  };
+  const json::Value free_graph{
+      {"enabled", true},
+      {"linked", false},
+      {"nodes", json::Value::array({json::Value{{"id", 0}, {"kind", "layer"}, {"index", 0}, {"position", {0, 0}}},
+                                    json::Value{{"id", 1}, {"kind", "output"}, {"position", {240, 0}}}})},
+      {"edges", json::Value::array({json::Value{{"from", 0}, {"to", 1}, {"input", 0}}})}};
+  const std::vector<Inspected> inspected = {
+      {"three layers selected under free compositing",
+       [&](App& app) {
+         const std::vector<std::uint64_t> ids = layer_ids(app);
+         run(app, "layer.selection.set", json::Value{{"layer_ids", ids}, {"active_layer_id", ids[2]}});
+         run(app, "graph.set", json::Value{{"graph", free_graph}});
+       },
+       {"Link", "Unlink", "Active Layer Name", "Lock Layer Transparency", "Layer Locks", "Blend Mode", "Node Editor…",
+        "Node Graph Controls Compositing; Set Modes on Blend Nodes", "Opacity"}},
+      {"a group",
+       [](App& app) {
+         run(app, "group.create", json::Value{{"name", "Face"},
+                                              {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", layer_ids(app)[1]}}})}});
+         run(app, "ui.dispatch",
+             json::Value{{"id", "group.inspect"}, {"value", app.session().document.layers.groups->groups.at(0).id}});
+       },
+       {"Group Properties", "Inspect Painting Layer", "Visible", "Opacity", "Group Compositing", "Isolated",
+        "Group Blend Mode", "Normal", "Select Group Layers", "Group Actions"}},
+      {"an adjustment",
+       [](App& app) {
+         const json::Value created =
+             run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}});
+         run(app, "adjustment.inspect", json::Value{{"adjustment_id", created["result"]["adjustment_id"]}});
+       },
+       {"Adjustment Properties", "Inspect Painting Layer", "Bind explicit source layers", "Visible", "Opacity",
+        "Cancel", "Apply", "Adjustment Actions"}},
+  };
+  for (const char* code : {"en", "zh-CN", "ja", "ko"}) {
+    for (const Inspected& item : inspected) {
+      SCOPED_TRACE(std::string(code) + ", " + item.name);
+      SmallestWindow window("layers-inspector-texts", code);
+      App& app = window.app();
+      run(app, "layer.add");
+      run(app, "layer.add");
+      item.setup(app);
+      window.harness.frames(6);
+      const ImGuiWindow* tab = layers_tab(window.harness.ui);
+      ASSERT_NE(tab, nullptr);
+      const ImRect column = tab->InnerClipRect;
+      const std::vector<test::DrawnText> texts = texts_through_the_properties(window.harness);
+      std::vector<std::string> labels = item.labels;
+      if (std::string_view(item.name) != "three layers selected under free compositing")
+        labels.push_back(window.shown("Painting Layer") + ": " + window.layer_label(3));
+      for (const std::string& label : labels) {
+        const std::string shown = label.find(':') != std::string::npos ? label : window.shown(label);
+        EXPECT_TRUE(shown_whole_or_elided(texts, shown, column)) << shown;
+      }
+    }
   }
 }
 

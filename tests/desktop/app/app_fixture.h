@@ -23,7 +23,9 @@
 namespace tavelu::desktop {
 
 struct AppHarness {
-  explicit AppHarness(std::string_view name) {
+  // `display`: the main window's size in points (the program's default
+  // window unless a test asks for another).
+  explicit AppHarness(std::string_view name, ImVec2 display = ImVec2(1360, 920)) : ui(display) {
     folder = make_temp_folder(name);
     config = folder / "config";
     // What other programs of this user left there is not this test's.

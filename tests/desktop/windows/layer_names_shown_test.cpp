@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../app/app_fixture.h"
+#include "../app/language_files.h"
 #include "desktop/actions/action_launch.h"
 #include "desktop/app/desktop_action.h"
 #include "support/frame_text.h"
@@ -20,19 +18,9 @@
 namespace tavelu::desktop {
 namespace {
 
-namespace fs = std::filesystem;
-
-json::Value language_file(const std::string& code) {
-  std::ifstream in(fs::path(TAVELU_BINARY_DIR "/bin/locales") / (code + ".json"));
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = json::parse(text.str());
-  return parsed.ok() ? *parsed : json::Value::object();
-}
-
 // A pattern of the language file with its one placeholder filled.
 std::string filled(const json::Value& texts, const std::string& pattern, const std::string& value) {
-  std::string text = texts.contains(pattern) ? texts[pattern].get<std::string>() : pattern;
+  std::string text = translated_text(texts, pattern);
   text.replace(text.find("{}"), 2, value);
   return text;
 }
@@ -54,8 +42,7 @@ bool front_window_shows(const test::HeadlessUi& ui, const std::string& text) {
 }
 
 void start_in(AppHarness& harness, const std::string& code) {
-  fs::create_directories(harness.config);
-  std::ofstream(harness.config / "settings.json") << R"({"version":1,"ui":{"language":")" << code << R"("}})";
+  write_interface_language(harness.config, code);
   harness.start();
   harness.frames(2);
 }

@@ -14,6 +14,7 @@
 #include "desktop/panels/adjustments/provider_choices.h"
 #include "desktop/panels/layers/adjustment_inspector.h"
 #include "desktop/panels/layers/layer_labels.h"
+#include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/shared_adjustment_preview.h"
 #include "engine/document/document.h"
@@ -98,20 +99,28 @@ void show_adjustment_draft_actions(const DraftActionInputs& inputs) {
   App& app = *inputs.app;
   const bool contact = contact_in_progress(app);
   const bool failed = !inputs.apply_error->empty();
+  // Short of room, a button goes on the next line whole.
+  const auto cancel_text = i18n::tr("Cancel");
+  const auto apply_text = failed ? i18n::tr("Retry Apply") : i18n::tr("Apply");
+  const auto refresh_text = adjustments_text(tr_key("Keep Draft and Refresh"));
+  const auto reload_text = i18n::tr("Reload Adjustment");
+  std::vector<const char*> labels{cancel_text, apply_text};
+  if (inputs.artwork_changed) labels.push_back(refresh_text);
+  if (inputs.stale) labels.push_back(reload_text);
+  const TextButtonFlow row(labels);
+  std::size_t item = 0;
   ImGui::BeginDisabled(!inputs.draft_dirty && !failed);
-  if (ImGui::Button(i18n::tr("Cancel"))) *inputs.discard_request = true;
+  if (row.button(item++, "##cancel")) *inputs.discard_request = true;
   ImGui::EndDisabled();
-  ImGui::SameLine();
   const bool invalid = inputs.validation_error != nullptr && inputs.validation_error->has_value();
   ImGui::BeginDisabled(!draft_apply_enabled(inputs.draft_dirty, inputs.stale, invalid, inputs.draft->name, contact));
-  if (ImGui::Button(failed ? i18n::tr("Retry Apply") : i18n::tr("Apply")))
+  if (row.button(item++, "##apply"))
     inputs.pending->push_back(
         Action{"adjustment.set", build_adjustment_set_args(inputs.adjustment_id, *inputs.draft), *inputs.base_revision});
   ImGui::EndDisabled();
   if (inputs.artwork_changed) {
-    ImGui::SameLine();
     ImGui::BeginDisabled(contact);
-    if (ImGui::Button(adjustments_text(tr_key("Keep Draft and Refresh")))) {
+    if (row.button(item++, "##keep-draft-and-refresh")) {
       *inputs.base_revision = app.session().revision;
       if (failed && *inputs.apply_error == app.status_text) app.status_text.clear();
       inputs.apply_error->clear();
@@ -120,16 +129,15 @@ void show_adjustment_draft_actions(const DraftActionInputs& inputs) {
     }
     ImGui::EndDisabled();
   }
-  if (inputs.stale) {
-    ImGui::SameLine();
-    if (ImGui::Button(i18n::tr("Reload Adjustment"))) *inputs.discard_request = true;
-  }
+  if (inputs.stale && row.button(item++, "##reload-adjustment")) *inputs.discard_request = true;
 }
 
 void show_binding_buttons(std::vector<std::uint64_t>& targets, const engine::Document& document) {
-  if (ImGui::Button(adjustments_text(tr_key("Bind Selected Layers")))) targets = engine::collect_selected_layer_ids(document);
-  ImGui::SameLine();
-  if (ImGui::Button(adjustments_text(tr_key("Unbind All Layers")))) targets.clear();
+  const auto bind_text = adjustments_text(tr_key("Bind Selected Layers"));
+  const auto unbind_text = adjustments_text(tr_key("Unbind All Layers"));
+  const TextButtonFlow row({bind_text, unbind_text});
+  if (row.button(0, "##bind-selected-layers")) targets = engine::collect_selected_layer_ids(document);
+  if (row.button(1, "##unbind-all-layers")) targets.clear();
 }
 
 void set_target(std::vector<std::uint64_t>& targets, std::uint64_t layer_id, bool ticked) {

@@ -11,6 +11,8 @@
 #include "engine/forms/adjustments.h"
 #include "i18n/labels.h"
 #include "i18n/tr.h"
+#include "ui/widgets/fitted_controls.h"
+#include "ui/widgets/label_painters.h"
 #include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::adjustments {
@@ -167,14 +169,21 @@ void show_adjustment_provider_choices(const application::NodeDescriptorMap& type
 
 void show_adjustment_visibility_and_provider(engine::AdjustmentBody& draft, std::uint64_t adjustment_id, float unit,
                                              const application::NodeDescriptorMap& types) {
-  ui::check_box(i18n::tr("Visible"), &draft.visible);
+  // The combo takes three units or more beside the check box, else the
+  // next line.
+  const float least = std::min(3 * unit, ImGui::GetContentRegionAvail().x);
+  ui::fitted_check_box(i18n::tr("Visible"), &draft.visible);
   ImGui::SameLine();
+  if (ImGui::GetContentRegionAvail().x < least) ImGui::NewLine();
   const auto found = types.find(draft.node_type);
   const std::string closed = found != types.end() ? type_title(found->second) : draft.node_type;
   ImGui::PushID("adjustment-provider");
   ImGui::PushID(static_cast<int>(adjustment_id));
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x, 3 * unit));
-  if (ImGui::BeginCombo("##provider", closed.c_str())) {
+  const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
+  ImGui::SetNextItemWidth(width);
+  const std::string shown = ui::elided_label(closed, ImGui::GetFont(), ImGui::GetFontSize(),
+                                             width - ImGui::GetFrameHeight() - 2 * ImGui::GetStyle().FramePadding.x);
+  if (ImGui::BeginCombo("##provider", shown.c_str())) {
     show_adjustment_provider_choices(types, draft);
     ImGui::EndCombo();
   }

@@ -29,6 +29,7 @@
 #include "engine/forms/adjustments.h"
 #include "engine/groups/group_validation.h"
 #include "i18n/tr.h"
+#include "ui/widgets/fitted_controls.h"
 #include "ui/widgets/slider_row.h"
 #include "ui/widgets/string_input.h"
 #include "ui/widgets/bounded_scroll.h"
@@ -140,7 +141,7 @@ std::optional<std::string> show_controller_properties(App& app, AdjustmentDraft&
   const bool can_bind = at_root(document, draft.draft.id);
   bool bound = body.target_layer_ids.has_value();
   ImGui::BeginDisabled(!can_bind);
-  if (ui::check_box(tr("Bind explicit source layers"), &bound)) {
+  if (ui::fitted_check_box(tr("Bind explicit source layers"), &bound)) {
     if (bound) body.target_layer_ids = engine::collect_selected_layer_ids(document);
     else body.target_layer_ids.reset();
   }
@@ -241,7 +242,7 @@ bool show_adjustment_inspector(App& app, std::vector<Action>& requests, std::uin
   ImGui::PushID("adjustment-inspector");
   ImGui::PushID(static_cast<int>(controller_id));
   show_painting_layer_header(app, tr("Adjustment Properties"));
-  if (ImGui::SmallButton(tr("Inspect Painting Layer"))) {
+  if (ui::fitted_small_button(tr("Inspect Painting Layer"))) {
     remember_active_adjustment_in_layers_panel(identity, false, 0);
     ImGui::PopID();
     ImGui::PopID();

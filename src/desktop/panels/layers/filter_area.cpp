@@ -270,27 +270,20 @@ FilterArea show_layer_filter_area(App& app) {
     const auto select_text = tr("Select Matches");
     const auto add_text = tr("Add Matches");
     const auto clear_text = tr("Clear Filters");
-    const float widths[] = {toolbar_text_button_width(select_text), toolbar_text_button_width(add_text),
-                            toolbar_text_button_width(clear_text)};
-    const RowFlow flow = flow_row(widths, ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x);
-    const auto next = [&](std::size_t item) {
-      if (!flow.starts_line[item]) ImGui::SameLine();
-    };
     ImGui::PushID(static_cast<int>(document_widget_id("select-layer-matches", identity)));
+    const TextButtonFlow row({select_text, add_text, clear_text});
     ImGui::BeginDisabled(!(enabled && (unselected_match || selection_outside || item_active)));
-    if (ImGui::Button(select_text)) mode = 0;
+    if (row.button(0, "##select-matches")) mode = 0;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", static_cast<const char*>(
                                   tr("Replace the selection with matching layers only. If needed, activate the topmost match.")));
     ImGui::EndDisabled();
-    next(1);
     ImGui::BeginDisabled(!(enabled && unselected_match && selection_outside));
-    if (ImGui::Button(add_text)) mode = 1;
+    if (row.button(1, "##add-matches")) mode = 1;
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
       ImGui::SetTooltip("%s", static_cast<const char*>(tr("Keep the current selection and add matching layers.")));
     ImGui::EndDisabled();
-    next(2);
-    if (ImGui::Button(clear_text)) filter = LayerFilter{};
+    if (row.button(2, "##clear-filters")) filter = LayerFilter{};
     ImGui::PopID();
     if (mode) changed = select_filter_matches(app, matches, *mode);
     if (enter && filter == snapshot && layers_panel_idle(app)) changed = go_to_first_match(app, *area.result) || changed;

@@ -26,6 +26,7 @@
 #include "engine/graph/blend_mode.h"
 #include "i18n/tr.h"
 #include "ui/widgets/blend_mode_picker.h"
+#include "ui/widgets/fitted_controls.h"
 #include "ui/widgets/slider_row.h"
 #include "ui/widgets/string_input.h"
 #include "ui/widgets/widget_memory.h"
@@ -126,11 +127,11 @@ void show_group_opacity(App& app, const QueryGroup& group, json::Value& properti
 void show_painting_layer_header(App& app, const char* title) {
   const engine::Document& document = app.session().document;
   ImGui::PushFont(strong_font_id(app, app.settings.ui.font_size));
-  ImGui::TextUnformatted(title);
+  ui::fitted_text(title);
   ImGui::PopFont();
   if (document.layers.active < document.layers.records.size()) {
     const std::string name = layer_display_label(document, document.layers.active);
-    ImGui::Text("%s: %s", tr("Painting Layer").c_str(), name.c_str());
+    ui::fitted_text(std::string(tr("Painting Layer").c_str()) + ": " + name);
   }
 }
 
@@ -154,7 +155,7 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
   ImGui::PushID("group-inspector");
   ImGui::PushID(static_cast<int>(group.id));
   show_painting_layer_header(app, tr("Group Properties"));
-  if (ImGui::SmallButton(tr("Inspect Painting Layer"))) {
+  if (ui::fitted_small_button(tr("Inspect Painting Layer"))) {
     remember_active_group_in_layers_panel(identity, false, 0);
     ImGui::PopID();
     ImGui::PopID();
@@ -166,11 +167,11 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
 
   ImGui::BeginDisabled(stale_name);
   bool visible = group.visible;
-  if (ui::check_box(tr("Visible"), &visible)) properties["visible"] = visible;
+  if (ui::fitted_check_box(tr("Visible"), &visible)) properties["visible"] = visible;
   show_group_opacity(app, group, properties, expected_revision);
 
   const bool pass_through = group.compositing == engine::GroupCompositing::kPassThrough;
-  ImGui::TextUnformatted(tr("Group Compositing"));
+  ui::fitted_text(tr("Group Compositing").c_str());
   ImGui::SetNextItemWidth(-1);
   if (ImGui::BeginCombo("##group-compositing", pass_through ? tr("Pass Through").c_str() : tr("Isolated").c_str())) {
     if (ImGui::Selectable(tr("Isolated"), !pass_through)) {
@@ -187,7 +188,7 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
       ImGui::SetTooltip("%s", tr("Pass Through requires a compatible compositor.").c_str());
     ImGui::EndCombo();
   }
-  ImGui::TextUnformatted(tr("Group Blend Mode"));
+  ui::fitted_text(tr("Group Blend Mode").c_str());
   ImGui::BeginDisabled(pass_through);
   ui::BlendModePicker picker;
   picker.current = group.blend_mode;
@@ -202,12 +203,15 @@ bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t
   weak_wrapped(pass_through ? tr("Children blend into the parent backdrop; group opacity controls the combined change.")
                             : tr("Children composite together before group opacity and blending."));
 
+  // Short of room, "Group Actions" goes on the next line whole.
+  const auto select_text = tr("Select Group Layers");
+  const auto actions_text = tr("Group Actions");
+  const TextButtonFlow row({select_text.c_str(), actions_text.c_str()});
   ImGui::BeginDisabled(group.layer_ids.empty());
-  if (ImGui::Button(tr("Select Group Layers")))
+  if (row.button(0, "##select-group-layers"))
     requests.push_back(new_action_request("group.select_layers", json::Value{{"group_id", group.id}}));
   ImGui::EndDisabled();
-  ImGui::SameLine();
-  if (begin_menu_button_popup(tr("Group Actions"), "group-actions")) {
+  if (begin_popup_below_last_item(row.button(1, "##group-actions"), "group-actions")) {
     GroupActionFacts facts;
     facts.contact_idle = session.contact.idle();
     facts.liquify_registered = session.registry != nullptr && session.registry->find_action("canvas.liquify.open") != nullptr;

@@ -24,6 +24,7 @@
 #include "engine/graph/graph_step.h"
 #include "i18n/tr.h"
 #include "ui/widgets/blend_mode_picker.h"
+#include "ui/widgets/fitted_controls.h"
 #include "ui/widgets/slider_row.h"
 #include "ui/widgets/string_input.h"
 #include "ui/widgets/widget_memory.h"
@@ -46,15 +47,17 @@ float rounded_space(float value) { return std::round(value * 32) / 32; }
 
 void weak_label(const char* text) {
   ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
-  ImGui::TextUnformatted(text);
+  ui::fitted_text(text);
   ImGui::PopStyleColor();
 }
 
-// A row's label on the framed widgets' baseline; the widgets start at
-// `column` so the rows line up.
+// A row's label on the framed widgets' baseline, cut to its column; the
+// widgets start at `column` so the rows line up.
 void row_label(const char* text, float column) {
   ImGui::AlignTextToFramePadding();
-  weak_label(text);
+  ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
+  ui::fitted_text(text, column - ImGui::GetStyle().ItemSpacing.x);
+  ImGui::PopStyleColor();
   ImGui::SameLine(column);
 }
 
@@ -174,17 +177,20 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
   json::Value properties = json::Value::object();
   bool alpha = record.alpha_locked && !mixed.alpha_locked;
   if (mixed.alpha_locked) ImGui::PushItemFlag(ImGuiItemFlags_MixedValue, true);
-  if (ui::check_box(tr("Lock Layer Transparency"), &alpha)) properties["alpha_locked"] = alpha;
+  if (ui::fitted_check_box(tr("Lock Layer Transparency"), &alpha)) properties["alpha_locked"] = alpha;
   if (mixed.alpha_locked) ImGui::PopItemFlag();
 
   // The locks row: pixels, position, then the colour label.
   const i18n::TranslatedText locks_label = tr("Layer Locks");
   const i18n::TranslatedText blend_label = tr("Blend Mode");
-  const float column = std::max(ImGui::CalcTextSize(locks_label).x, ImGui::CalcTextSize(blend_label).x) +
-                       2 * ImGui::GetStyle().ItemSpacing.x;
   const float row_width = ImGui::GetContentRegionAvail().x;
-  row_label(locks_label, column);
   const float toggle = ImGui::GetFrameHeight();
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  // The labels' column, short of what the two lock toggles need.
+  const float column =
+      std::min(std::max(ImGui::CalcTextSize(locks_label).x, ImGui::CalcTextSize(blend_label).x) + 2 * gap,
+               std::max(row_width - 2 * toggle - gap, gap));
+  row_label(locks_label, column);
   if (lock_toggle("lock-pixels", 0xE899, record.pixel_locked, mixed.pixel_locked, tr_key("Lock Pixels"), toggle))
     properties["pixel_locked"] = mixed.pixel_locked ? true : !record.pixel_locked;
   ImGui::SameLine();
@@ -243,7 +249,7 @@ void show_layer_inspector(App& app, std::vector<Action>& requests) {
 
   ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(0, 0, 0, 0));
   ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_CheckMark));
-  if (ImGui::SmallButton(tr("Node Editor…"))) run_desktop_action(app, "graph.open", json::Value::object());
+  if (ui::fitted_small_button(tr("Node Editor…"))) run_desktop_action(app, "graph.open", json::Value::object());
   ImGui::PopStyleColor(2);
   if (free_compositing) {
     weak_label(tr("Node Graph Controls Compositing; Set Modes on Blend Nodes"));

@@ -48,9 +48,25 @@ float rows_reserve(const std::vector<float>& row_bottoms, std::size_t count) {
   return row_bottoms[std::min(count, row_bottoms.size()) - 1];
 }
 
-float properties_budget(float available, float filter_height, float rows, float control_height) {
-  return std::max(2 * control_height, available - filter_height - rows);
+float properties_budget(float available, float gap, float filter_height, float rows, float control_height) {
+  return std::max(2 * control_height, available - gap - filter_height - rows);
 }
+
+namespace {
+
+// The rows the list keeps in view. Until it was drawn and measured, as many
+// layer rows as the document has items, up to `count`: a measure taken
+// from drawn rows alone would leave no room for a list that had none.
+float kept_rows_height(const App& app, std::size_t count) {
+  const LayersPanelState& state = app.layers_panel;
+  if (state.rows_measured) return rows_reserve(state.row_bottoms, count);
+  const engine::LayerStack& stack = app.session().document.layers;
+  std::size_t items = stack.records.size();
+  if (stack.groups) items += stack.groups->groups.size() + stack.groups->adjustments.size();
+  return layer_rows_bottom(app.settings.ui, std::min(count, items));
+}
+
+}  // namespace
 
 void show_layers_panel(App& app) {
   LayersPanelState& state = app.layers_panel;
@@ -65,10 +81,9 @@ void show_layers_panel(App& app) {
   const LayersPanelActiveItem active = read_layers_panel_item(identity);
   // The properties scroll within what the rows they leave need, so the
   // stack stays in view.
-  const float kept =
-      rows_reserve(state.row_bottoms, active.kind == ActiveItemKind::none ? rows_kept_for_layer : rows_kept_for_item);
-  state.properties_budget =
-      properties_budget(ImGui::GetContentRegionAvail().y, state.filter_height, kept, look.control_height);
+  const float kept = kept_rows_height(app, active.kind == ActiveItemKind::none ? rows_kept_for_layer : rows_kept_for_item);
+  state.properties_budget = properties_budget(ImGui::GetContentRegionAvail().y, ImGui::GetStyle().ItemSpacing.y,
+                                              state.filter_height, kept, look.control_height);
   const ui::Instant now = app.clock().now();
   if (state.rows_hold && now >= state.rows_hold->until) state.rows_hold.reset();
   if (state.rows_hold) state.properties_budget = std::min(state.properties_budget, state.rows_hold->properties_height);
@@ -107,7 +122,10 @@ void show_layers_panel(App& app) {
   const std::uint32_t panel_id = ImGui::GetID("layers-panel");
   RowDragRegistry registry;
   const ImVec2 region(0.0f, std::max(ImGui::GetContentRegionAvail().y, 1.0f));
-  if (ImGui::BeginChild("layer-rows", region, false, ImGuiWindowFlags_NoSavedSettings)) {
+  const bool rows_shown = ImGui::BeginChild("layer-rows", region, false, ImGuiWindowFlags_NoSavedSettings);
+  if (rows_shown != state.rows_measured) settled = false;
+  state.rows_measured = rows_shown;
+  if (rows_shown) {
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) &&
         ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
       const auto wait = std::chrono::duration_cast<ui::Milliseconds>(

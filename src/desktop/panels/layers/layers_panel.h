@@ -43,9 +43,12 @@ struct LayersPanelState {
   // a new press.
   bool drag_cancelled_while_held = false;
   // The last frame's layout: the filter area's height and the bottom of
-  // each row below the top of the row list.
+  // each row below the top of the row list. The rows are measured only in
+  // a frame that drew their list: not while the properties left it no
+  // room (a short window's first frame).
   float filter_height = 0;
   std::vector<float> row_bottoms;
+  bool rows_measured = false;
   // The height the properties (link row, inspector, mask section) may take
   // this frame.
   float properties_budget = 0;
@@ -78,9 +81,10 @@ inline constexpr std::size_t rows_kept_for_layer = 3;
 inline constexpr std::size_t rows_kept_for_item = 2;
 // The height of the first `count` rows (all of them when there are fewer).
 float rows_reserve(const std::vector<float>& row_bottoms, std::size_t count);
-// What the properties may take: what `available` leaves after the filter
-// area and the rows kept, at least two control heights.
-float properties_budget(float available, float filter_height, float rows, float control_height);
+// What the properties may take: what `available` leaves after the gap
+// below them, the filter area and the rows kept, at least two control
+// heights.
+float properties_budget(float available, float gap, float filter_height, float rows, float control_height);
 
 void show_layers_panel(App& app);
 

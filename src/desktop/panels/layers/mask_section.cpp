@@ -21,6 +21,7 @@
 #include "i18n/tr.h"
 #include "ui/theme/theme_style.h"
 #include "ui/widgets/slider_row.h"
+#include "ui/widgets/fitted_controls.h"
 #include "ui/widgets/widget_memory.h"
 #include "ui/widgets/widget_style.h"
 
@@ -146,18 +147,19 @@ void show_mask_controls(App& app, engine::MaskOwner owner, const engine::MaskMet
                         std::vector<Action>& requests) {
   const engine::Document& document = app.session().document;
   const std::string owner_text = item_display_name(app, owner);
-  ImGui::Text("%s · %s", tr("Mask Owner").c_str(), owner_text.c_str());
+  ui::fitted_text(std::string(tr("Mask Owner").c_str()) + " · " + owner_text);
   if (mask == nullptr) {
     show_create_mask(document, owner, requests);
     return;
   }
   json::Value args{{"mask_id", mask->id}};
   bool enabled = mask->enabled;
-  if (ui::check_box(tr("Enable Mask"), &enabled)) args["enabled"] = enabled;
+  if (ui::fitted_check_box(tr("Enable Mask"), &enabled)) args["enabled"] = enabled;
   if (owner.kind != engine::MaskOwnerKind::kAdjustment) {
     ImGui::SameLine();
+    if (ImGui::GetContentRegionAvail().x < ui::check_box_width(tr("Link Mask"))) ImGui::NewLine();
     bool linked = mask->linked;
-    if (ui::check_box(tr("Link Mask"), &linked)) args["linked"] = linked;
+    if (ui::fitted_check_box(tr("Link Mask"), &linked)) args["linked"] = linked;
     if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tr("Move the mask with its owner when supported.").c_str());
   }
   if (args.size() > 1) append(requests, "mask.set", std::move(args));
@@ -317,9 +319,9 @@ void show_mask_section(App& app, std::vector<Action>& requests) {
   const float space = std::round(look.item_spacing * 32) / 32;
   ImGui::Dummy(ImVec2(0, space));
   if (painted) {
-    ImGui::Text("%s · %s", tr("Painting Mask").c_str(), item_display_name(app, *painted).c_str());
+    ui::fitted_text(std::string(tr("Painting Mask").c_str()) + " · " + item_display_name(app, *painted));
   } else {
-    ImGui::Text("%s · %s", tr("Painting Pixels").c_str(), item_display_name(app, active_layer).c_str());
+    ui::fitted_text(std::string(tr("Painting Pixels").c_str()) + " · " + item_display_name(app, active_layer));
   }
   show_paint_target_row(document, mask, requests);
   ImGui::PushID(static_cast<int>(document.identity));

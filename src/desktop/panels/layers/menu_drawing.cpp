@@ -156,6 +156,21 @@ RowFlow flow_row(std::span<const float> widths, float row_width, float gap) {
   return flow;
 }
 
+TextButtonFlow::TextButtonFlow(std::span<const char* const> labels) : labels_(labels.begin(), labels.end()) {
+  std::vector<float> widths;
+  for (const char* label : labels_) widths.push_back(toolbar_text_button_width(label));
+  flow_ = flow_row(widths, ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x);
+}
+
+bool TextButtonFlow::button(std::size_t item, const char* id) const {
+  if (!flow_.starts_line[item]) ImGui::SameLine();
+  const bool clicked = toolbar_text_button(id, labels_[item], flow_.widths[item], ImGui::GetFrameHeight());
+  if (toolbar_text_button_width(labels_[item]) > flow_.widths[item] + 0.01f &&
+      ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+    ImGui::SetTooltip("%s", labels_[item]);
+  return clicked;
+}
+
 bool begin_menu_button_popup(const char* label, const char* popup, ImVec2 size, ImGuiWindowFlags flags) {
   const bool clicked = ImGui::Button(label, size);
   return begin_popup_below_last_item(clicked, popup, flags);

@@ -1,6 +1,7 @@
 #pragma once
 // Draws one menu entry of the Layers panel's menus into the open popup.
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <vector>
@@ -48,5 +49,23 @@ struct RowFlow {
   int lines = 1;
 };
 RowFlow flow_row(std::span<const float> widths, float row_width, float gap);
+
+// Text buttons of one row flowed (`flow_row`) over the room left on the
+// line, one frame tall: each as wide as its label, or as the column where
+// that is narrower, the label then cut with "…" and said whole on hover.
+class TextButtonFlow {
+ public:
+  explicit TextButtonFlow(std::span<const char* const> labels);
+  explicit TextButtonFlow(std::initializer_list<const char*> labels)
+      : TextButtonFlow(std::span<const char* const>(labels.begin(), labels.size())) {}
+  // Goes to button `item`'s place (beside the one before it, or at the
+  // start of a line) and draws it under `id`; true when clicked. Items
+  // are drawn in their order.
+  bool button(std::size_t item, const char* id) const;
+
+ private:
+  std::vector<const char*> labels_;
+  RowFlow flow_;
+};
 
 }  // namespace tavelu::desktop

@@ -687,7 +687,16 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
   ImGui::Dummy(ImVec2(0, 0));
 }
 
+float list_lead(const configuration::Appearance& look) { return std::round(look.item_spacing * 32) / 32; }
+
 }  // namespace
+
+float layer_rows_bottom(const configuration::Appearance& look, std::size_t count) {
+  if (count == 0) return 0;
+  const float gap = ImGui::GetStyle().ItemSpacing.y;
+  const auto rows = static_cast<float>(count);
+  return list_lead(look) + rows * layer_row_height(look) + (rows - 1) * gap;
+}
 
 void show_layer_rows(App& app, const FilterArea& filtered, RowDragRegistry& registry, std::vector<Action>& requests,
                      std::uint32_t panel_id) {
@@ -700,7 +709,9 @@ void show_layer_rows(App& app, const FilterArea& filtered, RowDragRegistry& regi
   registry.armed = app.layers_panel.drag != nullptr ||
                    (widget_dragged && panel->Rect().Contains(ImGui::GetIO().MousePos));
   if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) app.layers_panel.drag_cancelled_while_held = false;
-  ImGui::Dummy(ImVec2(0, std::round(look.item_spacing * 32) / 32));
+  // The lead alone, without the layout's gap after an item: the filter
+  // area left that gap already.
+  ImGui::SetCursorPosY(ImGui::GetCursorPosY() + list_lead(look));
   const RowList list = build_row_list(app, filtered);
   if (!list.error.empty()) ImGui::TextColored(ImGui::GetStyleColorVec4(ImGuiCol_PlotHistogram), "%s", tr(list.error).c_str());
   if (list.selected_in_collapsed > 0)

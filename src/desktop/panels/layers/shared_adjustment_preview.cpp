@@ -13,6 +13,7 @@
 #include "engine/adjustments/adjustment_preview.h"
 #include "engine/document/document.h"
 #include "i18n/tr.h"
+#include "ui/widgets/fitted_controls.h"
 #include "ui/widgets/widget_memory.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
@@ -165,7 +166,7 @@ void show_shared_adjustment_preview_section(App& app, const AdjustmentDraft& dra
   PreviewSwitch& preview_switch =
       ui::widget_state<PreviewSwitch>(document_widget_id("shared-adjustment-preview-enabled", identity, controller));
   bool on = preview_switch.on != 0;
-  if (ui::check_box(tr("Preview shared adjustment"), &on)) preview_switch.on = on ? 1 : 0;
+  if (ui::fitted_check_box(tr("Preview shared adjustment"), &on)) preview_switch.on = on ? 1 : 0;
 
   CurrentPreviewSlot& current = ui::widget_state<CurrentPreviewSlot>(ImHashStr("shared-adjustment-preview-current"));
   if (current.widget_id && *current.widget_id != record_id) remove_shared_adjustment_preview(*current.widget_id);

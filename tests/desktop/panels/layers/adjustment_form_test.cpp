@@ -45,7 +45,7 @@ TEST(AdjustmentInspectorForm, AFilterChosenInTheFormIsApplied) {
   const auto body = panel.body([&](App& shown) {
     ImGui::PushID("adjustment-inspector");
     ImGui::PushID(static_cast<int>(controller));
-    apply = ImGui::GetID("Apply");
+    apply = ImGui::GetID("##apply");
     // The editors sit in the controller's properties scroll area.
     properties = ImGui::GetID(("adjustment-properties-" + std::to_string(identity)).c_str());
     ImGui::PopID();

@@ -673,7 +673,7 @@ TEST(LayersPanelRun, AHeldToolShortcutPostponesTheBrushReread) {
   ImGui::SetCurrentContext(harness.ui.context());
   const ImGuiWindow* inspector = ImGui::FindWindowByName("inspector");
   const auto items = test::walk_items(harness.ui, body, inspector);
-  const ImGuiID checkbox = test::item_id(inspector, "Lock Layer Transparency", {"layer-inspector"});
+  const ImGuiID checkbox = test::item_id(inspector, "###Lock Layer Transparency", {"layer-inspector"});
   ASSERT_TRUE(items.contains(checkbox));
   lock = items.at(checkbox);
   struct Case {

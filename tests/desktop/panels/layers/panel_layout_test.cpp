@@ -9,10 +9,12 @@
 #include <imgui_internal.h>
 
 #include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "../panel_harness.h"
 #include "application/session/executor.h"
 #include "desktop/panels/layers/layers_panel.h"
@@ -102,6 +104,194 @@ TEST(LayersPanelLayout, TheDefaultLayoutKeepsThePropertiesWholeAndTheStackInView
   ActiveItemKind inspected = ActiveItemKind::none;
   harness.ui.frame([&](const ui::FrameInput&) { inspected = read_layers_panel_item(app.session().document.identity).kind; });
   EXPECT_EQ(inspected, ActiveItemKind::adjustment);
+}
+
+// The smallest window the program allows, in its own fonts and one of its
+// languages.
+struct SmallestWindow {
+  SmallestWindow(const char* name, const char* code) : harness(name, ImVec2(960, 680)), texts(language_file(code)) {
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    harness.start();
+  }
+  App& app() { return *harness.app; }
+  std::string shown(const std::string& english) const { return translated_text(texts, english); }
+  // An unnamed layer's label: "Layer " and its position, two digits.
+  std::string layer_label(int position) const {
+    std::string digits = std::to_string(position);
+    if (digits.size() < 2) digits.insert(digits.begin(), '0');
+    std::string text = shown("Layer {}");
+    text.replace(text.find("{}"), 2, digits);
+    return text;
+  }
+
+  AppHarness harness;
+  json::Value texts;
+};
+
+// The Layers tab's window: the one its row list lies in.
+const ImGuiWindow* layers_tab(const test::HeadlessUi& ui) {
+  for (const ImGuiWindow* window : ui.context()->Windows)
+    if (window->WasActive && std::string_view(window->Name).find("/layer-rows_") != std::string_view::npos)
+      return window->ParentWindow;
+  return nullptr;
+}
+
+bool inside(const ImGuiWindow* window, const ImGuiWindow* ancestor) {
+  for (; window != nullptr; window = window->ParentWindow)
+    if (window == ancestor) return true;
+  return false;
+}
+
+// Every text the Layers tab shows over its properties' scrolling, from
+// their top to their end: the wheel turns over the scroll bar of an
+// inspector's own scroll area while it is in view whole, else over the
+// properties' bar.
+std::vector<test::DrawnText> texts_through_the_properties(AppHarness& harness) {
+  std::vector<test::DrawnText> seen;
+  for (int step = 0; step < 400; ++step) {
+    const ImGuiWindow* tab = layers_tab(harness.ui);
+    if (tab == nullptr) break;
+    for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+      if (tab->Rect().Contains(text.centre())) seen.push_back(text);
+    const ImGuiWindow* rows = nullptr;
+    std::vector<const ImGuiWindow*> areas;
+    for (const ImGuiWindow* window : harness.ui.context()->Windows) {
+      if (!window->WasActive || window == tab || !inside(window, tab)) continue;
+      if (window->ParentWindow == tab && std::string_view(window->Name).find("/layer-rows_") != std::string_view::npos)
+        rows = window;
+      else if (window->ScrollMax.y > 0 && window->Scroll.y < window->ScrollMax.y - 0.5f)
+        areas.push_back(window);
+    }
+    const ImGuiWindow* target = nullptr;
+    for (const ImGuiWindow* area : areas) {
+      if (inside(area, rows)) continue;
+      const bool whole = area->ParentWindow->InnerClipRect.Contains(area->Rect());
+      if (area->ParentWindow == tab || whole) target = target == nullptr || inside(area, target) ? area : target;
+    }
+    if (target == nullptr) break;
+    harness.ui.move_pointer(ImVec2(target->Rect().Max.x - 2, (target->Rect().Min.y + target->Rect().Max.y) / 2));
+    harness.ui.wheel(0, -0.2f);
+    harness.frames(2);
+  }
+  return seen;
+}
+
+// Whether `label` is drawn between the column's edges, whole or as its
+// start ended by "…".
+bool shown_whole_or_elided(const std::vector<test::DrawnText>& texts, const std::string& label, ImRect column) {
+  for (const test::DrawnText& text : texts) {
+    if (text.min.x < column.Min.x - 0.5f || text.max.x > column.Max.x + 0.5f) continue;
+    const std::string_view mark = "\u2026";
+    if (text.text == label ||
+        (text.text.size() > mark.size() && text.text.ends_with(mark) &&
+         label.starts_with(text.text.substr(0, text.text.size() - mark.size()))))
+      return true;
+  }
+  return false;
+}
+
+// The smallest window with three layers, in English and in Japanese: the
+// Layers panel shows its rows whole below the search bar, and the
+// properties above them scroll in what the rows leave.
+TEST(LayersPanelLayout, TheSmallestWindowKeepsTheRowsInViewBelowTheProperties) {
+  for (const char* code : {"en", "ja"}) {
+    SCOPED_TRACE(code);
+    SmallestWindow window("layers-smallest", code);
+    App& app = window.app();
+    run(app, "layer.add");
+    run(app, "layer.add");
+    window.harness.frames(6);
+    const ImGuiWindow* tab = layers_tab(window.harness.ui);
+    ASSERT_NE(tab, nullptr);
+    const ImRect column = tab->InnerClipRect;
+    const auto whole_rows = [&] {
+      const test::RgbaImage picture = window.harness.ui.picture();
+      return whole_thumbnails(picture, static_cast<std::uint32_t>(column.Min.x), static_cast<std::uint32_t>(column.Max.x));
+    };
+    EXPECT_EQ(whole_rows(), 3);
+    const std::vector<test::DrawnText> texts = test::drawn_texts(window.harness.ui);
+    const auto search = test::find_drawn_text(texts, window.shown("Find Layers"));
+    ASSERT_TRUE(search.has_value());
+    for (int position = 1; position <= 3; ++position) {
+      SCOPED_TRACE(position);
+      bool row = false;
+      for (const test::DrawnText& text : texts)
+        row |= text.text == window.layer_label(position) && text.min.y > search->max.y && column.Contains(text.centre());
+      EXPECT_TRUE(row);
+    }
+
+    const std::vector<test::DrawnText> scrolled = texts_through_the_properties(window.harness);
+    for (const char* label : {"Lock Layer Transparency", "Opacity", "Raster Mask"})
+      EXPECT_TRUE(shown_whole_or_elided(scrolled, window.shown(label), column)) << label;
+    EXPECT_EQ(whole_rows(), 3);
+  }
+}
+
+// The smallest window in each language: every row of the layer, group and
+// adjustment inspectors shows its text whole or its start ended by "…"
+// inside the column, never a text cut through at its edge.
+TEST(LayersPanelLayout, TheSmallestWindowShowsTheInspectorsTextsWholeOrElided) {
+  struct Inspected {
+    const char* name;
+    std::function<void(App&)> setup;
+    std::vector<std::string> labels;
+  };
+  const json::Value free_graph{
+      {"enabled", true},
+      {"linked", false},
+      {"nodes", json::Value::array({json::Value{{"id", 0}, {"kind", "layer"}, {"index", 0}, {"position", {0, 0}}},
+                                    json::Value{{"id", 1}, {"kind", "output"}, {"position", {240, 0}}}})},
+      {"edges", json::Value::array({json::Value{{"from", 0}, {"to", 1}, {"input", 0}}})}};
+  const std::vector<Inspected> inspected = {
+      {"three layers selected under free compositing",
+       [&](App& app) {
+         const std::vector<std::uint64_t> ids = layer_ids(app);
+         run(app, "layer.selection.set", json::Value{{"layer_ids", ids}, {"active_layer_id", ids[2]}});
+         run(app, "graph.set", json::Value{{"graph", free_graph}});
+       },
+       {"Link", "Unlink", "Active Layer Name", "Lock Layer Transparency", "Layer Locks", "Blend Mode", "Node Editor…",
+        "Node Graph Controls Compositing; Set Modes on Blend Nodes", "Opacity"}},
+      {"a group",
+       [](App& app) {
+         run(app, "group.create", json::Value{{"name", "Face"},
+                                              {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", layer_ids(app)[1]}}})}});
+         run(app, "ui.dispatch",
+             json::Value{{"id", "group.inspect"}, {"value", app.session().document.layers.groups->groups.at(0).id}});
+       },
+       {"Group Properties", "Inspect Painting Layer", "Visible", "Opacity", "Group Compositing", "Isolated",
+        "Group Blend Mode", "Normal", "Select Group Layers", "Group Actions"}},
+      {"an adjustment",
+       [](App& app) {
+         const json::Value created =
+             run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}});
+         run(app, "adjustment.inspect", json::Value{{"adjustment_id", created["result"]["adjustment_id"]}});
+       },
+       {"Adjustment Properties", "Inspect Painting Layer", "Bind explicit source layers", "Visible", "Opacity",
+        "Cancel", "Apply", "Adjustment Actions"}},
+  };
+  for (const char* code : {"en", "zh-CN", "ja", "ko"}) {
+    for (const Inspected& item : inspected) {
+      SCOPED_TRACE(std::string(code) + ", " + item.name);
+      SmallestWindow window("layers-inspector-texts", code);
+      App& app = window.app();
+      run(app, "layer.add");
+      run(app, "layer.add");
+      item.setup(app);
+      window.harness.frames(6);
+      const ImGuiWindow* tab = layers_tab(window.harness.ui);
+      ASSERT_NE(tab, nullptr);
+      const ImRect column = tab->InnerClipRect;
+      const std::vector<test::DrawnText> texts = texts_through_the_properties(window.harness);
+      std::vector<std::string> labels = item.labels;
+      if (std::string_view(item.name) != "three layers selected under free compositing")
+        labels.push_back(window.shown("Painting Layer") + ": " + window.layer_label(3));
+      for (const std::string& label : labels) {
+        const std::string shown = label.find(':') != std::string::npos ? label : window.shown(label);
+        EXPECT_TRUE(shown_whole_or_elided(texts, shown, column)) << shown;
+      }
+    }
+  }
 }
 
 // In the default 272-point column the row ends with the layer actions and

@@ -5,21 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "common/json/json.h"
 #include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The titles of the commands each panel gets, window commands then panel
 // group commands.
@@ -29,29 +25,16 @@ constexpr const char* command_titles[] = {
     "Maximize Window",   "Restore Window",   "Float Panel Group", "Hide Panel Group", "Dock Group Left",
     "Dock Group Right",  "Dock Group Top",   "Dock Group Bottom", "Merge Panel Group as Tabs"};
 
-json::Value language_file(const char* code) {
-  std::ifstream in(fs::path(TAVELU_BINARY_DIR "/bin/locales") / (std::string(code) + ".json"));
-  std::stringstream text;
-  text << in.rdbuf();
-  auto parsed = json::parse(text.str());
-  return parsed.ok() ? *parsed : json::Value::object();
-}
-
 TEST(PaletteTitles, WindowCommandRowsAreShownInTheInterfacesLanguage) {
   for (const char* code : {"zh-CN", "ja", "ko"}) {
     SCOPED_TRACE(code);
     AppHarness harness("palette-titles");
     harness.use_program_fonts();
-    fs::create_directories(harness.config);
-    std::ofstream(harness.config / "settings.json")
-        << R"({"version":1,"ui":{"language":")" << code << R"("}})";
+    write_interface_language(harness.config, code);
     App& app = harness.start();
     harness.frames(3);
     const json::Value texts = language_file(code);
-    const auto translated = [&](const std::string& english) {
-      const auto found = texts.find(english);
-      return found != texts.end() ? found->get<std::string>() : english;
-    };
+    const auto translated = [&](const std::string& english) { return translated_text(texts, english); };
     std::set<std::string> english, wanted;
     for (const auto& [id, panel] : app.runtime->registry.panels) {
       for (const char* command : command_titles) {

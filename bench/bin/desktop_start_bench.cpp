@@ -5,9 +5,14 @@
 // first_window: from exec to the first window the X server maps (a client
 // of our own watches the root window for it): `map_ms`; then, 2 seconds
 // after mapping, the process's own memory, `private_mb` (Private_Clean and
-// Private_Dirty of smaps_rollup: not the pages of shared libraries such as
-// the software renderer's LLVM under Xvfb), and its `resident_mb`;
-// tavelu_ja starts in the Japanese interface.
+// Private_Dirty of smaps_rollup), `dirty_mb` (Private_Dirty alone: what the
+// process wrote itself), and its `resident_mb`; tavelu_ja starts in the
+// Japanese interface. A shared library's pages (the software renderer's
+// LLVM under Xvfb) count as Private_Clean while no other process maps them,
+// so `private_mb` moves with what else runs; `dirty_mb` does not. mypaint's
+// first start on the screen loads that renderer and its later starts do
+// not (GTK keeps the visuals it chose on the root window, GDK_VISUALS): its
+// `_1` figures are the ones to set beside a program that draws with GL.
 //
 // preview_written: `tavelu --preview` from exec to its end, the PNG written:
 // `preview_ms`.
@@ -123,6 +128,7 @@ void first_window(benchmark::State& state, std::vector<std::string> argv, std::s
   std::vector<double> mapped;
   std::vector<double> resident;
   std::vector<double> private_bytes;
+  std::vector<double> dirty_bytes;
   for (auto _ : state) {
     tavelu::bench::TemporaryFolder home("desktop-start");
     const std::vector<std::string> command = argv.front() == TAVELU_DESKTOP ? tavelu_command(home.path()) : argv;
@@ -147,9 +153,11 @@ void first_window(benchmark::State& state, std::vector<std::string> argv, std::s
     const std::string proc = "/proc/" + std::to_string(program.child->id());
     resident.push_back(megabytes(proc + "/status", {"VmRSS:"}));
     private_bytes.push_back(megabytes(proc + "/smaps_rollup", {"Private_Clean:", "Private_Dirty:"}));
+    dirty_bytes.push_back(megabytes(proc + "/smaps_rollup", {"Private_Dirty:"}));
   }
   report(state, "map_ms", mapped);
   report(state, "private_mb", private_bytes);
+  report(state, "dirty_mb", dirty_bytes);
   report(state, "resident_mb", resident);
 }
 

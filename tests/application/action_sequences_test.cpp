@@ -377,6 +377,14 @@ TEST(ActionSequences, AtomicPipelineStepsAndUndoWithNothingToUndo) {
   run.verify_journal();
 }
 
+// A 64 x 48 canvas whose layer has a posterize node after it, then the
+// layer copied with its node.
+void copy_a_layer_with_a_posterize_node(SequenceRun& run) {
+  run.ok("canvas.new", Value{{"width", 64}, {"height", 48}});
+  run.ok("graph.set", Value{{"graph", with_node_after_layer(read_graph(run), 0, colour_nodes()[0].second)}});
+  run.ok("layer.duplicate", Value{{"layer_id", 1}});
+}
+
 // The node types a layer copy wrote before copies kept them: the copy of a
 // posterize node typed as the generic filter.
 void type_copies_as_the_generic_filter(engine::Document& document) {
@@ -393,9 +401,7 @@ void type_copies_as_the_generic_filter(engine::Document& document) {
 // graph is accepted back and saved again.
 TEST(ActionSequences, ProjectWithColourNodesTypedAsTheGenericFilterOpens) {
   SequenceRun run(64, 48);
-  run.ok("canvas.new", Value{{"width", 64}, {"height", 48}});
-  run.ok("graph.set", Value{{"graph", with_node_after_layer(read_graph(run), 0, colour_nodes()[0].second)}});
-  run.ok("layer.duplicate", Value{{"layer_id", 1}});
+  copy_a_layer_with_a_posterize_node(run);
   type_copies_as_the_generic_filter(run.document());
   // Written as the program wrote it then: the save action's journal entry,
   // sealed into the project beside the document.
@@ -423,9 +429,7 @@ TEST(ActionSequences, ProjectWithColourNodesTypedAsTheGenericFilterOpens) {
 // do not fit their kinds is refused before anything is written.
 TEST(ActionSequences, SaveRefusesNodeTypesThatOpeningRefuses) {
   SequenceRun run(64, 48);
-  run.ok("canvas.new", Value{{"width", 64}, {"height", 48}});
-  run.ok("graph.set", Value{{"graph", with_node_after_layer(read_graph(run), 0, colour_nodes()[0].second)}});
-  run.ok("layer.duplicate", Value{{"layer_id", 1}});
+  copy_a_layer_with_a_posterize_node(run);
   type_copies_as_the_generic_filter(run.document());
   const fs::path path = run.file("refused.tvl");
   EXPECT_EQ(testing::refusal_of(run.unchecked("document.save", Value{{"path", path.string()}})),

@@ -122,6 +122,21 @@ struct Desktop {
     return ::testing::AssertionFailure() << "xdotool failed";
   }
   ::testing::AssertionResult focus() { return xdotool({"windowfocus", "--sync", text(static_cast<int>(window))}); }
+  // The screen once `drawn` holds for it, kept in the folder as `name`;
+  // when it never does, the last picture is kept there instead and handed
+  // back in `missed`, for the failure to say what it shows.
+  void keep_picture_when(const std::function<bool(const RgbaImage&)>& drawn, const std::string& name,
+                         std::optional<RgbaImage>& missed) {
+    missed.reset();
+    if (const std::optional<RgbaImage> shot = screenshot_when(*session, drawn)) {
+      ASSERT_TRUE(write_png(folder / name, *shot).ok());
+      return;
+    }
+    auto last = session->screenshot();
+    ASSERT_TRUE(last.ok());
+    ASSERT_TRUE(write_png(folder / name, *last).ok());
+    missed = std::move(last).value();
+  }
 
   fs::path folder;
   fs::path endpoint = folder / "C" / "session.json";
@@ -336,17 +351,12 @@ TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
     }
     return true;
   };
-  std::optional<RgbaImage> shot = screenshot_when(*desktop.session, marquee_drawn);
-  if (shot) {
-    ASSERT_TRUE(write_png(desktop.folder / "marquee.png", *shot).ok());
-  }
-  if (!shot) {
-    auto last = desktop.session->screenshot();
-    ASSERT_TRUE(last.ok());
-    ASSERT_TRUE(write_png(desktop.folder / "marquee.png", *last).ok());
+  std::optional<RgbaImage> missed;
+  ASSERT_NO_FATAL_FAILURE(desktop.keep_picture_when(marquee_drawn, "marquee.png", missed));
+  if (missed) {
     for (const EdgeCheck& e : marquee) {
       std::string seen;
-      for (std::uint32_t pixel : pixels_across(*last, e, 5)) seen.append(" ").append(std::to_string(pixel >> 8));
+      for (std::uint32_t pixel : pixels_across(*missed, e, 5)) seen.append(" ").append(std::to_string(pixel >> 8));
       ADD_FAILURE() << e.edge << " edge, outside in (0xRRGGBB):" << seen;
     }
   }
@@ -364,16 +374,10 @@ TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
     const std::vector<std::uint32_t> line = pixels_across(image, left, 3);
     return line[0] != accent && line[1] == accent && line[2] != accent;
   };
-  shot = screenshot_when(*desktop.session, movement_drawn);
-  if (shot) {
-    ASSERT_TRUE(write_png(desktop.folder / "movement.png", *shot).ok());
-  }
-  if (!shot) {
-    auto last = desktop.session->screenshot();
-    ASSERT_TRUE(last.ok());
-    ASSERT_TRUE(write_png(desktop.folder / "movement.png", *last).ok());
+  ASSERT_NO_FATAL_FAILURE(desktop.keep_picture_when(movement_drawn, "movement.png", missed));
+  if (missed) {
     std::string seen;
-    for (std::uint32_t pixel : pixels_across(*last, left, 4)) seen.append(" ").append(std::to_string(pixel >> 8));
+    for (std::uint32_t pixel : pixels_across(*missed, left, 4)) seen.append(" ").append(std::to_string(pixel >> 8));
     ADD_FAILURE() << "left edge of the movement, outside in (0xRRGGBB):" << seen;
   }
   ASSERT_TRUE(desktop.xdotool({"mouseup", "1"}));
@@ -388,7 +392,7 @@ TEST(XvfbDesktop, ARectangleBeingDraggedIsStrokedInsideItsEdge) {
     const std::vector<std::uint32_t> line = pixels_across(image, trim_left, 4);
     return checker(line[0]) && line[1] == accent && line[2] == accent && line[3] == fill;
   };
-  shot = screenshot_when(*desktop.session, trim_drawn);
+  const std::optional<RgbaImage> shot = screenshot_when(*desktop.session, trim_drawn);
   auto last = desktop.session->screenshot();
   ASSERT_TRUE(last.ok());
   ASSERT_TRUE(write_png(desktop.folder / "trim.png", shot ? *shot : *last).ok());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/json/json.h"
+#include "common/result.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 #include "attached_desktop.h"
@@ -40,6 +41,17 @@ ScreenBox settings_box(const XWindowGeometry& frame) {
   const int width = std::min(frame.width - 48, 1040);
   const int height = std::min(frame.height - 64, 760);
   return ScreenBox{frame.x + (frame.width - width) / 2, frame.y + (frame.height - height) / 2, width, height};
+}
+
+// Ctrl+comma in the program's window `id`, focused first: the settled
+// picture once `settings` shows something else than in `before`.
+Result<RgbaImage, std::string> open_settings(const XvfbSession& session, const std::string& id, const RgbaImage& before,
+                                             const ScreenBox& settings) {
+  if (auto focused = session.step({"windowfocus", "--sync", id}); !focused.ok()) return fail("focus: " + focused.error());
+  if (auto keyed = session.step({"key", "--window", id, "ctrl+comma"}); !keyed.ok())
+    return fail("ctrl+comma: " + keyed.error());
+  return settled_screenshot_when(session,
+                                 [&](const RgbaImage& shot) { return changed_within(before, shot, settings); });
 }
 
 // A drag on a number field: the pointer over it, the button down, `dx`
@@ -101,10 +113,7 @@ TEST(XvfbDesktop, ANudgeStepAndABrushSizeEditReachTheEventLogOnceEachAndSoDoesTh
   const ScreenBox settings = settings_box(*frame);
   std::uint64_t mark = 0;
   (void)option_changes(endpoint, 0, &mark);
-  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
-  const auto opened =
-      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, settings); });
+  const auto opened = open_settings(*session, id, *before, settings);
   ASSERT_TRUE(opened.ok()) << opened.error();
   EXPECT_TRUE(option_changes(endpoint, mark).empty()) << "opening the window changed the session";
 
@@ -186,10 +195,7 @@ TEST(XvfbDesktop, TheTipAngleRowDragsFromZeroAndResetTakesItBack) {
   ASSERT_TRUE(before.ok()) << before.error();
 
   const ScreenBox settings = settings_box(*frame);
-  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
-  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
-  const auto opened =
-      settled_screenshot_when(*session, [&](const RgbaImage& shot) { return changed_within(*before, shot, settings); });
+  const auto opened = open_settings(*session, id, *before, settings);
   ASSERT_TRUE(opened.ok()) << opened.error();
   ASSERT_TRUE(write_png(folder / "settings-defaults.png", *opened).ok());
 

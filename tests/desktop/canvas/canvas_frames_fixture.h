@@ -44,6 +44,16 @@ struct CanvasFrames {
     app.requests.painting_mode = static_cast<std::uint8_t>(painting);
     harness.frames(2);
   }
+  // The primary button pressed at `from` and the pointer moved on to `to`,
+  // one wake each; the button stays down.
+  void press_and_move(ImVec2 from, ImVec2 to) {
+    harness.ui.move_pointer(from);
+    harness.frame();
+    harness.ui.press();
+    harness.frame();
+    harness.ui.move_pointer(to);
+    harness.frame();
+  }
   // A drag of `button` from `from` by `by` in four steps, one wake each.
   void drag(ui::PointerButton button, ImVec2 from, ImVec2 by) {
     harness.ui.move_pointer(from);

@@ -58,12 +58,7 @@ TEST(CanvasGestureFrames, ASelectionBeingDrawnEndsOnceItsDocumentMovesOnOrTheCan
     SCOPED_TRACE(c.name);
     CanvasFrames f("canvas-selection-stale");
     f.mode(PaintingMode::selection_rectangle);
-    f.harness.ui.move_pointer(f.at(20, 20));
-    f.harness.frame();
-    f.harness.ui.press();
-    f.harness.frame();
-    f.harness.ui.move_pointer(f.at(60, 50));
-    f.harness.frame();
+    f.press_and_move(f.at(20, 20), f.at(60, 50));
     ASSERT_TRUE(f.app.canvas.input.selection_shape.has_value()) << f.app.status_text;
     c.meanwhile(f.app);
     // The next frame, with the button still held.
@@ -154,12 +149,7 @@ TEST(CanvasGestureFrames, ABrushAdjustDragCountsOnlyInItsFocusedWindow) {
 // A placing drag of the vertical axis from document x 50 to 150, held.
 void begin_placing(CanvasFrames& f) {
   ASSERT_TRUE(run_desktop_action(f.app, "brush.symmetry.place", json::Value::object()));
-  f.harness.ui.move_pointer(f.at(50, 60));
-  f.harness.frame();
-  f.harness.ui.press();
-  f.harness.frame();
-  f.harness.ui.move_pointer(f.at(150, 60));
-  f.harness.frame();
+  f.press_and_move(f.at(50, 60), f.at(150, 60));
   ASSERT_TRUE(f.app.actions.placement.has_value());
   ASSERT_TRUE(f.app.actions.placement->dragging_button.has_value());
   EXPECT_FLOAT_EQ(f.app.actions.placement->axis_x, 0.75f);
@@ -537,12 +527,7 @@ TEST(CanvasGestureFrames, EndingAMovementOfLinkedLayersLeavesTheSessionsContact)
     client(f.app, "layer.links.set", json::Value{{"layer_ids", ids}, {"linked", true}});
     f.harness.frames(2);
     f.mode(PaintingMode::move);
-    f.harness.ui.move_pointer(f.at(60, 40));
-    f.harness.frame();
-    f.harness.ui.press();
-    f.harness.frame();
-    f.harness.ui.move_pointer(f.at(70, 45));
-    f.harness.frame();
+    f.press_and_move(f.at(60, 40), f.at(70, 45));
     ASSERT_TRUE(f.app.canvas.input.movement.has_value()) << f.app.status_text;
     ASSERT_TRUE(f.app.canvas.input.movement->linked_layers.has_value());
     client(f.app, "canvas.pointer", json::Value{{"phase", "down"}, {"x", 20}, {"y", 20}, {"tool_override", "hand"}});

@@ -175,12 +175,7 @@ TEST(CanvasInputFrames, ARightPressOrThePointerLeavingEndsAShapeOrAMovementBeing
     CanvasFrames f("canvas-right");
     f.mode(c.mode);
     const std::uint64_t revision = f.app.session().revision;
-    f.harness.ui.move_pointer(f.at(20, 20));
-    f.harness.frame();
-    f.harness.ui.press();
-    f.harness.frame();
-    f.harness.ui.move_pointer(f.at(80, 60));
-    f.harness.frame();
+    f.press_and_move(f.at(20, 20), f.at(80, 60));
     f.harness.ui.move_pointer(f.at(90, 70));
     f.harness.frame();
     ASSERT_TRUE(f.app.canvas.input.contact);
@@ -385,12 +380,7 @@ TEST(CanvasInputFrames, AColourDraftPreviewShowsOnlyTheValuesItWasMadeFor) {
   // The Hue slider pressed at its middle and dragged to the left.
   const std::optional<test::DrawnText> hue = test::find_drawn_text(test::drawn_texts(f.harness.ui), "120.000\u00b0");
   ASSERT_TRUE(hue.has_value()) << "no Hue value in the draft window";
-  f.harness.ui.move_pointer(hue->centre());
-  f.harness.frame();
-  f.harness.ui.press();
-  f.harness.frame();
-  f.harness.ui.move_pointer(ImVec2(hue->centre().x - 180, hue->centre().y));
-  f.harness.frame();
+  f.press_and_move(hue->centre(), ImVec2(hue->centre().x - 180, hue->centre().y));
   f.harness.ui.release();
   f.harness.frames(2);
   ASSERT_LT(draft->parameters.hsl.hue, 0.0);

@@ -265,16 +265,22 @@ std::vector<std::uint8_t> preview_texture(AppHarness& harness) {
   return pixels != nullptr ? *pixels : std::vector<std::uint8_t>();
 }
 
-TEST(FreeTransformWindow, AMaskedLayerDraggedOnTheCanvasPreviewsWhatApplyMakes) {
-  AppHarness harness("transform-owner-preview");
-  App& app = harness.start();
+// In whole frames: the three layers painted, layer 1 masked when `masked`,
+// and Free Transform opened on layer 1.
+void open_on_layer_one(AppHarness& harness, App& app, bool masked) {
   harness.frame();
   paint_three_layers(app);
-  mask_layer_one(app);
+  if (masked) mask_layer_one(app);
   run_all(app, {{"layer.select", json::Value{{"layer_id", 1}}}});
   ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
   harness.frames(3);
   ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+}
+
+TEST(FreeTransformWindow, AMaskedLayerDraggedOnTheCanvasPreviewsWhatApplyMakes) {
+  AppHarness harness("transform-owner-preview");
+  App& app = harness.start();
+  ASSERT_NO_FATAL_FAILURE(open_on_layer_one(harness, app, true));
   ASSERT_TRUE(app.actions.brush_resync_pending);
   CanvasDrag canvas{harness, app, std::nullopt};
   ASSERT_TRUE(canvas.settle()) << app.actions.dialogs.free_transform->preview_notice;
@@ -309,12 +315,7 @@ TEST(FreeTransformWindow, AMaskedLayerDraggedOnTheCanvasPreviewsWhatApplyMakes) 
 TEST(FreeTransformWindow, ABrushChangeWhileOpenKeepsItCurrent) {
   AppHarness harness("transform-brush-push");
   App& app = harness.start();
-  harness.frame();
-  paint_three_layers(app);
-  run_all(app, {{"layer.select", json::Value{{"layer_id", 1}}}});
-  ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+  ASSERT_NO_FATAL_FAILURE(open_on_layer_one(harness, app, false));
   ASSERT_FALSE(app.actions.dialogs.free_transform->owner_mode);
   ASSERT_TRUE(app.actions.dialogs.free_transform->target_ready);
   const float radius = app.session().parameters.radius;
@@ -358,13 +359,7 @@ TEST(FreeTransformWindow, ClosedFromElsewhereItsPreviewTextureGoesWithIt) {
     SCOPED_TRACE(c.name);
     AppHarness harness("transform-preview-release");
     App& app = harness.start();
-    harness.frame();
-    paint_three_layers(app);
-    if (c.masked) mask_layer_one(app);
-    run_all(app, {{"layer.select", json::Value{{"layer_id", 1}}}});
-    ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
-    harness.frames(3);
-    ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+    ASSERT_NO_FATAL_FAILURE(open_on_layer_one(harness, app, c.masked));
     ASSERT_EQ(app.actions.dialogs.free_transform->owner_mode, c.masked);
     CanvasDrag canvas{harness, app, std::nullopt};
     canvas.drag(canvas.screen(20, 15), canvas.screen(30, 25));
@@ -383,13 +378,7 @@ TEST(FreeTransformWindow, ClosedFromElsewhereItsPreviewTextureGoesWithIt) {
 TEST(FreeTransformWindow, TheTargetDropDownShowsEachChoiceWhole) {
   AppHarness harness("transform-target-choices");
   App& app = harness.start();
-  harness.frame();
-  paint_three_layers(app);
-  mask_layer_one(app);
-  run_all(app, {{"layer.select", json::Value{{"layer_id", 1}}}});
-  ASSERT_TRUE(run_desktop_action(app, "canvas.transform.open", json::Value::object())) << app.status_text;
-  harness.frames(3);
-  ASSERT_TRUE(app.actions.dialogs.free_transform.has_value());
+  ASSERT_NO_FATAL_FAILURE(open_on_layer_one(harness, app, true));
   ASSERT_TRUE(app.actions.dialogs.free_transform->owner_mode);
   test::HeadlessUi& ui = harness.ui;
   const std::optional<test::DrawnText> target = test::find_drawn_text(test::drawn_texts(ui), "Target");

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/session/executor.h"
@@ -572,38 +573,57 @@ TEST(LayersPanelMatches, EnterInTheSearchFieldSelectsTheTopmostMatch) {
   EXPECT_EQ(app.session().document.layers.active, 3u);
 }
 
-// The row menu's Offset Layer submenu opens on hover; with the pointer in
-// it, Escape closes it first, then the menu.
-TEST(LayersPanelMenu, EscapeClosesTheOffsetSubmenuThenTheMenu) {
-  AppHarness harness("layers-menu-escape");
-  App& app = harness.start();
+// The Layers panel's rows with the top row's menu opened by a right click,
+// and where the pointer first took its "Offset Layer" entry.
+struct OffsetMenu {
+  explicit OffsetMenu(std::string_view name) : harness(name), app(harness.start()) {}
+
+  void open() {
+    harness.ui.frame(body);
+    harness.ui.click(scene.at(0, 0.5f), ui::PointerButton::secondary);
+    harness.ui.frames(3, body);
+    const auto popups = test::open_popups(harness.ui);
+    ASSERT_EQ(popups.size(), 1u);
+    const ImGuiID offset = test::item_id(popups.back(), "Offset Layer");
+    const auto items = test::walk_items(harness.ui, body, popups.back());
+    ASSERT_TRUE(items.contains(offset));
+    entry = items.at(offset);
+  }
+  // Escape pressed and let go, then `frames` more frames.
+  void escape(int frames) {
+    harness.ui.key(ui::Key::Escape, true);
+    harness.ui.key(ui::Key::Escape, false);
+    harness.ui.frames_until_delivered(body);
+    harness.ui.frames(frames, body);
+  }
+
+  AppHarness harness;
+  App& app;
   PanelScene scene;
-  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+  const test::HeadlessUi::Body body = [this](const ui::FrameInput& input) {
     app.frame.input = &input;
     scene.draw(app);
     app.frame.input = nullptr;
   };
-  harness.ui.frame(body);
-  harness.ui.click(scene.at(0, 0.5f), ui::PointerButton::secondary);
-  harness.ui.frames(3, body);
-  auto popups = test::open_popups(harness.ui);
-  ASSERT_EQ(popups.size(), 1u);
-  const ImGuiID offset = test::item_id(popups.back(), "Offset Layer");
-  const auto items = test::walk_items(harness.ui, body, popups.back());
-  ASSERT_TRUE(items.contains(offset));
-  harness.ui.move_pointer(items.at(offset));
-  harness.ui.frames(4, body);
-  popups = test::open_popups(harness.ui);
+  ImVec2 entry{};
+};
+
+// The row menu's Offset Layer submenu opens on hover; with the pointer in
+// it, Escape closes it first, then the menu.
+TEST(LayersPanelMenu, EscapeClosesTheOffsetSubmenuThenTheMenu) {
+  OffsetMenu menu("layers-menu-escape");
+  ASSERT_NO_FATAL_FAILURE(menu.open());
+  test::HeadlessUi& ui = menu.harness.ui;
+  ui.move_pointer(menu.entry);
+  ui.frames(4, menu.body);
+  const auto popups = test::open_popups(ui);
   ASSERT_EQ(popups.size(), 2u);
-  harness.ui.move_pointer(ImVec2(popups.back()->Pos.x + 20, popups.back()->Pos.y + 20));
-  harness.ui.frames(2, body);
-  ASSERT_EQ(test::open_popups(harness.ui).size(), 2u);
+  ui.move_pointer(ImVec2(popups.back()->Pos.x + 20, popups.back()->Pos.y + 20));
+  ui.frames(2, menu.body);
+  ASSERT_EQ(test::open_popups(ui).size(), 2u);
   for (const std::size_t left : {1u, 0u}) {
-    harness.ui.key(ui::Key::Escape, true);
-    harness.ui.key(ui::Key::Escape, false);
-    harness.ui.frames_until_delivered(body);
-    harness.ui.frames(2, body);
-    EXPECT_EQ(test::open_popups(harness.ui).size(), left);
+    menu.escape(2);
+    EXPECT_EQ(test::open_popups(ui).size(), left);
   }
 }
 
@@ -612,43 +632,24 @@ TEST(LayersPanelMenu, EscapeClosesTheOffsetSubmenuThenTheMenu) {
 // resting pointer; the next Escape closes the menu. Moving off the entry
 // and back opens it again.
 TEST(LayersPanelMenu, EscapeOnTheOffsetEntryClosesItsSubmenuForGood) {
-  AppHarness harness("layers-menu-escape-entry");
-  App& app = harness.start();
-  PanelScene scene;
-  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
-    app.frame.input = &input;
-    scene.draw(app);
-    app.frame.input = nullptr;
-  };
-  harness.ui.frame(body);
-  harness.ui.click(scene.at(0, 0.5f), ui::PointerButton::secondary);
-  harness.ui.frames(3, body);
-  auto popups = test::open_popups(harness.ui);
-  ASSERT_EQ(popups.size(), 1u);
-  const ImGuiID offset = test::item_id(popups.back(), "Offset Layer");
-  const auto items = test::walk_items(harness.ui, body, popups.back());
-  ASSERT_TRUE(items.contains(offset));
-  const auto escape = [&] {
-    harness.ui.key(ui::Key::Escape, true);
-    harness.ui.key(ui::Key::Escape, false);
-    harness.ui.frames_until_delivered(body);
-    harness.ui.frames(4, body);
-  };
-  harness.ui.move_pointer(items.at(offset));
-  harness.ui.frames(4, body);
-  ASSERT_EQ(test::open_popups(harness.ui).size(), 2u);
-  escape();
-  EXPECT_EQ(test::open_popups(harness.ui).size(), 1u);
+  OffsetMenu menu("layers-menu-escape-entry");
+  ASSERT_NO_FATAL_FAILURE(menu.open());
+  test::HeadlessUi& ui = menu.harness.ui;
+  ui.move_pointer(menu.entry);
+  ui.frames(4, menu.body);
+  ASSERT_EQ(test::open_popups(ui).size(), 2u);
+  menu.escape(4);
+  EXPECT_EQ(test::open_popups(ui).size(), 1u);
   // Off the entry and back: the hover opens it as before.
-  harness.ui.move_pointer(ImVec2(items.at(offset).x, items.at(offset).y - 30));
-  harness.ui.frames(3, body);
-  harness.ui.move_pointer(items.at(offset));
-  harness.ui.frames(4, body);
-  EXPECT_EQ(test::open_popups(harness.ui).size(), 2u);
-  escape();
-  EXPECT_EQ(test::open_popups(harness.ui).size(), 1u);
-  escape();
-  EXPECT_EQ(test::open_popups(harness.ui).size(), 0u);
+  ui.move_pointer(ImVec2(menu.entry.x, menu.entry.y - 30));
+  ui.frames(3, menu.body);
+  ui.move_pointer(menu.entry);
+  ui.frames(4, menu.body);
+  EXPECT_EQ(test::open_popups(ui).size(), 2u);
+  menu.escape(4);
+  EXPECT_EQ(test::open_popups(ui).size(), 1u);
+  menu.escape(4);
+  EXPECT_EQ(test::open_popups(ui).size(), 0u);
 }
 
 // A tool shortcut held down (B, the Brush Tool) while a panel request runs:

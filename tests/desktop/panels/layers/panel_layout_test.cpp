@@ -467,6 +467,17 @@ TEST(LayersPanelMenus, AMenuOpensBelowItsButtonAndASecondClickClosesIt) {
   EXPECT_EQ(test::open_popups(ui).size(), 1u);
 }
 
+// The rows' child window of the panel the harness draws; none before it drew them.
+const ImGuiWindow* layer_rows(const PanelHarness& panel) {
+  ImGui::SetCurrentContext(panel.harness.ui.context());
+  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
+  const ImGuiID rows_key = ImHashStr("layer-rows", 0, window->ID);
+  const ImGuiWindow* rows = nullptr;
+  for (const ImGuiWindow* each : GImGui->Windows)
+    if (each->ParentWindow == window && each->ChildId == rows_key) rows = each;
+  return rows;
+}
+
 // Four layers selected: the first click of a double click selects one and
 // takes the "4 selected" and "Active Layer Name" lines away; the rows stay
 // where they were, so the second click lands on the same layer and asks
@@ -479,12 +490,7 @@ TEST(LayersPanelRows, TheRowsStayPutForTheSecondClickOfADoubleClick) {
   run(app, "layer.selection.set", json::Value{{"layer_ids", ids}, {"active_layer_id", ids[3]}});
   const test::HeadlessUi::Body body = panel.body([](App& shown) { show_layers_panel(shown); });
   panel.harness.ui.frames(3, body);
-  ImGui::SetCurrentContext(panel.harness.ui.context());
-  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
-  const ImGuiID rows_key = ImHashStr("layer-rows", 0, window->ID);
-  const ImGuiWindow* rows = nullptr;
-  for (const ImGuiWindow* each : GImGui->Windows)
-    if (each->ParentWindow == window && each->ChildId == rows_key) rows = each;
+  const ImGuiWindow* rows = layer_rows(panel);
   ASSERT_NE(rows, nullptr);
   // The third row from the top: layer ids[1].
   const int target = static_cast<int>(ids[1]);
@@ -519,12 +525,7 @@ TEST(LayersPanelRows, ADoubleClickOnAGroupRowAsksForItsNameWhileAGrowingInspecto
   const int group = static_cast<int>(app.session().document.layers.groups->groups.at(0).id);
   const test::HeadlessUi::Body body = panel.body([](App& shown) { show_layers_panel(shown); });
   panel.harness.ui.frames(3, body);
-  ImGui::SetCurrentContext(panel.harness.ui.context());
-  const ImGuiWindow* window = ImGui::FindWindowByName("panel");
-  const ImGuiID rows_key = ImHashStr("layer-rows", 0, window->ID);
-  const ImGuiWindow* rows = nullptr;
-  for (const ImGuiWindow* each : GImGui->Windows)
-    if (each->ParentWindow == window && each->ChildId == rows_key) rows = each;
+  const ImGuiWindow* rows = layer_rows(panel);
   ASSERT_NE(rows, nullptr);
   const ImGuiID row = ImHashStr("row", 0, ImHashData(&group, sizeof group, ImHashStr("group-row", 0, rows->ID)));
   const auto items = test::walk_items(panel.harness.ui, body, rows, 2.0f, 150.0f);

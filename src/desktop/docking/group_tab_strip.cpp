@@ -217,8 +217,9 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     const DockRect rect{DockPoint{at.x, at.y}, DockPoint{at.x + size.x, at.y + size.y}};
     const ImGuiID id = tab_text_id("group-tab", tab);
     const ui::dock::ButtonClicks clicks = ui::dock::button_clicks(id, ui::dock::Rect{at, ImVec2(rect.max.x, rect.max.y)});
+    const bool whole = rect.min.x >= visible.Min.x && rect.max.x <= visible.Max.x;
     ImGui::PushStyleColor(ImGuiCol_Text, active ? in.active_text : in.inactive_text);
-    if (rect.min.x >= visible.Min.x && rect.max.x <= visible.Max.x) {
+    if (whole) {
       ImGui::RenderTextClipped(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), title.c_str(), nullptr,
                                &text, ImVec2(0.5f, 0.5f));
     } else {
@@ -238,8 +239,7 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     if (font != nullptr) ImGui::PopFont();
     in.rects.push_back(GroupTabRect{rect, active, clicks.hovered});
     // Brought into view once whenever the active tab, or its title, changes.
-    if (active && active_tab_changed(in.group_key, tab, title) &&
-        !(rect.min.x >= visible.Min.x && rect.max.x <= visible.Max.x))
+    if (active && active_tab_changed(in.group_key, tab, title) && !whole)
       ImGui::SetScrollX(strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth()));
 
     const std::optional<std::string> panel = panel_id_of_tab(services.registry.panels, tab);

@@ -27,6 +27,7 @@
 #include "engine/transform/owner_affine.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
+#include "ui/widgets/fitted_controls.h"
 #include "ui/widgets/label_painters.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/window_system.h"
@@ -79,9 +80,6 @@ void next_in_row(float width) {
 }
 float button_width(const char* label) {
   return ImGui::CalcTextSize(label, nullptr, true).x + 2 * ImGui::GetStyle().FramePadding.x;
-}
-float checkbox_width(const char* label) {
-  return ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x + ImGui::CalcTextSize(label, nullptr, true).x;
 }
 
 void apply_pivot(FreeTransformState& state, std::optional<engine::CanvasPoint> pivot) {
@@ -196,9 +194,9 @@ void parameter_grid(FreeTransformState& state, const configuration::Appearance& 
   const i18n::TranslatedText flip_y = tr("Flip Vertical");
   const i18n::TranslatedText centre = tr("Center Pivot");
   ui::check_box(lock, &state.lock_aspect);
-  next_in_row(checkbox_width(flip_x));
+  next_in_row(ui::check_box_width(flip_x));
   ui::check_box(flip_x, &p.flip_x);
-  next_in_row(checkbox_width(flip_y));
+  next_in_row(ui::check_box_width(flip_y));
   ui::check_box(flip_y, &p.flip_y);
   next_in_row(button_width(centre));
   if (ImGui::Button(centre)) apply_pivot(state, std::nullopt);
@@ -340,7 +338,7 @@ void show_panel(App& app, FreeTransformState& state, bool document_changed, bool
     ImGui::EndCombo();
   }
   const i18n::TranslatedText preview = tr("Preview");
-  next_in_row(checkbox_width(preview));
+  next_in_row(ui::check_box_width(preview));
   ui::check_box(preview, &state.preview_enabled);
   weak_line(tr("Pixels beyond the canvas are clipped. Undo restores them."));
   // Messages.

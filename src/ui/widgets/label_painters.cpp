@@ -37,17 +37,21 @@ std::string elided_label(std::string_view text, ImFont* font, float font_size, f
   constexpr std::string_view ellipsis = "\u2026";
   const float mark = measure(ellipsis);
   if (mark > width) return {};
-  // The longest start of whole characters that fits with the mark.
-  std::size_t kept = 0;
-  for (std::size_t end = 1; end <= text.size(); ++end) {
-    if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
-    if (measure(text.substr(0, end)) + mark > width + 0.01f) break;
-    kept = end;
-  }
+  std::size_t kept = fitting_start(text, font, font_size, width + 0.01f, mark);
   while (kept > 0 && text[kept - 1] == ' ') --kept;
   std::string out(text.substr(0, kept));
   out += ellipsis;
   return out;
+}
+
+std::size_t fitting_start(std::string_view text, ImFont* font, float font_size, float width, float after) {
+  std::size_t kept = 0;
+  for (std::size_t end = 1; end <= text.size(); ++end) {
+    if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (font->CalcTextSizeA(font_size, FLT_MAX, 0.0f, text.data(), text.data() + end).x + after > width) break;
+    kept = end;
+  }
+  return kept;
 }
 
 }  // namespace tavelu::ui

@@ -4,6 +4,7 @@
 // line cut to a width with an ellipsis, so that no control shows a text cut
 // through.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,5 +35,9 @@ ImRect paint_label_text(ImDrawList& draw_list, float x, float y, bool centred, s
 // the cut dropped) followed by "…", the ellipsis alone when no character
 // fits with it, and nothing when not even the ellipsis fits.
 std::string elided_label(std::string_view text, ImFont* font, float font_size, float width);
+
+// The length of the longest start of `text`, in whole UTF-8 characters,
+// that fits `width` in `font` at `font_size` with `after` points after it.
+std::size_t fitting_start(std::string_view text, ImFont* font, float font_size, float width, float after);
 
 }  // namespace tavelu::ui

@@ -80,5 +80,22 @@ TEST(ElidedLabel, WholeOrCutBeforeTheEllipsisNeverThroughACharacter) {
   });
 }
 
+// The cut both "…" lines share: whole characters only, the room after
+// the start kept free.
+TEST(ElidedLabel, FittingStartKeepsWholeCharactersAndTheRoomAfter) {
+  test::HeadlessUi ui;
+  ui.frame([](const FrameInput&) {
+    ImFont* font = ImGui::GetFont();
+    const float a = font->CalcTextSizeA(13, FLT_MAX, 0, "x").x;
+    EXPECT_EQ(fitting_start("Brush Tool", font, 13, 10 * a, 0), 10u);
+    EXPECT_EQ(fitting_start("Brush Tool", font, 13, 10 * a, a), 9u);
+    EXPECT_EQ(fitting_start("Brush Tool", font, 13, 4.5f * a, a), 3u);
+    EXPECT_EQ(fitting_start("Brush Tool", font, 13, 0.5f * a, 0), 0u);
+    // Two bytes a character: never a cut between them.
+    EXPECT_EQ(fitting_start("\u00E9\u00E9\u00E9", font, 13, 2.5f * a, 0), 4u);
+    EXPECT_EQ(fitting_start("", font, 13, 10 * a, 0), 0u);
+  });
+}
+
 }  // namespace
 }  // namespace tavelu::ui

@@ -1,6 +1,7 @@
 #include "desktop/panels/layers/layer_inspector.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <imgui.h>
@@ -45,9 +46,9 @@ std::optional<std::size_t> position_of(const engine::Document& document, std::ui
 
 float rounded_space(float value) { return std::round(value * 32) / 32; }
 
-void weak_label(const char* text) {
+void weak_label(const char* text, float width = FLT_MAX) {
   ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
-  ui::fitted_text(text);
+  ui::fitted_text(text, width);
   ImGui::PopStyleColor();
 }
 
@@ -55,9 +56,7 @@ void weak_label(const char* text) {
 // widgets start at `column` so the rows line up.
 void row_label(const char* text, float column) {
   ImGui::AlignTextToFramePadding();
-  ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
-  ui::fitted_text(text, column - ImGui::GetStyle().ItemSpacing.x);
-  ImGui::PopStyleColor();
+  weak_label(text, column - ImGui::GetStyle().ItemSpacing.x);
   ImGui::SameLine(column);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "ui/widgets/label_painters.h"
 #include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
@@ -27,15 +28,7 @@ std::string elided_text(std::string_view text, ImFont* font, float size, float w
   // A width computed from the text's own (float rounding) still fits it.
   if (measure(text) <= width + 0.01f) return std::string(text);
   const std::string_view ellipsis = "…";
-  // Character starts, then the longest prefix that fits with the ellipsis.
-  std::size_t best = 0;
-  for (std::size_t end = 1; end <= text.size(); ++end) {
-    if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
-    std::string candidate(text.substr(0, end));
-    candidate += ellipsis;
-    if (measure(candidate) > width) break;
-    best = end;
-  }
+  const std::size_t best = ui::fitting_start(text, used, size, width, measure(ellipsis));
   std::string out(text.substr(0, best));
   out += ellipsis;
   return out;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "desktop/app/app.h"
+#include "desktop/canvas/canvas_widgets.h"
 #include "desktop/frame/look.h"
 #include "desktop/windows/canvas_dialogs/dialog_fields.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
@@ -31,18 +32,7 @@ void coloured_line(ImU32 colour, const std::string& text) {
 
 // One single line cut with an ellipsis, the whole text on hover.
 void layer_line(const std::string& text, const std::string& hover) {
-  const float width = ImGui::GetContentRegionAvail().x;
-  std::string shown = text;
-  if (ImGui::CalcTextSize(shown.c_str()).x > width) {
-    const char* ellipsis = "…";
-    while (!shown.empty() && ImGui::CalcTextSize((shown + ellipsis).c_str()).x > width) {
-      // Drop one whole UTF-8 character.
-      std::size_t cut = shown.size() - 1;
-      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
-      shown.resize(cut);
-    }
-    shown += ellipsis;
-  }
+  const std::string shown = ellipsized(text, ImGui::GetContentRegionAvail().x);
   ImGui::TextUnformatted(shown.c_str());
   if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", hover.c_str());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What a killed program leaves for the tests of its cleaning: the id of a
-// process that has ended, and a socket file that no listener holds.
+// process that has ended, and a socket file that no listener holds; and a
+// process's state as the system tells it.
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -9,9 +10,23 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 namespace tavelu {
+
+// The state letter of the process ('R', 'S', 'Z' for one that has exited
+// and waits to be collected, ...), read from /proc; none when no process has
+// the id. It follows the name in parentheses, which may hold a parenthesis.
+inline std::optional<char> process_state(pid_t process) {
+  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  const std::size_t end = text.rfind(')');
+  if (end == std::string::npos || end + 2 >= text.size()) return std::nullopt;
+  return text[end + 2];
+}
 
 // A child that exited at once and was collected: no process has its id
 // until the system hands the id out again.

@@ -1,15 +1,15 @@
 #include "platform/process_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <string>
-#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/local_socket.h"
 #include "platform/process.h"
 
@@ -21,16 +21,10 @@ namespace fs = std::filesystem;
 
 // Digits only, at most what a u64 holds; the rest of the text after them.
 std::optional<std::uint64_t> take_number(std::string_view& text) {
-  std::size_t length = 0;
   std::uint64_t value = 0;
-  while (length < text.size() && text[length] >= '0' && text[length] <= '9') {
-    const auto digit = static_cast<std::uint64_t>(text[length] - '0');
-    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-    ++length;
-  }
-  if (length == 0) return std::nullopt;
-  text.remove_prefix(length);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{}) return std::nullopt;
+  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return value;
 }
 
@@ -62,21 +56,6 @@ std::optional<struct stat> entry_status(int folder, const char* name) {
   struct stat status {};
   if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   return status;
-}
-
-std::vector<std::string> entry_names(int folder) {
-  std::vector<std::string> names;
-  // The listing gets a descriptor of its own; `folder` stays for the *at calls.
-  const int listed = ::dup(folder);
-  if (listed < 0) return names;
-  DIR* directory = ::fdopendir(listed);
-  if (directory == nullptr) {
-    ::close(listed);
-    return names;
-  }
-  while (const dirent* entry = ::readdir(directory)) names.emplace_back(entry->d_name);
-  ::closedir(directory);
-  return names;
 }
 
 // A journal nobody holds: its lock is free (taken here until the removal).
@@ -126,7 +105,12 @@ RemovedFiles remove_files_of_ended_processes(const fs::path& folder, std::string
   RemovedFiles removed;
   const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!directory.valid()) return removed;
-  for (const std::string& name : entry_names(directory.get())) {
+  // Only names come from the listing; every check and removal goes through
+  // the folder opened here.
+  auto entries = list_directory(folder);
+  if (!entries.ok()) return removed;
+  for (const fs::path& entry : *entries) {
+    const std::string name = entry.filename().string();
     const auto owner = process_file_owner(name, prefix, suffix);
     if (!owner || !process_has_ended(*owner)) continue;
     const auto status = entry_status(directory.get(), name.c_str());

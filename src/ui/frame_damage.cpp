@@ -61,6 +61,11 @@ PixelBox clip_box(const ImVec4& clip, const FrameRecord& frame) {
   return pixels_of(clip.x, clip.y, clip.z, clip.w, frame);
 }
 
+bool same_names(const std::vector<FrameRecord::List>& a, const std::vector<FrameRecord::List>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const FrameRecord::List& x, const FrameRecord::List& y) { return x.name == y.name; });
+}
+
 class Differ {
  public:
   Differ(const FrameRecord& before, const FrameRecord& now) : before_(before), now_(now) {}
@@ -72,6 +77,13 @@ class Differ {
         before_.framebuffer_scale.x != now_.framebuffer_scale.x ||
         before_.framebuffer_scale.y != now_.framebuffer_scale.y) {
       damage.full = true;
+      return damage;
+    }
+    // The usual frame draws the same windows in the same order: each list
+    // meets the one at its own place, as the pairing below would pair them.
+    if (same_names(before_.lists, now_.lists)) {
+      for (std::size_t i = 0; i < now_.lists.size(); ++i) compare(before_.lists[i], now_.lists[i]);
+      damage.boxes = std::move(boxes_);
       return damage;
     }
     // Lists by name and the how-manieth of that name.
@@ -206,14 +218,22 @@ bool overlaps_near(const PixelBox& a, const PixelBox& b) {
 
 FrameRecord record_frame(const ImDrawData& data) {
   FrameRecord frame;
+  record_frame(data, frame);
+  return frame;
+}
+
+void record_frame(const ImDrawData& data, FrameRecord& frame) {
   frame.display_pos = data.DisplayPos;
   frame.display_size = data.DisplaySize;
   frame.framebuffer_scale = data.FramebufferScale;
+  frame.commands.clear();
+  frame.triangles.clear();
   frame.triangles.reserve(static_cast<std::size_t>(std::max(0, data.TotalIdxCount)) / 3);
+  frame.lists.resize(static_cast<std::size_t>(std::max(0, data.CmdListsCount)));
   for (int n = 0; n < data.CmdListsCount; ++n) {
     const ImDrawList& list = *data.CmdLists[n];
-    FrameRecord::List record;
-    record.name = list._OwnerName != nullptr ? list._OwnerName : "";
+    FrameRecord::List& record = frame.lists[static_cast<std::size_t>(n)];
+    record.name.assign(list._OwnerName != nullptr ? list._OwnerName : "");
     record.first = static_cast<std::uint32_t>(frame.commands.size());
     for (const ImDrawCmd& draw : list.CmdBuffer) {
       FrameRecord::Command c;
@@ -248,9 +268,7 @@ FrameRecord record_frame(const ImDrawData& data) {
       frame.commands.push_back(c);
     }
     record.count = static_cast<std::uint32_t>(frame.commands.size()) - record.first;
-    frame.lists.push_back(std::move(record));
   }
-  return frame;
 }
 
 FrameDamage drawing_damage(const FrameRecord& before, const FrameRecord& now) { return Differ(before, now).run(); }

@@ -65,6 +65,8 @@ struct FrameRecord {
 };
 
 FrameRecord record_frame(const ImDrawData& data);
+// The same into a record kept from frame to frame, whose buffers are reused.
+void record_frame(const ImDrawData& data, FrameRecord& frame);
 
 struct FrameDamage {
   bool full = false;

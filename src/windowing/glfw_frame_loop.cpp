@@ -14,6 +14,9 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "ui/frame_clock.h"
 #include "windowing/detail/glfw_system_state.h"
@@ -46,37 +49,41 @@ bool layout_pending() {
   return false;
 }
 
-// Draws the frame again inside `box` only, over its cleared pixels: each
-// command's clip becomes the pixels the renderer would scissor for it
+// Draws the frame again inside each box only, over its cleared pixels:
+// each command's clip becomes the pixels the renderer would scissor for it
 // that lie in the box, so those pixels come out as a whole redraw would
-// leave them.
-void render_box(ImDrawData& data, const ui::PixelBox& box, int height) {
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
-  glClear(GL_COLOR_BUFFER_BIT);
+// leave them. The clips are restored after the last box.
+void render_boxes(ImDrawData& data, const std::vector<ui::PixelBox>& boxes, int height) {
   std::vector<ImVec4> clips;
-  for (int n = 0; n < data.CmdListsCount; ++n) {
-    for (ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) {
-      clips.push_back(command.ClipRect);
-      const ImVec4 c = command.ClipRect;
-      // The renderer's scissor for this clip, in GL's rows from the bottom.
-      const int x = static_cast<int>(c.x);
-      const int w = static_cast<int>(c.z - c.x);
-      const int y = static_cast<int>(static_cast<float>(height) - c.w);
-      const int h = static_cast<int>(c.w - c.y);
-      const int x0 = std::max(x, box.x0);
-      const int x1 = std::min(x + w, box.x1);
-      const int y0 = std::max(y, height - box.y1);
-      const int y1 = std::min(y + h, height - box.y0);
-      if (c.z <= c.x || c.w <= c.y || x1 <= x0 || y1 <= y0) {
-        command.ClipRect = ImVec4(0, 0, 0, 0);
-        continue;
+  for (int n = 0; n < data.CmdListsCount; ++n)
+    for (const ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) clips.push_back(command.ClipRect);
+  glEnable(GL_SCISSOR_TEST);
+  for (const ui::PixelBox& box : boxes) {
+    glScissor(box.x0, height - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::size_t i = 0;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+      for (ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) {
+        const ImVec4 c = clips[i++];
+        // The renderer's scissor for this clip, in GL's rows from the bottom.
+        const int x = static_cast<int>(c.x);
+        const int w = static_cast<int>(c.z - c.x);
+        const int y = static_cast<int>(static_cast<float>(height) - c.w);
+        const int h = static_cast<int>(c.w - c.y);
+        const int x0 = std::max(x, box.x0);
+        const int x1 = std::min(x + w, box.x1);
+        const int y0 = std::max(y, height - box.y1);
+        const int y1 = std::min(y + h, height - box.y0);
+        if (c.z <= c.x || c.w <= c.y || x1 <= x0 || y1 <= y0) {
+          command.ClipRect = ImVec4(0, 0, 0, 0);
+          continue;
+        }
+        command.ClipRect = ImVec4(static_cast<float>(x0), static_cast<float>(height - y1), static_cast<float>(x1),
+                                  static_cast<float>(height - y0));
       }
-      command.ClipRect = ImVec4(static_cast<float>(x0), static_cast<float>(height - y1), static_cast<float>(x1),
-                                static_cast<float>(height - y0));
     }
+    ImGui_ImplOpenGL3_RenderDrawData(&data);
   }
-  ImGui_ImplOpenGL3_RenderDrawData(&data);
   std::size_t i = 0;
   for (int n = 0; n < data.CmdListsCount; ++n)
     for (ImDrawCmd& command : data.CmdLists[n]->CmdBuffer) command.ClipRect = clips[i++];
@@ -137,7 +144,7 @@ void GlfwWindow::draw(const FrameCallback& callback, ui::Instant now) {
 
 bool GlfwWindow::render(int width, int height) {
   ImDrawData* data = ImGui::GetDrawData();
-  ui::FrameRecord frame = ui::record_frame(*data);
+  ui::record_frame(*data, recorded_);
   const bool resized = width != last_width_ || height != last_height_;
   // Parts of the back buffer are shown and the rest kept while its size
   // stays: the renderer learns of a new size at a swap.
@@ -151,14 +158,14 @@ bool GlfwWindow::render(int width, int height) {
   if (!last_frame_kept_ || resized || !textures || !plain_geometry || font_uploads_seen_ != system_.font_uploads) {
     damage.full = true;
   } else {
-    damage = ui::drawing_damage(last_frame_, frame);
+    damage = ui::drawing_damage(last_frame_, recorded_);
     if (!damage.full) {
       std::vector<ui::PixelBox> shown = ui::texture_damage(*data, *textures);
       damage.boxes.insert(damage.boxes.end(), shown.begin(), shown.end());
     }
     damage = ui::merge_damage(std::move(damage), width, height);
   }
-  last_frame_ = std::move(frame);
+  std::swap(last_frame_, recorded_);
   last_frame_kept_ = width > 0 && height > 0;
   last_width_ = width;
   last_height_ = height;
@@ -179,14 +186,14 @@ bool GlfwWindow::render(int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
     ImGui_ImplOpenGL3_RenderDrawData(data);
   } else {
-    for (const ui::PixelBox& box : damage.boxes) render_box(*data, box, height);
+    render_boxes(*data, damage.boxes, height);
   }
   read_back(width, height);
   if (!show) return false;
   const ui::PixelBox all{0, 0, width, height};
   const bool show_all = damage.full || lacking || exposed_;
   exposed_ = false;
-  if (parts && present_regions(window_, show_all ? std::vector<ui::PixelBox>{all} : damage.boxes, height)) {
+  if (parts && present_regions(window_, show_all ? std::span(&all, 1) : std::span(damage.boxes), height)) {
     back_buffer_whole_ = true;
   } else {
     glfwSwapBuffers(window_);

@@ -4,9 +4,9 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "ended_process.h"
 #include "temp_folder.h"
 
 namespace tavelu::platform {
@@ -14,10 +14,8 @@ namespace {
 
 // Whether the process exists and has not ended (a zombie has ended).
 bool running_process(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  const std::size_t close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+  const std::optional<char> state = process_state(pid);
+  return state && *state != 'Z';
 }
 
 TEST(ChildProcess, ArgumentsReachTheProgramAsWrittenNeverThroughAShell) {

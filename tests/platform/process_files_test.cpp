@@ -29,20 +29,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string state_of(pid_t process) {
-  std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(file)), {});
-  const std::size_t end = text.rfind(')');
-  return end == std::string::npos || end + 2 >= text.size() ? std::string() : text.substr(end + 2, 1);
-}
-
 // A child that has exited and that nobody has collected yet.
 class Zombie {
  public:
   Zombie() : id_(::fork()) {
     if (id_ == 0) ::_exit(0);
     // It is a zombie once the kernel says so; until then it is running.
-    while (state_of(id_) != "Z") ::sched_yield();
+    while (process_state(id_) != 'Z') ::sched_yield();
   }
   ~Zombie() {
     int status = 0;

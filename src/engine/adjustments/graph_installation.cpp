@@ -14,16 +14,11 @@
 namespace tavelu::engine {
 namespace {
 
-bool is_color_effect(NodeKindTag tag) {
-  return tag == NodeKindTag::levels || tag == NodeKindTag::curves || tag == NodeKindTag::hsl ||
-         tag == NodeKindTag::quantization;
-}
-
 // An enabled graph that is free or holds processing nodes, or a linked one
 // blending other than normally, renders only through the compositor.
 bool graph_needs_compositor(const Graph& graph) {
   const bool processing = std::any_of(graph.nodes.begin(), graph.nodes.end(), [](const Node& node) {
-    return node.kind.is<NodeKind::Filter>() || is_color_effect(node.kind.tag());
+    return is_filter_like(node.kind.tag());
   });
   if (graph.enabled && (!graph.linked || processing)) return true;
   return graph.linked && std::any_of(graph.nodes.begin(), graph.nodes.end(), [](const Node& node) {

@@ -79,9 +79,7 @@ void commit_reordered(Document& document, Reordered reordered, std::optional<std
 
 Result<void, std::string> apply_group_tree_edit(Document& document, GroupTree tree, uint64_t next_group_id,
                                                 const BeforeChange& before_change) {
-  if (!tree.groups.empty() || !tree.adjustments.empty()) {
-    TAVELU_TRY(check_group_compositing_supported(document.compositing.backend.get()));
-  }
+  if (tree_composites_items(tree)) TAVELU_TRY(check_group_compositing_supported(document.compositing.backend.get()));
   auto order = flatten_tree_layer_ids(tree);
   if (!order.ok()) return fail(std::move(order).error());
   for (uint64_t id : order.value()) {

@@ -62,17 +62,11 @@ std::string_view node_kind_tag_name(NodeKindTag tag) {
   return name_or_first(kNodeKindTagNames, static_cast<std::uint32_t>(tag));
 }
 
-bool is_filter_like(NodeKindTag tag) {
-  switch (tag) {
-    case NodeKindTag::filter:
-    case NodeKindTag::levels:
-    case NodeKindTag::curves:
-    case NodeKindTag::hsl:
-    case NodeKindTag::quantization:
-      return true;
-    default:
-      return false;
-  }
+bool is_filter_like(NodeKindTag tag) { return tag == NodeKindTag::filter || is_color_effect(tag); }
+
+bool is_color_effect(NodeKindTag tag) {
+  return tag == NodeKindTag::levels || tag == NodeKindTag::curves || tag == NodeKindTag::hsl ||
+         tag == NodeKindTag::quantization;
 }
 
 std::uint32_t node_kind_input_count(NodeKindTag tag) {

@@ -139,6 +139,8 @@ std::span<const std::string_view> node_kind_tag_names();
 
 // Filter-like kinds form the per-layer chains of a linked graph.
 bool is_filter_like(NodeKindTag tag);
+// The colour effects among them: levels, curves, hsl and quantization.
+bool is_color_effect(NodeKindTag tag);
 
 // Number of input ports (0 to 3) of a kind.
 std::uint32_t node_kind_input_count(NodeKindTag tag);

@@ -6,11 +6,6 @@ namespace {
 
 constexpr std::string_view generic_filter_type = "compositing.filter";
 
-bool colour_effect(NodeKindTag tag) {
-  return tag == NodeKindTag::levels || tag == NodeKindTag::curves || tag == NodeKindTag::hsl ||
-         tag == NodeKindTag::quantization;
-}
-
 }  // namespace
 
 std::string node_type_for_kind(const NodeKind& kind) {
@@ -23,7 +18,7 @@ std::string node_type_for_kind(const NodeKind& kind) {
 std::size_t repair_generic_filter_types(Graph& graph) {
   std::size_t repaired = 0;
   for (Node& node : graph.nodes) {
-    if (node.node_type != generic_filter_type || !colour_effect(node.kind.tag())) continue;
+    if (node.node_type != generic_filter_type || !is_color_effect(node.kind.tag())) continue;
     node.node_type = node_type_for_kind(node.kind);
     ++repaired;
   }

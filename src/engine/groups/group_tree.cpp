@@ -11,9 +11,9 @@ bool optional_eq(const std::optional<T>& a, const std::optional<T>& b, auto&& eq
 
 }  // namespace
 
-bool tree_composites_items(const std::optional<GroupTree>& tree) {
-  return tree && (!tree->groups.empty() || !tree->adjustments.empty());
-}
+bool tree_composites_items(const GroupTree& tree) { return !tree.groups.empty() || !tree.adjustments.empty(); }
+
+bool tree_composites_items(const std::optional<GroupTree>& tree) { return tree && tree_composites_items(*tree); }
 
 GroupTree clone_group_tree(const GroupTree& tree) { return tree; }
 

@@ -82,8 +82,9 @@ inline constexpr uint64_t kMaxGroupWalkDepth = 9;  // reaching it fails
 // group or an adjustment, which only the expansion of a linked graph can
 // place. A tree of layers alone (what deleting the last adjustment leaves)
 // composites like no tree, so its graph may be free. The one rule for free
-// compositing: the compositing mode, the graph action, the state checks and
-// the Node Editor ask it.
+// compositing: the compositing mode, the graph action, the state checks, a
+// tree edit and the Node Editor ask it.
+bool tree_composites_items(const GroupTree& tree);
 bool tree_composites_items(const std::optional<GroupTree>& tree);
 
 GroupTree clone_group_tree(const GroupTree& tree);

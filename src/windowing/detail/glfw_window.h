@@ -192,6 +192,8 @@ class GlfwWindow final : public NativeWindow {
   // The last frame's drawing and what it was drawn over, to draw only what
   // the next one changes.
   ui::FrameRecord last_frame_;
+  // This frame's record, swapped with the last one, so both keep their buffers.
+  ui::FrameRecord recorded_;
   bool last_frame_kept_ = false;
   // The back buffer holds the whole last picture (it is not swapped).
   bool back_buffer_whole_ = false;

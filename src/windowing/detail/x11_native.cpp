@@ -180,7 +180,7 @@ bool find_region_presentation() {
   return copy_sub_buffer != nullptr;
 }
 
-bool present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height) {
+bool present_regions(GLFWwindow* window, std::span<const ui::PixelBox> boxes, int height) {
   Display* display = glfwGetX11Display();
   const GLXWindow drawable = glfwGetGLXWindow(window);
   if (copy_sub_buffer == nullptr || display == nullptr || drawable == 0) return false;

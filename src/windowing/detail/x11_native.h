@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "ui/frame_damage.h"
 #include "windowing/screen_geometry.h"
@@ -36,7 +36,7 @@ bool find_region_presentation();
 // back buffer, `height` pixels high, to the screen; false when that could
 // not be done (the back buffer is not of that size yet), and then a swap
 // must show the picture.
-bool present_regions(GLFWwindow* window, const std::vector<ui::PixelBox>& boxes, int height);
+bool present_regions(GLFWwindow* window, std::span<const ui::PixelBox> boxes, int height);
 
 // What the server's button events said, which GLFW does not pass on: when
 // (server milliseconds) and where (window pixels) the button went down or

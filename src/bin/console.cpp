@@ -162,6 +162,11 @@ int console_main(const CommandLine& command_line) {
     (void)write_stream(stdout, usage_text);
     return 0;
   }
+  // Refused before any settings, plugins or session file are touched.
+  if (auto grammar = command_line.check_grammar(); !grammar.ok()) {
+    (void)write_stream(stderr, grammar.error() + "\n" + std::string(usage_text));
+    return usage_error_status;
+  }
   // A reader that goes away makes the next write fail, reported as any error.
   platform::ignore_broken_pipe_signal();
   ConsoleStatus outcome = run_command(command_line);

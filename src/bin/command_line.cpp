@@ -35,9 +35,9 @@ bool looks_like_option(std::string_view argument) {
 // Positional arguments each command takes, the command included; none for
 // a word that is no command (its own error comes later).
 std::optional<std::size_t> positional_limit(std::string_view command) {
-  if (command == "actions" || command == "mcp") return 1;
-  if (command == "run") return 2;
-  if (command == "call") return 3;
+  if (command == actions_command || command == mcp_command) return 1;
+  if (command == script_command) return 2;
+  if (command == call_command) return 3;
   return std::nullopt;
 }
 

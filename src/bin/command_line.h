@@ -28,6 +28,11 @@ inline constexpr std::string_view usage_text =
     "--plugins and --config-dir apply without --attach. --help prints this text.\n"
     "Without --attach the runtime is completely headless.\n";
 
+inline constexpr std::string_view actions_command = "actions";
+inline constexpr std::string_view call_command = "call";
+inline constexpr std::string_view mcp_command = "mcp";
+inline constexpr std::string_view script_command = "run";
+
 inline constexpr std::string_view help_option = "--help";
 inline constexpr std::string_view attach_option = "--attach";
 inline constexpr std::string_view plugins_option = "--plugins";

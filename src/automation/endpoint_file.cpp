@@ -2,8 +2,7 @@
 
 #include <array>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <span>
 #include <system_error>
 
 #include "common/action_error_json.h"
@@ -11,6 +10,7 @@
 #include "common/json/record.h"
 #include "common/json/text_reader.h"
 #include "platform/atomic_file.h"
+#include "platform/input_file.h"
 
 namespace tavelu::automation {
 
@@ -24,14 +24,26 @@ constexpr std::array<json::FieldRule, 3> endpoint_rules = {json::FieldRule::requ
 constexpr json::RecordShape endpoint_shape{"Endpoint", endpoint_fields, endpoint_rules, json::UnknownKeys::skip};
 
 // At most one byte past the limit, so an oversized file is refused before
-// it is read whole.
+// it is read whole. Opened without waiting and refused unless regular, so a
+// named pipe or a device in its place neither holds the caller nor is read.
 Result<std::string, IoError> read_limited(const fs::path& file) {
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) return fail(IoError::from_errno(errno));
+  auto opened = platform::InputFile::open(file);
+  if (!opened.ok()) return fail(std::move(opened).error());
+  platform::InputFile input = std::move(opened).value();
+  if (!input.is_regular()) {
+    std::error_code ignored;
+    if (fs::is_directory(file, ignored)) return fail(IoError::from_errno(EISDIR));
+    return fail(IoError{std::string(session_file_not_regular_text)});
+  }
   std::string text(max_endpoint_file_bytes + 1, '\0');
-  stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (stream.bad()) return fail(IoError::from_errno(errno));
-  text.resize(static_cast<std::size_t>(stream.gcount()));
+  std::size_t filled = 0;
+  while (filled < text.size()) {
+    auto got = input.read(std::span(reinterpret_cast<std::uint8_t*>(text.data()) + filled, text.size() - filled));
+    if (!got.ok()) return fail(std::move(got).error());
+    if (*got == 0) break;
+    filled += *got;
+  }
+  text.resize(filled);
   return text;
 }
 

@@ -23,6 +23,8 @@ inline constexpr std::string_view endpoint_file_name = "session.json";
 inline constexpr std::string_view endpoint_temp_file_name = "session.json.tmp";
 
 inline constexpr std::size_t max_endpoint_file_bytes = 16384;
+// A named pipe, device or socket in place of the file ("io").
+inline constexpr std::string_view session_file_not_regular_text = "Session file is not a regular file";
 // The file name every socket of the service begins with.
 inline constexpr std::string_view endpoint_pipe_prefix = "tavelu-";
 
@@ -37,7 +39,7 @@ Result<std::string, json::Error> endpoint_text(const Endpoint& endpoint);
 Result<Endpoint, json::Error> parse_endpoint(std::string_view text);
 
 // Reads an endpoint file for attaching to the desktop program: "io" when it
-// cannot be read, "ipc" / "Session file is too large" beyond 16384 bytes,
+// cannot be read or is not a regular file, "ipc" / "Session file is too large" beyond 16384 bytes,
 // "invalid_arguments" with the reader's fault, and "ipc" / "Invalid TaVeLu
 // session file" unless the version is 1 and the pipe is an absolute socket
 // path whose file name begins "tavelu-".

@@ -1,13 +1,44 @@
 #include "bin/command_line.h"
 
 #include <algorithm>
+#include <array>
 
 namespace tavelu::cli {
 
 namespace {
 
-bool takes_value(std::string_view argument) {
-  return argument == attach_option || argument == plugins_option || argument == config_dir_option;
+struct ValueOption {
+  std::string_view name;
+  std::string_view value;  // what the value is, for the refusal
+};
+
+constexpr std::array<ValueOption, 3> value_options = {{
+    {attach_option, "a session file"},
+    {plugins_option, "a directory"},
+    {config_dir_option, "a directory"},
+}};
+
+const ValueOption* value_option(std::string_view argument) {
+  for (const ValueOption& option : value_options)
+    if (option.name == argument) return &option;
+  return nullptr;
+}
+
+bool takes_value(std::string_view argument) { return value_option(argument) != nullptr; }
+
+// "-x" and "--x" are options; "-" and a negative number ("-1", ARGS_JSON)
+// are not.
+bool looks_like_option(std::string_view argument) {
+  return argument.size() > 1 && argument[0] == '-' && (argument[1] < '0' || argument[1] > '9');
+}
+
+// Positional arguments each command takes, the command included; none for
+// a word that is no command (its own error comes later).
+std::optional<std::size_t> positional_limit(std::string_view command) {
+  if (command == actions_command || command == mcp_command) return 1;
+  if (command == script_command) return 2;
+  if (command == call_command) return 3;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -31,6 +62,30 @@ CommandLine CommandLine::from_main(int argc, const char* const* argv) {
 
 bool CommandLine::wants_usage() const {
   return arguments_.empty() || std::find(arguments_.begin(), arguments_.end(), help_option) != arguments_.end();
+}
+
+Result<void, std::string> CommandLine::check_grammar() const {
+  for (std::size_t i = 0; i < arguments_.size(); ++i) {
+    const std::string_view argument = arguments_[i];
+    if (const ValueOption* option = value_option(argument)) {
+      // Read as a value, the next option would be skipped by the positions
+      // and still be found by its own lookup: two readings of one list.
+      if (i + 1 < arguments_.size() && looks_like_option(arguments_[i + 1]))
+        return fail(std::string(option->name) + " needs " + std::string(option->value));
+      ++i;
+      continue;
+    }
+    if (argument == help_option || !looks_like_option(argument)) continue;
+    const std::size_t equals = argument.find('=');
+    if (equals != std::string_view::npos && takes_value(argument.substr(0, equals)))
+      return fail("Unknown option " + std::string(argument) + "; give " + std::string(argument.substr(0, equals)) +
+                  " its value as the next argument");
+    return fail("Unknown option " + std::string(argument));
+  }
+  const std::optional<std::size_t> limit = positional_limit(positional(0).value_or(""));
+  if (limit && positionals_.size() > *limit)
+    return fail("Unexpected argument " + arguments_[positionals_[*limit]]);
+  return {};
 }
 
 std::optional<std::string_view> CommandLine::option_value(std::string_view option) const {

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/result.h"
+
 namespace tavelu::cli {
 
 // Every command with every option it takes.
@@ -26,6 +28,11 @@ inline constexpr std::string_view usage_text =
     "--plugins and --config-dir apply without --attach. --help prints this text.\n"
     "Without --attach the runtime is completely headless.\n";
 
+inline constexpr std::string_view actions_command = "actions";
+inline constexpr std::string_view call_command = "call";
+inline constexpr std::string_view mcp_command = "mcp";
+inline constexpr std::string_view script_command = "run";
+
 inline constexpr std::string_view help_option = "--help";
 inline constexpr std::string_view attach_option = "--attach";
 inline constexpr std::string_view plugins_option = "--plugins";
@@ -33,6 +40,9 @@ inline constexpr std::string_view config_dir_option = "--config-dir";
 
 // Arguments to `call` when the list has no third one.
 inline constexpr std::string_view default_call_arguments = "{}";
+
+// The exit status of a command line refused before anything ran.
+inline constexpr int usage_error_status = 2;
 
 class CommandLine {
  public:
@@ -45,6 +55,11 @@ class CommandLine {
 
   // No arguments, or "--help" anywhere.
   bool wants_usage() const;
+  // Refuses, naming it, the first argument the grammar does not know: an
+  // unknown option (also one written "--option=value"), an option whose
+  // value is itself an option, or a positional argument past those the
+  // command takes. An unknown command is left to the command's own check.
+  Result<void, std::string> check_grammar() const;
   // The argument after the option's first occurrence; nothing when the
   // option is absent or is the last argument.
   std::optional<std::string_view> option_value(std::string_view option) const;

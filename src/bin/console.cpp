@@ -26,7 +26,6 @@ namespace tavelu::cli {
 namespace {
 
 constexpr std::string_view pipeline_failed_text = "pipeline_failed: inspect the structured result for completed steps";
-constexpr std::string_view mcp_command = "mcp";
 
 ConsoleStatus write_compact_line(const json::Value& value) {
   std::string text;
@@ -72,12 +71,12 @@ ConsoleStatus run_attached(const CommandLine& command_line, std::string_view ses
     automation::AttachedMcpBackend backend(*endpoint);
     return run_mcp(backend, protocol);
   }
-  if (command == "actions") {
+  if (command == actions_command) {
     auto listing = automation::call_desktop_service(*endpoint, automation::Request{});
     if (!listing.ok()) return fail(error_line_text(listing.error()));
     return write_compact_line(listing.value());
   }
-  if (command == "call") {
+  if (command == call_command) {
     if (command_line.size() == 1) return fail(std::string("Missing action ID"));
     auto arguments = call_arguments(command_line);
     if (!arguments.ok()) return fail(std::move(arguments).error());
@@ -117,11 +116,11 @@ ConsoleStatus run_headless(const CommandLine& command_line, std::FILE* protocol)
     automation::HeadlessMcpBackend backend((*runtime)->session);
     return run_mcp(backend, protocol);
   }
-  if (command == "run") {
+  if (command == script_command) {
     if (command_line.size() == 1) return fail(std::string("Missing JSONL script"));
     return run_script(**runtime, *command_line.positional(1));
   }
-  if (command == "call") {
+  if (command == call_command) {
     if (command_line.size() == 1) return fail(std::string("Missing action ID"));
     auto arguments = call_arguments(command_line);
     if (!arguments.ok()) return fail(std::move(arguments).error());
@@ -130,7 +129,7 @@ ConsoleStatus run_headless(const CommandLine& command_line, std::FILE* protocol)
     if (!result.ok()) return fail(error_line_text(result.error()));
     return write_call_result(result.value());
   }
-  if (command == "actions") {
+  if (command == actions_command) {
     std::string text;
     if (auto written = json::write_indented(automation::catalog_listing((*runtime)->session), text); !written.ok())
       return fail(written.error().message());
@@ -161,6 +160,11 @@ int console_main(const CommandLine& command_line) {
   if (command_line.wants_usage()) {
     (void)write_stream(stdout, usage_text);
     return 0;
+  }
+  // Refused before any settings, plugins or session file are touched.
+  if (auto grammar = command_line.check_grammar(); !grammar.ok()) {
+    (void)write_stream(stderr, grammar.error() + "\n" + std::string(usage_text));
+    return usage_error_status;
   }
   // A reader that goes away makes the next write fail, reported as any error.
   platform::ignore_broken_pipe_signal();

@@ -7,7 +7,8 @@
 
 namespace tavelu::cli {
 
-// 0 on success, 1 after any reported error.
+// 0 on success, 1 after any reported error, 2 for a command line refused
+// before anything ran (its message and the usage text on standard error).
 int console_main(const CommandLine& command_line);
 
 }  // namespace tavelu::cli

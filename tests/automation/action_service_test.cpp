@@ -171,6 +171,33 @@ TEST_F(ActionServiceTest, SilentClientDoesNotLockOthersOut) {
   EXPECT_EQ(silent.reply(), error_reply("io", "Pipe I/O timed out"));
 }
 
+// A client that connects and never sends a byte, not even after its error
+// reply, holds the one-at-a-time service for one idle limit, not for a
+// second one spent waiting for its acknowledgement. Both readings are the
+// clients' own monotonic clock: the silent one's from before it connected,
+// the next one's once its reply was in.
+TEST_F(ActionServiceTest, MuteClientIsNotWaitedOnTwice) {
+  ServiceTimings timings = quick();
+  timings.io_timeout = std::chrono::minutes(10);
+  start(timings);
+  PythonClient mute(socket_, "mute");
+  mute.send("");
+  const std::string connected = mute.read_line();
+  ASSERT_TRUE(connected.starts_with("connected ")) << connected;
+  PythonClient next(socket_, "stamped");
+  next.send("{\"method\":\"actions\"}\n");
+  const std::string answered = next.read_line();
+  ASSERT_TRUE(answered.starts_with("answered ")) << answered;
+  EXPECT_EQ(next.reply(), "{\"data\":[{\"id\":\"layer.add\"}],\"ok\":true}\n");
+  EXPECT_EQ(mute.reply(), error_reply("io", "Pipe I/O timed out"));
+  const double idle = std::chrono::duration<double>(timings.idle_timeout).count();
+  const double waited = std::stod(answered.substr(9)) - std::stod(connected.substr(10));
+  // The mute client was served first and had its whole idle wait ...
+  EXPECT_GE(waited, idle);
+  // ... and nothing more: a second wait would put the answer past twice that.
+  EXPECT_LT(waited, 2 * idle);
+}
+
 TEST_F(ActionServiceTest, ClientOfAnotherUserIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "running a client under another uid needs root (setpriv)";
   if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "/usr/bin/setpriv is missing";

@@ -22,16 +22,23 @@ namespace tavelu::automation::testing {
 
 // Modes: "exchange" (send, read the reply, acknowledge), "no-ack" (send,
 // read the reply, close), "end-input" (send, close the sending side, read),
-// "silent" (connect, say "connected", send nothing, read what comes).
+// "silent" (connect, say "connected", send nothing, read what comes),
+// "mute" (as silent, but never writes: after the reply it waits for the
+// service to close; it says "connected" with the monotonic clock's reading
+// from before it connected), "stamped" (as exchange, saying "answered"
+// with the clock's reading once the reply is in).
 inline constexpr const char* python_client_script = R"PY(
-import socket, sys
+import socket, sys, time
 path, mode = sys.argv[1], sys.argv[2]
 payload = sys.stdin.buffer.read()
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
 s.settimeout(20)
+before = time.monotonic()
 s.connect(path)
 if mode == "silent":
     print("connected", flush=True)
+elif mode == "mute":
+    print("connected %.6f" % before, flush=True)
 else:
     s.sendall(payload)
 if mode == "end-input":
@@ -47,9 +54,17 @@ except ConnectionResetError:
     pass
 except socket.timeout:
     print("no reply in 20 s", flush=True)
-if mode in ("exchange", "silent"):
+if mode == "stamped":
+    print("answered %.6f" % time.monotonic(), flush=True)
+if mode in ("exchange", "silent", "stamped"):
     try:
         s.sendall(b"ack\n")
+    except OSError:
+        pass
+if mode == "mute":
+    try:
+        while s.recv(65536):
+            pass
     except OSError:
         pass
 s.close()

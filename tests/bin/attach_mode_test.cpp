@@ -4,12 +4,14 @@
 // a runtime in another process.
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -78,6 +80,26 @@ TEST_F(AttachTest, SessionFileOfExactlyTheLimitIsRead) {
   // Read and checked; what fails is the call, on the bad arguments.
   const CliRun run = cli({"call", "layer.add", "{", "--attach", file});
   EXPECT_EQ(run.err, "EOF while parsing an object at line 1 column 1\n");
+}
+
+// A session file that is not a regular file is refused at once: a named
+// pipe without a writer would hold the program in its open, a device would
+// be read up to the size limit.
+TEST_F(AttachTest, SessionFileThatIsNoRegularFileIsRefusedAtOnce) {
+  fs::create_directories(path("folder"));
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {path("fifo").string(), "io: Session file is not a regular file\n"},
+      {"/dev/zero", "io: Session file is not a regular file\n"},
+      {path("folder").string(), "io: Is a directory (os error 21)\n"},
+  };
+  for (const auto& [file, err] : cases) {
+    SCOPED_TRACE(file);
+    const CliRun run = cli({"call", "canvas.state", "{}", "--attach", file});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, err);
+  }
 }
 
 // A service of the test's own: it takes one connection, reads the request

@@ -24,6 +24,8 @@ TEST_F(CliTest, UsageAnywhereLoadsNothing) {
       {"run", "--help", "--plugins", unused},
       {"actions", "--plugins", unused, "--config-dir", config().string(), "--help"},
       {"call", "layer.add", "{}", "--attach", path("s.json").string(), "--help"},
+      // --help wins over what would be refused.
+      {"actions", "--bogus", "extra", "--help"},
   };
   for (const auto& arguments : cases) {
     const CliRun run = cli(arguments);
@@ -34,6 +36,51 @@ TEST_F(CliTest, UsageAnywhereLoadsNothing) {
     EXPECT_FALSE(fs::exists(plugins()));
     EXPECT_FALSE(fs::exists(config()));
   }
+}
+
+// An argument the grammar does not know is refused by name before anything
+// runs: no plugin is loaded, no session file read, nothing is written to
+// standard output; the usage text follows on standard error.
+TEST_F(CliTest, UnknownArgumentsAreRefusedBeforeAnythingRuns) {
+  write_file(path("ok.jsonl"), R"({"action":"canvas.state"})" "\n");
+  const std::string session = path("session.json").string();
+  const std::string c = config().string();
+  const std::string p = plugins().string();
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"call", "layer.add", "{}", "--atach", session}, "Unknown option --atach"},
+      {{"call", "layer.add", "{}", "--attach=" + session},
+       "Unknown option --attach=" + session + "; give --attach its value as the next argument"},
+      {{"call", "layer.add", "{}", "-attach", session}, "Unknown option -attach"},
+      {{"call", "canvas.state", "{}", "extra", "more"}, "Unexpected argument extra"},
+      {{"actions", "extra"}, "Unexpected argument extra"},
+      {{"mcp", "extra"}, "Unexpected argument extra"},
+      {{"run", path("ok.jsonl").string(), "extra"}, "Unexpected argument extra"},
+      // Once read as ARGS_JSON ("invalid number at line 1 column 2").
+      {{"call", "canvas.state", "--bogus"}, "Unknown option --bogus"},
+      {{"call", "canvas.state", "--config-dir=D"},
+       "Unknown option --config-dir=D; give --config-dir its value as the next argument"},
+      {{"--", "actions"}, "Unknown option --"},
+      // An option's value is never itself an option.
+      {{"call", "canvas.state", "--config-dir", "--attach", session}, "--config-dir needs a directory"},
+      {{"--plugins", "--config-dir", c, "actions"}, "--plugins needs a directory"},
+      {{"call", "canvas.state", "{}", "--attach", "--plugins", p}, "--attach needs a session file"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const CliRun run = headless(test.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, test.message + "\n" + expected_usage);
+    EXPECT_FALSE(fs::exists(plugins()));
+  }
+  // A negative number is ARGS_JSON, not an option.
+  const CliRun negative = headless({"call", "no.such.action", "-1"});
+  EXPECT_EQ(negative.status, 1);
+  EXPECT_EQ(negative.err, "unknown_action: no.such.action\n");
 }
 
 // Each of these fails only after the settings were read and the plugins

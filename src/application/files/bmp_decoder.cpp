@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "application/files/detail/stb_bmp_reader.h"
@@ -11,6 +14,8 @@
 namespace tavelu::application {
 
 namespace {
+
+constexpr std::string_view cut_short_text = "BMP decoding failed: the file ends inside its pixels";
 
 // The file as the reader pulls it, its first bytes read ahead so the
 // headers can be checked before the reader runs. The reader fills bytes past
@@ -56,6 +61,30 @@ class ReaderInput final : public detail::StbInput {
   // A 32-bit image without bit masks has an unused fourth byte, not alpha.
   bool unused_fourth_byte() const {
     return ahead_ >= 34 && field(14, 4) >= 40 && field(28, 2) == 32 && field(30, 4) == 0;
+  }
+
+  // The fewest bytes a file with these headers holds once its rows are all
+  // there, padding included: the headers and then the rows, without the
+  // palette, bit masks or gap before the pixels (so never more than the
+  // reader reads). Nothing for layouts the reader refuses on its own, sizes
+  // beyond the limits (refused as such) and run-length encoded pixels, which
+  // may take fewer bytes than their rows.
+  std::optional<std::uint64_t> least_file_bytes() const {
+    if (ahead_ < 34) return std::nullopt;
+    const std::uint32_t header = field(14, 4);
+    const bool core = header == 12;
+    if (!core && header != 40 && header != 56 && header != 108 && header != 124) return std::nullopt;
+    const std::uint64_t width = core ? field(18, 2) : field(18, 4);
+    const auto signed_height = static_cast<std::int32_t>(core ? field(20, 2) : field(22, 4));
+    // Negative: rows from the top.
+    const std::uint64_t height = static_cast<std::uint64_t>(std::abs(std::int64_t{signed_height}));
+    const std::uint32_t bits = core ? field(24, 2) : field(28, 2);
+    const std::uint32_t compression = core ? 0 : field(30, 4);
+    if (width == 0 || width > kMaxImageSide || height == 0 || height > kMaxImageSide) return std::nullopt;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return std::nullopt;
+    if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32))) return std::nullopt;
+    const std::uint64_t row = (width * bits + 31) / 32 * 4;
+    return 14 + std::uint64_t{header} + row * height;
   }
 
   // An indexed image whose pixels start before the room its palette needs
@@ -106,6 +135,10 @@ Result<ImageSize> decode_bmp_image(BufferedReader& reader, const ImageTarget& ta
   if (input.io_failure()) return fail(action_error_from_io_error(std::move(*input.io_failure())));
   if (input.palette_overlaps_header())
     return fail(image_error("BMP decoding failed: the pixels start inside the headers, before the palette"));
+  // Known before the image is allocated: a few bytes must not cost a whole image.
+  const std::optional<std::uint64_t> file_size = reader.source_size();
+  const std::optional<std::uint64_t> least = input.least_file_bytes();
+  if (file_size && least && *least > *file_size) return fail(image_error(std::string(cut_short_text)));
   detail::StbBmpImage decoded;
   detail::decode_bmp_with_stb(input, kMaxDecoderBytes, decoded);
   if (input.io_failure()) return fail(action_error_from_io_error(std::move(*input.io_failure())));
@@ -113,7 +146,7 @@ Result<ImageSize> decode_bmp_image(BufferedReader& reader, const ImageTarget& ta
     if (decoded.failure == "Very large image (corrupt?)") return fail(image_limit_error());
     return fail(image_error("BMP decoding failed: " + decoded.failure));
   }
-  if (input.cut_short()) return fail(image_error("BMP decoding failed: the file ends inside its pixels"));
+  if (input.cut_short()) return fail(image_error(std::string(cut_short_text)));
   if (decoded.width <= 0 || decoded.height <= 0) return fail(image_error("BMP decoding failed: empty image"));
   const ImageSize size{static_cast<std::uint32_t>(decoded.width), static_cast<std::uint32_t>(decoded.height)};
   const bool alpha = decoded.channels == 4 && !input.unused_fourth_byte();

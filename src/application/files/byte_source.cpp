@@ -5,6 +5,13 @@
 
 namespace tavelu::application {
 
+std::optional<std::uint64_t> FileByteSource::size() const {
+  if (!file_.is_regular()) return std::nullopt;
+  auto size = file_.size();
+  if (!size.ok()) return std::nullopt;
+  return *size;
+}
+
 Result<std::size_t, IoError> MemoryByteSource::read(std::span<std::uint8_t> buffer) {
   const std::size_t n = std::min(buffer.size(), bytes_.size() - at_);
   if (n > 0) std::memcpy(buffer.data(), bytes_.data() + at_, n);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,9 @@ class ByteSource {
   virtual Result<std::size_t, IoError> read(std::span<std::uint8_t> buffer) = 0;
   // Back to the first byte.
   virtual Result<void, IoError> rewind() = 0;
+  // How many bytes there are, when that is known before reading them all (a
+  // regular file, bytes in memory), so a header can be checked against it.
+  virtual std::optional<std::uint64_t> size() const { return std::nullopt; }
 };
 
 class FileByteSource final : public ByteSource {
@@ -29,6 +33,7 @@ class FileByteSource final : public ByteSource {
   explicit FileByteSource(platform::InputFile file) : file_(std::move(file)) {}
   Result<std::size_t, IoError> read(std::span<std::uint8_t> buffer) override { return file_.read(buffer); }
   Result<void, IoError> rewind() override { return file_.rewind(); }
+  std::optional<std::uint64_t> size() const override;
 
  private:
   platform::InputFile file_;
@@ -42,6 +47,7 @@ class MemoryByteSource final : public ByteSource {
     at_ = 0;
     return {};
   }
+  std::optional<std::uint64_t> size() const override { return bytes_.size(); }
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -64,6 +70,8 @@ class BufferedReader {
   Result<void, IoError> read_exact(std::span<std::uint8_t> out);
   // The source back at its start and the buffer emptied.
   Result<void, IoError> rewind();
+  // The source's size when it is known beforehand.
+  std::optional<std::uint64_t> source_size() const { return source_.size(); }
 
  private:
   ByteSource& source_;

@@ -93,6 +93,18 @@ std::uint32_t cmyk_word(const JSAMPLE* cmyk, bool inverted) {
 
 enum class Outcome : std::uint8_t { decoded, failed, over_limit };
 
+// The fewest bytes a file holds whose first scan codes every block of its
+// components: at least one Huffman code of one bit each, for the DC value.
+// Nothing when that scan need not code each block (arithmetic coding, a
+// progressive scan of AC values or of refinement bits).
+std::optional<std::uint64_t> least_scan_bytes(const jpeg_decompress_struct& info) {
+  if (info.arith_code || info.Ss != 0 || info.Ah != 0) return std::nullopt;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < info.comps_in_scan; ++i)
+    blocks += std::uint64_t{info.cur_comp_info[i]->width_in_blocks} * info.cur_comp_info[i]->height_in_blocks;
+  return (blocks + 7) / 8;
+}
+
 // Leaves `info` for jpeg_destroy_decompress whatever happens (a struct
 // that was never created is left zeroed, which it accepts).
 Outcome read_jpeg(jpeg_decompress_struct& info, Source& source, ErrorManager& errors, const ImageTarget& target,
@@ -104,6 +116,11 @@ Outcome read_jpeg(jpeg_decompress_struct& info, Source& source, ErrorManager& er
   // A stream of tables alone has no image.
   if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) ERREXIT(&info, JERR_NO_IMAGE);
   if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) return Outcome::over_limit;
+  // Before the decoder's buffers and the image are allocated: a file too
+  // short for its first scan ends inside it.
+  const std::optional<std::uint64_t> file_size = source.reader->source_size();
+  const std::optional<std::uint64_t> least = least_scan_bytes(info);
+  if (file_size && least && *least > *file_size) ERREXIT(&info, JERR_INPUT_EOF);
   const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
   info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
   jpeg_start_decompress(&info);

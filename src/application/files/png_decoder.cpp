@@ -19,6 +19,8 @@ namespace tavelu::application {
 
 namespace {
 
+constexpr std::uint64_t kMostDeflateExpansion = 1032;
+
 struct ReadContext {
   BufferedReader* reader = nullptr;
   std::optional<IoError> io_failure;
@@ -61,6 +63,13 @@ bool read_png(png_structp png, png_infop info, ReadContext& context, const Image
     over_limit = true;
     return false;
   }
+  // Deflate gives at most 1032 bytes for one it reads (a match of 258 bytes
+  // in two one-bit codes), so rows, each with its filter byte, that need
+  // more than that of the whole file cannot all be in it: refused before
+  // the image is allocated, as the decoder would refuse them after.
+  const std::optional<std::uint64_t> file_size = context.reader->source_size();
+  const std::uint64_t least_rows = std::uint64_t{height} * (std::uint64_t{png_get_rowbytes(png, info)} + 1);
+  if (file_size && least_rows > *file_size * kMostDeflateExpansion) png_error(png, "Not enough image data");
   const int color_type = png_get_color_type(png, info);
   const int bit_depth = png_get_bit_depth(png, info);
   const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "application/files/byte_source.h"
+#include "application/files/image_decoders.h"
 #include "application/files/image_import.h"
 #include "application/files/open_file.h"
 #include "application/files/png_prevalidation.h"
@@ -91,6 +96,147 @@ TEST(ImageImportReference, PillowJpegAndBmp) {
   const auto cases = testing::reference_json_lines("tests/application/files/pillow_images.py");
   ASSERT_FALSE(cases.empty()) << "the Pillow script did not run";
   for (const auto& test : cases) check_case(test);
+}
+
+// A BMP with the 40-byte header, its palette (2^bits entries up to 8 bits)
+// and zero pixels, cut or padded to `length` bytes.
+std::vector<std::uint8_t> bmp_file(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                                   std::uint32_t compression, std::size_t length) {
+  std::vector<std::uint8_t> file;
+  const auto put = [&file](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  };
+  const std::uint32_t palette = bits <= 8 ? 4u << bits : 0;
+  file = {'B', 'M'};
+  put(length, 4);
+  put(0, 4);
+  put(54 + palette, 4);
+  put(40, 4);
+  put(static_cast<std::uint32_t>(width), 4);
+  put(static_cast<std::uint32_t>(height), 4);
+  put(1, 2);
+  put(bits, 2);
+  put(compression, 4);
+  put(0, 16);  // image size, resolution
+  put(0, 8);   // colours
+  file.resize(length, 0);
+  return file;
+}
+
+// Bytes handed over a few at a time, counted, from a source that knows its
+// size as a file does.
+class CountedSource final : public ByteSource {
+ public:
+  explicit CountedSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  Result<std::size_t, IoError> read(std::span<std::uint8_t> buffer) override {
+    const std::size_t n = std::min({buffer.size(), std::size_t{16}, bytes_.size() - at_});
+    std::memcpy(buffer.data(), bytes_.data() + at_, n);
+    at_ += n;
+    served_ = std::max(served_, at_);
+    return n;
+  }
+  Result<void, IoError> rewind() override {
+    at_ = 0;
+    return {};
+  }
+  std::optional<std::uint64_t> size() const override { return bytes_.size(); }
+  std::size_t served() const { return served_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+  std::size_t served_ = 0;
+};
+
+// A header whose rows need more bytes than the file holds is refused before
+// the image is decoded (82 MB for the 66 bytes of the first case): a BMP
+// decoder reads nothing past the 64 bytes of headers it looks at first, the
+// PNG and JPEG decoders never ask for the image; the refusal is the one a
+// file cut inside its pixels has. BMP row bytes: the
+// width's bits rounded up to 4 bytes; PNG: the file's bytes inflate to at
+// most 1032 times as many; JPEG: a first scan codes each 8 x 8 block in at
+// least one bit.
+TEST(ImageDecoders, HeadersAreCheckedAgainstTheFileBeforeTheImage) {
+  using Decoder = Result<ImageSize> (*)(BufferedReader&, const ImageTarget&);
+  const std::string claimed_4096 =
+      "Qk1CAAAAAAAAAEIAAAAoAAAAABAAAAAQAAABACAAAwAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAD/AAD/AAD/AAAA";
+  // 4096 x 4096 grey, its data 100 zero bytes deflated (69 bytes in all).
+  const std::string png_4096 =
+      "iVBORw0KGgoAAAANSUhEUgAAEAAAABAACAAAAADXyHvLAAAADElEQVR4nGNgoD0AAABkAAGGZDw1AAAAAElFTkSuQmCC";
+  // A 16 x 16 grey baseline JPEG whose frame says 4096 x 4096, cut four
+  // bytes into its scan (332 bytes).
+  const std::string jpeg_4096 =
+      "/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYU"
+      "GBIUFRT/wAALCBAAEAABAREA/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAwQFBgcICQoL/8QAtRAAAgEDAwIEAwUFBAQAAAF9AQIDAAQRBRIhMUEG"
+      "E1FhByJxFDKBkaEII0KxwRVS0fAkM2JyggkKFhcYGRolJicoKSo0NTY3ODk6Q0RFRkdISUpTVFVWV1hZWmNkZWZnaGlqc3R1dnd4eXqDhIWGh4iJ"
+      "ipKTlJWWl5iZmqKjpKWmp6ipqrKztLW2t7i5usLDxMXGx8jJytLT1NXW19jZ2uHi4+Tl5ufo6erx8vP09fb3+Pn6/9oACAEBAAA/ACiiiv8=";
+  const std::string cut = "BMP decoding failed: the file ends inside its pixels";
+  struct Case {
+    const char* name;
+    Decoder decode;
+    std::vector<std::uint8_t> file;
+    std::string message;  // empty: decoded, 3 x 2
+    bool image_asked;
+    std::size_t most_read = SIZE_MAX;  // bytes the decoder may take
+  };
+  const std::vector<Case> cases = {
+      {"32-bit BMP 4096 x 4096 in 66 bytes", decode_bmp_image, base64_bytes(claimed_4096), cut, false, 64},
+      // 54 + 2 rows of 12 bytes.
+      {"24-bit BMP 3 x 2 whole", decode_bmp_image, bmp_file(3, 2, 24, 0, 78), "", true},
+      {"24-bit BMP 3 x 2 one byte short", decode_bmp_image, bmp_file(3, 2, 24, 0, 77), cut, false, 64},
+      // 62 bytes of headers and palette, rows of 512 bytes.
+      {"1-bit BMP 4096 x 4096 in its headers", decode_bmp_image, bmp_file(4096, 4096, 1, 0, 62), cut, false, 64},
+      {"8-bit BMP 4096 x 4096 top-down in 2000 bytes", decode_bmp_image, bmp_file(4096, -4096, 8, 0, 2000), cut,
+       false, 64},
+      {"16-bit BMP 4096 x 2, a row short", decode_bmp_image, bmp_file(4096, 2, 16, 0, 54 + 8192), cut, false, 64},
+      // Run-length encoded rows may be shorter: the reader's own refusal.
+      {"RLE8 BMP 4096 x 4096 in 2000 bytes", decode_bmp_image, bmp_file(4096, 4096, 8, 1, 2000),
+       "BMP decoding failed: BMP type not supported: RLE", false},
+      // A size beyond the limits is refused as such.
+      {"24-bit BMP 5000 x 10 in its headers", decode_bmp_image, bmp_file(5000, 10, 24, 0, 54),
+       "Image exceeds the decoder limits of 4096 x 4096 pixels and 256 MiB", false},
+      {"PNG 4096 x 4096 in 69 bytes", decode_png_image, base64_bytes(png_4096),
+       "PNG decoding failed: Not enough image data", false},
+      {"JPEG 4096 x 4096 in 332 bytes", decode_jpeg_image, base64_bytes(jpeg_4096),
+       "JPEG decoding failed: Premature end of input file", false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    CountedSource source(test.file);
+    BufferedReader reader(source);
+    bool asked = false;
+    std::vector<std::uint32_t> pixels;
+    const auto decoded = test.decode(reader, [&](ImageSize size) {
+      asked = true;
+      pixels.resize(std::size_t{size.width} * size.height);
+      return std::span<std::uint32_t>(pixels);
+    });
+    EXPECT_EQ(asked, test.image_asked);
+    EXPECT_LE(source.served(), test.most_read);
+    if (test.message.empty()) {
+      ASSERT_TRUE(decoded.ok()) << decoded.error().message;
+      EXPECT_EQ(decoded->width, 3u);
+      EXPECT_EQ(decoded->height, 2u);
+      continue;
+    }
+    ASSERT_FALSE(decoded.ok());
+    EXPECT_EQ(decoded.error(), (ActionError{"image", test.message}));
+  }
+
+  // The same from a file, whose size the open file tells: without it, the
+  // reader would first refuse these headers' bit masks (all zero).
+  const fs::path folder = make_temp_folder("tavelu-bmp");
+  ASSERT_FALSE(folder.empty());
+  const std::vector<std::uint8_t> bytes = bmp_file(4096, 2, 16, 3, 54 + 12 + 100);
+  std::ofstream(folder / "short.bmp", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  auto opened = platform::InputFile::open(folder / "short.bmp");
+  ASSERT_TRUE(opened.ok());
+  FileByteSource source(std::move(opened).value());
+  BufferedReader reader(source);
+  const auto decoded = decode_bmp_image(reader, [](ImageSize) { return std::span<std::uint32_t>(); });
+  EXPECT_EQ(decoded.error(), (ActionError{"image", cut}));
+  fs::remove_all(folder);
 }
 
 TEST(PngPrevalidation, RefusesAnythingButTheSignature) {

@@ -15,6 +15,7 @@
 #include "i18n/labels.h"
 #include "i18n/tr.h"
 #include "plugins/registry/lookups.h"
+#include "ui/widgets/fitted_controls.h"
 
 namespace tavelu::desktop {
 
@@ -39,7 +40,8 @@ void show_plugin_panel(App& app, std::uint32_t key) {
     const plugins::PanelButton& button = panel->buttons[i];
     const i18n::RichText title = i18n::translate_plugin_label(owner, button.title);
     ImGui::PushID(static_cast<int>(i));
-    if (ImGui::Button(title.text.c_str(), ImVec2(width, app.settings.ui.control_height))) clicked = button.action;
+    // A title longer than the panel is wide ends in "…" (said whole on hover).
+    if (ui::fitted_button(title.text.c_str(), ImVec2(width, app.settings.ui.control_height))) clicked = button.action;
     ImGui::PopID();
   }
   if (!clicked) return;

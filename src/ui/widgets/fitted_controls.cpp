@@ -77,4 +77,19 @@ bool fitted_small_button(const char* label) {
   return clicked;
 }
 
+float button_width(const char* label) {
+  const std::string_view text = shown_part(label);
+  return ImGui::CalcTextSize(text.data(), text.data() + text.size()).x + 2 * ImGui::GetStyle().FramePadding.x;
+}
+
+bool fitted_button(const char* label, ImVec2 size) {
+  const std::string_view text = shown_part(label);
+  const float pad = ImGui::GetStyle().FramePadding.x;
+  const float width = size.x > 0 ? size.x : std::min(button_width(label), ImGui::GetContentRegionAvail().x);
+  const std::string shown = fitted(text, 0, width - 2 * pad);
+  const bool clicked = ImGui::Button(relabelled(shown, label).c_str(), ImVec2(std::max(width, 1.0f), size.y));
+  if (shown.size() != text.size()) whole_on_hover(text);
+  return clicked;
+}
+
 }  // namespace tavelu::ui

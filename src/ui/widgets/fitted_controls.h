@@ -9,6 +9,8 @@
 #include <cfloat>
 #include <string_view>
 
+#include <imgui.h>
+
 namespace tavelu::ui {
 
 // A label in the current text colour, in the room left on the line or in
@@ -20,5 +22,10 @@ bool fitted_check_box(const char* label, bool* value);
 float check_box_width(const char* label);
 // ImGui::SmallButton.
 bool fitted_small_button(const char* label);
+// ImGui::Button: a width of 0 is the label's, or the room left on the line
+// where that is less; a height of 0 is one frame.
+bool fitted_button(const char* label, ImVec2 size = ImVec2(0, 0));
+// The width a button takes with its label whole.
+float button_width(const char* label);
 
 }  // namespace tavelu::ui

@@ -47,10 +47,10 @@ std::optional<test::DrawnText> shown_label(const test::HeadlessUi& ui, float wid
   return std::nullopt;
 }
 
-// A label, a check box and a small button: with room each shows its text
+// A label, a check box and buttons: with room each shows its text
 // whole; in a column narrower than it, the start of the text and an
 // ellipsis inside the column, the whole text on hover, and the check box
-// and the button still take a click on what is shown.
+// and the buttons still take a click on what is shown.
 TEST(FittedControls, ShortOfRoomATextEndsWithAnEllipsisAndIsSaidWholeOnHover) {
   bool ticked = false;
   int clicks = 0;
@@ -63,6 +63,9 @@ TEST(FittedControls, ShortOfRoomATextEndsWithAnEllipsisAndIsSaidWholeOnHover) {
       {"label", [] { fitted_text(label); }, nullptr},
       {"check box", [&] { fitted_check_box(label, &ticked); }, [&] { return ticked; }},
       {"small button", [&] { clicks += fitted_small_button(label) ? 1 : 0; }, [&] { return clicks == 1; }},
+      {"button", [&] { clicks += fitted_button(label) ? 1 : 0; }, [&] { return clicks == 1; }},
+      {"button of a set width", [&] { clicks += fitted_button(label, ImVec2(ImGui::GetContentRegionAvail().x, 0)) ? 1 : 0; },
+       [&] { return clicks == 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "application/brush/brush_tool_provider.h"
 #include "application/workbench/sampling_state.h"
@@ -19,6 +20,7 @@
 #include "desktop/panels/tools/option_row.h"
 #include "desktop/panels/tools/selection_actions_menu.h"
 #include "desktop/panels/tools/tool_glyphs.h"
+#include "desktop/panels/tools/toolbox_grid.h"
 #include "i18n/labels.h"
 #include "i18n/tr.h"
 #include "plugins/registry/lookups.h"
@@ -266,8 +268,23 @@ void show_tool_options_tab(App& app) {
       break;
     }
   const ui::ThemePalette palette = theme_palette(app.settings.ui);
-  if (ImGui::BeginChild("tool-options-tab", ImVec2(0, 0), false))
+  // A tab shorter than its lines shows whole lines and scrolls a line at a
+  // time, so that no line shows cut at its edge (how many lines there are
+  // is known only once they are drawn).
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  const float line = ImGui::GetFrameHeight();
+  const float height =
+      whole_button_extent(ImGui::GetContentRegionAvail().y, line, spacing, std::numeric_limits<std::size_t>::max());
+  if (ImGui::BeginChild("tool-options-tab", ImVec2(0, height), false, ImGuiWindowFlags_NoScrollWithMouse)) {
     show_tool_options_panel(active, ui::packed(palette.text_weak), ui::packed(palette.accent_text), app);
+    const ImGuiIO& io = ImGui::GetIO();
+    const bool wheel = ImGui::IsWindowHovered() && io.MouseWheel != 0;
+    if (wheel || !ImGui::IsAnyMouseDown()) {
+      const float scroll =
+          whole_step_scroll(ImGui::GetScrollY(), wheel ? io.MouseWheel : 0.0f, line + spacing, ImGui::GetScrollMaxY());
+      if (scroll != ImGui::GetScrollY()) ImGui::SetScrollY(scroll);
+    }
+  }
   ImGui::EndChild();
 }
 

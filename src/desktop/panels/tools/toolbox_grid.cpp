@@ -149,6 +149,12 @@ float whole_button_extent(float available, float button, float spacing, std::siz
   return std::max(whole, 1.0f) * step - spacing;
 }
 
+float whole_step_scroll(float scroll, float wheel, float step, float scroll_max) {
+  float steps = std::round(scroll / step);
+  if (wheel != 0) steps -= std::copysign(std::max(1.0f, std::round(std::fabs(wheel))), wheel);
+  return std::clamp(steps * step, 0.0f, std::max(scroll_max, 0.0f));
+}
+
 ToolboxStripSpan toolbox_strip_span(float available, float button, float spacing, std::size_t count) {
   const float step = button + spacing;
   const float all = static_cast<float>(count) * step - spacing;
@@ -188,7 +194,7 @@ void show_tools_tab(App& app) {
     if (step > 0 && !ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
       const float at = wide ? ImGui::GetScrollX() : ImGui::GetScrollY();
       const float end = wide ? ImGui::GetScrollMaxX() : ImGui::GetScrollMaxY();
-      const float snapped = std::min(std::round(at / step) * step, end);
+      const float snapped = whole_step_scroll(at, 0, step, end);
       if (snapped != at && wide) ImGui::SetScrollX(snapped);
       if (snapped != at && !wide) ImGui::SetScrollY(snapped);
     }

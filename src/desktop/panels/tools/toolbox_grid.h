@@ -56,6 +56,12 @@ void show_toolbox_grid(const std::vector<ToolboxEntry>& entries, float button_si
 // shorter than one button is shown whole.
 float whole_button_extent(float available, float button, float spacing, std::size_t count);
 
+// Where a scroll by whole steps (a button and its spacing, a line of
+// controls) goes: `wheel` notches (positive up) move at least one step
+// each way, and a scroll between steps (a dragged bar, an item scrolled
+// into view) settles on the nearest, within 0..`scroll_max`.
+float whole_step_scroll(float scroll, float wheel, float step, float scroll_max);
+
 // Where the strip lies along a tab `available` long: all of it while every
 // button fits; else, `mark_room` / 2 in from its start, as many whole
 // buttons as leave `mark_room` in all, so that the marks of tools out of

@@ -3,12 +3,16 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/panels/workflow/workflow_editor_model.h"
 #include "desktop/panels/workflow/workflow_picker.h"
 #include "i18n/tr.h"
+#include "ui/widgets/fitted_controls.h"
 #include "ui/widgets/string_input.h"
 #include "ui/widgets/widget_style.h"
 
@@ -21,12 +25,31 @@ using i18n::tr;
 constexpr float picker_search_width = 260;
 constexpr float picker_list_height = 360;
 
+// The row's controls in their order; a row too wide for the tab goes on in
+// further lines, each control whole (one wider than the tab takes the
+// tab's width and ends its text in "…").
+class ToolbarFlow {
+ public:
+  ToolbarFlow(std::initializer_list<float> widths)
+      : flow_(flow_row(std::span<const float>(widths.begin(), widths.size()), ImGui::GetContentRegionAvail().x,
+                       ImGui::GetStyle().ItemSpacing.x)) {}
+  // Goes to the next control's place; its width.
+  float next() {
+    if (!flow_.starts_line[item_]) ImGui::SameLine();
+    return flow_.widths[item_++];
+  }
+
+ private:
+  RowFlow flow_;
+  std::size_t item_ = 0;
+};
+
 // A button that reacts to a primary click, drawn disabled when it cannot act.
-bool row_button(const char* label, bool enabled = true) {
+bool row_button(ToolbarFlow& row, const char* label, bool enabled = true) {
+  const float width = row.next();
   if (!enabled) ImGui::BeginDisabled();
-  const bool clicked = ImGui::Button(label);
+  const bool clicked = ui::fitted_button(label, ImVec2(width, 0));
   if (!enabled) ImGui::EndDisabled();
-  ImGui::SameLine();
   return clicked && enabled;
 }
 
@@ -48,7 +71,16 @@ ImVec2 picker_list_size(const std::vector<std::string>& labels, float room) {
 void show_workflow_toolbar(WorkflowToolbarRequests& toolbar) {
   WorkflowEditorState& state = toolbar.state;
   const i18n::TranslatedText add_label = tr("Add Plugin Node");
-  if (ImGui::Button(add_label)) ImGui::OpenPopup("workflow-node-picker");
+  const i18n::TranslatedText fit_label = tr("Fit Graph");
+  const i18n::TranslatedText load_label = tr("Load Current");
+  const i18n::TranslatedText validate_label = tr("Validate");
+  const i18n::TranslatedText save_label = tr("Save Workflow");
+  const i18n::TranslatedText atomic_label = tr("Atomic Document Changes");
+  const i18n::TranslatedText run_label = tr("Run All Nodes");
+  ToolbarFlow row{ui::button_width(add_label),      ui::button_width(fit_label),  ui::button_width(load_label),
+                  ui::button_width(validate_label), ui::button_width(save_label), ui::check_box_width(atomic_label),
+                  ui::button_width(run_label)};
+  if (row_button(row, add_label)) ImGui::OpenPopup("workflow-node-picker");
   // The menu drops from its button in every frame it is open: the toolkit
   // would otherwise push a menu that reaches past the screen's bottom up
   // over the button and the row. Its list gets shorter instead, and near
@@ -67,24 +99,22 @@ void show_workflow_toolbar(WorkflowToolbarRequests& toolbar) {
     memory->SetFloat(width_key, ImGui::GetWindowWidth());
     ImGui::EndPopup();
   }
-  ImGui::SameLine();
-  if (row_button(tr("Fit Graph"))) state.fit_requested = true;
-  if (row_button(tr("Load Current")))
+  if (row_button(row, fit_label)) state.fit_requested = true;
+  if (row_button(row, load_label))
     load_workflow_editor(state, toolbar.document_graph, toolbar.document_identity, toolbar.catalogue);
-  if (row_button(tr("Validate"))) toolbar.requests.validate = true;
+  if (row_button(row, validate_label)) toolbar.requests.validate = true;
   const bool may_store = !toolbar.requests.changed_externally;
-  if (row_button(tr("Save Workflow"), may_store)) toolbar.requests.save = true;
+  if (row_button(row, save_label, may_store)) toolbar.requests.save = true;
+  row.next();
   bool atomic = !state.atomic_off;
-  if (ui::check_box(tr("Atomic Document Changes"), &atomic)) state.atomic_off = !atomic;
+  if (ui::fitted_check_box(atomic_label, &atomic)) state.atomic_off = !atomic;
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s",
                       static_cast<const char*>(tr("Roll back document changes if a node fails. File and UI effects are rejected.")));
-  ImGui::SameLine();
-  if (row_button(tr("Run All Nodes"), may_store)) {
+  if (row_button(row, run_label, may_store)) {
     toolbar.requests.save = true;
     toolbar.requests.run = true;
   }
-  ImGui::NewLine();
 }
 
 void show_workflow_node_picker(WorkflowEditorState& state, const application::NodeDescriptorMap& catalogue) {

@@ -1,8 +1,9 @@
 #pragma once
 // The row above the workflow editor ("Add Plugin Node", "Fit Graph", "Load
 // Current", "Validate", "Save Workflow", "Atomic Document Changes", "Run All
-// Nodes") and the node picker behind its first button. The row only raises
-// requests; the tab sends the actions after the editor was drawn.
+// Nodes"), in further lines where the tab is too narrow, and the node
+// picker behind its first button. The row only raises requests; the tab
+// sends the actions after the editor was drawn.
 
 #include <cstdint>
 

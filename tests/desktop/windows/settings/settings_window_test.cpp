@@ -1,6 +1,8 @@
 // The settings window over a desktop App: the preview reverted on Close and
-// kept after Save, JSON mode keeping unknown members, the density buttons'
-// sizes and the sizes normalised when the draft is read back.
+// kept after Save, a save and Escape leaving what the window never touched
+// and the catalog's commands, JSON mode keeping unknown members, the
+// density buttons' sizes and the sizes normalised when the draft is read
+// back.
 
 #include <gtest/gtest.h>
 

@@ -1,18 +1,26 @@
 // The palette and the settings window of the desktop program on a virtual
 // X screen: the palette's shortcut, a query and Enter add a layer; a theme
-// picked in the settings window shows at once and Close takes it back.
+// picked in the settings window shows at once and Close takes it back; a
+// theme saved and Escape keep a client's brush tip and the catalog's
+// commands, and the status line says where the settings went.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "common/json/json.h"
 #include "support/rgba_image.h"
 #include "support/xvfb_session.h"
 #include "attached_desktop.h"
+#include "reference_script.h"
+#include "screen_search.h"
 
 namespace tavelu::test {
 namespace {
@@ -125,6 +133,195 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   EXPECT_GT(mean_brightness(*light, status_x, status_y, 300, 12), 150);
   // The window is gone: where its body was, the dock area shows again.
   EXPECT_NE(mean_brightness(*closed, body_x, body_y, 300, 100), mean_brightness(*before, body_x, body_y, 300, 100));
+}
+
+// The runs of columns in `box` that hold anything but its commonest
+// colour; runs closer than `split` are one word.
+std::vector<std::pair<int, int>> ink_words(const RgbaImage& shot, const ScreenBox& box, double split) {
+  std::map<std::uint32_t, int> counts;
+  for (int y = box.y; y < box.bottom(); ++y)
+    for (int x = box.x; x < box.right(); ++x) ++counts[shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y))];
+  std::uint32_t ground = 0;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) {
+      ground = colour;
+      most = count;
+    }
+  std::vector<std::pair<int, int>> words;
+  for (const auto& [first, last] : ink_columns(shot, box, ground)) {
+    if (!words.empty() && first - words.back().second <= split)
+      words.back().second = last + 1;
+    else
+      words.emplace_back(first, last + 1);
+  }
+  return words;
+}
+
+// The box of the pixels that differ between the pictures inside `within`.
+ScreenBox changed_box(const RgbaImage& a, const RgbaImage& b, const ScreenBox& within) {
+  ScreenBox box;
+  for (int y = within.y; y < within.bottom(); ++y)
+    for (int x = within.x; x < within.right(); ++x)
+      if (a.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) !=
+          b.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)))
+        box.include(x, y);
+  return box;
+}
+
+// The Image menu opened by its title in the caption strip (the third word
+// of the menu row, which starts 44 points in, between 14 and 34 down): the
+// box of what it draws; closed again by its title, the pointer then parked
+// on the empty caption right of the menus.
+Result<ScreenBox, std::string> image_menu(const XvfbSession& session, const XWindowGeometry& frame) {
+  const auto park = [&] {
+    return session.step({"mousemove", std::to_string(frame.x + 420), std::to_string(frame.y + 24)});
+  };
+  if (auto parked = park(); !parked.ok()) return fail(parked.error());
+  const auto quiet = settled_screenshot(session);
+  if (!quiet.ok()) return fail(quiet.error());
+  const ScreenBox row{frame.x + 44, frame.y + 14, 344, 20};
+  const std::vector<std::pair<int, int>> titles = ink_words(*quiet, row, 6);
+  if (titles.size() < 3) return fail("menu titles: " + std::to_string(titles.size()));
+  const int x = (titles[2].first + titles[2].second) / 2;
+  const int y = row.y + row.height / 2;
+  if (auto clicked = click_at(session, x, y); !clicked.ok()) return fail(clicked.error());
+  const ScreenBox window{frame.x, frame.y, frame.width, frame.height};
+  const auto open = settled_screenshot_when(
+      session, [&](const RgbaImage& shot) { return changed_box(*quiet, shot, window).height > 100; });
+  if (!open.ok()) return fail("no menu: " + open.error());
+  const ScreenBox menu = changed_box(*quiet, *open, window);
+  if (auto clicked = click_at(session, x, y); !clicked.ok()) return fail(clicked.error());
+  if (auto parked = park(); !parked.ok()) return fail(parked.error());
+  const auto back = settled_screenshot_when(
+      session, [&](const RgbaImage& shot) { return changed_box(*quiet, shot, menu).empty(); });
+  if (!back.ok()) return fail("the menu stayed: " + back.error());
+  return menu;
+}
+
+// The events after `after` of a kind of action, oldest first.
+std::vector<json::Value> action_events(const fs::path& endpoint, std::uint64_t after, std::string_view action) {
+  std::vector<json::Value> found;
+  auto answer = call_attached(endpoint, "events.list", json::Value{{"after", after}});
+  if (!answer.ok()) return found;
+  for (const json::Value& event : (*answer)["result"]["events"])
+    if (event["kind"] == "action" && event["action"] == action) found.push_back(event);
+  return found;
+}
+
+TEST(XvfbDesktop, ASavedThemeAndEscapeKeepAClientsBrushTipAndTheCatalogCommands) {
+  const fs::path folder = desktop_test_folder(folders, "desktop-settings-save");
+  std::optional<XvfbSession> session;
+  std::uint64_t window = 0;
+  ASSERT_TRUE(start_attached_desktop(folder, session, window));
+  const std::string id = std::to_string(window);
+  const fs::path endpoint = folder / "C" / "session.json";
+  const auto frame = viewable_frame(*session, window);
+  ASSERT_TRUE(frame.has_value());
+  auto set = call_attached(endpoint, "brush.set", json::Value{{"tip_roundness", 0.75}});
+  ASSERT_TRUE(set.ok()) << set.error();
+  const auto roundness = [&] {
+    auto answer = call_attached(endpoint, "brush.set", json::Value::object());
+    return answer.ok() ? (*answer)["result"]["tip_roundness"] : json::Value();
+  };
+  ASSERT_EQ(roundness(), 0.75);
+  const auto mark = call_attached(endpoint, "events.list", json::Value{{"after", 0}});
+  ASSERT_TRUE(mark.ok());
+  const std::uint64_t after = (*mark)["result"]["latest"].get<std::uint64_t>();
+  const auto listed = call_attached(endpoint, "window.list", json::Value::object());
+  ASSERT_TRUE(listed.ok());
+  std::optional<ScreenBox> canvas;
+  for (const json::Value& entry : (*listed)["result"]["actual"])
+    if (entry.value("id", "") == "canvas") {
+      const json::Value& b = entry["bounds"];
+      canvas = ScreenBox{frame->x + b["x"].get<int>(), frame->y + b["y"].get<int>(), b["width"].get<int>(),
+                         b["height"].get<int>()};
+    }
+  ASSERT_TRUE(canvas.has_value()) << listed->dump();
+  const auto opening_menu = image_menu(*session, *frame);
+  ASSERT_TRUE(opening_menu.ok()) << opening_menu.error();
+
+  // The theme row by its search, "Light" taken from its list (as above).
+  ASSERT_TRUE(session->step({"windowfocus", "--sync", id}).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->step({"type", "--delay", "60", "theme"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  const int width = std::min(frame->width - 48, 1040);
+  const int height = std::min(frame->height - 64, 760);
+  const int left = frame->x + (frame->width - width) / 2;
+  const int top = frame->y + (frame->height - height) / 2;
+  ASSERT_TRUE(session->click({left + 290, top + 176}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->click({left + 290, top + 220}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+
+  // "Save Settings", right of "Close" in the footer. Every answered call
+  // puts "Ready to Paint" back on the status line, so from the button's
+  // release on only pictures are taken until it shows the new text.
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(left + 985), std::to_string(top + height - 96)}).ok());
+  ASSERT_TRUE(session->step({"mousedown", "1"}).ok());
+  const auto pressed = settled_screenshot(*session);
+  ASSERT_TRUE(pressed.ok()) << pressed.error();
+  ASSERT_TRUE(session->xdotool({"mouseup", "1"}).ok());
+  // The view bar's status along the canvas's foot.
+  const ScreenBox foot{canvas->x, canvas->bottom() - 48, canvas->width, 48};
+  const auto saved = settled_screenshot_when(
+      *session, [&](const RgbaImage& shot) { return !changed_box(*pressed, shot, foot).empty(); });
+  ASSERT_TRUE(write_png(folder / "settings-save-pressed.png", *pressed).ok());
+  EXPECT_TRUE(saved.ok()) << "the status line did not change: " << saved.error();
+  if (saved.ok()) {
+    ASSERT_TRUE(write_png(folder / "settings-saved.png", *saved).ok());
+    const ScreenBox changed = changed_box(*pressed, *saved, foot);
+    const ScreenBox line = ScreenBox::spanning(changed.x - 2, changed.y - 3, changed.right() + 2, changed.bottom() + 3);
+    const auto reference = tavelu::testing::reference_json_lines("tests/bin/text_ink.py 13 'Saved to settings.json'");
+    ASSERT_EQ(reference.size(), 1u);
+    const auto& expected = reference.front()["words"];
+    const std::vector<std::pair<int, int>> words = ink_words(*saved, line, reference.front()["split"].get<double>());
+    ASSERT_EQ(words.size(), expected.size()) << "status at " << line.x << "," << line.y << " " << line.width << "x"
+                                             << line.height;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      EXPECT_NEAR(words[i].first - words.front().first, expected[i][0].get<double>(), 2.0) << "word " << i;
+      EXPECT_NEAR(words[i].second - words.front().first, expected[i][1].get<double>(), 2.0) << "word " << i;
+    }
+  }
+
+  ASSERT_TRUE(session->step({"key", "--window", id, "Escape"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  EXPECT_EQ(roundness(), 0.75) << "Save then Escape put the tip back";
+  for (const json::Value& event : action_events(endpoint, after, "brush.set"))
+    EXPECT_FALSE(event["args"].contains("tip_roundness")) << event.dump();
+
+  // A second save: the window again (its query kept), "Warm Gray", the
+  // third entry, then Save Settings and Escape.
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+comma"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->click({left + 290, top + 176}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(session->click({left + 290, top + 242}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  ASSERT_TRUE(click_at(*session, left + 985, top + height - 96).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  const auto warm = settled_screenshot(*session);
+  ASSERT_TRUE(warm.ok());
+  ASSERT_TRUE(write_png(folder / "settings-saved-warm.png", *warm).ok());
+  ASSERT_TRUE(session->step({"key", "--window", id, "Escape"}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  EXPECT_EQ(roundness(), 0.75) << "the second save put the tip back";
+
+  // The saved theme's Image menu is as large as the opening one: both
+  // catalog items are still in it.
+  const auto saved_menu = image_menu(*session, *frame);
+  ASSERT_TRUE(saved_menu.ok()) << saved_menu.error();
+  EXPECT_EQ(saved_menu->height, opening_menu->height);
+  EXPECT_EQ(saved_menu->width, opening_menu->width);
+
+  ASSERT_TRUE(session->step({"key", "--window", id, "ctrl+shift+x"}).ok());
+  EXPECT_TRUE(eventually([&] {
+    for (const json::Value& event : action_events(endpoint, after, "canvas.liquify.open"))
+      if (event["success"] == true) return true;
+    return false;
+  })) << "Ctrl+Shift+X did not open Multi-layer Liquify";
 }
 
 }  // namespace

@@ -62,15 +62,21 @@ void reload_settings(App& app, const json::Value& request) {
     return;
   }
   SettingsDrafts& drafts = app.actions.settings;
-  if (app.settings_window.open) {
-    drafts.draft = *loaded;
+  const bool window_open = app.settings_window.open;
+  if (window_open) {
     // The session takes the loaded sections here, not from the window.
     drafts.previewed = previewed_sections(*loaded);
-    if (drafts.painting) drafts.painting->selection = loaded->selection;
-    run_desktop_action(app, "ui.dispatch",
-                       json::Value{{"id", "selection.options"},
-                                   {"value", configuration::selection_sampling_to_json(loaded->selection)}});
-    if (drafts.painting) application::apply_painting_preferences(drafts.painting->brush, loaded->painting);
+    // A section the file brings back as the desktop already had it (the
+    // window's own save, or a write of other sections) leaves the session's
+    // options and the window's revert point for them as they are.
+    if (!(loaded->selection == app.settings.selection)) {
+      if (drafts.painting) drafts.painting->selection = loaded->selection;
+      run_desktop_action(app, "ui.dispatch",
+                         json::Value{{"id", "selection.options"},
+                                     {"value", configuration::selection_sampling_to_json(loaded->selection)}});
+    }
+    if (painting_changed && drafts.painting)
+      application::apply_painting_preferences(drafts.painting->brush, loaded->painting);
     auto text = configuration::settings_to_json_text(*loaded);
     drafts.text = text.ok() ? std::move(text).value() : std::string();
   }
@@ -84,6 +90,8 @@ void reload_settings(App& app, const json::Value& request) {
   sync_brush_mirror(app);
   app.settings = std::move(*loaded);
   rebuild_keymap(app);
+  // The revert point keeps the catalog's commands the rebuild attached.
+  if (window_open) drafts.draft = app.settings;
   app.environment.main_window.repaints().request_repaint();
 }
 

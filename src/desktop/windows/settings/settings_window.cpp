@@ -328,6 +328,8 @@ bool take_settings_json(App& app) {
     return false;
   }
   app.settings = std::move(parsed).value();
+  // The text names no catalog commands: they are attached again.
+  rebuild_keymap(app);
   state.status = tr_key("JSON Validated; Preview Applied");
   return true;
 }
@@ -354,7 +356,7 @@ void save_settings_window(App& app) {
   drafts.painting = painting_draft_of(app.session());
   auto text = configuration::settings_to_json_text(app.settings);
   drafts.text = text.ok() ? std::move(text).value() : std::string();
-  state.status = tr_key("Saved to settings.json");
+  state.status = app.status_text = tr_key("Saved to settings.json");
 }
 
 void validate_settings_json(App& app, bool and_save) {

@@ -1,6 +1,8 @@
 // The settings window over a desktop App: the preview reverted on Close and
-// kept after Save, JSON mode keeping unknown members, the density buttons'
-// sizes and the sizes normalised when the draft is read back.
+// kept after Save, a save and Escape leaving what the window never touched
+// and the catalog's commands, JSON mode keeping unknown members, the
+// density buttons' sizes and the sizes normalised when the draft is read
+// back.
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,143 @@ TEST(SettingsWindow, CloseRestoresOptionsChangedElsewhereWhileOpen) {
   close_settings_window(h.app);
   h.harness.frames(2);
   EXPECT_EQ(application::current_selection_options(h.app.session()).tolerance, opening);
+}
+
+// The window as a user reaches it: Ctrl+Comma, labels clicked where they
+// are drawn, Escape.
+void open_by_shortcut(AppHarness& harness) {
+  harness.ui.tap(ui::Key::Comma, ui::Modifiers{.ctrl = true});
+  harness.frames(3);
+  ASSERT_TRUE(harness.app->settings_window.open);
+}
+
+void click_drawn(AppHarness& harness, std::string_view label) {
+  const std::optional<test::DrawnText> found = test::find_drawn_text(test::drawn_texts(harness.ui), label);
+  ASSERT_TRUE(found.has_value()) << label;
+  harness.ui.click(found->centre());
+  harness.frames(3);
+}
+
+// The theme row found by its search, its list opened at the theme shown
+// and the next one taken.
+void pick_next_theme(AppHarness& harness, int round) {
+  const char* faces[] = {"Graphite", "Light", "Warm Gray"};
+  const char* themes[] = {"graphite", "light", "warm"};
+  harness.ui.tap(ui::Key::A, ui::Modifiers{.ctrl = true});
+  harness.ui.type("ui.theme");
+  harness.frames(3);
+  click_drawn(harness, faces[round]);
+  click_drawn(harness, faces[round + 1]);
+  ASSERT_EQ(harness.app->settings.ui.theme, themes[round + 1]);
+}
+
+bool drawn_starting(const AppHarness& harness, std::string_view start) {
+  for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+    if (text.text.starts_with(start)) return true;
+  return false;
+}
+
+// What a client set that the settings file does not hold, then Save
+// Settings (with or without a theme picked first) and Escape: it stays, and
+// the status line says where the settings went.
+TEST(SettingsWindow, SaveThenEscapeKeepsWhatWasSetElsewhere) {
+  const struct {
+    const char* name;
+    const char* action;
+    json::Value args;
+    bool theme;
+    double (*seen)(App&);
+    double expected;
+  } cases[] = {
+      {"tip roundness", "brush.set", json::Value{{"tip_roundness", 0.75}}, false,
+       [](App& app) { return double(app.session().parameters.tip_roundness); }, 0.75},
+      {"tip angle", "brush.set", json::Value{{"tip_angle", 30}}, true,
+       [](App& app) { return double(app.session().parameters.tip_angle); }, 30},
+      {"wand tolerance", "ui.dispatch",
+       json::Value{{"id", "selection.options"},
+                   {"value", json::Value{{"tolerance", 50}, {"contiguous", true}, {"sample_merged", false}}}},
+       true, [](App& app) { return double(application::current_selection_options(app.session()).tolerance); }, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness(std::string("settings-elsewhere-") + c.name[5]);
+    App& app = harness.start();
+    harness.frames(2);
+    ASSERT_TRUE(run_desktop_action(app, c.action, c.args));
+    harness.frames(2);
+    ASSERT_EQ(c.seen(app), c.expected);
+    open_by_shortcut(harness);
+    if (c.theme) pick_next_theme(harness, 0);
+    click_drawn(harness, "Save Settings");
+    EXPECT_EQ(app.status_text, "Saved to settings.json");
+    EXPECT_EQ(c.seen(app), c.expected) << "after Save";
+    harness.ui.tap(ui::Key::Escape);
+    harness.frames(3);
+    ASSERT_FALSE(app.settings_window.open);
+    EXPECT_EQ(c.seen(app), c.expected) << "after Escape";
+    EXPECT_EQ(app.settings.ui.theme, c.theme ? "light" : "graphite");
+    // The window gone, the text left is the status line's.
+    EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), "Saved to settings.json").has_value());
+  }
+}
+
+// A theme picked and saved, closed by Escape or Close, and the JSON page's
+// own Validate and Save, each twice: the catalog's commands keep their
+// Image menu items and their shortcut.
+TEST(SettingsWindow, TheCatalogCommandsStayAfterEachSave) {
+  const struct {
+    const char* name;
+    void (*save_and_close)(AppHarness&, int round);
+  } cases[] = {
+      {"theme, Escape",
+       [](AppHarness& h, int round) {
+         pick_next_theme(h, round);
+         click_drawn(h, "Save Settings");
+         h.ui.tap(ui::Key::Escape);
+         h.frames(3);
+       }},
+      {"theme, Close",
+       [](AppHarness& h, int round) {
+         pick_next_theme(h, round);
+         click_drawn(h, "Save Settings");
+         click_drawn(h, "Close");
+       }},
+      {"JSON page, Validate, Save, Escape",
+       [](AppHarness& h, int) {
+         click_drawn(h, "{} JSON");
+         click_drawn(h, "Validate and Preview");
+         EXPECT_EQ(h.app->settings_window.status, "JSON Validated; Preview Applied");
+         EXPECT_FALSE(h.app->settings.keybindings.plugin_commands.empty()) << "while previewed";
+         click_drawn(h, "Save Settings");
+         h.ui.tap(ui::Key::Escape);
+         h.frames(3);
+       }},
+  };
+  for (const auto& c : cases) {
+    AppHarness harness(std::string("settings-catalog-") + c.name[0]);
+    App& app = harness.start();
+    harness.frames(2);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      open_by_shortcut(harness);
+      c.save_and_close(harness, round);
+      ASSERT_FALSE(app.settings_window.open);
+      EXPECT_EQ(app.status_text, "Saved to settings.json");
+
+      click_drawn(harness, "Image");
+      EXPECT_TRUE(drawn_starting(harness, "Set Document Resolution"));
+      EXPECT_TRUE(drawn_starting(harness, "Multi-layer Liquify"));
+      harness.ui.tap(ui::Key::Escape);
+      harness.frames(3);
+      ASSERT_FALSE(app.actions.dialogs.liquify.has_value());
+      harness.ui.tap(ui::Key::X, ui::Modifiers{.ctrl = true, .shift = true});
+      harness.frames(4);
+      EXPECT_TRUE(app.actions.dialogs.liquify.has_value()) << "Ctrl+Shift+X";
+      harness.ui.tap(ui::Key::Escape);
+      harness.frames(3);
+      ASSERT_FALSE(app.actions.dialogs.liquify.has_value());
+    }
+  }
 }
 
 TEST(SettingsWindow, ApplyBindingPreviewsAndCloseTakesItBack) {

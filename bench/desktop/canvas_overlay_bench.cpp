@@ -1,7 +1,8 @@
 // The outline picture of a 4096² and a 1024² selection beside OpenCV
 // making the same RGBA picture from the same plane (checked byte for byte
 // before timing). Both run interleaved; the counter "opencv_over_ours" is
-// the goal (at least 1). Also the tracing of a 64 × 64 tip bitmap.
+// the goal (at least 1). Also the outline at zooms below 100 % and the
+// tracing of a 64 × 64 tip bitmap.
 
 #include <benchmark/benchmark.h>
 
@@ -95,7 +96,7 @@ void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
   const OpenCvOutline opencv(side, size, outline_threshold(255));
   // Like with like: the same bytes from both.
   {
-    const SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline);
+    const SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline, 1.0f);
     const cv::Mat theirs = opencv.run(source);
     if (image.rgba.size() != theirs.total() * 4 ||
         !std::equal(image.rgba.begin(), image.rgba.end(), theirs.data)) {
@@ -107,7 +108,7 @@ void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
   double theirs = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline);
+    SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline, 1.0f);
     benchmark::DoNotOptimize(image.rgba.data());
     ours += seconds_since(t0);
     t0 = Clock::now();
@@ -121,6 +122,30 @@ void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
   state.counters["opencv_over_ours"] = theirs / ours;
 }
 BENCHMARK(BM_SelectionOverlayBesideOpenCv)->Arg(4096)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The outline of the same planes shown at a zoom (in percent): below
+// 100 % it is built on no more texels than the screen shows, so blocks
+// become uneven.
+void BM_SelectionOutlineAtZoom(benchmark::State& state) {
+  const auto side = static_cast<std::uint64_t>(state.range(0));
+  const float scale = static_cast<float>(state.range(1)) / 100.0f;
+  const engine::SharedSelectionWire plane = ellipse_plane(side);
+  std::uint32_t width = 0;
+  for (auto _ : state) {
+    SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline, scale);
+    width = image.size.width;
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
+  state.counters["texels_per_side"] = width;
+}
+BENCHMARK(BM_SelectionOutlineAtZoom)
+    ->Args({4096, 100})
+    ->Args({4096, 20})
+    ->Args({1024, 100})
+    ->Args({1024, 74})
+    ->Args({1024, 25})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_TipOutlineTrace(benchmark::State& state) {
   // A soft round tip and a speckled one that falls back to coarser grids.

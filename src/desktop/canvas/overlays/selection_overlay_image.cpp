@@ -160,6 +160,17 @@ OverlaySize overlay_image_size(std::uint64_t width, std::uint64_t height) {
   return OverlaySize{side(width), side(height)};
 }
 
+OverlaySize selection_overlay_size(std::uint64_t width, std::uint64_t height, SelectionDisplay display,
+                                   float screen_scale) {
+  OverlaySize size = overlay_image_size(width, height);
+  if (display == SelectionDisplay::overlay || !(screen_scale > 0.0f) || !std::isfinite(screen_scale)) return size;
+  const auto on_screen = [screen_scale](std::uint64_t n, std::uint32_t side) {
+    const double shown = std::floor(static_cast<double>(n) * static_cast<double>(screen_scale));
+    return shown >= side ? side : static_cast<std::uint32_t>(std::max(shown, 1.0));
+  };
+  return OverlaySize{on_screen(width, size.width), on_screen(height, size.height)};
+}
+
 OverlayTexel overlay_tint(std::uint8_t coverage) {
   const std::uint32_t a = (255u - coverage) * 142u / 255u;
   if (a == 0) return {};
@@ -173,7 +184,7 @@ std::uint8_t outline_threshold(std::uint8_t largest) {
 }
 
 SelectionOverlayImage render_selection_overlay_image(const engine::SharedSelectionWire& selection,
-                                                     SelectionDisplay display) {
+                                                     SelectionDisplay display, float screen_scale) {
   SelectionOverlayImage image;
   image.selection = selection;
   image.display = display;
@@ -181,7 +192,7 @@ SelectionOverlayImage render_selection_overlay_image(const engine::SharedSelecti
       selection->coverage.size() != selection->width * selection->height)
     return image;
   const bool overlay = display == SelectionDisplay::overlay;
-  image.size = overlay_image_size(selection->width, selection->height);
+  image.size = selection_overlay_size(selection->width, selection->height, display, screen_scale);
   const ReducedPlane plane = reduce(*selection, image.size, overlay);
   const std::size_t W = image.size.width;
   const std::size_t H = image.size.height;

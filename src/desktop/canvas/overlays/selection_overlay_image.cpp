@@ -61,6 +61,39 @@ void fold_columns(const FoldedRow& row, std::size_t W, std::size_t rows, bool me
   }
 }
 
+// Image pixels of `k` or `k` + 1 plane columns each, as any reduction
+// by an uneven ratio has. The column at the block's end is taken
+// besides the first `k`: for a block of `k` it is one of them again, which
+// leaves a maximum or minimum as it is, and a sum leaves it out.
+template <std::size_t k>
+void fold_two_widths(const FoldedRow& row, const std::vector<std::size_t>& column_start, std::size_t rows, bool mean,
+                     std::uint8_t* value, std::uint8_t* maximum) {
+  const std::size_t W = column_start.size() - 1;
+  for (std::size_t c = 0; c < W; ++c) {
+    const std::size_t x0 = column_start[c];
+    const std::size_t last = column_start[c + 1] - 1;
+    std::uint8_t hi = row.high[last];
+    for (std::size_t i = 0; i < k; ++i) hi = std::max(hi, row.high[x0 + i]);
+    maximum[c] = hi;
+  }
+  if (mean) {
+    for (std::size_t c = 0; c < W; ++c) {
+      const std::size_t x0 = column_start[c];
+      const std::size_t extra = column_start[c + 1] - x0 - k;
+      std::uint32_t s = row.sum[x0 + k - 1 + extra] * static_cast<std::uint32_t>(extra);
+      for (std::size_t i = 0; i < k; ++i) s += row.sum[x0 + i];
+      value[c] = rounded_mean(s, rows * (k + extra));
+    }
+  } else {
+    for (std::size_t c = 0; c < W; ++c) {
+      const std::size_t x0 = column_start[c];
+      std::uint8_t lo = row.low[column_start[c + 1] - 1];
+      for (std::size_t i = 0; i < k; ++i) lo = std::min(lo, row.low[x0 + i]);
+      value[c] = lo;
+    }
+  }
+}
+
 void fold_uneven_columns(const FoldedRow& row, const std::vector<std::size_t>& column_start, std::size_t rows,
                          bool mean, std::uint8_t* value, std::uint8_t* maximum) {
   for (std::size_t c = 0; c + 1 < column_start.size(); ++c) {
@@ -127,11 +160,24 @@ ReducedPlane reduce(const engine::SelectionWire& plane, OverlaySize size, bool m
     std::uint8_t* value = out.value_store.data() + r * W;
     std::uint8_t* maximum = out.maximum_store.data() + r * W;
     const FoldedRow folded{sum.data(), low.data(), high.data()};
-    switch (w % W == 0 ? w / W : 0) {
-      case 2: fold_columns<2>(folded, W, rows, mean, value, maximum); break;
-      case 3: fold_columns<3>(folded, W, rows, mean, value, maximum); break;
-      case 4: fold_columns<4>(folded, W, rows, mean, value, maximum); break;
-      default: fold_uneven_columns(folded, column_start, rows, mean, value, maximum); break;
+    if (w % W == 0) {
+      switch (w / W) {
+        case 2: fold_columns<2>(folded, W, rows, mean, value, maximum); break;
+        case 3: fold_columns<3>(folded, W, rows, mean, value, maximum); break;
+        case 4: fold_columns<4>(folded, W, rows, mean, value, maximum); break;
+        default: fold_uneven_columns(folded, column_start, rows, mean, value, maximum); break;
+      }
+    } else {
+      switch (w / W) {
+        case 1: fold_two_widths<1>(folded, column_start, rows, mean, value, maximum); break;
+        case 2: fold_two_widths<2>(folded, column_start, rows, mean, value, maximum); break;
+        case 3: fold_two_widths<3>(folded, column_start, rows, mean, value, maximum); break;
+        case 4: fold_two_widths<4>(folded, column_start, rows, mean, value, maximum); break;
+        case 5: fold_two_widths<5>(folded, column_start, rows, mean, value, maximum); break;
+        case 6: fold_two_widths<6>(folded, column_start, rows, mean, value, maximum); break;
+        case 7: fold_two_widths<7>(folded, column_start, rows, mean, value, maximum); break;
+        default: fold_uneven_columns(folded, column_start, rows, mean, value, maximum); break;
+      }
     }
   }
   out.value = out.value_store.data();

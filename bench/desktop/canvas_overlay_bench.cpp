@@ -1,7 +1,8 @@
 // The outline picture of a 4096² and a 1024² selection beside OpenCV
 // making the same RGBA picture from the same plane (checked byte for byte
 // before timing). Both run interleaved; the counter "opencv_over_ours" is
-// the goal (at least 1). Also the tracing of a 64 × 64 tip bitmap.
+// the goal (at least 1). Also the outline at zooms below 100 % and the
+// tracing of a 64 × 64 tip bitmap.
 
 #include <benchmark/benchmark.h>
 
@@ -24,18 +25,19 @@ using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A soft ellipse filling most of the plane.
-engine::SharedSelectionWire ellipse_plane(std::uint64_t side) {
+engine::SharedSelectionWire ellipse_plane(std::uint64_t width, std::uint64_t height) {
   auto wire = std::make_shared<engine::SelectionWire>();
-  wire->width = side;
-  wire->height = side;
-  wire->coverage = engine::SelectionCoverage(side * side, 0);
-  const double c = static_cast<double>(side) / 2.0;
-  for (std::uint64_t y = 0; y < side; ++y)
-    for (std::uint64_t x = 0; x < side; ++x) {
-      const double dx = (static_cast<double>(x) - c) / (0.45 * static_cast<double>(side));
-      const double dy = (static_cast<double>(y) - c) / (0.35 * static_cast<double>(side));
+  wire->width = width;
+  wire->height = height;
+  wire->coverage = engine::SelectionCoverage(width * height, 0);
+  const double cx = static_cast<double>(width) / 2.0;
+  const double cy = static_cast<double>(height) / 2.0;
+  for (std::uint64_t y = 0; y < height; ++y)
+    for (std::uint64_t x = 0; x < width; ++x) {
+      const double dx = (static_cast<double>(x) - cx) / (0.45 * static_cast<double>(width));
+      const double dy = (static_cast<double>(y) - cy) / (0.35 * static_cast<double>(height));
       const double d = std::sqrt(dx * dx + dy * dy);
-      wire->coverage[y * side + x] = d < 1.0 ? 255 : d < 1.01 ? 128 : 0;
+      wire->coverage[y * width + x] = d < 1.0 ? 255 : d < 1.01 ? 128 : 0;
     }
   return wire;
 }
@@ -88,14 +90,14 @@ struct OpenCvOutline {
 
 void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
   const auto side = static_cast<std::uint64_t>(state.range(0));
-  const engine::SharedSelectionWire plane = ellipse_plane(side);
+  const engine::SharedSelectionWire plane = ellipse_plane(side, side);
   const OverlaySize size = overlay_image_size(side, side);
   cv::Mat source(static_cast<int>(side), static_cast<int>(side), CV_8UC1,
                  const_cast<std::uint8_t*>(plane->coverage.data()));
   const OpenCvOutline opencv(side, size, outline_threshold(255));
   // Like with like: the same bytes from both.
   {
-    const SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline);
+    const SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline, 1.0f);
     const cv::Mat theirs = opencv.run(source);
     if (image.rgba.size() != theirs.total() * 4 ||
         !std::equal(image.rgba.begin(), image.rgba.end(), theirs.data)) {
@@ -107,7 +109,7 @@ void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
   double theirs = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline);
+    SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline, 1.0f);
     benchmark::DoNotOptimize(image.rgba.data());
     ours += seconds_since(t0);
     t0 = Clock::now();
@@ -121,6 +123,34 @@ void BM_SelectionOverlayBesideOpenCv(benchmark::State& state) {
   state.counters["opencv_over_ours"] = theirs / ours;
 }
 BENCHMARK(BM_SelectionOverlayBesideOpenCv)->Arg(4096)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The outline of a plane (width, height) shown at a zoom (in percent):
+// below 100 % it is built on no more texels than the screen shows, so
+// blocks may become uneven.
+void BM_SelectionOutlineAtZoom(benchmark::State& state) {
+  const auto width = static_cast<std::uint64_t>(state.range(0));
+  const auto height = static_cast<std::uint64_t>(state.range(1));
+  const float scale = static_cast<float>(state.range(2)) / 100.0f;
+  const engine::SharedSelectionWire plane = ellipse_plane(width, height);
+  std::uint32_t texels = 0;
+  for (auto _ : state) {
+    SelectionOverlayImage image = render_selection_overlay_image(plane, SelectionDisplay::outline, scale);
+    texels = image.size.width;
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
+  state.counters["texels_across"] = texels;
+}
+BENCHMARK(BM_SelectionOutlineAtZoom)
+    ->Args({4096, 4096, 100})
+    ->Args({4096, 4096, 20})
+    ->Args({1200, 900, 100})
+    ->Args({1200, 900, 74})
+    ->Args({1200, 900, 49})
+    ->Args({1200, 900, 25})
+    ->Args({1024, 1024, 100})
+    ->Args({1024, 1024, 74})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_TipOutlineTrace(benchmark::State& state) {
   // A soft round tip and a speckled one that falls back to coarser grids.

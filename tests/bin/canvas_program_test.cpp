@@ -2,11 +2,12 @@
 // stroke, the document at 100 % on whole pixels shows exactly the canvas's
 // own picture over the checker, and the view bar's Zoom In and Fit to
 // Window change what is shown; a rectangle drag selects and the selection's
-// dashed outline shows.
+// dashed outline shows, with all its sides below 100 % too.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -312,6 +313,129 @@ TEST(XvfbDesktop, TheSelectionTintShowsItsColourAndItsEdgeStaysHardWhenZoomed) {
     EXPECT_EQ(at4(*edge, sx, row), expected) << "screen column " << sx << " of the document";
   }
   for (int sy = 4 * 30; sy < 4 * 31; ++sy) EXPECT_EQ(at4(*edge, 4 * 40 + 2, sy), 0x000000FFu) << sy;
+}
+
+// One side of a selection's outline on screen, from what a screenshot
+// shows in a band of a few pixels across the side's line: how much of the
+// side holds dash pixels (opaque white or black) and the lengths of the
+// dashes along it, those cut by the ends left out.
+struct ShownSide {
+  double covered = 0;
+  std::vector<int> dashes;
+};
+
+// The side from (x0, y0) along `step` over `length` pixels, the band
+// running `across` it.
+ShownSide shown_side(const RgbaImage& image, int x0, int y0, int step_x, int step_y, int length) {
+  constexpr int band = 3;
+  const int across_x = step_y;
+  const int across_y = step_x;
+  ShownSide side;
+  int hits = 0;
+  std::vector<std::uint32_t> colours;
+  for (int i = 0; i < length; ++i) {
+    std::uint32_t found = 0;
+    for (int d = -band; d <= band && found == 0; ++d) {
+      const std::uint32_t p = image.pixel(static_cast<std::uint32_t>(x0 + step_x * i + across_x * d),
+                                          static_cast<std::uint32_t>(y0 + step_y * i + across_y * d));
+      if (p == 0xFFFFFFFFu || p == 0x000000FFu) found = p;
+    }
+    hits += found != 0 ? 1 : 0;
+    colours.push_back(found);
+  }
+  side.covered = length > 0 ? static_cast<double>(hits) / length : 0;
+  std::size_t start = 0;
+  for (std::size_t i = 1; i <= colours.size(); ++i) {
+    if (i < colours.size() && colours[i] == colours[start]) continue;
+    if (start > 0 && i < colours.size() && colours[start] != 0) side.dashes.push_back(static_cast<int>(i - start));
+    start = i;
+  }
+  return side;
+}
+
+TEST(XvfbDesktop, EverySideOfASelectionShowsBelowActualPixels) {
+  // The overlay of a 1200 × 900 document has 1024 × 768 texels; at these
+  // zooms a texel is narrower than a screen pixel.
+  const fs::path folder = desktop_test_folder(folders, "desktop-canvas-selection-zoomed-out");
+  const fs::path endpoint = folder / "C" / "session.json";
+  std::optional<XvfbSession> session;
+  const auto window = start_attached_desktop(folder, session);
+  ASSERT_TRUE(window.ok()) << window.error();
+  const auto frame = session->wait_for_geometry(*window, [](const XWindowGeometry& g) { return g.viewable; }, patience);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(call_each_attached(endpoint, {{"canvas.new", json::Value{{"width", 1200}, {"height", 900}}},
+                                            {"selection.shape", json::Value{{"kind", "rectangle"}, {"mode", "replace"},
+                                                                            {"x", 200}, {"y", 150}, {"width", 400},
+                                                                            {"height", 300}}}}));
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(frame->x + 2), std::to_string(frame->y + 2)}).ok());
+  // The canvas's centre, from the backdrop around the document at 25 %.
+  ASSERT_TRUE(call(endpoint, "view.set", json::Value{{"zoom", 0.25}, {"pan_x", 0.0}, {"pan_y", 0.0}, {"fit", false}}).ok());
+  ASSERT_TRUE(frames_passed(endpoint).ok());
+  auto layout = session->screenshot();
+  ASSERT_TRUE(layout.ok()) << layout.error();
+  int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+  for (int y = frame->y; y < frame->y + frame->height; ++y)
+    for (int x = frame->x; x < frame->x + frame->width; ++x)
+      if (layout->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) == graphite_backdrop) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x + 1);
+        y1 = std::max(y1, y + 1);
+      }
+  ASSERT_LT(x0, x1) << "no canvas backdrop on screen";
+  const double cx = (x0 + x1) / 2.0;
+  const double cy = (y0 + y1) / 2.0;
+
+  // The fit zooms of the default window and of a 960 × 680 one, and 25 %;
+  // whether a texel falls between the screen's samples depends on where
+  // the picture starts within a pixel, so each zoom is tried at eight
+  // offsets an eighth of a pixel apart.
+  for (const double zoom : {0.74, 0.486, 0.25})
+    for (int eighth = 0; eighth < 8; ++eighth) {
+      SCOPED_TRACE("zoom " + std::to_string(zoom) + ", offset " + std::to_string(eighth) + "/8");
+      // The rectangle's centre, document (400, 300), on the canvas's centre.
+      const double offset = eighth / 8.0;
+      ASSERT_TRUE(call(endpoint, "view.set",
+                       json::Value{{"zoom", zoom},
+                                   {"pan_x", 200.0 * zoom + offset},
+                                   {"pan_y", 150.0 * zoom + offset},
+                                   {"fit", false}})
+                      .ok());
+      const double left = cx + offset - 200.0 * zoom;
+      const double top = cy + offset - 150.0 * zoom;
+      const int l = static_cast<int>(std::floor(left));
+      const int t = static_cast<int>(std::floor(top));
+      const int r = static_cast<int>(std::floor(left + 400.0 * zoom)) - 1;
+      const int b = static_cast<int>(std::floor(top + 300.0 * zoom)) - 1;
+      // Each side without the few pixels at its corners.
+      const int w = r - l + 1 - 8;
+      const int h = b - t + 1 - 8;
+      const auto sides = [&](const RgbaImage& image) {
+        return std::array<ShownSide, 4>{shown_side(image, l, t + 4, 0, 1, h), shown_side(image, r, t + 4, 0, 1, h),
+                                        shown_side(image, l + 4, t, 1, 0, w), shown_side(image, l + 4, b, 1, 0, w)};
+      };
+      auto shot = screen_when(*session, [&](const RgbaImage& image) {
+        for (const ShownSide& side : sides(image))
+          if (side.covered < 0.9) return false;
+        return true;
+      });
+      ASSERT_TRUE(shot.ok()) << shot.error();
+      if (eighth == 0) {
+        ASSERT_TRUE(
+            write_png(folder / ("selection-edge-" + std::to_string(std::lround(zoom * 1000)) + ".png"), *shot).ok());
+      }
+      const char* names[] = {"left", "right", "top", "bottom"};
+      const auto shown = sides(*shot);
+      for (std::size_t s = 0; s < shown.size(); ++s) {
+        EXPECT_GE(shown[s].covered, 0.9) << names[s] << " side";
+        // White and black in dashes of about 4 screen pixels.
+        EXPECT_GE(shown[s].dashes.size(), 4u) << names[s] << " side";
+        for (const int dash : shown[s].dashes) {
+          EXPECT_GE(dash, 3) << names[s] << " side";
+          EXPECT_LE(dash, 6) << names[s] << " side";
+        }
+      }
+    }
 }
 
 TEST(XvfbDesktop, TheCanvasPaintsAndShowsTheDocumentPixelForPixel) {

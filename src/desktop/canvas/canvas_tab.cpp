@@ -533,7 +533,8 @@ void show_canvas_tab(App& app, ViewRect region, const CanvasFrame& frame) {
                                  app.environment.capture_threads,
                                  &app.environment.windows.waker(),
                                  &app.environment.main_window.repaints(),
-                                 current_viewport()};
+                                 current_viewport(),
+                                 placement.zoom * (frame.pixels_per_point > 0.0f ? frame.pixels_per_point : 1.0f)};
   update_selection_preview(canvas.selection_preview, preview);
   const ChosenPicture picture = canvas_picture(app);
   draw_picture(app, palette, placement, picture);

@@ -61,6 +61,39 @@ void fold_columns(const FoldedRow& row, std::size_t W, std::size_t rows, bool me
   }
 }
 
+// Image pixels of `k` or `k` + 1 plane columns each, as any reduction
+// by an uneven ratio has. The column at the block's end is taken
+// besides the first `k`: for a block of `k` it is one of them again, which
+// leaves a maximum or minimum as it is, and a sum leaves it out.
+template <std::size_t k>
+void fold_two_widths(const FoldedRow& row, const std::vector<std::size_t>& column_start, std::size_t rows, bool mean,
+                     std::uint8_t* value, std::uint8_t* maximum) {
+  const std::size_t W = column_start.size() - 1;
+  for (std::size_t c = 0; c < W; ++c) {
+    const std::size_t x0 = column_start[c];
+    const std::size_t last = column_start[c + 1] - 1;
+    std::uint8_t hi = row.high[last];
+    for (std::size_t i = 0; i < k; ++i) hi = std::max(hi, row.high[x0 + i]);
+    maximum[c] = hi;
+  }
+  if (mean) {
+    for (std::size_t c = 0; c < W; ++c) {
+      const std::size_t x0 = column_start[c];
+      const std::size_t extra = column_start[c + 1] - x0 - k;
+      std::uint32_t s = row.sum[x0 + k - 1 + extra] * static_cast<std::uint32_t>(extra);
+      for (std::size_t i = 0; i < k; ++i) s += row.sum[x0 + i];
+      value[c] = rounded_mean(s, rows * (k + extra));
+    }
+  } else {
+    for (std::size_t c = 0; c < W; ++c) {
+      const std::size_t x0 = column_start[c];
+      std::uint8_t lo = row.low[column_start[c + 1] - 1];
+      for (std::size_t i = 0; i < k; ++i) lo = std::min(lo, row.low[x0 + i]);
+      value[c] = lo;
+    }
+  }
+}
+
 void fold_uneven_columns(const FoldedRow& row, const std::vector<std::size_t>& column_start, std::size_t rows,
                          bool mean, std::uint8_t* value, std::uint8_t* maximum) {
   for (std::size_t c = 0; c + 1 < column_start.size(); ++c) {
@@ -127,11 +160,24 @@ ReducedPlane reduce(const engine::SelectionWire& plane, OverlaySize size, bool m
     std::uint8_t* value = out.value_store.data() + r * W;
     std::uint8_t* maximum = out.maximum_store.data() + r * W;
     const FoldedRow folded{sum.data(), low.data(), high.data()};
-    switch (w % W == 0 ? w / W : 0) {
-      case 2: fold_columns<2>(folded, W, rows, mean, value, maximum); break;
-      case 3: fold_columns<3>(folded, W, rows, mean, value, maximum); break;
-      case 4: fold_columns<4>(folded, W, rows, mean, value, maximum); break;
-      default: fold_uneven_columns(folded, column_start, rows, mean, value, maximum); break;
+    if (w % W == 0) {
+      switch (w / W) {
+        case 2: fold_columns<2>(folded, W, rows, mean, value, maximum); break;
+        case 3: fold_columns<3>(folded, W, rows, mean, value, maximum); break;
+        case 4: fold_columns<4>(folded, W, rows, mean, value, maximum); break;
+        default: fold_uneven_columns(folded, column_start, rows, mean, value, maximum); break;
+      }
+    } else {
+      switch (w / W) {
+        case 1: fold_two_widths<1>(folded, column_start, rows, mean, value, maximum); break;
+        case 2: fold_two_widths<2>(folded, column_start, rows, mean, value, maximum); break;
+        case 3: fold_two_widths<3>(folded, column_start, rows, mean, value, maximum); break;
+        case 4: fold_two_widths<4>(folded, column_start, rows, mean, value, maximum); break;
+        case 5: fold_two_widths<5>(folded, column_start, rows, mean, value, maximum); break;
+        case 6: fold_two_widths<6>(folded, column_start, rows, mean, value, maximum); break;
+        case 7: fold_two_widths<7>(folded, column_start, rows, mean, value, maximum); break;
+        default: fold_uneven_columns(folded, column_start, rows, mean, value, maximum); break;
+      }
     }
   }
   out.value = out.value_store.data();
@@ -160,6 +206,17 @@ OverlaySize overlay_image_size(std::uint64_t width, std::uint64_t height) {
   return OverlaySize{side(width), side(height)};
 }
 
+OverlaySize selection_overlay_size(std::uint64_t width, std::uint64_t height, SelectionDisplay display,
+                                   float screen_scale) {
+  OverlaySize size = overlay_image_size(width, height);
+  if (display == SelectionDisplay::overlay || !(screen_scale > 0.0f) || !std::isfinite(screen_scale)) return size;
+  const auto on_screen = [screen_scale](std::uint64_t n, std::uint32_t side) {
+    const double shown = std::floor(static_cast<double>(n) * static_cast<double>(screen_scale));
+    return shown >= side ? side : static_cast<std::uint32_t>(std::max(shown, 1.0));
+  };
+  return OverlaySize{on_screen(width, size.width), on_screen(height, size.height)};
+}
+
 OverlayTexel overlay_tint(std::uint8_t coverage) {
   const std::uint32_t a = (255u - coverage) * 142u / 255u;
   if (a == 0) return {};
@@ -173,7 +230,7 @@ std::uint8_t outline_threshold(std::uint8_t largest) {
 }
 
 SelectionOverlayImage render_selection_overlay_image(const engine::SharedSelectionWire& selection,
-                                                     SelectionDisplay display) {
+                                                     SelectionDisplay display, float screen_scale) {
   SelectionOverlayImage image;
   image.selection = selection;
   image.display = display;
@@ -181,7 +238,7 @@ SelectionOverlayImage render_selection_overlay_image(const engine::SharedSelecti
       selection->coverage.size() != selection->width * selection->height)
     return image;
   const bool overlay = display == SelectionDisplay::overlay;
-  image.size = overlay_image_size(selection->width, selection->height);
+  image.size = selection_overlay_size(selection->width, selection->height, display, screen_scale);
   const ReducedPlane plane = reduce(*selection, image.size, overlay);
   const std::size_t W = image.size.width;
   const std::size_t H = image.size.height;

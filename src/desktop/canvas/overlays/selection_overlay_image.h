@@ -26,6 +26,15 @@ struct OverlaySize {
 // rounded (halves away from zero) and at least 1.
 OverlaySize overlay_image_size(std::uint64_t width, std::uint64_t height);
 
+// The image size for a plane shown at `screen_scale` screen pixels per
+// plane pixel. The texture is sampled nearest, so a texel narrower than a
+// screen pixel can fall between the samples, and a one-texel edge with it:
+// the outline is built no finer than the screen (each side at most
+// ⌊side · scale⌋, at least 1), which also keeps its dashes 4 screen pixels
+// long. The tint keeps `overlay_image_size`.
+OverlaySize selection_overlay_size(std::uint64_t width, std::uint64_t height, SelectionDisplay display,
+                                   float screen_scale);
+
 // The premultiplied tint of a coverage byte: (244, 49, 85) at alpha
 // ⌊(255 − v) · 142 / 255⌋, transparent where that is 0.
 struct OverlayTexel {
@@ -51,9 +60,9 @@ struct SelectionOverlayImage {
   bool empty = true;
 };
 
-// Pure: reads the plane, allocates the image. Any mode but overlay draws
-// the outline (the canvas never asks for hidden).
+// Pure: reads the plane, allocates the image of `selection_overlay_size`.
+// Any mode but overlay draws the outline (the canvas never asks for hidden).
 SelectionOverlayImage render_selection_overlay_image(const engine::SharedSelectionWire& selection,
-                                                     SelectionDisplay display);
+                                                     SelectionDisplay display, float screen_scale);
 
 }  // namespace tavelu::desktop

@@ -23,7 +23,8 @@ void run_selection_preview_worker(Receiver<SelectionOverlayRequest> requests, Se
   for (;;) {
     std::optional<SelectionOverlayRequest> request;
     if (requests.receive(request) != ReceiveStatus::received || !request) return;
-    SelectionOverlayImage image = render_selection_overlay_image(request->selection, request->display);
+    SelectionOverlayImage image =
+        render_selection_overlay_image(request->selection, request->display, request->screen_scale);
     if (results.send(std::move(image)) != SendStatus::sent) return;
     if (request->wake) request->wake->wake();
   }
@@ -61,6 +62,7 @@ void load(SelectionPreviewCache& cache, ui::TextureRegistry& textures, Selection
   cache.texture = uploaded.value();
   cache.shown = std::move(image.selection);
   cache.shown_display = image.display;
+  cache.shown_size = image.size;
   cache.empty = image.empty;
 }
 
@@ -104,25 +106,32 @@ void update_selection_preview(SelectionPreviewCache& cache, const SelectionPrevi
     drop_texture(cache, frame.textures);
     return;
   }
-  if (cache.texture && cache.shown_display == frame.display && same_selection_plane(cache.shown, frame.selection))
-    return;
-  drop_texture(cache, frame.textures);
   const engine::SelectionWire& plane = *frame.selection;
+  const bool same = cache.texture && cache.shown_display == frame.display &&
+                    same_selection_plane(cache.shown, frame.selection);
+  if (same && cache.shown_size == selection_overlay_size(plane.width, plane.height, frame.display, frame.screen_scale))
+    return;
+  // The same selection at another zoom keeps its texture until the new one
+  // comes.
+  if (!same) drop_texture(cache, frame.textures);
+  const auto render = [&] {
+    return render_selection_overlay_image(frame.selection, frame.display, frame.screen_scale);
+  };
   if (plane.width * plane.height > inline_overlay_pixels) {
     if (!cache.requests && !start_worker(cache, frame)) {
-      load(cache, frame.textures, render_selection_overlay_image(frame.selection, frame.display));
+      load(cache, frame.textures, render());
       return;
     }
     // The worker wakes the window when the image is there.
     if (cache.pending) return;
-    SelectionOverlayRequest request{cache.wake, frame.viewport, frame.selection, frame.display};
+    SelectionOverlayRequest request{cache.wake, frame.viewport, frame.selection, frame.display, frame.screen_scale};
     if (cache.requests->send(std::move(request)) == SendStatus::sent) {
       cache.pending = true;
       return;
     }
     drop_worker(cache);
   }
-  load(cache, frame.textures, render_selection_overlay_image(frame.selection, frame.display));
+  load(cache, frame.textures, render());
 }
 
 }  // namespace tavelu::desktop

@@ -45,6 +45,8 @@ struct SelectionOverlayRequest {
   std::uint64_t viewport = 0;
   engine::SharedSelectionWire selection;
   SelectionDisplay display = SelectionDisplay::outline;
+  // Screen pixels per plane pixel where the canvas shows it.
+  float screen_scale = 1.0f;
 };
 
 // The worker's body: one image per request, in order, until either channel
@@ -58,6 +60,7 @@ struct SelectionPreviewCache {
   std::optional<ui::TextureInfo> texture;
   engine::SharedSelectionWire shown;
   SelectionDisplay shown_display = SelectionDisplay::outline;
+  OverlaySize shown_size;
   bool empty = true;
   // The worker's channel ends; present while the worker lives.
   std::optional<Sender<SelectionOverlayRequest>> requests;
@@ -80,9 +83,14 @@ struct SelectionPreviewFrame {
   ui::Waker* waker = nullptr;
   ui::RepaintRequests* repaints = nullptr;
   std::uint64_t viewport = 0;
+  // Screen pixels per document pixel: the zoom times the window's pixels
+  // per point.
+  float screen_scale = 1.0f;
 };
 
-// Once per frame, before the overlay is drawn.
+// Once per frame, before the overlay is drawn. A texture of the selection
+// shown at another scale stays on show until the one for this scale is
+// there.
 void update_selection_preview(SelectionPreviewCache& cache, const SelectionPreviewFrame& frame);
 
 // The same plane: one handle, or equal sizes and bytes.

@@ -1,5 +1,6 @@
-// The selection overlay picture: its size, the tint, the edge threshold and
-// the dashes, and the reduction of planes larger than 1024 per side.
+// The selection overlay picture: its size (for the outline no finer than
+// the screen), the tint, the edge threshold and the dashes, and the
+// reduction of planes larger than 1024 per side or shown below 100 %.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ OverlayTexel texel(const SelectionOverlayImage& image, std::uint32_t x, std::uin
 constexpr OverlayTexel white{255, 255, 255, 255};
 constexpr OverlayTexel black{0, 0, 0, 255};
 constexpr OverlayTexel clear{0, 0, 0, 0};
+// One screen pixel per plane pixel: 100 %.
+constexpr float actual_pixels = 1.0f;
 
 TEST(SelectionOverlayImage, SidesScaleToAtMost1024WithTheAspectKept) {
   const struct {
@@ -41,6 +44,29 @@ TEST(SelectionOverlayImage, SidesScaleToAtMost1024WithTheAspectKept) {
   } cases[] = {{4096, 4096, {1024, 1024}}, {4096, 100, {1024, 25}}, {3, 2000, {2, 1024}},
                {1, 4096, {1, 1024}},       {800, 600, {800, 600}},  {1024, 1024, {1024, 1024}}};
   for (const auto& c : cases) EXPECT_EQ(overlay_image_size(c.w, c.h), c.expected) << c.w << "x" << c.h;
+}
+
+TEST(SelectionOverlayImage, TheOutlineIsNoFinerThanTheScreen) {
+  // At 74 % a 1200 × 900 plane shows on 888 × 666 screen pixels: its
+  // 1024 × 768 texels would be narrower than a pixel.
+  const struct {
+    std::uint64_t w, h;
+    SelectionDisplay display;
+    float scale;
+    OverlaySize expected;
+  } cases[] = {{1200, 900, SelectionDisplay::outline, 0.74f, {888, 666}},
+               {1200, 900, SelectionDisplay::outline, 0.486f, {583, 437}},
+               {1200, 900, SelectionDisplay::outline, 0.25f, {300, 225}},
+               {1200, 900, SelectionDisplay::outline, 1.0f, {1024, 768}},
+               {1200, 900, SelectionDisplay::outline, 0.86f, {1024, 768}},
+               {1200, 900, SelectionDisplay::overlay, 0.25f, {1024, 768}},
+               {800, 600, SelectionDisplay::outline, 4.0f, {800, 600}},
+               {800, 600, SelectionDisplay::outline, 0.5f, {400, 300}},
+               {4096, 100, SelectionDisplay::outline, 0.05f, {204, 5}},
+               {30, 20, SelectionDisplay::outline, 0.02f, {1, 1}}};
+  for (const auto& c : cases)
+    EXPECT_EQ(selection_overlay_size(c.w, c.h, c.display, c.scale), c.expected)
+        << c.w << "x" << c.h << " at " << c.scale;
 }
 
 TEST(SelectionOverlayImage, TintIsThePremultipliedRedOverWhatIsNotSelected) {
@@ -60,7 +86,8 @@ TEST(SelectionOverlayImage, EdgeThresholdFollowsTheLargestCoverage) {
 }
 
 TEST(SelectionOverlayImage, AFullySelectedPlaneOutlinesExactlyTheBorder) {
-  const SelectionOverlayImage image = render_selection_overlay_image(filled(9, 7, 255), SelectionDisplay::outline);
+  const SelectionOverlayImage image =
+      render_selection_overlay_image(filled(9, 7, 255), SelectionDisplay::outline, actual_pixels);
   ASSERT_EQ(image.size, (OverlaySize{9, 7}));
   EXPECT_FALSE(image.empty);
   for (std::uint32_t y = 0; y < 7; ++y)
@@ -77,7 +104,7 @@ TEST(SelectionOverlayImage, DashesAlternateEveryFourPixels) {
   for (std::size_t y = 0; y < 2048; y += 2)
     for (std::size_t x = 0; x < 2048; x += 2) bytes[y * 2048 + x] = 255;
   const SelectionOverlayImage image =
-      render_selection_overlay_image(plane(2048, 2048, std::move(bytes)), SelectionDisplay::outline);
+      render_selection_overlay_image(plane(2048, 2048, std::move(bytes)), SelectionDisplay::outline, actual_pixels);
   ASSERT_EQ(image.size, (OverlaySize{1024, 1024}));
   for (std::uint32_t y = 0; y < 4; ++y)
     for (std::uint32_t x = 0; x < 4; ++x) EXPECT_EQ(texel(image, x, y), white) << x << "," << y;
@@ -95,7 +122,8 @@ TEST(SelectionOverlayImage, ASoftSelectionIsOutlinedAtHalfItsLargestCoverage) {
   for (std::size_t y = 2; y < 5; ++y)
     for (std::size_t x = 2; x < 5; ++x) bytes[y * 7 + x] = 50;
   bytes[3 * 7 + 3] = 100;
-  const SelectionOverlayImage image = render_selection_overlay_image(plane(7, 7, bytes), SelectionDisplay::outline);
+  const SelectionOverlayImage image =
+      render_selection_overlay_image(plane(7, 7, bytes), SelectionDisplay::outline, actual_pixels);
   EXPECT_EQ(texel(image, 1, 1), clear);
   EXPECT_EQ(texel(image, 2, 2), white);
   EXPECT_EQ(texel(image, 4, 3), black);
@@ -103,8 +131,10 @@ TEST(SelectionOverlayImage, ASoftSelectionIsOutlinedAtHalfItsLargestCoverage) {
 }
 
 TEST(SelectionOverlayImage, AnEmptyPlaneIsClearInOutlineAndTintedInOverlay) {
-  const SelectionOverlayImage outline = render_selection_overlay_image(filled(5, 4, 0), SelectionDisplay::outline);
-  const SelectionOverlayImage overlay = render_selection_overlay_image(filled(5, 4, 0), SelectionDisplay::overlay);
+  const SelectionOverlayImage outline =
+      render_selection_overlay_image(filled(5, 4, 0), SelectionDisplay::outline, actual_pixels);
+  const SelectionOverlayImage overlay =
+      render_selection_overlay_image(filled(5, 4, 0), SelectionDisplay::overlay, actual_pixels);
   EXPECT_TRUE(outline.empty);
   EXPECT_TRUE(overlay.empty);
   for (std::uint32_t y = 0; y < 4; ++y)
@@ -120,7 +150,7 @@ TEST(SelectionOverlayImage, OverlayOfAReducedPlaneTakesTheRoundedMeanOfEachBlock
   for (std::size_t y = 0; y < 4; ++y)
     for (std::size_t x = 0; x < 2048; x += 2) bytes[y * 2048 + x] = 255;
   const SelectionOverlayImage image =
-      render_selection_overlay_image(plane(2048, 4, std::move(bytes)), SelectionDisplay::overlay);
+      render_selection_overlay_image(plane(2048, 4, std::move(bytes)), SelectionDisplay::overlay, actual_pixels);
   ASSERT_EQ(image.size, (OverlaySize{1024, 2}));
   EXPECT_EQ(texel(image, 0, 0), overlay_tint(128));
   EXPECT_EQ(texel(image, 1023, 1), overlay_tint(128));
@@ -128,7 +158,8 @@ TEST(SelectionOverlayImage, OverlayOfAReducedPlaneTakesTheRoundedMeanOfEachBlock
 
 TEST(SelectionOverlayImage, TheImageCarriesItsPlaneAndMode) {
   const engine::SharedSelectionWire selection = filled(4, 4, 255);
-  const SelectionOverlayImage image = render_selection_overlay_image(selection, SelectionDisplay::overlay);
+  const SelectionOverlayImage image =
+      render_selection_overlay_image(selection, SelectionDisplay::overlay, actual_pixels);
   EXPECT_EQ(image.selection, selection);
   EXPECT_EQ(image.display, SelectionDisplay::overlay);
   EXPECT_EQ(image.rgba.size(), 4u * 4u * 4u);
@@ -152,17 +183,23 @@ TEST(SelectionOverlayReference, EqualsTheNumPyTranscriptionForReducedAndFullSize
   const std::string cases =
       R"([{"width":1500,"height":700,"seed":3,"mode":"outline"},{"width":1500,"height":700,"seed":3,"mode":"overlay"},)"
       R"({"width":2048,"height":1030,"seed":4,"mode":"outline"},{"width":4096,"height":100,"seed":5,"mode":"overlay"},)"
-      R"({"width":300,"height":200,"seed":6,"mode":"outline"},{"width":300,"height":200,"seed":6,"mode":"overlay"}])";
+      R"({"width":300,"height":200,"seed":6,"mode":"outline"},{"width":300,"height":200,"seed":6,"mode":"overlay"},)"
+      // Outlines built at the screen's size below 100 %; the tint is not.
+      R"({"width":1200,"height":900,"seed":7,"mode":"outline","scale":0.74},)"
+      R"({"width":1200,"height":900,"seed":7,"mode":"outline","scale":0.486},)"
+      R"({"width":4096,"height":100,"seed":5,"mode":"outline","scale":0.2},)"
+      R"({"width":300,"height":200,"seed":6,"mode":"outline","scale":0.25},)"
+      R"({"width":300,"height":200,"seed":6,"mode":"overlay","scale":0.25}])";
   const auto references =
       testing::reference_json_lines("tests/desktop/canvas/overlays/selection_overlay_reference.py '" + cases + "'");
-  ASSERT_EQ(references.size(), 6u);
+  ASSERT_EQ(references.size(), 11u);
   for (const auto& reference : references) {
     const std::uint64_t width = reference["width"];
     const std::uint64_t height = reference["height"];
     const std::string mode = reference["mode"];
     const SelectionOverlayImage image = render_selection_overlay_image(
         plane(width, height, from_hex(reference["plane"])),
-        mode == "overlay" ? SelectionDisplay::overlay : SelectionDisplay::outline);
+        mode == "overlay" ? SelectionDisplay::overlay : SelectionDisplay::outline, reference.value("scale", 1.0f));
     ASSERT_EQ(image.size, (OverlaySize{reference["image_width"], reference["image_height"]})) << width << "x" << height;
     const std::vector<std::uint8_t> expected = from_hex(reference["rgba"]);
     ASSERT_EQ(image.rgba.size(), expected.size());

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The selection overlay image, transcribed with NumPy from its
 description, for planes made here from a seed. Prints one JSON object per
-case: width, height, mode, the plane's bytes and the image's RGBA bytes as
-hex, and the image size."""
+case: width, height, mode, scale, the plane's bytes and the image's RGBA
+bytes as hex, and the image size. The scale is the screen pixels per plane
+pixel (1 when not given): an outline has no more texels per side than the
+screen has pixels there."""
 import json
 import sys
 
@@ -31,6 +33,12 @@ def image_size(w, h):
     return side(w), side(h)
 
 
+def outline_size(w, h, scale):
+    W, H = image_size(w, h)
+    s = float(np.float32(scale))
+    return (min(W, max(int(np.floor(w * s)), 1)), min(H, max(int(np.floor(h * s)), 1)))
+
+
 def reduce(plane, W, H, mean):
     h, w = plane.shape
     if (W, H) == (w, h):
@@ -51,9 +59,9 @@ def reduce(plane, W, H, mean):
     return value, maximum
 
 
-def render(plane, mode):
+def render(plane, mode, scale):
     h, w = plane.shape
-    W, H = image_size(w, h)
+    W, H = image_size(w, h) if mode == "overlay" else outline_size(w, h, scale)
     value, maximum = reduce(plane, W, H, mode == "overlay")
     largest = int(plane.max())
     out = np.zeros((H, W, 4), dtype=np.uint8)
@@ -77,7 +85,8 @@ def render(plane, mode):
 
 for case in json.loads(sys.argv[1]):
     plane = plane_of(case["width"], case["height"], case["seed"])
-    image, W, H = render(plane, case["mode"])
-    print(json.dumps({"width": case["width"], "height": case["height"], "mode": case["mode"],
+    scale = case.get("scale", 1.0)
+    image, W, H = render(plane, case["mode"], scale)
+    print(json.dumps({"width": case["width"], "height": case["height"], "mode": case["mode"], "scale": scale,
                       "plane": plane.tobytes().hex(), "image_width": W, "image_height": H,
                       "rgba": image.tobytes().hex()}))

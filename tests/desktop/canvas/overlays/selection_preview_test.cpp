@@ -75,17 +75,18 @@ struct Fixture {
   CountingRepaints repaints;
   SelectionPreviewCache cache;
 
-  void frame(const engine::SharedSelectionWire& selection, SelectionDisplay display = SelectionDisplay::outline) {
+  void frame(const engine::SharedSelectionWire& selection, SelectionDisplay display = SelectionDisplay::outline,
+             float screen_scale = 1.0f) {
     update_selection_preview(cache, SelectionPreviewFrame{selection, display, textures, threads.starter, &waker,
-                                                          &repaints, 7});
+                                                          &repaints, 7, screen_scale});
   }
 
   // Frames until the texture is there or the pending request ends.
-  void frames_until_done(const engine::SharedSelectionWire& selection) {
+  void frames_until_done(const engine::SharedSelectionWire& selection, float screen_scale = 1.0f) {
     threads.release();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-      frame(selection);
+      frame(selection, SelectionDisplay::outline, screen_scale);
       if (cache.texture && !cache.pending) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -142,6 +143,42 @@ TEST(SelectionPreviewWorker, AResultForAnOlderSelectionIsDropped) {
   EXPECT_GE(f.waker.wakes.load(), 2);
   EXPECT_TRUE(f.repaints.delays.empty());
   for (const auto& upload : f.textures.uploads()) EXPECT_EQ(upload.rect.width, 500u);
+}
+
+TEST(SelectionPreviewWorker, BelowActualPixelsTheOutlineIsRebuiltAtTheScreensSizeOnBothRoads) {
+  Fixture f;
+  // Drawn at once: 256 × 256 at 50 % on 128 × 128 texels, the tint at its
+  // own size.
+  const auto small = filled(256, 256);
+  f.frame(small);
+  ASSERT_TRUE(f.cache.texture);
+  EXPECT_EQ(f.cache.texture->width, 256u);
+  f.frame(small, SelectionDisplay::outline, 0.5f);
+  ASSERT_TRUE(f.cache.texture);
+  EXPECT_EQ(f.cache.texture->width, 128u);
+  EXPECT_EQ(f.cache.texture->height, 128u);
+  f.frame(small, SelectionDisplay::outline, 0.5f);
+  EXPECT_EQ(f.textures.uploads().size(), 2u);
+  f.frame(small, SelectionDisplay::overlay, 0.5f);
+  EXPECT_EQ(f.cache.texture->width, 256u);
+
+  // On the worker: 1200 × 900 at 74 % on 888 × 666 texels; at 25 % the
+  // texture on show stays until the 300 × 225 one is there.
+  const auto large = filled(1200, 900);
+  f.frames_until_done(large, 0.74f);
+  ASSERT_TRUE(f.cache.texture);
+  EXPECT_EQ(f.cache.texture->width, 888u);
+  EXPECT_EQ(f.cache.texture->height, 666u);
+  f.frame(large, SelectionDisplay::outline, 0.25f);
+  EXPECT_TRUE(f.cache.pending);
+  ASSERT_TRUE(f.cache.texture);
+  EXPECT_EQ(f.cache.texture->width, 888u);
+  f.frames_until_done(large, 0.25f);
+  f.frame(large, SelectionDisplay::outline, 0.25f);
+  ASSERT_TRUE(f.cache.texture);
+  EXPECT_FALSE(f.cache.pending);
+  EXPECT_EQ(f.cache.texture->width, 300u);
+  EXPECT_EQ(f.cache.texture->height, 225u);
 }
 
 TEST(SelectionPreviewWorker, HiddenDropsTheTextureAndShowingAgainRendersIt) {

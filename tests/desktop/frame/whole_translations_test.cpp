@@ -1,0 +1,102 @@
+// What a user of a translated interface reads where a placeholder pattern
+// once half translated a text: the command palette's rows for "png" and
+// Free Transform on an empty layer. Each text is drawn translated whole, as
+// the language file says, or in English whole.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../app/app_fixture.h"
+#include "../app/language_files.h"
+#include "desktop/app/desktop_action.h"
+#include "support/frame_text.h"
+
+namespace tavelu::desktop {
+namespace {
+
+constexpr const char* interface_languages[] = {"zh-CN", "ja", "ko"};
+
+std::vector<std::string> texts_of_frame(const test::HeadlessUi& ui) {
+  std::vector<std::string> texts;
+  for (const test::DrawnText& text : test::drawn_texts(ui)) texts.push_back(text.text);
+  return texts;
+}
+
+bool drawn(const std::vector<std::string>& texts, const std::string& wanted) {
+  for (const std::string& text : texts)
+    if (text.find(wanted) != std::string::npos) return true;
+  return false;
+}
+
+TEST(WholeTranslations, PaletteRowsOfPluginActions) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-palette");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    const json::Value language = language_file(code);
+
+    // The palette's shortcut, then the key let go with its modifiers.
+    harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+    harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.palette);
+    harness.ui.type("png");
+    harness.frames(3);
+    const std::vector<std::string> texts = texts_of_frame(harness.ui);
+    for (const char* title : {"Export transparent PNG", "Render canvas as PNG"}) {
+      const std::string whole = translated_text(language, title);
+      ASSERT_NE(whole, title);
+      EXPECT_TRUE(drawn(texts, whole)) << whole;
+    }
+    for (const std::string& text : texts) EXPECT_EQ(text.find("@plugin/"), std::string::npos) << text;
+  }
+}
+
+TEST(WholeTranslations, FreeTransformOfAnEmptyLayer) {
+  const std::string message = "Layer transform requires nontransparent pixels";
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-transform");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    const json::Value language = language_file(code);
+    ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 64}, {"height", 48}})) << app.status_text;
+    harness.frames(2);
+    // Free Transform's shortcut on the canvas's one transparent layer.
+    harness.ui.key(ui::Key::T, true, ui::Modifiers{.ctrl = true});
+    harness.ui.key(ui::Key::T, false, ui::Modifiers{}, false, 1);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.free_transform);
+    // The window's messages are below its fields: down its body by the
+    // wheel, reading each frame, until the message's words are drawn.
+    const std::optional<test::DrawnText> title =
+        test::find_drawn_text(test::drawn_texts(harness.ui), translated_text(language, "Free Transform"));
+    ASSERT_TRUE(title);
+    std::vector<std::string> seen;
+    for (int step = 0; step < 40 && !drawn(seen, "transform requires"); ++step) {
+      harness.ui.move_pointer(ImVec2(title->centre().x, title->max.y + 120));
+      harness.ui.wheel(0, -2);
+      harness.frames(2);
+      for (std::string& text : texts_of_frame(harness.ui)) seen.push_back(std::move(text));
+    }
+    EXPECT_TRUE(drawn(seen, message));
+    // The message's words, never after a translated "Layer"; the status
+    // line too.
+    for (const std::string& text : seen) {
+      if (text.find("transform requires") != std::string::npos) {
+        EXPECT_NE(text.find(message), std::string::npos) << text;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

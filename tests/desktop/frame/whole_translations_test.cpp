@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "../app/app_fixture.h"
 #include "../app/language_files.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/commands/command_search.h"
 #include "support/frame_text.h"
 
 namespace tavelu::desktop {
@@ -29,6 +33,42 @@ bool drawn(const std::vector<std::string>& texts, const std::string& wanted) {
   for (const std::string& text : texts)
     if (text.find(wanted) != std::string::npos) return true;
   return false;
+}
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The runs of two or more Latin letters of a text.
+std::vector<std::string> latin_words(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at;
+    while (end < text.size() && is_letter(text[end])) ++end;
+    if (end - at >= 2) words.emplace_back(text.substr(at, end - at));
+    at = end == at ? at + 1 : end;
+  }
+  return words;
+}
+
+// A text that is partly in the language holds only the Latin words that the
+// language's own texts use ("PNG", "Ctrl"); English alone is a text left in
+// its own words.
+std::vector<std::string> mixed_texts(const json::Value& language, const std::vector<std::string>& texts) {
+  std::set<std::string> own_words;
+  for (const auto& [key, value] : language.items())
+    if (value.is_string())
+      for (std::string& word : latin_words(value.get<std::string>())) own_words.insert(std::move(word));
+  std::vector<std::string> mixed;
+  for (const std::string& text : texts) {
+    const bool translated =
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (!translated) continue;
+    for (const std::string& word : latin_words(text))
+      if (!own_words.contains(word)) {
+        mixed.push_back(text);
+        break;
+      }
+  }
+  return mixed;
 }
 
 TEST(WholeTranslations, PaletteRowsOfPluginActions) {
@@ -55,6 +95,42 @@ TEST(WholeTranslations, PaletteRowsOfPluginActions) {
       EXPECT_TRUE(drawn(texts, whole)) << whole;
     }
     for (const std::string& text : texts) EXPECT_EQ(text.find("@plugin/"), std::string::npos) << text;
+  }
+}
+
+// Every row of the palette, down the whole list by the wheel.
+TEST(WholeTranslations, NoPaletteRowMixesLanguages) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-palette-rows");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+    harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.palette);
+    ASSERT_GT(app.actions.dialogs.palette->ranked_rows.size(), 100u);
+    const json::Value language = language_file(code);
+    const std::string first_title =
+        shown_row_title(app.settings.keybindings, app.actions.dialogs.palette->ranked_rows.front());
+    const std::optional<test::DrawnText> first = test::find_drawn_text(test::drawn_texts(harness.ui), first_title);
+    ASSERT_TRUE(first) << first_title;
+    std::vector<std::string> seen, last;
+    for (int step = 0; step < 1000; ++step) {
+      std::vector<std::string> texts = texts_of_frame(harness.ui);
+      if (texts == last) break;  // the list's end
+      seen.insert(seen.end(), texts.begin(), texts.end());
+      last = std::move(texts);
+      harness.ui.move_pointer(first->centre());
+      harness.ui.wheel(0, -3);
+      harness.frames(2);
+    }
+    // The last row was reached.
+    EXPECT_TRUE(drawn(seen, shown_row_title(app.settings.keybindings, app.actions.dialogs.palette->ranked_rows.back())));
+    EXPECT_TRUE(drawn(seen, translated_text(language, "Export transparent PNG")));
+    for (const std::string& text : mixed_texts(language, seen)) ADD_FAILURE() << text;
   }
 }
 

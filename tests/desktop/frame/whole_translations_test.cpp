@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,9 +51,9 @@ std::vector<std::string> latin_words(std::string_view text) {
   return words;
 }
 
-// A text that is partly in the language holds only the Latin words that the
-// language's own texts use ("PNG", "Ctrl"); English alone is a text left in
-// its own words.
+// A text that is partly in the language (it holds kana, ideographs or
+// Hangul) holds only the Latin words that the language's own texts use
+// ("PNG", "Ctrl"); English alone is a text left in its own words.
 std::vector<std::string> mixed_texts(const json::Value& language, const std::vector<std::string>& texts) {
   std::set<std::string> own_words;
   for (const auto& [key, value] : language.items())
@@ -59,8 +61,11 @@ std::vector<std::string> mixed_texts(const json::Value& language, const std::vec
       for (std::string& word : latin_words(value.get<std::string>())) own_words.insert(std::move(word));
   std::vector<std::string> mixed;
   for (const std::string& text : texts) {
-    const bool translated =
-        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    // Kana, ideographs and Hangul: UTF-8 lead bytes E3 to ED (U+3000 to U+DFFF).
+    const bool translated = std::any_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0xE3 && byte <= 0xED;
+    });
     if (!translated) continue;
     for (const std::string& word : latin_words(text))
       if (!own_words.contains(word)) {
@@ -131,6 +136,24 @@ TEST(WholeTranslations, NoPaletteRowMixesLanguages) {
     EXPECT_TRUE(drawn(seen, shown_row_title(app.settings.keybindings, app.actions.dialogs.palette->ranked_rows.back())));
     EXPECT_TRUE(drawn(seen, translated_text(language, "Export transparent PNG")));
     for (const std::string& text : mixed_texts(language, seen)) ADD_FAILURE() << text;
+  }
+}
+
+// A status filled with a message in English (a language file that does
+// not read) is shown in English whole, not inside a translated sentence.
+TEST(WholeTranslations, TheStatusLineOfALanguageFileThatDoesNotRead) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-status");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    std::filesystem::create_directories(harness.config / "locales");
+    std::ofstream(harness.config / "locales" / "ko.json") << "{\"Layers\": ";
+    harness.start();
+    harness.frames(3);
+    const std::vector<std::string> texts = texts_of_frame(harness.ui);
+    EXPECT_TRUE(drawn(texts, "Language Pack Not Loaded: ")) << testing::PrintToString(texts);
+    for (const std::string& text : mixed_texts(language_file(code), texts)) ADD_FAILURE() << text;
   }
 }
 

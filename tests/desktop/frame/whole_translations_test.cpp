@@ -1,7 +1,7 @@
 // What a user of a translated interface reads where a placeholder pattern
-// once half translated a text: the command palette's rows for "png" and
-// Free Transform on an empty layer. Each text is drawn translated whole, as
-// the language file says, or in English whole.
+// once half translated a text: the command palette's rows, the status line
+// of a message in English and Free Transform on an empty layer. Each text
+// is drawn translated whole, as the language file says, or in English whole.
 
 #include <gtest/gtest.h>
 
@@ -194,6 +194,7 @@ TEST(WholeTranslations, FreeTransformOfAnEmptyLayer) {
         EXPECT_NE(text.find(message), std::string::npos) << text;
       }
     }
+    for (const std::string& text : mixed_texts(language, seen)) ADD_FAILURE() << text;
   }
 }
 

@@ -33,6 +33,53 @@ struct Capture {
   std::string_view text;
 };
 
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// A value the code writes for a number: an optional sign, digits, an
+// optional fraction and exponent; hexadecimal digits where the placeholder
+// asks for them.
+bool is_number_text(std::string_view placeholder, std::string_view text) {
+  const bool hexadecimal = placeholder.starts_with("{:") && (placeholder.ends_with("X}") || placeholder.ends_with("x}"));
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  if (text.empty()) return false;
+  if (hexadecimal)
+    return std::all_of(text.begin(), text.end(), [](char c) {
+      return is_ascii_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    });
+  // The shortest form of a large or small floating-point value has an exponent.
+  if (const std::size_t e = text.find_first_of("eE"); e != std::string_view::npos) {
+    std::string_view exponent = text.substr(e + 1);
+    if (!exponent.empty() && (exponent.front() == '-' || exponent.front() == '+')) exponent.remove_prefix(1);
+    if (exponent.empty() || !std::all_of(exponent.begin(), exponent.end(), is_ascii_digit)) return false;
+    text = text.substr(0, e);
+  }
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || (point != std::string_view::npos && fraction.empty())) return false;
+  return std::all_of(whole.begin(), whole.end(), is_ascii_digit) &&
+         std::all_of(fraction.begin(), fraction.end(), is_ascii_digit);
+}
+
+// What a placeholder's capture shows in `language`, or nothing when the
+// placeholder may not take it: a number as it is; a name the catalog
+// translates whole, translated; a text already in that language, or one
+// without a Latin letter, as it is. Anything else is words of a text the
+// pattern does not know ("Layer transform requires ..."), which must not
+// come out half translated.
+std::optional<std::string_view> shown_capture(const TranslationCatalog& catalog, Language language,
+                                              std::string_view placeholder, std::string_view captured) {
+  if (is_number_text(placeholder, captured)) return captured;
+  if (placeholder.starts_with("{:") || captured.empty()) return std::nullopt;
+  const std::string_view translated = lookup_catalog_text(catalog, language, captured);
+  if (translated != captured) return translated;
+  const TextSet& kept = catalog.keep_as_is()[language_index(language)];
+  if (kept.find(captured) != kept.end()) return captured;
+  if (std::none_of(captured.begin(), captured.end(), is_ascii_letter)) return captured;
+  return std::nullopt;
+}
+
 std::string positional_key(std::size_t index) {
   char digits[24];
   const auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
@@ -41,7 +88,8 @@ std::string positional_key(std::size_t index) {
 
 // Matches `text` against the key's pieces from left to right, without
 // backtracking, and builds the translation from the captures.
-std::optional<std::string> apply_pattern(const TranslationCatalog::PreparedPattern& pattern, std::string_view text) {
+std::optional<std::string> apply_pattern(const TranslationCatalog& catalog, Language language,
+                                         const TranslationCatalog::PreparedPattern& pattern, std::string_view text) {
   const PatternPieces& pieces = pattern.key_pieces;
   if (!text.starts_with(pieces[0])) return std::nullopt;
   std::size_t place = pieces[0].size();
@@ -61,6 +109,9 @@ std::optional<std::string> apply_pattern(const TranslationCatalog::PreparedPatte
       captured = text.substr(place, found - place);
       place = found + literal.size();
     }
+    const std::optional<std::string_view> shown = shown_capture(catalog, language, placeholder, captured);
+    if (!shown) return std::nullopt;
+    captured = *shown;
     std::string key = is_positional_placeholder(placeholder) ? positional_key(positional++)
                                                               : std::string(placeholder_name(placeholder));
     const auto same = std::find_if(captures.begin(), captures.end(), [&](const Capture& c) { return c.key == key; });
@@ -89,6 +140,13 @@ std::optional<std::string> apply_pattern(const TranslationCatalog::PreparedPatte
 }
 
 constexpr std::size_t kEmptyTextSlot = 256;
+
+// "@plugin/" + id + "/" of a plugin key, or empty for any other text.
+std::string_view plugin_key_prefix(std::string_view text) {
+  if (!is_plugin_key(text)) return {};
+  const std::size_t slash = text.find('/', kPluginKeyPrefix.size());
+  return slash == std::string_view::npos ? text : text.substr(0, slash + 1);
+}
 
 }  // namespace
 
@@ -176,10 +234,15 @@ TranslatedText translate_catalog_text(const TranslationCatalog& catalog, Languag
   if (language == Language::en || exact != text) return TranslatedText::borrowed(exact);
   const auto& prepared = catalog.prepared_patterns(language);
   const int first = text.empty() ? -1 : static_cast<unsigned char>(text.front());
+  // A plugin key goes only through its own plugin's patterns: no
+  // placeholder may take the key's "@plugin/id/" ("{} PNG" of
+  // "@plugin/core/Export PNG").
+  const std::string_view plugin = plugin_key_prefix(text);
   for (const std::uint32_t index : catalog.pattern_candidates(language, first)) {
     const auto& pattern = prepared[index];
     if (!text.starts_with(pattern.prefix) || !text.ends_with(pattern.suffix)) continue;
-    if (auto result = apply_pattern(pattern, text)) return TranslatedText::owned(std::move(*result));
+    if (!pattern.prefix.starts_with(plugin)) continue;
+    if (auto result = apply_pattern(catalog, language, pattern, text)) return TranslatedText::owned(std::move(*result));
   }
   return TranslatedText::borrowed(text);
 }

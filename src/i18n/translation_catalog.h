@@ -94,8 +94,11 @@ class TranslationCatalog {
 std::string_view lookup_catalog_text(const TranslationCatalog& catalog, Language language, std::string_view text);
 
 // The exact lookup, then in a language other than English the placeholder
-// patterns ("Layer 7" through "Layer {}"). Never fails; an unchanged text is
-// `text` itself, borrowed.
+// patterns ("Layer 7" through "Layer {}"), each placeholder taking only a
+// value: a number, or a name translated whole (translated then), already in
+// the language or without Latin letters; a plugin key only through its own
+// plugin's patterns. Never fails; an unchanged text is `text` itself,
+// borrowed.
 TranslatedText translate_catalog_text(const TranslationCatalog& catalog, Language language, std::string_view text);
 
 }  // namespace tavelu::i18n

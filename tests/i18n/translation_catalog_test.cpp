@@ -81,12 +81,14 @@ TEST(TranslationLookup, PlaceholderPatterns) {
       {"a hexadecimal placeholder", {{Language::zh_cn, {{"Picked Color  #{:06X}", "已取色  #{:06X}"}}}},
        Language::zh_cn, "Picked Color  #FFA500", "已取色  #FFA500"},
       {"three positional values in order",
-       {{Language::ja, {{"{} Conflicts between {} and {}", "{} は {} と {} で重複しています"}}}}, Language::ja,
-       "Ctrl+S Conflicts between Open Artwork and Save Project",
-       "Ctrl+S は Open Artwork と Save Project で重複しています"},
+       {{Language::ja,
+         {{"{} Conflicts between {} and {}", "{} は {} と {} で重複しています"},
+          {"Open Artwork", "作品を開く"},
+          {"Save Project", "プロジェクトを保存"}}}},
+       Language::ja, "2 Conflicts between Open Artwork and Save Project",
+       "2 は 作品を開く と プロジェクトを保存 で重複しています"},
       {"the first pattern in byte order wins",
-       {{Language::ja, {{"Layer {}", "A{}"}, {"Layer {} copy", "B{}"}}}}, Language::ja, "Layer 7 copy",
-       "A7 copy"},
+       {{Language::ja, {{"Layer {}", "A{}"}, {"Layer {}.5", "B{}"}}}}, Language::ja, "Layer 7.5", "A7.5"},
       {"English never tries patterns", {{Language::zh_cn, {{"Layer {}", "图层 {}"}}}}, Language::en, "Layer 7",
        "Layer 7"},
       {"a key with two ASCII letters is no pattern", {{Language::ja, {{"{} px", "{} ピクセル"}}}}, Language::ja,
@@ -98,8 +100,8 @@ TEST(TranslationLookup, PlaceholderPatterns) {
       {"text left after the last piece fails", {{Language::ja, {{"Layer {} px", "レイヤー {} px"}}}}, Language::ja,
        "Layer 5 px px", "Layer 5 px px"},
       {"a placeholder stops at the first following literal",
-       {{Language::ja, {{"Copy {} to {}.png", "{}を{}.pngへコピー"}}}}, Language::ja, "Copy a to b to c.png",
-       "aをb to c.pngへコピー"},
+       {{Language::ja, {{"Range {}-{} xyz", "範囲 {} 〜 {}"}}}}, Language::ja, "Range 1-2-3 xyz",
+       "範囲 1 〜 2-3"},
       {"an empty literal between two placeholders fails", {{Language::ja, {{"{}{} items", "{}{} 個"}}}},
        Language::ja, "12 items", "12 items"},
       {"a translation that needs a capture the key lacks fails",
@@ -109,8 +111,8 @@ TEST(TranslationLookup, PlaceholderPatterns) {
        "Layer 4 xyz", "レイヤー 4 xyz"},
       {"a key captured twice keeps its last capture", {{Language::ja, {{"{a} and {a} xyz", "{a}!"}}}},
        Language::ja, "1 and 2 xyz", "2!"},
-      {"captures are not translated", {{Language::ja, {{"Open {}", "{} を開く"}, {"Canvas", "キャンバス"}}}},
-       Language::ja, "Open Canvas", "Canvas を開く"},
+      {"a name is shown translated whole", {{Language::ja, {{"Open {}", "{} を開く"}, {"Canvas", "キャンバス"}}}},
+       Language::ja, "Open Canvas", "キャンバス を開く"},
       {"a pattern translated in another language only does nothing",
        {{Language::ko, {{"Layer {}", "레이어 {}"}}}}, Language::ja, "Layer 7", "Layer 7"},
       {"an exact entry comes before the patterns",
@@ -122,6 +124,52 @@ TEST(TranslationLookup, PlaceholderPatterns) {
     const SharedCatalog catalog = catalog_of(c.catalog);
     EXPECT_EQ(translate_catalog_text(*catalog, c.language, c.text).view(), c.expected) << c.name;
   }
+}
+
+// A placeholder takes a value (a number, a name), never words of a text the
+// catalog does not know: such a text stays whole in its own words.
+TEST(TranslationLookup, APlaceholderTakesOnlyAValue) {
+  const Entries japanese = {{"Layer {}", "レイヤー {}"},
+                            {"{} PNG", "PNG {} 枚"},
+                            {"{} of {} layers", "{} / {} レイヤー"},
+                            {"Picked Color  #{:06X}", "取得した色  #{:06X}"},
+                            {"Level {:.1}", "レベル {:.1}"},
+                            {"Duplicate Shortcut in {}", "{} のショートカットが重複しています"},
+                            {"Brush Size", "ブラシサイズ"},
+                            {"@plugin/p/Step {}", "ステップ {}"}};
+  const std::vector<Case> cases = {
+      {"English words after a pattern's word", {}, Language::ja, "Layer transform requires nontransparent pixels",
+       "Layer transform requires nontransparent pixels"},
+      {"a single English word", {}, Language::ja, "Transparent PNG", "Transparent PNG"},
+      {"words around the literals", {}, Language::ja, "assertion failed: a permutation of the layers",
+       "assertion failed: a permutation of the layers"},
+      {"a number with words after it", {}, Language::ja, "Layer 5 does not exist", "Layer 5 does not exist"},
+      {"nothing to take", {}, Language::ja, "Layer ", "Layer "},
+      {"a name without a translation", {}, Language::ja, "Duplicate Shortcut in Opacity",
+       "Duplicate Shortcut in Opacity"},
+      {"a name translated whole", {}, Language::ja, "Duplicate Shortcut in Brush Size",
+       "ブラシサイズ のショートカットが重複しています"},
+      {"a name already in the language", {}, Language::ja, "Duplicate Shortcut in ブラシサイズ",
+       "ブラシサイズ のショートカットが重複しています"},
+      {"a value without Latin letters", {}, Language::ja, "Duplicate Shortcut in #2 (α)",
+       "#2 (α) のショートカットが重複しています"},
+      {"a negative number", {}, Language::ja, "Layer -3", "レイヤー -3"},
+      {"a number with an exponent", {}, Language::ja, "Layer 1e+20", "レイヤー 1e+20"},
+      {"hexadecimal digits where the format asks for them", {}, Language::ja, "Picked Color  #FFA500",
+       "取得した色  #FFA500"},
+      {"a format takes only a number", {}, Language::ja, "Picked Color  #Brush Size",
+       "Picked Color  #Brush Size"},
+      {"a fraction", {}, Language::ja, "Level 0.5", "レベル 0.5"},
+      {"hexadecimal letters are no decimal number", {}, Language::ja, "Level FF", "Level FF"},
+      {"counts of layers", {}, Language::ja, "3 of 12 layers", "3 / 12 レイヤー"},
+      {"a plugin key is no value of the program's patterns", {}, Language::ja, "@plugin/core/Export PNG",
+       "@plugin/core/Export PNG"},
+      {"nor of another plugin's", {}, Language::ja, "@plugin/q/Step 3", "@plugin/q/Step 3"},
+      {"a plugin key through its own plugin's pattern", {}, Language::ja, "@plugin/p/Step 3", "ステップ 3"},
+  };
+  const SharedCatalog catalog = catalog_of({{Language::ja, japanese}});
+  for (const Case& c : cases)
+    EXPECT_EQ(translate_catalog_text(*catalog, c.language, c.text).view(), c.expected) << c.name;
 }
 
 TEST(TranslationCatalog, DerivedTables) {

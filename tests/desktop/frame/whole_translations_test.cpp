@@ -1,0 +1,202 @@
+// What a user of a translated interface reads where a placeholder pattern
+// once half translated a text: the command palette's rows, the status line
+// of a message in English and Free Transform on an empty layer. Each text
+// is drawn translated whole, as the language file says, or in English whole.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../app/app_fixture.h"
+#include "../app/language_files.h"
+#include "desktop/app/desktop_action.h"
+#include "desktop/commands/command_search.h"
+#include "support/frame_text.h"
+
+namespace tavelu::desktop {
+namespace {
+
+constexpr const char* interface_languages[] = {"zh-CN", "ja", "ko"};
+
+std::vector<std::string> texts_of_frame(const test::HeadlessUi& ui) {
+  std::vector<std::string> texts;
+  for (const test::DrawnText& text : test::drawn_texts(ui)) texts.push_back(text.text);
+  return texts;
+}
+
+bool drawn(const std::vector<std::string>& texts, const std::string& wanted) {
+  for (const std::string& text : texts)
+    if (text.find(wanted) != std::string::npos) return true;
+  return false;
+}
+
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The runs of two or more Latin letters of a text.
+std::vector<std::string> latin_words(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at;
+    while (end < text.size() && is_letter(text[end])) ++end;
+    if (end - at >= 2) words.emplace_back(text.substr(at, end - at));
+    at = end == at ? at + 1 : end;
+  }
+  return words;
+}
+
+// A text that is partly in the language (it holds kana, ideographs or
+// Hangul) holds only the Latin words that the language's own texts use
+// ("PNG", "Ctrl"); English alone is a text left in its own words.
+std::vector<std::string> mixed_texts(const json::Value& language, const std::vector<std::string>& texts) {
+  std::set<std::string> own_words;
+  for (const auto& [key, value] : language.items())
+    if (value.is_string())
+      for (std::string& word : latin_words(value.get<std::string>())) own_words.insert(std::move(word));
+  std::vector<std::string> mixed;
+  for (const std::string& text : texts) {
+    // Kana, ideographs and Hangul: UTF-8 lead bytes E3 to ED (U+3000 to U+DFFF).
+    const bool translated = std::any_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0xE3 && byte <= 0xED;
+    });
+    if (!translated) continue;
+    for (const std::string& word : latin_words(text))
+      if (!own_words.contains(word)) {
+        mixed.push_back(text);
+        break;
+      }
+  }
+  return mixed;
+}
+
+TEST(WholeTranslations, PaletteRowsOfPluginActions) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-palette");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    const json::Value language = language_file(code);
+
+    // The palette's shortcut, then the key let go with its modifiers.
+    harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+    harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.palette);
+    harness.ui.type("png");
+    harness.frames(3);
+    const std::vector<std::string> texts = texts_of_frame(harness.ui);
+    for (const char* title : {"Export transparent PNG", "Render canvas as PNG"}) {
+      const std::string whole = translated_text(language, title);
+      ASSERT_NE(whole, title);
+      EXPECT_TRUE(drawn(texts, whole)) << whole;
+    }
+    for (const std::string& text : texts) EXPECT_EQ(text.find("@plugin/"), std::string::npos) << text;
+  }
+}
+
+// Every row of the palette, down the whole list by the wheel.
+TEST(WholeTranslations, NoPaletteRowMixesLanguages) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-palette-rows");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+    harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.palette);
+    ASSERT_GT(app.actions.dialogs.palette->ranked_rows.size(), 100u);
+    const json::Value language = language_file(code);
+    const std::string first_title =
+        shown_row_title(app.settings.keybindings, app.actions.dialogs.palette->ranked_rows.front());
+    const std::optional<test::DrawnText> first = test::find_drawn_text(test::drawn_texts(harness.ui), first_title);
+    ASSERT_TRUE(first) << first_title;
+    std::vector<std::string> seen, last;
+    for (int step = 0; step < 1000; ++step) {
+      std::vector<std::string> texts = texts_of_frame(harness.ui);
+      if (texts == last) break;  // the list's end
+      seen.insert(seen.end(), texts.begin(), texts.end());
+      last = std::move(texts);
+      harness.ui.move_pointer(first->centre());
+      harness.ui.wheel(0, -3);
+      harness.frames(2);
+    }
+    // The last row was reached.
+    EXPECT_TRUE(drawn(seen, shown_row_title(app.settings.keybindings, app.actions.dialogs.palette->ranked_rows.back())));
+    EXPECT_TRUE(drawn(seen, translated_text(language, "Export transparent PNG")));
+    for (const std::string& text : mixed_texts(language, seen)) ADD_FAILURE() << text;
+  }
+}
+
+// A status filled with a message in English (a language file that does
+// not read) is shown in English whole, not inside a translated sentence.
+TEST(WholeTranslations, TheStatusLineOfALanguageFileThatDoesNotRead) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-status");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    std::filesystem::create_directories(harness.config / "locales");
+    std::ofstream(harness.config / "locales" / "ko.json") << "{\"Layers\": ";
+    harness.start();
+    harness.frames(3);
+    const std::vector<std::string> texts = texts_of_frame(harness.ui);
+    EXPECT_TRUE(drawn(texts, "Language Pack Not Loaded: ")) << testing::PrintToString(texts);
+    for (const std::string& text : mixed_texts(language_file(code), texts)) ADD_FAILURE() << text;
+  }
+}
+
+TEST(WholeTranslations, FreeTransformOfAnEmptyLayer) {
+  const std::string message = "Layer transform requires nontransparent pixels";
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-transform");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    const json::Value language = language_file(code);
+    ASSERT_TRUE(run_desktop_action(app, "canvas.new", json::Value{{"width", 64}, {"height", 48}})) << app.status_text;
+    harness.frames(2);
+    // Free Transform's shortcut on the canvas's one transparent layer.
+    harness.ui.key(ui::Key::T, true, ui::Modifiers{.ctrl = true});
+    harness.ui.key(ui::Key::T, false, ui::Modifiers{}, false, 1);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.free_transform);
+    // The window's messages are below its fields: down its body by the
+    // wheel, reading each frame, until the message's words are drawn.
+    const std::optional<test::DrawnText> title =
+        test::find_drawn_text(test::drawn_texts(harness.ui), translated_text(language, "Free Transform"));
+    ASSERT_TRUE(title);
+    std::vector<std::string> seen;
+    for (int step = 0; step < 40 && !drawn(seen, "transform requires"); ++step) {
+      harness.ui.move_pointer(ImVec2(title->centre().x, title->max.y + 120));
+      harness.ui.wheel(0, -2);
+      harness.frames(2);
+      for (std::string& text : texts_of_frame(harness.ui)) seen.push_back(std::move(text));
+    }
+    EXPECT_TRUE(drawn(seen, message));
+    // The message's words, never after a translated "Layer"; the status
+    // line too.
+    for (const std::string& text : seen) {
+      if (text.find("transform requires") != std::string::npos) {
+        EXPECT_NE(text.find(message), std::string::npos) << text;
+      }
+    }
+    for (const std::string& text : mixed_texts(language, seen)) ADD_FAILURE() << text;
+  }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop

@@ -74,9 +74,10 @@ bool active_tab_changed(PanelTab group_key, PanelTab tab, const std::string& tit
 
 // A scroll to the active tab asked for while the strip did not yet know
 // how wide its contents are (its first frame) would stop at the start: it
-// is asked for again until the strip can take it.
-bool& scroll_to_active_pending(PanelTab group_key) {
-  return *shared_memory().GetBoolRef(ImHashStr("scroll-pending", 0, active_tab_memory(group_key)), false);
+// is asked for in this many frames in a row.
+constexpr int scroll_to_active_frames = 2;
+int& scroll_to_active_pending(PanelTab group_key) {
+  return *shared_memory().GetIntRef(ImHashStr("scroll-pending", 0, active_tab_memory(group_key)), 0);
 }
 
 // Keeps a title clear of the strip's visible edge by this much.
@@ -257,14 +258,12 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     in.rects.push_back(GroupTabRect{rect, active, clicks.hovered});
     // Brought into view once whenever the active tab, or its title, changes.
     if (active) {
-      bool& pending = scroll_to_active_pending(in.group_key);
-      if (active_tab_changed(in.group_key, tab, title)) pending = !whole;
-      if (pending) {
-        const float target = strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth());
-        ImGui::SetScrollX(target);
-        pending = target > strip->ScrollMax.x + 0.5f;
+      int& pending = scroll_to_active_pending(in.group_key);
+      if (active_tab_changed(in.group_key, tab, title)) pending = whole ? 0 : scroll_to_active_frames;
+      if (pending > 0) {
+        ImGui::SetScrollX(strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth()));
         // The next frame carries the scroll on.
-        if (pending) ui::request_animation_frame();
+        if (--pending > 0) ui::request_animation_frame();
       }
     }
 

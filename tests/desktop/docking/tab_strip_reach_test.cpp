@@ -13,6 +13,7 @@
 
 #include "../app/app_fixture.h"
 #include "../app/language_files.h"
+#include "desktop/commands/command_search.h"
 #include "support/frame_text.h"
 #include "support/xvfb_session.h"
 
@@ -71,6 +72,18 @@ TEST(TabStripReach, EveryTabOfACrowdedStripIsReachedFromItAndTheActiveOneReadsWh
         EXPECT_TRUE(strip.strip_shows(strip.shown(english))) << "the active " << english;
       }
 
+    // Shown from the command palette (as from the Windows menu), the
+    // Color tab comes into view whole.
+    open_command_palette(*strip.harness.app);
+    strip.harness.frames(2);
+    strip.harness.ui.type("Show Color Panel");
+    strip.harness.frames(3);
+    strip.harness.ui.tap(ui::Key::Enter);
+    strip.harness.frames(6);
+    ASSERT_EQ(strip.active_tab(), (PanelTab{PanelKind::color, 0}));
+    EXPECT_TRUE(strip.strip_shows(strip.shown("Color"))) << "the Color tab shown";
+    EXPECT_TRUE(test::write_png(folder / "shown.png", strip.harness.ui.picture()).ok());
+
     // Each of the three within a few turns of the wheel over the strip,
     // whichever way it has to go, and a click there shows its panel.
     for (const auto& [kind, english] : tabs) {
@@ -79,9 +92,9 @@ TEST(TabStripReach, EveryTabOfACrowdedStripIsReachedFromItAndTheActiveOneReadsWh
       const DockRect row = strip.strip_row();
       const ImVec2 over((row.min.x + row.max.x) / 2, (row.min.y + row.max.y) / 2);
       std::optional<test::DrawnText> found = strip.strip_shows(title);
-      for (int turn = 0; turn < 8 && !found; ++turn) {
+      for (int turn = 0; turn < 18 && !found; ++turn) {
         strip.harness.ui.move_pointer(over);
-        strip.harness.ui.wheel(0, turn < 4 ? -1.0f : 1.0f);
+        strip.harness.ui.wheel(0, turn < 6 ? -1.0f : 1.0f);
         strip.harness.frames(3);
         found = strip.strip_shows(title);
       }

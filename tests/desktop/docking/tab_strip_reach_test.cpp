@@ -14,6 +14,7 @@
 #include "../app/app_fixture.h"
 #include "../app/language_files.h"
 #include "desktop/commands/command_search.h"
+#include "ui/frame_clock.h"
 #include "support/frame_text.h"
 #include "support/xvfb_session.h"
 
@@ -54,6 +55,16 @@ struct SmallestWindowStrip {
     return std::nullopt;
   }
 
+  // Frames as the program draws them once the scripted input is in: only
+  // while the window's repaint is due or the last frame asked for one.
+  void settle() {
+    for (int i = 0; i < 60; ++i) {
+      const bool asked = ui::take_frame_request().has_value();
+      if (!asked && !harness.main_window().timed_repaints().timers().take_due(harness.clock().now())) return;
+      harness.frame();
+    }
+  }
+
   AppHarness harness;
   json::Value texts;
 };
@@ -79,7 +90,10 @@ TEST(TabStripReach, EveryTabOfACrowdedStripIsReachedFromItAndTheActiveOneReadsWh
     strip.harness.ui.type("Show Color Panel");
     strip.harness.frames(3);
     strip.harness.ui.tap(ui::Key::Enter);
-    strip.harness.frames(6);
+    strip.harness.ui.frames_until_delivered([&](const ui::FrameInput& input) {
+      update(*strip.harness.app, *strip.harness.main, input);
+    });
+    strip.settle();
     ASSERT_EQ(strip.active_tab(), (PanelTab{PanelKind::color, 0}));
     EXPECT_TRUE(strip.strip_shows(strip.shown("Color"))) << "the Color tab shown";
     EXPECT_TRUE(test::write_png(folder / "shown.png", strip.harness.ui.picture()).ok());

@@ -13,6 +13,7 @@
 #include "i18n/labels.h"
 #include "i18n/tr.h"
 #include "plugins/registry/lookups.h"
+#include "ui/frame_clock.h"
 #include "ui/dock/button_clicks.h"
 #include "ui/widgets/label_painters.h"
 
@@ -48,11 +49,13 @@ std::string plugin_scoped_title(const plugins::PluginRegistry& registry, const p
   return i18n::translate_plugin_text(owner.value_or(std::string()), i18n::current_language(), definition.title).str();
 }
 
+ImGuiID active_tab_memory(PanelTab group_key) { return tab_text_id("group-active-tab", group_key); }
+
 // Whether the active tab, or its title, changed since the strip last
 // looked; remembers it.
 bool active_tab_changed(PanelTab group_key, PanelTab tab, const std::string& title) {
   ImGuiStorage& memory = shared_memory();
-  const ImGuiID base = tab_text_id("group-active-tab", group_key);
+  const ImGuiID base = active_tab_memory(group_key);
   const ImGuiID present = ImHashStr("present", 0, base);
   const ImGuiID kind = ImHashStr("kind", 0, base);
   const ImGuiID key = ImHashStr("key", 0, base);
@@ -67,6 +70,14 @@ bool active_tab_changed(PanelTab group_key, PanelTab tab, const std::string& tit
   memory.SetInt(key, stored_bits(tab.key));
   memory.SetInt(named, title_hash);
   return true;
+}
+
+// A scroll to the active tab asked for while the strip did not yet know
+// how wide its contents are (its first frame) would stop at the start: it
+// is asked for in this many frames in a row.
+constexpr int scroll_to_active_frames = 2;
+int& scroll_to_active_pending(PanelTab group_key) {
+  return *shared_memory().GetIntRef(ImHashStr("scroll-pending", 0, active_tab_memory(group_key)), 0);
 }
 
 // Keeps a title clear of the strip's visible edge by this much.
@@ -202,6 +213,13 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
       x += 1.0f;
     }
   }
+  // The ordinary wheel turns a strip that does not fit sideways, so that
+  // every tab can be reached from it.
+  if (ImGui::IsWindowHovered() && io.MouseWheel != 0 && io.MouseWheelH == 0 && !io.KeyCtrl && !io.KeyShift &&
+      strip->ScrollMax.x > 0) {
+    const float step = std::floor(std::min(2 * ImGui::GetFontSize(), strip->InnerRect.GetWidth() * 0.67f));
+    ImGui::SetScrollX(std::clamp(strip->Scroll.x - io.MouseWheel * step, 0.0f, strip->ScrollMax.x));
+  }
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1.0f, style.ItemSpacing.y));
   for (std::size_t i = 0; i < in.tabs.size(); ++i) {
     const PanelTab tab = in.tabs[i];
@@ -239,8 +257,15 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     if (font != nullptr) ImGui::PopFont();
     in.rects.push_back(GroupTabRect{rect, active, clicks.hovered});
     // Brought into view once whenever the active tab, or its title, changes.
-    if (active && active_tab_changed(in.group_key, tab, title) && !whole)
-      ImGui::SetScrollX(strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth()));
+    if (active) {
+      int& pending = scroll_to_active_pending(in.group_key);
+      if (active_tab_changed(in.group_key, tab, title)) pending = whole ? 0 : scroll_to_active_frames;
+      if (pending > 0) {
+        ImGui::SetScrollX(strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth()));
+        // The next frame carries the scroll on.
+        if (--pending > 0) ui::request_animation_frame();
+      }
+    }
 
     const std::optional<std::string> panel = panel_id_of_tab(services.registry.panels, tab);
     if (panel) {

@@ -167,15 +167,14 @@ void transform_open(App& app) {
 struct ColourDialog {
   std::string_view id;
   std::string_view action;
-  std::string_view message;
 };
 
 constexpr std::array<ColourDialog, 5> colour_dialogs = {{
-    {"hsl.open", "layer.hue_saturation", tr_key("Document changed; reopen Hue/Saturation.")},
-    {"tonal.open", "layer.brightness_contrast", tr_key("Document changed; reopen Brightness/Contrast.")},
-    {"grayscale.open", "layer.grayscale", tr_key("Document changed; reopen Grayscale.")},
-    {"threshold.open", "layer.threshold", tr_key("Document changed; reopen Threshold.")},
-    {"posterize.open", "layer.posterize", tr_key("Document changed; reopen Posterize.")},
+    {"hsl.open", "layer.hue_saturation"},
+    {"tonal.open", "layer.brightness_contrast"},
+    {"grayscale.open", "layer.grayscale"},
+    {"threshold.open", "layer.threshold"},
+    {"posterize.open", "layer.posterize"},
 }};
 
 }  // namespace
@@ -186,7 +185,7 @@ void handle_desktop_request(App& app, const json::Value& request) {
   const std::string_view id = *found;
   for (const ColourDialog& dialog : colour_dialogs) {
     if (id == dialog.id) {
-      open_color_adjustment_draft(app, request, dialog.action, dialog.message);
+      open_color_adjustment_draft(app, request, dialog.action);
       return;
     }
   }

@@ -71,14 +71,13 @@ bool liquify_has_unapplied_work(const LiquifyDialogState& state) {
   return history && (history->cursor > 0 || history->replay.has_value());
 }
 
-void open_color_adjustment_draft(App& app, const json::Value& request, std::string_view action,
-                                 std::string_view message) {
+void open_color_adjustment_draft(App& app, const json::Value& request, std::string_view action) {
   const application::PaintingSession& session = app.session();
   const bool current = request.is_object() && request_matches_document(request, session.document.identity) &&
                        request_matches_revision(request, session.revision) &&
                        unsigned_member(request, "layer_id") == active_layer_id(session);
   if (!current) {
-    app.status_text = std::string(message);
+    app.status_text = std::string(draft_reopen_message(action));
     return;
   }
   const auto value = request.find("value");

@@ -19,9 +19,8 @@ struct App;
 
 // Opens the draft window of `action` with the request's "value", when the
 // request names the current document, revision and active layer; else the
-// status line becomes `message`.
-void open_color_adjustment_draft(App& app, const json::Value& request, std::string_view action,
-                                 std::string_view message);
+// status line asks for it to be opened again.
+void open_color_adjustment_draft(App& app, const json::Value& request, std::string_view action);
 
 // Opens the Free Transform controls on the target the parameters name.
 void begin_free_transform(App& app, engine::TransformParameters parameters,

@@ -13,21 +13,33 @@ struct KindTexts {
   std::string_view action;
   std::string_view title;
   std::string_view window_id;
+  // On the status line when an open came for a document that changed.
+  std::string_view reopen;
 };
+
+constexpr KindTexts hsl_texts{"layer.hue_saturation", tr_key("Hue/Saturation"), "hsl-color-draft-window",
+                              tr_key("Document changed; reopen Hue/Saturation.")};
+constexpr KindTexts tonal_texts{"layer.brightness_contrast", tr_key("Brightness/Contrast"),
+                                "tonal-color-draft-window", tr_key("Document changed; reopen Brightness/Contrast.")};
+constexpr KindTexts grayscale_texts{"layer.grayscale", tr_key("Grayscale"), "grayscale-color-draft-window",
+                                    tr_key("Document changed; reopen Grayscale.")};
+constexpr KindTexts posterize_texts{"layer.posterize", tr_key("Posterize"), "posterize-color-draft-window",
+                                    tr_key("Document changed; reopen Posterize.")};
+constexpr KindTexts threshold_texts{"layer.threshold", tr_key("Threshold"), "threshold-color-draft-window",
+                                    tr_key("Document changed; reopen Threshold.")};
 
 KindTexts kind_texts(const DraftParameters& parameters) {
   switch (parameters.kind) {
     case AdjustmentPreviewKind::hsl:
-      return {"layer.hue_saturation", tr_key("Hue/Saturation"), "hsl-color-draft-window"};
+      return hsl_texts;
     case AdjustmentPreviewKind::tonal:
-      return {"layer.brightness_contrast", tr_key("Brightness/Contrast"), "tonal-color-draft-window"};
+      return tonal_texts;
     case AdjustmentPreviewKind::grayscale:
-      return {"layer.grayscale", tr_key("Grayscale"), "grayscale-color-draft-window"};
+      return grayscale_texts;
     case AdjustmentPreviewKind::quantization:
       break;
   }
-  if (parameters.posterize) return {"layer.posterize", tr_key("Posterize"), "posterize-color-draft-window"};
-  return {"layer.threshold", tr_key("Threshold"), "threshold-color-draft-window"};
+  return parameters.posterize ? posterize_texts : threshold_texts;
 }
 
 void upload(ColorDraft& draft, const std::vector<std::uint32_t>& pixels, const ColorDraftServices& services) {
@@ -96,6 +108,13 @@ bool draft_parameters_identity(const DraftParameters& parameters) {
 std::string_view draft_action(const DraftParameters& parameters) { return kind_texts(parameters).action; }
 std::string_view draft_title(const DraftParameters& parameters) { return kind_texts(parameters).title; }
 std::string_view draft_window_id(const DraftParameters& parameters) { return kind_texts(parameters).window_id; }
+std::string_view draft_reopen_message(const DraftParameters& parameters) { return kind_texts(parameters).reopen; }
+
+std::string_view draft_reopen_message(std::string_view action) {
+  for (const KindTexts& texts : {hsl_texts, tonal_texts, grayscale_texts, posterize_texts, threshold_texts})
+    if (texts.action == action) return texts.reopen;
+  return {};
+}
 
 json::Value draft_arguments(const DraftParameters& parameters) {
   switch (parameters.kind) {

@@ -41,6 +41,10 @@ bool draft_parameters_identity(const DraftParameters& parameters);
 std::string_view draft_action(const DraftParameters& parameters);
 std::string_view draft_title(const DraftParameters& parameters);
 std::string_view draft_window_id(const DraftParameters& parameters);
+// The status text of an open refused because the document changed; by
+// the kind's apply action too (empty for another action).
+std::string_view draft_reopen_message(const DraftParameters& parameters);
+std::string_view draft_reopen_message(std::string_view action);
 json::Value draft_arguments(const DraftParameters& parameters);
 // The values of one of the five actions' arguments, when they read.
 std::optional<DraftParameters> read_draft_parameters(std::string_view action, const json::Value& arguments);

@@ -1,6 +1,7 @@
 #include "desktop/windows/color_drafts/color_draft_window.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <string>
@@ -75,6 +76,24 @@ DraftWindowWidths draft_window_widths(float usable, float outer_padding, float f
   return DraftWindowWidths{open, std::min(open, 7 * control), room};
 }
 
+// Where a window at `position` of `size` goes to lie within `margin` of the
+// work area's edges: moved only as far as it must, its top left kept in
+// where it cannot fit.
+ImVec2 kept_in_work_area(ImVec2 position, ImVec2 size, const ImGuiViewport& work, float margin) {
+  const auto axis = [margin](float at, float length, float start, float extent) {
+    const float last = start + extent - margin - length;
+    return std::max(std::min(at, last), start + margin);
+  };
+  return ImVec2(axis(position.x, size.x, work.WorkPos.x, work.WorkSize.x),
+                axis(position.y, size.y, work.WorkPos.y, work.WorkSize.y));
+}
+
+// The status line's word that an open of this kind was refused for a
+// changed document is out of date once one opens.
+void forget_reopen_message(App& app, const DraftParameters& parameters) {
+  if (app.status_text == draft_reopen_message(parameters)) app.status_text.clear();
+}
+
 }  // namespace
 
 DraftSource color_draft_source(const App& app) {
@@ -106,6 +125,7 @@ bool open_color_draft_window(App& app, const ActionFormLaunch& launch) {
   source.layer_id = launch.layer_id;
   source.layer_label = launch.layer_name;
   app.actions.dialogs.color_draft = make_color_draft(*parameters, source, launch.opened_at);
+  forget_reopen_message(app, *parameters);
   return true;
 }
 
@@ -116,6 +136,7 @@ bool open_color_draft_values(App& app, std::string_view action, const json::Valu
   close_color_draft_window(app);
   app.actions.dialogs.run_command.reset();
   app.actions.dialogs.color_draft = make_color_draft(*parameters, color_draft_source(app), app.clock().now());
+  forget_reopen_message(app, *parameters);
   return true;
 }
 
@@ -179,6 +200,12 @@ void step_color_draft_window(App& app, bool escape) {
     ImGui::SetNextWindowSize(ImVec2(widths.open, 0), ImGuiCond_Appearing);
   }
   ImGui::SetNextWindowSizeConstraints(ImVec2(widths.minimum, 0), ImVec2(widths.maximum, FLT_MAX));
+  // Placed by the toolkit, but pulled back into the work area when a
+  // resize (or a move) took it past an edge, its close box with it.
+  if (const ImGuiWindow* last = ImGui::FindWindowByName(title.c_str()); last != nullptr && last->WasActive) {
+    const ImVec2 inside = kept_in_work_area(last->Pos, last->SizeFull, *ImGui::GetMainViewport(), look.outer_padding);
+    if (inside.x != last->Pos.x || inside.y != last->Pos.y) ImGui::SetNextWindowPos(inside, ImGuiCond_Always);
+  }
   bool open = true;
   ColorDraftButtons buttons;
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "application/session/painting_session.h"
 #include "application/workbench/sampling_state.h"
@@ -18,6 +20,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/commands/dock_commands.h"
+#include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/windows/settings/setting_editor.h"
 #include "desktop/windows/settings/settings_blocks.h"
 #include "desktop/windows/settings/settings_catalog.h"
@@ -28,6 +31,8 @@
 #include "desktop/windows/settings/settings_tool_icons.h"
 #include "i18n/tr.h"
 #include "ui/theme/palette.h"
+#include "ui/widgets/fitted_controls.h"
+#include "ui/widgets/label_painters.h"
 #include "ui/widgets/string_input.h"
 #include "ui/widgets/widget_style.h"
 
@@ -69,6 +74,13 @@ void leave_json_page(SettingsWindowState& state) {
   state.json_mode = false;
 }
 
+// A page switch as wide as its label, or cut with "…" to `width`.
+bool page_switch(const char* label, bool selected, float width) {
+  const std::string shown = ui::elided_label(label, ImGui::GetFont(), ImGui::GetFontSize(), width);
+  const std::string id = shown + "###" + label;
+  return ImGui::Selectable(id.c_str(), selected, 0, ImVec2(width, 0));
+}
+
 void show_search_bar(App& app) {
   SettingsWindowState& state = app.settings_window;
   SettingsDrafts& drafts = app.actions.settings;
@@ -76,18 +88,26 @@ void show_search_bar(App& app) {
     ImGui::SetKeyboardFocusHere();
     state.focus_search = false;
   }
-  ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - 185, 120.0f));
-  if (ui::input_text_with_hint("##settings-search", tr("Search settings: spacing, pressure, Ctrl+S, @modified…"),
-                               drafts.search)) {
+  const char* settings_label = tr("Settings");
+  const char* json_label = tr("{} JSON");
+  const float box = std::max(ImGui::GetContentRegionAvail().x - 185, 120.0f);
+  // The two switches go on below the box when a narrow window (or a large
+  // font) leaves them no room beside it.
+  const float widths[] = {box, ImGui::CalcTextSize(settings_label).x, ImGui::CalcTextSize(json_label).x};
+  const RowFlow flow = flow_row(widths, ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x);
+  ImGui::SetNextItemWidth(flow.widths[0]);
+  // A hint longer than the box ends with "…" rather than cut through.
+  const std::string hint =
+      ui::elided_label(tr("Search settings: spacing, pressure, Ctrl+S, @modified…").view(), ImGui::GetFont(),
+                       ImGui::GetFontSize(), flow.widths[0] - 2 * ImGui::GetStyle().FramePadding.x);
+  if (ui::input_text_with_hint("##settings-search", hint.c_str(), drafts.search)) {
     state.page = 0;
     leave_json_page(state);
   }
-  ImGui::SameLine();
-  if (ImGui::Selectable(tr("Settings"), !state.json_mode, 0, ImVec2(ImGui::CalcTextSize(tr("Settings")).x, 0)))
-    leave_json_page(state);
-  ImGui::SameLine();
-  if (ImGui::Selectable(tr("{} JSON"), state.json_mode, 0, ImVec2(ImGui::CalcTextSize(tr("{} JSON")).x, 0)) &&
-      !state.json_mode) {
+  if (!flow.starts_line[1]) ImGui::SameLine();
+  if (page_switch(settings_label, !state.json_mode, flow.widths[1])) leave_json_page(state);
+  if (!flow.starts_line[2]) ImGui::SameLine();
+  if (page_switch(json_label, state.json_mode, flow.widths[2]) && !state.json_mode) {
     std::string error;
     std::string text = editor_text(app.settings, error);
     if (error.empty())
@@ -101,30 +121,70 @@ void show_search_bar(App& app) {
 void show_path_row(App& app) {
   SettingsDrafts& drafts = app.actions.settings;
   const std::string path = app.settings.path.string();
+  const char* copy = tr("Copy Path");
+  const char* modified_only = tr("Modified Only");
+  // Path, button and box flow over as many lines as the window needs, each
+  // whole or, wider than the window, cut with "…".
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float widths[] = {ImGui::CalcTextSize(path.c_str()).x, ImGui::CalcTextSize(copy).x + 2 * style.FramePadding.x,
+                          ui::check_box_width(modified_only)};
+  const RowFlow flow = flow_row(widths, ImGui::GetContentRegionAvail().x, style.ItemSpacing.x);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextDisabled("%s", path.c_str());
-  ImGui::SameLine();
-  if (ImGui::SmallButton(tr("Copy Path"))) ImGui::SetClipboardText(path.c_str());
-  ImGui::SameLine();
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+  ui::fitted_text(path, flow.widths[0]);
+  ImGui::PopStyleColor();
+  if (!flow.starts_line[1]) ImGui::SameLine();
+  if (ui::fitted_small_button(copy)) ImGui::SetClipboardText(path.c_str());
+  if (!flow.starts_line[2]) ImGui::SameLine();
   bool ticked = modified_only_ticked(drafts.search);
-  if (ui::check_box(tr("Modified Only"), &ticked)) drafts.search = query_with_modified_only(drafts.search, ticked);
+  if (ui::fitted_check_box(modified_only, &ticked)) drafts.search = query_with_modified_only(drafts.search, ticked);
 }
 
+// The page titles as entries as wide as the region; a title wider than it
+// goes on over more lines.
 void show_page_list(SettingsWindowState& state) {
   const auto titles = settings_page_titles();
+  const float width = ImGui::GetContentRegionAvail().x;
   for (std::size_t page = 0; page < titles.size(); ++page) {
-    if (ImGui::Selectable(tr(titles[page]), state.page == page)) state.page = static_cast<std::uint8_t>(page);
+    const char* title = tr(titles[page]);
+    const ImVec2 size = ImGui::CalcTextSize(title, nullptr, false, width);
+    bool clicked = false;
+    if (ImGui::CalcTextSize(title).x <= width) {
+      clicked = ImGui::Selectable(title, state.page == page);
+    } else {
+      const std::string id = std::string("###") + title;
+      clicked = ImGui::Selectable(id.c_str(), state.page == page, 0, ImVec2(0, size.y));
+      ImGui::GetWindowDrawList()->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImGui::GetItemRectMin(),
+                                          ImGui::GetColorU32(ImGuiCol_Text), title, nullptr, width);
+    }
+    if (clicked) state.page = static_cast<std::uint8_t>(page);
   }
 }
 
+// The page column: the widest title's room, at least 168 points, but never
+// more than two fifths of the window, where titles wrap instead.
+float page_list_width(float available) {
+  float widest = 0;
+  for (const char* title : settings_page_titles()) widest = std::max(widest, ImGui::CalcTextSize(tr(title)).x);
+  const float wanted = std::max(168.0f, std::ceil(widest + ImGui::GetStyle().ItemSpacing.x));
+  return std::max(std::min(wanted, std::floor(available * 0.4f)), 168.0f);
+}
+
 void show_ui_density(App& app, SettingsFrame& frame) {
+  const char* label = tr("UI Density");
+  const char* compact_label = tr("Compact");
+  const char* comfortable_label = tr("Comfortable");
+  const float widths[] = {ImGui::CalcTextSize(label).x, toolbar_text_button_width(compact_label),
+                          toolbar_text_button_width(comfortable_label)};
+  const RowFlow flow = flow_row(widths, ImGui::GetContentRegionAvail().x, ImGui::GetStyle().ItemSpacing.x);
   ImGui::AlignTextToFramePadding();
-  ImGui::TextUnformatted(tr("UI Density"));
-  ImGui::SameLine();
+  ui::fitted_text(label, flow.widths[0]);
   std::optional<bool> compact;
-  if (ImGui::Button(tr("Compact"))) compact = true;
-  ImGui::SameLine();
-  if (ImGui::Button(tr("Comfortable"))) compact = false;
+  if (!flow.starts_line[1]) ImGui::SameLine();
+  if (toolbar_text_button("###compact", compact_label, flow.widths[1], ImGui::GetFrameHeight())) compact = true;
+  if (!flow.starts_line[2]) ImGui::SameLine();
+  if (toolbar_text_button("###comfortable", comfortable_label, flow.widths[2], ImGui::GetFrameHeight()))
+    compact = false;
   if (compact) {
     configuration::Appearance look = app.settings.ui;
     set_ui_density(look, *compact);
@@ -202,30 +262,76 @@ void show_json_editor(App& app, float height) {
   if (ui::widget_style().monospace) ImGui::PopFont();
 }
 
-void show_footer(App& app, SettingsRequests& requests) {
-  const SettingsWindowState& state = app.settings_window;
-  ImGui::AlignTextToFramePadding();
-  if (state.json_mode)
-    ImGui::TextDisabled("%s", tr("Apply after validation · Unsaved previews revert on close").c_str());
-  else
-    ImGui::TextDisabled("%s", i18n::tr_format("{} matches · Live preview · Plugin changes require restart",
-                                              {state.match_count})
-                                  .c_str());
-  const ImGuiStyle& style = ImGui::GetStyle();
-  const auto width = [&](const char* label) { return ImGui::CalcTextSize(label).x + style.FramePadding.x * 2; };
-  const char* save = tr("Save Settings");
-  const char* close = tr("Close");
-  const char* validate = tr("Validate and Preview");
-  float total = width(save) + width(close) + style.ItemSpacing.x;
-  if (state.json_mode) total += width(validate) + style.ItemSpacing.x;
-  ImGui::SameLine(std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - total));
+// The footer's note, then its buttons from the right edge: on one line
+// when both fit, else the note (wrapped) above the buttons, which flow on
+// where they do not fit one line either.
+struct FooterLayout {
+  std::string note;
+  std::vector<const char*> buttons;            // left to right
+  std::vector<bool SettingsRequests::*> asks;  // what each button asks for
+  bool note_alone = false;
+  bool buttons_flow = false;
+  float buttons_width = 0;
+  float height = 0;
+};
+
+FooterLayout footer_layout(const SettingsWindowState& state, float available) {
+  FooterLayout layout;
+  layout.note = state.json_mode ? tr("Apply after validation · Unsaved previews revert on close").str()
+                                : i18n::tr_format("{} matches · Live preview · Plugin changes require restart",
+                                                  {state.match_count});
   if (state.json_mode) {
-    if (ImGui::Button(validate)) requests.validate = true;
-    ImGui::SameLine();
+    layout.buttons.push_back(tr("Validate and Preview"));
+    layout.asks.push_back(&SettingsRequests::validate);
   }
-  if (ImGui::Button(close)) requests.close = true;
-  ImGui::SameLine();
-  if (ImGui::Button(save)) requests.save = true;
+  layout.buttons.push_back(tr("Close"));
+  layout.asks.push_back(&SettingsRequests::close);
+  layout.buttons.push_back(tr("Save Settings"));
+  layout.asks.push_back(&SettingsRequests::save);
+  const ImGuiStyle& style = ImGui::GetStyle();
+  std::vector<float> widths;
+  for (const char* label : layout.buttons) {
+    widths.push_back(toolbar_text_button_width(label));
+    layout.buttons_width += widths.back();
+  }
+  layout.buttons_width += style.ItemSpacing.x * static_cast<float>(widths.size() - 1);
+  const float note = ImGui::CalcTextSize(layout.note.c_str()).x;
+  layout.note_alone = note + style.ItemSpacing.x + layout.buttons_width > available;
+  layout.buttons_flow = layout.buttons_width > available;
+  const float line = ImGui::GetFrameHeightWithSpacing();
+  const int button_lines = layout.buttons_flow ? flow_row(widths, available, style.ItemSpacing.x).lines : 1;
+  layout.height = static_cast<float>(button_lines) * line;
+  if (layout.note_alone)
+    layout.height += ImGui::CalcTextSize(layout.note.c_str(), nullptr, false, available).y + style.ItemSpacing.y;
+  return layout;
+}
+
+void show_footer(const FooterLayout& layout, SettingsRequests& requests) {
+  if (layout.note_alone) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", layout.note.c_str());
+    ImGui::PopStyleColor();
+  } else {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextDisabled("%s", layout.note.c_str());
+  }
+  if (layout.buttons_flow) {
+    const TextButtonFlow flow(std::span<const char* const>(layout.buttons.data(), layout.buttons.size()));
+    for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+      const std::string id = std::string("###") + layout.buttons[i];
+      if (flow.button(i, id.c_str())) requests.*layout.asks[i] = true;
+    }
+    return;
+  }
+  const float right = ImGui::GetWindowContentRegionMax().x - layout.buttons_width;
+  if (layout.note_alone)
+    ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), right));
+  else
+    ImGui::SameLine(std::max(ImGui::GetCursorPosX(), right));
+  for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+    if (i > 0) ImGui::SameLine();
+    if (ImGui::Button(layout.buttons[i])) requests.*layout.asks[i] = true;
+  }
 }
 
 void show_contents(App& app, SettingsFrame& frame) {
@@ -235,20 +341,29 @@ void show_contents(App& app, SettingsFrame& frame) {
   show_path_row(app);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  // Room below the body for the separator, the footer and a status line.
-  const float body = std::max(ImGui::GetContentRegionAvail().y - 108, 120.0f);
+  // Room below the body for the separator, the footer and a status line,
+  // and for the lines a footer that flows takes beyond its one.
+  const FooterLayout footer = footer_layout(state, ImGui::GetContentRegionAvail().x);
+  const float body = std::max(ImGui::GetContentRegionAvail().y - 108 -
+                                  std::max(footer.height - ImGui::GetFrameHeightWithSpacing(), 0.0f),
+                              120.0f);
   if (state.json_mode) {
     show_json_editor(app, body);
   } else if (ImGui::GetContentRegionAvail().x < 640) {
     const auto titles = settings_page_titles();
-    if (ImGui::BeginCombo("##settings-page", tr(titles[state.page]))) {
+    // The closed box says the page's title whole, or cut with "…".
+    ImGui::SetNextItemWidth(-FLT_MIN);
+    const float room = ImGui::GetContentRegionAvail().x - ImGui::GetFrameHeight() - 2 * ImGui::GetStyle().FramePadding.x;
+    const std::string shown = ui::elided_label(tr(titles[state.page]).str(), ImGui::GetFont(), ImGui::GetFontSize(), room);
+    if (ImGui::BeginCombo("##settings-page", shown.c_str())) {
       show_page_list(state);
       ImGui::EndCombo();
     }
     if (ImGui::BeginChild("##settings-catalog", ImVec2(0, body - 40))) state.match_count = show_catalog(app, frame);
     ImGui::EndChild();
   } else {
-    if (ImGui::BeginChild("##settings-pages", ImVec2(168, body))) show_page_list(state);
+    const float pages = page_list_width(ImGui::GetContentRegionAvail().x);
+    if (ImGui::BeginChild("##settings-pages", ImVec2(pages, body))) show_page_list(state);
     ImGui::EndChild();
     ImGui::SameLine(0, 6);
     ImGui::SeparatorEx(ImGuiSeparatorFlags_Vertical);
@@ -257,7 +372,8 @@ void show_contents(App& app, SettingsFrame& frame) {
     ImGui::EndChild();
   }
   ImGui::Separator();
-  show_footer(app, frame.requests);
+  // Measured again: the body may have changed the count.
+  show_footer(footer_layout(state, ImGui::GetContentRegionAvail().x), frame.requests);
   if (!state.status.empty()) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_CheckMark));
     ImGui::TextWrapped("%s", tr(state.status).c_str());

@@ -12,7 +12,9 @@
 #include "desktop/app/app_fixture.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/requests/desktop_requests.h"
+#include "application/session/executor.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
+#include "desktop/commands/command_search.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -156,6 +158,60 @@ TEST_F(ColorDraftWindowTest, TheWindowOpensThirteenControlHeightsWideAndResizesW
   EXPECT_EQ(window()->Size.x, 7 * 26);
   drag_corner(2000);
   EXPECT_EQ(window()->Size.x, 1360 - 2 * 6 - 2 * (1 + 8));
+}
+
+TEST_F(ColorDraftWindowTest, ResizedToItsFullWidthItStaysInsideTheWorkAreaAndItsCloseBoxAnswers) {
+  open_action_form(*app, "layer.hue_saturation", json::Value{{"hue", 40}, {"saturation", 0}, {"lightness", 0}});
+  ASSERT_TRUE(draft());
+  harness.frames(3);
+  ImGui::SetCurrentContext(harness.ui.context());
+  const auto window = [] { return ImGui::FindWindowByName("###hsl-color-draft-window"); };
+  ASSERT_NE(window(), nullptr);
+  const ImVec2 corner(window()->Pos.x + window()->Size.x - 3, window()->Pos.y + window()->Size.y - 3);
+  harness.ui.move_pointer(corner);
+  harness.frame();
+  harness.ui.press();
+  harness.frame();
+  for (float step = 1; step <= 4; ++step) {
+    harness.ui.move_pointer(ImVec2(corner.x + 500 * step, corner.y));
+    harness.frame();
+  }
+  harness.ui.release();
+  harness.frames(3);
+  // The widest it may be: 1360 points less the outer padding (6) and the
+  // frame (1) and margin (8) on either side.
+  ASSERT_EQ(window()->Size.x, 1330);
+  EXPECT_GE(window()->Pos.x, 0);
+  EXPECT_LE(window()->Pos.x + window()->Size.x, 1360);
+  // The close box at the title bar's right end.
+  const ImGuiStyle& style = harness.ui.context()->Style;
+  const float font = harness.ui.context()->FontSize;
+  harness.ui.click(ImVec2(window()->Pos.x + window()->Size.x - style.FramePadding.x - font / 2,
+                          window()->Pos.y + style.FramePadding.y + font / 2));
+  harness.frames(3);
+  EXPECT_FALSE(draft());
+}
+
+// A colour dialog request a client sent for no document in particular
+// leaves its word on the status line; opening Hue/Saturation from the
+// command palette afterwards takes it away.
+TEST_F(ColorDraftWindowTest, OpeningFromThePaletteClearsTheWordToReopen) {
+  ASSERT_TRUE(application::execute_action(app->session(),
+                                          Action{"ui.dispatch", json::Value{{"id", "hsl.open"}}, std::nullopt}, true)
+                  .ok());
+  harness.frames(2);
+  ASSERT_FALSE(draft());
+  ASSERT_EQ(app->status_text, "Document changed; reopen Hue/Saturation.");
+  open_command_palette(*app);
+  harness.frames(2);
+  ASSERT_TRUE(app->actions.dialogs.palette);
+  harness.ui.type("hue/saturation");
+  harness.frames(3);
+  harness.ui.tap(ui::Key::Enter);
+  harness.frames(4);
+  ASSERT_TRUE(draft());
+  EXPECT_EQ(draft()->parameters.kind, AdjustmentPreviewKind::hsl);
+  EXPECT_NE(app->status_text, "Document changed; reopen Hue/Saturation.");
 }
 
 TEST_F(ColorDraftWindowTest, OneActionWindowAtATime) {

@@ -11,7 +11,10 @@
 #include <string>
 #include <sstream>
 
+#include <imgui_internal.h>
+
 #include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "application/workbench/sampling_state.h"
 #include "configuration/selection_sampling.h"
 #include "desktop/actions/frame_state.h"
@@ -21,6 +24,7 @@
 #include "desktop/windows/settings/settings_shortcuts.h"
 #include "desktop/windows/settings/settings_window.h"
 #include "support/frame_text.h"
+#include "support/xvfb_session.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -375,6 +379,155 @@ TEST(SettingsWindow, TheShortcutsPageCountsEveryRowWhileDrawingOnlyThoseInView) 
     EXPECT_EQ(app.settings_window.match_count, c.shown);
     close_settings_window(app);
     harness.frames(1);
+  }
+}
+
+// The settings window of an App in its own fonts, as its frames drew it.
+struct SettingsInFonts {
+  SettingsInFonts(const char* name, ImVec2 display, const char* code, float font_size)
+      : harness(name, display), texts(language_file(code)) {
+    harness.use_program_fonts();
+    // The font size with the sizes it needs beside it, as the settings
+    // window leaves them when it saves one.
+    std::filesystem::create_directories(harness.config);
+    const float control = font_size + 8;
+    std::ofstream(harness.config / "settings.json")
+        << json::Value{{"version", 1},
+                       {"ui",
+                        {{"language", code},
+                         {"font_size", font_size},
+                         {"control_height", std::max(control, 26.0f)},
+                         {"tab_height", std::max(font_size + 10, 30.0f)},
+                         {"title_height", std::max(control + 6, 40.0f)},
+                         {"toolbar_height", std::max(control + 6, 34.0f)}}}}
+               .dump();
+    harness.start();
+    harness.frames(2);
+    open_settings_window(*harness.app, 0);
+    harness.frames(3);
+  }
+  std::string shown(const std::string& english) const { return translated_text(texts, english); }
+  const ImGuiWindow* window(std::string_view part) const {
+    for (const ImGuiWindow* each : harness.ui.context()->Windows)
+      if (each->WasActive && std::string_view(each->Name).find(part) != std::string_view::npos) return each;
+    return nullptr;
+  }
+  std::vector<test::DrawnText> texts_inside(const ImGuiWindow& frame) const {
+    std::vector<test::DrawnText> inside;
+    for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+      if (frame.Rect().Contains(text.centre())) inside.push_back(text);
+    return inside;
+  }
+  // Drags the window's lower right corner by `by`, as a user narrows it.
+  void drag_corner(ImVec2 by) {
+    const ImGuiWindow* settings = window("###settings");
+    ASSERT_NE(settings, nullptr);
+    const ImVec2 corner(settings->Pos.x + settings->Size.x - 3, settings->Pos.y + settings->Size.y - 3);
+    harness.ui.move_pointer(corner);
+    harness.frame();
+    harness.ui.press();
+    harness.frame();
+    for (float step = 1; step <= 4; ++step) {
+      harness.ui.move_pointer(ImVec2(corner.x + by.x * step / 4, corner.y + by.y * step / 4));
+      harness.frame();
+    }
+    harness.ui.release();
+    harness.frames(4);
+  }
+  AppHarness harness;
+  json::Value texts;
+};
+
+bool overlap(const test::DrawnText& a, const test::DrawnText& b) {
+  const float x = std::min(a.max.x, b.max.x) - std::max(a.min.x, b.min.x);
+  const float y = std::min(a.max.y, b.max.y) - std::max(a.min.y, b.min.y);
+  return x > 1 && y > 1;
+}
+
+// `label` drawn whole, or a start of it ended with "…".
+bool whole_or_elided(const std::vector<test::DrawnText>& texts, const std::string& label) {
+  for (const test::DrawnText& text : texts) {
+    if (text.text == label) return true;
+    const std::string_view mark = "\u2026";
+    if (text.text.size() > mark.size() && text.text.ends_with(mark) &&
+        label.starts_with(text.text.substr(0, text.text.size() - mark.size())))
+      return true;
+  }
+  return false;
+}
+
+TEST(SettingsWindowLayout, ANarrowedWindowKeepsEveryControlWholeOrElidedAndApart) {
+  // At the largest font the catalog's few lines hold only the start of
+  // the density row; the rest is below, in its scroll area.
+  const struct {
+    const char* code;
+    float font_size;
+    bool density_row_in_view;
+  } cases[] = {{"en", 15, true}, {"en", 22, false}, {"ja", 22, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.font_size));
+    SettingsInFonts h("settings-narrowed", ImVec2(1360, 920), c.code, c.font_size);
+    h.drag_corner(ImVec2(-2000, -2000));
+    const ImGuiWindow* settings = h.window("###settings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_EQ(settings->Size.x, 300);
+    const std::filesystem::path folder = test::desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", "settings-narrowed");
+    EXPECT_TRUE(test::write_png(folder / (std::string(c.code) + std::to_string(int(c.font_size)) + ".png"),
+                                h.harness.ui.picture()).ok());
+    const auto apart = [&](const std::vector<test::DrawnText>& texts) {
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+          EXPECT_FALSE(overlap(texts[i], texts[j])) << "'" << texts[i].text << "' and '" << texts[j].text << "'";
+    };
+    std::vector<test::DrawnText> texts = h.texts_inside(*settings);
+    for (const char* label : {"Copy Path", "Modified Only", "{} JSON", "All Settings", "Compact"})
+      EXPECT_TRUE(whole_or_elided(texts, h.shown(label))) << label;
+    if (c.density_row_in_view) {
+      EXPECT_TRUE(whole_or_elided(texts, h.shown("Comfortable")));
+    }
+    apart(texts);
+    // The rows below are reached by the wheel over the window.
+    const std::optional<test::DrawnText> copy = test::find_drawn_text(texts, h.shown("Copy Path"));
+    ASSERT_TRUE(copy.has_value());
+    for (int turn = 0; turn < 6; ++turn) {
+      h.harness.ui.move_pointer(ImVec2(settings->Pos.x + 8, copy->centre().y));
+      h.harness.ui.wheel(0, -1);
+      h.harness.frames(2);
+    }
+    EXPECT_TRUE(test::write_png(folder / (std::string(c.code) + std::to_string(int(c.font_size)) + "-end.png"),
+                                h.harness.ui.picture()).ok());
+    texts = h.texts_inside(*settings);
+    for (const char* label : {"Close", "Save Settings"}) EXPECT_TRUE(whole_or_elided(texts, h.shown(label))) << label;
+    apart(texts);
+    // The footer's buttons still answer.
+    const std::optional<test::DrawnText> close = test::find_drawn_text(texts, h.shown("Close"));
+    ASSERT_TRUE(close.has_value());
+    h.harness.ui.click(close->centre());
+    h.harness.frames(3);
+    EXPECT_FALSE(h.harness.app->settings_window.open);
+  }
+}
+
+TEST(SettingsWindowLayout, ThePageListShowsEveryTitleWholeAtTheLargestFont) {
+  const struct {
+    const char* code;
+    ImVec2 display;
+  } cases[] = {{"en", ImVec2(1360, 920)}, {"en", ImVec2(960, 680)}, {"ja", ImVec2(960, 680)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + std::to_string(int(c.display.x)));
+    SettingsInFonts h("settings-pages", c.display, c.code, 22);
+    const std::filesystem::path folder = test::desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", "settings-pages");
+    EXPECT_TRUE(test::write_png(folder / (std::string(c.code) + std::to_string(int(c.display.x)) + ".png"),
+                                h.harness.ui.picture()).ok());
+    const ImGuiWindow* pages = h.window("##settings-pages");
+    ASSERT_NE(pages, nullptr);
+    const std::vector<test::DrawnText> texts = h.texts_inside(*pages);
+    for (const char* title : {"All Settings", "Appearance", "Workspace and Layout", "Painting and Pen",
+                              "Keyboard Shortcuts", "Plugins"}) {
+      const std::optional<test::DrawnText> drawn = test::find_drawn_text(texts, h.shown(title));
+      ASSERT_TRUE(drawn.has_value()) << title;
+      EXPECT_LE(drawn->max.x, pages->InnerClipRect.Max.x) << title;
+    }
   }
 }
 

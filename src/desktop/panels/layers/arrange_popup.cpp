@@ -135,10 +135,7 @@ void show_popup_body(App& app, std::vector<Action>& pending) {
   ImGui::PushFont(strong_font_id(app, look.font_size));
   ImGui::TextUnformatted(i18n::tr_format("Selected layers: {count}", {i18n::arg("count", state.layer_ids.size())}).c_str());
   ImGui::PopFont();
-  std::string painting = std::string(tr("Painting Layer")) + ": ";
-  if (document.layers.active < document.layers.records.size())
-    painting += layer_display_label(document, document.layers.active);
-  ImGui::TextWrapped("%s", painting.c_str());
+  ImGui::TextWrapped("%s", painting_layer_line(document).c_str());
   ImGui::Dummy(ImVec2(0, snapped(look.item_spacing)));
   ImGui::TextUnformatted(tr("Align To"));
   draw_reference_selector(state.canvas_reference);

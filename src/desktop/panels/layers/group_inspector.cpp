@@ -129,10 +129,7 @@ void show_painting_layer_header(App& app, const char* title) {
   ImGui::PushFont(strong_font_id(app, app.settings.ui.font_size));
   ui::fitted_text(title);
   ImGui::PopFont();
-  if (document.layers.active < document.layers.records.size()) {
-    const std::string name = layer_display_label(document, document.layers.active);
-    ui::fitted_text(std::string(tr("Painting Layer").c_str()) + ": " + name);
-  }
+  ui::fitted_text(painting_layer_line(document));
 }
 
 bool show_group_inspector(App& app, std::vector<Action>& requests, std::uint64_t group_id) {

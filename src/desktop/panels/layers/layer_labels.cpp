@@ -36,6 +36,13 @@ std::string layer_row_label(std::string_view name, std::uint64_t position) {
   return i18n::translate_string(engine::layer_display_name(name, position));
 }
 
+std::string painting_layer_line(const engine::Document& document) {
+  std::string line = std::string(i18n::tr("Painting Layer").c_str()) + ": ";
+  const std::uint64_t active = document.layers.active;
+  if (active < document.layers.records.size()) line += layer_row_label(document.layers.records[active].name, active);
+  return line;
+}
+
 std::string new_group_name(const engine::Document& document) {
   return i18n::translate_string(i18n::format_text(tr_key("Group {}"), {document.layers.next_group_id}));
 }

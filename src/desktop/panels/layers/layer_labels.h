@@ -22,6 +22,10 @@ std::string layer_display_label(const engine::Document& document, std::uint64_t 
 // layer "Layer " and its two-digit position, translated.
 std::string layer_row_label(std::string_view name, std::uint64_t position);
 
+// "Painting Layer: " and the active layer as its row names it: the line the
+// Arrange popup and the group and controller inspectors show.
+std::string painting_layer_line(const engine::Document& document);
+
 // The name a group made in the interface gets: "Group " and the id it will
 // have, in the interface's language (the name stored when none is given,
 // translated).

@@ -86,7 +86,15 @@ void show_layers_panel(App& app) {
                                               state.filter_height, kept, look.control_height);
   const ui::Instant now = app.clock().now();
   if (state.rows_hold && now >= state.rows_hold->until) state.rows_hold.reset();
-  if (state.rows_hold) state.properties_budget = std::min(state.properties_budget, state.rows_hold->properties_height);
+  // The properties' scroll area (their height less the spacing after it)
+  // gives up what the toolbar took above it since the click (Arrange comes
+  // back with an inspected layer).
+  const float properties_screen_top = ImGui::GetCursorScreenPos().y;
+  if (state.rows_hold) {
+    const float lowered = std::max(properties_screen_top - state.rows_hold->properties_top, 0.0f);
+    const float held = state.rows_hold->properties_height - ImGui::GetStyle().ItemSpacing.y - lowered;
+    state.properties_budget = std::min(state.properties_budget, std::max(held, 1.0f));
+  }
   const float properties_top = ImGui::GetCursorPosY();
   bool settled = true;
   state.controller_tail_start = -1;
@@ -130,7 +138,8 @@ void show_layers_panel(App& app) {
         ImGui::IsWindowHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem)) {
       const auto wait = std::chrono::duration_cast<ui::Milliseconds>(
           std::chrono::duration<float>(ImGui::GetIO().MouseDoubleClickTime));
-      state.rows_hold = LayersPanelState::RowsHold{rows_top, now + wait, state.properties_height};
+      state.rows_hold =
+          LayersPanelState::RowsHold{rows_top, now + wait, state.properties_height, properties_screen_top};
       app.environment.main_window.repaints().request_repaint_after(wait);
     }
     const float origin = ImGui::GetCursorScreenPos().y;

@@ -63,12 +63,14 @@ struct LayersPanelState {
   // After a click in the rows, they stay where they were until a double
   // click could follow: a selection click that removes lines above them
   // ("4 selected") must not move another row under the second click.
-  // The properties keep the height they had, so an inspector that grows
-  // (a group's after a layer's) pushes nothing down either.
+  // The properties keep the height they had, less what the toolbar grew
+  // above them, so an inspector that grows (a group's after a layer's) or
+  // a toolbar that takes a line more pushes nothing down either.
   struct RowsHold {
     float top = 0;
     ui::Instant until{};
     float properties_height = 0;
+    float properties_top = 0;  // on the screen
   };
   std::optional<RowsHold> rows_hold;
 };

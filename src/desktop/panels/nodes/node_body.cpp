@@ -243,7 +243,7 @@ void show_node_parameter_body(WorkingGraph& graph, NodeIndex slot, NodesViewerCo
   engine::Node& node = graph[slot];
   ImGui::PushID(static_cast<int>(slot));
   ImGui::BeginGroup();
-  const EditorWidthLimit width(context.node_width * ui::layout_scale());
+  const BodyRegion region(context.node_width * ui::layout_scale());
   ImGui::Dummy(ImVec2(context.node_width * ui::layout_scale(), 0.0f));
   ImGui::PushItemWidth(context.node_width * ui::layout_scale());
   push_editor_text_wrap();

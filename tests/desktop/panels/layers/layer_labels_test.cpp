@@ -15,6 +15,8 @@
 #include "../panel_harness.h"
 #include "application/session/executor.h"
 #include "desktop/panels/layers/arrange_popup.h"
+#include "desktop/panels/layers/layers_panel.h"
+#include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/toolbar.h"
 #include "i18n/thread_translation.h"
 #include "layer_documents.h"
@@ -98,6 +100,71 @@ TEST(LayerLabels, ArrangeNamesThePaintingLayerAsItsRowDoes) {
     panel.frames(4, body);
     const std::vector<test::DrawnText> texts = test::drawn_texts(panel.harness.ui);
     EXPECT_TRUE(test::find_drawn_text(texts, c.shown));
+  }
+}
+
+// The painting layer sits in a group and another layer shows the same
+// name: Arrange and the group and controller inspectors still name it as
+// its row does, with neither the group nor the id.
+TEST(LayerLabels, ThePaintingLayerLineNamesTheLayerAsItsRowDoesBesideGroupsAndTwins) {
+  enum class View { arrange, group, adjustment };
+  struct Case {
+    const char* name;  // of the painting layer and of its twin below; empty for none
+    View view;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"Ink", View::arrange, "Malebene: Ink"},
+      {"Ink", View::group, "Malebene: Ink"},
+      {"Ink", View::adjustment, "Malebene: Ink"},
+      {"", View::arrange, "Malebene: Ebene 02"},
+      {"", View::group, "Malebene: Ebene 02"},
+      {"", View::adjustment, "Malebene: Ebene 02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.shown) + ", view " + std::to_string(static_cast<int>(c.view)));
+    PanelHarness panel("painting-layer-line", ImVec2(480, 900));
+    App& app = panel.app();
+    run(app, "layer.add", json::Value::object());
+    run(app, "layer.add", json::Value::object());
+    const auto& layers = app.session().document.layers;
+    ASSERT_EQ(layers.records.size(), 3u);
+    const std::uint64_t painting = layers.records[1].id;
+    run(app, "layer.selection.set", json::Value{{"layer_ids", {painting}}, {"active_layer_id", painting}});
+    // The twin: the same name, or the name the unnamed one shows in English.
+    const std::string name = c.name;
+    if (!name.empty()) run(app, "layer.rename", json::Value{{"layer_id", painting}, {"name", name}});
+    run(app, "layer.rename", json::Value{{"layer_id", layers.records[0].id}, {"name", name.empty() ? "Layer 02" : name}});
+    run(app, "group.create",
+        json::Value{{"name", "Face"}, {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", painting}}})}});
+    ASSERT_TRUE(layers.groups.has_value());
+    const std::uint64_t group = layers.groups->groups.at(0).id;
+    const json::Value created =
+        run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}});
+    const std::uint64_t adjustment = created["result"]["adjustment_id"].get<std::uint64_t>();
+    ASSERT_EQ(layers.records[layers.active].id, painting);
+    const TestJapanese japanese;
+    panel.frame([&](App& shown) {
+      const std::uint64_t identity = shown.session().document.identity;
+      if (c.view == View::group) remember_active_group_in_layers_panel(identity, true, group);
+      if (c.view == View::adjustment) remember_active_adjustment_in_layers_panel(identity, true, adjustment);
+    });
+    const test::HeadlessUi::Body body = panel.body([](App& shown) { show_layers_panel(shown); });
+    panel.harness.ui.frames(3, body);
+    if (c.view == View::arrange) {
+      const auto button = test::find_drawn_text(test::drawn_texts(panel.harness.ui), "Arrange");
+      ASSERT_TRUE(button.has_value());
+      panel.harness.ui.click(button->centre());
+      // A popup finds its size in its first frames.
+      panel.harness.ui.frames(4, body);
+    }
+    const std::vector<test::DrawnText> texts = test::drawn_texts(panel.harness.ui);
+    EXPECT_TRUE(test::find_drawn_text(texts, c.shown));
+    for (const test::DrawnText& text : texts) {
+      if (text.text.starts_with("Malebene")) {
+        EXPECT_EQ(text.text, c.shown);
+      }
+    }
   }
 }
 

@@ -542,6 +542,94 @@ TEST(LayersPanelRows, ADoubleClickOnAGroupRowAsksForItsNameWhileAGrowingInspecto
   EXPECT_TRUE(focus_asked);
 }
 
+// In the smallest window's column a group, a controller or a layer
+// inspected, a double click near the top or the bottom edge of a row of
+// another kind: the first click swaps the inspector, and the toolbar, which
+// shows Arrange only while a layer is inspected, takes a few points more
+// or less; the rows stay where they were, so the pointer stays on the row
+// in every frame and the second click lands on it: it becomes the
+// inspected item and is asked for its name.
+TEST(LayersPanelRows, ADoubleClickNamesTheRowUnderItsFirstClickWhateverTheInspectorBecomes) {
+  enum class Kind { layer, group, adjustment };
+  struct Case {
+    const char* name;
+    Kind inspected;
+    Kind clicked;
+  };
+  const Case cases[] = {
+      {"a group inspected, a layer row", Kind::group, Kind::layer},
+      {"a controller inspected, a layer row", Kind::adjustment, Kind::layer},
+      {"a layer inspected, a group row", Kind::layer, Kind::group},
+      {"a layer inspected, a controller row", Kind::layer, Kind::adjustment},
+      {"a group inspected, a controller row", Kind::group, Kind::adjustment},
+      {"a controller inspected, a group row", Kind::adjustment, Kind::group},
+  };
+  for (const Case& c : cases) {
+    for (const bool near_top : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (near_top ? ", near its top" : ", near its bottom"));
+      PanelHarness panel("layers-double-click-kinds", ImVec2(184, 900));
+      App& app = panel.app();
+      for (int i = 0; i < 3; ++i) run(app, "layer.add");
+      const std::vector<std::uint64_t> ids = layer_ids(app);
+      // The clicked row among the two rows an inspected controller leaves in
+      // view: a group around the top layer, or the top layer itself.
+      const std::uint64_t member = c.clicked == Kind::group ? ids[3] : ids[1];
+      run(app, "group.create",
+          json::Value{{"name", "Face"}, {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", member}}})}});
+      ASSERT_TRUE(app.session().document.layers.groups.has_value());
+      const std::uint64_t group = app.session().document.layers.groups->groups.at(0).id;
+      const json::Value created =
+          run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}});
+      const std::uint64_t adjustment = created["result"]["adjustment_id"].get<std::uint64_t>();
+      panel.frame([&](App& shown) {
+        const std::uint64_t identity = shown.session().document.identity;
+        if (c.inspected == Kind::group) remember_active_group_in_layers_panel(identity, true, group);
+        if (c.inspected == Kind::adjustment) remember_active_adjustment_in_layers_panel(identity, true, adjustment);
+      });
+      const test::HeadlessUi::Body body = panel.body([](App& shown) { show_layers_panel(shown); });
+      panel.harness.ui.frames(3, body);
+      const ImGuiWindow* rows = layer_rows(panel);
+      ASSERT_NE(rows, nullptr);
+      ASSERT_EQ(read_layers_panel_item(app.session().document.identity).kind,
+                c.inspected == Kind::group        ? ActiveItemKind::group
+                : c.inspected == Kind::adjustment ? ActiveItemKind::adjustment
+                                                  : ActiveItemKind::none);
+      // The top layer, the group or the controller.
+      const int target = static_cast<int>(c.clicked == Kind::layer   ? ids[3]
+                                          : c.clicked == Kind::group ? group
+                                                                     : adjustment);
+      const char* key = c.clicked == Kind::layer ? "layer-row" : c.clicked == Kind::group ? "group-row" : "adjustment-row";
+      const ImGuiID row = ImHashStr("row", 0, ImHashData(&target, sizeof target, ImHashStr(key, 0, rows->ID)));
+      // The walk meets the row within its first two points.
+      const auto items = test::walk_items(panel.harness.ui, body, rows, 2.0f, 100.0f);
+      ASSERT_TRUE(items.contains(row));
+      const float height =
+          c.clicked == Kind::layer ? layer_row_height(app.settings.ui) : item_row_height(app.settings.ui);
+      const ImVec2 at(items.at(row).x, items.at(row).y + (near_top ? 0.0f : height - 4));
+      panel.mark();
+      for (int click = 0; click < 2; ++click) {
+        panel.harness.ui.click(at);
+        for (int frame = 0; frame < 2; ++frame) {
+          panel.harness.ui.frame(body);
+          EXPECT_EQ(test::hovered_item(panel.harness.ui), row) << "click " << click << ", frame " << frame;
+        }
+      }
+      const LayersPanelActiveItem item = read_layers_panel_item(app.session().document.identity);
+      const engine::Document& document = app.session().document;
+      if (c.clicked == Kind::layer) {
+        EXPECT_EQ(item.kind, ActiveItemKind::none);
+        EXPECT_EQ(engine::collect_selected_layer_ids(document), std::vector<std::uint64_t>{ids[3]});
+      } else {
+        EXPECT_EQ(item.kind, c.clicked == Kind::group ? ActiveItemKind::group : ActiveItemKind::adjustment);
+        EXPECT_EQ(item.id, c.clicked == Kind::group ? group : adjustment);
+      }
+      bool focus_asked = false;
+      for (const application::ActionEvent& event : panel.sent()) focus_asked |= event.action == "layer.rename.focus";
+      EXPECT_TRUE(focus_asked);
+    }
+  }
+}
+
 // A label as wide as the room it was measured for stays whole, though the
 // room comes back from the button's edges a hair narrower; a short room
 // still cuts it with "…".

@@ -158,5 +158,65 @@ TEST(NodesTabLayout, IncompleteJsonStaysUnderItsFieldInsideTheNode) {
   EXPECT_FALSE(test::find_drawn_text(test::drawn_texts(nodes.ui()), "Incomplete JSON"));
 }
 
+// Canvas Output dragged by its header toward the editor's right edge and
+// past it: its body keeps the node's width, so its note keeps its lines
+// and the node its size wherever it sits.
+TEST(NodesTabLayout, ANodeNearTheRightEdgeKeepsItsBody) {
+  NodesPanel nodes("nodes-body-at-the-edge");
+  nodes.frames(3);
+  const WorkingGraph& graph = nodes.app().nodes_tab->widget;
+  const std::vector<ui::node_graph::NodeIndex> outputs = slots_of(graph, engine::NodeKindTag::output);
+  ASSERT_EQ(outputs.size(), 1u);
+  const auto frame_of = [&] {
+    for (const DrawnFrame& frame : nodes.drawn())
+      if (frame.node == outputs.front()) return frame;
+    ADD_FAILURE() << "Canvas Output not drawn";
+    return DrawnFrame{};
+  };
+  const std::string note = "Canvas and Export Use This Output";
+  // The note's first line as drawn in the node, "" when none.
+  const auto first_note_line = [&](const DrawnFrame& frame) {
+    for (const test::DrawnText& text : test::drawn_texts(nodes.ui()))
+      if (frame.screen.Contains(text.centre()) && text.text.size() >= 2 && note.starts_with(text.text))
+        return text.text;
+    return std::string();
+  };
+  const DrawnFrame start = frame_of();
+  const std::string line = first_note_line(start);
+  ASSERT_TRUE(note.starts_with(line) && line.size() > std::string("Canvas").size()) << line;
+  ImGui::SetCurrentContext(nodes.ui().context());
+  const ImGuiWindow* panel = ImGui::FindWindowByName("panel");
+  ASSERT_NE(panel, nullptr);
+  const float right = panel->InnerClipRect.Max.x;
+  // The node's right edge a little inside the edge, then a third and two
+  // thirds of the node past it.
+  for (const float past : {-8.0f, start.screen.GetWidth() / 3, 2 * start.screen.GetWidth() / 3}) {
+    SCOPED_TRACE(past);
+    const DrawnFrame before = frame_of();
+    const ImVec2 from(before.screen.GetCenter().x, before.screen.Min.y + 6);
+    const float dx = right + past - before.screen.Max.x;
+    nodes.ui().move_pointer(from);
+    nodes.ui().press();
+    nodes.frames(1);
+    for (int step = 1; step <= 4; ++step) {
+      nodes.ui().move_pointer(ImVec2(from.x + dx * static_cast<float>(step) / 4, from.y));
+      nodes.frames(1);
+    }
+    nodes.ui().release();
+    nodes.frames(3);
+    const DrawnFrame now = frame_of();
+    EXPECT_NEAR(now.screen.Max.x, right + past, 1.0f) << "the drag did not place the node";
+    EXPECT_EQ(now.size.x, start.size.x) << "the node changed its width";
+    EXPECT_EQ(now.size.y, start.size.y) << "the node changed its height";
+    // The same first line, past the edge as far as the edge leaves it.
+    const std::string shown = first_note_line(now);
+    if (past < 0) {
+      EXPECT_EQ(shown, line);
+    } else {
+      EXPECT_TRUE(line.starts_with(shown)) << shown;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::desktop::nodes

@@ -209,7 +209,7 @@ bool GlfwWindow::settling_after_picture(ui::Instant now) const {
 }
 
 std::optional<ui::Instant> GlfwWindow::paced_until(ui::Instant now) const {
-  if (!paced_start_ || settling_after_picture(now)) return std::nullopt;
+  if (!paced_ || !paced_start_ || settling_after_picture(now)) return std::nullopt;
   return *paced_start_ + system_.frame_interval;
 }
 

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/fonts/font_set.h"
 #include "ui/frame_clock.h"
 #include "windowing/detail/glfw_system_state.h"
 #include "windowing/detail/glfw_window.h"
@@ -121,6 +122,8 @@ void GlfwWindow::draw(const FrameCallback& callback, ui::Instant now) {
   glfwMakeContextCurrent(window_);
   ImGui::SetCurrentContext(context_);
   ImGui::Render();
+  // Characters drawn before they were baked: the next frame draws them.
+  if (ui::note_unbaked_glyphs(*ImGui::GetDrawData(), ImGui::GetIO().Fonts->TexID)) repaints_.request_repaint();
   int width = 0;
   int height = 0;
   glfwGetFramebufferSize(window_, &width, &height);

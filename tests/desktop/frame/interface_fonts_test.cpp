@@ -171,5 +171,21 @@ TEST(InterfaceFonts, NamesInAnyScriptAreDrawnWithTheirOwnGlyphs) {
   }
 }
 
+// Text typed into a field, in a script the English interface bakes none
+// of: the field shows it whole.
+TEST(InterfaceFonts, TypedTextInAnyScriptIsDrawnWhole) {
+  AppHarness harness("typed-any-script");
+  harness.use_program_fonts();
+  harness.start();
+  harness.frames(2);
+  const std::optional<DrawnText> field = test::find_drawn_text(test::drawn_texts(harness.ui), "Find Layers");
+  ASSERT_TRUE(field);
+  harness.ui.click(field->centre());
+  harness.frames(3);
+  harness.ui.type("밤의 線");
+  harness.frames(6);
+  EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), "밤의 線"));
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

@@ -311,9 +311,11 @@ bool FontSet::build(ImFontAtlas& atlas, const InstalledFonts& fonts) const {
     }
     if (added) to->BuildLookupTable();
   }
-  // The fonts that draw text of any script.
+  // The fonts that draw text of any script (names, typed text, values);
+  // the small and heading fonts draw the interface's own texts only, whose
+  // characters are baked, and a placeholder costs each font 40 bytes.
   std::vector<ImFont*> text_fonts;
-  for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.strong, fonts.monospace})
+  for (ImFont* font : {fonts.body, fonts.strong, fonts.monospace})
     if (font != nullptr && std::find(text_fonts.begin(), text_fonts.end(), font) == text_fonts.end())
       text_fonts.push_back(font);
   for (ImFont* font : text_fonts) {

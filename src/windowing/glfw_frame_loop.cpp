@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/fonts/font_set.h"
 #include "ui/frame_clock.h"
 #include "windowing/detail/glfw_system_state.h"
 #include "windowing/detail/glfw_window.h"
@@ -121,6 +122,8 @@ void GlfwWindow::draw(const FrameCallback& callback, ui::Instant now) {
   glfwMakeContextCurrent(window_);
   ImGui::SetCurrentContext(context_);
   ImGui::Render();
+  // Characters drawn before they were baked: the next frame draws them.
+  if (ui::note_unbaked_glyphs(*ImGui::GetDrawData(), ImGui::GetIO().Fonts->TexID)) repaints_.request_repaint();
   int width = 0;
   int height = 0;
   glfwGetFramebufferSize(window_, &width, &height);
@@ -209,7 +212,7 @@ bool GlfwWindow::settling_after_picture(ui::Instant now) const {
 }
 
 std::optional<ui::Instant> GlfwWindow::paced_until(ui::Instant now) const {
-  if (!paced_start_ || settling_after_picture(now)) return std::nullopt;
+  if (!paced_ || !paced_start_ || settling_after_picture(now)) return std::nullopt;
   return *paced_start_ + system_.frame_interval;
 }
 

@@ -108,6 +108,9 @@ class NativeWindow {
   virtual std::vector<Readback> take_readbacks() = 0;
 
   virtual ui::RepaintRequests& repaints() = 0;
+  // Whether frames wait for the display's refresh (one frame per refresh,
+  // the default); frames no one watches as they come need not.
+  virtual void set_frame_pacing(bool paced) = 0;
   // The window's own Dear ImGui context (one per window, one font atlas).
   virtual ImGuiContext* imgui_context() const = 0;
 

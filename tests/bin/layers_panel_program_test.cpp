@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,6 +48,14 @@ class Program {
   explicit Program(std::string_view name) : folder_(desktop_test_folder(folders, name)) {}
 
   ::testing::AssertionResult start() { return start_attached_desktop(folder_, session_, window_); }
+  // The program in the interface language of its settings, whose title it is.
+  ::testing::AssertionResult start(std::string_view title) {
+    auto started =
+        start_attached_program({TAVELU_DESKTOP, "--config-dir", (folder_ / "C").string()}, folder_, session_, title);
+    if (!started.ok()) return ::testing::AssertionFailure() << started.error();
+    window_ = *started;
+    return ::testing::AssertionSuccess();
+  }
 
   json::Value call(const std::string& action, const std::string& args) {
     auto answer = call_attached(endpoint(), action, json::Value::parse(args));
@@ -178,6 +187,51 @@ TEST(XvfbDesktop, TheLayersPanelShowsEveryRowOfLayersAndAGroup) {
   };
   for (std::size_t row = 0; row < centres.size(); ++row) EXPECT_GT(text_in_row(centres[row]), 10) << "row " << row;
   EXPECT_EQ(text_in_row(top + 30), 0);
+}
+
+// In the Korean and the Chinese interface, a layer named in Japanese
+// beside one named the same with "?" for the character the interface's own
+// glyphs lack: the two rows differ, the first drawn with its own glyph.
+TEST(XvfbDesktop, ALayerNameInAnotherScriptIsDrawnWithItsOwnGlyphs) {
+  struct Case {
+    const char* language;
+    const char* title;  // "Untitled — TaVeLu" in its language file
+  };
+  for (const Case c : {Case{"ko", "\uC81C\uBAA9 \uC5C6\uC74C \u2014 TaVeLu"}, Case{"zh-CN", "\u672A\u547D\u540D \u2014 TaVeLu"}}) {
+    const char* language = c.language;
+    SCOPED_TRACE(language);
+    Program program(std::string("layers-any-script-") + language);
+    fs::create_directories(program.folder() / "C");
+    std::ofstream(program.folder() / "C" / "settings.json")
+        << R"({"version":1,"ui":{"language":")" << language << R"("}})";
+    ASSERT_TRUE(program.start(c.title));
+    for (int i = 0; i < 2; ++i) program.call("layer.add", "{}");
+    const std::vector<std::uint64_t> ids = program.layer_ids();
+    ASSERT_EQ(ids.size(), 3u);
+    // Bottom first: the rows under the active top one.
+    program.call("layer.rename", "{\"layer_id\":" + std::to_string(ids[1]) + ",\"name\":\"背景の線画\"}");
+    program.call("layer.rename", "{\"layer_id\":" + std::to_string(ids[0]) + ",\"name\":\"背景の?画\"}");
+    program.settle();
+    auto shot = program.session().screenshot();
+    ASSERT_TRUE(shot.ok()) << shot.error();
+    ASSERT_TRUE(write_png(program.folder() / "names.png", *shot).ok());
+    const windowing::ScreenPoint first = program.row(1);
+    const windowing::ScreenPoint second = program.row(2);
+    const int left = program.frame().x + program.frame().width - column_from_right;
+    // The rows stand a fractional pitch apart: the least difference over a
+    // pixel up or down.
+    int least = -1;
+    for (int shift = -1; shift <= 1; ++shift) {
+      int differing = 0;
+      for (int dy = -7; dy <= 7; ++dy)
+        for (int x = left + 40; x < left + 200; ++x)
+          if (shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(first.y + dy)) !=
+              shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(second.y + shift + dy)))
+            ++differing;
+      if (least < 0 || differing < least) least = differing;
+    }
+    EXPECT_GT(least, 10);
+  }
 }
 
 TEST(XvfbDesktop, ALayersEyeHidesItOnTheCanvas) {

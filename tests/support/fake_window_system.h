@@ -52,6 +52,7 @@ class FakeWindow final : public windowing::NativeWindow {
   }
   std::vector<windowing::Readback> take_readbacks() override;
   ui::RepaintRequests& repaints() override { return repaints_; }
+  void set_frame_pacing(bool paced) override { paced_ = paced; }
   ImGuiContext* imgui_context() const override { return nullptr; }
   windowing::FrameStyle& frame_style() override { return style_; }
   windowing::WindowStyleBits style_bits() const override { return {.resize_frame = true}; }
@@ -62,6 +63,7 @@ class FakeWindow final : public windowing::NativeWindow {
 
   // What the test looks at, or drives.
   bool closed() const { return closed_; }
+  bool paced() const { return paced_; }
   std::optional<windowing::CursorShape> cursor() const { return cursor_; }
   windowing::MoveLoop& move_loop_mutable() { return move_loop_; }
   void set_content_scale(float scale) { scale_ = scale; }
@@ -81,6 +83,7 @@ class FakeWindow final : public windowing::NativeWindow {
   bool main_minimum_ = true;
   float scale_ = 1.0f;
   bool maximised_ = false;
+  bool paced_ = true;
   bool minimised_ = false;
   bool close_requested_ = false;
   bool closed_ = false;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "support/draw_data_raster.h"
+#include "ui/fonts/font_set.h"
 #include "ui/texture_registry.h"
 
 namespace tavelu::test {
@@ -130,6 +131,9 @@ void HeadlessUi::frame(const Body& body) {
   toolkit_.after_new_frame();
   body(input);
   ImGui::Render();
+  // As the window system does: characters drawn before they were baked
+  // ask for the frame that draws them.
+  if (ui::note_unbaked_glyphs(*ImGui::GetDrawData(), atlas_.TexID)) repaints_.request_repaint();
   ++frames_;
   ImGui::SetCurrentContext(previous);
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "common/utf8.h"
 #include "support/glyph_ink.h"
 #include "ui/fonts/font_set.h"
 #include "ui/fonts/icon_font.h"
@@ -33,7 +34,7 @@ TEST(SystemFonts, EachLanguageBakesItsCjkGlyphsOverTheLatinFonts) {
     ui::InstalledFonts fonts;
     ImFontAtlas atlas;
     fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
-    ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+    ASSERT_TRUE(set.build(atlas, fonts));
     for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.strong, fonts.monospace}) {
       ASSERT_NE(font, nullptr);
       EXPECT_NE(font->FindGlyphNoFallback(c.sample), nullptr);
@@ -72,7 +73,7 @@ TEST(SystemFonts, CjkGlyphsShareTheLatinFontsEm) {
     ui::FontSet set;
     ImFontAtlas atlas;
     const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
-    ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+    ASSERT_TRUE(set.build(atlas, fonts));
     for (ImFont* font : {fonts.body, fonts.small, fonts.heading, fonts.strong}) {
       const ImFontGlyph* em_dash = font->FindGlyphNoFallback(0x2014);
       const ImFontGlyph* sample = font->FindGlyphNoFallback(c.sample);
@@ -131,7 +132,8 @@ TEST(SystemFonts, TheGlyphTextAddsCharactersTheCommonRangeLacks) {
 // Strong text draws the CJK characters of the translations in use from the
 // bold cut of the language's face (fc-query: NotoSansCJK-Bold.ttc holds
 // Noto Sans CJK JP at face 0, KR at 1, SC at 2), standing where the regular
-// ones stand; a character outside them keeps the regular glyph.
+// ones stand; a character outside them is not drawn regular: it waits,
+// drawing nothing, until a frame that showed it asks for it in bold.
 TEST(SystemFonts, StrongTextTakesBoldCjkGlyphsForTheTextsInUse) {
   struct Case {
     ui::CjkScript script;
@@ -156,7 +158,7 @@ TEST(SystemFonts, StrongTextTakesBoldCjkGlyphsForTheTextsInUse) {
     ui::FontSet set;
     ImFontAtlas atlas;
     const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
-    ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+    ASSERT_TRUE(set.build(atlas, fonts));
     EXPECT_TRUE(fonts.strong_cjk);
     EXPECT_EQ(fonts.families.strong,
               (std::vector<std::string>{"LatinStrong", "Latin", "Default", "ChineseStrong", "Chinese"}));
@@ -176,8 +178,20 @@ TEST(SystemFonts, StrongTextTakesBoldCjkGlyphsForTheTextsInUse) {
     const ImFontGlyph* strong = fonts.strong->FindGlyphNoFallback(c.outside);
     ASSERT_NE(regular, nullptr);
     ASSERT_NE(strong, nullptr);
-    EXPECT_EQ(strong->U0, regular->U0);
-    EXPECT_EQ(strong->V0, regular->V0);
+    EXPECT_EQ(strong->X1, strong->X0);
+    EXPECT_NEAR(strong->AdvanceX, regular->AdvanceX, 1.0f);
+    // Asked for, it is bold.
+    sources.shown_text.clear();
+    append_utf8(sources.shown_text, c.outside);
+    ui::FontSet asked;
+    ImFontAtlas again;
+    const ui::InstalledFonts rebuilt = asked.install(again, sources, ui::FontSizes{12, 13, 16});
+    ASSERT_TRUE(asked.build(again, rebuilt));
+    const ImFontGlyph* bold = rebuilt.strong->FindGlyphNoFallback(c.outside);
+    const ImFontGlyph* plain = rebuilt.body->FindGlyphNoFallback(c.outside);
+    ASSERT_NE(bold, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_GT(test::glyph_ink(again, *bold), 1.25 * test::glyph_ink(again, *plain));
   }
   // Without the bold cut the strong font draws the regular glyphs.
   ui::FontSources sources = find_system_fonts(ui::CjkScript::japanese);
@@ -186,7 +200,7 @@ TEST(SystemFonts, StrongTextTakesBoldCjkGlyphsForTheTextsInUse) {
   ui::FontSet set;
   ImFontAtlas atlas;
   const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{});
-  ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+  ASSERT_TRUE(set.build(atlas, fonts));
   EXPECT_FALSE(fonts.strong_cjk);
   EXPECT_EQ(fonts.families.strong, (std::vector<std::string>{"LatinStrong", "Latin", "Default", "Chinese"}));
   ASSERT_NE(fonts.strong->FindGlyphNoFallback(0x30EC), nullptr);
@@ -195,21 +209,22 @@ TEST(SystemFonts, StrongTextTakesBoldCjkGlyphsForTheTextsInUse) {
 
 // The languages' own names are baked in the regular face whatever the
 // language in use: 語 is outside the common Simplified Chinese range the
-// English interface bakes, and Hangul outside it altogether.
+// English interface bakes, and Hangul outside it altogether. Strong text
+// does not draw them regular: they wait there until asked for in bold.
 TEST(SystemFonts, TheRegularGlyphTextIsBakedButNotInBold) {
   ui::FontSources sources = find_system_fonts(ui::CjkScript::simplified_chinese);
   sources.regular_glyph_text = "日本語한국어";
   ui::FontSet set;
   ImFontAtlas atlas;
   const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{});
-  ASSERT_TRUE(ui::FontSet::build(atlas, fonts));
+  ASSERT_TRUE(set.build(atlas, fonts));
   EXPECT_FALSE(fonts.strong_cjk);
   for (const ImWchar character : {ImWchar{0x65E5}, ImWchar{0x8A9E}, ImWchar{0xD55C}, ImWchar{0xAD6D}, ImWchar{0xC5B4}}) {
     SCOPED_TRACE(character);
     ASSERT_NE(fonts.body->FindGlyphNoFallback(character), nullptr);
     const ImFontGlyph* strong = fonts.strong->FindGlyphNoFallback(character);
     ASSERT_NE(strong, nullptr);
-    EXPECT_EQ(strong->U0, fonts.body->FindGlyphNoFallback(character)->U0);
+    EXPECT_EQ(strong->X1, strong->X0);
   }
 }
 

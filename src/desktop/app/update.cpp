@@ -264,8 +264,10 @@ void ask_for_preview(App& app, windowing::NativeWindow& window) {
     }
     app.captures.preview_requested = true;
   }
-  // The frames before the screenshot wait on nothing: each comes as soon as
-  // the one before it is drawn. The screenshot's own frames come with it.
+  // The frames before the screenshot wait on nothing, the display's refresh
+  // neither (no one watches them come): each comes as soon as the one before
+  // it is drawn. The screenshot's own frames come with it.
+  window.set_frame_pacing(false);
   if (!app.captures.preview_requested) window.repaints().request_repaint();
 }
 

@@ -125,6 +125,8 @@ void take_language_snapshot(App& app, windowing::NativeWindow& window) {
 // Step 11.
 void apply_appearance(App& app, windowing::NativeWindow& window) {
   const configuration::Appearance& look = app.settings.ui;
+  // Characters drawn before the fonts had them; the new atlas repaints.
+  bake_drawn_glyphs(app);
   if (look == app.applied_appearance) return;
   if (look.language != app.applied_appearance.language || font_sizes(look) != font_sizes(app.applied_appearance)) {
     install_ui_fonts(app, look);

@@ -10,6 +10,7 @@
 #include "configuration/appearance.h"
 #include "desktop/frame/canvas_lock.h"
 #include "desktop/frame/caption_layout.h"
+#include "ui/fonts/font_metrics.h"
 #include "ui/fonts/font_sources.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
@@ -34,6 +35,8 @@ struct ThemeInEffect {
 struct FontsInEffect {
   std::optional<ui::FontSources> sources;
   ui::FontSizes sizes;
+  // The characters frames drew before the fonts had them, baked since.
+  ui::CodePointSet shown;
   // Filled when the window system has built the atlas.
   std::shared_ptr<ui::FontSet> set;
   // Null until the first fonts are asked for (`installed_fonts`).

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "desktop/app/app.h"
+#include "common/utf8.h"
 #include "i18n/language.h"
 #include "i18n/thread_translation.h"
 #include "ui/widgets/widget_style.h"
@@ -90,6 +91,8 @@ ui::FontSizes font_sizes(const configuration::Appearance& appearance) {
 void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   FontsInEffect& record = app.frame.fonts;
   ui::FontSources sources = windowing::find_system_fonts(cjk_script(appearance.language));
+  // An English interface bakes the CJK characters it shows only.
+  sources.script_range = appearance.language != configuration::Language::en;
   // The language cell is set before the fonts are asked for.
   if (const i18n::Language language = i18n::current_language(); language != i18n::Language::en)
     for (const auto& [key, text] : i18n::thread_translation_catalog().map(language)) sources.glyph_text += text;
@@ -97,6 +100,8 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   // interface's language.
   for (const i18n::Language language : i18n::kLanguages)
     sources.regular_glyph_text += i18n::language_own_name(language);
+  for (std::size_t c = 0; c < record.shown.size(); ++c)
+    if (record.shown[c]) append_utf8(sources.shown_text, static_cast<std::uint32_t>(c));
   const ui::FontSizes sizes = font_sizes(appearance);
   if (record.sources == sources && record.sizes == sizes) return;
   record.sources = sources;
@@ -107,7 +112,7 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   // The fonts built last stay in use until the new ones are.
   app.environment.windows.edit_fonts([set, fonts, sources, sizes, &record](ImFontAtlas& atlas) {
     *fonts = set->install(atlas, sources, sizes);
-    ui::FontSet::build(atlas, *fonts);
+    set->build(atlas, *fonts);
     record.set = set;
     ui::WidgetStyle style = ui::widget_style();
     style.icons = fonts->material;
@@ -115,6 +120,15 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
     style.strong = fonts->strong;
     ui::set_widget_style(style);
   });
+}
+
+bool bake_drawn_glyphs(App& app) {
+  const ui::CodePointSet drawn = ui::take_unbaked_glyphs();
+  FontsInEffect& record = app.frame.fonts;
+  if ((drawn & ~record.shown).none()) return false;
+  record.shown |= drawn;
+  install_ui_fonts(app, app.settings.ui);
+  return true;
 }
 
 const ui::InstalledFonts& installed_fonts(const App& app) {

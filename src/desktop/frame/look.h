@@ -33,6 +33,11 @@ ui::FontSizes font_sizes(const configuration::Appearance& appearance);
 // system before the next frame, unless they are the ones in effect.
 void install_ui_fonts(App& app, const configuration::Appearance& appearance);
 
+// The characters the last frames drew before the fonts had them added to
+// the fonts, built by the window system before the next frame; whether
+// there were new ones.
+bool bake_drawn_glyphs(App& app);
+
 // The fonts in effect; all null before the window system built them.
 const ui::InstalledFonts& installed_fonts(const App& app);
 

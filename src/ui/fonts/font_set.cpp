@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 #include <system_error>
 
@@ -26,6 +30,37 @@ constexpr ImWchar text_ranges[] = {0x0020, 0x024F, 0x0370, 0x03FF, 0x0400, 0x04F
 constexpr ImWchar icon_ranges[] = {0xE000, 0xF8FF, 0};
 // The window buttons draw four glyphs, nothing else: −, □, ❐ and ×.
 constexpr ImWchar caption_ranges[] = {0x00D7, 0x00D7, 0x2212, 0x2212, 0x25A1, 0x25A1, 0x2750, 0x2750, 0};
+
+// A character the fonts can draw but the atlas has not baked is a glyph of
+// no width whose texture corner names it: it draws nothing, and the frame's
+// draw data tells which characters were wanted (`note_unbaked_glyphs`).
+constexpr float placeholder_v = -2.0f;
+constexpr float placeholder_u(unsigned int c) { return -1.0f - static_cast<float>(c); }
+
+// Characters never drawn as text: controls, surrogates, the private use
+// area (the icon font's) and non-characters.
+bool drawable(unsigned int c) {
+  return c >= 0x20 && !(c >= 0x7F && c < 0xA0) && !(c >= 0xD800 && c <= 0xF8FF) && !(c >= 0xFDD0 && c <= 0xFDEF) &&
+         c < 0xFFFE;
+}
+
+// A glyph's index is a 16-bit value, one of them meaning none.
+constexpr int glyph_limit = 0xFFFE;
+
+thread_local CodePointSet unbaked_seen;
+
+// What a file covers, read once per file and face: the rebuilds that add
+// characters read the same files again.
+CodePointSet covered_by(const FontFile& file, std::span<const unsigned char> data) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::filesystem::path, std::uint32_t>, CodePointSet> known;
+  std::lock_guard lock(mutex);
+  const auto key = std::make_pair(file.path, file.face);
+  if (const auto found = known.find(key); found != known.end()) return found->second;
+  const CodePointSet covered = covered_code_points(data, file.face).value_or(CodePointSet());
+  known.emplace(key, covered);
+  return covered;
+}
 
 // A font file read into the toolkit's memory: the atlas takes it over with
 // the first font added from it.
@@ -150,28 +185,58 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   const std::optional<Loaded> latin = load(sources.latin);
   const std::optional<Loaded> strong = load(sources.latin_strong);
   const std::optional<Loaded> cjk = load(sources.cjk);
-  // Bold only for the characters of the glyph text: the texts the interface
-  // shows, whose strong ones are the few the bold face is wanted for.
+  // Bold only for the characters of the glyph texts: the texts the
+  // interface shows, whose strong ones are the few the bold face is wanted for.
   const std::optional<Loaded> cjk_strong =
-      cjk && !sources.glyph_text.empty() ? load(sources.cjk_strong) : std::nullopt;
+      cjk && !(sources.glyph_text.empty() && sources.shown_text.empty()) ? load(sources.cjk_strong) : std::nullopt;
   const ImWchar* cjk_ranges = cjk_glyph_ranges(atlas, sources.script);
-  const char* const text_begin = sources.glyph_text.data();
-  const char* const text_end = text_begin + sources.glyph_text.size();
-  if (cjk && !(sources.glyph_text.empty() && sources.regular_glyph_text.empty())) {
+  const auto add_text = [](ImFontGlyphRangesBuilder& builder, const std::string& text) {
+    builder.AddText(text.data(), text.data() + text.size());
+  };
+  if (cjk && (!sources.script_range ||
+              !(sources.glyph_text.empty() && sources.regular_glyph_text.empty() && sources.shown_text.empty()))) {
     ImFontGlyphRangesBuilder builder;
-    builder.AddRanges(cjk_ranges);
-    builder.AddText(text_begin, text_end);
-    builder.AddText(sources.regular_glyph_text.data(),
-                    sources.regular_glyph_text.data() + sources.regular_glyph_text.size());
+    if (sources.script_range) builder.AddRanges(cjk_ranges);
+    // The ideographic space: the font is never merged without a glyph.
+    builder.AddChar(0x3000);
+    add_text(builder, sources.glyph_text);
+    add_text(builder, sources.regular_glyph_text);
+    add_text(builder, sources.shown_text);
     cjk_ranges_.clear();
     builder.BuildRanges(&cjk_ranges_);
     cjk_ranges = cjk_ranges_.Data;
   }
   if (cjk_strong) {
     ImFontGlyphRangesBuilder builder;
-    builder.AddText(text_begin, text_end);
+    add_text(builder, sources.glyph_text);
+    add_text(builder, sources.shown_text);
     cjk_strong_ranges_.clear();
     builder.BuildRanges(&cjk_strong_ranges_);
+  }
+  // The Latin fonts draw the shown characters they have too.
+  const ImWchar* latin_ranges = text_ranges;
+  if (!sources.shown_text.empty()) {
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(text_ranges);
+    add_text(builder, sources.shown_text);
+    latin_ranges_.clear();
+    builder.BuildRanges(&latin_ranges_);
+    latin_ranges = latin_ranges_.Data;
+  }
+  // Whether strong text can have its CJK characters in bold: the bold face
+  // read, or not read yet as nothing asked for it.
+  bold_cjk_ = cjk_strong.has_value() ||
+              (cjk && sources.cjk_strong && sources.glyph_text.empty() && sources.shown_text.empty());
+  // Every other character the regular files can draw gets a placeholder
+  // once built; those already asked for that none of them drew get none.
+  placeholders_.reset();
+  if (latin) placeholders_ |= covered_by(*sources.latin, {latin->data, static_cast<std::size_t>(latin->size)});
+  if (cjk) placeholders_ |= covered_by(*sources.cjk, {cjk->data, static_cast<std::size_t>(cjk->size)});
+  {
+    ImFontGlyphRangesBuilder shown;
+    add_text(shown, sources.shown_text);
+    for (std::size_t c = 0; c < placeholders_.size(); ++c)
+      if (placeholders_[c] && (!drawable(static_cast<unsigned int>(c)) || shown.GetBit(c))) placeholders_.reset(c);
   }
 
   const float cjk_scale = cjk_size_scale(latin, cjk);
@@ -179,7 +244,7 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
 
   // Latin (when it read), the default font, the CJK fallback.
   const auto proportional = [&](float size, bool with_cjk) {
-    ImFont* font = latin ? add(atlas, *latin, size, "Latin", false, text_ranges) : add_default(atlas, size, false);
+    ImFont* font = latin ? add(atlas, *latin, size, "Latin", false, latin_ranges) : add_default(atlas, size, false);
     if (latin) add_default(atlas, size, true);
     if (cjk && with_cjk) add_cjk(atlas, *cjk, size * cjk_scale, cjk_ranges);
     return font;
@@ -188,9 +253,9 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   // the font the body's regular ones it lacks.
   const auto strong_family = [&](float size, bool with_cjk) {
     if (!strong && !(cjk_strong && with_cjk)) return proportional(size, with_cjk);
-    ImFont* font = strong ? add(atlas, *strong, size, "LatinStrong", false, text_ranges) : nullptr;
+    ImFont* font = strong ? add(atlas, *strong, size, "LatinStrong", false, latin_ranges) : nullptr;
     if (latin) {
-      ImFont* regular = add(atlas, *latin, size, "Latin", font != nullptr, text_ranges);
+      ImFont* regular = add(atlas, *latin, size, "Latin", font != nullptr, latin_ranges);
       if (font == nullptr) font = regular;
     }
     ImFont* fallback = add_default(atlas, size, font != nullptr);
@@ -225,23 +290,79 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   return fonts;
 }
 
-bool FontSet::build(ImFontAtlas& atlas, const InstalledFonts& fonts) {
+bool FontSet::build(ImFontAtlas& atlas, const InstalledFonts& fonts) const {
   if (!atlas.Build()) return false;
   ImFont* to = fonts.strong;
   const ImFont* from = fonts.body;
-  if (to == nullptr || from == nullptr || to == from) return true;
+  const bool copies = to != nullptr && from != nullptr && to != from;
   // A glyph's top is placed from its own font's rounded ascent.
-  const float dy = std::round(to->Ascent) - std::round(from->Ascent);
-  bool added = false;
-  for (const ImFontGlyph& glyph : from->Glyphs) {
-    const auto c = static_cast<ImWchar>(glyph.Codepoint);
-    if (to->FindGlyphNoFallback(c) != nullptr) continue;
-    to->AddGlyph(nullptr, c, glyph.X0, glyph.Y0 + dy, glyph.X1, glyph.Y1 + dy, glyph.U0, glyph.V0, glyph.U1, glyph.V1,
-                 glyph.AdvanceX);
-    added = true;
+  const float dy = copies ? std::round(to->Ascent) - std::round(from->Ascent) : 0.0f;
+  if (copies) {
+    bool added = false;
+    for (const ImFontGlyph& glyph : from->Glyphs) {
+      const auto c = static_cast<ImWchar>(glyph.Codepoint);
+      if (to->FindGlyphNoFallback(c) != nullptr) continue;
+      // With a bold face to bake them from, strong characters not asked
+      // for yet wait as placeholders, not as regular glyphs.
+      if (bold_cjk_ && placeholders_[c]) continue;
+      to->AddGlyph(nullptr, c, glyph.X0, glyph.Y0 + dy, glyph.X1, glyph.Y1 + dy, glyph.U0, glyph.V0, glyph.U1,
+                   glyph.V1, glyph.AdvanceX);
+      added = true;
+    }
+    if (added) to->BuildLookupTable();
   }
-  if (added) to->BuildLookupTable();
+  // The fonts that draw text of any script (names, typed text, values);
+  // the small and heading fonts draw the interface's own texts only, whose
+  // characters are baked, and a placeholder costs each font 40 bytes.
+  std::vector<ImFont*> text_fonts;
+  for (ImFont* font : {fonts.body, fonts.strong, fonts.monospace})
+    if (font != nullptr && std::find(text_fonts.begin(), text_fonts.end(), font) == text_fonts.end())
+      text_fonts.push_back(font);
+  for (ImFont* font : text_fonts) {
+    std::vector<ImWchar> missing;
+    for (std::size_t c = 0; c < placeholders_.size(); ++c)
+      if (placeholders_[c] && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr)
+        missing.push_back(static_cast<ImWchar>(c));
+    if (missing.empty()) continue;
+    const int room = std::max(0, glyph_limit - 1 - font->Glyphs.Size);
+    if (static_cast<int>(missing.size()) > room) missing.resize(static_cast<std::size_t>(room));
+    font->Glyphs.reserve(font->Glyphs.Size + static_cast<int>(missing.size()) + 1);
+    for (const ImWchar c : missing) {
+      const float u = placeholder_u(c);
+      // A strong character the body has keeps the body's place and advance.
+      const ImFontGlyph* model = copies && font == to ? from->FindGlyphNoFallback(c) : nullptr;
+      if (model != nullptr && model->X1 > model->X0)
+        font->AddGlyph(nullptr, c, 0, model->Y0 + dy, 0, model->Y1 + dy, u, placeholder_v, u, placeholder_v,
+                       model->AdvanceX);
+      else
+        font->AddGlyph(nullptr, c, 0, 0, 0, font->FontSize, u, placeholder_v, u, placeholder_v, font->FontSize);
+      font->Glyphs.back().Visible = 1;
+    }
+    font->BuildLookupTable();
+  }
   return true;
 }
+
+bool note_unbaked_glyphs(const ImDrawData& data, ImTextureID atlas_texture) {
+  bool seen = false;
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    const ImDrawList& list = *data.CmdLists[l];
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+      if (command.UserCallback != nullptr || command.TextureId != atlas_texture) continue;
+      const unsigned int end = command.IdxOffset + command.ElemCount;
+      for (unsigned int i = command.IdxOffset; i < end; ++i) {
+        const ImDrawVert& vertex = list.VtxBuffer[static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(i)])];
+        if (vertex.uv.y != placeholder_v || !(vertex.uv.x <= -1.0f)) continue;
+        const auto c = static_cast<std::size_t>(std::lround(-1.0f - vertex.uv.x));
+        if (c >= unbaked_seen.size() || unbaked_seen[c]) continue;
+        unbaked_seen.set(c);
+        seen = true;
+      }
+    }
+  }
+  return seen;
+}
+
+CodePointSet take_unbaked_glyphs() { return std::exchange(unbaked_seen, CodePointSet()); }
 
 }  // namespace tavelu::ui

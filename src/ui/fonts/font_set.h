@@ -6,8 +6,11 @@
 // family (the toolkit's default, then the CJK font)
 // and the icon font "Material". Dear ImGui has no families: each family is
 // one font per size with its fallbacks merged in. Only the CJK glyphs of
-// the language in use are baked, at the Latin font's em (font_metrics.h),
-// so ideographs stand as tall beside Latin text as the faces are drawn to.
+// the language in use and the characters the frames drew are baked, at the
+// Latin font's em (font_metrics.h), so ideographs stand as tall beside
+// Latin text as the faces are drawn to; any other character the files have
+// is a placeholder that draws nothing until the frame that showed it asks
+// for it (`note_unbaked_glyphs`) and the atlas is built again with it.
 // A font file that does not read is skipped without a message.
 
 #include <cstdint>
@@ -19,6 +22,7 @@
 
 #include <imgui.h>
 
+#include "ui/fonts/font_metrics.h"
 #include "ui/fonts/font_sources.h"
 
 namespace tavelu::ui {
@@ -69,15 +73,27 @@ class FontSet {
   InstalledFonts install(ImFontAtlas& atlas, const FontSources& sources, const FontSizes& sizes);
   // Bakes the atlas; the strong font then draws the body's CJK glyphs that
   // it has no bold one for (they are of its size), so those are rasterised
-  // once. Whether the atlas built.
-  static bool build(ImFontAtlas& atlas, const InstalledFonts& fonts);
+  // once, and the text fonts get their placeholders. Whether the atlas built.
+  bool build(ImFontAtlas& atlas, const InstalledFonts& fonts) const;
 
  private:
-  // The CJK ranges with the sources' glyph text, and the glyph text's
-  // alone for the bold face; the atlas reads them when it builds.
+  // The CJK ranges with the sources' glyph texts, and the bold ones for
+  // the bold face, the Latin ranges with the shown text; the atlas reads
+  // them when it builds.
   ImVector<ImWchar> cjk_ranges_;
   ImVector<ImWchar> cjk_strong_ranges_;
+  ImVector<ImWchar> latin_ranges_;
+  // What the files can draw that is not asked for yet.
+  CodePointSet placeholders_;
+  bool bold_cjk_ = false;
 };
+
+// Notes the characters a frame drew as placeholders of the fonts of the
+// atlas with `atlas_texture`; whether any was new since the last take.
+// GUI thread; every window's frame notes its own.
+bool note_unbaked_glyphs(const ImDrawData& data, ImTextureID atlas_texture);
+// The characters noted since the last take.
+CodePointSet take_unbaked_glyphs();
 
 // The glyph ranges baked for a script's CJK fallback.
 const ImWchar* cjk_glyph_ranges(ImFontAtlas& atlas, CjkScript script);

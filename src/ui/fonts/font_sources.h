@@ -27,6 +27,9 @@ struct FontSources {
   // The bold cut of the CJK face, for strong text.
   std::optional<FontFile> cjk_strong;
   CjkScript script = CjkScript::simplified_chinese;
+  // Whether the script's common range is baked whole, or only the texts'
+  // characters below (an interface in another script shows few of them).
+  bool script_range = true;
   // UTF-8 texts whose characters the CJK fallback bakes beside the script's
   // common range: the translations in use, some of whose characters the
   // common range lacks. Strong text bakes these in bold; its other CJK
@@ -35,6 +38,10 @@ struct FontSources {
   // Further characters baked regular only, whatever the language: the
   // languages' own names of the language list.
   std::string regular_glyph_text;
+  // Characters the frames drew before the atlas had them (names, file names
+  // and typed text come in any script): baked in every text font, bold in
+  // the strong one.
+  std::string shown_text;
   bool operator==(const FontSources&) const = default;
 };
 

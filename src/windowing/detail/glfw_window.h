@@ -88,6 +88,7 @@ class GlfwWindow final : public NativeWindow {
   void focus() override;
   std::optional<WindowHandle> owner() const override { return owner_; }
   void set_owner(std::optional<WindowHandle> owner) override;
+  void set_frame_pacing(bool paced) override { paced_ = paced; }
 
   // The loop's questions.
   bool wants_frame(ui::Instant now) {
@@ -202,6 +203,7 @@ class GlfwWindow final : public NativeWindow {
   std::uint64_t texture_changes_seen_ = 0;
   std::uint64_t font_uploads_seen_ = 0;
   std::optional<ui::Instant> paced_start_;
+  bool paced_ = true;
   bool last_shown_ = false;
   int layout_frames_ = 0;
   ImVec2 pointer_{-FLT_MAX, -FLT_MAX};

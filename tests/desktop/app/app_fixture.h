@@ -17,6 +17,7 @@
 #include "support/headless_frames.h"
 #include "scoped_environment.h"
 #include "temp_folder.h"
+#include "ui/fonts/font_set.h"
 #include "ui/widgets/widget_style.h"
 #include "windowing/scripted_dialogs.h"
 
@@ -43,6 +44,8 @@ struct AppHarness {
     // The widget style is the process's: it must not keep fonts of this
     // harness's atlas for the next one.
     if (windows.keep_font_edits) {
+      // Characters its frames drew and no frame took are not the next one's.
+      (void)ui::take_unbaked_glyphs();
       ui::WidgetStyle style = ui::widget_style();
       style.strong = style.monospace = style.icons = nullptr;
       ui::set_widget_style(style);

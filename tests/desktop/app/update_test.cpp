@@ -62,6 +62,26 @@ TEST(PreviewCapture, TheEighthFrameIsWrittenAndTheWindowCloses) {
   EXPECT_GE(app.captures.preview_frames, 8u);
 }
 
+// The preview's frames are watched by no one as they come: they do not
+// wait for the display's refresh. A window a painter watches keeps it.
+TEST(PreviewCapture, ThePreviewsFramesDoNotWaitForTheDisplay) {
+  struct Case {
+    bool preview;
+    bool paced;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    SCOPED_TRACE(c.preview);
+    AppHarness harness("preview-pacing");
+    std::vector<std::string> options;
+    if (c.preview) options = {"--preview", (harness.folder / "out.png").string()};
+    harness.start(options);
+    for (int frame = 1; frame <= 8; ++frame) {
+      harness.frame();
+      EXPECT_EQ(harness.main_window().paced(), c.paced) << frame;
+    }
+  }
+}
+
 TEST(PreviewCapture, NoScreenshotWithinThirtySecondsFailsThePreview) {
   AppHarness harness("preview-timeout");
   App& app = harness.start({"--preview", (harness.folder / "out.png").string()});

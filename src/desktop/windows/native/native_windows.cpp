@@ -402,6 +402,9 @@ void show_native_windows(App& app) {
 }
 
 void show_native_window_body(App& app, windowing::NativeWindow& window, const ui::FrameInput& input) {
+  // What this window drew before the fonts had it, as the main window's
+  // frame does.
+  bake_drawn_glyphs(app);
   NativeFloats& native = app.dock.native;
   const auto entry = std::find_if(native.windows.begin(), native.windows.end(),
                                   [&](const auto& pair) { return pair.second.handle == window.handle(); });

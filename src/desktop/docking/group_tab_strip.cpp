@@ -221,6 +221,28 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     ImGui::SetScrollX(std::clamp(strip->Scroll.x - io.MouseWheel * step, 0.0f, strip->ScrollMax.x));
   }
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1.0f, style.ItemSpacing.y));
+  // An active tab an edge of the strip would cut (the wheel turned it
+  // away) is held whole against that edge, so its title stays readable;
+  // the other tabs show and answer in the rest of the strip.
+  const float origin = ImGui::GetCursorScreenPos().x;
+  std::optional<float> pinned_left;
+  float open_min = visible.Min.x;
+  float open_max = visible.Max.x;
+  for (std::size_t i = 0; i < in.tabs.size(); ++i) {
+    if (!(in.tabs[i] == in.active)) continue;
+    const float left = origin + lefts[i];
+    const float right = origin + rights[i];
+    if (right - left <= visible.GetWidth() && (left < visible.Min.x || right > visible.Max.x)) {
+      if (left < visible.Min.x) {
+        pinned_left = visible.Min.x;
+        open_min = visible.Min.x + (right - left) + 1.0f;
+      } else {
+        pinned_left = visible.Max.x - (right - left);
+        open_max = *pinned_left - 1.0f;
+      }
+    }
+    break;
+  }
   for (std::size_t i = 0; i < in.tabs.size(); ++i) {
     const PanelTab tab = in.tabs[i];
     const bool active = tab == in.active;
@@ -232,18 +254,28 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 size(text.x + 2.0f * padding, height);
     ImGui::ItemSize(size);
-    const DockRect rect{DockPoint{at.x, at.y}, DockPoint{at.x + size.x, at.y + size.y}};
+    const bool in_view = at.x >= visible.Min.x && at.x + size.x <= visible.Max.x;
+    DockRect rect{DockPoint{at.x, at.y}, DockPoint{at.x + size.x, at.y + size.y}};
+    if (active && pinned_left) {
+      rect.min.x = *pinned_left;
+      rect.max.x = *pinned_left + size.x;
+    } else if (pinned_left) {
+      // Only the part beside the held tab shows and answers.
+      rect.min.x = std::clamp(rect.min.x, open_min, std::max(open_min, open_max));
+      rect.max.x = std::clamp(rect.max.x, rect.min.x, std::max(rect.min.x, open_max));
+    }
     const ImGuiID id = tab_text_id("group-tab", tab);
-    const ui::dock::ButtonClicks clicks = ui::dock::button_clicks(id, ui::dock::Rect{at, ImVec2(rect.max.x, rect.max.y)});
-    const bool whole = rect.min.x >= visible.Min.x && rect.max.x <= visible.Max.x;
+    const ui::dock::ButtonClicks clicks =
+        ui::dock::button_clicks(id, ui::dock::Rect{ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y)});
+    const bool whole = (active && pinned_left) || (at.x >= open_min && at.x + size.x <= open_max);
     ImGui::PushStyleColor(ImGuiCol_Text, active ? in.active_text : in.inactive_text);
     if (whole) {
       ImGui::RenderTextClipped(ImVec2(rect.min.x, rect.min.y), ImVec2(rect.max.x, rect.max.y), title.c_str(), nullptr,
                                &text, ImVec2(0.5f, 0.5f));
     } else {
       // Cut by an edge: as much of the title as the visible part holds.
-      const float text_left = std::max(rect.min.x + padding, visible.Min.x + edge_margin);
-      const float text_right = std::min(rect.max.x - padding, visible.Max.x - edge_margin);
+      const float text_left = std::max(at.x + padding, open_min + edge_margin);
+      const float text_right = std::min(at.x + size.x - padding, open_max - edge_margin);
       if (text_right > text_left) {
         ImFont* used = ImGui::GetFont();
         const std::string part = ui::elided_label(title, used, ImGui::GetFontSize(), text_right - text_left);
@@ -259,7 +291,7 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     // Brought into view once whenever the active tab, or its title, changes.
     if (active) {
       int& pending = scroll_to_active_pending(in.group_key);
-      if (active_tab_changed(in.group_key, tab, title)) pending = whole ? 0 : scroll_to_active_frames;
+      if (active_tab_changed(in.group_key, tab, title)) pending = in_view ? 0 : scroll_to_active_frames;
       if (pending > 0) {
         ImGui::SetScrollX(strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth()));
         // The next frame carries the scroll on.

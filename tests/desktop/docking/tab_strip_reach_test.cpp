@@ -122,5 +122,35 @@ TEST(TabStripReach, EveryTabOfACrowdedStripIsReachedFromItAndTheActiveOneReadsWh
   }
 }
 
+// The wheel turns the strip as far as it goes either way: the active
+// Color tab, shown from the palette, reads whole after every turn.
+TEST(TabStripReach, TheActiveTabReadsWholeWhereverTheWheelTurnsTheStrip) {
+  SmallestWindowStrip strip("en");
+  strip.harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+  strip.harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+  strip.harness.frames(3);
+  ASSERT_TRUE(strip.harness.app->actions.dialogs.palette);
+  strip.harness.ui.type("Show Color Panel");
+  strip.harness.frames(3);
+  strip.harness.ui.tap(ui::Key::Enter);
+  strip.harness.ui.frames_until_delivered([&](const ui::FrameInput& input) {
+    update(*strip.harness.app, *strip.harness.main, input);
+  });
+  strip.settle();
+  ASSERT_EQ(strip.active_tab(), (PanelTab{PanelKind::color, 0}));
+  for (const float turn : {1.0f, -1.0f}) {
+    for (int step = 0; step < 8; ++step) {
+      SCOPED_TRACE(testing::Message() << "turn " << turn << " step " << step);
+      const DockRect row = strip.strip_row();
+      strip.harness.ui.move_pointer(ImVec2((row.min.x + row.max.x) / 2, (row.min.y + row.max.y) / 2));
+      strip.harness.ui.wheel(0, turn);
+      strip.harness.frames(3);
+      EXPECT_TRUE(strip.strip_shows("Color"));
+    }
+  }
+  const std::filesystem::path folder = test::desktop_test_folder(TAVELU_BINARY_DIR "/desktop-tests", "tab-strip-wheel");
+  EXPECT_TRUE(test::write_png(folder / "turned.png", strip.harness.ui.picture()).ok());
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

@@ -14,7 +14,6 @@
 #include "desktop/requests/desktop_requests.h"
 #include "application/session/executor.h"
 #include "desktop/windows/color_drafts/color_draft_window.h"
-#include "desktop/commands/command_search.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -202,8 +201,10 @@ TEST_F(ColorDraftWindowTest, OpeningFromThePaletteClearsTheWordToReopen) {
   harness.frames(2);
   ASSERT_FALSE(draft());
   ASSERT_EQ(app->status_text, "Document changed; reopen Hue/Saturation.");
-  open_command_palette(*app);
-  harness.frames(2);
+  // The palette's shortcut, then the key let go with its modifiers.
+  harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+  harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+  harness.frames(3);
   ASSERT_TRUE(app->actions.dialogs.palette);
   harness.ui.type("hue/saturation");
   harness.frames(3);

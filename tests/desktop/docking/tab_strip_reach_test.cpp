@@ -13,7 +13,6 @@
 
 #include "../app/app_fixture.h"
 #include "../app/language_files.h"
-#include "desktop/commands/command_search.h"
 #include "ui/frame_clock.h"
 #include "support/frame_text.h"
 #include "support/xvfb_session.h"
@@ -85,8 +84,10 @@ TEST(TabStripReach, EveryTabOfACrowdedStripIsReachedFromItAndTheActiveOneReadsWh
 
     // Shown from the command palette (as from the Windows menu), the
     // Color tab comes into view whole.
-    open_command_palette(*strip.harness.app);
-    strip.harness.frames(2);
+    strip.harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+    strip.harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+    strip.harness.frames(3);
+    ASSERT_TRUE(strip.harness.app->actions.dialogs.palette);
     strip.harness.ui.type("Show Color Panel");
     strip.harness.frames(3);
     strip.harness.ui.tap(ui::Key::Enter);

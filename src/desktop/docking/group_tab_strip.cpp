@@ -290,8 +290,11 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     in.rects.push_back(GroupTabRect{rect, active, clicks.hovered});
     // Brought into view once whenever the active tab, or its title, changes.
     if (active) {
+      // Asked before the reference is taken: recording the tab may grow the
+      // storage the reference points into.
+      const bool changed = active_tab_changed(in.group_key, tab, title);
       int& pending = scroll_to_active_pending(in.group_key);
-      if (active_tab_changed(in.group_key, tab, title)) pending = in_view ? 0 : scroll_to_active_frames;
+      if (changed) pending = in_view ? 0 : scroll_to_active_frames;
       if (pending > 0) {
         ImGui::SetScrollX(strip_scroll_showing(lefts, rights, i, strip->Scroll.x, strip->InnerRect.GetWidth()));
         // The next frame carries the scroll on.

@@ -104,7 +104,7 @@ std::vector<std::uint8_t> bmp_file(std::int32_t width, std::int32_t height, std:
                                    std::uint32_t compression, std::size_t length) {
   std::vector<std::uint8_t> file;
   const auto put = [&file](std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(i < 8 ? value >> (8 * i) : 0));
   };
   const std::uint32_t palette = bits <= 8 ? 4u << bits : 0;
   file = {'B', 'M'};

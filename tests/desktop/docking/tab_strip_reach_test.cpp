@@ -64,6 +64,20 @@ struct SmallestWindowStrip {
     }
   }
 
+  // Ctrl+Shift+P, "Show Color Panel", Enter: the Color tab becomes active.
+  void show_color_from_the_palette() {
+    harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+    harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+    harness.frames(3);
+    ASSERT_TRUE(harness.app->actions.dialogs.palette);
+    harness.ui.type("Show Color Panel");
+    harness.frames(3);
+    harness.ui.tap(ui::Key::Enter);
+    harness.ui.frames_until_delivered([&](const ui::FrameInput& input) { update(*harness.app, *harness.main, input); });
+    settle();
+    ASSERT_EQ(active_tab(), (PanelTab{PanelKind::color, 0}));
+  }
+
   AppHarness harness;
   json::Value texts;
 };
@@ -84,18 +98,7 @@ TEST(TabStripReach, EveryTabOfACrowdedStripIsReachedFromItAndTheActiveOneReadsWh
 
     // Shown from the command palette (as from the Windows menu), the
     // Color tab comes into view whole.
-    strip.harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
-    strip.harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
-    strip.harness.frames(3);
-    ASSERT_TRUE(strip.harness.app->actions.dialogs.palette);
-    strip.harness.ui.type("Show Color Panel");
-    strip.harness.frames(3);
-    strip.harness.ui.tap(ui::Key::Enter);
-    strip.harness.ui.frames_until_delivered([&](const ui::FrameInput& input) {
-      update(*strip.harness.app, *strip.harness.main, input);
-    });
-    strip.settle();
-    ASSERT_EQ(strip.active_tab(), (PanelTab{PanelKind::color, 0}));
+    ASSERT_NO_FATAL_FAILURE(strip.show_color_from_the_palette());
     EXPECT_TRUE(strip.strip_shows(strip.shown("Color"))) << "the Color tab shown";
     EXPECT_TRUE(test::write_png(folder / "shown.png", strip.harness.ui.picture()).ok());
 
@@ -127,18 +130,7 @@ TEST(TabStripReach, EveryTabOfACrowdedStripIsReachedFromItAndTheActiveOneReadsWh
 // Color tab, shown from the palette, reads whole after every turn.
 TEST(TabStripReach, TheActiveTabReadsWholeWhereverTheWheelTurnsTheStrip) {
   SmallestWindowStrip strip("en");
-  strip.harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
-  strip.harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
-  strip.harness.frames(3);
-  ASSERT_TRUE(strip.harness.app->actions.dialogs.palette);
-  strip.harness.ui.type("Show Color Panel");
-  strip.harness.frames(3);
-  strip.harness.ui.tap(ui::Key::Enter);
-  strip.harness.ui.frames_until_delivered([&](const ui::FrameInput& input) {
-    update(*strip.harness.app, *strip.harness.main, input);
-  });
-  strip.settle();
-  ASSERT_EQ(strip.active_tab(), (PanelTab{PanelKind::color, 0}));
+  ASSERT_NO_FATAL_FAILURE(strip.show_color_from_the_palette());
   for (const float turn : {1.0f, -1.0f}) {
     for (int step = 0; step < 8; ++step) {
       SCOPED_TRACE(testing::Message() << "turn " << turn << " step " << step);

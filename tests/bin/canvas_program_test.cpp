@@ -414,9 +414,17 @@ TEST(XvfbDesktop, EverySideOfASelectionShowsBelowActualPixels) {
         return std::array<ShownSide, 4>{shown_side(image, l, t + 4, 0, 1, h), shown_side(image, r, t + 4, 0, 1, h),
                                         shown_side(image, l + 4, t, 1, 0, w), shown_side(image, l + 4, b, 1, 0, w)};
       };
+      // White and black in dashes of about 4 screen pixels. The outline
+      // built for the zoom before stays on show until this zoom's one is
+      // built, with whole sides in dashes of that zoom's length: the screen
+      // is read once every side shows this zoom's dashes.
+      const auto dashed = [](const ShownSide& side) {
+        return side.dashes.size() >= 4u &&
+               std::all_of(side.dashes.begin(), side.dashes.end(), [](int dash) { return dash >= 3 && dash <= 6; });
+      };
       auto shot = screen_when(*session, [&](const RgbaImage& image) {
         for (const ShownSide& side : sides(image))
-          if (side.covered < 0.9) return false;
+          if (side.covered < 0.9 || !dashed(side)) return false;
         return true;
       });
       ASSERT_TRUE(shot.ok()) << shot.error();
@@ -428,7 +436,6 @@ TEST(XvfbDesktop, EverySideOfASelectionShowsBelowActualPixels) {
       const auto shown = sides(*shot);
       for (std::size_t s = 0; s < shown.size(); ++s) {
         EXPECT_GE(shown[s].covered, 0.9) << names[s] << " side";
-        // White and black in dashes of about 4 screen pixels.
         EXPECT_GE(shown[s].dashes.size(), 4u) << names[s] << " side";
         for (const int dash : shown[s].dashes) {
           EXPECT_GE(dash, 3) << names[s] << " side";

@@ -1,11 +1,15 @@
 // The Nodes tab in the running program on a virtual X screen: opened by its
 // request, a curves filter inserted from the layer node's menu and a point
 // of its curve dragged with the pointer change the canvas, and the
-// document's graph then holds the curve.
+// document's graph then holds the curve. In free compositing a filter
+// chosen from the graph's menu, wired by its pins and applied changes what
+// canvas.export writes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -234,6 +238,164 @@ TEST(XvfbDesktop, ACurvesFilterFromTheNodesTabChangesTheCanvas) {
   // Mid grey is darker on the canvas.
   const std::uint32_t now = canvas_pixel(program.last);
   EXPECT_LT(now >> 24, was >> 24) << std::hex << was << " " << now;
+}
+
+// Where the Nodes tab's toolbar buttons stand in free compositing, from
+// the tab's top left corner, with the default appearance and window; and
+// the first entry of a menu opened with the pointer, from the pointer, and
+// the step between entries.
+constexpr double graph_options_x = 154, toolbar_y = 105;
+constexpr double add_node_x = 240, apply_x = 397;
+constexpr int first_entry_dx = 30, first_entry_dy = 15, entry_step = 17;
+// An empty place of the graph between the layer node and the output, high
+// enough for the menu to open below the pointer; a filter put there is
+// narrower than the gap to the output.
+constexpr double empty_graph_x = 420, empty_graph_y = 190;
+constexpr int filter_width = 240;
+
+// The middles of the pins in `box`: discs of the accent, five pixels
+// across at least, each found once.
+std::vector<windowing::ScreenPoint> pins_within(const RgbaImage& image, int left, int top, int width, int height) {
+  const auto solid = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int px = x + dx, py = y + dy;
+        if (px < 0 || py < 0 || px >= static_cast<int>(image.width) || py >= static_cast<int>(image.height))
+          return false;
+        if (!accent(image.pixel(static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py)))) return false;
+      }
+    return true;
+  };
+  std::vector<windowing::ScreenPoint> found;
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x) {
+      if (!solid(x, y)) continue;
+      bool known = false;
+      for (windowing::ScreenPoint& pin : found)
+        if (std::abs(pin.x - x) <= 8 && std::abs(pin.y - y) <= 8) known = true;
+      if (!known) found.push_back({x, y});
+    }
+  // Each disc's first solid pixel is its top left; its middle is two on.
+  for (windowing::ScreenPoint& pin : found) pin = {pin.x + 1, pin.y + 2};
+  return found;
+}
+
+TEST(XvfbDesktop, AFilterAddedByMouseInFreeCompositingChangesTheExport) {
+  Program program("nodes-free-filter");
+  ASSERT_TRUE(program.start());
+  program.call("canvas.new", R"({"width":400,"height":300,"background":"#336699"})");
+  program.call("graph.open", "{}");
+  json::Value nodes;
+  (void)eventually([&] {
+    nodes = program.panel("compositing.nodes");
+    return nodes.is_object() && nodes["open"] == true && nodes["bounds"].is_object();
+  });
+  ASSERT_TRUE(nodes.is_object() && nodes["bounds"].is_object()) << nodes.dump();
+  const double left = nodes["bounds"]["x"].get<double>(), top = nodes["bounds"]["y"].get<double>();
+  const int width = static_cast<int>(nodes["bounds"]["width"].get<double>());
+  const int height = static_cast<int>(nodes["bounds"]["height"].get<double>());
+  const auto in_tab = [&](double x, double y) { return program.at(left + x, top + y); };
+  const auto move = [&](windowing::ScreenPoint to) {
+    ASSERT_TRUE(program.session->step({"mousemove", std::to_string(to.x), std::to_string(to.y)}).ok());
+  };
+  const auto relative = [&](int dx, int dy) {
+    ASSERT_TRUE(program.session->step({"mousemove_relative", "--", std::to_string(dx), std::to_string(dy)}).ok());
+  };
+  const auto click = [&](const char* button) {
+    ASSERT_TRUE(program.session->step({"click", button}).ok());
+    ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+  };
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+
+  // Graph Options → Switch to Free Compositing.
+  move(in_tab(graph_options_x, toolbar_y));
+  click("1");
+  relative(first_entry_dx, first_entry_dy);
+  click("1");
+  // The toolbar's Add Node menu, looked at and left.
+  move(in_tab(add_node_x, toolbar_y));
+  click("1");
+  program.shot("add-node-menu.png");
+  ASSERT_TRUE(program.session->step({"key", "Escape"}).ok());
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+
+  // The graph's own menu on empty canvas; its third entry is Color Filter.
+  const windowing::ScreenPoint place = in_tab(empty_graph_x, empty_graph_y);
+  move(place);
+  click("3");
+  program.shot("graph-menu.png");
+  relative(first_entry_dx, first_entry_dy + 2 * entry_step);
+  click("1");
+  move(in_tab(width - 40, height - 20));
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+  program.shot("filter-added.png");
+
+  // Four pins: the layer's output, the output's input, and the filter's
+  // two, on the row below its header where the menu was opened.
+  const windowing::ScreenPoint tab = program.at(left, top);
+  const auto pins = pins_within(program.last, tab.x, tab.y, width, height);
+  ASSERT_EQ(pins.size(), 4u) << "pins in the tab";
+  std::vector<windowing::ScreenPoint> filter, others;
+  for (const windowing::ScreenPoint& pin : pins)
+    (pin.y > place.y && pin.y < place.y + 60 && pin.x >= place.x - 4 && pin.x < place.x + filter_width ? filter
+                                                                                                       : others)
+        .push_back(pin);
+  ASSERT_EQ(filter.size(), 2u);
+  ASSERT_EQ(others.size(), 2u);
+  const auto by_x = [](const windowing::ScreenPoint& a, const windowing::ScreenPoint& b) { return a.x < b.x; };
+  std::sort(filter.begin(), filter.end(), by_x);
+  std::sort(others.begin(), others.end(), by_x);
+  // The layer's output to the filter's input, the filter's output onto
+  // the output's input, which it takes over.
+  ASSERT_TRUE(program.session->drag(others[0], filter[0]).ok());
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+  ASSERT_TRUE(program.session->drag(filter[1], others[1]).ok());
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+  program.shot("filter-wired.png");
+  move(in_tab(apply_x, toolbar_y));
+  click("1");
+
+  // The document's graph: the layer through the filter into the output.
+  json::Value graph;
+  (void)eventually([&] {
+    const json::Value read = program.call("graph.read", "{}");
+    if (!read.is_object() || !read.contains("result")) return false;
+    graph = read["result"]["effective_graph"];
+    if (!graph.is_object() || !graph["nodes"].is_array()) return false;
+    for (const json::Value& node : graph["nodes"])
+      if (node.value("kind", "") == "filter") return true;
+    return false;
+  });
+  ASSERT_TRUE(graph.is_object()) << graph.dump();
+  ASSERT_TRUE(frames_passed(program.endpoint()).ok());
+  program.shot("applied.png");
+  // A free graph is written without "linked".
+  EXPECT_FALSE(graph.value("linked", false)) << graph.dump();
+  std::optional<std::uint32_t> filter_id, layer_id, output_id;
+  for (const json::Value& node : graph["nodes"]) {
+    const std::string kind = node.value("kind", "");
+    if (kind == "filter") filter_id = node["id"].get<std::uint32_t>();
+    if (kind == "layer") layer_id = node["id"].get<std::uint32_t>();
+    if (kind == "output") output_id = node["id"].get<std::uint32_t>();
+  }
+  ASSERT_TRUE(filter_id && layer_id && output_id) << graph.dump();
+  const auto edge = [&](std::uint32_t from, std::uint32_t to) {
+    for (const json::Value& e : graph["edges"])
+      if (e["from"] == from && e["to"] == to && e["input"] == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(edge(*layer_id, *filter_id)) << graph.dump();
+  EXPECT_TRUE(edge(*filter_id, *output_id)) << graph.dump();
+  EXPECT_FALSE(edge(*layer_id, *output_id)) << graph.dump();
+
+  // The export: the filter inverts by default, #336699 becomes #CC9966.
+  const fs::path exported = program.folder / "export.png";
+  program.call("canvas.export", json::Value{{"path", exported.string()}}.dump());
+  auto image = read_png(exported);
+  ASSERT_TRUE(image.ok()) << image.error();
+  ASSERT_EQ(image->width, 400u);
+  EXPECT_EQ(image->pixel(200, 150), 0xCC9966FFu);
+  EXPECT_EQ(image->pixel(0, 0), 0xCC9966FFu);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ Graph three_layer_linked() {
           typed("compositing.layer", 0, NodeKind::Layer{0}, 1, 1),
           typed("compositing.layer", 1, NodeKind::Layer{1}, 2, 2),
           typed("compositing.filter", 10, NodeKind::Filter{FilterKind::brightness, -0.5f}, 3, 3),
-          typed("compositing.filter", 11, NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, 4, 4),
+          typed("compositing.hsl", 11, NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, 4, 4),
           typed("compositing.blend", 2, NodeKind::Blend{BlendMode::screen, 1.0f}, 5, 5),
           typed("compositing.layer", 3, NodeKind::Layer{2}, 6, 6),
           node(12, NodeKind::Quantization{{QuantizationEffect::posterize, 4}}, 7, 7),
@@ -200,7 +200,7 @@ TEST(GraphLinkedRebuild, SameListKeepsEverythingButRefreshesBlends) {
           typed("compositing.layer", 0, NodeKind::Layer{0}, 1, 1),
           typed("compositing.layer", 1, NodeKind::Layer{1}, 2, 2),
           typed("compositing.filter", 10, NodeKind::Filter{FilterKind::brightness, -0.5f}, 3, 3),
-          typed("compositing.filter", 11, NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, 4, 4),
+          typed("compositing.hsl", 11, NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, 4, 4),
           typed("compositing.blend", 2, NodeKind::Blend{BlendMode::lighten, 1.0f}, 5, 5),
           typed("compositing.layer", 3, NodeKind::Layer{2}, 6, 6),
           node(12, NodeKind::Quantization{{QuantizationEffect::posterize, 4}}, 7, 7),
@@ -219,7 +219,7 @@ TEST(GraphLinkedRebuild, SwapKeepsFiltersAndIdsAndRearranges) {
       {
           typed("compositing.layer", 1, NodeKind::Layer{0}, 0, 0),
           typed("compositing.filter", 10, NodeKind::Filter{FilterKind::brightness, -0.5f}, 260, 0),
-          typed("compositing.filter", 11, NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, 520, 0),
+          typed("compositing.hsl", 11, NodeKind::Hsl{Hsl{30.0, 0.0, 0.0}}, 520, 0),
           typed("compositing.layer", 0, NodeKind::Layer{1}, 0, 280),
           typed("compositing.blend", 13, NodeKind::Blend{BlendMode::multiply, 1.0f}, 780, 280),
           typed("compositing.layer", 3, NodeKind::Layer{2}, 0, 560),
@@ -263,13 +263,18 @@ TEST(GraphLinkedRebuild, CopiedLayerTakesCopiesOfTheSourceFilters) {
   auto rebuilt = rebuild(current, {101, 102, 103, 105}, {0, 0, 0, 0}, LinkedFilterSource{102, 105});
   ASSERT_TRUE(rebuilt.ok()) << rebuilt.error();
   EXPECT_EQ(ids_of(*rebuilt), (std::vector<std::uint32_t>{0, 1, 10, 11, 2, 3, 12, 4, 13, 14, 15, 16, 5}));
+  // The copy's layer, its two filters (the source's types, as the
+  // program labels them) and its blend.
+  EXPECT_EQ(node_with_id(*rebuilt, 13).node_type, "compositing.layer");
   EXPECT_EQ(node_with_id(*rebuilt, 14).node_type, "compositing.filter");
   EXPECT_EQ(node_with_id(*rebuilt, 14).kind, current.nodes[2].kind);
+  EXPECT_EQ(node_with_id(*rebuilt, 15).node_type, "compositing.hsl");
   EXPECT_EQ(node_with_id(*rebuilt, 15).kind, current.nodes[3].kind);
   EXPECT_EQ(node_with_id(*rebuilt, 16).node_type, "compositing.blend");
   // The source keeps its own nodes.
   EXPECT_EQ(node_with_id(*rebuilt, 10).node_type, "compositing.filter");
   EXPECT_EQ(node_with_id(*rebuilt, 10).kind, current.nodes[2].kind);
+  EXPECT_EQ(node_with_id(*rebuilt, 11).node_type, "compositing.hsl");
   auto entries = validate_linked_graph(*rebuilt, 4);
   ASSERT_TRUE(entries.ok());
   EXPECT_EQ((*entries)[3].filter_nodes.size(), 2u);

@@ -121,23 +121,28 @@ json::Value action_descriptors_to_value(std::span<const plugins::NodeTypeDescrip
   return list;
 }
 
+Status check_kind_fits_image_type(const plugins::NodeTypeDescriptor& type, const engine::NodeKind& kind) {
+  const auto* image = std::get_if<plugins::ImageBinding>(&type.binding);
+  if (image == nullptr) return fail(new_action_error("node_domain", "Image graphs can only use image nodes"));
+  auto written = engine::write_value(kind);
+  if (!written.ok()) return fail(action_error_from_json_error(std::move(written).error()));
+  Value parameters = std::move(written).value();
+  Value tag = parameters.is_object() && parameters.contains("kind") ? parameters["kind"] : Value(nullptr);
+  if (parameters.is_object()) parameters.erase("kind");
+  if (!tag.is_string() || tag.get_ref<const std::string&>() != image->operation)
+    return fail(new_action_error("node_binding", "Node type does not match the image operation"));
+  auto valid = validate_json_value(type.parameters_schema, parameters, "args");
+  if (!valid.ok()) return fail(invalid_arguments_error(std::move(valid).error()));
+  return {};
+}
+
 Status check_image_node_type(const SessionRegistry& registry, std::span<const engine::Node> nodes) {
   const NodeDescriptorMap map = collect_node_descriptors(registry);
   for (const engine::Node& node : nodes) {
     if (!node.node_type) continue;
     const auto found = map.find(*node.node_type);
     if (found == map.end()) return fail(new_action_error("missing_node_type", *node.node_type));
-    const auto* image = std::get_if<plugins::ImageBinding>(&found->second.binding);
-    if (image == nullptr) return fail(new_action_error("node_domain", "Image graphs can only use image nodes"));
-    auto written = engine::write_value(node.kind);
-    if (!written.ok()) return fail(action_error_from_json_error(std::move(written).error()));
-    Value parameters = std::move(written).value();
-    Value kind = parameters.is_object() && parameters.contains("kind") ? parameters["kind"] : Value(nullptr);
-    if (parameters.is_object()) parameters.erase("kind");
-    if (!kind.is_string() || kind.get_ref<const std::string&>() != image->operation)
-      return fail(new_action_error("node_binding", "Node type does not match the image operation"));
-    auto valid = validate_json_value(found->second.parameters_schema, parameters, "args");
-    if (!valid.ok()) return fail(invalid_arguments_error(std::move(valid).error()));
+    TAVELU_TRY(check_kind_fits_image_type(found->second, node.kind));
   }
   return {};
 }

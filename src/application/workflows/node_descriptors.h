@@ -29,8 +29,13 @@ NodeDescriptorMap collect_node_descriptors(const SessionRegistry& registry);
 json::Value action_descriptors_to_value(std::span<const plugins::NodeTypeDescriptor* const> descriptors);
 json::Value node_descriptor_to_value(const plugins::NodeTypeDescriptor& descriptor);
 
+// A node's kind against an image node type: "node_domain" (no image
+// binding), "node_binding" (another operation) or "invalid_arguments" (its
+// parameters, the kind without its "kind" member, break the type's schema).
+Status check_kind_fits_image_type(const plugins::NodeTypeDescriptor& type, const engine::NodeKind& kind);
+
 // Each typed node of an image graph against its descriptor: "missing_node_type",
-// "node_domain", "node_binding" or "invalid_arguments". Untyped nodes pass.
+// or check_kind_fits_image_type's refusal. Untyped nodes pass.
 Status check_image_node_type(const SessionRegistry& registry, std::span<const engine::Node> nodes);
 
 }  // namespace tavelu::application

@@ -58,17 +58,15 @@ TEST_F(LaunchTest, TheLineArtReferenceFillsTheSampleLayerUnlessTheCallerChoseSam
 }
 
 TEST_F(LaunchTest, AMutatingActionWithoutParametersRunsAtOnceAndAReadOnlyOneOpensTheForm) {
-  plugins::ActionDefinition mutating;
-  mutating.id = "test.mutating";
-  mutating.operation = Operation::clear_layer;
-  mutating.input_schema = json::Value{{"type", "object"}};
+  // As the built-in manifests declare them: selection.invert changes the
+  // document and takes nothing; canvas.state takes nothing and reads.
+  const plugins::ActionDefinition& mutating = definition("selection.invert");
   ASSERT_FALSE(plugins::action_is_read_only(mutating));
   const PreparedActionForm now = prepare_action_form(mutating, mutating.id, app->session(), {});
   EXPECT_TRUE(now.run_now);
   EXPECT_EQ(now.arguments, json::Value::object());
 
-  plugins::ActionDefinition query = mutating;
-  query.operation = plugins::read_only_operations().front();
+  const plugins::ActionDefinition& query = definition("canvas.state");
   ASSERT_TRUE(plugins::action_is_read_only(query));
   EXPECT_FALSE(prepare_action_form(query, query.id, app->session(), {}).run_now);
 }

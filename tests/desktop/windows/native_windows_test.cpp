@@ -19,6 +19,7 @@
 #include "desktop/windows/embedded_floats.h"
 #include "desktop/windows/native/native_window_rules.h"
 #include "desktop/windows/native/native_windows.h"
+#include "support/builtin_registry.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -52,9 +53,7 @@ TEST(NativeWindowRules, ThePlacementTakesEachOfPositionAndSizeOnItsOwn) {
 }
 
 TEST(NativeWindowRules, TitlesMinimaOwnersAndBannerWords) {
-  PanelTable panels;
-  panels["color"] = plugins::PanelDefinition{"color", "Color", "color", {}};
-  panels["layers"] = plugins::PanelDefinition{"layers", "Layers", "layers", {}};
+  const PanelTable& panels = test::builtin_registry().registry.panels;
   const PanelTab layers = builtin_tab(PanelKind::layers);
   const PanelTab color = builtin_tab(PanelKind::color);
   struct Title {

@@ -13,12 +13,10 @@ void show_brush_adjust_hint(const App& app) {
   const float width = app.settings.ui.font_size * 21;
   ImGui::Dummy(ImVec2(width, 0));
   ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
-  for (const char* id : {"hold.brush_adjust", "hold.brush_adjust_secondary"}) {
-    for (const BoundCommand& command : commands_with_id(app, id)) {
-      if (command.bindings.empty()) continue;
-      ImGui::TextUnformatted(i18n::tr(command.title));
-      ui::show_shortcut_keys(command.bindings, keymap_shortcut_reader());
-    }
+  for (const BoundCommand& command : commands_with_ids(app, {"hold.brush_adjust", "hold.brush_adjust_secondary"})) {
+    if (command.bindings.empty()) continue;
+    ImGui::TextUnformatted(i18n::tr(command.title));
+    ui::show_shortcut_keys(command.bindings, keymap_shortcut_reader());
   }
   ImGui::TextUnformatted(i18n::tr("Drag horizontally for size and vertically for hardness. Release to apply."));
   ImGui::PopTextWrapPos();

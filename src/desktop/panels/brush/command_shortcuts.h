@@ -2,6 +2,7 @@
 // The command rows the brush panel's hints name, with their live bindings:
 // the built-in rows first, then the plugin rows, matched by exact id.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,9 @@ struct BoundCommand {
   std::string bindings;  // joined with ", "; empty when unbound
 };
 
+// Every row whose id is one of `ids`, in catalogue order: all built-in
+// rows before any plugin row.
+std::vector<BoundCommand> commands_with_ids(const App& app, std::initializer_list<std::string_view> ids);
 std::vector<BoundCommand> commands_with_id(const App& app, std::string_view id);
 
 

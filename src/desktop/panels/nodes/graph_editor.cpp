@@ -35,35 +35,6 @@ float node_height(const engine::NodeKind& kind, const NodesViewerContext& contex
 // Every pin in the theme's selection stroke; a wire takes its output's.
 ImU32 pin_fill() { return ui::widget_style().selection_stroke; }
 
-void show_add_node_menu(WorkingGraph& graph, ImVec2 at, const NodesViewerContext& context) {
-  if (context.node_types == nullptr) {
-    ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
-    ImGui::TextUnformatted(compositing_text(tr_key("Node Definition Not Loaded")));
-    ImGui::PopStyleColor();
-    return;
-  }
-  for (const auto& [id, type] : *context.node_types) {
-    if (!add_node_offered(type)) continue;
-    const bool enabled = add_node_enabled(type, context.backdrop_mixing);
-    ImGui::BeginDisabled(!enabled);
-    ImGui::PushID(id.c_str());
-    const bool clicked = ImGui::Selectable(translate_string(type.title).c_str());
-    ImGui::PopID();
-    ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
-      if (enabled)
-        ImGui::SetTooltip("%s", id.c_str());
-      else
-        ImGui::SetTooltip("%s", static_cast<const char*>(compositing_text(
-                                    tr_key("Backdrop mixing requires a compatible compositor."))));
-    }
-    if (clicked) {
-      add_node_of_type(graph, at, type);
-      ImGui::CloseCurrentPopup();
-    }
-  }
-}
-
 void show_insert_filter_menu(WorkingGraph& graph, NodeIndex node, const NodesViewerContext& context) {
   if (context.node_types == nullptr) return;
   for (const auto& [id, type] : *context.node_types) {
@@ -148,6 +119,35 @@ class CompositingGraphViewer final : public ui::node_graph::NodeGraphViewer {
 };
 
 }  // namespace
+
+void show_add_node_menu(WorkingGraph& graph, ImVec2 at, const NodesViewerContext& context) {
+  if (context.node_types == nullptr) {
+    ImGui::PushStyleColor(ImGuiCol_Text, ui::weak_text_colour());
+    ImGui::TextUnformatted(compositing_text(tr_key("Node Definition Not Loaded")));
+    ImGui::PopStyleColor();
+    return;
+  }
+  for (const auto& [id, type] : *context.node_types) {
+    if (!add_node_offered(type)) continue;
+    const bool enabled = add_node_enabled(type, context.backdrop_mixing);
+    ImGui::BeginDisabled(!enabled);
+    ImGui::PushID(id.c_str());
+    const bool clicked = ImGui::Selectable(translate_string(type.title).c_str());
+    ImGui::PopID();
+    ImGui::EndDisabled();
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
+      if (enabled)
+        ImGui::SetTooltip("%s", id.c_str());
+      else
+        ImGui::SetTooltip("%s", static_cast<const char*>(compositing_text(
+                                    tr_key("Backdrop mixing requires a compatible compositor."))));
+    }
+    if (clicked) {
+      add_node_of_type(graph, at, type);
+      ImGui::CloseCurrentPopup();
+    }
+  }
+}
 
 std::optional<ViewTransform> fit_graph_view(const WorkingGraph& graph, const NodesViewerContext& context, ImRect area) {
   float min_x = std::numeric_limits<float>::infinity(), min_y = min_x;

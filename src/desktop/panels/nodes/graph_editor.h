@@ -17,6 +17,10 @@ namespace tavelu::desktop::nodes {
 std::optional<ui::node_graph::ViewTransform> fit_graph_view(const WorkingGraph& graph,
                                                             const NodesViewerContext& context, ImRect area);
 
+// The Add Node menu's body, for the toolbar's menu and the graph's own: a
+// chosen type becomes a node at `at` in graph units.
+void show_add_node_menu(WorkingGraph& graph, ImVec2 at, const NodesViewerContext& context);
+
 void show_compositing_graph_editor(ImGuiID id, WorkingGraph& graph, NodesViewerContext& context);
 
 }  // namespace tavelu::desktop::nodes

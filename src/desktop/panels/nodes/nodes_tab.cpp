@@ -137,23 +137,7 @@ void show_nodes_toolbar(NodesTabState& state, const engine::Document& document,
     ImGui::SameLine();
     if (ImGui::Button(compositing_text(tr_key("Add Node")))) ImGui::OpenPopup("add-node");
     if (ImGui::BeginPopup("add-node")) {
-      for (const auto& [id, type] : types) {
-        if (!add_node_offered(type)) continue;
-        const bool enabled = add_node_enabled(type, context.backdrop_mixing);
-        ImGui::BeginDisabled(!enabled);
-        ImGui::PushID(id.c_str());
-        const bool clicked = ImGui::Selectable(translate_string(type.title).c_str());
-        ImGui::PopID();
-        ImGui::EndDisabled();
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-          ImGui::SetTooltip("%s", enabled ? id.c_str()
-                                          : static_cast<const char*>(compositing_text(
-                                                tr_key("Backdrop mixing requires a compatible compositor."))));
-        if (clicked) {
-          add_node_of_type(state.widget, ImVec2(80, 80), type);
-          ImGui::CloseCurrentPopup();
-        }
-      }
+      show_add_node_menu(state.widget, ImVec2(80, 80), context);
       ImGui::EndPopup();
     }
   }

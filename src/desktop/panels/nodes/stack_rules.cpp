@@ -69,7 +69,7 @@ std::optional<engine::NodeKind> node_kind_of_type(const plugins::NodeTypeDescrip
   return std::move(kind.value());
 }
 
-bool add_node_offered(const plugins::NodeTypeDescriptor& type) { return type.category == "image"; }
+bool add_node_offered(const plugins::NodeTypeDescriptor& type) { return image_operation(type) != nullptr; }
 
 bool add_node_enabled(const plugins::NodeTypeDescriptor& type, bool backdrop_mixing) {
   const std::string* operation = image_operation(type);

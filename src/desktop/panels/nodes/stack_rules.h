@@ -39,7 +39,8 @@ const std::string* image_operation(const plugins::NodeTypeDescriptor& type);
 // The type's defaults with "kind" set to its operation, read as a kind.
 std::optional<engine::NodeKind> node_kind_of_type(const plugins::NodeTypeDescriptor& type);
 
-// Offered by Add Node: image types; a mix needs backdrop mixing.
+// Offered by Add Node: every type with an image binding, whatever its
+// category; a mix needs backdrop mixing.
 bool add_node_offered(const plugins::NodeTypeDescriptor& type);
 bool add_node_enabled(const plugins::NodeTypeDescriptor& type, bool backdrop_mixing);
 // Offered by Insert Filter: hsl, quantization, filter, levels and curves.

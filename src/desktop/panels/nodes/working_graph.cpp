@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/schema_validation.h"
+#include "application/workflows/node_descriptors.h"
 #include "engine/forms/compositing_graph.h"
 #include "engine/graph/default_graph.h"
 #include "ui/widgets/schema_values.h"
@@ -11,7 +11,8 @@ namespace tavelu::desktop::nodes {
 namespace {
 
 // The registered type a node without a label is made of, when its
-// parameters satisfy the type's schema.
+// parameters satisfy the type's schema as graph.set checks them (without
+// the "kind" member, which no image type's schema holds).
 std::optional<std::string> label_for(const engine::NodeKind& kind, const application::NodeDescriptorMap& node_types) {
   auto value = engine::write_value(kind);
   if (!value.ok() || !value.value().is_object()) return std::nullopt;
@@ -19,7 +20,7 @@ std::optional<std::string> label_for(const engine::NodeKind& kind, const applica
   if (tag == value.value().end() || !tag->is_string()) return std::nullopt;
   const auto type = node_types.find("compositing." + tag->get<std::string>());
   if (type == node_types.end()) return std::nullopt;
-  if (!validate_json_value(type->second.parameters_schema, value.value(), "args").ok()) return std::nullopt;
+  if (!application::check_kind_fits_image_type(type->second, kind).ok()) return std::nullopt;
   return type->second.id;
 }
 

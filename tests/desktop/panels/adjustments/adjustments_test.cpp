@@ -20,6 +20,7 @@
 #include "desktop/panels/adjustments/provider_choices.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
+#include "support/builtin_registry.h"
 #include "support/item_walk.h"
 
 namespace tavelu::desktop::adjustments {
@@ -81,6 +82,26 @@ TEST(AdjustmentProviders, DefaultAmountsAndAcceptedKinds) {
     EXPECT_EQ(filter_default_amount(only, static_cast<FilterKind>(id)).has_value(), id == 1) << id;
 }
 
+// The compositing manifest's filter type: amounts from -1 to 1, inverting
+// by default; invert and grayscale take no negative amount.
+TEST(AdjustmentProviders, TheBuiltInFilterTypeOffersEveryKind) {
+  const plugins::NodeTypeDescriptor& type = test::builtin_node_types().at("compositing.filter");
+  using Range = std::pair<float, float>;
+  const struct {
+    FilterKind kind;
+    Range range;
+    float amount;
+  } cases[] = {{FilterKind::invert, {0.0f, 1.0f}, 1.0f},
+               {FilterKind::grayscale, {0.0f, 1.0f}, 1.0f},
+               {FilterKind::brightness, {-1.0f, 1.0f}, 0.0f},
+               {FilterKind::contrast, {-1.0f, 1.0f}, 0.0f},
+               {FilterKind::saturation, {-1.0f, 1.0f}, 0.0f}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(filter_amount_range(type, c.kind), c.range) << static_cast<int>(c.kind);
+    EXPECT_EQ(filter_default_amount(type, c.kind), c.amount) << static_cast<int>(c.kind);
+  }
+}
+
 TEST(AdjustmentProviders, ChoosingAProviderReplacesTheEffect) {
   plugins::NodeTypeDescriptor levels;
   levels.id = "plugin.levels";
@@ -103,6 +124,21 @@ TEST(AdjustmentProviders, ChoosingAProviderReplacesTheEffect) {
   const engine::AdjustmentBody before = draft;
   EXPECT_FALSE(choose_adjustment_provider(draft, broken));
   EXPECT_EQ(draft, before);
+
+  // The compositing manifest's types become their effects with their
+  // defaults.
+  const auto& builtin = test::builtin_node_types();
+  ASSERT_TRUE(choose_adjustment_provider(draft, builtin.at("compositing.posterize")));
+  EXPECT_EQ(draft.node_type, "compositing.posterize");
+  EXPECT_EQ(draft.quantization, (engine::Quantization{engine::QuantizationEffect::posterize, 4}));
+  EXPECT_FALSE(draft.levels);
+  ASSERT_TRUE(choose_adjustment_provider(draft, builtin.at("compositing.hsl")));
+  EXPECT_EQ(draft.hsl, (engine::Hsl{0, 0, 0}));
+  ASSERT_TRUE(choose_adjustment_provider(draft, builtin.at("compositing.filter")));
+  EXPECT_EQ(draft.filter, 0u);
+  EXPECT_EQ(draft.amount, 1.0f);
+  EXPECT_FALSE(choose_adjustment_provider(draft, builtin.at("compositing.blend")));
+  ASSERT_TRUE(choose_adjustment_provider(draft, levels));
 
   // The built-in levels type always writes its channels; another id does not.
   EXPECT_FALSE(levels_parameters_for_panel(draft)["parameters"].contains("channels"));

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
 #include "desktop/actions/action_launch.h"
 #include "desktop/windows/run_command/run_command_window.h"
 #include "desktop/app/desktop_action.h"
@@ -19,6 +23,7 @@
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
 #include "desktop/panels/panel_harness.h"
+#include "plugins/packages/startup_load.h"
 #include "support/frame_text.h"
 #include "support/item_walk.h"
 #include "windowing/window_system.h"
@@ -308,6 +313,57 @@ TEST(BrushPanel, TheAdjustHintNamesOnlyBoundCommands) {
   app.settings.keybindings = std::move(*unbound);
   EXPECT_EQ(commands_with_id(app, "hold.brush_adjust")[0].bindings, "");
   EXPECT_TRUE(commands_with_id(app, "hold.brush_adjust_").empty());
+}
+
+// The hint as the Size row's hover shows it, with a plugin package beside
+// the built-in ones whose action takes the hold's name and is bound: the
+// two built-in rows in catalogue order, then the instruction. The plugin's
+// row is "plugin.hold.brush_adjust", no id of the two.
+TEST(BrushPanel, TheAdjustHintListsTheBuiltInRowsBeforeAnyPluginRow) {
+  AppHarness harness("adjust-hint-plugin");
+  const std::filesystem::path plugins = harness.folder / "plugins";
+  // A first load fills the new folder with the built-in packages.
+  ASSERT_TRUE(plugins::load_plugin_registry(plugins, {}).ok());
+  std::filesystem::create_directories(plugins / "hold");
+  std::ofstream(plugins / "hold" / "manifest.json") << R"({"api_version":1,"id":"hold","name":"Hold",
+    "actions":[{"id":"hold.brush_adjust","title":"Adjust Brush From the Hold Plugin",
+      "steps":[{"action":"canvas.state","args":{}}],"input_schema":{"type":"object","additionalProperties":false}}]})";
+  std::filesystem::create_directories(harness.config);
+  std::ofstream(harness.config / "settings.json")
+      << R"({"version":1,"keybindings":{"plugin.hold.brush_adjust":"Ctrl+Shift+Y"}})";
+  App& app = harness.start({"--plugins", plugins.string()});
+  const auto& commands = app.settings.keybindings.plugin_commands;
+  const auto plugin_row = std::find_if(commands.begin(), commands.end(),
+                                       [](const auto& command) { return command.id == "plugin.hold.brush_adjust"; });
+  ASSERT_NE(plugin_row, commands.end()) << app.status_text;
+  EXPECT_EQ(configuration::format_command_shortcuts(
+                app.settings.keybindings.bindings,
+                configuration::kBuiltinCommandCount + static_cast<std::size_t>(plugin_row - commands.begin())),
+            "Ctrl+Shift+Y");
+
+  recall_tool_selection(app, "brush");
+  const auto body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(272, 900));
+    ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    show_brush_panel(app);
+    ImGui::End();
+    app.frame.input = nullptr;
+  };
+  harness.ui.frames(2, body);
+  const auto size = test::find_drawn_text(test::drawn_texts(harness.ui), "Size");
+  ASSERT_TRUE(size);
+  harness.ui.move_pointer(size->centre());
+  harness.ui.frames(3, body);
+  // The hint's texts top down (a wrapped text by its first line).
+  std::vector<std::string> lines;
+  for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+    for (const char* start : {"Adjust Brush", "Drag horizontally"})
+      if (text.text.starts_with(start) && text.min.y > size->max.y) lines.push_back(text.text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Adjust Brush With Pen or Left Drag", "Adjust Brush With Right Drag",
+                                             "Drag horizontally for size and"}))
+      << ::testing::PrintToString(lines);
 }
 
 TEST(BrushSizeChips, AClickOnTheFirstChipSetsRadiusOneHalf) {

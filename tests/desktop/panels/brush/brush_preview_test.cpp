@@ -18,6 +18,7 @@
 #include "desktop/panels/panel_harness.h"
 #include "engine/forms/brush_parameters.h"
 #include "plugins/registry/tool_definition.h"
+#include "support/builtin_registry.h"
 #include "support/fake_textures.h"
 
 namespace tavelu::desktop {
@@ -105,8 +106,7 @@ TEST(BrushPreview, ThePictureIsAFourToOneRectangleCentredInItsPlace) {
 }
 
 TEST(BrushPreview, KeysTellTheCurrentBrushAndEachToolApart) {
-  plugins::ToolDefinition pencil;
-  pencil.id = "pencil";
+  const plugins::ToolDefinition& pencil = test::builtin_registry().registry.tools.at("pencil");
   EXPECT_EQ(brush_preview_key(nullptr, "pencil"), brush_preview_key(nullptr, "pencil"));
   EXPECT_NE(brush_preview_key(nullptr, "pencil"), brush_preview_key(&pencil, "brush"));
   EXPECT_NE(brush_preview_key(nullptr, "pencil"), brush_preview_key(nullptr, "brush"));
@@ -139,9 +139,8 @@ TEST(BrushPreview, TheWorkerIsAskedOnlyWhenAShownFieldChangesWhileUploadsAreAllo
   App& app = panel.app();
   auto previews = std::make_shared<CountingPreviews>();
   app.brush_panel.previews = previews;
-  plugins::ToolDefinition marker;
-  marker.id = "marker";
-  marker.parameters = json::Value{{"radius", 3}};
+  // The painting manifest's marker, whose parameters fix its radius.
+  const plugins::ToolDefinition& marker = app.runtime->registry.tools.at("marker");
   bool drawn = false, tool_drawn = false;
   bool may_upload = true;
   const auto strip = [&](App& shown) {
@@ -178,20 +177,22 @@ TEST(BrushPreview, TheWorkerIsAskedOnlyWhenAShownFieldChangesWhileUploadsAreAllo
   EXPECT_EQ(previews->uploads, uploads);
   EXPECT_TRUE(drawn);
 
-  // A full queue: nothing drawn, asked again the next frame.
+  // A full queue: nothing drawn, asked again the next frame. The marker
+  // fixes its hardness too: only the current brush is asked.
   may_upload = true;
   previews->full = true;
   panel.frame(strip);
   EXPECT_FALSE(drawn);
-  EXPECT_EQ(previews->requests, 5);
+  EXPECT_TRUE(tool_drawn);
+  EXPECT_EQ(previews->requests, 4);
   panel.frame(strip);
-  EXPECT_EQ(previews->requests, 7);
+  EXPECT_EQ(previews->requests, 5);
   previews->full = false;
   panel.frame(strip);
   EXPECT_TRUE(drawn);
-  EXPECT_EQ(previews->requests, 9);
+  EXPECT_EQ(previews->requests, 6);
   panel.frame(strip);
-  EXPECT_EQ(previews->requests, 9);
+  EXPECT_EQ(previews->requests, 6);
 
   // No rectangle, no request.
   app.session().parameters.flow = 0.5f;
@@ -199,7 +200,7 @@ TEST(BrushPreview, TheWorkerIsAskedOnlyWhenAShownFieldChangesWhileUploadsAreAllo
     drawn = draw_brush_preview(shown, nullptr, ImVec2(10, 10), ImVec2(10, 40), IM_COL32_WHITE, true);
   });
   EXPECT_FALSE(drawn);
-  EXPECT_EQ(previews->requests, 9);
+  EXPECT_EQ(previews->requests, 6);
 }
 
 TEST(BrushPreview, ThePanelAsksForPicturesOnlyWhileTheCanvasIsIdle) {

@@ -151,8 +151,12 @@ TEST(GraphEditorMenus, OutputNodeInFreeModeGoesWithItsWire) {
 TEST(GraphEditorBodies, AnUnfinishedJsonFieldWarnsWithoutResizingTheNode) {
   test::HeadlessUi ui;
   application::NodeDescriptorMap types = testing::node_types();
-  plugins::NodeTypeDescriptor noted = testing::image_type("plugin.mix", "mix", {{"opacity", 1}},
-                                                         {{"note", json::Value::object()}});
+  // No built-in type has a property of any JSON value: the mix type with
+  // one more, as a plugin might declare it (after "opacity" in key order,
+  // so its field is the body's last).
+  plugins::NodeTypeDescriptor noted = types.at("compositing.mix");
+  noted.id = "plugin.mix";
+  noted.parameters_schema["properties"]["payload"] = json::Value::object();
   types.emplace(noted.id, noted);
   WorkingGraph graph;
   const NodeIndex node = graph.insert(ImVec2(40, 40), Node{"plugin.mix", 0, {}, NodeKind::Mix{}});

@@ -101,13 +101,16 @@ TEST(WorkingGraphLoad, LabelsComeFromTypesWhoseSchemaAcceptsTheNode) {
 }
 
 TEST(WorkingGraphLoad, ANodeTheTypeSchemaRefusesLoadsWithoutALabel) {
-  auto types = testing::node_types();
-  types.at("compositing.blend").parameters_schema["properties"]["opacity"]["maximum"] = 0.25;
+  // The layer type takes indexes 0 to 15.
+  const auto types = testing::node_types();
   Graph document;
-  document.nodes = {Node{std::nullopt, 0, {0, 0}, NodeKind::Blend{engine::BlendMode::normal, 0.5f}}};
+  document.nodes = {Node{std::nullopt, 0, {0, 0}, NodeKind::Layer{16}},
+                    Node{std::nullopt, 1, {0, 0}, NodeKind::Layer{15}}};
   NodesTabState state;
   load(state, document, {0}, &types);
-  EXPECT_EQ(working_graph_from_widget(state).nodes[0].node_type, std::nullopt);
+  const Graph graph = working_graph_from_widget(state);
+  EXPECT_EQ(graph.nodes[0].node_type, std::nullopt);
+  EXPECT_EQ(graph.nodes[1].node_type, "compositing.layer");
 }
 
 TEST(WorkingGraphLoad, MovingNodesIsNoStructuralEditButAParameterIs) {
@@ -205,23 +208,40 @@ TEST(StackRules, NewNodesTakeTheSmallestFreeIdUpToSixtyFourNodes) {
 }
 
 TEST(StackRules, NodeTypesBecomeNodesWithTheirDefaults) {
-  const auto types = testing::node_types();
+  auto types = testing::node_types();
+  // The registry refuses image defaults that do not read as their kind;
+  // the menu must still add nothing for one.
+  plugins::NodeTypeDescriptor broken = types.at("compositing.blend");
+  broken.id = "compositing.broken";
+  std::get<plugins::ImageBinding>(broken.binding).defaults["mode"] = "no such mode";
+  types.emplace(broken.id, broken);
+  using engine::QuantizationEffect;
   struct Case {
     const char* type;
     std::optional<NodeKind> kind;
     bool offered, enabled_without_mixing, filter_menu;
   };
+  // The kinds as the compositing manifest's defaults give them.
   const Case cases[] = {
+      {"compositing.transparent", NodeKind::Transparent{}, true, true, false},
+      {"compositing.layer", NodeKind::Layer{0}, true, true, false},
       {"compositing.filter", NodeKind::Filter{engine::FilterKind::invert, 1.0f}, true, true, true},
-      {"compositing.threshold",
-       NodeKind::Quantization{engine::Quantization{engine::QuantizationEffect::threshold, 128}}, true, true, true},
       {"compositing.blend", NodeKind::Blend{engine::BlendMode::normal, 1.0f}, true, true, false},
       {"compositing.mix", NodeKind::Mix{1.0f}, true, false, false},
       {"compositing.output", NodeKind::Output{}, true, true, false},
+      {"compositing.levels", NodeKind::Levels{engine::Levels{}}, true, true, true},
+      {"compositing.curves", NodeKind::Curves{engine::Curves{}}, true, true, true},
+      {"compositing.hsl", NodeKind::Hsl{engine::Hsl{0, 0, 0}}, true, true, true},
+      {"compositing.threshold", NodeKind::Quantization{engine::Quantization{QuantizationEffect::threshold, 128}},
+       true, true, true},
+      {"compositing.posterize", NodeKind::Quantization{engine::Quantization{QuantizationEffect::posterize, 4}},
+       true, true, true},
       {"compositing.broken", std::nullopt, true, true, false},
       {"action.layer.set", std::nullopt, false, true, false},
+      {"state.compositing.graph", std::nullopt, false, true, false},
   };
   for (const Case& c : cases) {
+    ASSERT_TRUE(types.contains(c.type)) << c.type;
     const auto& type = types.at(c.type);
     EXPECT_EQ(node_kind_of_type(type), c.kind) << c.type;
     EXPECT_EQ(add_node_offered(type), c.offered) << c.type;
@@ -235,6 +255,18 @@ TEST(StackRules, NodeTypesBecomeNodesWithTheirDefaults) {
       EXPECT_EQ(graph[*slot].node_type, c.type);
     }
   }
+}
+
+TEST(StackRules, AddNodeOffersEveryImageTypeOfTheBuiltInPluginsInIdOrder) {
+  // Whatever their category ("Image" or "Color" in the compositing
+  // manifest); no action or state type.
+  std::vector<std::string> offered;
+  for (const auto& [id, type] : testing::node_types())
+    if (add_node_offered(type)) offered.push_back(id);
+  EXPECT_EQ(offered, (std::vector<std::string>{"compositing.blend", "compositing.curves", "compositing.filter",
+                                               "compositing.hsl", "compositing.layer", "compositing.levels",
+                                               "compositing.mix", "compositing.output", "compositing.posterize",
+                                               "compositing.threshold", "compositing.transparent"}));
 }
 
 TEST(StackRules, InsertFilterAfterANodeFeedingTwoInputsFeedsBothFromTheFilter) {
@@ -317,7 +349,7 @@ TEST(NodeTitles, HeadersAndPins) {
       {Node{std::nullopt, 0, {}, NodeKind::Layer{0}}, &bare, "Layer 1"},
       {Node{std::nullopt, 0, {}, NodeKind::Layer{0}}, &with_document, "Layer 01"},
       {Node{std::nullopt, 0, {}, NodeKind::Layer{5}}, &with_document, "Layer 6"},
-      {Node{"compositing.layer", 0, {}, NodeKind::Layer{0}}, &with_types, "compositing.layer"},
+      {Node{"compositing.layer", 0, {}, NodeKind::Layer{0}}, &with_types, "Layer Source"},
       {Node{"unknown", 0, {}, NodeKind::MaskSource{7}}, &with_types, "Mask #7"},
       {Node{std::nullopt, 0, {}, NodeKind::Output{}}, &bare, "Canvas Output"},
   };

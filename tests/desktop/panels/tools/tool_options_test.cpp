@@ -16,13 +16,17 @@
 #include "desktop/panels/tools/selection_actions_menu.h"
 #include "desktop/panels/tools/tool_options_panel.h"
 #include "desktop/panels/panel_harness.h"
+#include "support/builtin_registry.h"
 #include "support/item_walk.h"
 
 namespace tavelu::desktop {
 namespace {
 
 TEST(ToolOptionsTitle, APresetToolNamesTheHeaderWithoutItsPresetEnding) {
+  // The painting manifest's tools, and titles a plugin's preset might
+  // carry that none of them has.
   plugins::PluginRegistry registry;
+  registry.tools = test::builtin_registry().registry.tools;
   const auto add = [&registry](const char* id, const char* title, bool preset) {
     plugins::ToolDefinition tool;
     tool.id = id;
@@ -30,10 +34,8 @@ TEST(ToolOptionsTitle, APresetToolNamesTheHeaderWithoutItsPresetEnding) {
     tool.preset = preset;
     registry.tools[id] = tool;
   };
-  add("ink", "Ink Preset", true);
   add("blank", " Preset", true);
   add("bare", "Preset", true);
-  add("short", "Ink", true);
   add("plain", "Plain Preset", false);
   const ToolboxEntry brush{"brush", "Brush Tool", "painting", 0};
   const struct {
@@ -41,13 +43,10 @@ TEST(ToolOptionsTitle, APresetToolNamesTheHeaderWithoutItsPresetEnding) {
     const char* active;
     const char* title;
   } cases[] = {
-      {ToolboxMode::paint, "ink", "Ink"},
-      {ToolboxMode::paint, "blank", ""},
-      {ToolboxMode::paint, "bare", "Preset"},
-      {ToolboxMode::paint, "short", "Ink"},
-      {ToolboxMode::paint, "plain", "Brush Tool"},
-      {ToolboxMode::paint, "missing", "Brush Tool"},
-      {ToolboxMode::paint, "brush", "Brush Tool"},
+      {ToolboxMode::paint, "paint", "Brush"},   {ToolboxMode::paint, "erase", "Eraser"},
+      {ToolboxMode::paint, "ink", "Ink"},       {ToolboxMode::paint, "blank", ""},
+      {ToolboxMode::paint, "bare", "Preset"},   {ToolboxMode::paint, "plain", "Brush Tool"},
+      {ToolboxMode::paint, "missing", "Brush Tool"}, {ToolboxMode::paint, "brush", "Brush Tool"},
       {ToolboxMode::gradient, "ink", "Brush Tool"},
   };
   for (const auto& c : cases)

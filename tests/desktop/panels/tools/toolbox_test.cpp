@@ -11,6 +11,7 @@
 #include "desktop/panels/tools/toolbox_entries.h"
 #include "desktop/panels/tools/toolbox_grid.h"
 #include "desktop/panels/panel_harness.h"
+#include "support/builtin_registry.h"
 #include "desktop/frame/look.h"
 #include "support/frame_text.h"
 #include "support/item_walk.h"
@@ -73,18 +74,9 @@ TEST(ToolboxEntries, TheCachedListStaysUntilTheOrderChanges) {
 }
 
 TEST(ToolboxEntries, TheActiveEntryFollowsTheModeAndThenTheToolsKind) {
-  plugins::IdMap<plugins::ToolDefinition> tools;
-  const auto add = [&tools](const char* id, engine::ToolKind kind, bool preset) {
-    plugins::ToolDefinition tool;
-    tool.id = id;
-    tool.kind = kind;
-    tool.preset = preset;
-    tools[id] = tool;
-  };
-  add("brush", engine::ToolKind::brush, false);
-  add("pencil", engine::ToolKind::brush, true);
-  add("erase", engine::ToolKind::eraser, true);
-  add("picker", engine::ToolKind::picker, false);
+  // The painting manifest's tools: pencil a brush preset, erase an eraser
+  // preset, brush and picker tools of their own.
+  const plugins::IdMap<plugins::ToolDefinition>& tools = test::builtin_registry().registry.tools;
   const struct {
     ToolboxMode mode;
     const char* current;

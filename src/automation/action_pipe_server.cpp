@@ -89,21 +89,20 @@ class Server {
     const ServiceTimings& timings = config_.timings;
     PipeConnection connection{socket, *config_.stop, Clock::now() + timings.io_timeout, timings.idle_timeout,
                               timings.poll_interval};
-    bool client_spoke = false;
-    FramedReader reader([&](std::span<std::uint8_t> buffer) -> Result<std::size_t, IoError> {
-      auto read = read_pipe_until_deadline(connection, buffer);
-      if (read.ok() && *read > 0) client_spoke = true;
-      return read;
-    });
+    FramedReader reader(connection);
     const Answer answer = answer_for(reader.read_framed_message());
     std::string line;
     append_reply_line(answer, line);
     connection.deadline = Clock::now() + timings.io_timeout;
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size());
     if (!write_pipe_until_deadline(connection, bytes).ok()) return;
-    // A client that never sent a byte has had its idle wait: waiting again
-    // for its acknowledgement would hold everyone behind it twice as long.
-    if (!client_spoke) return;
+    // A failure reply ends the connection at once. A client whose request
+    // timed out, went silent half-way or could not be read has had its
+    // limit: waiting for its acknowledgement as well would hold everyone
+    // behind it a second time (a trickle of bytes would keep that wait
+    // going for another whole time-out). Closing loses nothing: the reply
+    // stays readable on the client's side.
+    if (!answer.ok()) return;
     // The acknowledgement only keeps the connection open until the client
     // has read the reply; what it says, or that it never comes, does not matter.
     connection.deadline = Clock::now() + timings.io_timeout;

@@ -1,7 +1,8 @@
 #pragma once
 // The local action service thread: it owns the socket, serves one client at
-// a time (one request line, one reply line, the client's acknowledgement),
-// and hands every request to the thread that owns the document.
+// a time (one request line, one reply line, and after a successful reply the
+// client's acknowledgement), and hands every request to the thread that owns
+// the document.
 
 #include <atomic>
 #include <chrono>

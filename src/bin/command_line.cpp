@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "common/utf8.h"
+
 namespace tavelu::cli {
 
 namespace {
@@ -65,12 +67,18 @@ bool CommandLine::wants_usage() const {
 }
 
 Result<void, std::string> CommandLine::check_grammar() const {
+  // Checked first, so no refusal below echoes bytes that are not text.
+  for (const std::string& argument : arguments_)
+    if (!is_valid_utf8(argument)) return fail(std::string(non_utf8_argument_text));
   for (std::size_t i = 0; i < arguments_.size(); ++i) {
     const std::string_view argument = arguments_[i];
     if (const ValueOption* option = value_option(argument)) {
-      // Read as a value, the next option would be skipped by the positions
-      // and still be found by its own lookup: two readings of one list.
-      if (i + 1 < arguments_.size() && looks_like_option(arguments_[i + 1]))
+      // Without its value the option would quietly count as absent (a
+      // trailing --attach would run headless and report success); an empty
+      // value names no file. Read as a value, the next option would be
+      // skipped by the positions and still be found by its own lookup: two
+      // readings of one list.
+      if (i + 1 == arguments_.size() || arguments_[i + 1].empty() || looks_like_option(arguments_[i + 1]))
         return fail(std::string(option->name) + " needs " + std::string(option->value));
       ++i;
       continue;

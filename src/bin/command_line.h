@@ -55,13 +55,15 @@ class CommandLine {
 
   // No arguments, or "--help" anywhere.
   bool wants_usage() const;
-  // Refuses, naming it, the first argument the grammar does not know: an
-  // unknown option (also one written "--option=value"), an option whose
-  // value is itself an option, or a positional argument past those the
-  // command takes. An unknown command is left to the command's own check.
+  // Refuses an argument that is not UTF-8, then, naming it, the first
+  // argument the grammar does not know: an unknown option (also one written
+  // "--option=value"), an option without its value (standing last, or
+  // followed by an empty argument or by another option), or a positional
+  // argument past those the command takes. An unknown command is left to
+  // the command's own check.
   Result<void, std::string> check_grammar() const;
   // The argument after the option's first occurrence; nothing when the
-  // option is absent or is the last argument.
+  // option is absent (or stands last, which check_grammar refuses).
   std::optional<std::string_view> option_value(std::string_view option) const;
   // The positional argument at `index` (0: the command).
   std::optional<std::string_view> positional(std::size_t index) const;

@@ -57,7 +57,7 @@ void let_capture_writer_finish(const std::shared_ptr<desktop::CaptureWriterShare
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
   for (const std::string& argument : arguments) {
-    if (!is_valid_utf8(argument)) return start_failure("Command-line arguments must be UTF-8");
+    if (!is_valid_utf8(argument)) return start_failure(std::string(non_utf8_argument_text));
   }
   // Taken before any other thread starts, so that none of them is ended by
   // the signals; a signal before the window loop runs is answered in its

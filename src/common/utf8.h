@@ -14,6 +14,10 @@ std::size_t valid_utf8_prefix(std::string_view text);
 
 inline bool is_valid_utf8(std::string_view text) { return valid_utf8_prefix(text) == text.size(); }
 
+// Both programs take every command-line argument as text; one that is not
+// UTF-8 is refused with this.
+inline constexpr std::string_view non_utf8_argument_text = "Command-line arguments must be UTF-8";
+
 // The text with U+FFFD in place of each byte that is not part of valid UTF-8
 // (for showing names the system gives as bytes, such as file names).
 std::string lossy_utf8(std::string_view bytes);

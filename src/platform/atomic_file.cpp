@@ -5,9 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +70,15 @@ Result<void, IoError> write_all(int descriptor, std::span<const std::uint8_t> by
 
 }  // namespace
 
+std::string own_name(std::string_view prefix, std::string_view suffix) {
+  static std::atomic<std::uint64_t> counter{0};
+  const auto nanoseconds =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
+  return std::string(prefix) + std::to_string(::getpid()) + "-" + std::to_string(nanoseconds) + "-" +
+         std::to_string(counter.fetch_add(1)) + std::string(suffix);
+}
+
 Result<void, IoError> replace_file_atomically(const fs::path& source, const fs::path& target) {
   TAVELU_TRY(flush_regular_file(source));
   if (::rename(source.c_str(), target.c_str()) != 0) return os_failure(errno);
@@ -94,6 +106,11 @@ Result<void, IoError> write_file_atomically(const fs::path& target, std::string_
                                             const fs::path& temp_path) {
   return write_file_atomically(
       target, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), temp_path);
+}
+
+Result<void, IoError> write_file_via_own_temp(const fs::path& target, std::span<const std::uint8_t> bytes) {
+  fs::path temp = target.parent_path();
+  return write_file_atomically(target, bytes, temp / own_name(".tavelu-", ".tmp"));
 }
 
 struct NewFile::Staging {

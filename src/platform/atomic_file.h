@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "common/action_error.h"
@@ -35,6 +36,16 @@ Result<void, IoError> write_file_atomically(const std::filesystem::path& target,
 Result<void, IoError> write_file_atomically(const std::filesystem::path& target,
                                             std::string_view text,
                                             const std::filesystem::path& temp_path);
+
+// A name no other writer takes at the same time: `prefix`, this process's
+// id, the wall clock in nanoseconds, a counter of this process, `suffix`.
+std::string own_name(std::string_view prefix, std::string_view suffix);
+
+// The same through a temporary name of its own in the target's folder
+// (hidden, unique in this process and among live processes), so writers of
+// one target in several processes at once never meet on a temporary name.
+Result<void, IoError> write_file_via_own_temp(const std::filesystem::path& target,
+                                              std::span<const std::uint8_t> bytes);
 
 // A file made new for writing: created exclusively (an existing name, a
 // symbolic link included, is never opened or followed) with mode 0644 before

@@ -1,10 +1,12 @@
 #include "platform/file_system.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <span>
 #include <system_error>
 
 #include "platform/atomic_file.h"
@@ -131,9 +133,45 @@ Result<void, IoError> copy_file_replacing(const fs::path& source, const fs::path
   auto read = read_file_limited(source, std::size_t{1} << 31);
   if (!read.ok()) return fail(std::move(read).error());
   if (read->over_limit) return os_failure(EFBIG);
-  fs::path temp = target;
-  temp += ".tmp";
-  return write_file_atomically(target, read->bytes, temp);
+  // Programs starting together may refresh the same copy at once.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(read->bytes.data());
+  return write_file_via_own_temp(target, std::span(bytes, read->bytes.size()));
+}
+
+Result<fs::path, IoError> create_own_folder(const fs::path& parent, std::string_view prefix) {
+  for (;;) {
+    fs::path folder = parent / own_name(prefix, "");
+    if (::mkdir(folder.c_str(), 0777) == 0) return folder;
+    if (errno != EEXIST) return os_failure(errno);
+  }
+}
+
+Result<bool, IoError> place_folder(const fs::path& folder, const fs::path& target) {
+  int moved = ::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  // A file system without the flag: a plain rename still refuses a folder
+  // that holds anything and any other kind of file; only an empty folder
+  // made in this very instant would be replaced, and it held nothing.
+  if (moved != 0 && errno == EINVAL) moved = ::rename(folder.c_str(), target.c_str());
+  if (moved != 0) {
+    if (errno == EEXIST || errno == ENOTEMPTY || errno == ENOTDIR) return false;
+    return os_failure(errno);
+  }
+  fs::path parent = target.parent_path();
+  if (parent.empty()) parent = ".";
+  const int descriptor = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return os_failure(errno);
+  const int synced = ::fsync(descriptor);
+  const int number = errno;
+  ::close(descriptor);
+  if (synced != 0) return os_failure(number);
+  return true;
+}
+
+Result<void, IoError> remove_tree(const fs::path& folder) {
+  std::error_code code;
+  fs::remove_all(folder, code);
+  if (code) return code_failure(code);
+  return {};
 }
 
 Result<void, IoError> remove_file(const fs::path& path) {

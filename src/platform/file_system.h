@@ -51,6 +51,17 @@ Result<void, IoError> create_directories(const std::filesystem::path& folder);
 // Copies a file over `target`, replacing it whole.
 Result<void, IoError> copy_file_replacing(const std::filesystem::path& source, const std::filesystem::path& target);
 
+// A new empty folder in `parent` under a name of its own (own_name with
+// `prefix`), made as create_directories makes folders, for filling before
+// it takes its final name with place_folder.
+Result<std::filesystem::path, IoError> create_own_folder(const std::filesystem::path& parent, std::string_view prefix);
+// Gives `folder` the name `target` when nothing has that name yet, and
+// makes the move durable; false, the folder left as it is, when something
+// has. Both names in one file system.
+Result<bool, IoError> place_folder(const std::filesystem::path& folder, const std::filesystem::path& target);
+// Removes a folder and everything in it (links removed, never followed).
+Result<void, IoError> remove_tree(const std::filesystem::path& folder);
+
 // Removes a file or link by name (never what a link points to).
 Result<void, IoError> remove_file(const std::filesystem::path& path);
 

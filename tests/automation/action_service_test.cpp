@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,14 @@ Answer frame_answer(const Request& request) {
   if (request.method == RequestMethod::actions) return Answer(json::Value::array({json::Value{{"id", "layer.add"}}}));
   if (request.action.action == "layer.add") return Answer(json::Value{{"id", 3}});
   return fail(new_action_error("revision_conflict", "Document revision changed"));
+}
+
+// The reading of a client's line "<word> <seconds>"; not a number when the
+// line is another.
+double stamp(const std::string& line, const std::string& word) {
+  const bool stamped = line.starts_with(word + " ");
+  EXPECT_TRUE(stamped) << "expected " << word << ", read: " << line;
+  return stamped ? std::stod(line.substr(word.size() + 1)) : std::nan("");
 }
 
 std::string contents(const fs::path& file) {
@@ -171,31 +180,51 @@ TEST_F(ActionServiceTest, SilentClientDoesNotLockOthersOut) {
   EXPECT_EQ(silent.reply(), error_reply("io", "Pipe I/O timed out"));
 }
 
-// A client that connects and never sends a byte, not even after its error
-// reply, holds the one-at-a-time service for one idle limit, not for a
-// second one spent waiting for its acknowledgement. Both readings are the
-// clients' own monotonic clock: the silent one's from before it connected,
-// the next one's once its reply was in.
-TEST_F(ActionServiceTest, MuteClientIsNotWaitedOnTwice) {
+// A client that fails to send its request is answered when its limit has
+// passed and closed then: it holds the one-at-a-time service for that limit,
+// not for a second one spent waiting for an acknowledgement (which a client
+// that trickles bytes would keep going for another whole time-out). Every
+// reading is a client's own monotonic clock: the failing one's from before
+// it connected, once its reply was in and once the service had closed its
+// end; the next one's once its reply was in.
+TEST_F(ActionServiceTest, ClientThatFailsItsRequestHoldsOthersForOneLimit) {
   ServiceTimings timings = quick();
-  timings.io_timeout = std::chrono::minutes(10);
+  timings.io_timeout = std::chrono::seconds(4);
   start(timings);
-  PythonClient mute(socket_, "mute");
-  mute.send("");
-  const std::string connected = mute.read_line();
-  ASSERT_TRUE(connected.starts_with("connected ")) << connected;
-  PythonClient next(socket_, "stamped");
-  next.send("{\"method\":\"actions\"}\n");
-  const std::string answered = next.read_line();
-  ASSERT_TRUE(answered.starts_with("answered ")) << answered;
-  EXPECT_EQ(next.reply(), "{\"data\":[{\"id\":\"layer.add\"}],\"ok\":true}\n");
-  EXPECT_EQ(mute.reply(), error_reply("io", "Pipe I/O timed out"));
   const double idle = std::chrono::duration<double>(timings.idle_timeout).count();
-  const double waited = std::stod(answered.substr(9)) - std::stod(connected.substr(10));
-  // The mute client was served first and had its whole idle wait ...
-  EXPECT_GE(waited, idle);
-  // ... and nothing more: a second wait would put the answer past twice that.
-  EXPECT_LT(waited, 2 * idle);
+  const double io = std::chrono::duration<double>(timings.io_timeout).count();
+  struct Case {
+    const char* name;
+    const char* mode;
+    std::string request;
+    double limit;  // the one that ends the failing client's request
+  };
+  const Case cases[] = {
+      {"connects and never sends a byte", "mute", "", idle},
+      {"half a request, then silence", "mute", "{\"method\":", idle},
+      // Each byte comes well within the idle limit; the line never ends.
+      {"a byte at a time", "trickle", "", io},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PythonClient failing(socket_, c.mode);
+    failing.send(c.request);
+    const double connected = stamp(failing.read_line(), "connected");
+    PythonClient next(socket_, "stamped");
+    next.send("{\"method\":\"actions\"}\n");
+    const double answered = stamp(next.read_line(), "answered");
+    EXPECT_EQ(next.reply(), "{\"data\":[{\"id\":\"layer.add\"}],\"ok\":true}\n");
+    const double replied = stamp(failing.read_line(), "replied");
+    const double closed = stamp(failing.read_line(), "closed");
+    EXPECT_EQ(failing.reply(), error_reply("io", "Pipe I/O timed out"));
+    // The failing client was served first and had its whole limit ...
+    EXPECT_GE(replied - connected, c.limit);
+    EXPECT_GE(answered - connected, c.limit);
+    // ... was closed with its reply, not a second limit later ...
+    EXPECT_LT(closed - replied, c.limit / 2);
+    // ... and the call behind it was answered well before twice the limit.
+    EXPECT_LT(answered - connected, 1.5 * c.limit);
+  }
 }
 
 TEST_F(ActionServiceTest, ClientOfAnotherUserIsRefused) {

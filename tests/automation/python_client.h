@@ -23,12 +23,15 @@ namespace tavelu::automation::testing {
 // Modes: "exchange" (send, read the reply, acknowledge), "no-ack" (send,
 // read the reply, close), "end-input" (send, close the sending side, read),
 // "silent" (connect, say "connected", send nothing, read what comes),
-// "mute" (as silent, but never writes: after the reply it waits for the
-// service to close; it says "connected" with the monotonic clock's reading
-// from before it connected), "stamped" (as exchange, saying "answered"
-// with the clock's reading once the reply is in).
+// "mute" (send, then never write again: after the reply it waits for the
+// service to close), "trickle" (send, then one space every 0.2 s while
+// nothing comes, through the reply, until the service closes), "stamped"
+// (as exchange, saying "answered" once the reply is in). The clock readings
+// are the monotonic clock's: "mute" and "trickle" say "connected" with the
+// reading from before they connected, then "replied" once the reply is in
+// and "closed" once the service has closed its end.
 inline constexpr const char* python_client_script = R"PY(
-import socket, sys, time
+import select, socket, sys, time
 path, mode = sys.argv[1], sys.argv[2]
 payload = sys.stdin.buffer.read()
 s = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
@@ -37,36 +40,74 @@ before = time.monotonic()
 s.connect(path)
 if mode == "silent":
     print("connected", flush=True)
-elif mode == "mute":
-    print("connected %.6f" % before, flush=True)
 else:
+    if mode in ("mute", "trickle"):
+        print("connected %.6f" % before, flush=True)
     s.sendall(payload)
 if mode == "end-input":
     s.shutdown(socket.SHUT_WR)
+
+def stamp(word):
+    print("%s %.6f" % (word, time.monotonic()), flush=True)
+
+def rest():
+    data = b""
+    try:
+        while True:
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            data += chunk
+    except OSError:
+        pass
+    return data
+
 reply = b""
-try:
-    while not reply.endswith(b"\n"):
-        chunk = s.recv(65536)
-        if not chunk:
-            break
-        reply += chunk
-except ConnectionResetError:
-    pass
-except socket.timeout:
-    print("no reply in 20 s", flush=True)
+if mode == "trickle":
+    replied = False
+    while True:
+        if select.select([s], [], [], 0.2)[0]:
+            try:
+                chunk = s.recv(65536)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            reply += chunk
+        else:
+            try:
+                s.sendall(b" ")
+            except OSError:
+                reply += rest()
+                break
+        if not replied and reply.endswith(b"\n"):
+            replied = True
+            stamp("replied")
+    if not replied:
+        stamp("replied")
+    stamp("closed")
+else:
+    try:
+        while not reply.endswith(b"\n"):
+            chunk = s.recv(65536)
+            if not chunk:
+                break
+            reply += chunk
+    except ConnectionResetError:
+        pass
+    except socket.timeout:
+        print("no reply in 20 s", flush=True)
 if mode == "stamped":
-    print("answered %.6f" % time.monotonic(), flush=True)
+    stamp("answered")
 if mode in ("exchange", "silent", "stamped"):
     try:
         s.sendall(b"ack\n")
     except OSError:
         pass
 if mode == "mute":
-    try:
-        while s.recv(65536):
-            pass
-    except OSError:
-        pass
+    stamp("replied")
+    rest()
+    stamp("closed")
 s.close()
 print(reply.hex(), flush=True)
 )PY";

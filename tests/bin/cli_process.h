@@ -94,15 +94,13 @@ inline int wait_child(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// `input` goes to standard input while both outputs are read (all of it,
-// unless the program stops reading), then standard input is closed; both
-// outputs are read to their end, then the exit is waited for.
-inline CliRun run_program_with_input(const fs::path& program, std::vector<std::string> arguments,
-                                     const fs::path& config_home, std::string_view input,
-                                     const fs::path& directory = {}) {
+// For a started child: `input` goes to standard input while both outputs
+// are read (all of it, unless the program stops reading), then standard
+// input is closed; both outputs are read to their end, then the exit is
+// waited for.
+inline CliRun finish_child(Child child, std::string_view input = {}) {
   // A program that ends before it read everything must not end the test too.
   ::signal(SIGPIPE, SIG_IGN);
-  Child child = start_child(program, std::move(arguments), config_home, directory);
   CliRun run;
   if (child.pid < 0) return run;
   if (input.empty()) {
@@ -141,6 +139,13 @@ inline CliRun run_program_with_input(const fs::path& program, std::vector<std::s
   if (child.in >= 0) ::close(child.in);
   run.status = wait_child(child.pid);
   return run;
+}
+
+inline CliRun run_program_with_input(const fs::path& program, std::vector<std::string> arguments,
+                                     const fs::path& config_home, std::string_view input,
+                                     const fs::path& directory = {}) {
+  ::signal(SIGPIPE, SIG_IGN);  // before the start, as the child inherits it
+  return finish_child(start_child(program, std::move(arguments), config_home, directory), input);
 }
 
 // Standard input is closed at once.

@@ -3,6 +3,7 @@
 // catalog listing, and the folders it starts from.
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,6 +82,59 @@ TEST_F(CliTest, UnknownArgumentsAreRefusedBeforeAnythingRuns) {
   const CliRun negative = headless({"call", "no.such.action", "-1"});
   EXPECT_EQ(negative.status, 1);
   EXPECT_EQ(negative.err, "unknown_action: no.such.action\n");
+}
+
+// An option without its value, or an argument that is not text, is refused
+// as any unknown argument: nothing runs (the trailing --attach made a
+// headless run that wrote x.png from a blank document and reported
+// success), and the refusal echoes no raw bytes. The arguments go exactly
+// as given.
+TEST_F(CliTest, MissingValuesAndNonTextArgumentsAreRefusedBeforeAnythingRuns) {
+  const std::string p = plugins().string();
+  const std::string c = config().string();
+  const std::string not_text = "Command-line arguments must be UTF-8";
+  // A script that would run if its name were taken as it is.
+  write_file(path("\xff.jsonl"), R"({"action":"canvas.state"})" "\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {{"call", "canvas.export", R"({"path":"x.png"})", "--attach"}, "--attach needs a session file"},
+      {{"--attach"}, "--attach needs a session file"},
+      {{"call", "layer.add", "--plugins", p, "--config-dir", c, "--attach"}, "--attach needs a session file"},
+      {{"call", "canvas.export", R"({"path":"x.png"})", "--plugins", p, "--config-dir"},
+       "--config-dir needs a directory"},
+      {{"actions", "--config-dir", c, "--plugins"}, "--plugins needs a directory"},
+      // Given twice, the first counts; the second still needs its value.
+      {{"actions", "--plugins", p, "--config-dir", c, "--plugins"}, "--plugins needs a directory"},
+      // An empty value names no file or folder.
+      {{"actions", "--plugins", "", "--config-dir", c}, "--plugins needs a directory"},
+      {{"actions", "--plugins", p, "--config-dir", ""}, "--config-dir needs a directory"},
+      {{"call", "canvas.state", "{}", "--attach", ""}, "--attach needs a session file"},
+      {{"run", "\xff.jsonl", "--plugins", p, "--config-dir", c}, not_text},
+      {{"actions", "--plugins", p, "--config-dir", "cfg\xfe"}, not_text},
+      {{"call", "canvas.state", "{\"a\":\"\xc3\"}", "--plugins", p, "--config-dir", c}, not_text},
+      // Not "Unknown option" or "Unexpected argument" with the bytes echoed.
+      {{"call", "canvas.state", "{}", "--\xff", "--plugins", p}, not_text},
+      {{"actions", "extra\xfe", "--plugins", p}, not_text},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.arguments));
+    const CliRun run = cli(test.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, test.message + "\n" + expected_usage);
+    EXPECT_FALSE(fs::exists(plugins()));
+    EXPECT_FALSE(fs::exists(config()));
+    EXPECT_FALSE(fs::exists(path("x.png")));
+    EXPECT_FALSE(fs::exists(path("cfg\xfe")));
+  }
+  // A name that is UTF-8 goes through as it is.
+  write_file(path("\xc3\xa9.jsonl"), R"({"action":"canvas.state"})" "\n");
+  const CliRun named = headless({"run", path("\xc3\xa9.jsonl").string()});
+  EXPECT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.err, "");
 }
 
 // Each of these fails only after the settings were read and the plugins
@@ -204,8 +258,6 @@ TEST_F(CliTest, OptionsAreNeverPositional) {
       {{"--config-dir", c, "--plugins", p, "call", "layer.add"}, added.out, ""},
       {{"--config-dir", c, "call", "layer.add", "--plugins", p, "{}"}, added.out, ""},
       {{"call", "--plugins", p, "layer.add", "--config-dir", c, "{}"}, added.out, ""},
-      // An option standing last has no value and is no argument either.
-      {{"call", "layer.add", "--plugins", p, "--config-dir", c, "--attach"}, added.out, ""},
       {{"run", "--plugins", p, script, "--config-dir", c}, ran.out, ""},
       {{"run", "--plugins", p, "--config-dir", c}, "", "Missing JSONL script\n"},
       {{"call", "--plugins", p, "--config-dir", c}, "", "Missing action ID\n"},
@@ -355,8 +407,6 @@ TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
       {{"run", "--plugins", "elsewhere"}, "Missing JSONL script\n"},
       // Without a third argument the action's arguments are {}.
       {{"call", "no.such.action"}, "unknown_action: no.such.action\n"},
-      // The last argument has no value: headless, and "--attach" is the command.
-      {{"--attach"}, "Unknown command. Use --help\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -373,6 +423,58 @@ TEST_F(CliTest, DefaultsStartFromTheProgramsFolder) {
   EXPECT_NE(listed.out.find("\"id\": \"canvas.stroke\""), std::string::npos);
   // Nothing is written back.
   EXPECT_FALSE(fs::exists(config_home() / "TaVeLu" / "settings.json"));
+}
+
+// Programs started together on one new plugin folder, each with its own
+// settings, all start with every built-in plugin, and the folder ends whole:
+// each package's manifest as the program carries it, the program's
+// libraries, nothing half-written or left over beside it.
+TEST_F(CliTest, ProgramsStartedTogetherOnANewPluginFolderAllGetEveryPlugin) {
+  const fs::path folder = path("new") / "plugins";
+  const fs::path builtin = fs::path(TAVELU_SOURCE_DIR) / "src/plugins/packages/builtin";
+  std::vector<std::string> packages;
+  for (const auto& entry : fs::directory_iterator(builtin))
+    if (fs::exists(entry.path() / "manifest.json")) packages.push_back(entry.path().filename().string());
+  std::sort(packages.begin(), packages.end());
+  ASSERT_GE(packages.size(), 13u);
+
+  constexpr int programs = 8;
+  std::vector<Child> children;
+  for (int i = 0; i < programs; ++i)
+    children.push_back(start_child(cli_program,
+                                   {"call", "plugins.list", "{}", "--plugins", folder.string(), "--config-dir",
+                                    path("config" + std::to_string(i)).string()},
+                                   config_home(), path("")));
+  for (Child& child : children) {
+    const CliRun run = finish_child(child);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    auto report = json::parse(run.out);
+    ASSERT_TRUE(report.ok()) << run.out;
+    const json::Value& result = report.value()["result"];
+    std::vector<std::string> loaded = result["loaded"].get<std::vector<std::string>>();
+    std::sort(loaded.begin(), loaded.end());
+    EXPECT_EQ(loaded, packages);
+    EXPECT_EQ(result["diagnostics"], json::Value::array());
+  }
+
+  const fs::path program_plugins = cli_program.parent_path() / "plugins";
+  std::size_t libraries = 0;
+  for (const std::string& package : packages) {
+    SCOPED_TRACE(package);
+    EXPECT_EQ(read_file(folder / package / "manifest.json"), read_file(builtin / package / "manifest.json"));
+    if (!fs::is_directory(program_plugins / package)) continue;
+    for (const auto& entry : fs::directory_iterator(program_plugins / package)) {
+      EXPECT_EQ(read_file(folder / package / entry.path().filename()), read_file(entry.path()));
+      ++libraries;
+    }
+  }
+  std::vector<fs::path> beside;
+  for (const auto& entry : fs::directory_iterator(folder.parent_path())) beside.push_back(entry.path().filename());
+  EXPECT_EQ(beside, std::vector<fs::path>{"plugins"});
+  // A folder and a manifest per package, and the libraries: no temporary file left.
+  const auto entries = std::distance(fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator());
+  EXPECT_EQ(static_cast<std::size_t>(entries), 2 * packages.size() + libraries);
 }
 
 // The folder beside the program holds libraries but no package, so the

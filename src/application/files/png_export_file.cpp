@@ -1,8 +1,6 @@
 #include "application/files/png_export_file.h"
 
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -12,7 +10,6 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/input_file.h"
-#include "platform/process.h"
 #include "platform/text_case.h"
 
 namespace tavelu::application {
@@ -22,9 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kTemporaryAttempts = 16;
-
-// Drawn by every attempt of every export in the process.
-std::atomic<std::uint64_t> temporary_counter{0};
 
 ActionError project_overwrite_error() {
   return new_action_error("project_overwrite", "PNG export cannot replace a native project");
@@ -71,14 +65,7 @@ Result<std::array<std::uint8_t, 8>> read_head(const fs::path& path, std::size_t&
   return head;
 }
 
-std::string temporary_name() {
-  const std::uint64_t counter = temporary_counter.fetch_add(1);
-  const auto nanoseconds =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  return ".tavelu-export-" + std::to_string(platform::current_process_id()) + "-" + std::to_string(nanoseconds) + "-" +
-         std::to_string(counter) + ".tmp";
-}
+std::string temporary_name() { return platform::own_name(".tavelu-export-", ".tmp"); }
 
 }  // namespace
 

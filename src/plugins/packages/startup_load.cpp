@@ -44,19 +44,44 @@ Result<void, ActionError> copy_library(const LibraryCopy& copy) {
   return {};
 }
 
-// A new directory: every built-in manifest and the built-in libraries the
-// program has.
-Result<void, ActionError> populate(const fs::path& directory, const std::optional<fs::path>& program_plugins) {
-  if (auto made = platform::create_directories(directory); !made.ok()) return fail(io_error(std::move(made).error()));
+// Every built-in manifest and the built-in libraries the program has, into
+// a folder nobody else writes to.
+Result<void, ActionError> fill(const fs::path& folder, const std::optional<fs::path>& program_plugins) {
   for (const BuiltinManifest& entry : builtin_manifests()) {
-    const fs::path path = directory / entry.path;
+    const fs::path path = folder / entry.path;
     if (auto made = platform::create_directories(path.parent_path()); !made.ok())
       return fail(io_error(std::move(made).error()));
     TAVELU_TRY(write_text(path, entry.text));
   }
-  for (const LibraryCopy& copy : library_copies(directory, program_plugins))
+  for (const LibraryCopy& copy : library_copies(folder, program_plugins))
     if (platform::is_file(copy.source)) TAVELU_TRY(copy_library(copy));
   return {};
+}
+
+// A new directory appears whole or not at all: it is filled under a name of
+// its own beside it and then takes its name. A program starting at the same
+// moment thus finds either nothing there, and fills its own, or every
+// built-in package; of several that fill at once the first to finish wins
+// and the others drop their copies.
+Result<void, ActionError> populate(const fs::path& directory, const std::optional<fs::path>& program_plugins) {
+  fs::path target = directory.lexically_normal();
+  if (!target.has_filename()) target = target.parent_path();
+  fs::path parent = target.parent_path();
+  if (parent.empty()) parent = ".";
+  if (auto made = platform::create_directories(parent); !made.ok()) return fail(io_error(std::move(made).error()));
+  auto staging = platform::create_own_folder(parent, ".tavelu-plugins-");
+  if (!staging.ok()) return fail(io_error(std::move(staging).error()));
+  Result<void, ActionError> outcome = fill(*staging, program_plugins);
+  bool placed = false;
+  if (outcome.ok()) {
+    auto moved = platform::place_folder(*staging, target);
+    if (moved.ok())
+      placed = *moved;
+    else
+      outcome = fail(io_error(std::move(moved).error()));
+  }
+  if (!placed) (void)platform::remove_tree(*staging);
+  return outcome;
 }
 
 bool same_bytes(const fs::path& path, std::string_view expected) {

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <latch>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #include "plugins/packages/builtin_manifests.h"
 #include "plugins/packages/plugin_folder.h"
@@ -52,6 +60,37 @@ std::size_t declared_actions(const PluginRegistry& registry) {
   return count;
 }
 
+// While it lives, no file this process writes may grow past `bytes`: a
+// write beyond fails ("File too large") instead of raising a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    signal_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t signal_ = SIG_DFL;
+};
+
+// Every file under `folder` by its path relative to it.
+std::vector<fs::path> tree(const fs::path& folder) {
+  std::vector<fs::path> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) entries.push_back(entry.path().lexically_relative(folder));
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
 TEST(StartupLoad, AFreshDirectoryGetsTheBuiltInPackagesAndLoadsThemAll) {
   PluginFolder folder;
   const fs::path program = install_program_plugins(folder);
@@ -80,6 +119,46 @@ TEST(StartupLoad, AFreshDirectoryGetsTheBuiltInPackagesAndLoadsThemAll) {
   EXPECT_EQ(registry.libraries.size(), 4u);
   EXPECT_TRUE(find_compositing_plugin(registry));
   EXPECT_EQ(registry.native_tools.size(), 12u);
+}
+
+// Loads started together on one new directory all get every built-in
+// plugin, and the directory ends whole: no load may take a directory that
+// another is still filling for a finished one, and no two writers may share
+// a temporary name.
+TEST(StartupLoad, LoadsStartedTogetherOnANewDirectoryAllGetEveryPlugin) {
+  PluginFolder folder;
+  const fs::path program = install_program_plugins(folder);
+  const fs::path parent = folder.root() / "new";
+  const fs::path directory = parent / "plugins";
+  constexpr int loads = 8;
+  std::vector<std::optional<Result<PluginRegistry, ActionError>>> results(loads);
+  std::latch start(loads);
+  {
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < loads; ++i)
+      threads.emplace_back([&, i] {
+        start.arrive_and_wait();
+        results[static_cast<std::size_t>(i)] = load_plugin_registry(directory, {}, with_program(program));
+      });
+  }
+  for (const auto& result : results) {
+    ASSERT_TRUE(result->ok()) << result->error().code << ": " << result->error().message;
+    const PluginRegistry& registry = result->value();
+    EXPECT_EQ(registry.loaded, load_order);
+    EXPECT_TRUE(registry.diagnostics.empty()) << registry.diagnostics.front().message;
+  }
+  for (const BuiltinManifest& entry : builtin_manifests()) EXPECT_EQ(contents(directory / entry.path), entry.text);
+  EXPECT_EQ(contents(builtin_painting_library(directory)), contents(TAVELU_PAINTING_MODULE));
+  EXPECT_EQ(contents(builtin_compositing_library(directory)), contents(TAVELU_COMPOSITING_MODULE));
+  EXPECT_EQ(contents(builtin_native_paint_library(directory)), contents(TAVELU_NATIVE_PAINT_MODULE));
+  EXPECT_EQ(contents(builtin_assistant_library(directory)), contents(TAVELU_ASSISTANT_MODULE));
+  // Nothing else is left beside it or in it: one folder per package with
+  // its manifest and, for four of them, its library.
+  std::vector<fs::path> beside;
+  for (const auto& entry : fs::directory_iterator(parent)) beside.push_back(entry.path().filename());
+  EXPECT_EQ(beside, std::vector<fs::path>{"plugins"});
+  const std::vector<fs::path> files = tree(directory);
+  EXPECT_EQ(files.size(), 2 * builtin_manifests().size() + 4) << ::testing::PrintToString(files);
 }
 
 TEST(StartupLoad, AnExistingDirectoryKeepsItsManifestsButStaleLibrariesAreRefreshed) {
@@ -119,13 +198,13 @@ TEST(StartupLoad, AStaleLibraryThatCannotBeReplacedStaysAndIsReported) {
   ASSERT_TRUE(load_plugin_registry(plugins, {}, with_program(program)).ok());
   const fs::path library = builtin_painting_library(plugins);
   std::ofstream(library, std::ios::trunc) << "stale";
-  // The replacement's temporary name is taken by a folder, so the write
-  // fails even for root, whom a read-only mode would not stop.
-  fs::path temp = library;
-  temp += ".tmp";
-  fs::create_directories(temp / "x");
 
-  auto loaded = load_plugin_registry(plugins, {}, with_program(program));
+  auto loaded = [&] {
+    // A limit on the size of files written makes the replacement fail even
+    // for root, whom a read-only mode would not stop.
+    const FileSizeLimit limit(64);
+    return load_plugin_registry(plugins, {}, with_program(program));
+  }();
   ASSERT_TRUE(loaded.ok()) << loaded.error().message;
   EXPECT_EQ(contents(library), "stale");
   ASSERT_FALSE(loaded->diagnostics.empty());

@@ -263,6 +263,29 @@ TEST(JsonWrite, FloatsAgreeWithTheReference) {
   }
 }
 
+// An action's argument from a 32-bit float is the number its reference
+// digits name, and it narrows back to the same float: 0.02f goes as 0.02.
+TEST(JsonWrite, F32ArgumentsAreTheReferenceDigitsAsNumbers) {
+  EXPECT_EQ(f32_argument(0.02f), Value(0.02));
+  EXPECT_EQ(f32_argument(0.1f), Value(0.1));
+  EXPECT_TRUE(std::signbit(f32_argument(-0.0f).get<double>()));
+  EXPECT_TRUE(f32_argument(std::nanf("")).is_null());
+  EXPECT_TRUE(f32_argument(std::numeric_limits<float>::infinity()).is_null());
+  auto f32_lines = testing::read_fixture("f32_cases.txt");
+  ASSERT_GT(f32_lines.size(), 500u);
+  for (const auto& line : f32_lines) {
+    uint32_t bits = static_cast<uint32_t>(bits_of(line.input));
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const Value argument = f32_argument(value);
+    auto named = parse(line.answer);
+    ASSERT_TRUE(named.ok()) << line.answer;
+    EXPECT_EQ(argument.get<double>(), named->get<double>()) << "fixture line " << line.line_number;
+    EXPECT_EQ(static_cast<float>(argument.get<double>()), value) << "fixture line " << line.line_number;
+  }
+}
+
 // Skipping a value refuses every text that reading refuses, with the same
 // fault where reading would give it.
 TEST(JsonSkip, RefusesWhatReadingRefuses) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
 #include "application/adjustments/adjustment_node_types.h"
 #include "common/action_error_json.h"
 #include "common/arguments.h"
+#include "common/json/emitter.h"
 #include "common/json/record.h"
 #include "common/json/tree_reader.h"
 #include "common/schema_validation.h"
@@ -181,16 +181,8 @@ Value adjustment_curves_parameters(const engine::Curves& curves) { return Value{
 Value adjustment_levels_parameters(const engine::Levels& levels) { return Value{{"parameters", form_value(levels)}}; }
 
 Value adjustment_filter_parameters(engine::FilterKind filter, float amount) {
-  Value written(nullptr);
-  if (std::isfinite(amount)) {
-    // The float's shortest digits, read back as a double: 0.1f is written 0.1.
-    char digits[32];
-    const auto printed = std::to_chars(digits, digits + sizeof digits, amount);
-    double widened = 0.0;
-    std::from_chars(digits, printed.ptr, widened);
-    written = widened;
-  }
-  return Value{{"filter", std::string(engine::filter_kind_name(filter))}, {"amount", std::move(written)}};
+  // 0.1f is written 0.1.
+  return Value{{"filter", std::string(engine::filter_kind_name(filter))}, {"amount", json::f32_argument(amount)}};
 }
 
 Value adjustment_parameters_json(const AdjustmentEffectParameters& effect) {

@@ -14,6 +14,15 @@ size_t format_f32(float value, std::array<char, 40>& buffer) {
   return detail::write_notation(buffer.data(), detail::shortest_decimal(value), -6, 12);
 }
 
+Value f32_argument(float value) {
+  if (!std::isfinite(value)) return Value(nullptr);
+  std::array<char, 40> buffer;
+  const size_t length = format_f32(value, buffer);
+  double number = 0.0;
+  std::from_chars(buffer.data(), buffer.data() + length, number);
+  return Value(number);
+}
+
 namespace detail {
 
 bool tree_is_valid_utf8(const Value& tree) {

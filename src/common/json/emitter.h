@@ -39,6 +39,13 @@ inline constexpr std::string_view invalid_utf8_path_fault = "path contains inval
 size_t format_f64(double value, std::array<char, 40>& buffer);
 size_t format_f32(float value, std::array<char, 40>& buffer);
 
+// A 32-bit float as a number of an action's arguments: the 64-bit value its
+// shortest digits name (0.02f is 0.02, not 0.0199999995...), as the same
+// float written in text arrives; null when not finite. A control that stops
+// at a bound such as 0.02 then meets the schema's bound instead of falling
+// below it. Value trees of records keep the exact widening.
+Value f32_argument(float value);
+
 namespace detail {
 // Escape of one byte: 0 when written as is, else the letter of a short escape,
 // or 'u' for \u00xx.

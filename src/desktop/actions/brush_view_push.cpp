@@ -45,6 +45,11 @@ void push_view_changes(App& app) {
   view.fit = copy.fit;
   auto value = engine::write_value(view);
   if (!value.ok()) return;
+  // The copy's numbers as the controls show them: a zoom field stopped at
+  // 2% sends 0.02, which view.set's bound admits.
+  (*value)["zoom"] = json::f32_argument(view.zoom);
+  (*value)["pan_x"] = json::f32_argument(view.pan_x);
+  (*value)["pan_y"] = json::f32_argument(view.pan_y);
   const DocumentStamp before{app.session().document.identity, app.session().revision};
   if (!run_desktop_action(app, "view.set", std::move(value).value())) return;
   const std::uint64_t revision = app.session().revision;

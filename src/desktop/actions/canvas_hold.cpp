@@ -9,6 +9,7 @@
 #include "desktop/requests/desktop_command_value.h"
 #include "engine/edits/layer_selection.h"
 #include "plugins/registry/action_definition.h"
+#include "plugins/registry/lookups.h"
 
 namespace tavelu::desktop {
 
@@ -24,8 +25,9 @@ std::uint8_t registered_action_access(const App& app, std::string_view action) {
   const application::SessionRegistry* registry = app.session().registry;
   if (registry == nullptr) return 3;
   const plugins::ActionDefinition* definition = registry->find_action(action);
-  if (definition == nullptr || !definition->pixel_access) return 3;
-  return static_cast<std::uint8_t>(*definition->pixel_access);
+  if (definition == nullptr) return 3;
+  // The access the executor and app.describe give it, not only what it declares.
+  return static_cast<std::uint8_t>(plugins::effective_pixel_access(*definition));
 }
 
 CanvasHoldFacts canvas_hold_facts(const App& app) {

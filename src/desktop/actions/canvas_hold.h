@@ -35,7 +35,8 @@ constexpr bool canvas_held(const CanvasHoldFacts& facts) {
 }
 
 CanvasHoldFacts canvas_hold_facts(const App& app);
-// The registry's access byte of an action (2 geometry); 3 when it has none.
+// The effective pixel access of a registered action (0 none, 1 pixels, 2
+// geometry); 3 for an id the registry does not list.
 std::uint8_t registered_action_access(const App& app, std::string_view action);
 bool canvas_held(const App& app);
 

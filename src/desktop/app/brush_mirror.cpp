@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/arguments.h"
+#include "common/json/emitter.h"
 
 namespace tavelu::desktop {
 
@@ -54,7 +55,7 @@ json::Value brush_changes(const BrushMirror& mirror, const application::Painting
   // Equal only as numbers: a NaN on either side is a change, sent as null.
   auto number = [&](const char* key, float mine, float theirs) {
     if (mine == theirs) return;
-    args[key] = std::isfinite(mine) ? json::Value(static_cast<double>(mine)) : json::Value(nullptr);
+    args[key] = json::f32_argument(mine);
   };
   number("radius", mirror.radius, brush.radius);
   number("opacity", mirror.opacity, brush.opacity);

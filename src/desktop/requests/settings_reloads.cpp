@@ -75,6 +75,9 @@ void reload_settings(App& app, const json::Value& request) {
                          json::Value{{"id", "selection.options"},
                                      {"value", configuration::selection_sampling_to_json(loaded->selection)}});
     }
+    // The movement options in force follow the file below; a close puts
+    // back what the window changed, not what the file brought.
+    if (!(loaded->movement == app.settings.movement) && drafts.painting) drafts.painting->movement = loaded->movement;
     if (painting_changed && drafts.painting)
       application::apply_painting_preferences(drafts.painting->brush, loaded->painting);
     auto text = configuration::settings_to_json_text(*loaded);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -262,6 +263,36 @@ TEST(CanvasHold, QueuedCommandsThatHoldIt) {
   }
   app.commands.queued.push_back(ui_command(10174));
   EXPECT_TRUE(canvas_held(app));
+}
+
+// A catalog command waiting in the queue holds the canvas unless its action
+// edits geometry, as the registry the program ships gives each one its
+// pixel access: an action that declares none edits geometry.
+TEST(CanvasHold, AQueuedCatalogCommandHoldsItUnlessItsActionEditsGeometry) {
+  AppHarness harness("canvas-hold-catalog");
+  App& app = harness.start();
+  const struct {
+    const char* action;
+    bool holds;
+  } cases[] = {
+      {"layer.add", false},              // declares nothing
+      {"layer.translate", false},        // declares geometry
+      {"layer.hue_saturation", true},    // declares pixels
+      {"view.mirror_horizontal", true},  // declares none
+      {"selection.read", true},          // reads only
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    const auto& commands = app.settings.keybindings.plugin_commands;
+    const auto entry = std::find_if(commands.begin(), commands.end(), [&](const configuration::PluginCommand& command) {
+      return command.action == c.action;
+    });
+    ASSERT_NE(entry, commands.end());
+    EXPECT_EQ(command_holds_canvas(app, ui_command(entry->command_code)), c.holds);
+    app.commands.queued.push_back(ui_command(entry->command_code));
+    EXPECT_EQ(canvas_held(app), c.holds);
+    app.commands.queued.clear();
+  }
 }
 
 TEST(FrameState, WorkspacesStateAndTheFlattenedPreview) {

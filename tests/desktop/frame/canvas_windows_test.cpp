@@ -55,8 +55,12 @@ TEST(CanvasWindows, EachWindowOpenedByItsRoadLocksTheCanvas) {
        {true, false}},
       {"colour draft (launch)", [](App& app) { open_action_form(app, "layer.hue_saturation", json::Value::object()); },
        {true, true}},
-      {"Run Command (launch)", [](App& app) { open_action_form(app, "selection.expand", json::Value::object()); },
-       {true, true}},
+      // The form of an action that paints pixels holds the canvas; one of an
+      // action that edits geometry (declared or not) lets it through.
+      {"Run Command of a pixel action (launch)",
+       [](App& app) { open_action_form(app, "canvas.stroke", json::Value::object()); }, {true, true}},
+      {"Run Command of a geometry action (launch)",
+       [](App& app) { open_action_form(app, "selection.expand", json::Value::object()); }, {true, false}},
       {"Time-lapse Replay (View menu)", [](App& app) { queue(app, ui_command(10131)); }, {true, false}},
       {"Time-lapse Replay (action)", [](App& app) { run_desktop_action(app, "replay.open", json::Value::object()); },
        {true, false}},

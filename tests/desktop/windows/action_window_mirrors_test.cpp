@@ -42,8 +42,8 @@ TEST_F(ActionWindowTest, ALaunchedColourDraftHoldsTheBrushMirrorUntilItCloses) {
   EXPECT_EQ(app->session().parameters.radius, radius);
 }
 
+// selection.expand declares no pixel access: it edits geometry.
 TEST_F(ActionWindowTest, AFormOfAGeometryActionLetsTheBrushEditsThrough) {
-  app->runtime->registry.actions.at("selection.expand").pixel_access = plugins::PixelAccess::geometry;
   open_action_form(*app, "selection.expand", json::Value::object());
   ASSERT_TRUE(app->actions.dialogs.run_command);
   EXPECT_FALSE(canvas_held(*app));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/json/emitter.h"
 #include "engine/forms/brush_parameters.h"
 
 namespace tavelu::desktop {
@@ -18,10 +19,7 @@ std::uint32_t rounded_scale(float scale) {
 
 }  // namespace
 
-json::Value finite_number(double value) {
-  if (!std::isfinite(value)) return nullptr;
-  return value;
-}
+json::Value finite_number(float value) { return json::f32_argument(value); }
 
 std::string_view brush_texture_name(engine::BrushTexture texture) {
   switch (texture) {
@@ -54,7 +52,7 @@ bool brush_texture_changed(const engine::PresetParameters& brush, engine::BrushT
 
 json::Value dab_spacing_arguments(float spacing) {
   json::Value args = json::Value::object();
-  args["spacing"] = spacing <= dab_spacing_minimum ? json::Value(0.01) : finite_number(spacing);
+  args["spacing"] = finite_number(spacing <= dab_spacing_minimum ? dab_spacing_minimum : spacing);
   return args;
 }
 

@@ -13,7 +13,8 @@
 
 namespace tavelu::desktop {
 
-json::Value finite_number(double value);
+// A brush control's value as its argument (json::f32_argument).
+json::Value finite_number(float value);
 
 // The texture chooser's labels in value order (none, paper, canvas, dots).
 inline constexpr std::array<const char*, 4> brush_texture_labels{tr_key("Smooth"), tr_key("Paper"), tr_key("Weave"),

@@ -6,6 +6,7 @@
 #include "common/text_key.h"
 #include "desktop/app/app.h"
 #include "desktop/panels/tools/tool_glyphs.h"
+#include "plugins/registry/lookups.h"
 #include "ui/fonts/icon_font.h"
 
 namespace tavelu::desktop {
@@ -34,6 +35,59 @@ std::vector<ToolboxEntry> collect_toolbox_entries(const plugins::PluginRegistry&
     }
   }
   return entries;
+}
+
+namespace {
+
+struct BuiltinTool {
+  const char* id;
+  const char* action;
+  const char* label;
+  std::uint8_t group;
+  std::uint32_t icon;
+};
+
+constexpr std::uint32_t selection_icon = 0xE3C2;
+
+constexpr BuiltinTool builtin_tools[] = {
+    {"move", "canvas.move", tr_key("Move Tool"), 0, selection_icon},
+    {"fill", "layer.fill", tr_key("Flood Fill"), 7, 0xE23A},
+    {"gradient", "layer.gradient", tr_key("Gradient"), 8, 0xE3E9},
+    {"selection_rectangle", "selection.shape", tr_key("Rectangular Marquee"), 2, selection_icon},
+    {"selection_ellipse", "selection.shape", tr_key("Elliptical Marquee"), 3, selection_icon},
+    {"selection_wand", "selection.wand", tr_key("Magic Wand"), 6, selection_icon},
+    {"selection_lasso", "selection.shape", tr_key("Lasso"), 4, selection_icon},
+    {"selection_polygon", "selection.shape", tr_key("Polygonal Lasso"), 5, selection_icon},
+};
+
+// Brush and eraser tools lead; the picker, hand and zoom follow the modes.
+constexpr std::uint8_t kind_groups[] = {0, 1, 9, 10, 11};
+
+}  // namespace
+
+std::vector<ToolboxEntry> list_toolbar_tools(const plugins::PluginRegistry& registry) {
+  std::vector<std::pair<std::uint8_t, ToolboxEntry>> grouped;
+  for (const plugins::Manifest& manifest : registry.manifests) {
+    if (std::find(registry.loaded.begin(), registry.loaded.end(), manifest.id) == registry.loaded.end()) continue;
+    for (const plugins::ToolDefinition& tool : manifest.tools) {
+      if (tool.preset || !registry.tools.contains(tool.id)) continue;
+      // The icon of the kind's tool command ("tool.brush" ... "tool.zoom").
+      const std::string icon_id = "tool." + std::string(plugins::tool_kind_name(tool.kind));
+      ToolboxEntry entry{tool.id, tool.title, plugins::find_contribution_owner(registry, "tools", tool.id),
+                         ui::material_icon_codepoint(icon_id)};
+      grouped.emplace_back(kind_groups[static_cast<std::uint8_t>(tool.kind)], std::move(entry));
+    }
+  }
+  for (const BuiltinTool& tool : builtin_tools) {
+    if (!registry.actions.contains(tool.action)) continue;
+    grouped.emplace_back(tool.group, ToolboxEntry{tool.id, tool.label, std::nullopt, tool.icon});
+  }
+  std::stable_sort(grouped.begin(), grouped.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<ToolboxEntry> tools;
+  tools.reserve(grouped.size());
+  for (auto& [group, entry] : grouped) tools.push_back(std::move(entry));
+  return tools;
 }
 
 std::vector<ToolboxEntry> order_toolbox_entries(std::vector<ToolboxEntry> entries,

@@ -1,7 +1,8 @@
 #pragma once
 // The entries of the toolbox: the built-in modes, then the registered
 // tools; the order the user's tool_order asks for, kept until it changes;
-// and which entry is the tool in use.
+// and which entry is the tool in use. The settings window lists the same
+// tools sorted by group.
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,12 @@ struct ToolboxState {
 // "move", "fill", "gradient", the five selection modes, then every tool of
 // the loaded plugins that is not a brush preset, in manifest order.
 std::vector<ToolboxEntry> collect_toolbox_entries(const plugins::PluginRegistry& registry);
+
+// The tools the settings window's Tools Icons block orders, by group: each
+// loaded plugin's tools that are not brush presets (in manifest order, the
+// icon of their kind), and the built-in modes whose action a loaded plugin
+// provides; a plugin tool of a group stays before the built-in of the same.
+std::vector<ToolboxEntry> list_toolbar_tools(const plugins::PluginRegistry& registry);
 
 // The ids of `order` first (each once, unknown ids skipped), then the rest.
 std::vector<ToolboxEntry> order_toolbox_entries(std::vector<ToolboxEntry> entries,

@@ -9,6 +9,7 @@
 #include "application/session/executor.h"
 #include "application/session/painting_session.h"
 #include "desktop/actions/action_launch.h"
+#include "desktop/actions/canvas_hold.h"
 #include "common/action_error.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
@@ -60,12 +61,12 @@ void open_action_form_window(App& app, ActionFormRequest request) {
   if (registry != nullptr) {
     if (const plugins::ActionDefinition* definition = registry->find_action(state.action)) {
       if (!definition->title.empty()) state.title = definition->title;
-      if (definition->pixel_access) state.access = static_cast<std::uint8_t>(*definition->pixel_access);
     }
     registry->visit_actions([&](const plugins::ActionDefinition& definition, std::optional<std::string_view> owner) {
       if (definition.id == state.action && owner) state.plugin = std::string(*owner);
     });
   }
+  state.access = registered_action_access(app, state.action);
   state.captured_revision = app.session().revision;
   app.actions.dialogs.run_command = std::move(state);
 }

@@ -95,7 +95,7 @@ std::uint64_t show_tool_icons_block(App& app, json::Value& draft, const json::Va
   ImGui::PopStyleColor();
 
   const std::vector<ToolboxEntry> entries =
-      order_toolbox_entries(collect_toolbox_entries(app.runtime->registry), look.tool_order);
+      order_toolbox_entries(list_toolbar_tools(app.runtime->registry), look.tool_order);
   std::vector<std::string> order;
   order.reserve(entries.size());
   for (const ToolboxEntry& entry : entries) order.push_back(entry.id);

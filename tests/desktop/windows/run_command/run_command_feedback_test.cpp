@@ -3,7 +3,7 @@
 // form, the schema's fault about a value the text no longer holds left out
 // while the text does not parse, the result of a run inside the window
 // without resizing it, and the resolution form's lines about an imported
-// PNG density.
+// PNG density; and a form gone stale by an edit made elsewhere.
 
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
@@ -237,6 +237,45 @@ TEST(RunCommandFeedback, TheResolutionFormOfAnImportedPngShowsItsDensity) {
   EXPECT_TRUE(test::find_drawn_text(form.texts, "Imported PNG Density: 2835 \u00D7 2835 pixels per meter"));
   EXPECT_TRUE(any_starts_with(form.texts, "Applying resolution replaces imported density"));
   EXPECT_FALSE(any_starts_with(form.texts, "Physical size is unknown"));
+}
+
+// Another program edits the document while the form is open (run on the
+// session as the action service runs a request): the form of an action that
+// edits the document, whether it declares its pixel access or not, asks for
+// a refresh before it runs; the form of one that only reads never does.
+TEST(RunCommandFeedback, AnEditElsewhereStalesTheFormOfEveryActionThatEditsTheDocument) {
+  const struct {
+    const char* query;
+    const char* action;
+    bool stale;
+  } cases[] = {
+      {"Expand Selection", "selection.expand", true},  // declares nothing
+      {"Offset Layer", "layer.translate", true},       // declares geometry
+      {"Inspect Selection", "selection.read", false},
+  };
+  const std::string stale_text = "Document Changed; Refresh Revision Before Running";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    FormHarness form(std::string("run-command-stale-") + c.action);
+    App& app = form.start();
+    form.open_from_palette(c.query);
+    ASSERT_TRUE(app.actions.dialogs.run_command) << "the palette did not open the form";
+    ASSERT_EQ(app.actions.dialogs.run_command->action, c.action);
+    EXPECT_FALSE(test::find_drawn_text(form.texts, stale_text));
+
+    ASSERT_TRUE(application::execute_action(app.session(), Action{"layer.add", json::Value::object(), std::nullopt},
+                                            false)
+                    .ok());
+    form.frames(2);
+    EXPECT_EQ(test::find_drawn_text(form.texts, stale_text).has_value(), c.stale);
+    if (!c.stale) continue;
+    const std::uint64_t revision = app.session().revision;
+    form.click("Run Command");
+    EXPECT_EQ(app.session().revision, revision) << "a stale form ran";
+    form.click("Refresh Revision");
+    EXPECT_FALSE(test::find_drawn_text(form.texts, stale_text));
+    EXPECT_EQ(app.actions.dialogs.run_command->captured_revision, revision);
+  }
 }
 
 }  // namespace

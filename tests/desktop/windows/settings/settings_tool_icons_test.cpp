@@ -1,12 +1,18 @@
 // The Tools Icons block: hiding a tool, moving one, when the block counts
-// as modified, and the block found by its setting paths.
+// as modified, the block found by its setting paths, and the tools it lists
+// over the plugins the program ships.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
 #include "../../app/app_fixture.h"
+#include "support/frame_text.h"
 #include "desktop/actions/frame_state.h"
 #include "desktop/windows/settings/settings_tool_icons.h"
 #include "desktop/windows/settings/settings_window.h"
@@ -99,6 +105,68 @@ TEST(SettingsToolIcons, TheBlockIsFoundByItsPathsAndModifiedFilter) {
     EXPECT_EQ(app.settings_window.match_count, c.shown);
     close_settings_window(app);
     harness.frames(1);
+  }
+}
+
+// The names the block's rows show, top to bottom: the texts of the names'
+// column under the block's heading (glyphs start a point apart).
+Ids listed_tool_names(const std::vector<test::DrawnText>& texts) {
+  const std::optional<test::DrawnText> heading = test::find_drawn_text(texts, "Tools Icons");
+  if (!heading) return {};
+  const std::optional<test::DrawnText> move = test::find_drawn_text(texts, "Move Tool");
+  if (!move) return {};
+  std::vector<test::DrawnText> column;
+  for (const test::DrawnText& text : texts)
+    if (text.min.y > heading->max.y && std::abs(text.min.x - move->min.x) < 3) column.push_back(text);
+  std::stable_sort(column.begin(), column.end(),
+                   [](const test::DrawnText& a, const test::DrawnText& b) { return a.min.y < b.min.y; });
+  Ids names;
+  for (const test::DrawnText& text : column) names.push_back(text.text);
+  return names;
+}
+
+// Ctrl+Comma, the block's path typed into the search: the plugin tools of
+// each group before the built-ins of that group, a built-in only while a
+// loaded plugin provides its action.
+TEST(SettingsToolIcons, TheBlockListsTheToolsByGroup) {
+  const struct {
+    const char* name;
+    const char* disabled;  // a plugin left out, or none
+    Ids names;
+  } cases[] = {
+      {"every plugin", nullptr,
+       {"Brush Tool", "Move Tool", "Eraser", "Rectangular Marquee", "Elliptical Marquee", "Lasso", "Polygonal Lasso",
+        "Magic Wand", "Flood Fill", "Gradient", "Eyedropper", "Hand", "Zoom"}},
+      {"without the fill and gradient plugin", "native_paint",
+       {"Brush Tool", "Move Tool", "Eraser", "Rectangular Marquee", "Elliptical Marquee", "Lasso", "Polygonal Lasso",
+        "Magic Wand", "Eyedropper", "Hand", "Zoom"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness(std::string("settings-tool-list-") + c.name[0]);
+    if (c.disabled != nullptr) {
+      std::filesystem::create_directories(harness.config);
+      std::ofstream(harness.config / "settings.json")
+          << R"({"version": 1, "plugins": {"disabled": [")" << c.disabled << R"("]}})";
+    }
+    App& app = harness.start();
+    harness.frames(2);
+    if (c.disabled != nullptr) {
+      ASSERT_FALSE(app.runtime->registry.actions.contains("layer.gradient"));
+    }
+    harness.ui.tap(ui::Key::Comma, ui::Modifiers{.ctrl = true});
+    harness.frames(3);
+    ASSERT_TRUE(app.settings_window.open);
+    const std::vector<test::DrawnText> opened = test::drawn_texts(harness.ui);
+    const auto search = std::find_if(opened.begin(), opened.end(), [](const test::DrawnText& text) {
+      return text.text.starts_with("Search settings");
+    });
+    ASSERT_NE(search, opened.end());
+    harness.ui.click(search->centre());
+    harness.frames(3);
+    harness.ui.type("ui.tool_order");
+    harness.frames(3);
+    EXPECT_EQ(listed_tool_names(test::drawn_texts(harness.ui)), c.names);
   }
 }
 

@@ -15,6 +15,7 @@
 
 #include "../../app/app_fixture.h"
 #include "../../app/language_files.h"
+#include "application/session/executor.h"
 #include "application/workbench/sampling_state.h"
 #include "configuration/selection_sampling.h"
 #include "desktop/actions/frame_state.h"
@@ -206,6 +207,48 @@ TEST(SettingsWindow, SaveThenEscapeKeepsWhatWasSetElsewhere) {
     EXPECT_EQ(app.settings.ui.theme, c.theme ? "light" : "graphite");
     // The window gone, the text left is the status line's.
     EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), "Saved to settings.json").has_value());
+  }
+}
+
+// Another program writes settings.json while the window is open (run on
+// the session as the action service runs a request), then Escape: the
+// session keeps what the file now says.
+TEST(SettingsWindow, EscapeKeepsWhatAnotherProgramWroteToTheSettingsFile) {
+  const struct {
+    const char* name;
+    const char* section;
+    json::Value value;
+    double (*seen)(App&);
+    double expected;
+  } cases[] = {
+      {"movement step", "movement", json::Value{{"target", "auto"}, {"step", 2}, {"large_step", 10}},
+       [](App& app) { return double(movement_in_force(app.session()).step); }, 2},
+      {"wand tolerance", "selection", json::Value{{"tolerance", 50}, {"contiguous", true}, {"sample_merged", false}},
+       [](App& app) { return double(application::current_selection_options(app.session()).tolerance); }, 50},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness(std::string("settings-written-") + c.section);
+    App& app = harness.start();
+    harness.frames(2);
+    open_by_shortcut(harness);
+    ASSERT_NE(c.seen(app), c.expected);
+    auto written = application::execute_action(
+        app.session(),
+        Action{"settings.update", json::Value{{"path", app.settings.path.string()}, {c.section, c.value}},
+               std::nullopt},
+        false);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    harness.frames(3);
+    ASSERT_EQ(c.seen(app), c.expected) << "the written file did not reach the session";
+    harness.ui.tap(ui::Key::Escape);
+    harness.frames(3);
+    ASSERT_FALSE(app.settings_window.open);
+    EXPECT_EQ(c.seen(app), c.expected) << "after Escape";
+    auto file = configuration::load_settings_file(app.settings.path);
+    ASSERT_TRUE(file.ok());
+    EXPECT_EQ(file->movement, movement_in_force(app.session()));
+    EXPECT_EQ(file->selection, application::current_selection_options(app.session()));
   }
 }
 

@@ -268,6 +268,16 @@ void convert_direct_row(std::span<const std::uint8_t> row, std::uint32_t bits, c
                         std::span<std::uint32_t> out) {
   const std::size_t step = bits / 8;
   const bool alpha = !channels[3].empty();
+  // Blue, green, red (and alpha) bytes, as most files have them.
+  if (step >= 3 && channels[0].mask() == 0xFF0000 && channels[1].mask() == 0xFF00 && channels[2].mask() == 0xFF &&
+      (!alpha || channels[3].mask() == 0xFF000000u)) {
+    for (std::size_t x = 0; x < out.size(); ++x) {
+      const std::uint8_t* at = row.data() + x * step;
+      const std::uint32_t a = alpha ? at[3] : 0xFFu;
+      out[x] = a << 24 | std::uint32_t{at[2]} << 16 | std::uint32_t{at[1]} << 8 | at[0];
+    }
+    return;
+  }
   for (std::size_t x = 0; x < out.size(); ++x) {
     const std::uint8_t* at = row.data() + x * step;
     std::uint32_t pixel = at[0] | std::uint32_t{at[1]} << 8;

@@ -1,12 +1,13 @@
 // The same bytes behind two sources: all at once, and in pieces whose sizes
 // the input itself chooses, so a reader's result must not depend on how its
-// source hands the bytes over.
+// source hands the bytes over. Both know their size, as an opened file does.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "application/files/byte_source.h"
@@ -30,6 +31,8 @@ class TrickleSource final : public application::ByteSource {
     at_ = 0;
     return {};
   }
+  // As a file does: the readers check headers against it.
+  std::optional<std::uint64_t> size() const override { return bytes_.size(); }
 
  private:
   std::span<const std::uint8_t> bytes_;

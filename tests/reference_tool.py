@@ -9,6 +9,7 @@ SHARED is what the serde references share (the 32-bit float field, the
 value printer); a generator passes it first.
 """
 import os
+import re
 import shutil
 import stat
 import subprocess
@@ -38,3 +39,14 @@ def build(*sources):
     env = dict(os.environ, JSON_REFERENCE_TARGET=str(scratch / "target"))
     result = subprocess.run([str(source / "build")], env=env, capture_output=True, check=True, text=True)
     return result.stdout.strip().splitlines()[-1]
+
+
+# The reference names an integral float as serde 1.0.152 does ("1", "-0");
+# the system's text of a float always has a fraction or an exponent.
+INTEGRAL_FLOAT = re.compile(r"(floating point `-?[0-9]+)`")
+
+
+def answer(command, data):
+    """The tool's answer to one input, an integral float named with ".0"."""
+    text = subprocess.run(command, input=data, capture_output=True, check=True).stdout.decode().rstrip("\n")
+    return INTEGRAL_FLOAT.sub(r"\1.0`", text)

@@ -502,6 +502,41 @@ Result<void, std::string> validate_json_value(const json::Value& schema,
   return validate(PlainNode(schema), value, Place{nullptr, path, 0, Place::Step::root});
 }
 
+namespace {
+
+void hold_integers(const Value& schema, Value& value) {
+  if (!schema.is_object()) return;
+  if (value.is_number_float()) {
+    const auto type = schema.find("type");
+    if (type == schema.end() || !type->is_string() || type->get_ref<const std::string&>() != "integer") return;
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || std::trunc(number) != number) return;
+    // 2^64 and -2^63, both exact as doubles.
+    if (number >= 0.0 && number < 18446744073709551616.0) value = static_cast<std::uint64_t>(number);
+    else if (number < 0.0 && number >= -9223372036854775808.0) value = static_cast<std::int64_t>(number);
+    return;
+  }
+  if (value.is_object()) {
+    const auto properties = schema.find("properties");
+    if (properties == schema.end() || !properties->is_object()) return;
+    for (auto member = value.begin(); member != value.end(); ++member) {
+      const auto property = properties->find(member.key());
+      if (property != properties->end()) hold_integers(*property, member.value());
+    }
+  } else if (value.is_array()) {
+    const auto items = schema.find("items");
+    if (items == schema.end()) return;
+    for (Value& element : value) hold_integers(*items, element);
+  }
+}
+
+}  // namespace
+
+json::Value with_schema_integers(const json::Value& schema, json::Value value) {
+  hold_integers(schema, value);
+  return value;
+}
+
 CompiledSchema::CompiledSchema(json::Value schema) : schema_(std::make_unique<const json::Value>(std::move(schema))) {
   compile_node(*schema_, nodes_);
 }

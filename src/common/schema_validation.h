@@ -26,6 +26,12 @@ Result<void, std::string> validate_json_value(const json::Value& schema,
                                               const json::Value& value,
                                               std::string_view path);
 
+// `value`, which the schema accepted, with every float that the schema types
+// "integer" held as that integer (3.0 as 3, -0 and 1e-400 as 0), so that a
+// reader that takes only integers reads the number the schema accepted.
+// Floats beyond 64 bits stay as they are.
+json::Value with_schema_integers(const json::Value& schema, json::Value value);
+
 // A schema read once for checking many values: the same verdicts and
 // messages as validate_json_value, without looking its keywords up again on
 // every call. It keeps its own copy of the schema.

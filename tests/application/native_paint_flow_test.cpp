@@ -11,6 +11,7 @@
 
 #include "application/session/native_invocation.h"
 #include "application/session/plugin_registry_lookups.h"
+#include "common/json/json.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_creation.h"
 #include "layer_digest.h"
@@ -176,6 +177,52 @@ TEST_F(NativePaintFlow, ColourAdjustmentsAnswerTheirOutputSchema) {
   ASSERT_TRUE(stats.ok());
   EXPECT_EQ(stats.value()["result"]["calls"], 3);
   EXPECT_EQ(testing::error_of(execute("layer.threshold", json::Value{{"level", 128.5}})).code, "invalid_arguments");
+}
+
+// Numbers as a pipe line or a script writes them: what the schema accepts as
+// an integer reaches the plugin as that integer, whatever its spelling (-0
+// and 1e-400 are 0), and does what the plain integer does; a value the
+// plugin could not take is refused by the schema first.
+TEST_F(NativePaintFlow, IntegersTheSchemaAcceptsReachThePluginAsIntegers) {
+  std::vector<std::uint32_t>& plane = session_.document.layers.rasters[0].pixels;
+  for (std::size_t i = 0; i < plane.size(); ++i)
+    plane[i] = i % 7 == 0 ? 0xFF102030u : 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  const std::string before = layer_digest(session_);
+  struct Case {
+    const char* action;
+    const char* spelled;
+    const char* plain;
+    bool changes;
+  };
+  const Case cases[] = {
+      {"layer.translate", R"({"dx":-0,"dy":1e-400})", R"({"dx":0,"dy":0})", false},
+      {"layer.translate", R"({"dx":3.0,"dy":-2e0})", R"({"dx":3,"dy":-2})", true},
+      {"layer.fill", R"({"x":7.0,"y":0e5,"color":"#3366CC","tolerance":250.0,"expand":-1.0,"feather":2e0})",
+       R"({"x":7,"y":0,"color":"#3366CC","tolerance":250,"expand":-1,"feather":2})", true},
+      {"layer.posterize", R"({"levels":3.0})", R"({"levels":3})", true},
+      {"native.invert_region", R"({"x":2.0,"y":1e0,"width":30.0,"height":2e1})",
+       R"({"x":2,"y":1,"width":30,"height":20})", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.spelled);
+    std::string digests[2];
+    for (int form = 0; form < 2; ++form) {
+      auto args = json::parse(form == 0 ? c.spelled : c.plain);
+      ASSERT_TRUE(args.ok());
+      const auto done = execute(c.action, std::move(args).value());
+      ASSERT_TRUE(done.ok()) << testing::error_of(done).code << ": " << testing::error_of(done).message;
+      digests[form] = layer_digest(session_);
+      ASSERT_TRUE(execute("history.undo", json::Value::object()).ok());
+      ASSERT_EQ(layer_digest(session_), before);
+    }
+    EXPECT_EQ(digests[0], digests[1]);
+    EXPECT_EQ(digests[0] != before, c.changes);
+  }
+  auto beyond = json::parse(R"({"x":4294967296,"y":0,"width":1,"height":1})");
+  ASSERT_TRUE(beyond.ok());
+  EXPECT_EQ(testing::error_of(execute("native.invert_region", std::move(beyond).value())),
+            (ActionError{"invalid_arguments", "args.x is out of range"}));
+  EXPECT_EQ(layer_digest(session_), before);
 }
 
 }  // namespace

@@ -395,7 +395,7 @@ TEST(JsonRecordFaults, Wording) {
   EXPECT_EQ(found_name(Value(-5)), "integer `-5`");
   EXPECT_EQ(found_name(Value(1.5)), "floating point `1.5`");
   EXPECT_EQ(found_name(Value(1e-7)), "floating point `0.0000001`");
-  EXPECT_EQ(found_name(Value(1e21)), "floating point `1000000000000000000000`");
+  EXPECT_EQ(found_name(Value(1e21)), "floating point `1000000000000000000000.0`");
   EXPECT_EQ(found_name(Value("abc")), "string \"abc\"");
   EXPECT_EQ(found_name(Value::array()), "sequence");
   EXPECT_EQ(found_name(Value::object()), "map");

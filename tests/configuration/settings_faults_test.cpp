@@ -195,7 +195,7 @@ TEST(SettingsFaults, PluginsSelectionMovement) {
       {"step 4097", with("movement", R"({"step":4097})"), "Movement steps must be between 1 and 4096 pixels"},
       {"large step 0", with("movement", R"({"large_step":0})"), "Movement steps must be between 1 and 4096 pixels"},
       {"fractional step", with("movement", R"({"step":2.5})"), "movement: invalid type: floating point `2.5`, expected u32"},
-      {"whole float step", with("movement", R"({"step":2.0})"), "movement: invalid type: floating point `2`, expected u32"},
+      {"whole float step", with("movement", R"({"step":2.0})"), "movement: invalid type: floating point `2.0`, expected u32"},
       {"negative step", with("movement", R"({"step":-1})"), "movement: invalid value: integer `-1`, expected u32"},
       {"unknown target", with("movement", R"({"target":"mask"})"),
        "movement: unknown variant `mask`, expected one of `auto`, `layer`, `selection`, `selection_mask`"},
@@ -241,7 +241,7 @@ TEST(SettingsFaults, NewCanvas) {
       {"extra member", canvas(canvas_preset("a", R"(,"note":"x")")),
        "new_canvas: unknown field `note`, expected one of `id`, `name`, `width`, `height`, `resolution_ppi`, `background`"},
       {"width 1.0", canvas(R"({"id":"a","name":"N","width":1.0,"height":1,"resolution_ppi":1,"background":"transparent"})"),
-       "new_canvas: invalid type: floating point `1`, expected u64"},
+       "new_canvas: invalid type: floating point `1.0`, expected u64"},
       {"missing member", canvas(R"({"id":"a","name":"N","width":1,"height":1,"resolution_ppi":1})"),
        "new_canvas: missing field `background`"},
   };

@@ -47,11 +47,13 @@ constexpr std::string_view kDescriptor = R"json({
         "properties": {
           "x": {
             "type": "integer",
-            "minimum": 0
+            "minimum": 0,
+            "maximum": 4294967295
           },
           "y": {
             "type": "integer",
-            "minimum": 0
+            "minimum": 0,
+            "maximum": 4294967295
           },
           "width": {
             "type": "integer",

@@ -1,6 +1,6 @@
 #pragma once
 // The image readers of import: PNG (libpng), JPEG (libjpeg-turbo) and BMP
-// (stb_image), each decoding to straight 8-bit RGBA as layer words
+// (our own), each decoding to straight 8-bit RGBA as layer words
 // (A<<24 | R<<16 | G<<8 | B) under the decoder limits: 4096 pixels per side
 // and 256 MiB of decoder memory, checked before the image is allocated.
 //

@@ -72,8 +72,12 @@ void exit_with_message(j_common_ptr info) {
   std::longjmp(errors->jump, 1);
 }
 
-// Corrupt-data warnings leave the decoder running, as other readers do.
-void drop_message(j_common_ptr, int) {}
+// Corrupt-data warnings leave the decoder running, as other readers do, but
+// a scan whose data ends at a marker before its image does is cut short:
+// libjpeg would fill the rest of the image with grey and say nothing more.
+void refuse_cut_scans(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER) ERREXIT(info, JERR_INPUT_EOF);
+}
 
 // a * b / 255, rounded.
 constexpr std::uint32_t scale_255(std::uint32_t a, std::uint32_t b) {
@@ -156,7 +160,7 @@ Result<ImageSize> decode_jpeg_image(BufferedReader& reader, const ImageTarget& t
   jpeg_decompress_struct info{};
   info.err = jpeg_std_error(&errors.manager);
   errors.manager.error_exit = exit_with_message;
-  errors.manager.emit_message = drop_message;
+  errors.manager.emit_message = refuse_cut_scans;
 
   const Outcome outcome = read_jpeg(info, source, errors, target, size, row);
   jpeg_destroy_decompress(&info);

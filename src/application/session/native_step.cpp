@@ -10,7 +10,9 @@
 #include "application/session/painting_session.h"
 #include "application/session/step_guards.h"
 #include "application/workbench/sampling_state.h"
+#include "common/schema_validation.h"
 #include "engine/composition/state_validation.h"
+#include "plugins/definitions/action_rules.h"
 #include "plugins/registry/lookups.h"
 
 namespace tavelu::application {
@@ -81,8 +83,10 @@ Result<json::Value> run_native_step(PaintingSession& session, const PlannedStep&
   auto instance = take_instance(session, binding->plugin_id, *plugin);
   if (!instance.ok()) return fail(std::move(instance).error());
 
+  // What the schema accepted as an integer reaches the plugin as one.
+  const json::Value arguments = with_schema_integers(plugins::action_input_schema(definition), step.args);
   session.native_call_stack.push_back(binding->plugin_id);
-  auto result = session.native_host->invoke(**instance, binding->handler, session, *plugin, step.args,
+  auto result = session.native_host->invoke(**instance, binding->handler, session, *plugin, arguments,
                                             access != plugins::PixelAccess::none);
   session.native_call_stack.pop_back();
   // A newer instance stored meanwhile is displaced and destroyed.

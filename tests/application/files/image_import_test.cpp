@@ -21,6 +21,8 @@
 #include "application/files/png_prevalidation.h"
 #include "application/files/project_detection.h"
 #include "common/base64.h"
+#include "common/hex_digest.h"
+#include "common/sha256.h"
 #include "reference_script.h"
 #include "temp_folder.h"
 
@@ -69,7 +71,12 @@ void check_case(const nlohmann::json& test) {
   EXPECT_EQ(document.layers.rasters[0].opacity, 255);
   EXPECT_EQ(document.layers.rasters[0].visible, 1);
   EXPECT_TRUE(document.modified);
-  EXPECT_TRUE(layer_bytes(document) == base64_bytes(test["pixels"])) << "pixels differ";
+  if (test.contains("pixels_sha256")) {
+    EXPECT_EQ(hex_digest_string(sha256(layer_bytes(document))), test["pixels_sha256"].get<std::string>())
+        << "pixels differ";
+  } else {
+    EXPECT_TRUE(layer_bytes(document) == base64_bytes(test["pixels"])) << "pixels differ";
+  }
   if (test.contains("ppi")) {
     const engine::DocumentInfo& info = document.document_info;
     EXPECT_EQ(info.resolution_ppi, test["ppi"].get<std::uint32_t>());
@@ -189,9 +196,9 @@ TEST(ImageDecoders, HeadersAreCheckedAgainstTheFileBeforeTheImage) {
       {"8-bit BMP 4096 x 4096 top-down in 2000 bytes", decode_bmp_image, bmp_file(4096, -4096, 8, 0, 2000), cut,
        false, 64},
       {"16-bit BMP 4096 x 2, a row short", decode_bmp_image, bmp_file(4096, 2, 16, 0, 54 + 8192), cut, false, 64},
-      // Run-length encoded rows may be shorter: the reader's own refusal.
-      {"RLE8 BMP 4096 x 4096 in 2000 bytes", decode_bmp_image, bmp_file(4096, 4096, 8, 1, 2000),
-       "BMP decoding failed: BMP type not supported: RLE", false},
+      // Run-length encoded rows may be shorter: their codes are walked to
+      // the end of the file first (here 461 ends of line, then nothing).
+      {"RLE8 BMP 4096 x 4096 in 2000 bytes", decode_bmp_image, bmp_file(4096, 4096, 8, 1, 2000), cut, false},
       // A size beyond the limits is refused as such.
       {"24-bit BMP 5000 x 10 in its headers", decode_bmp_image, bmp_file(5000, 10, 24, 0, 54),
        "Image exceeds the decoder limits of 4096 x 4096 pixels and 256 MiB", false},

@@ -164,10 +164,10 @@ void append_notation(std::string& out, const Decimal& d, int lowest_fixed, int h
 void append_positional(std::string& out, const Decimal& d) {
   if (d.negative) out.push_back('-');
   if (d.count == 1 && d.digits[0] == '0') {
-    out.push_back('0');
+    out.append("0.0");
     return;
   }
-  append_digits_fixed(out, d, false);
+  append_digits_fixed(out, d, true);
 }
 
 }  // namespace tavelu::json::detail

@@ -25,8 +25,8 @@ Decimal shortest_decimal_ties_up(double value);
 void append_notation(std::string& out, const Decimal& decimal, int lowest_fixed, int highest_fixed);
 // The same into `out` (room for 40 bytes); the length written.
 size_t write_notation(char* out, const Decimal& decimal, int lowest_fixed, int highest_fixed);
-// Plain positional text without an exponent ever, and without ".0" for
-// integral values: how fault texts name a float ("1", "0.0000001", "-0").
+// Plain positional text without an exponent ever, integral values keeping
+// ".0": how fault texts name a float ("1.0", "0.0000001", "-0.0").
 void append_positional(std::string& out, const Decimal& decimal);
 
 }  // namespace tavelu::json::detail

@@ -26,6 +26,17 @@ class LaterDialog final : public PendingDialog {
 
 }  // namespace
 
+void ScriptedDialogs::answer_file(std::optional<std::filesystem::path> path) {
+  FileAnswer& answer = files_.emplace_back();
+  answer.path = std::move(path);
+}
+
+void ScriptedDialogs::answer_file_later(std::optional<std::filesystem::path> path) {
+  FileAnswer& answer = files_.emplace_back();
+  answer.path = std::move(path);
+  answer.later = true;
+}
+
 FileDialogReply ScriptedDialogs::show_file_dialog(std::optional<WindowHandle> owner,
                                                   const FileDialogRequest& request) {
   asked_.push_back(AskedFile{owner, request});

@@ -29,10 +29,10 @@ class ScriptedDialogs final : public DialogService {
   using Asked = std::variant<AskedFile, AskedConfirmation>;
 
   // The next file dialog returns this path (absent: the user cancels).
-  void answer_file(std::optional<std::filesystem::path> path) { files_.push_back({std::move(path), false}); }
+  void answer_file(std::optional<std::filesystem::path> path);
   // The same, but a dialog started beside the frame gives it only when it is
   // asked after the poll of the frame that started it.
-  void answer_file_later(std::optional<std::filesystem::path> path) { files_.push_back({std::move(path), true}); }
+  void answer_file_later(std::optional<std::filesystem::path> path);
   void answer_confirmation(bool yes) { confirmations_.push_back(yes); }
 
   bool can_answer_file() const { return !files_.empty(); }

@@ -59,6 +59,13 @@ bool FrameInput::key_pressed(Key key, bool count_repeats) const {
   });
 }
 
+bool FrameInput::focus_lost() const {
+  return !focused && std::any_of(events.begin(), events.end(), [](const InputEvent& event) {
+    const auto* focus = std::get_if<FocusEvent>(&event);
+    return focus != nullptr && !focus->focused;
+  });
+}
+
 void InputRecorder::add(InputEvent event) {
   if (const auto* k = std::get_if<KeyEvent>(&event)) {
     auto& held = pending_.held_keys;

@@ -123,6 +123,11 @@ struct FrameInput {
   bool key_held(Key key) const;
   // The first press of `key` in this frame, repeats included when asked.
   bool key_pressed(Key key, bool count_repeats = false) const;
+  // The window lost the keyboard focus in this frame and ends it without.
+  // A window that never had the focus loses none: with no window manager
+  // (or the focus following the pointer) another window of the program may
+  // hold it while the pointer works in this one.
+  bool focus_lost() const;
 };
 
 // Keeps the held-key set and modifiers in step while events are appended,

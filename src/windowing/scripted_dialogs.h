@@ -2,7 +2,9 @@
 // The dialog double: answers come from a script given beforehand, in order,
 // one queue for file dialogs and one for confirmations; every question asked
 // is kept for the test to read. With its queue empty it cannot serve, and
-// says so as a dialog that could not be shown.
+// says so as a dialog that could not be shown. A file dialog started beside
+// the frame answers at once, or, scripted so, only when it is asked again
+// (in a later frame, as the system's dialog does).
 
 #include <deque>
 #include <filesystem>
@@ -27,7 +29,10 @@ class ScriptedDialogs final : public DialogService {
   using Asked = std::variant<AskedFile, AskedConfirmation>;
 
   // The next file dialog returns this path (absent: the user cancels).
-  void answer_file(std::optional<std::filesystem::path> path) { files_.push_back(std::move(path)); }
+  void answer_file(std::optional<std::filesystem::path> path);
+  // The same, but a dialog started beside the frame gives it only when it is
+  // asked after the poll of the frame that started it.
+  void answer_file_later(std::optional<std::filesystem::path> path);
   void answer_confirmation(bool yes) { confirmations_.push_back(yes); }
 
   bool can_answer_file() const { return !files_.empty(); }
@@ -36,9 +41,15 @@ class ScriptedDialogs final : public DialogService {
 
   FileDialogReply show_file_dialog(std::optional<WindowHandle> owner, const FileDialogRequest& request) override;
   ConfirmationReply confirm(std::optional<WindowHandle> owner, Confirmation which) override;
+  std::unique_ptr<PendingDialog> start_file_dialog(std::optional<WindowHandle> owner, const FileDialogRequest& request,
+                                                   std::string_view language) override;
 
  private:
-  std::deque<std::optional<std::filesystem::path>> files_;
+  struct FileAnswer {
+    std::optional<std::filesystem::path> path;
+    bool later = false;
+  };
+  std::deque<FileAnswer> files_;
   std::deque<bool> confirmations_;
   std::vector<Asked> asked_;
 };

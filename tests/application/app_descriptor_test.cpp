@@ -1,5 +1,6 @@
 // The application descriptor and the context resources, read through the
-// executor as an automated caller reads them.
+// executor as an automated caller reads them; the selected layers that the
+// document resources report, over the registry the program ships.
 
 #include "application/describe/app_descriptor.h"
 
@@ -11,6 +12,7 @@
 #include "application/describe/context_resources.h"
 #include "application/describe/state_resources.h"
 #include "automation_fixture.h"
+#include "builtin_session.h"
 
 namespace tavelu::application::testing {
 namespace {
@@ -199,6 +201,34 @@ TEST(ContextResources, ChosenResourcesEachReadOnTheirOwn) {
   const auto text = read_context_resources(fixture.session, parse_json(R"({"resources": "document.active"})"));
   ASSERT_FALSE(text.ok());
   EXPECT_EQ(text.error(), (ActionError{"invalid_arguments", "invalid type: string \"document.active\", expected a sequence"}));
+}
+
+// The selected layers hold the active layer always: both document
+// resources report what the canvas state reports, after each step.
+TEST(ContextResources, TheDocumentResourcesGiveTheCanvasStatesSelectedLayers) {
+  BuiltinSession built;
+  struct Step {
+    const char* action;
+    const char* args;
+    const char* selected;
+  };
+  const Step steps[] = {
+      {nullptr, "{}", "[1]"},
+      {"layer.add", "{}", "[2]"},
+      {"layer.add", "{}", "[3]"},
+      {"layer.selection.set", R"({"layer_ids": [1, 3], "active_layer_id": 1})", "[1, 3]"},
+      {"layer.select", R"({"layer_id": 2})", "[2]"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.action ? step.action : "new document");
+    if (step.action) built.ok(step.action, parse_json(step.args));
+    const json::Value expected = parse_json(step.selected);
+    EXPECT_EQ(built.ok("canvas.state")["selected_layer_ids"], expected);
+    const json::Value read = built.ok(
+        "context.read", parse_json(R"({"resources": ["document.active", "workspace.documents"]})"));
+    EXPECT_EQ(read["resources"]["document.active"]["value"]["selected_layer_ids"], expected);
+    EXPECT_EQ(read["resources"]["workspace.documents"]["value"]["documents"][0]["selected_layer_ids"], expected);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The brush actions on the built-in registry with the painting library bound:
-// the real tip source and stroke preview, and the built-in brush presets the
-// painting manifest declares.
+// the real tip source and stroke preview, the built-in brush presets the
+// painting manifest declares, and strokes in stroke opacity mode, whose dabs
+// read the pixels from before the contact through the origin leases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +93,61 @@ TEST_F(BrushWithPaintingLibrary, TheBuiltInPresetsAreAvailable) {
   // In tool id order.
   EXPECT_TRUE(std::is_sorted(builtin.begin(), builtin.end(),
                              [](const json::Value& a, const json::Value& b) { return a["tool_id"] < b["tool_id"]; }));
+}
+
+// Stroke opacity mode blends the brush colour into the pixels from before
+// the contact, read through the origin leases tile part by tile part (each
+// view's rows its own stride apart). Over an opaque picture whose every
+// row and column differ, black at opacity 0.6 leaves each pixel its old
+// colour scaled by one factor between 0.4 and 1: a pixel read from another
+// place would not scale so. Strokes cross the tile edge at x = 64 and lie
+// over each other, so the captured parts of the tiles grow within a contact.
+TEST_F(BrushWithPaintingLibrary, StrokeOpacityBlendsIntoThePixelsUnderEachDab) {
+  std::vector<std::uint32_t>& plane = session_.document.layers.rasters[0].pixels;
+  const auto old_colour = [](std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t r = 64 + (x * 3) % 192, g = 64 + (y * 5) % 192, b = 64 + ((x + y) * 2) % 192;
+    return 0xFF000000u | r << 16 | g << 8 | b;
+  };
+  for (std::uint32_t y = 0; y < 64; ++y)
+    for (std::uint32_t x = 0; x < 96; ++x) plane[y * 96 + x] = old_colour(x, y);
+  ASSERT_TRUE(run("brush.set", {{"radius", 9},
+                                {"hardness", 0.4},
+                                {"opacity", 0.6},
+                                {"opacity_mode", "stroke"},
+                                {"pressure_opacity", false},
+                                {"pressure_size", false},
+                                {"color", "#000000"}})
+                  .ok());
+  const json::Value strokes[] = {
+      {{"points", {{{"x", 40}, {"y", 6}}, {{"x", 88}, {"y", 30}}, {{"x", 50}, {"y", 58}}}}},
+      {{"points", {{{"x", 70}, {"y", 10}}, {{"x", 58}, {"y", 40}}}}},
+  };
+  for (const json::Value& stroke : strokes) {
+    const std::vector<std::uint32_t> before = plane;
+    auto painted = run("canvas.stroke", stroke);
+    ASSERT_TRUE(painted.ok()) << painted.error().message;
+    std::size_t changed = 0;
+    for (std::uint32_t y = 0; y < 64; ++y) {
+      for (std::uint32_t x = 0; x < 96; ++x) {
+        const std::uint32_t was = before[y * 96 + x];
+        const std::uint32_t now = plane[y * 96 + x];
+        if (was == now) continue;
+        ++changed;
+        ASSERT_EQ(now >> 24, 0xFFu) << x << "," << y;
+        // The factor from the largest channel, then every channel by it.
+        const double largest = std::max({(was >> 16) & 0xFF, (was >> 8) & 0xFF, was & 0xFF});
+        const double largest_now = std::max({(now >> 16) & 0xFF, (now >> 8) & 0xFF, now & 0xFF});
+        const double factor = largest_now / largest;
+        ASSERT_GE(factor, 0.4 - 0.01) << x << "," << y;
+        for (int shift : {16, 8, 0}) {
+          const double expected = static_cast<double>((was >> shift) & 0xFF) * factor;
+          ASSERT_NEAR(static_cast<double>((now >> shift) & 0xFF), expected, 2.0)
+              << x << "," << y << " channel " << shift << std::hex << " was " << was << " now " << now;
+        }
+      }
+    }
+    EXPECT_GT(changed, 500u);
+  }
 }
 
 }  // namespace

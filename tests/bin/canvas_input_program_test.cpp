@@ -5,8 +5,10 @@
 // by a move starts a marquee where the button went down, five fast taps of
 // "]" step the brush five times, a marquee dragged out of the window
 // ends there, the rectangles drawn while a marquee or a movement is
-// dragged lie inside their edges, pixel for pixel, and a pointer that
-// leaves the canvas right after reaching it leaves no brush outline behind.
+// dragged lie inside their edges, pixel for pixel, a pointer that
+// leaves the canvas right after reaching it leaves no brush outline behind,
+// and a brush drag paints its path while a floating panel's window holds
+// the keyboard focus.
 
 #include <gtest/gtest.h>
 
@@ -467,6 +469,49 @@ TEST(XvfbDesktop, APointerLeavingTheCanvasRightAfterReachingItLeavesNoBrushOutli
     })) << "left behind after a pause of " << pauses[i] << " s: " << stale.x << "," << stale.y << " " << stale.width
         << "x" << stale.height;
   }
+}
+
+// With no window manager the keyboard focus stays where the program put
+// it: on the floating Layers panel's window, shown last. A brush drag on
+// the main window's canvas paints its whole path all the same.
+TEST(XvfbDesktop, ABrushDragPaintsItsPathWhileAFloatingPanelHoldsTheFocus) {
+  Desktop desktop("desktop-drag-float-focus");
+  ASSERT_TRUE(desktop.start());
+  ASSERT_TRUE(call(desktop.endpoint, "window.command",
+                   json::Value{{"panel", "layers"}, {"operation", "float"}, {"x", 1500}, {"y", 100}})
+                  .ok());
+  const auto layers_window = [&]() -> json::Value {
+    const json::Value list = desktop.result("window.list");
+    if (list.is_object() && list["result"].is_object() && list["result"].contains("actual"))
+      for (const json::Value& entry : list["result"]["actual"])
+        if (entry.is_object() && entry.value("id", "") == "layers" && entry["native"].is_object())
+          return entry["native"];
+    return nullptr;
+  };
+  json::Value floating;
+  ASSERT_TRUE(eventually([&] {
+    floating = layers_window();
+    return floating.is_object();
+  })) << "the Layers panel did not float";
+  ASSERT_TRUE(desktop.xdotool({"windowfocus", "--sync", std::to_string(floating["hwnd"].get<std::uint64_t>())}));
+  ASSERT_TRUE(eventually([&] {
+    floating = layers_window();
+    return floating.is_object() && floating["focused"] == true;
+  })) << floating.dump();
+  ASSERT_TRUE(call(desktop.endpoint, "brush.set", json::Value{{"radius", 4.0}, {"opacity", 1.0}}).ok());
+
+  std::vector<std::string> drag = joined({{"mousemove"}, desktop.point(30, 60), {"mousedown", "1"}});
+  ASSERT_TRUE(desktop.xdotool(drag));
+  for (int x = 50; x <= 170; x += 20) ASSERT_TRUE(desktop.xdotool(joined({{"mousemove"}, desktop.point(x, 60)})));
+  ASSERT_TRUE(desktop.xdotool({"mouseup", "1"}));
+  EXPECT_TRUE(layers_window()["focused"] == true) << "the drag moved the focus";
+
+  auto snapshot = read_snapshot(desktop.result("canvas.snapshot")["result"], desktop.folder / "dragged.png");
+  ASSERT_TRUE(snapshot.ok()) << snapshot.error();
+  // Straight RGBA: the alpha of each point along the path.
+  for (int x : {30, 60, 100, 140, 170})
+    EXPECT_NE(snapshot->pixel(static_cast<std::uint32_t>(x), 60) & 0xFF, 0u) << "nothing painted at x = " << x;
+  EXPECT_EQ(snapshot->pixel(100, 40) & 0xFF, 0u) << "painted off the path";
 }
 
 }  // namespace

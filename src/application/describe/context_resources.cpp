@@ -131,8 +131,6 @@ json::Value document_active_value(const PaintingSession& session) {
   Value layers = Value::array();
   for (std::uint64_t index = 0; index < document.layers.records.size(); ++index)
     layers.push_back(write_layer_state_json(session, index));
-  Value selected = Value::array();
-  for (std::uint64_t id : document.layers.selected_ids) selected.push_back(id);
   const std::uint64_t active = document.layers.active;
   return Value{{"id", "active"},
                {"name", named ? Value(lossy_utf8(named->filename().string())) : Value(nullptr)},
@@ -143,7 +141,7 @@ json::Value document_active_value(const PaintingSession& session) {
                {"height", document.height},
                {"active_layer", active < document.layers.records.size() ? Value(document.layers.records[active].id)
                                                                         : Value(nullptr)},
-               {"selected_layer_ids", std::move(selected)},
+               {"selected_layer_ids", selected_layer_ids_json(document)},
                {"layers", std::move(layers)},
                {"groups", build_group_tree_json(document)},
                {"snapshot_action", "canvas.snapshot"}};

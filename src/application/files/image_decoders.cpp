@@ -1,7 +1,9 @@
 #include "application/files/image_decoders.h"
 
 #include <cstring>
+#include <string>
 
+#include "application/files/image_limits.h"
 #include "application/files/png_prevalidation.h"
 
 namespace tavelu::application {
@@ -16,8 +18,11 @@ std::optional<ImageFormat> recognize_image_format(std::span<const std::uint8_t> 
 
 ActionError image_error(std::string message) { return make_action_error("image", std::move(message)); }
 
-ActionError image_limit_error() {
-  return image_error("Image exceeds the decoder limits of 4096 x 4096 pixels and 256 MiB");
+ActionError image_limit_error() { return image_limit_error(kMaxDecoderBytes); }
+
+ActionError image_limit_error(std::uint64_t decoder_bytes) {
+  return image_error("Image exceeds the decoder limits of 4096 x 4096 pixels and " +
+                     std::to_string(decoder_bytes >> 20) + " MiB");
 }
 
 }  // namespace tavelu::application

@@ -39,7 +39,9 @@ Result<ImageSize> decode_bmp_image(BufferedReader& reader, const ImageTarget& ta
 
 // {"image", message}.
 ActionError image_error(std::string message);
-// The decoder limit on either side.
+// The decoder limit on either side, or on the memory a decoding takes
+// (`decoder_bytes`; the import's own by default).
 ActionError image_limit_error();
+ActionError image_limit_error(std::uint64_t decoder_bytes);
 
 }  // namespace tavelu::application

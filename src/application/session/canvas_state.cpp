@@ -55,12 +55,6 @@ json::Value parent_group_id(const engine::Document& document, std::uint64_t laye
   return nullptr;
 }
 
-json::Value selected_layer_ids(const engine::Document& document) {
-  json::Value ids = json::Value::array();
-  for (std::uint64_t id : engine::collect_selected_layer_ids(document)) ids.push_back(id);
-  return ids;
-}
-
 // A colour text that is not UTF-8 cannot be written; the state still is.
 json::Value written_or_null(Result<json::Value, json::Error> written) {
   return written.ok() ? std::move(written).value() : json::Value(nullptr);
@@ -124,6 +118,12 @@ json::Value write_layer_state_json(const PaintingSession& session, std::uint64_t
   return row;
 }
 
+json::Value selected_layer_ids_json(const engine::Document& document) {
+  json::Value ids = json::Value::array();
+  for (std::uint64_t id : engine::collect_selected_layer_ids(document)) ids.push_back(id);
+  return ids;
+}
+
 json::Value build_canvas_state_json(const PaintingSession& session) {
   const engine::Document& document = session.document;
   json::Value state = json::Value::object();
@@ -133,7 +133,7 @@ json::Value build_canvas_state_json(const PaintingSession& session) {
   state["height"] = document.height;
   state["dirty"] = document.modified;
   state["active_layer"] = document.layers.active;
-  state["selected_layer_ids"] = selected_layer_ids(document);
+  state["selected_layer_ids"] = selected_layer_ids_json(document);
   state["layer_links"] = layer_links_json(document);
   state["groups"] = build_group_tree_json(document);
   state["raster_masks"] = build_raster_mask_json(document);

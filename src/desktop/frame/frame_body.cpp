@@ -247,9 +247,10 @@ void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& fram
     if (member == diagnostics->end() || *member != focused) (*diagnostics)["framework_focused"] = focused;
   }
   const auto canvas = find_tab(app.dock.layout, PanelTab{PanelKind::canvas, 0});
-  // Whatever the canvas holds ends: a stroke, a selection shape, a movement
-  // or a gradient.
-  if (!focused && app.canvas.input.contact && canvas && canvas->surface == 0) {
+  // The focus lost in this frame: whatever the canvas holds ends (a stroke,
+  // a selection shape, a movement or a gradient). A window that had no
+  // focus to lose paints on.
+  if (input.focus_lost() && app.canvas.input.contact && canvas && canvas->surface == 0) {
     end_canvas_contact(app);
     app.canvas.input.pen_contact = false;
   }

@@ -8,7 +8,6 @@
 #include "common/utf8.h"
 #include "plugins/packages/library_binding.h"
 #include "plugins/packages/manifest_checks.h"
-#include "plugins/packages/package_paths.h"
 #include "plugins/registry/command_index.h"
 #include "plugins/registry/identifiers.h"
 #include "plugins/windows/window_commands.h"
@@ -67,8 +66,6 @@ class Build {
     auto failed = [&](std::string message) { diagnose(manifest_path, std::move(message)); };
     if (manifest.api_version != 1 || !is_valid_plugin_id(manifest.id) || contains(registry_.loaded, manifest.id))
       return failed("Invalid plugin API version or duplicate ID");
-    if (auto locales = check_locale_paths(manifest_path, manifest); !locales.ok())
-      return failed(std::move(locales).error());
     std::shared_ptr<const PluginLibrary> library;
     if (manifest.library) {
       const auto started = Clock::now();

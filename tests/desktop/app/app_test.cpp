@@ -22,6 +22,8 @@
 #include "configuration/settings_recovery.h"
 #include "desktop/app/window_title.h"
 #include "desktop/workspace/workspace_file.h"
+#include "i18n/thread_translation.h"
+#include "i18n/translation_catalog.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -127,6 +129,41 @@ TEST(AppStart, ProblemsBecomeTheStatusLine) {
     // The window opens all the same, on a working session.
     run(app, "layer.add");
   }
+}
+
+// A plugin package whose Japanese file is reached through a link out of
+// the package, beside the packages the program ships: the plugin loads with
+// its action, the file is not read, and the status line names it.
+TEST(AppStart, APluginsLanguageFileLinkedOutOfItsPackageIsRefusedAlone) {
+  AppHarness harness("app-plugin-locale");
+  const fs::path plugins = harness.folder / "plugins";
+  harness.start({"--plugins", plugins.string()});
+  harness.app.reset();
+  const fs::path outside = harness.folder / "outside";
+  fs::create_directories(outside);
+  std::ofstream(outside / "ja.json") << R"({"Read": "読む"})";
+  fs::create_directories(plugins / "linked");
+  fs::create_directory_symlink(outside, plugins / "linked" / "locales");
+  std::ofstream(plugins / "linked" / "manifest.json")
+      << R"({"api_version":1,"id":"linked","name":"Linked","locales":{"ja":"locales/ja.json"},
+             "actions":[{"id":"linked.read","title":"Read","operation":"state"}]})";
+
+  App& app = harness.start({"--plugins", plugins.string()});
+  harness.frames(3);
+  const fs::path file = plugins / "linked" / "locales" / "ja.json";
+  EXPECT_EQ(app.status_text,
+            "Language Pack Not Loaded: " + file.string() + ": Plugin locale file escapes its package directory");
+  const auto report = application::execute_action(app.session(), Action{"plugins.list", json::Value::object(), {}}, false);
+  ASSERT_TRUE(report.ok()) << report.error().message;
+  json::Value linked;
+  for (const json::Value& plugin : (*report)["result"]["packages"])
+    if (plugin.value("id", "") == "linked") linked = plugin;
+  ASSERT_TRUE(linked.is_object()) << (*report)["result"].dump();
+  EXPECT_EQ(linked["status"], "loaded") << linked.dump();
+  EXPECT_TRUE(app.runtime->registry.actions.contains("linked.read"));
+  run(app, "linked.read");
+  EXPECT_EQ(i18n::lookup_catalog_text(i18n::thread_translation_catalog(), i18n::Language::ja, "@plugin/linked/Read"),
+            "@plugin/linked/Read");
 }
 
 TEST(AppStart, AWorkspaceFileThatDoesNotLoadHasTheLastWord) {

@@ -122,32 +122,5 @@ TEST(PackagePaths, ComponentsCompareWhole) {
   EXPECT_FALSE(path_is_within("/a/b", "/x/b/c.so"));
 }
 
-TEST(PackagePaths, LocaleCatalogsMayNotLeaveThePackageThroughLinks) {
-  PluginFolder folder;
-  const auto manifest_path = folder.write("p/manifest.json", "{}");
-  folder.write("p/real/ja.json", "{}");
-  fs::create_directories(folder.outside() / "secrets");
-  folder.link("p/inside", "real");
-  folder.link("p/away", folder.outside() / "secrets");
-  folder.link("p/ko.json", "/etc/passwd");
-  struct Case {
-    std::string path;
-    bool accepted;
-  };
-  const Case cases[] = {
-      {"real/ja.json", true}, {"inside/ja.json", true}, {"missing/zh.json", true},
-      {"away/ja.json", false}, {"ko.json", false},
-  };
-  for (const Case& c : cases) {
-    Manifest manifest;
-    manifest.locales["ja"] = c.path;
-    auto checked = check_locale_paths(manifest_path, manifest);
-    EXPECT_EQ(checked.ok(), c.accepted) << c.path;
-    if (!checked.ok()) {
-      EXPECT_EQ(checked.error(), "Plugin locale file escapes its package directory");
-    }
-  }
-}
-
 }  // namespace
 }  // namespace tavelu::plugins

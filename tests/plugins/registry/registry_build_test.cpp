@@ -104,12 +104,6 @@ TEST(RegistryBuild, BrokenPackagesEndWithTheirStatusAndMessage) {
       {"a bad locale tag",
        [](const PluginFolder& f) { f.write("loc/manifest.json", manifest("loc", R"("locales":{"en":"en.json"})")); },
        "loc/manifest.json", "failed: Plugin locale paths must be relative JSON files for zh-CN, ja or ko"},
-      {"a locale leaving the package through a link",
-       [](const PluginFolder& f) {
-         f.link("loc/locales", "/etc");
-         f.write("loc/manifest.json", manifest("loc", R"("locales":{"ja":"locales/passwd.json"})"));
-       },
-       "loc/manifest.json", "failed: Plugin locale file escapes its package directory"},
   };
   for (const Case& c : cases) {
     PluginFolder folder;
@@ -129,6 +123,24 @@ TEST(RegistryBuild, BrokenPackagesEndWithTheirStatusAndMessage) {
   EXPECT_EQ(packages.error(), (ActionError{"plugin_limit", "At most 128 plugin packages can be loaded"}));
 }
 
+
+// A language file is the translations' business: one that leads out of its
+// package is refused when the catalogs are read, and the plugin still loads
+// with everything it contributes.
+TEST(RegistryBuild, ALocaleLinkedOutOfItsPackageLeavesThePluginLoaded) {
+  PluginFolder folder;
+  folder.link("loc/locales", "/etc");
+  folder.write("loc/manifest.json",
+               manifest("loc", R"("locales":{"ja":"locales/passwd.json"},
+                   "actions":[{"id":"loc.read","title":"Read","operation":"state"}])"));
+  const PluginRegistry registry = load(folder);
+  const PluginPackageStatus& status = status_of(registry, folder, "loc/manifest.json");
+  EXPECT_EQ(outcome(status), "loaded");
+  EXPECT_EQ(status.contributions.at("actions"), 1u);
+  EXPECT_EQ(registry.loaded, std::vector<std::string>{"loc"});
+  EXPECT_TRUE(registry.actions.contains("loc.read"));
+  EXPECT_TRUE(registry.diagnostics.empty());
+}
 
 std::vector<std::string> ids(const PluginRegistry& registry) { return registry.loaded; }
 

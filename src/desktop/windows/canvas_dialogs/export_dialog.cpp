@@ -345,35 +345,36 @@ void refresh_export_preview(App& app, ExportDialogState& state, bool stale) {
   state.error.clear();
 }
 
-// The file asked for beside the frame; its answer exports at the revision
-// the window opened on, unless the window has gone or the canvas moved on
-// meanwhile, and closes the window.
-void export_to_chosen_file(App& app) {
+// The file asked for beside the frame with the window's options and the
+// revision it opened on; its answer exports at that revision unless the
+// canvas moved on meanwhile, also when Escape closed the window in the
+// frame that asked. Success closes a window still open on that document;
+// what went wrong shows in it, or on the status line once it has gone.
+void export_to_chosen_file(App& app, json::Value options, DocumentStamp opened_on) {
   if (!app.window_bridge.window) return;
-  ask_for_file(app, windowing::export_png_dialog(), [](App& chose, const windowing::FileDialogReply& reply) {
-    if (!chose.actions.dialogs.export_png) return;
-    ExportDialogState& state = *chose.actions.dialogs.export_png;
-    if (!reply.unavailable.empty()) {
-      state.error = reply.unavailable;
-      return;
-    }
-    if (!reply.path) return;
-    const application::PaintingSession& session = chose.session();
-    if (current_stamp(session) != state.opened_on || session.contact.active()) {
-      state.error = canvas_changed_text;
-      return;
-    }
-    json::Value args = export_options_json(state);
-    args["path"] = reply.path->string();
-    if (!run_desktop_action(chose, "canvas.export", std::move(args), state.opened_on.revision)) {
-      state.error = chose.status_text;
-      return;
-    }
-    chose.status_text = tr_key("PNG Exported");
-    const bool has_preview = state.has_preview;
-    chose.actions.dialogs.export_png.reset();
-    if (has_preview) chose.environment.windows.textures().release(export_preview_texture);
-  });
+  ask_for_file(app, windowing::export_png_dialog(),
+               [options = std::move(options), opened_on](App& chose, const windowing::FileDialogReply& reply) {
+                 std::optional<ExportDialogState>& open = chose.actions.dialogs.export_png;
+                 const bool still_open = open && open->opened_on == opened_on;
+                 const auto tell = [&](std::string text) {
+                   if (still_open)
+                     open->error = std::move(text);
+                   else
+                     chose.status_text = std::move(text);
+                 };
+                 if (!reply.unavailable.empty()) return tell(reply.unavailable);
+                 if (!reply.path) return;
+                 const application::PaintingSession& session = chose.session();
+                 if (current_stamp(session) != opened_on || session.contact.active()) return tell(canvas_changed_text);
+                 json::Value args = options;
+                 args["path"] = reply.path->string();
+                 if (!run_desktop_action(chose, "canvas.export", std::move(args), opened_on.revision)) {
+                   if (still_open) open->error = chose.status_text;
+                   return;
+                 }
+                 chose.status_text = tr_key("PNG Exported");
+                 if (still_open) close_export_dialog(chose);
+               });
 }
 
 void run_export_dialog(App& app, bool escape) {
@@ -403,14 +404,17 @@ void run_export_dialog(App& app, bool escape) {
     end_collapsed_canvas_dialog();
   }
   if (clicks.refresh) refresh_export_preview(app, state, stale);
-  if (escape) frame.cancel = true;
-  const bool has_preview = state.has_preview;
-  if (frame.open && !frame.cancel && !app.actions.dialogs.export_png) {
+  // An export asked for in the frame that closes the window (Escape) still
+  // runs: it takes the options and the revision with it.
+  const bool export_requested = frame.primary && !stale;
+  json::Value options = export_requested ? export_options_json(state) : json::Value();
+  const DocumentStamp opened_on = state.opened_on;
+  if (frame.open && !frame.cancel && !escape && !app.actions.dialogs.export_png) {
     app.actions.dialogs.export_png = std::move(state);
-    if (frame.primary && !stale) export_to_chosen_file(app);
-  } else if (has_preview && !app.actions.dialogs.export_png) {
+  } else if (state.has_preview && !app.actions.dialogs.export_png) {
     app.environment.windows.textures().release(export_preview_texture);
   }
+  if (export_requested) export_to_chosen_file(app, std::move(options), opened_on);
 }
 
 }  // namespace tavelu::desktop

@@ -34,10 +34,12 @@ bool preview_out_of_date(const ExportDialogState& state);
 
 // "Refresh Preview": the preview rendered and shown, or the error text set.
 void refresh_export_preview(App& app, ExportDialogState& state, bool stale);
-// "Export PNG…" of the open window: the save dialog beside the frame; its
-// answer exports (the window then closes) or leaves the reason in the
-// window's error line (a refusal, or a canvas that changed meanwhile).
-void export_to_chosen_file(App& app);
+// "Export PNG…": the save dialog beside the frame; its answer exports with
+// `options` at the revision the window opened on (a window still open then
+// closes) or leaves the reason in the window's error line, or on the status
+// line when the window has gone (a refusal, or a canvas that changed
+// meanwhile).
+void export_to_chosen_file(App& app, json::Value options, DocumentStamp opened_on);
 
 // The frame's step while the dialog is open.
 void run_export_dialog(App& app, bool escape);

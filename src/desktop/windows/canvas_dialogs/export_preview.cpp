@@ -6,6 +6,7 @@
 #include "application/files/byte_source.h"
 #include "application/files/image_decoders.h"
 #include "application/files/png_prevalidation.h"
+#include "common/action_error.h"
 #include "common/base64.h"
 
 namespace tavelu::desktop {
@@ -62,16 +63,19 @@ Result<PreviewImage, std::string> decode_export_preview(const json::Value& resul
   if (text.size() > preview_text_limit) return fail(invalid());
   const std::optional<std::vector<std::uint8_t>> bytes = decode_canonical_base64(text, preview_text_limit);
   if (!bytes) return fail(invalid());
-  auto header = read_png_header(*bytes);
-  if (!header.ok()) return fail(std::move(header).error());
-  if (header->width == 0 || header->height == 0 || header->width > preview_side_limit ||
-      header->height > preview_side_limit || png_decode_bytes(*header) > preview_decode_limit)
-    return fail(invalid());
 
+  // From here on the PNG reader refuses in its own words: its walk over
+  // the chunks (structure, checksums, a side outside 1..4096), the memory
+  // the decoding would take, and the decoding itself.
   application::MemoryByteSource source(*bytes);
   application::BufferedReader reader(source);
-  if (auto walked = application::prevalidate_png_stream(reader); !walked.ok()) return fail(invalid());
-  if (auto rewound = reader.rewind(); !rewound.ok()) return fail(invalid());
+  auto walked = application::prevalidate_png_stream(reader);
+  if (!walked.ok()) return fail(std::move(walked).error().message);
+  auto header = read_png_header(*bytes);
+  if (!header.ok()) return fail(std::move(header).error());
+  if (png_decode_bytes(*header) > preview_decode_limit)
+    return fail(application::image_limit_error(preview_decode_limit).message);
+  if (auto rewound = reader.rewind(); !rewound.ok()) return fail(action_error_from_io_error(rewound.error()).message);
   std::vector<std::uint32_t> words;
   PreviewImage image;
   auto decoded = application::decode_png_image(reader, [&](application::ImageSize size) {
@@ -80,7 +84,8 @@ Result<PreviewImage, std::string> decode_export_preview(const json::Value& resul
     words.assign(std::size_t{size.width} * size.height, 0);
     return std::span<std::uint32_t>(words);
   });
-  if (!decoded.ok() || image.width != header->width || image.height != header->height) return fail(invalid());
+  if (!decoded.ok()) return fail(std::move(decoded).error().message);
+  if (image.width != header->width || image.height != header->height) return fail(invalid());
   // Layer words (A<<24 | R<<16 | G<<8 | B) to RGBA bytes.
   image.rgba.resize(words.size() * 4);
   for (std::size_t i = 0; i < words.size(); ++i) {

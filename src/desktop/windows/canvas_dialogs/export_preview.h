@@ -1,7 +1,7 @@
 #pragma once
 // The export preview's answer made into an image: its "data" text read as
-// Base64, the bytes as a PNG, every limit checked before anything of the
-// image's size is allocated.
+// Base64, the bytes as a PNG by the program's PNG reader, every limit
+// checked before anything of the image's size is allocated.
 
 #include <cstdint>
 #include <span>
@@ -16,7 +16,6 @@ namespace tavelu::desktop {
 inline constexpr const char* invalid_preview_text = tr_key("Invalid export preview data");
 inline constexpr std::size_t preview_text_limit = 100663296;
 inline constexpr std::uint64_t preview_decode_limit = 134217728;
-inline constexpr std::uint32_t preview_side_limit = 4096;
 
 struct PreviewImage {
   std::uint32_t width = 0;
@@ -36,8 +35,10 @@ struct PngHeader {
 Result<PngHeader, std::string> read_png_header(std::span<const std::uint8_t> png);
 std::uint64_t png_decode_bytes(const PngHeader& header);
 
-// The "result" of "canvas.export.preview"; every failure is
-// `invalid_preview_text`.
+// The "result" of "canvas.export.preview". Data that is no padded Base64
+// text is `invalid_preview_text`; a PNG the reader refuses (a side over
+// 4096, more than 128 MiB to decode, a broken stream) is the reader's own
+// text.
 Result<PreviewImage, std::string> decode_export_preview(const json::Value& result);
 
 }  // namespace tavelu::desktop

@@ -490,8 +490,9 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
     entry->second.image_rect.reset();
   }
 
-  // A stroke on a canvas whose window lost the focus ends there.
-  if (holds_canvas && !input.focused && app.canvas.input.contact) {
+  // A stroke on a canvas whose window lost the focus in this frame ends
+  // there; one in a window that had no focus to lose goes on.
+  if (holds_canvas && input.focus_lost() && app.canvas.input.contact) {
     end_canvas_contact(app);
     app.canvas.input.pen_contact = false;
   }

@@ -280,6 +280,10 @@ void open_replay_archive(App& app) {
                      window.source = ReplaySource::loaded;
                      window.reset = true;
                      window.result_line = tr_key("Archive verified");
+                     // The line speaks of the archive as it is loaded now:
+                     // its newest event is the one seen, so the next frame
+                     // keeps the line, whichever frame the answer came in.
+                     finish_replay_frame(window, replay_source_facts(chose, window.source));
                    });
 }
 

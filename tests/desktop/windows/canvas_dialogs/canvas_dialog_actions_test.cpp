@@ -1,7 +1,8 @@
 // What the canvas dialogs' buttons do on a real session: Create Canvas,
 // Apply of Canvas Size, Image Size and Trim, Export PNG's preview and file
-// with the scripted save dialog, and their refusals (a changed document, an
-// active contact, a cancelled file dialog).
+// through whole frames with the save dialog answered in a later frame, and
+// their refusals (a changed document, an active contact, a cancelled file
+// dialog).
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "desktop/windows/canvas_dialogs/image_size_dialog.h"
 #include "desktop/windows/canvas_dialogs/new_canvas_dialog.h"
 #include "desktop/windows/canvas_dialogs/trim_dialog.h"
+#include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -119,39 +121,63 @@ TEST(CanvasDialogActions, TrimCropsToTheArtwork) {
   EXPECT_EQ(document_size(app), expected);
 }
 
+bool written_png(const fs::path& file) {
+  std::ifstream written(file, std::ios::binary);
+  char signature[8] = {};
+  written.read(signature, 8);
+  return std::string(signature + 1, 3) == "PNG";
+}
+
+// The Export PNG window as a user works it, in whole frames, each file
+// chosen in a later frame as the system's dialog answers: the preview
+// refreshed on request, a cancelled chooser, a refused file, the written
+// file closing the window, a canvas that moved on meanwhile; and Escape in
+// the frame that asks for the file closes the window while the export
+// still runs.
 TEST(CanvasDialogActions, ExportPreviewsOnRequestAndWritesTheChosenFile) {
   AppHarness harness("dialog-export");
+  // The labels end in "…", which the toolkit's own font lacks.
+  harness.use_program_fonts();
   App& app = harness.start();
+  harness.frames(2);
   ASSERT_TRUE(run_desktop_action(app, "canvas.new", parsed(R"({"width":40,"height":30})")));
   stroke(app);
-  open_export_dialog(app, json::Value::object());
-  ASSERT_TRUE(app.actions.dialogs.export_png.has_value()) << app.status_text;
-  ExportDialogState state = *app.actions.dialogs.export_png;
+  const auto open_window = [&] {
+    ASSERT_TRUE(run_desktop_action(app, "canvas.export.open", json::Value::object())) << app.status_text;
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.export_png.has_value()) << app.status_text;
+  };
+  // The label once a frame draws it: a window that grew shows whole a few
+  // frames on (at most ten).
+  const auto find = [&](const char* label) {
+    std::optional<test::DrawnText> found;
+    for (int i = 0; i < 10 && !(found = test::find_drawn_text(test::drawn_texts(harness.ui), label)); ++i)
+      harness.frame();
+    return found;
+  };
+  // Pressed, released, a dialog's answer taken, and drawn.
+  const auto press = [&](const char* label) {
+    const auto button = find(label);
+    ASSERT_TRUE(button) << "no button " << label;
+    harness.ui.click(button->centre());
+    harness.frames(4);
+  };
+  const auto open_state = [&]() -> ExportDialogState& { return *app.actions.dialogs.export_png; };
+  open_window();
 
-  refresh_export_preview(app, state, false);
-  ASSERT_TRUE(state.error.empty()) << state.error;
-  ASSERT_TRUE(state.has_preview);
+  press("Refresh Preview");
+  ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
+  ASSERT_TRUE(open_state().error.empty()) << open_state().error;
+  ASSERT_TRUE(open_state().has_preview);
   const auto texture = harness.windows.textures().find(export_preview_texture);
   ASSERT_TRUE(texture.has_value());
   EXPECT_EQ(texture->width, 40u);
   EXPECT_EQ(texture->height, 30u);
-  EXPECT_FALSE(preview_out_of_date(state));
-  state.method = ExportMethod::nearest;
-  EXPECT_TRUE(preview_out_of_date(state));
-  state.method = ExportMethod::area;
-  EXPECT_FALSE(preview_out_of_date(state));
-  refresh_export_preview(app, state, true);
-  EXPECT_EQ(state.error, "The canvas changed. Reopen this dialog.");
-  EXPECT_TRUE(state.has_preview);
-  state.error.clear();
+  EXPECT_FALSE(preview_out_of_date(open_state()));
 
-  // The file is asked for with the window open; its answer acts on the
-  // window as it is then. Cancelled: nothing happens, and the dialog was
-  // asked as PNG export asks.
-  app.actions.dialogs.export_png = std::move(state);
-  const auto open_state = [&]() -> ExportDialogState& { return *app.actions.dialogs.export_png; };
-  harness.dialogs.answer_file(std::nullopt);
-  export_to_chosen_file(app);
+  // Cancelled: nothing happens, and the file was asked as PNG export asks.
+  harness.dialogs.answer_file_later(std::nullopt);
+  press("Export PNG\u2026");
   ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
   EXPECT_TRUE(open_state().error.empty());
   ASSERT_EQ(harness.dialogs.asked().size(), 1u);
@@ -162,40 +188,59 @@ TEST(CanvasDialogActions, ExportPreviewsOnRequestAndWritesTheChosenFile) {
   EXPECT_EQ(asked.request.filters[0], (windowing::FileFilter{"PNG image", "*.png"}));
   EXPECT_EQ(asked.request.default_extension, "png");
 
-  // A refused export keeps the runner's text.
-  harness.dialogs.answer_file(harness.folder / "art.tvl");
-  export_to_chosen_file(app);
+  // A refused export keeps the runner's text, in the window too.
+  harness.dialogs.answer_file_later(harness.folder / "art.tvl");
+  press("Export PNG\u2026");
   ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
   EXPECT_FALSE(open_state().error.empty());
   EXPECT_EQ(open_state().error, app.status_text);
-  open_state().error.clear();
+  // Shown in the window, wrapped onto lines of its own.
+  bool shown = false;
+  for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+    shown = shown || (text.text.size() > 10 && open_state().error.starts_with(text.text));
+  EXPECT_TRUE(shown) << open_state().error;
 
   // Written: the window closes and lets its preview go.
   const fs::path out = harness.folder / "export.png";
-  harness.dialogs.answer_file(out);
-  export_to_chosen_file(app);
+  harness.dialogs.answer_file_later(out);
+  press("Export PNG\u2026");
   EXPECT_FALSE(app.actions.dialogs.export_png.has_value());
   EXPECT_EQ(app.status_text, "PNG Exported");
   EXPECT_FALSE(harness.windows.textures().find(export_preview_texture).has_value());
-  std::ifstream written(out, std::ios::binary);
-  char signature[8] = {};
-  written.read(signature, 8);
-  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  EXPECT_TRUE(written_png(out));
 
   // The canvas moved on while the file was asked for: the chosen path is
   // discarded.
-  open_export_dialog(app, json::Value::object());
-  ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
+  open_window();
+  harness.dialogs.answer_file_later(harness.folder / "late.png");
+  const auto export_button = find("Export PNG\u2026");
+  ASSERT_TRUE(export_button);
+  harness.ui.click(export_button->centre());
+  harness.frames(2);
+  ASSERT_FALSE(fs::exists(harness.folder / "late.png"));
   stroke(app);
-  harness.dialogs.answer_file(harness.folder / "late.png");
-  export_to_chosen_file(app);
+  harness.frames(2);
   ASSERT_TRUE(app.actions.dialogs.export_png.has_value());
   EXPECT_EQ(open_state().error, "The canvas changed. Reopen this dialog.");
   EXPECT_FALSE(fs::exists(harness.folder / "late.png"));
 
-  // Closing releases the texture.
-  refresh_export_preview(app, open_state(), false);
-  close_export_dialog(app);
+  // Export released and Escape pressed in one frame: the window closes in
+  // that frame, and the file chosen later is written all the same.
+  open_window();
+  const fs::path closed = harness.folder / "closed.png";
+  harness.dialogs.answer_file_later(closed);
+  const auto again = find("Export PNG\u2026");
+  ASSERT_TRUE(again);
+  harness.ui.move_pointer(again->centre());
+  harness.ui.press();
+  harness.ui.release(ui::PointerButton::primary, 1);
+  harness.ui.key(ui::Key::Escape, true, {}, false, 1);
+  harness.ui.key(ui::Key::Escape, false, {}, false, 2);
+  harness.frames(2);
+  EXPECT_FALSE(app.actions.dialogs.export_png.has_value()) << "Escape left the window open";
+  harness.frames(2);
+  EXPECT_TRUE(written_png(closed));
+  EXPECT_EQ(app.status_text, "PNG Exported");
   EXPECT_FALSE(harness.windows.textures().find(export_preview_texture).has_value());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "application/replay/replay_actions.h"
 #include "application/replay/replay_recorder.h"
 #include "application/session/executor.h"
@@ -83,52 +84,75 @@ TEST(ReplayWindowApp, OtherFrontEndRequestsStayQueued) {
   EXPECT_EQ(app.session().ui_effects.requests().front(), (json::Value{{"id", "layer.rename.focus"}}));
 }
 
+// Each button pressed as a user presses it, through whole frames, and each
+// file chosen in a later frame, as the system's dialog answers: Verify's
+// line, the PNG frames, the archive written and opened again, whose line
+// "Archive verified" stays, in English and in Japanese.
 TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
-  AppHarness harness("replay-actions");
-  App& app = harness.start();
-  record_two_layers(harness);
-  ReplayWindow& window = app.replay_window;
-  window.open = true;
-  replay_frame(harness);
+  for (const std::string code : {"en", "ja"}) {
+    SCOPED_TRACE(code);
+    AppHarness harness("replay-actions");
+    harness.use_program_fonts();
+    if (code != "en") write_interface_language(harness.config, code);
+    const json::Value language = code == "en" ? json::Value::object() : language_file(code);
+    const auto shown = [&](const std::string& english) { return translated_text(language, english); };
+    App& app = harness.start();
+    record_two_layers(harness);
+    ReplayWindow& window = app.replay_window;
+    ASSERT_TRUE(application::execute_action(app.session(), Action{"replay.open", json::Value::object(), {}}, false).ok());
+    harness.frames(3);
+    const auto press = [&](const std::string& english) {
+      const auto button = test::find_drawn_text(test::drawn_texts(harness.ui), shown(english));
+      ASSERT_TRUE(button) << "no button " << english;
+      harness.ui.click(button->centre());
+      // Pressed, released, the dialog's answer taken, and drawn.
+      harness.frames(4);
+    };
+    const auto drawn = [&](const std::string& text) {
+      return test::find_drawn_text(test::drawn_texts(harness.ui), text).has_value();
+    };
 
-  verify_replay(app, window);
-  ASSERT_TRUE(window.result_line) << window.message;
-  EXPECT_EQ(*window.result_line, i18n::format_text("{} \u00B7 SHA-256", {live_events(app)}));
+    press("Verify");
+    ASSERT_TRUE(window.result_line) << window.message;
+    const std::string verified = i18n::format_text("{} \u00B7 SHA-256", {live_events(app)});
+    EXPECT_EQ(*window.result_line, verified);
+    EXPECT_TRUE(drawn(verified));
 
-  const std::filesystem::path frames = harness.folder / "timelapse";
-  harness.dialogs.answer_file(frames);
-  export_replay_frames(app);
-  std::size_t pngs = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(frames)) pngs += entry.path().extension() == ".png";
-  EXPECT_GT(pngs, 0u);
-  EXPECT_EQ(window.message, i18n::format_text("{} PNG", {pngs}));
-  const auto& asked = std::get<windowing::ScriptedDialogs::AskedFile>(harness.dialogs.asked().back());
-  EXPECT_EQ(asked.request, windowing::export_frames_dialog());
+    const std::filesystem::path frames = harness.folder / "timelapse";
+    harness.dialogs.answer_file_later(frames);
+    press("Export PNG Frames\u2026");
+    std::size_t pngs = 0;
+    if (std::filesystem::is_directory(frames))
+      for (const auto& entry : std::filesystem::directory_iterator(frames)) pngs += entry.path().extension() == ".png";
+    EXPECT_GT(pngs, 0u);
+    EXPECT_EQ(window.message, i18n::format_text("{} PNG", {pngs}));
+    const auto& asked = std::get<windowing::ScriptedDialogs::AskedFile>(harness.dialogs.asked().back());
+    EXPECT_EQ(asked.request, windowing::export_frames_dialog());
 
-  const std::filesystem::path archive = harness.folder / "history.tvreplay";
-  harness.dialogs.answer_file(archive);
-  export_replay_archive(app);
-  EXPECT_EQ(window.message, "Replay archive exported");
-  ASSERT_TRUE(std::filesystem::exists(archive));
+    const std::filesystem::path archive = harness.folder / "history.tvreplay";
+    harness.dialogs.answer_file_later(archive);
+    press("Export Archive\u2026");
+    EXPECT_EQ(window.message, "Replay archive exported");
+    ASSERT_TRUE(std::filesystem::exists(archive));
 
-  harness.dialogs.answer_file(archive);
-  open_replay_archive(app);
-  // The button runs inside the window; the frame then notes the new head.
-  finish_replay_frame(window, replay_source_facts(app, window.source));
-  EXPECT_EQ(window.source, ReplaySource::loaded);
-  EXPECT_EQ(window.result_line, std::optional<std::string>("Archive verified"));
-  replay_frame(harness);
-  const std::uint64_t loaded = replay_source_facts(app, ReplaySource::loaded).events;
-  ASSERT_GT(loaded, 0u);
-  EXPECT_EQ(window.event_index, loaded - 1) << "a load jumps to its newest event";
-  EXPECT_FALSE(window.playing);
-  EXPECT_EQ(window.result_line, std::optional<std::string>("Archive verified"));
+    harness.dialogs.answer_file_later(archive);
+    press("Open Replay\u2026");
+    EXPECT_EQ(window.source, ReplaySource::loaded);
+    const std::uint64_t loaded = replay_source_facts(app, ReplaySource::loaded).events;
+    ASSERT_GT(loaded, 0u);
+    EXPECT_EQ(window.event_index, loaded - 1) << "a load jumps to its newest event";
+    EXPECT_FALSE(window.playing);
+    EXPECT_EQ(window.result_line, std::optional<std::string>("Archive verified"));
+    EXPECT_TRUE(drawn(shown("Archive verified")));
+    harness.frames(2);
+    EXPECT_EQ(window.result_line, std::optional<std::string>("Archive verified")) << "the line outlived no change";
 
-  // A cancelled chooser does nothing.
-  window.message.clear();
-  harness.dialogs.answer_file(std::nullopt);
-  export_replay_archive(app);
-  EXPECT_EQ(window.message, "");
+    // A cancelled chooser does nothing.
+    window.message.clear();
+    harness.dialogs.answer_file_later(std::nullopt);
+    press("Export Archive\u2026");
+    EXPECT_EQ(window.message, "");
+  }
 }
 
 // Half-transparent red on a transparent canvas: the preview's pixels are

@@ -5,7 +5,6 @@
 
 #include "application/session/capture_requests.h"
 #include "common/text_key.h"
-#include "i18n/text_format.h"
 
 namespace tavelu::desktop {
 
@@ -59,9 +58,9 @@ void complete_presentation_capture(application::PaintingSession& session, std::u
                                       application::CaptureOutcome{outcome.width, outcome.height, outcome.failure});
 }
 
-std::string capture_status_text(const PendingCapture& capture, const CaptureOutcome& outcome) {
+i18n::ComposedText capture_status_text(const PendingCapture& capture, const CaptureOutcome& outcome) {
   if (outcome.failure) return *outcome.failure;
-  return i18n::format_text(tr_key("Screenshot Saved: {}"), {capture.destination.string()});
+  return i18n::compose_text("Screenshot Saved: {}", {capture.destination.string()});
 }
 
 }  // namespace tavelu::desktop

@@ -366,7 +366,7 @@ void export_to_chosen_file(App& app) {
     json::Value args = export_options_json(state);
     args["path"] = reply.path->string();
     if (!run_desktop_action(chose, "canvas.export", std::move(args), state.opened_on.revision)) {
-      state.error = chose.status_text;
+      state.error = chose.status_text.text();
       return;
     }
     chose.status_text = tr_key("PNG Exported");

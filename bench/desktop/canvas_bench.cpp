@@ -125,7 +125,7 @@ void BM_PenSampleToTexture(benchmark::State& state) {
   placement.canvas = desktop::ViewRect{{0, 0}, {1024, 1024}};
   placement.image = placement.canvas;
   placement.document = {1024, 1024};
-  std::string status;
+  i18n::ComposedText status;
   desktop::CanvasRoad road{painting.session, input, placement, status, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   desktop::upload_document_texture(slot, painting.session.document, painting.session.drawing_performance.display,
                                    textures, clock);
@@ -156,7 +156,7 @@ void BM_PenSampleToTexture(benchmark::State& state) {
   state.counters["uploads_per_frame"] =
       static_cast<double>(painting.session.drawing_performance.display.convert_submit.count) /
       static_cast<double>(latencies.size());
-  if (!status.empty()) state.SkipWithError(status.c_str());
+  if (!status.empty()) state.SkipWithError(status.text().c_str());
 }
 BENCHMARK(BM_PenSampleToTexture)->Unit(benchmark::kMicrosecond);
 

@@ -42,7 +42,7 @@ FILE_LIMIT = 2 << 20
 
 # Marker name -> index of its text argument.
 MARKERS = {
-    "tr": 0, "tr_format": 0, "tr_key": 0, "translate": 0, "translate_string": 0,
+    "tr": 0, "tr_format": 0, "tr_key": 0, "compose_text": 0, "translate": 0, "translate_string": 0,
     "translated_widget_text": 0, "translated_rich_text": 0,
     "translate_widget_text": 0, "translate_rich_text": 0, "build_search_text": 0,
     "translate_text": 1, "lookup_catalog_text": 2, "translate_catalog_text": 2,

@@ -4,15 +4,17 @@
 //   ImGui::Button(tr("Undo"));                       // no copy when unchanged
 //   ImGui::TextUnformatted(tr(app.status_text));      // a text kept in English
 //   tr_format("Layer {}", {index})                    // values into the translation
+//   app.status_text = compose_text("Saved: {}", {path}); // a pattern and values kept to show later
 //   tr_format("Result: {width} × {height} px", {arg("width", w), arg("height", h)})
 //   constexpr const char* kTitle = tr_key("Layers");  // kept now, translated when shown
-// Every literal passed to tr, tr_format or tr_key is a catalog key; the
+// Every literal passed to tr, tr_format, tr_key or compose_text is a catalog key; the
 // catalog test fails when a language file lacks one (README.md).
 
 #include <initializer_list>
 #include <string>
 
 #include "common/text_key.h"
+#include "i18n/composed_text.h"
 #include "i18n/labels.h"
 #include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
@@ -25,6 +27,10 @@ inline TranslatedText tr(const char* english) { return translate_text(current_la
 inline TranslatedText tr(const std::string& english) { return translate_text(current_language(), english); }
 // The result would borrow a temporary; use translate_string for owned texts.
 TranslatedText tr(std::string&& english) = delete;
+// A kept text: the pattern's translation with its values, or a plain text
+// through the catalog (borrowing `text` then).
+inline TranslatedText tr(const ComposedText& text) { return text.shown(current_language()); }
+TranslatedText tr(ComposedText&& text) = delete;
 
 // The pattern's translation with the values put in (values are never
 // translated themselves).

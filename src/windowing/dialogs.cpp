@@ -5,46 +5,52 @@ namespace tavelu::windowing {
 FileDialogRequest open_image_or_project_dialog() {
   return {.save = false,
           .default_name = {},
-          .filters = {{"TaVeLu / Images", "*.tvl;*.png;*.jpg;*.jpeg;*.bmp"},
-                      {"TaVeLu project", "*.tvl"},
-                      {"PNG image", "*.png"},
-                      {"All files", "*.*"}},
+          .filters = {{tr_key("TaVeLu / Images"), "*.tvl;*.png;*.jpg;*.jpeg;*.bmp"},
+                      {tr_key("TaVeLu project"), "*.tvl"},
+                      {tr_key("PNG image"), "*.png"},
+                      {tr_key("All files"), "*.*"}},
           .default_extension = "tvl"};
 }
 
 FileDialogRequest export_png_dialog() {
-  return {.save = true, .default_name = "Untitled.png", .filters = {{"PNG image", "*.png"}}, .default_extension = "png"};
+  return {.save = true,
+          .default_name = "Untitled.png",
+          .filters = {{tr_key("PNG image"), "*.png"}},
+          .default_extension = "png"};
 }
 
 FileDialogRequest save_project_dialog() {
   return {.save = true,
           .default_name = "Untitled.tvl",
-          .filters = {{"TaVeLu project", "*.tvl"}},
+          .filters = {{tr_key("TaVeLu project"), "*.tvl"}},
           .default_extension = "tvl"};
 }
 
 FileDialogRequest save_replay_dialog() {
   return {.save = true,
           .default_name = "Untitled.tvreplay",
-          .filters = {{"TaVeLu replay", "*.tvreplay"}, {"All files", "*.*"}},
+          .filters = {{tr_key("TaVeLu replay"), "*.tvreplay"}, {tr_key("All files"), "*.*"}},
           .default_extension = "tvreplay"};
 }
 
 FileDialogRequest open_replay_dialog() {
   return {.save = false,
           .default_name = "Untitled.tvreplay",
-          .filters = {{"TaVeLu replay", "*.tvreplay"}, {"All files", "*.*"}},
+          .filters = {{tr_key("TaVeLu replay"), "*.tvreplay"}, {tr_key("All files"), "*.*"}},
           .default_extension = "tvreplay"};
 }
 
 FileDialogRequest export_frames_dialog() {
-  return {.save = true, .default_name = "timelapse", .filters = {{"PNG frame folder", "*.*"}}, .default_extension = {}};
+  return {.save = true,
+          .default_name = "timelapse",
+          .filters = {{tr_key("PNG frame folder"), "*.*"}},
+          .default_extension = {}};
 }
 
 FileDialogRequest brush_presets_dialog(bool save) {
   return {.save = save,
           .default_name = "My Brushes.json",
-          .filters = {{"TaVeLu brush presets", "*.json"}, {"All files", "*.*"}},
+          .filters = {{tr_key("TaVeLu brush presets"), "*.json"}, {tr_key("All files"), "*.*"}},
           .default_extension = "json"};
 }
 

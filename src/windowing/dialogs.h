@@ -21,6 +21,7 @@
 namespace tavelu::windowing {
 
 struct FileFilter {
+  // A catalog key; the request the system is shown carries it translated.
   std::string label;
   std::string patterns;  // ";"-separated: "*.tvl;*.png"
   bool operator==(const FileFilter&) const = default;

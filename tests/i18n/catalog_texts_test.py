@@ -33,6 +33,7 @@ void draw(App& app) {
   auto e = tr(R"(Raw "Text")");
   auto f = attr("not a marker either");
   char q = '"'; auto g = tr("After a quote char");
+  app.status_text = i18n::compose_text("Screenshot Saved: {}", {path.string()});
 }
 '''
 
@@ -74,7 +75,7 @@ class Scanner(unittest.TestCase):
         self.assertEqual(texts, ["Undo", "Layer Stack", "Show Window", "Hide Window",
                                  "Result: {width} × {height} px", "Navigator", 'Tool "Options"…', "Canvas",
                                  "Transforming {count} layers and their linked masks.", 'Raw "Text"',
-                                 "After a quote char"])
+                                 "After a quote char", "Screenshot Saved: {}"])
 
     def test_a_marked_text_that_is_not_utf8(self):
         with self.assertRaises(catalog_texts.Fault):
@@ -120,7 +121,7 @@ class Check(unittest.TestCase):
         self.assertEqual(sorted(self.texts), sorted([
             "Undo", "Layer Stack", "Show Window", "Hide Window", "Result: {width} × {height} px", "Navigator",
             'Tool "Options"…', "Canvas", "Transforming {count} layers and their linked masks.", 'Raw "Text"',
-            "After a quote char", "Demo plugin", "Run Demo", "Pen", "Demo Panel", "Demo State", "Demo Node",
+            "After a quote char", "Screenshot Saved: {}", "Demo plugin", "Run Demo", "Pen", "Demo Panel", "Demo State", "Demo Node",
             "Image", "Amount", "Invert (Library)", "Cell Size", "Library Panel", "Invert · Library", "Edit",
             "Temporary Hand (Hold)", "Gestures", "Plugin Commands", "Dock Left", "Minimize Window", "Ready to Paint",
             "Repeated member"]))

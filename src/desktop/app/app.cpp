@@ -44,11 +44,15 @@ std::string translate_for_interface(std::string_view key) {
   return std::string(i18n::translate_text(i18n::current_language(), english).view());
 }
 
-std::string settings_not_loaded_status(std::string_view message,
-                                       const Result<std::optional<std::filesystem::path>, std::string>& kept) {
-  if (!kept) return i18n::format_text(tr_key("Settings Not Loaded: {} · File Not Kept: {}"), {message, kept.error()});
-  if (!kept->has_value()) return i18n::format_text(tr_key("Settings Not Loaded: {}"), {message});
-  return i18n::format_text(tr_key("Settings Not Loaded: {} · File Kept as {}"), {message, (*kept)->string()});
+// The reader's message is the program's own text (some written in Chinese),
+// shown through the catalog; the path as it is.
+i18n::ComposedText settings_not_loaded_status(std::string_view message,
+                                              const Result<std::optional<std::filesystem::path>, std::string>& kept) {
+  const i18n::ComposedText reason(message);
+  if (!kept)
+    return i18n::compose_text("Settings Not Loaded: {} · File Not Kept: {}", {reason, i18n::ComposedText(kept.error())});
+  if (!kept->has_value()) return i18n::compose_text("Settings Not Loaded: {}", {reason});
+  return i18n::compose_text("Settings Not Loaded: {} · File Kept as {}", {reason, (*kept)->string()});
 }
 
 // Packages that were meant to load and did not (a disabled one did not mean to).
@@ -87,15 +91,15 @@ void build_runtime(App& app) {
   if (loaded.ok()) {
     registry = std::move(loaded).value();
   } else {
-    app.status_text = i18n::format_text(tr_key("Plugin Directory Unavailable; Using Built-in Manifests: {}"),
-                                        {action_error_text(loaded.error())});
+    app.status_text = i18n::compose_text("Plugin Directory Unavailable; Using Built-in Manifests: {}",
+                                         {action_error_text(loaded.error())});
     registry = plugins::load_builtin_plugin_registry();
   }
   app.runtime = std::make_unique<application::SessionRuntime>(std::move(registry));
   auto started = application::start_runtime_session(*app.runtime, application::desktop_client);
   if (started.ok()) return;
-  app.status_text = i18n::format_text(tr_key("Plugin Runtime Unavailable; Recovering Built-in Manifests: {}"),
-                                      {action_error_text(started.error())});
+  app.status_text = i18n::compose_text("Plugin Runtime Unavailable; Recovering Built-in Manifests: {}",
+                                       {action_error_text(started.error())});
   app.runtime = std::make_unique<application::SessionRuntime>(plugins::load_builtin_plugin_registry());
   if (application::start_runtime_session(*app.runtime, application::desktop_client).ok()) return;
   // Not even the built-in brush: the default brush on a blank document.
@@ -119,14 +123,14 @@ void attach_pen_and_clipboard(App& app) {
   if (pen.ok()) {
     bridge.pen_source = std::move(pen).value();
   } else {
-    app.status_text = i18n::format_text(tr_key("Pen Input Unavailable: {}"), {pen.error()});
+    app.status_text = i18n::compose_text("Pen Input Unavailable: {}", {pen.error()});
   }
   auto clipboard = windows.open_system_clipboard(bridge.clipboard_png);
   if (clipboard.ok()) {
     bridge.clipboard = std::move(clipboard).value();
     app.session().system_clipboard = bridge.clipboard.get();
   } else {
-    app.status_text = i18n::format_text(tr_key("System Clipboard Unavailable: {}"), {clipboard.error()});
+    app.status_text = i18n::compose_text("System Clipboard Unavailable: {}", {clipboard.error()});
   }
 }
 
@@ -184,7 +188,7 @@ void apply_appearance(App& app) {
   i18n::set_current_language(static_cast<i18n::Language>(static_cast<std::uint8_t>(app.settings.ui.language)));
   install_ui_fonts(app, app.settings.ui);
   if (const std::size_t missing = plugins_not_loaded(app.runtime->registry); missing > 0)
-    app.status_text = i18n::format_text(tr_key("{} Plugins Not Loaded; See plugins.list for Details"), {missing});
+    app.status_text = i18n::compose_text("{} Plugins Not Loaded; See plugins.list for Details", {missing});
   apply_ui_visuals(app, app.settings.ui);
 }
 
@@ -216,8 +220,8 @@ void read_preview_options(App& app) {
 void remove_what_ended_programs_left(App& app) {
   const automation::EndedProgramFiles removed = automation::remove_files_of_ended_programs(app.locations.config_dir);
   if (!removed.any() || app.status_text != start_status) return;
-  app.status_text = i18n::format_text(
-      tr_key("Removed What Ended Programs Left: Replay Journals {} ({:.1} MiB), Sockets {}, Session Files {}"),
+  app.status_text = i18n::compose_text(
+      "Removed What Ended Programs Left: Replay Journals {} ({:.1} MiB), Sockets {}, Session Files {}",
       {removed.journals.count, static_cast<double>(removed.journals.bytes) / 1048576.0, removed.sockets.count,
        removed.session_files});
 }
@@ -232,8 +236,8 @@ void start_service(App& app) {
     app.action_service = std::move(started).value();
     return;
   }
-  app.status_text = i18n::format_text(tr_key("Local Action Service Did Not Start: {}"),
-                                      {action_error_text(started.error())});
+  app.status_text = i18n::compose_text("Local Action Service Did Not Start: {}",
+                                       {action_error_text(started.error())});
 }
 
 }  // namespace

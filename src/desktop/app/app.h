@@ -49,6 +49,7 @@
 #include "desktop/requests/requests_state.h"
 #include "desktop/panels/layers/layers_panel.h"
 #include "desktop/workspace/workspace_file.h"
+#include "i18n/composed_text.h"
 #include "i18n/locale_files/language_watcher.h"
 #include "platform/system_clipboard.h"
 #include "ui/frame_clock.h"
@@ -133,8 +134,8 @@ struct SettingsWindowState {
   bool json_mode = false;
   // Once: the search box takes the keyboard focus.
   bool focus_search = false;
-  // English, translated when shown; empty shows no status line.
-  std::string status;
+  // Translated when shown; empty shows no status line.
+  i18n::ComposedText status;
   // Items the catalog showed in the last frame.
   std::uint64_t match_count = 0;
   // The shortcut row being edited, its text, and whether the next key
@@ -213,8 +214,9 @@ struct App {
   AppEnvironment environment;
   AppLocations locations;
   DesktopOptions options;
-  // English, translated when drawn.
-  std::string status_text;
+  // The status line: a catalog text, a pattern with its values, or a
+  // message in its own words; translated when drawn.
+  i18n::ComposedText status_text;
   WindowBridge window_bridge;
   configuration::Settings settings;
   std::unique_ptr<application::SessionRuntime> runtime;

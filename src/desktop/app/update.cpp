@@ -36,7 +36,7 @@ void publish_capture_state(application::PaintingSession& session, const CaptureR
     state["error"] = nullptr;
   } else {
     state["status"] = "failed";
-    state["error"] = *result.outcome.failure;
+    state["error"] = result.outcome.failure->text();
   }
   session.state_entries[std::string(windows_capture_state)] = std::move(state);
 }
@@ -46,7 +46,7 @@ void finish_preview(App& app, const CaptureOutcome& outcome) {
   PendingCapture preview = std::move(*app.captures.preview);
   app.captures.preview.reset();
   finish_pending_capture(app, preview, outcome);
-  if (outcome.failure) app.exit_failure = *outcome.failure;
+  if (outcome.failure) app.exit_failure = outcome.failure->text();
   app.close.approved = true;
   app.environment.main_window.request_close();
 }

@@ -21,6 +21,7 @@
 #include "desktop/canvas/gestures/selection_gesture.h"
 #include "desktop/canvas/hold_gestures.h"
 #include "desktop/canvas/view_mapping.h"
+#include "i18n/composed_text.h"
 #include "ui/input_events.h"
 
 namespace tavelu::application {
@@ -126,7 +127,7 @@ struct CanvasRoad {
   application::PaintingSession& session;
   CanvasInputState& input;
   CanvasPlacement& placement;
-  std::string& status;
+  i18n::ComposedText& status;
   // An expected revision makes the action fail when the document moved on.
   std::function<bool(std::string_view action, json::Value args, std::optional<std::uint64_t> expected_revision)>
       run_action;

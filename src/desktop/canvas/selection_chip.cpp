@@ -98,8 +98,7 @@ void show_canvas_status(float width, float height, std::string_view status_text,
   // The dot: accent, or highlight while a pen is down.
   draw.AddCircleFilled(ImVec2(x + 3.0f, centre_y), 3.0f, facts.pen_contact ? palette.highlight : palette.accent);
   x += 10.0f;
-  const std::string text(status_text);
-  const std::string shown = ellipsized(tr(text).view(), std::max(right - x, 0.0f));
+  const std::string shown = ellipsized(status_text, std::max(right - x, 0.0f));
   draw.PushClipRect(ImVec2(x, start.y), ImVec2(std::max(right, x), start.y + height), true);
   draw.AddText(ImVec2(x, centre_y - font / 2.0f), palette.text_weak, shown.c_str());
   draw.PopClipRect();

@@ -41,7 +41,8 @@ std::string_view chip_click_action(const ChipFacts& facts);
 inline constexpr float status_text_minimum_width = 28.0f;
 
 // Draws into the current layout from the cursor on, `width` wide and
-// `height` tall; sets `action_id` when the chip or its menu asks for one.
+// `height` tall, the status text as given (already translated); sets
+// `action_id` when the chip or its menu asks for one.
 void show_canvas_status(float width, float height, std::string_view status_text, const ChipFacts& facts,
                         const CanvasPalette& palette, const configuration::Keymap& keymap,
                         std::optional<std::string>& action_id);

@@ -71,9 +71,9 @@ std::string view_bar_status_text(const ViewBarFacts& facts) {
   } else if (facts.mirror_x || facts.mirror_y) {
     text = tr("Mirrored View").str() + " · " + tr(facts.status_line).str();
   } else {
-    text = facts.status_line;
+    text = tr(facts.status_line).str();
   }
-  if (facts.mask_target) text = tr("Mask").str() + " · " + tr(text).str();
+  if (facts.mask_target) text = tr("Mask").str() + " · " + text;
   return text;
 }
 

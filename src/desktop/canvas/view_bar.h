@@ -11,6 +11,7 @@
 #include "desktop/canvas/canvas_palette.h"
 #include "desktop/canvas/selection_chip.h"
 #include "desktop/canvas/view_mapping.h"
+#include "i18n/composed_text.h"
 
 namespace tavelu::configuration {
 struct Keymap;
@@ -23,8 +24,8 @@ struct ViewBarFacts {
   float last_pressure = 1.0f;
   bool mirror_x = false;
   bool mirror_y = false;
-  // English, as the status line keeps it.
-  std::string status_line;
+  // As the status line keeps it.
+  i18n::ComposedText status_line;
   bool mask_target = false;
 };
 

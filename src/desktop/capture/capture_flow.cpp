@@ -5,7 +5,6 @@
 
 #include "application/session/capture_requests.h"
 #include "common/text_key.h"
-#include "i18n/text_format.h"
 
 namespace tavelu::desktop {
 
@@ -38,7 +37,7 @@ bool capture_timed_out(const PendingCapture& capture, ui::Instant now) {
 std::optional<CaptureOutcome> readback_pending_capture(PendingCapture& capture, const CaptureWriterHandle& writer) {
   if (capture.image == nullptr || capture.handed_over->load(std::memory_order_acquire)) return std::nullopt;
   CaptureSlot slot = reserve_capture_slot(writer);
-  if (auto* failure = std::get_if<std::string>(&slot)) return CaptureOutcome::failed(std::move(*failure));
+  if (auto* failure = std::get_if<i18n::ComposedText>(&slot)) return CaptureOutcome::failed(std::move(*failure));
   if (std::holds_alternative<CaptureQueueFull>(slot)) return std::nullopt;
   CaptureReservation& reservation = std::get<CaptureReservation>(slot);
   bool expected = false;
@@ -55,13 +54,16 @@ std::optional<CaptureOutcome> readback_pending_capture(PendingCapture& capture, 
 
 void complete_presentation_capture(application::PaintingSession& session, std::uint32_t request_id,
                                    const CaptureOutcome& outcome) {
+  // The session's record is for programs: the English text.
+  std::optional<std::string> failure;
+  if (outcome.failure) failure = outcome.failure->text();
   application::finish_capture_request(session.captures, request_id,
-                                      application::CaptureOutcome{outcome.width, outcome.height, outcome.failure});
+                                      application::CaptureOutcome{outcome.width, outcome.height, std::move(failure)});
 }
 
-std::string capture_status_text(const PendingCapture& capture, const CaptureOutcome& outcome) {
+i18n::ComposedText capture_status_text(const PendingCapture& capture, const CaptureOutcome& outcome) {
   if (outcome.failure) return *outcome.failure;
-  return i18n::format_text(tr_key("Screenshot Saved: {}"), {capture.destination.string()});
+  return i18n::compose_text("Screenshot Saved: {}", {capture.destination.string()});
 }
 
 }  // namespace tavelu::desktop

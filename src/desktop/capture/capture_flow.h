@@ -13,6 +13,7 @@
 #include "common/text_key.h"
 #include "desktop/capture/capture_records.h"
 #include "desktop/capture/capture_writer.h"
+#include "i18n/composed_text.h"
 #include "ui/frame_clock.h"
 
 namespace tavelu::desktop {
@@ -45,6 +46,6 @@ void complete_presentation_capture(application::PaintingSession& session, std::u
 
 // The status line's text for a finished main-window capture: "Screenshot
 // Saved: " and the path, or the failure's text.
-std::string capture_status_text(const PendingCapture& capture, const CaptureOutcome& outcome);
+i18n::ComposedText capture_status_text(const PendingCapture& capture, const CaptureOutcome& outcome);
 
 }  // namespace tavelu::desktop

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "i18n/composed_text.h"
 #include "ui/frame_clock.h"
 
 namespace tavelu::desktop {
@@ -27,14 +28,15 @@ struct CaptureOrigin {
   bool operator==(const CaptureOrigin&) const = default;
 };
 
-// Saved with the image's size, or failed with a text.
+// Saved with the image's size, or failed with a text (a message, or one
+// the program composed, shown translated on the status line).
 struct CaptureOutcome {
-  std::optional<std::string> failure;
+  std::optional<i18n::ComposedText> failure;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 
   static CaptureOutcome saved(std::uint32_t width, std::uint32_t height) { return {std::nullopt, width, height}; }
-  static CaptureOutcome failed(std::string text) { return {std::move(text), 0, 0}; }
+  static CaptureOutcome failed(i18n::ComposedText text) { return {std::move(text), 0, 0}; }
   bool ok() const { return !failure; }
   bool operator==(const CaptureOutcome&) const = default;
 };

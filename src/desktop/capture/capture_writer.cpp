@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "desktop/capture/capture_png.h"
-#include "i18n/text_format.h"
 #include "platform/process.h"
 
 namespace tavelu::desktop {
@@ -25,7 +24,7 @@ void launch_capture_writer(const CaptureWriterHandle& handle) {
     receiver.swap(shared.job_receiver);
   }
   if (!receiver) {
-    shared.start_failure = std::string(encoder_unavailable);
+    shared.start_failure = i18n::ComposedText(encoder_unavailable);
     shared.running.store(false);
     return;
   }
@@ -34,7 +33,7 @@ void launch_capture_writer(const CaptureWriterHandle& handle) {
     run_capture_writer(std::move(*jobs), std::move(results), std::move(state));
   };
   if (auto failed = shared.start_thread(capture_thread_name, std::move(body))) {
-    std::string message = i18n::format_text(encoder_could_not_start, {*failed});
+    i18n::ComposedText message = i18n::compose_text(encoder_could_not_start, {*failed});
     {
       std::lock_guard lock(shared.error_mutex);
       shared.start_error = message;
@@ -87,7 +86,7 @@ CaptureSlot reserve_capture_slot(const CaptureWriterHandle& handle) {
     return CaptureQueueFull{};
   }
   std::lock_guard lock(shared.error_mutex);
-  return shared.start_error.value_or(std::string(encoder_unavailable));
+  return shared.start_error.value_or(i18n::ComposedText(encoder_unavailable));
 }
 
 std::optional<std::string> submit_capture_job(CaptureReservation reservation, CaptureJob job) {

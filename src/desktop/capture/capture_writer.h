@@ -27,7 +27,7 @@ inline constexpr std::size_t capture_job_capacity = 2;
 inline constexpr std::string_view capture_thread_name = "tavelu-capture";
 
 // Filled with the system's text.
-inline constexpr std::string_view encoder_could_not_start = tr_key("Screenshot encoder could not start: {}");
+inline constexpr const char* encoder_could_not_start = tr_key("Screenshot encoder could not start: {}");
 inline constexpr std::string_view encoder_unavailable = tr_key("Screenshot encoder is unavailable");
 inline constexpr std::string_view encoder_reservation_lost =
     tr_key("Screenshot encoder queue reservation was lost");
@@ -43,10 +43,10 @@ struct CaptureWriterShared {
 
   // Set once, by the first reservation: none when the thread started, else why not.
   std::once_flag start_once;
-  std::optional<std::string> start_failure;
+  std::optional<i18n::ComposedText> start_failure;
   // Why the writer is not running.
   std::mutex error_mutex;
-  std::optional<std::string> start_error;
+  std::optional<i18n::ComposedText> start_error;
   // Through which the writer asks the GUI for a frame; emptied at teardown.
   std::mutex gui_mutex;
   ui::Waker* gui_waker = nullptr;
@@ -95,7 +95,7 @@ class CaptureReservation {
 };
 
 struct CaptureQueueFull {};
-using CaptureSlot = std::variant<CaptureReservation, CaptureQueueFull, std::string>;
+using CaptureSlot = std::variant<CaptureReservation, CaptureQueueFull, i18n::ComposedText>;
 
 // Starts the writer on first use; then a place when fewer than two jobs are
 // in flight, "queue full" when two are, or why the writer cannot take one.

@@ -119,7 +119,11 @@ void ask_for_file(App& app, const windowing::FileDialogRequest& request, FileAns
   if (dialog_open(app)) return;
   OpenDialog open;
   open.on_file = std::move(then);
-  open.pending = app.environment.dialogs.start_file_dialog(app.window_bridge.window, request, interface_language());
+  // The filters' labels are words of the interface; their patterns and the
+  // proposed name are not.
+  windowing::FileDialogRequest shown = request;
+  for (windowing::FileFilter& filter : shown.filters) filter.label = tr(filter.label).str();
+  open.pending = app.environment.dialogs.start_file_dialog(app.window_bridge.window, shown, interface_language());
   app.dialog.open = std::move(open);
   // An answer there at once is acted on in this frame.
   take_dialog_answer(app);

@@ -61,7 +61,7 @@ DockLayoutStart load_dock_layout(const std::filesystem::path& settings_path,
   auto read = read_dock_layout_file(dock_layout_file_path(settings_path));
   if (!read) {
     load_error = std::move(read).error();
-    start.status_text = std::string(workspace_file_not_loaded) + *load_error;
+    start.status_text = i18n::compose_text(workspace_file_not_loaded, {i18n::ComposedText(*load_error)});
   } else if (read->has_value()) {
     record = std::move(**read);
     restored = read_workspace_layout_snapshot(record->current_text);

@@ -19,7 +19,7 @@ struct DockLayoutStart {
   // "Workspace File Not Loaded: " and the reason, when the file was there
   // but could not be read; the record then keeps the reason as its load
   // error, so the file is left as it is for the whole run.
-  std::optional<std::string> status_text;
+  std::optional<i18n::ComposedText> status_text;
 };
 
 // The file's text as read at start: none when the file does not exist.

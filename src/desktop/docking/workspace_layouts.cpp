@@ -172,14 +172,18 @@ Result<std::string, std::string> workspace_layouts_file_text(const WorkspaceLayo
   return text;
 }
 
-Result<void, std::string> write_workspace_layouts_file(const WorkspaceLayouts& layouts, const json::Value& snapshot,
-                                                       const std::filesystem::path& path) {
-  if (layouts.load_error) return fail(std::string(workspace_file_preserved) + *layouts.load_error);
+Result<void, i18n::ComposedText> write_workspace_layouts_file(const WorkspaceLayouts& layouts,
+                                                              const json::Value& snapshot,
+                                                              const std::filesystem::path& path) {
+  if (layouts.load_error)
+    return fail(i18n::compose_text(workspace_file_preserved, {i18n::ComposedText(*layouts.load_error)}));
   if (auto checked = validate_layout_snapshot_value(snapshot); !checked) return fail(std::move(checked).error());
   auto text = workspace_layouts_file_text(layouts, snapshot);
   if (!text) return fail(std::move(text).error());
   if (auto target = check_layout_file_target(path); !target) return fail(std::move(target).error());
-  return configuration::write_json_file_atomically(path, *text);
+  if (auto written = configuration::write_json_file_atomically(path, *text); !written)
+    return fail(std::move(written).error());
+  return {};
 }
 
 Result<json::Value, std::string> snapshot_workspace_layout(const DockLayout& layout, const PanelTable& panels) {
@@ -194,9 +198,10 @@ LayoutSaveResult save_active_workspace_layout(const ActiveLayoutSave& save) {
   if (save.capture_pending) return {LayoutSaveOutcome::deferred, {}};
   const DockLayout& layout = save.held_layout != nullptr ? *save.held_layout : save.live_layout;
   auto snapshot = snapshot_workspace_layout(layout, save.panels);
-  if (!snapshot) return {LayoutSaveOutcome::failed, std::string(layout_save_failed) + snapshot.error()};
+  if (!snapshot)
+    return {LayoutSaveOutcome::failed, i18n::compose_text(layout_save_failed, {i18n::ComposedText(snapshot.error())})};
   if (auto written = write_workspace_layouts_file(save.layouts, *snapshot, save.file); !written)
-    return {LayoutSaveOutcome::failed, std::string(layout_save_failed) + written.error()};
+    return {LayoutSaveOutcome::failed, i18n::compose_text(layout_save_failed, {std::move(written).error()})};
   return {LayoutSaveOutcome::saved, {}};
 }
 

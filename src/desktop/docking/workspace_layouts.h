@@ -15,7 +15,9 @@
 
 #include "common/json/json.h"
 #include "common/result.h"
+#include "common/text_key.h"
 #include "desktop/docking/dock_layout.h"
+#include "i18n/composed_text.h"
 
 namespace tavelu::desktop {
 
@@ -30,16 +32,17 @@ inline constexpr std::string_view layout_backup_file_name = "workspace.before-pl
 inline constexpr std::string_view default_layout_name = "Default";
 
 // Messages, shown after the status prefixes below.
-inline constexpr std::string_view workspace_file_too_large = "Workspace file exceeds 8 MiB";
-inline constexpr std::string_view invalid_layout_inventory = "Invalid workspace layout inventory";
-inline constexpr std::string_view invalid_layout_snapshot = "Invalid workspace layout snapshot";
-inline constexpr std::string_view panel_inventory_too_large = "Workspace panel inventory exceeds its limit";
-inline constexpr std::string_view workspace_file_preserved = "Workspace file preserved: ";
+inline constexpr std::string_view workspace_file_too_large = tr_key("Workspace file exceeds 8 MiB");
+inline constexpr std::string_view invalid_layout_inventory = tr_key("Invalid workspace layout inventory");
+inline constexpr std::string_view invalid_layout_snapshot = tr_key("Invalid workspace layout snapshot");
+inline constexpr std::string_view panel_inventory_too_large = tr_key("Workspace panel inventory exceeds its limit");
+// Patterns filled with the start-up message.
+inline constexpr const char* workspace_file_preserved = tr_key("Workspace file preserved: {}");
 inline constexpr std::string_view layout_file_is_link = "The workspace layout file must not be a symbolic link";
 inline constexpr std::string_view layout_file_not_ours = "The workspace layout file path holds another kind of file";
-// Status prefixes.
-inline constexpr std::string_view layout_save_failed = "Layout Save Failed: ";
-inline constexpr std::string_view workspace_file_not_loaded = "Workspace File Not Loaded: ";
+// Status patterns, filled with a message.
+inline constexpr const char* layout_save_failed = tr_key("Layout Save Failed: {}");
+inline constexpr const char* workspace_file_not_loaded = tr_key("Workspace File Not Loaded: {}");
 
 // What the application keeps of the file, on the GUI thread.
 struct WorkspaceLayouts {
@@ -75,8 +78,9 @@ Result<std::string, std::string> workspace_layouts_file_text(const WorkspaceLayo
 // Writes the file through a temporary "json.tmp" file and an atomic
 // replace; refused while the record holds a load error, and over anything
 // at the path that is not a workspace layout file.
-Result<void, std::string> write_workspace_layouts_file(const WorkspaceLayouts& layouts, const json::Value& snapshot,
-                                                       const std::filesystem::path& path);
+Result<void, i18n::ComposedText> write_workspace_layouts_file(const WorkspaceLayouts& layouts,
+                                                              const json::Value& snapshot,
+                                                              const std::filesystem::path& path);
 
 // The snapshot of a layout with the registered panels, as a JSON value.
 Result<json::Value, std::string> snapshot_workspace_layout(const DockLayout& layout, const PanelTable& panels);
@@ -97,7 +101,7 @@ enum class LayoutSaveOutcome : std::uint8_t { saved, deferred, failed };
 struct LayoutSaveResult {
   LayoutSaveOutcome outcome = LayoutSaveOutcome::saved;
   // For a failure: the status text ("Layout Save Failed: " and the message).
-  std::string status_text;
+  i18n::ComposedText status_text;
 };
 
 // Nothing is written while a capture is pending (deferred). On saved the

@@ -28,7 +28,6 @@
 #include "desktop/transform/free_transform_window.h"
 #include "desktop/windows/canvas_dialogs/canvas_dialog_windows.h"
 #include "desktop/windows/replay/frame_windows.h"
-#include "i18n/text_format.h"
 #include "i18n/thread_translation.h"
 #include "i18n/tr.h"
 #include "windowing/window_system.h"
@@ -46,16 +45,16 @@ std::uint64_t whole_microseconds(ui::Instant from, ui::Instant to) {
 
 }  // namespace
 
-std::string language_snapshot_status(const std::string& status, const std::vector<std::string>& errors) {
+i18n::ComposedText language_snapshot_status(const i18n::ComposedText& status, const std::vector<std::string>& errors) {
   if (!errors.empty()) {
     std::string joined;
     for (const std::string& error : errors) {
       if (!joined.empty()) joined += "; ";
       joined += error;
     }
-    return i18n::format_text(tr_key("Language Pack Not Loaded: {}"), {joined});
+    return i18n::compose_text("Language Pack Not Loaded: {}", {joined});
   }
-  if (status.starts_with(language_pack_status)) return ready_status;
+  if (status.text().starts_with(language_pack_status)) return ready_status;
   return status;
 }
 

@@ -16,6 +16,7 @@
 #include "desktop/pen/pen_queue.h"
 #include "desktop/canvas/canvas_idle.h"
 #include "desktop/frame/modal_states.h"
+#include "i18n/composed_text.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
 #include "ui/theme/palette.h"
@@ -67,6 +68,6 @@ void finish_frame(App& app, const ui::FrameInput& input, const FrameValues& fram
 
 // The status after a language snapshot: its errors joined, or "Ready to
 // Paint" in place of an earlier language-pack message, or `status`.
-std::string language_snapshot_status(const std::string& status, const std::vector<std::string>& errors);
+i18n::ComposedText language_snapshot_status(const i18n::ComposedText& status, const std::vector<std::string>& errors);
 
 }  // namespace tavelu::desktop

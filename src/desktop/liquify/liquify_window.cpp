@@ -358,7 +358,7 @@ bool apply_liquify(App& app, LiquifyDialogState& state) {
   Action action = application::build_liquify_apply_action(request);
   if (state.draft->history) state.draft->history->replay.reset();
   if (!run_desktop_action(app, action.action, std::move(action.args), action.expected_revision)) {
-    state.apply_error = app.status_text;
+    state.apply_error = app.status_text.text();
     repaints(app).request_repaint();
     return false;
   }

@@ -30,7 +30,7 @@
 #include "engine/edits/adjustment_edits.h"
 #include "engine/edits/layer_selection.h"
 #include "engine/forms/transform_parameters.h"
-#include "i18n/text_format.h"
+#include "i18n/composed_text.h"
 #include "windowing/window_system.h"
 
 namespace tavelu::desktop {
@@ -72,7 +72,7 @@ void application_window(App& app, const json::Value& request) {
 void command_request(App& app, const json::Value& request) {
   auto command = read_desktop_command(value_of(request));
   if (!command.ok()) {
-    app.status_text = i18n::format_text(tr_key("Invalid UI Action: {}"), {command.error()});
+    app.status_text = i18n::compose_text("Invalid UI Action: {}", {i18n::ComposedText(command.error())});
     return;
   }
   app.commands.queued.push_back(*command);

@@ -75,7 +75,7 @@ bool take_flag(const PendingCapture& capture) {
   return capture.handed_over->compare_exchange_strong(expected, true, std::memory_order_acq_rel);
 }
 
-void post_failure(const PendingCapture& capture, const CaptureWriterHandle& writer, std::string message) {
+void post_failure(const PendingCapture& capture, const CaptureWriterHandle& writer, i18n::ComposedText message) {
   post_capture_result(writer, CaptureResult{capture.origin, capture.destination,
                                             CaptureOutcome::failed(std::move(message)), capture.viewport,
                                             capture.token});
@@ -168,7 +168,7 @@ ReadbackStep read_back_floating_window(const PendingCapture& capture, const Capt
   if (capture.handed_over->load(std::memory_order_acquire)) return ReadbackStep::taken_already;
   CaptureSlot slot = reserve_capture_slot(writer);
   if (std::holds_alternative<CaptureQueueFull>(slot)) return ReadbackStep::waiting;
-  if (auto* failure = std::get_if<std::string>(&slot)) {
+  if (auto* failure = std::get_if<i18n::ComposedText>(&slot)) {
     if (!take_flag(capture)) return ReadbackStep::taken_already;
     post_failure(capture, writer, std::move(*failure));
     return ReadbackStep::failed;

@@ -98,24 +98,28 @@ void perform_named_layout(App& app, const json::Value& request) {
                                app.captures.preview.has_value(), switch_blocked(app)};
 
   auto change = plan_named_layout(facts, operation, value);
-  Result<std::string, std::string> text = fail(std::string());
+  Result<std::string, i18n::ComposedText> text = fail(i18n::ComposedText());
   if (change) {
-    text = dock_layout_to_json_text(change->switched ? *change->switched : current);
-    if (text) {
-      if (auto written = write_workspace_layouts_file(change->layouts, change->snapshot, app.locations.dock_layout_file);
-          !written)
-        text = fail(std::move(written).error());
+    auto layout_text = dock_layout_to_json_text(change->switched ? *change->switched : current);
+    if (!layout_text) {
+      text = fail(std::move(layout_text).error());
+    } else if (auto written =
+                   write_workspace_layouts_file(change->layouts, change->snapshot, app.locations.dock_layout_file);
+               !written) {
+      text = fail(std::move(written).error());
+    } else {
+      text = std::move(layout_text).value();
     }
   }
   application::PaintingSession& session = app.session();
   if (!change || !text) {
-    const std::string message = !change ? change.error() : text.error();
+    const i18n::ComposedText message = !change ? i18n::ComposedText(change.error()) : text.error();
     // The name as the request carried it, whatever its type.
     json::Value name(nullptr);
     if (value.is_object())
       if (const auto member = value.find("name"); member != value.end()) name = *member;
     session.state_entries[std::string(workspaces_result_state)] =
-        json::Value{{"status", "failed"}, {"operation", operation}, {"name", std::move(name)}, {"error", message}};
+        json::Value{{"status", "failed"}, {"operation", operation}, {"name", std::move(name)}, {"error", message.text()}};
     app.status_text = message;
     app.environment.main_window.repaints().request_repaint();
     return;

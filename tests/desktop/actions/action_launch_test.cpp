@@ -75,7 +75,7 @@ TEST_F(LaunchTest, AnUnknownIdRunsWithNoArgumentsAndOpensNoForm) {
   app->status_text.clear();
   open_action_form(*app, "no.such.action", json::Value{{"x", 1}});
   // The executor's refusal reaches the status line.
-  EXPECT_NE(app->status_text.find("no.such.action"), std::string::npos) << app->status_text;
+  EXPECT_NE(app->status_text.text().find("no.such.action"), std::string::npos) << app->status_text;
   EXPECT_FALSE(app->actions.action_form);
   EXPECT_FALSE(app->actions.command_tool_switch);
 }

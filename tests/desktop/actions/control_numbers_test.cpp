@@ -124,7 +124,7 @@ TEST(ControlNumbers, WhatAControlShowsIsWhatItsActionTakes) {
       ASSERT_TRUE(field) << "the control is not drawn";
       f.type_into(*field, c.typed);
     }
-    EXPECT_FALSE(app.status_text.starts_with("invalid_arguments")) << app.status_text;
+    EXPECT_FALSE(app.status_text.text().starts_with("invalid_arguments")) << app.status_text;
     EXPECT_EQ(c.seen(app), c.expected);
     EXPECT_EQ(f.last_sent(c.action, c.key), json::Value(c.sent));
     if (c.road != Road::zoom_field && c.road != Road::zoom_out_shortcut) continue;
@@ -134,7 +134,7 @@ TEST(ControlNumbers, WhatAControlShowsIsWhatItsActionTakes) {
     ASSERT_TRUE(again) << "the field does not show the zoom in force";
     f.type_into(*again, "25");
     EXPECT_EQ(app.session().view.zoom, 0.25f);
-    EXPECT_FALSE(app.status_text.starts_with("invalid_arguments")) << app.status_text;
+    EXPECT_FALSE(app.status_text.text().starts_with("invalid_arguments")) << app.status_text;
   }
 }
 

@@ -99,7 +99,7 @@ TEST(AppStart, WhatEndedProgramsLeftIsRemovedAndNamed) {
   ASSERT_TRUE(left_socket(troubled.runtime_folder / ("tavelu-" + std::to_string(ended) + "-2-0")));
   fs::create_directories(troubled.config);
   std::ofstream(troubled.config / "settings.json") << "{\"version\":";
-  EXPECT_TRUE(troubled.start().status_text.starts_with("Settings Not Loaded: ")) << troubled.app->status_text;
+  EXPECT_TRUE(troubled.start().status_text.text().starts_with("Settings Not Loaded: ")) << troubled.app->status_text;
   EXPECT_FALSE(fs::exists(troubled.runtime_folder / ("tavelu-" + std::to_string(ended) + "-2-0")));
 }
 
@@ -125,7 +125,7 @@ TEST(AppStart, ProblemsBecomeTheStatusLine) {
       std::ofstream(harness.config / "settings.json") << c.settings;
     }
     App& app = harness.start(c.options);
-    EXPECT_TRUE(app.status_text.starts_with(c.status_begins)) << c.name << ": " << app.status_text;
+    EXPECT_TRUE(app.status_text.text().starts_with(c.status_begins)) << c.name << ": " << app.status_text;
     // The window opens all the same, on a working session.
     run(app, "layer.add");
   }
@@ -172,7 +172,7 @@ TEST(AppStart, AWorkspaceFileThatDoesNotLoadHasTheLastWord) {
   std::ofstream(harness.config / "settings.json") << "{\"version\":";
   std::ofstream(harness.config / "workspace.json") << "{ not json";
   App& app = harness.start();
-  EXPECT_TRUE(app.status_text.starts_with("Workspace File Not Loaded: ")) << app.status_text;
+  EXPECT_TRUE(app.status_text.text().starts_with("Workspace File Not Loaded: ")) << app.status_text;
 }
 
 TEST(AppStart, ASettingsFileThatDoesNotLoadIsKeptBeforeAnySaveReplacesIt) {
@@ -182,8 +182,8 @@ TEST(AppStart, ASettingsFileThatDoesNotLoadIsKeptBeforeAnySaveReplacesIt) {
   const std::string broken = "{\"version\": 1, \"ui\": {\"theme\": 7}";
   std::ofstream(settings) << broken;
   App& app = harness.start();
-  EXPECT_TRUE(app.status_text.starts_with("Settings Not Loaded: ")) << app.status_text;
-  EXPECT_NE(app.status_text.find("File Kept as " + (harness.config / "settings.json.broken").string()),
+  EXPECT_TRUE(app.status_text.text().starts_with("Settings Not Loaded: ")) << app.status_text;
+  EXPECT_NE(app.status_text.text().find("File Kept as " + (harness.config / "settings.json.broken").string()),
             std::string::npos)
       << app.status_text;
   EXPECT_EQ(file_text(harness.config / "settings.json.broken"), broken);
@@ -202,7 +202,7 @@ TEST(AppStart, AKeptFileIsNeverOverwritten) {
   std::ofstream(harness.config / "settings.json") << "[1, 2";
   std::ofstream(harness.config / "settings.json.broken") << "an older one";
   App& app = harness.start();
-  EXPECT_NE(app.status_text.find("File Not Kept: Another file already has that name"), std::string::npos)
+  EXPECT_NE(app.status_text.text().find("File Not Kept: Another file already has that name"), std::string::npos)
       << app.status_text;
   EXPECT_EQ(file_text(harness.config / "settings.json.broken"), "an older one");
   // Not kept, so no save may replace it.

@@ -216,7 +216,7 @@ TEST(WindowBridge, WhatCannotBeHadIsTheStatusLine) {
     // The window opens and takes frames all the same.
     harness.frames(2);
     EXPECT_FALSE(run_desktop_action(app, "clipboard.system_copy", json::Value::object()));
-    EXPECT_TRUE(app.status_text.starts_with("ui_unavailable: System clipboard requires an X11 desktop session"))
+    EXPECT_TRUE(app.status_text.text().starts_with("ui_unavailable: System clipboard requires an X11 desktop session"))
         << app.status_text;
   }
 }

@@ -32,7 +32,7 @@ struct RoadFixture {
   BuiltinSession painting{64, 48, application::desktop_client};
   CanvasInputState input;
   CanvasPlacement placement;
-  std::string status;
+  i18n::ComposedText status;
   std::vector<std::pair<std::string, json::Value>> actions;
   CanvasRoad road{painting.session, input, placement, status,
                   [this](std::string_view id, json::Value args, std::optional<std::uint64_t>) {

@@ -26,10 +26,10 @@ inline std::string deliver_through_canvas(application::PaintingSession& session,
   placement.zoom = zoom;
   placement.image = ViewRect{origin, {origin.x + placement.document.width * zoom,
                                       origin.y + placement.document.height * zoom}};
-  std::string status;
+  i18n::ComposedText status;
   CanvasRoad road{session, input, placement, status, {}, {}, {}, {}, {}, {}, {}, {}, {}};
   route_pen_samples(road, RoutingFrame{}, samples);
-  return status;
+  return status.text();
 }
 
 inline std::vector<application::Pointer> session_pointers(const application::PaintingSession& session) {

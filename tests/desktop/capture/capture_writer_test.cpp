@@ -214,7 +214,7 @@ TEST_F(CaptureFiles, AtMostTwoJobsWaitAndTheWriterGivesThePlacesBack) {
   EXPECT_FALSE(shared->running.load());
   // Once it has ended nothing more is taken.
   CaptureWriterHandle after{make_channel<CaptureJob>(1).first, make_channel<CaptureResult>(1).first, shared};
-  EXPECT_EQ(std::get<std::string>(reserve_capture_slot(after)), "Screenshot encoder is unavailable");
+  EXPECT_EQ(std::get<i18n::ComposedText>(reserve_capture_slot(after)), "Screenshot encoder is unavailable");
 }
 
 TEST_F(CaptureFiles, JobsQueuedBeforeTheGuiWentAreStillWritten) {
@@ -240,8 +240,10 @@ TEST(CaptureWriterStart, AWriterThatCannotStartFailsEveryCapture) {
     return std::optional<std::string>("Resource temporarily unavailable (os error 11)");
   });
   const std::string expected = "Screenshot encoder could not start: Resource temporarily unavailable (os error 11)";
-  EXPECT_EQ(std::get<std::string>(reserve_capture_slot(channels.writer)), expected);
-  EXPECT_EQ(std::get<std::string>(reserve_capture_slot(channels.writer)), expected);
+  EXPECT_EQ(std::get<i18n::ComposedText>(reserve_capture_slot(channels.writer)), expected);
+  EXPECT_EQ(std::get<i18n::ComposedText>(reserve_capture_slot(channels.writer)), expected);
+  // The system's words go into the pattern, which the status line translates.
+  EXPECT_EQ(std::get<i18n::ComposedText>(reserve_capture_slot(channels.writer)).pattern(), encoder_could_not_start);
   EXPECT_EQ(starts, 1);
   EXPECT_FALSE(channels.writer.shared->running.load());
 }

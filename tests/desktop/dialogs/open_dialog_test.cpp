@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "../app/app_fixture.h"
+#include "../app/language_files.h"
 #include "application/session/executor.h"
 #include "desktop/dialogs/open_dialog.h"
 #include "desktop/requests/desktop_command_value.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
+#include "windowing/scripted_dialogs.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -118,6 +121,69 @@ TEST(OpenDialog, ASystemDialogHoldsTheWindowUntilItsAnswerIsTaken) {
   EXPECT_TRUE(app.close.approved);
   EXPECT_TRUE(harness.main_window().closed());
   EXPECT_EQ(held.confirmations.size(), 2u);
+}
+
+// The file dialogs a user opens, in each language: the filters' labels are
+// words of the interface, translated; their patterns, the proposed name and
+// the extension are not.
+TEST(OpenDialog, TheFiltersAreNamedInTheInterfacesLanguage) {
+  using Filters = std::vector<windowing::FileFilter>;
+  for (const char* code : {"zh-CN", "ja", "ko"}) {
+    SCOPED_TRACE(code);
+    AppHarness harness("dialog-filters");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(2);
+    const json::Value language = language_file(code);
+    const auto label = [&](const char* english) {
+      const std::string shown = translated_text(language, english);
+      EXPECT_NE(shown, english);
+      return shown;
+    };
+    const auto last_asked = [&]() -> windowing::FileDialogRequest {
+      if (harness.dialogs.asked().empty()) return {};
+      const auto* file = std::get_if<windowing::ScriptedDialogs::AskedFile>(&harness.dialogs.asked().back());
+      return file != nullptr ? file->request : windowing::FileDialogRequest{};
+    };
+
+    harness.dialogs.answer_file(std::nullopt);
+    harness.ui.tap(ui::Key::O, ui::Modifiers{.ctrl = true});
+    harness.frames(3);
+    EXPECT_EQ(last_asked(), (windowing::FileDialogRequest{.save = false,
+                                                          .default_name = {},
+                                                          .filters = Filters{{label("TaVeLu / Images"),
+                                                                              "*.tvl;*.png;*.jpg;*.jpeg;*.bmp"},
+                                                                             {label("TaVeLu project"), "*.tvl"},
+                                                                             {label("PNG image"), "*.png"},
+                                                                             {label("All files"), "*.*"}},
+                                                          .default_extension = "tvl"}));
+
+    harness.dialogs.answer_file(std::nullopt);
+    harness.ui.tap(ui::Key::S, ui::Modifiers{.ctrl = true, .shift = true});
+    harness.frames(3);
+    EXPECT_EQ(last_asked(), (windowing::FileDialogRequest{.save = true,
+                                                          .default_name = "Untitled.tvl",
+                                                          .filters = Filters{{label("TaVeLu project"), "*.tvl"}},
+                                                          .default_extension = "tvl"}));
+
+    // The replay window's Open Replay…, clicked.
+    run(app, "replay.open");
+    harness.frames(3);
+    const std::optional<test::DrawnText> button =
+        test::find_drawn_text(test::drawn_texts(harness.ui), translated_text(language, "Open Replay\u2026"));
+    ASSERT_TRUE(button);
+    harness.dialogs.answer_file(std::nullopt);
+    harness.ui.click(button->centre());
+    harness.frames(3);
+    EXPECT_EQ(last_asked(),
+              (windowing::FileDialogRequest{.save = false,
+                                            .default_name = "Untitled.tvreplay",
+                                            .filters = Filters{{label("TaVeLu replay"), "*.tvreplay"},
+                                                               {label("All files"), "*.*"}},
+                                            .default_extension = "tvreplay"}));
+    EXPECT_EQ(harness.dialogs.asked().size(), 3u);
+  }
 }
 
 // The window's own question, as the keys of a message box answer it: Y is

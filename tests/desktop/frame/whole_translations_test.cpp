@@ -1,17 +1,21 @@
 // What a user of a translated interface reads where a placeholder pattern
 // once half translated a text: the command palette's rows, the status line
 // of a message in English and Free Transform on an empty layer. Each text
-// is drawn translated whole, as the language file says, or in English whole.
+// is drawn translated whole, as the language file says, or in English whole;
+// a status the program composes (a screenshot saved, a file that does not
+// read) is its pattern's translation with the values in their own words.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "../app/app_fixture.h"
@@ -139,8 +143,25 @@ TEST(WholeTranslations, NoPaletteRowMixesLanguages) {
   }
 }
 
-// A status filled with a message in English (a language file that does
-// not read) is shown in English whole, not inside a translated sentence.
+// `pattern`'s translation with its one "{}" replaced by `value`.
+std::string filled(const json::Value& language, const std::string& pattern, const std::string& value) {
+  std::string text = translated_text(language, pattern);
+  const std::size_t at = text.find("{}");
+  return at == std::string::npos ? text : text.replace(at, 2, value);
+}
+
+// The status line as drawn: the text right of its dot, in the view bar at
+// the bottom of the canvas.
+std::optional<test::DrawnText> drawn_status(const test::HeadlessUi& ui, std::string_view starting) {
+  for (const test::DrawnText& text : test::drawn_texts(ui))
+    if (text.text.starts_with(starting)) return text;
+  return std::nullopt;
+}
+
+// A status that a pattern and its values make (a language file that does
+// not read: its path and the reader's message) is the pattern's
+// translation with the values in their own words; no other text mixes
+// languages.
 TEST(WholeTranslations, TheStatusLineOfALanguageFileThatDoesNotRead) {
   for (const char* code : interface_languages) {
     SCOPED_TRACE(code);
@@ -148,12 +169,64 @@ TEST(WholeTranslations, TheStatusLineOfALanguageFileThatDoesNotRead) {
     harness.use_program_fonts();
     write_interface_language(harness.config, code);
     std::filesystem::create_directories(harness.config / "locales");
-    std::ofstream(harness.config / "locales" / "ko.json") << "{\"Layers\": ";
+    const std::filesystem::path broken = harness.config / "locales" / "ko.json";
+    std::ofstream(broken) << "{\"Layers\": ";
     harness.start();
     harness.frames(3);
-    const std::vector<std::string> texts = texts_of_frame(harness.ui);
-    EXPECT_TRUE(drawn(texts, "Language Pack Not Loaded: ")) << testing::PrintToString(texts);
-    for (const std::string& text : mixed_texts(language_file(code), texts)) ADD_FAILURE() << text;
+    const json::Value language = language_file(code);
+    const std::string shown = filled(language, "Language Pack Not Loaded: {}", broken.string() + ": ");
+    const std::optional<test::DrawnText> status = drawn_status(harness.ui, shown);
+    ASSERT_TRUE(status) << testing::PrintToString(texts_of_frame(harness.ui));
+    std::vector<std::string> others;
+    for (std::string& text : texts_of_frame(harness.ui))
+      if (text != status->text) others.push_back(std::move(text));
+    for (const std::string& text : mixed_texts(language, others)) ADD_FAILURE() << text;
+  }
+}
+
+// A screenshot asked for as a menu entry does it: the status line says so
+// in the interface's language, the path as it is.
+TEST(WholeTranslations, TheStatusLineOfASavedScreenshot) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-shot");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    const std::filesystem::path shot = harness.folder / "shot.png";
+    ASSERT_TRUE(run_desktop_action(app, "ui.capture", json::Value{{"path", shot.string()}})) << app.status_text;
+    const std::string shown = filled(language_file(code), "Screenshot Saved: {}", shot.string());
+    // The writer is a thread of its own: frames until it is done.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!drawn_status(harness.ui, shown) && std::chrono::steady_clock::now() < deadline) {
+      harness.frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    const std::optional<test::DrawnText> status = drawn_status(harness.ui, shown);
+    ASSERT_TRUE(status) << app.status_text << "\n" << testing::PrintToString(texts_of_frame(harness.ui));
+    EXPECT_EQ(status->text, shown);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+  }
+}
+
+// A workspace file that does not read at start: the reason is the reader's
+// own, after the pattern's translation.
+TEST(WholeTranslations, TheStatusLineOfAWorkspaceFileThatDoesNotRead) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-workspace");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    std::ofstream(harness.config / "workspace.json") << "{\"version\": 2, ";
+    App& app = harness.start();
+    harness.frames(3);
+    ASSERT_TRUE(app.status_text.composed()) << app.status_text;
+    const std::string reason = app.status_text.text().substr(std::string_view("Workspace File Not Loaded: ").size());
+    const std::string shown = filled(language_file(code), "Workspace File Not Loaded: {}", reason);
+    const std::optional<test::DrawnText> status = drawn_status(harness.ui, shown);
+    ASSERT_TRUE(status) << app.status_text << "\n" << testing::PrintToString(texts_of_frame(harness.ui));
+    EXPECT_EQ(status->text, shown);
   }
 }
 

@@ -76,8 +76,8 @@ TEST(DesktopRequests, OnlyRequestsWithAnIdOfFiveToTwentyFiveBytesAreLookedAt) {
   for (const char* text : {R"({"id":"command","value":null})", R"({"id":"command"})"}) {
     SCOPED_TRACE(text);
     handle_desktop_request(app, parsed(text));
-    EXPECT_TRUE(app.status_text.starts_with("Invalid UI Action: ")) << app.status_text;
-    EXPECT_GT(app.status_text.size(), std::string_view("Invalid UI Action: ").size());
+    EXPECT_TRUE(app.status_text.text().starts_with("Invalid UI Action: ")) << app.status_text;
+    EXPECT_GT(app.status_text.text().size(), std::string_view("Invalid UI Action: ").size());
   }
 }
 
@@ -109,7 +109,7 @@ TEST(DesktopRequests, TheQueueHoldsAtMost128AndTheFrameEmptiesIt) {
   const json::Value combine{{"id", "selection.combine"}, {"value", "add"}};
   for (int i = 0; i < 128; ++i) ASSERT_TRUE(run_desktop_action(app, "ui.dispatch", combine)) << i;
   EXPECT_FALSE(run_desktop_action(app, "ui.dispatch", combine));
-  EXPECT_TRUE(app.status_text.starts_with(
+  EXPECT_TRUE(app.status_text.text().starts_with(
       "presentation_queue_full: Wait for queued presentation commands before retrying"))
       << app.status_text;
   EXPECT_EQ(app.session().presentation.size(), 128u);
@@ -220,7 +220,7 @@ TEST(DialogsByRequest, ExportTransformMergeAndLiquifyOpenOrSayWhy) {
 
   // The size reader knows px, mm and in only: "cm" never opens the dialog.
   handle_desktop_request(app, json::Value{{"id", "canvas.export.open"}, {"value", json::Value{{"unit", "cm"}}}});
-  EXPECT_TRUE(app.status_text.starts_with("invalid_export_size: ")) << app.status_text;
+  EXPECT_TRUE(app.status_text.text().starts_with("invalid_export_size: ")) << app.status_text;
   EXPECT_FALSE(app.actions.dialogs.export_png.has_value());
   handle_desktop_request(app, json::Value{{"id", "canvas.export.open"},
                                           {"value", json::Value{{"height", 300}, {"path", "x.png"}}}});
@@ -267,7 +267,7 @@ TEST(DialogsByRequest, ExportTransformMergeAndLiquifyOpenOrSayWhy) {
   EXPECT_EQ(app.status_text, "Invalid selected-layer merge backdrop policy");
   EXPECT_FALSE(app.actions.dialogs.merge_layers.has_value());
   handle_desktop_request(app, merge(json::Value{{"layer_ids", "all"}}));
-  EXPECT_TRUE(app.status_text.starts_with("Invalid selected-layer merge plan: ")) << app.status_text;
+  EXPECT_TRUE(app.status_text.text().starts_with("Invalid selected-layer merge plan: ")) << app.status_text;
   EXPECT_FALSE(app.actions.dialogs.merge_layers.has_value());
   handle_desktop_request(app, merge(plan));
   ASSERT_TRUE(app.actions.dialogs.merge_layers.has_value());

@@ -132,7 +132,7 @@ bool run_adjustment_request(App& app, Action request) {
     app.status_text = action_error_text(answer.error());
     if (controller)
       if (auto* draft = ui::find_widget_state<AdjustmentDraft>(adjustment_draft_id(identity, *controller)))
-        draft->error = app.status_text;
+        draft->error = app.status_text.text();
     return false;
   }
   if (own_apply_error && !own_apply_error->empty() && app.status_text == *own_apply_error) app.status_text.clear();

@@ -4,6 +4,7 @@
 
 #include "common/text_key.h"
 #include "desktop/panels/workflow/workflow_editor_model.h"
+#include "desktop/panels/workflow/workflow_picker.h"
 #include "desktop/panels/workflow/workflow_ports.h"
 #include "i18n/tr.h"
 #include "ui/widgets/schema_values.h"
@@ -141,7 +142,7 @@ std::string workflow_node_header(const WorkflowEditorNode& node, const applicati
   if (const std::string_view prefix = run_outcome_prefix(last_run_result, node.id); !prefix.empty())
     header = i18n::translate_string(std::string(prefix));
   if (const plugins::NodeTypeDescriptor* descriptor = find_node_descriptor(catalogue, node.type))
-    header += i18n::translate_plugin_text(descriptor->owner, i18n::current_language(), descriptor->title).view();
+    header += workflow_node_title(*descriptor);
   else
     header += tr("Node Type Unavailable").view();
   return header + " \u00B7 #" + std::to_string(node.id);

@@ -12,6 +12,7 @@
 
 #include "common/json/json.h"
 #include "engine/workflow/workflow_graph.h"
+#include "i18n/composed_text.h"
 #include "plugins/nodes/node_type_descriptor.h"
 #include "ui/node_graph/graph.h"
 #include "ui/widgets/json_value_editor.h"
@@ -47,7 +48,7 @@ struct WorkflowEditorState {
   engine::WorkflowGraph baseline;
   std::string picker_filter;
   // English; translated when shown. Empty: nothing to say.
-  std::string status_message;
+  i18n::ComposedText status_message;
   // The "result" of the last successful run.
   std::optional<json::Value> last_run_result;
   std::uint64_t seen_document_identity = 0;

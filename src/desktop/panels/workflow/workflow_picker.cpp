@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <set>
+#include <variant>
 
+#include "desktop/commands/action_titles.h"
 #include "desktop/panels/workflow/workflow_ports.h"
 #include "i18n/labels.h"
+#include "i18n/thread_translation.h"
 #include "ui/widgets/schema_values.h"
 
 namespace tavelu::desktop {
@@ -28,9 +31,23 @@ bool listed_as_required(const json::Value& schema, std::string_view name) {
 
 }  // namespace
 
+std::string workflow_node_title(const plugins::NodeTypeDescriptor& descriptor, i18n::Language language) {
+  if (const auto* action = std::get_if<plugins::ActionBinding>(&descriptor.binding))
+    return shown_action_title(descriptor.owner, action->action, descriptor.title, language);
+  return i18n::translate_plugin_text(descriptor.owner, language, descriptor.title).str();
+}
+
+std::string workflow_node_title(const plugins::NodeTypeDescriptor& descriptor) {
+  return workflow_node_title(descriptor, i18n::current_language());
+}
+
 std::string picker_search_text(const plugins::NodeTypeDescriptor& descriptor) {
-  return i18n::build_plugin_search_text(descriptor.owner, descriptor.title) + " " + descriptor.id + " " +
-         descriptor.owner;
+  std::string text = descriptor.title;
+  for (const i18n::Language language : {i18n::Language::zh_cn, i18n::Language::ja, i18n::Language::ko}) {
+    text += ' ';
+    text += workflow_node_title(descriptor, language);
+  }
+  return text + " " + descriptor.id + " " + descriptor.owner;
 }
 
 std::vector<const plugins::NodeTypeDescriptor*> picker_entries(const application::NodeDescriptorMap& catalogue,

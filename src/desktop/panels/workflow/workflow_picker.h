@@ -12,12 +12,20 @@
 #include "application/workflows/node_descriptors.h"
 #include "common/json/json.h"
 #include "desktop/panels/workflow/workflow_editor_state.h"
+#include "i18n/language.h"
 #include "ui/node_graph/graph.h"
 
 namespace tavelu::desktop {
 
-// The text an entry is found by: its title in the four languages (through
-// its plugin's catalogue), its id and its owner, separated by blanks.
+// A node type's title as the interface shows it in `language` (the current
+// one without it): a node running an action is named as the action is
+// wherever it is shown ("Dock Bottom: Brush" with both parts translated);
+// any other through its plugin's catalogue.
+std::string workflow_node_title(const plugins::NodeTypeDescriptor& descriptor, i18n::Language language);
+std::string workflow_node_title(const plugins::NodeTypeDescriptor& descriptor);
+
+// The text an entry is found by: its title as the four languages show it,
+// its id and its owner, separated by blanks.
 std::string picker_search_text(const plugins::NodeTypeDescriptor& descriptor);
 
 // The workflow node types, in id order, whose search text holds `filter`

@@ -16,7 +16,6 @@
 #include "desktop/panels/workflow/workflow_editor_model.h"
 #include "desktop/panels/workflow/workflow_toolbar.h"
 #include "engine/forms/workflow_graph.h"
-#include "i18n/text_format.h"
 #include "i18n/tr.h"
 #include "ui/widgets/schema_values.h"
 
@@ -41,7 +40,7 @@ bool workflow_editor_needs_load(const WorkflowEditorState& state, std::uint64_t 
   return document_identity != state.seen_document_identity && !(document_graph == state.baseline);
 }
 
-std::string workflow_run_status(const json::Value& result) {
+i18n::ComposedText workflow_run_status(const json::Value& result) {
   if (result.is_object()) {
     const auto ok = result.find("ok");
     if (ok != result.end() && ok->is_boolean() && ok->get<bool>()) return tr_key("Execution Complete");
@@ -49,7 +48,7 @@ std::string workflow_run_status(const json::Value& result) {
   json::Value failed = nullptr;
   if (result.is_object())
     if (const auto found = result.find("failed_node"); found != result.end()) failed = *found;
-  return i18n::format_text(tr_key("Execution Stopped at Node {}"), {ui::compact_json_text(failed)});
+  return i18n::compose_text("Execution Stopped at Node {}", {ui::compact_json_text(failed)});
 }
 
 json::Value workflow_graph_argument(const engine::WorkflowGraph& graph) {

@@ -11,6 +11,7 @@
 #include "common/result.h"
 #include "desktop/panels/workflow/workflow_editor_state.h"
 #include "engine/workflow/workflow_graph.h"
+#include "i18n/composed_text.h"
 
 namespace tavelu::desktop {
 
@@ -32,7 +33,7 @@ bool workflow_editor_needs_load(const WorkflowEditorState& state, std::uint64_t 
 // The status after a successful run: "Execution Complete" when the
 // result's "ok" is true, else "Execution Stopped at Node " followed by the
 // compact JSON of its "failed_node" (null when missing). English.
-std::string workflow_run_status(const json::Value& result);
+i18n::ComposedText workflow_run_status(const json::Value& result);
 
 // The graph as the workflow actions take it.
 json::Value workflow_graph_argument(const engine::WorkflowGraph& graph);

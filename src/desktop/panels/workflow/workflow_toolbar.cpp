@@ -118,6 +118,9 @@ void show_workflow_toolbar(WorkflowToolbarRequests& toolbar) {
 }
 
 void show_workflow_node_picker(WorkflowEditorState& state, const application::NodeDescriptorMap& catalogue) {
+  // The search takes the keyboard as the menu opens: what is typed then
+  // searches, and reaches no shortcut of the canvas.
+  if (ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere();
   ImGui::SetNextItemWidth(picker_search_width);
   ui::input_text_with_hint("##workflow-picker-search", tr("Search Actions, State and Plugins\u2026"),
                            state.picker_filter);
@@ -125,9 +128,7 @@ void show_workflow_node_picker(WorkflowEditorState& state, const application::No
   std::vector<std::string> labels;
   labels.reserve(entries.size());
   for (const plugins::NodeTypeDescriptor* descriptor : entries)
-    labels.push_back(
-        i18n::translate_plugin_text(descriptor->owner, i18n::current_language(), descriptor->title).str() + " \u00B7 " +
-        descriptor->owner);
+    labels.push_back(workflow_node_title(*descriptor) + " \u00B7 " + descriptor->owner);
   const ImGuiViewport* screen = ImGui::GetMainViewport();
   const float room = screen->WorkPos.y + screen->WorkSize.y - ImGui::GetCursorScreenPos().y -
                      ImGui::GetStyle().WindowPadding.y;

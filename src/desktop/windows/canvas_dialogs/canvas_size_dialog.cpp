@@ -121,7 +121,7 @@ bool apply_canvas_geometry(App& app, CanvasGeometryDialogState& record) {
     refresh_after_canvas_change(app);
     return true;
   } else {
-    record.error = app.status_text;
+    record.error = app.status_text.text();
   }
   return false;
 }

@@ -369,7 +369,7 @@ void export_to_chosen_file(App& app, json::Value options, DocumentStamp opened_o
                  json::Value args = options;
                  args["path"] = reply.path->string();
                  if (!run_desktop_action(chose, "canvas.export", std::move(args), opened_on.revision)) {
-                   if (still_open) open->error = chose.status_text;
+                   if (still_open) open->error = chose.status_text.text();
                    return;
                  }
                  chose.status_text = tr_key("PNG Exported");

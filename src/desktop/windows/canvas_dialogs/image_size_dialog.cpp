@@ -125,7 +125,7 @@ bool apply_image_size(App& app, CanvasGeometryDialogState& record) {
     refresh_after_canvas_change(app);
     return true;
   } else {
-    state.error = app.status_text;
+    state.error = app.status_text.text();
   }
   return false;
 }

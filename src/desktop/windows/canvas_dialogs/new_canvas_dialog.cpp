@@ -262,7 +262,7 @@ bool apply_new_canvas(App& app, NewCanvasDialogState& state) {
     refresh_after_canvas_change(app);
     return true;
   } else {
-    state.error = app.status_text;
+    state.error = app.status_text.text();
   }
   return false;
 }

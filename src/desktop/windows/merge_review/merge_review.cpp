@@ -98,7 +98,7 @@ void open_merge_review(App& app, const json::Value& request) {
   const auto given = request.find("value");
   auto plan = read_merge_plan(given != request.end() ? *given : json::Value(nullptr));
   if (!plan.ok()) {
-    app.status_text = i18n::format_text(tr_key("Invalid selected-layer merge plan: {}"), {plan.error()});
+    app.status_text = i18n::compose_text("Invalid selected-layer merge plan: {}", {i18n::ComposedText(plan.error())});
     return;
   }
   if (plan->backdrop_policy != merge_review_backdrop_policy) {

@@ -19,7 +19,7 @@
 #include "desktop/dialogs/open_dialog.h"
 #include "desktop/frame/look.h"
 #include "desktop/windows/replay/replay_preview.h"
-#include "i18n/text_format.h"
+#include "i18n/composed_text.h"
 #include "i18n/tr.h"
 #include "ui/widgets/schema_values.h"
 #include "windowing/dialogs.h"
@@ -261,12 +261,12 @@ ReplaySourceFacts replay_source_facts(App& app, ReplaySource source) {
   return ReplaySourceFacts{(*recorder)->events.size(), hash};
 }
 
-std::string replay_verified_line(const json::Value& answer) {
-  return i18n::format_text(tr_key("{} \u00B7 SHA-256"), {member_text(answer, "checked_events")});
+i18n::ComposedText replay_verified_line(const json::Value& answer) {
+  return i18n::compose_text("{} \u00B7 SHA-256", {member_text(answer, "checked_events")});
 }
 
-std::string replay_frames_message(const json::Value& answer) {
-  return i18n::format_text(tr_key("{} PNG"), {member_text(answer, "frames")});
+i18n::ComposedText replay_frames_message(const json::Value& answer) {
+  return i18n::compose_text("{} PNG", {member_text(answer, "frames")});
 }
 
 void open_replay_archive(App& app) {

@@ -24,8 +24,8 @@ ReplaySourceFacts replay_source_facts(App& app, ReplaySource source);
 // The result line after a verification: the checked events as JSON text
 // and " · SHA-256"; and the message after a frame export: the frame count
 // and " PNG".
-std::string replay_verified_line(const json::Value& answer);
-std::string replay_frames_message(const json::Value& answer);
+i18n::ComposedText replay_verified_line(const json::Value& answer);
+i18n::ComposedText replay_frames_message(const json::Value& answer);
 
 // The actions of the window's buttons; each outcome goes into the record.
 // The three that choose a file answer into `app.replay_window` once the

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "desktop/windows/replay/replay_preview.h"
+#include "i18n/composed_text.h"
 
 namespace tavelu::desktop {
 
@@ -48,10 +49,11 @@ struct ReplayWindow {
   std::optional<ReplayPreviewTexture> preview_texture;
   // The pixels last uploaded; their buffer is reused by the next preview.
   ReplayPreviewImage preview_pixels;
-  // English or an error's code and message; empty: nothing.
-  std::string message;
+  // A catalog text, one with its values, or an error's code and message;
+  // empty: nothing.
+  i18n::ComposedText message;
   // The outcome of the last load or verification.
-  std::optional<std::string> result_line;
+  std::optional<i18n::ComposedText> result_line;
   std::optional<ReplayEventKey> preview_key;
   std::uint64_t event_index = 0;
   double last_step_time = 0;

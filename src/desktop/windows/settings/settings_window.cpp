@@ -465,7 +465,7 @@ void save_settings_window(App& app) {
   // What is saved is what the session already has.
   commit_settings_preview(app);
   if (std::optional<std::string> failure = save_settings(app)) {
-    state.status = i18n::format_text(tr_key("Save failed: {}"), {*failure});
+    state.status = i18n::compose_text("Save failed: {}", {i18n::ComposedText(std::move(*failure))});
     return;
   }
   drafts.draft = app.settings;

@@ -34,7 +34,7 @@ struct GestureFixture {
   BuiltinSession painting{64, 48, application::desktop_client};
   CanvasInputState input;
   CanvasPlacement placement;
-  std::string status;
+  i18n::ComposedText status;
   std::vector<Sent> sent;
   CanvasRoad road{painting.session, input, placement, status,
                   [this](std::string_view id, json::Value args, std::optional<std::uint64_t> revision) {
@@ -287,7 +287,7 @@ TEST(CanvasGestureRoad, SelectionMovementWithoutASelectionIsRefused) {
   f.painting.session.state_entries["movement.options"] = json::Value{{"target", "selection_mask"}};
   f.drag({150, 100}, {170, 100});
   EXPECT_TRUE(f.sent.empty());
-  EXPECT_NE(f.status.find("movement: "), std::string::npos) << f.status;
+  EXPECT_NE(f.status.text().find("movement: "), std::string::npos) << f.status;
 }
 
 TEST(CanvasGestureRoad, AMovementCanvasMoveWouldRefuseIsRefusedAtThePress) {

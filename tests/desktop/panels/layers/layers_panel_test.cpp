@@ -200,7 +200,7 @@ TEST(LayersPanelRun, AnAdjustmentDraftKeepsTheCodedErrorUntilItsOwnApply) {
     eye.expected_revision = revision - 1;
     run_layers_panel_requests(app, {eye}, panel_run_facts(app));
     const std::string refused = "revision_conflict: Current revision is " + std::to_string(revision);
-    EXPECT_EQ(app.status_text.substr(0, refused.size()), refused);
+    EXPECT_EQ(app.status_text.text().substr(0, refused.size()), refused);
     const auto* kept = ui::find_widget_state<AdjustmentDraft>(adjustment_draft_id(identity, id));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->error, app.status_text);
@@ -332,7 +332,7 @@ TEST(LayersPanelGroups, FollowUpsOfGroupActions) {
     // A refused delete keeps the group active and tells why.
     EXPECT_FALSE(run_group_action(app, new_action_request("group.delete", json::Value{{"group_id", 999}})));
     EXPECT_TRUE(read_active_group_in_layers_panel(identity).is_set);
-    EXPECT_NE(app.status_text.find(": "), std::string::npos);
+    EXPECT_NE(app.status_text.text().find(": "), std::string::npos);
     ASSERT_TRUE(run_group_action(app, new_action_request("group.ungroup", json::Value{{"group_id", group}})));
     EXPECT_FALSE(read_active_group_in_layers_panel(identity).is_set);
   });

@@ -213,7 +213,7 @@ TEST(ReplayWindowApp, AFailingActionIsShownAsItsCodeAndMessage) {
   window.source = ReplaySource::loaded;
   window.result_line = "stale";
   verify_replay(app, window);
-  EXPECT_TRUE(window.message.starts_with("replay_missing: No replay archive has been loaded")) << window.message;
+  EXPECT_TRUE(window.message.text().starts_with("replay_missing: No replay archive has been loaded")) << window.message;
   EXPECT_FALSE(window.result_line);
 }
 

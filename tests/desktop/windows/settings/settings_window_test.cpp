@@ -319,7 +319,7 @@ TEST(SettingsWindow, ApplyBindingPreviewsAndCloseTakesItBack) {
   state.editing_row = redo;
   state.binding_draft = "Ctrl+Z";
   apply_binding_draft(h.app);
-  EXPECT_NE(state.status.find(" Conflicts between "), std::string::npos) << state.status;
+  EXPECT_NE(state.status.text().find(" Conflicts between "), std::string::npos) << state.status;
   EXPECT_EQ(state.editing_row, std::optional<std::uint64_t>(redo));
   EXPECT_EQ(h.app.settings.keybindings, opening);
   state.binding_draft = "Ctrl+Alt+Shift+F9";
@@ -378,7 +378,7 @@ TEST(SettingsWindow, LeavingTheJsonPageTakesItsFaultAway) {
   ui.type("x");
   h.harness.frames(4);
   click_label("Validate and Preview");
-  const std::string fault = h.app.settings_window.status;
+  const std::string fault = h.app.settings_window.status.text();
   ASSERT_FALSE(fault.empty());
   ASSERT_NE(fault, "JSON Validated; Preview Applied");
   const auto fault_shown = [&] {

@@ -197,7 +197,7 @@ bool show_preset_draft_buttons(App& app, PresetDraft& draft) {
     return false;
   }
   if (run_desktop_action(app, "brush.presets.upsert", std::move(args).value())) return true;
-  draft.error = app.status_text;
+  draft.error = app.status_text.text();
   return false;
 }
 

@@ -306,23 +306,39 @@ void show_group_tab_strip(const GroupTabStripInputs& in) {
     }
     return placed;
   };
-  // A mark goes into the gap its hidden tabs leave when that holds it;
-  // else room is kept for it at the edge.
+  // A mark goes into the gap its hidden tabs leave beside the tabs that
+  // show (before the first of them, or after the last), when that gap holds
+  // it; else room is kept for it at the edge.
   const auto gap_for_mark = [&](const std::vector<Placed>& tabs, bool before) -> std::optional<float> {
     std::vector<std::pair<float, float>> spans;
-    for (const Placed& each : tabs)
-      if (each.showing) spans.emplace_back(each.rect.min.x, each.rect.max.x);
+    float first = FLT_MAX;
+    float last = -FLT_MAX;
+    for (const Placed& each : tabs) {
+      if (!each.showing) continue;
+      spans.emplace_back(each.rect.min.x, each.rect.max.x);
+      if (!each.held) {
+        first = std::min(first, each.rect.min.x);
+        last = std::max(last, each.rect.max.x);
+      }
+    }
     std::sort(spans.begin(), spans.end());
+    // Clear of a neighbour by a little, at the strip's edges by nothing.
+    constexpr float apart = 3.0f;
     std::vector<std::pair<float, float>> gaps;
     float x = visible.Min.x;
     for (const auto& [left, right] : spans) {
-      if (left - x >= mark) gaps.emplace_back(x, left);
+      const float from = x == visible.Min.x ? x : x + apart;
+      if (left - apart - from >= mark) gaps.emplace_back(from, left - apart);
       x = std::max(x, right);
     }
-    if (visible.Max.x - x >= mark) gaps.emplace_back(x, visible.Max.x);
-    if (gaps.empty()) return std::nullopt;
-    const auto& gap = before ? gaps.front() : gaps.back();
-    return before ? gap.first : gap.second - mark;
+    const float from = x == visible.Min.x ? x : x + apart;
+    if (visible.Max.x - from >= mark) gaps.emplace_back(from, visible.Max.x);
+    std::optional<float> at;
+    for (const auto& [left, right] : gaps) {
+      if (before && right <= first + 0.5f) at = left;
+      if (!before && left >= last - 0.5f && !at) at = right - mark;
+    }
+    return at;
   };
   struct Arranged {
     std::vector<Placed> placed;

@@ -106,6 +106,22 @@ void GlfwWindow::set_owner(std::optional<WindowHandle> owner) {
   }
   owner_ = owner;
   detail::set_owner(window_, over);
+  // Raised with its new owner; kept below where it was asked to lie.
+  if (below_)
+    if (const auto found = system_.windows.find(*below_); found != system_.windows.end())
+      detail::stack_below(window_, found->second->glfw());
+}
+
+void GlfwWindow::stack_below(std::optional<WindowHandle> window) {
+  if (window == below_ || window == handle_) return;
+  GLFWwindow* sibling = nullptr;
+  if (window) {
+    const auto found = system_.windows.find(*window);
+    if (found == system_.windows.end()) return;
+    sibling = found->second->glfw();
+  }
+  below_ = window;
+  detail::stack_below(window_, sibling);
 }
 
 void GlfwWindow::place(ScreenRect rect) {

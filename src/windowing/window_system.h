@@ -125,6 +125,11 @@ class NativeWindow {
   // own). Setting it raises the window without activating it.
   virtual std::optional<WindowHandle> owner() const = 0;
   virtual void set_owner(std::optional<WindowHandle> owner) = 0;
+  // While set, the window lies directly below `window` (another of ours),
+  // out of the way of what that one shows above everything else; none puts
+  // it back on top, above its owner. Neither activates it.
+  virtual void stack_below(std::optional<WindowHandle> window) = 0;
+  virtual std::optional<WindowHandle> stacked_below() const = 0;
 };
 
 // The move loop as the docking code reads it each frame.

@@ -295,10 +295,10 @@ TEST(XvfbDesktop, ATabDraggedOutOfItsGroupFollowsThePointerInAWindowOfItsOwn) {
     program.shoot("6-torn-out-and-held");
   });
   ASSERT_TRUE(held.has_value());
-  // Held by its grip: (outer_padding + control_height / 2, outer_padding +
-  // tab_height / 2), with the default 6, 26 and 30.
-  EXPECT_EQ(held->x, away.x - (6 + 13)) << held->x;
-  EXPECT_EQ(held->y, away.y - (6 + 15)) << held->y;
+  // Held by its grip, at the window's corner (the panel fills its window):
+  // (control_height / 2, tab_height / 2), with the default 26 and 30.
+  EXPECT_EQ(held->x, away.x - 13) << held->x;
+  EXPECT_EQ(held->y, away.y - 15) << held->y;
   const json::Value floating = program.wait_floating("layers", true);
   EXPECT_EQ(floating["floating"], true) << floating.dump();
   EXPECT_EQ(floating["group"], json::Value::array({"layers"})) << floating.dump();

@@ -60,6 +60,8 @@ class FakeWindow final : public windowing::NativeWindow {
   void focus() override { focused_ = true; }
   std::optional<windowing::WindowHandle> owner() const override { return owner_; }
   void set_owner(std::optional<windowing::WindowHandle> owner) override { owner_ = owner; }
+  void stack_below(std::optional<windowing::WindowHandle> window) override { below_ = window; }
+  std::optional<windowing::WindowHandle> stacked_below() const override { return below_; }
 
   // What the test looks at, or drives.
   bool closed() const { return closed_; }
@@ -89,6 +91,7 @@ class FakeWindow final : public windowing::NativeWindow {
   bool closed_ = false;
   bool focused_ = true;
   std::optional<windowing::WindowHandle> owner_;
+  std::optional<windowing::WindowHandle> below_;
   std::optional<windowing::CursorShape> cursor_;
   windowing::MoveLoop move_loop_;
   std::vector<std::uint64_t> readback_tokens_;

@@ -232,7 +232,10 @@ void settle_dock_layout(App& app, windowing::NativeWindow& window) {
     save_active_workspace_layout(app);
     return;
   }
-  auto value = json::parse(bytes);
+  // Applied with the panels it was made with: the bare text would read as a
+  // layout from before the toolbox, whose tabs are moved about.
+  auto snapshot = layout_snapshot_to_json_text(layout, app.runtime->registry.panels);
+  auto value = snapshot ? json::parse(*snapshot) : json::parse(bytes);
   if (value) {
     if (run_desktop_action(app, "workspace.layout.apply", json::Value{{"layout", std::move(value).value()}})) {
       application::PresentationQueue& queue = app.session().presentation;

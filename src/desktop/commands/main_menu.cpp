@@ -293,6 +293,17 @@ bool is_valid_layout_name(std::string_view text) {
   return count <= 64 && !is_white_space(first) && !is_white_space(last);
 }
 
+float main_menu_bar_width(App& app) {
+  // The toolkit starts a bar one spacing in (no window padding) and gives
+  // each title its text and a spacing on either side.
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  float width = spacing;
+  for (const CommandMenu& menu : command_menus(app.settings.keybindings))
+    width += ImGui::CalcTextSize(tr(menu.title.data())).x + 2 * spacing;
+  width += ImGui::CalcTextSize(tr("Windows")).x + 2 * spacing;
+  return std::ceil(width);
+}
+
 void show_main_menu_bar(App& app) {
   for (const CommandMenu& menu : command_menus(app.settings.keybindings)) {
     if (ImGui::BeginMenu(tr(menu.title.data()))) {

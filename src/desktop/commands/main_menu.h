@@ -34,5 +34,8 @@ std::vector<CommandMenu> command_menus(const configuration::Keymap& keymap);
 bool is_valid_layout_name(std::string_view text);
 
 void show_main_menu_bar(App& app);
+// How wide the bar's titles lie in the current font and style, from the
+// bar's left edge to the end of its last title.
+float main_menu_bar_width(App& app);
 
 }  // namespace tavelu::desktop

@@ -61,6 +61,22 @@ inline constexpr float minimum_tab_padding = 5.0f;
 // `minimum_tab_padding`; `spacing` lies between neighbours.
 float fitted_tab_padding(std::span<const float> text_widths, float available, float padding, float spacing);
 
+// Where the tabs of a strip lie along its contents and how wide each is.
+struct TabStripPlan {
+  float padding = 0;
+  std::vector<float> lefts;
+  std::vector<float> rights;
+  // The tabs do not fit: the strip scrolls.
+  bool scrolls = false;
+};
+
+// The strip's tabs in `available` points: titles `text_widths` wide, each
+// with the padding `fitted_tab_padding` leaves on either side and
+// `spacing` between neighbours; the active tab no wider than the strip.
+// What does not fit scrolls.
+TabStripPlan plan_tab_strip(std::span<const float> text_widths, std::optional<std::size_t> active, float available,
+                            float padding, float spacing);
+
 // Where a strip scrolls to show tab `active` whole: tabs lie at
 // [lefts[i], rights[i]) along its contents and `width` of them are in view.
 // A tab in view whole keeps the scroll; one cut at the right brings the
@@ -70,8 +86,11 @@ float strip_scroll_showing(std::span<const float> lefts, std::span<const float> 
                            float scroll, float width);
 
 // Draws the tabs into the current region (the bar's scroll area), in a
-// row. Tabs that fit only with less padding get it; a tab an edge of the
-// strip cuts shows its title elided in the part that shows, never cut.
+// row, as `plan_tab_strip` lays them out. In a strip that scrolls, a tab an
+// edge cuts
+// shows its title elided in the part that shows, never cut, or, where not
+// even its first letter fits, nothing: an ellipsis at the edge marks that
+// more tabs lie beyond it, and a click on it lists those.
 void show_group_tab_strip(const GroupTabStripInputs& inputs);
 
 // A tab's title: the open document's name for the canvas (marked while it

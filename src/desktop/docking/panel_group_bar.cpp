@@ -235,7 +235,9 @@ std::optional<DrawnGroupBar> show_panel_group_bar(const GroupBarContext& context
         painter.AddRectFilled(min, max, packed(hover), r);
       if (i + 1 < drawn.tabs.size()) {
         const GroupTabRect& next = drawn.tabs[i + 1];
-        if (!entry.active && !entry.hovered && !next.active && !next.hovered) {
+        // A tab the strip does not show (beyond its edge) has no width.
+        const bool both_shown = entry.rect.max.x > entry.rect.min.x && next.rect.max.x > next.rect.min.x;
+        if (both_shown && !entry.active && !entry.hovered && !next.active && !next.hovered) {
           const float x = (entry.rect.max.x + next.rect.min.x) * 0.5f;
           painter.AddLine(ImVec2(x, middle - 7.0f), ImVec2(x, middle + 7.0f), packed(colours.line), 1.0f);
         }

@@ -37,6 +37,10 @@ void migrate_before_toolbox(DockLayout& layout) {
     const PanelTab tab = builtin_tab(kind);
     const auto found = find_tab(layout, tab);
     if (!found || found->surface != 0) continue;
+    // Already beside the layers: it keeps its place among their tabs.
+    if (const auto layers = find_tab(layout, layers_tab);
+        layers && layers->surface == found->surface && layers->node == found->node)
+      continue;
     remove_tab(layout, *found);
     if (const auto layers = find_tab(layout, layers_tab)) {
       set_focus(layout, layers->surface, layers->node);

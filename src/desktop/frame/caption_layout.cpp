@@ -45,18 +45,25 @@ CaptionRect caption_mark(const CaptionRect& content) {
                      centre_y + caption_mark_side / 2};
 }
 
-CaptionRect caption_menu_area(const CaptionRect& content) {
-  return CaptionRect{content.min_x + caption_menu_left, content.min_y, content.min_x + caption_menu_right,
+CaptionRect caption_menu_area(const CaptionRect& content, float menus_width) {
+  const float width = std::max(caption_menu_right - caption_menu_left, menus_width);
+  return CaptionRect{content.min_x + caption_menu_left, content.min_y, content.min_x + caption_menu_left + width,
                      content.max_y};
 }
 
 float search_box_width(float content_width) { return std::clamp(content_width - 580.0f, 180.0f, 400.0f); }
 
-SearchBoxLayout search_box_layout(const CaptionRect& content, float control_height) {
-  const float width = search_box_width(content.width());
+SearchBoxLayout search_box_layout(const CaptionRect& content, float control_height, std::optional<float> menu_right) {
+  const float fixed_right = caption_menu_area(content).max_x;
+  const float bar_right = std::max(menu_right.value_or(fixed_right), fixed_right);
+  float width = search_box_width(content.width());
   const float centre_x = (content.min_x + content.max_x) / 2;
   const float centre_y = (content.min_y + content.max_y) / 2;
-  const float left = std::max(centre_x - width / 2, caption_menu_area(content).max_x + search_box_gap);
+  const float left = std::max(centre_x - width / 2, bar_right + search_box_gap);
+  if (bar_right > fixed_right) {
+    const float room = caption_buttons(content)[0].min_x - search_box_gap - left;
+    width = room >= 2 * control_height ? std::min(width, room) : 0.0f;
+  }
   SearchBoxLayout layout;
   layout.box = CaptionRect{left, centre_y - control_height / 2, left + width, centre_y + control_height / 2};
   layout.clipped = CaptionRect{std::max(layout.box.min_x, content.min_x), std::max(layout.box.min_y, content.min_y),

@@ -42,7 +42,9 @@ CaptionRect caption_content(float width, float title_height, float outer_padding
 // The three buttons (minimise, maximise or restore, close) at the right end.
 std::array<CaptionRect, 3> caption_buttons(const CaptionRect& content);
 CaptionRect caption_mark(const CaptionRect& content);
-CaptionRect caption_menu_area(const CaptionRect& content);
+// The menu bar's area: its fixed width, or what its menus need
+// (`menus_width`) when that is more.
+CaptionRect caption_menu_area(const CaptionRect& content, float menus_width = 0);
 
 // w = content width − 580, limited to 180..400.
 float search_box_width(float content_width);
@@ -56,7 +58,12 @@ struct SearchBoxLayout {
   std::optional<CaptionRect> key_caps;
 };
 
-SearchBoxLayout search_box_layout(const CaptionRect& content, float control_height);
+// `menu_right`: where the menu bar's area ends (absent: its fixed end). A
+// bar that takes more than its fixed area pushes the box right, and the
+// box gives way: it narrows to end before the window buttons, and is left
+// out when not even two control heights remain.
+SearchBoxLayout search_box_layout(const CaptionRect& content, float control_height,
+                                  std::optional<float> menu_right = std::nullopt);
 
 // The box fill and frame, hovered or not, from the frame's palette.
 struct SearchBoxColours {

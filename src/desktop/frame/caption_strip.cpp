@@ -126,7 +126,7 @@ void show_window_buttons(App& app, const CaptionRect& content, bool maximised) {
 }
 
 void show_menu_area(App& app, const CaptionRect& content) {
-  const CaptionRect area = caption_menu_area(content);
+  const CaptionRect area = caption_menu_area(content, main_menu_bar_width(app));
   ImGui::SetCursorScreenPos(min_of(area));
   // The bar's items centred on the strip's centre line.
   const float bar = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2;
@@ -149,7 +149,8 @@ void show_menu_area(App& app, const CaptionRect& content) {
 
 void show_command_search_box(App& app, const CaptionRect& content, const ui::ThemePalette& palette) {
   const configuration::Appearance& look = app.settings.ui;
-  const SearchBoxLayout layout = search_box_layout(content, look.control_height);
+  const SearchBoxLayout layout =
+      search_box_layout(content, look.control_height, caption_menu_area(content, main_menu_bar_width(app)).max_x);
   if (layout.clipped.width() <= 0 || layout.clipped.height() <= 0) return;
   ImGui::SetCursorScreenPos(min_of(layout.clipped));
   const bool pressed =

@@ -218,7 +218,7 @@ void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame) 
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                      ImGuiWindowFlags_NoScrollWithMouse;
-  const bool shown = ImGui::Begin("##desktop-frame", nullptr, flags);
+  const bool shown = ImGui::Begin(main_frame_window_name, nullptr, flags);
   ImGui::PopStyleColor();
   ImGui::PopStyleVar(3);
   if (shown) {

@@ -31,6 +31,9 @@ struct App;
 
 inline constexpr const char* ready_status = tr_key("Ready to Paint");
 inline constexpr std::string_view language_pack_status = "Language Pack Not Loaded:";
+// The toolkit window that holds the caption strip and the dock area; every
+// other window of the main window's toolkit is a menu, popup or dialog.
+inline constexpr const char* main_frame_window_name = "##desktop-frame";
 
 // The values of one frame.
 struct FrameValues {

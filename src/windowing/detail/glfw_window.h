@@ -88,6 +88,8 @@ class GlfwWindow final : public NativeWindow {
   void focus() override;
   std::optional<WindowHandle> owner() const override { return owner_; }
   void set_owner(std::optional<WindowHandle> owner) override;
+  void stack_below(std::optional<WindowHandle> window) override;
+  std::optional<WindowHandle> stacked_below() const override { return below_; }
   void set_frame_pacing(bool paced) override { paced_ = paced; }
 
   // The loop's questions.
@@ -214,6 +216,7 @@ class GlfwWindow final : public NativeWindow {
   std::vector<std::uint64_t> readback_tokens_;
   std::vector<Readback> readbacks_;
   std::optional<WindowHandle> owner_;
+  std::optional<WindowHandle> below_;
 };
 
 // The work area of the monitor the window overlaps most.

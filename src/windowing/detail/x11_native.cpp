@@ -160,6 +160,21 @@ void set_owner(GLFWwindow* window, GLFWwindow* owner) {
   XFlush(display);
 }
 
+void stack_below(GLFWwindow* window, GLFWwindow* sibling) {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr) return;
+  const Window own = glfwGetX11Window(window);
+  if (sibling == nullptr) {
+    XRaiseWindow(display, own);
+  } else {
+    XWindowChanges changes{};
+    changes.sibling = glfwGetX11Window(sibling);
+    changes.stack_mode = Below;
+    XReconfigureWMWindow(display, own, DefaultScreen(display), CWSibling | CWStackMode, &changes);
+  }
+  XFlush(display);
+}
+
 std::uint64_t x11_window_id(GLFWwindow* window) { return glfwGetX11Window(window); }
 
 void set_class_hint(GLFWwindow* window, const std::string& name) {

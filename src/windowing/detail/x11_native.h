@@ -23,6 +23,9 @@ std::optional<bool> primary_button_held(GLFWwindow* window);
 // Keeps `window` above `owner` (WM_TRANSIENT_FOR), or, with no owner, makes
 // it a window of its own again; then raises it without giving it the focus.
 void set_owner(GLFWwindow* window, GLFWwindow* owner);
+// Restacks the window directly below `sibling` (through the window manager
+// when there is one), or raises it when there is none.
+void stack_below(GLFWwindow* window, GLFWwindow* sibling);
 std::uint64_t x11_window_id(GLFWwindow* window);
 // WM_CLASS: the class `name`, the instance RESOURCE_NAME when it is set,
 // else `name` too (as a new window gets them from its first title).

@@ -185,11 +185,12 @@ TEST(NativeWindows, AGroupFloatedByADragFollowsThePointerByItsGrip) {
   test::FakeWindow* window = native.window_of("navigator");
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->move_loop().in_loop());
-  // Held by the grip: (outer_padding + control_height / 2, outer_padding + tab_height / 2).
+  // Held by the grip, at the window's corner (the panel fills its window):
+  // (control_height / 2, tab_height / 2).
   const configuration::Appearance& look = app.settings.ui;
   EXPECT_EQ(window->move_loop().grab_offset(),
-            (windowing::ScreenPoint{static_cast<std::int32_t>(std::lround(look.outer_padding + look.control_height / 2)),
-                                    static_cast<std::int32_t>(std::lround(look.outer_padding + look.tab_height / 2))}));
+            (windowing::ScreenPoint{static_cast<std::int32_t>(std::lround(look.control_height / 2)),
+                                    static_cast<std::int32_t>(std::lround(look.tab_height / 2))}));
   EXPECT_FALSE(app.dock.dragged_window.has_value());
 
   // Let go first: the window opens and stays.
@@ -285,7 +286,7 @@ TEST(NativeWindows, AFloatDroppedOnAnotherFloatsMiddleJoinsItsTabs) {
   const auto layers = find_tab(app.dock.layout, native.tab("layers"));
   const DockRect leaf = leaf_at(app.dock.layout, layers->surface, layers->node)->rect;
   ASSERT_GT(leaf.max.x - leaf.min.x, 200);
-  ASSERT_LT(leaf.max.x, 300);
+  ASSERT_LE(leaf.max.x, 300);
   const windowing::ScreenPoint middle{1500 + static_cast<std::int32_t>((leaf.min.x + leaf.max.x) / 2),
                                       100 + static_cast<std::int32_t>((leaf.min.y + leaf.max.y) / 2)};
   handle_desktop_request(app, json::Value{{"id", "window.drop"},

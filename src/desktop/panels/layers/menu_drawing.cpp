@@ -53,8 +53,10 @@ bool wrapped_menu_item(const char* label, bool enabled, float font_size) {
 
 // Under the button, its left edges on the button's, every frame: a popup
 // whose size settles over its first frames (wrapped text) stays there.
-// Moved left as far as the screen needs, and above the button when the
-// screen has no room below it but room above.
+// Always inside the screen, its frame clear of the edges: moved left as far
+// as the screen needs; above the button when the screen has no room below
+// it but room above; else as low as the screen lets it lie whole; and only
+// a popup taller than the screen scrolls.
 ImVec2 popup_position_below(ImGuiID id, ImVec2 item_min, ImVec2 item_max) {
   ImVec2 at(item_min.x, item_max.y);
   char name[32];
@@ -62,16 +64,23 @@ ImVec2 popup_position_below(ImGuiID id, ImVec2 item_min, ImVec2 item_max) {
   const ImGuiWindow* window = ImGui::FindWindowByName(name);
   if (window == nullptr) return at;
   const ImGuiViewport* screen = ImGui::GetMainViewport();
+  const ImVec2 margin = ImGui::GetStyle().DisplaySafeAreaPadding;
+  const float edge = std::max({margin.x, margin.y, 1.0f});
   // What its contents ask for, not the height a constraint below gave it.
   const ImVec2 size(window->Size.x, window->ContentSize.y + 2 * window->WindowPadding.y);
-  const float right = screen->WorkPos.x + screen->WorkSize.x;
-  const float bottom = screen->WorkPos.y + screen->WorkSize.y;
-  at.x = std::max(screen->WorkPos.x, std::min(at.x, right - size.x));
-  if (at.y + size.y > bottom && item_min.y - size.y >= screen->WorkPos.y) {
+  const float left = screen->WorkPos.x + edge;
+  const float top = screen->WorkPos.y + edge;
+  const float right = screen->WorkPos.x + screen->WorkSize.x - edge;
+  const float bottom = screen->WorkPos.y + screen->WorkSize.y - edge;
+  at.x = std::max(left, std::min(at.x, right - size.x));
+  if (at.y + size.y <= bottom) return at;
+  if (item_min.y - size.y >= top) {
     at.y = item_min.y - size.y;
-  } else if (at.y + size.y > bottom) {
-    // Room on neither side: it scrolls in what is left below the button.
-    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, std::max(bottom - at.y, 1.0f)));
+  } else if (size.y <= bottom - top) {
+    at.y = bottom - size.y;
+  } else {
+    at.y = top;
+    ImGui::SetNextWindowSizeConstraints(ImVec2(0, 0), ImVec2(FLT_MAX, std::max(bottom - top, 1.0f)));
   }
   return at;
 }

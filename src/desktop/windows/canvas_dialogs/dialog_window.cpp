@@ -9,6 +9,7 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "i18n/tr.h"
+#include "ui/frame_clock.h"
 
 namespace tavelu::desktop {
 
@@ -42,11 +43,21 @@ bool begin_canvas_dialog(const char* english_title, const char* id, const Dialog
   const float stroke = ImGui::GetStyle().WindowBorderSize;
   const float outer = size.width + 2 * (stroke + size.margin);
   ImGui::SetNextWindowSizeConstraints(ImVec2(outer, 0), ImVec2(outer, viewport->WorkSize.y));
+  // A centred dialog is placed once its body has found its height, and
+  // hidden until then: it keeps that place while its content changes.
+  ImGuiWindow* existing = ImGui::FindWindowByName(id);
+  const bool appearing = existing == nullptr || !existing->WasActive;
+  bool& placed = *ImGui::GetStateStorage()->GetBoolRef(ImHashStr("placed", 0, ImHashStr(id)), false);
+  if (appearing) placed = false;
+  const bool centring = placement == DialogPlacement::centred || placement == DialogPlacement::free;
+  if (centring && !placed) {
+    ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
+                                   viewport->WorkPos.y + viewport->WorkSize.y / 2),
+                            ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+  }
   switch (placement) {
     case DialogPlacement::centred:
-      ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
-                                     viewport->WorkPos.y + viewport->WorkSize.y / 2),
-                              ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    case DialogPlacement::free:
       break;
     case DialogPlacement::right_side: {
       const DialogOrigin origin = right_side_dialog_origin(look, viewport->WorkPos.x, viewport->WorkPos.y,
@@ -60,18 +71,6 @@ bool begin_canvas_dialog(const char* english_title, const char* id, const Dialog
                                      viewport->WorkPos.y + 1.5f * look.title_height),
                               ImGuiCond_Appearing);
       break;
-    case DialogPlacement::free: {
-      // Centred while its body finds its height in the first frames; the
-      // user may move it after that.
-      ImGuiWindow* window = ImGui::FindWindowByName(id);
-      const bool appearing = window == nullptr || !window->WasActive;
-      int& frames = *ImGui::GetStateStorage()->GetIntRef(ImHashStr(id), 0);
-      frames = appearing ? 0 : frames + 1;
-      ImGui::SetNextWindowPos(ImVec2(viewport->WorkPos.x + viewport->WorkSize.x / 2,
-                                     viewport->WorkPos.y + viewport->WorkSize.y / 2),
-                              frames < 3 ? ImGuiCond_Always : ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-      break;
-    }
   }
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(size.margin, size.margin));
   const std::string title = std::string(tr(english_title)) + id;
@@ -89,6 +88,14 @@ bool begin_canvas_dialog(const char* english_title, const char* id, const Dialog
   // The body scrolls once it would be taller than the screen allows; its
   // height is what it took last frame.
   ImGuiStorage* storage = ImGui::GetStateStorage();
+  if (appearing) storage->SetInt(settling_key(), settling_frames);
+  // Placed from the frame after the one whose body kept its height.
+  if (centring && !placed && !appearing && storage->GetInt(settling_key(), settling_frames) == 0) placed = true;
+  if (centring && !placed) {
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->Hidden = true;
+    if (window->HiddenFramesCannotSkipItems < 1) window->HiddenFramesCannotSkipItems = 1;
+  }
   const float measured = storage->GetFloat(body_height_key(), look.control_height);
   const float height = std::min(measured, size.content_height);
   ImGui::BeginChild("##dialog-body", ImVec2(size.width, std::max(height, 1.0f)), false,
@@ -100,13 +107,15 @@ bool end_canvas_dialog_body(const configuration::Appearance& look) {
   const float used = std::max(ImGui::GetCursorPosY() - ImGui::GetStyle().ItemSpacing.y, 1.0f);
   ImGui::EndChild();
   ImGuiStorage* storage = ImGui::GetStateStorage();
-  int& settling = *storage->GetIntRef(settling_key(), 0);
+  int& settling = *storage->GetIntRef(settling_key(), settling_frames);
   if (storage->GetFloat(body_height_key(), look.control_height) != used)
     settling = settling_frames;
   else if (settling > 0)
     --settling;
   storage->SetFloat(body_height_key(), used);
   ImGui::Dummy(ImVec2(0, look.panel_padding));
+  // The frames that show it whole come without input.
+  if (settling > 0) ui::request_animation_frame();
   return settling > 0;
 }
 

@@ -1,6 +1,7 @@
 #include "desktop/windows/native/native_windows.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,9 @@
 namespace tavelu::desktop {
 
 namespace {
+
+// Between a floating window's edge and its panel.
+constexpr float floating_margin = 0.0f;
 
 float scale_of(const windowing::NativeWindow& window) {
   const float scale = window.content_scale();
@@ -297,8 +301,8 @@ void take_pending_grab(App& app) {
   const configuration::Appearance& look = app.settings.ui;
   const float scale = scale_of(*window);
   window->focus();
-  window->begin_move((look.outer_padding + look.control_height * 0.5f) * scale,
-                     (look.outer_padding + look.tab_height * 0.5f) * scale);
+  window->begin_move((floating_margin + look.control_height * 0.5f) * scale,
+                     (floating_margin + look.tab_height * 0.5f) * scale);
 }
 
 // The float's pen reports into the frame's samples, which the canvas takes.
@@ -311,6 +315,34 @@ void drain_float_pen(App& app, std::size_t surface, windowing::NativeWindow& win
   }
   if (pen.source) pen.source->pump(*pen.queue);
   count_pen_drain(app, pen.queue->drain(app.window_bridge.pen_samples));
+}
+
+// Where the main window shows its menus, popups and dialogs (every window
+// of its toolkit but the frame that holds the dock area, and hover texts),
+// in screen pixels, as its last frame left them.
+std::vector<windowing::ScreenRect> main_window_overlays(App& app) {
+  std::vector<windowing::ScreenRect> covered;
+  windowing::NativeWindow& main = app.environment.main_window;
+  const ImGuiContext* context = main.imgui_context();
+  if (context == nullptr) return covered;
+  const windowing::ScreenRect frame = main.frame();
+  const float scale = main.content_scale();
+  for (const ImGuiWindow* window : context->Windows) {
+    if (!(window->Active || window->WasActive) || window->Hidden) continue;
+    if ((window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_Tooltip)) != 0) continue;
+    const std::string_view name = window->Name;
+    if (name == main_frame_window_name || name.starts_with("Debug##")) continue;
+    const auto x = static_cast<std::int32_t>(std::floor(window->Pos.x * scale));
+    const auto y = static_cast<std::int32_t>(std::floor(window->Pos.y * scale));
+    const auto right = static_cast<std::int32_t>(std::ceil((window->Pos.x + window->Size.x) * scale));
+    const auto bottom = static_cast<std::int32_t>(std::ceil((window->Pos.y + window->Size.y) * scale));
+    covered.push_back(windowing::ScreenRect{frame.x + x, frame.y + y, right - x, bottom - y});
+  }
+  return covered;
+}
+
+bool overlap(const windowing::ScreenRect& a, const windowing::ScreenRect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 }  // namespace
@@ -377,6 +409,20 @@ void show_native_windows(App& app) {
       changed = true;
     }
   }
+  // A menu, popup or dialog of the main window is drawn above every window
+  // of the program while it is open: a float it would lie under steps
+  // behind the main window until it closes.
+  const std::vector<windowing::ScreenRect> overlays = main_window_overlays(app);
+  for (auto& [surface, entry] : native.windows) {
+    windowing::NativeWindow* window = window_of(app, entry);
+    if (window == nullptr) continue;
+    const windowing::ScreenRect frame = window->frame();
+    const bool covered = std::any_of(overlays.begin(), overlays.end(),
+                                     [&](const windowing::ScreenRect& overlay) { return overlap(frame, overlay); });
+    const std::optional<windowing::WindowHandle> below =
+        covered ? std::optional(app.environment.main_window.handle()) : std::nullopt;
+    if (window->stacked_below() != below) window->stack_below(below);
+  }
   for (auto& [surface, entry] : native.windows)
     if (windowing::NativeWindow* window = window_of(app, entry)) {
       // What the float's own frame recorded (its image rectangle) counts too.
@@ -438,11 +484,12 @@ void show_native_window_body(App& app, windowing::NativeWindow& window, const ui
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
-  const float margin = std::trunc(std::clamp(look.outer_padding, -128.0f, 127.0f));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(margin, margin));
+  // The panel fills its window: a window of its own has nothing around the
+  // panel to show, no margin and no backdrop beside it.
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(floating_margin, floating_margin));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0);
-  ImGui::PushStyleColor(ImGuiCol_WindowBg, straight(palette.background));
+  ImGui::PushStyleColor(ImGuiCol_WindowBg, straight(palette.panel));
   constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
                                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                                      ImGuiWindowFlags_NoScrollWithMouse;

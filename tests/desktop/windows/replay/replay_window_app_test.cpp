@@ -127,7 +127,9 @@ TEST(ReplayWindowApp, VerifyFramesExportAndLoad) {
     EXPECT_GT(pngs, 0u);
     EXPECT_EQ(window.message, i18n::format_text("{} PNG", {pngs}));
     const auto& asked = std::get<windowing::ScriptedDialogs::AskedFile>(harness.dialogs.asked().back());
-    EXPECT_EQ(asked.request, windowing::export_frames_dialog());
+    windowing::FileDialogRequest frames_request = windowing::export_frames_dialog();
+    for (windowing::FileFilter& filter : frames_request.filters) filter.label = shown(filter.label);
+    EXPECT_EQ(asked.request, frames_request);
 
     const std::filesystem::path archive = harness.folder / "history.tvreplay";
     harness.dialogs.answer_file_later(archive);

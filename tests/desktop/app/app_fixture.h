@@ -45,7 +45,7 @@ struct AppHarness {
     // harness's atlas for the next one.
     if (windows.keep_font_edits) {
       // Characters its frames drew and no frame took are not the next one's.
-      (void)ui::take_unbaked_glyphs();
+      ui::forget_unbaked_glyphs();
       ui::WidgetStyle style = ui::widget_style();
       style.strong = style.monospace = style.icons = nullptr;
       ui::set_widget_style(style);
@@ -82,8 +82,16 @@ struct AppHarness {
   // with the toolkit's default font.
   void use_program_fonts() { windows.keep_font_edits = true; }
   void frame() {
-    for (const auto& edit : windows.take_font_edits()) ui.edit_fonts(edit);
+    for (const auto& edit : windows.take_font_edits()) {
+      if (edit.whole)
+        ui.edit_fonts(edit.whole);
+      else
+        ui.patch_fonts(edit.patch);
+    }
     ui.frame([this](const ui::FrameInput& input) { update(*app, *main, input); });
+    // As the window system does: a frame drawn while the fonts wait to be
+    // built again is not shown.
+    last_frame_shown = !windows.whole_font_edit_pending();
   }
   void frames(int count) {
     for (int i = 0; i < count; ++i) frame();
@@ -97,6 +105,7 @@ struct AppHarness {
   std::optional<ScopedEnvironment> runtime;
   test::FakeWindowSystem windows;
   windowing::NativeWindow* main = nullptr;
+  bool last_frame_shown = true;
   windowing::ScriptedDialogs dialogs;
   test::HeadlessUi ui;
   std::unique_ptr<App> app;

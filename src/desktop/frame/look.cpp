@@ -141,10 +141,19 @@ bool bake_drawn_glyphs(App& app) {
         full = true;
         continue;
       }
-      app.environment.windows.patch_fonts(
-          [set = record.set, batch = std::move(batch)](ImFontAtlas& atlas) { return set->place(atlas, batch); });
+      // Put in unless the atlas was built again before it.
+      app.environment.windows.patch_fonts([set = record.set, batch = std::move(batch), &record](ImFontAtlas& atlas) {
+        return record.set == set ? set->place(atlas, batch) : std::vector<ui::AtlasPatch>();
+      });
     }
   }
+  // Blocks drawn by their shared placeholder: the next frame tells which
+  // of their characters were wanted.
+  if (const ui::BlockSet blocks = ui::take_unbaked_blocks(); blocks.any() && record.set != nullptr)
+    app.environment.windows.patch_fonts([set = record.set, blocks, &record](ImFontAtlas& atlas) {
+      if (record.set == set) set->expand(atlas, blocks);
+      return std::vector<ui::AtlasPatch>();
+    });
   const ui::CodePointSet drawn = ui::take_unbaked_glyphs();
   record.shown |= drawn;
   if (full) {

@@ -1,6 +1,7 @@
 #include "ui/fonts/font_set.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -37,6 +38,16 @@ constexpr ImWchar caption_ranges[] = {0x00D7, 0x00D7, 0x2212, 0x2212, 0x25A1, 0x
 // draw data tells which characters were wanted (`note_unbaked_glyphs`).
 constexpr float placeholder_v = -2.0f;
 constexpr float placeholder_u(unsigned int c) { return -1.0f - static_cast<float>(c); }
+// A glyph for each character costs 40 bytes a font; the characters not
+// asked for yet share one placeholder per block of 128, whose corner names
+// the block. A block drawn has its characters' own placeholders made
+// (`FontSet::expand`), and the next frame tells which were wanted.
+constexpr float block_placeholder_v = -3.0f;
+constexpr unsigned int block_bits = 7;
+constexpr unsigned int block_count = 0x10000u >> block_bits;
+// The block placeholders' records go under code points never drawn as
+// text (surrogates), one per block.
+constexpr unsigned int block_record_codepoint(unsigned int block) { return 0xD800u + block; }
 
 // Characters never drawn as text: controls, surrogates, the private use
 // area (the icon font's) and non-characters.
@@ -60,6 +71,8 @@ constexpr int glyph_padding = 1;
 // placeholders were last forgotten.
 thread_local CodePointSet unbaked_seen;
 thread_local CodePointSet unbaked_known;
+thread_local BlockSet unbaked_blocks_seen;
+thread_local BlockSet unbaked_blocks_known;
 
 std::atomic<std::uint64_t> next_generation{1};
 
@@ -146,6 +159,29 @@ float cjk_size_scale(const std::optional<Loaded>& latin, const std::optional<Loa
   const std::optional<float> cjk_em = em_share_of_pixel_height(cjk->data(), cjk->face);
   if (!latin_em || !cjk_em) return 1.0f;
   return std::clamp(*latin_em / *cjk_em, 0.5f, 2.0f);
+}
+
+// Points the characters of a font that have no glyph of their own at their
+// block's placeholder (the lookup table, rebuilt from the glyphs, loses it).
+void map_blocks(ImFont& font) {
+  font.GrowIndex(0x10000);
+  std::array<int, block_count> records;
+  records.fill(-1);
+  for (unsigned int b = 0; b < block_count; ++b)
+    if (const ImFontGlyph* glyph = font.FindGlyphNoFallback(static_cast<ImWchar>(block_record_codepoint(b))))
+      records[b] = static_cast<int>(glyph - font.Glyphs.Data);
+  for (unsigned int c = 0; c < 0x10000; ++c) {
+    const int record = records[c >> block_bits];
+    if (record < 0 || !drawable(c) || font.IndexLookup[static_cast<int>(c)] != static_cast<ImWchar>(-1)) continue;
+    font.IndexLookup[static_cast<int>(c)] = static_cast<ImWchar>(record);
+    font.IndexAdvanceX[static_cast<int>(c)] = font.Glyphs[record].AdvanceX;
+  }
+}
+
+// Whether `c` is drawn by its block's placeholder.
+bool in_block_placeholder(const ImFont& font, unsigned int c) {
+  const ImFontGlyph* glyph = font.FindGlyphNoFallback(static_cast<ImWchar>(c));
+  return glyph != nullptr && glyph->V0 == block_placeholder_v;
 }
 
 int index_of(const ImFontAtlas& atlas, const ImFont* font) {
@@ -393,7 +429,7 @@ bool FontSet::build(ImFontAtlas& atlas, const InstalledFonts& fonts) {
   }
   // The fonts that draw text of any script (names, typed text, values);
   // the small and heading fonts draw the interface's own texts only, whose
-  // characters are baked, and a placeholder costs each font 40 bytes.
+  // characters are baked.
   for (const TextFontPlan& plan : plans_) {
     ImFont* font = atlas.Fonts[plan.font_index];
     std::vector<ImWchar> missing;
@@ -401,23 +437,52 @@ bool FontSet::build(ImFontAtlas& atlas, const InstalledFonts& fonts) {
       if (drawable(c) && font->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr)
         missing.push_back(static_cast<ImWchar>(c));
     if (missing.empty()) continue;
-    const int room = std::max(0, glyph_limit - 1 - font->Glyphs.Size);
-    if (static_cast<int>(missing.size()) > room) missing.resize(static_cast<std::size_t>(room));
-    font->Glyphs.reserve(font->Glyphs.Size + static_cast<int>(missing.size()) + 1);
+    std::array<bool, block_count> blocks{};
     for (const ImWchar c : missing) {
-      const float u = placeholder_u(c);
-      // A strong character the body has keeps the body's place and advance.
+      // A strong character the body has keeps the body's place and
+      // advance: its own placeholder.
       const ImFontGlyph* model = copies && font == to ? from->FindGlyphNoFallback(c) : nullptr;
-      if (model != nullptr && model->X1 > model->X0)
+      if (model != nullptr && model->X1 > model->X0) {
+        const float u = placeholder_u(c);
         font->AddGlyph(nullptr, c, 0, model->Y0 + dy, 0, model->Y1 + dy, u, placeholder_v, u, placeholder_v,
                        model->AdvanceX);
-      else
-        font->AddGlyph(nullptr, c, 0, 0, 0, font->FontSize, u, placeholder_v, u, placeholder_v, font->FontSize);
+        font->Glyphs.back().Visible = 1;
+        continue;
+      }
+      const unsigned int b = static_cast<unsigned int>(c) >> block_bits;
+      if (blocks[b]) continue;
+      blocks[b] = true;
+      const float u = placeholder_u(b);
+      font->AddGlyph(nullptr, static_cast<ImWchar>(block_record_codepoint(b)), 0, 0, 0, font->FontSize, u,
+                     block_placeholder_v, u, block_placeholder_v, font->FontSize);
       font->Glyphs.back().Visible = 1;
     }
     font->BuildLookupTable();
+    map_blocks(*font);
   }
   return true;
+}
+
+void FontSet::expand(ImFontAtlas& atlas, const BlockSet& blocks) const {
+  for (const TextFontPlan& plan : plans_) {
+    if (plan.font_index < 0 || plan.font_index >= atlas.Fonts.Size) continue;
+    ImFont* font = atlas.Fonts[plan.font_index];
+    bool added = false;
+    for (unsigned int b = 0; b < block_count; ++b) {
+      if (!blocks[b]) continue;
+      for (unsigned int c = b << block_bits; c < (b + 1) << block_bits; ++c) {
+        if (!in_block_placeholder(*font, c) || font->Glyphs.Size >= glyph_limit - 1) continue;
+        const float u = placeholder_u(c);
+        font->AddGlyph(nullptr, static_cast<ImWchar>(c), 0, 0, 0, font->FontSize, u, placeholder_v, u, placeholder_v,
+                       font->FontSize);
+        font->Glyphs.back().Visible = 1;
+        added = true;
+      }
+    }
+    if (!added) continue;
+    font->BuildLookupTable();
+    map_blocks(*font);
+  }
 }
 
 bool FontSet::reserve(GlyphBatch& batch) {
@@ -463,7 +528,7 @@ std::vector<AtlasPatch> FontSet::place(ImFontAtlas& atlas, const GlyphBatch& bat
     const float top = std::round(font->Ascent);
     bool added = false;
     const auto record = [&](unsigned int c) -> ImFontGlyph* {
-      if (const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(c)))
+      if (const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(c)); glyph != nullptr && glyph->Codepoint == c)
         return const_cast<ImFontGlyph*>(glyph);
       if (font->Glyphs.Size >= glyph_limit - 1) return nullptr;
       font->AddGlyph(nullptr, static_cast<ImWchar>(c), 0, 0, 0, 0, 0, 0, 0, 0, 0);
@@ -493,12 +558,16 @@ std::vector<AtlasPatch> FontSet::place(ImFontAtlas& atlas, const GlyphBatch& bat
         font->IndexAdvanceX[static_cast<int>(glyph.codepoint)] = glyph.advance;
       if (ink) patches.push_back(AtlasPatch{x, y, glyph.width, glyph.height, glyph.alpha});
     }
+    if (added) {
+      font->BuildLookupTable();
+      map_blocks(*font);
+    }
     // What no face has is drawn as the font's fallback glyph from now on.
     const ImFontGlyph* fallback = font->FallbackGlyph;
     for (const unsigned int c : batch.codepoints) {
       if (found[c] || fallback == nullptr) continue;
       const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
-      if (glyph == nullptr || glyph == fallback) continue;
+      if (glyph == nullptr || glyph == fallback || glyph->Codepoint != c) continue;
       auto* target = const_cast<ImFontGlyph*>(glyph);
       const ImFontGlyph copy = *fallback;
       *target = copy;
@@ -506,7 +575,6 @@ std::vector<AtlasPatch> FontSet::place(ImFontAtlas& atlas, const GlyphBatch& bat
       if (c < static_cast<unsigned int>(font->IndexAdvanceX.Size))
         font->IndexAdvanceX[static_cast<int>(c)] = copy.AdvanceX;
     }
-    if (added) font->BuildLookupTable();
   }
   for (const AtlasPatch& patch : patches) copy_patch_to_atlas_pixels(atlas, patch);
   return patches;
@@ -534,6 +602,13 @@ bool note_unbaked_glyphs(const ImDrawData& data, ImTextureID atlas_texture) {
       const unsigned int end = command.IdxOffset + command.ElemCount;
       for (unsigned int i = command.IdxOffset; i < end; ++i) {
         const ImDrawVert& vertex = list.VtxBuffer[static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(i)])];
+        if (vertex.uv.y == block_placeholder_v && vertex.uv.x <= -1.0f) {
+          const auto b = static_cast<std::size_t>(std::lround(-1.0f - vertex.uv.x));
+          if (b >= unbaked_blocks_seen.size() || unbaked_blocks_seen[b] || unbaked_blocks_known[b]) continue;
+          unbaked_blocks_seen.set(b);
+          seen = true;
+          continue;
+        }
         if (vertex.uv.y != placeholder_v || !(vertex.uv.x <= -1.0f)) continue;
         const auto c = static_cast<std::size_t>(std::lround(-1.0f - vertex.uv.x));
         if (c >= unbaked_seen.size() || unbaked_seen[c] || unbaked_known[c]) continue;
@@ -550,9 +625,16 @@ CodePointSet take_unbaked_glyphs() {
   return std::exchange(unbaked_seen, CodePointSet());
 }
 
+BlockSet take_unbaked_blocks() {
+  unbaked_blocks_known |= unbaked_blocks_seen;
+  return std::exchange(unbaked_blocks_seen, BlockSet());
+}
+
 void forget_unbaked_glyphs() {
   unbaked_seen.reset();
   unbaked_known.reset();
+  unbaked_blocks_seen.reset();
+  unbaked_blocks_known.reset();
 }
 
 }  // namespace tavelu::ui

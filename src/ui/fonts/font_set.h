@@ -16,6 +16,7 @@
 // it with the rest. A font file that does not read is skipped without a
 // message.
 
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -30,6 +31,9 @@
 #include "ui/fonts/glyph_raster.h"
 
 namespace tavelu::ui {
+
+// Blocks of 128 code points of the Basic Multilingual Plane.
+using BlockSet = std::bitset<512>;
 
 inline constexpr float monospace_font_size = 13;
 inline constexpr float icon_font_size = 18;
@@ -126,6 +130,9 @@ class FontSet {
   // pixels kept in memory get the glyphs' coverage; the rectangles of the
   // texture that changed.
   std::vector<AtlasPatch> place(ImFontAtlas& atlas, const GlyphBatch& batch) const;
+  // Gives the characters of `blocks` that wait in their block's
+  // placeholder placeholders of their own.
+  void expand(ImFontAtlas& atlas, const BlockSet& blocks) const;
 
  private:
   std::uint64_t generation_;
@@ -161,6 +168,8 @@ bool note_unbaked_glyphs(const ImDrawData& data, ImTextureID atlas_texture);
 // not news to `note_unbaked_glyphs` again, until `forget_unbaked_glyphs`
 // (a new atlas, whose placeholders are its own).
 CodePointSet take_unbaked_glyphs();
+// The same for blocks of characters drawn by their block's placeholder.
+BlockSet take_unbaked_blocks();
 void forget_unbaked_glyphs();
 
 // Writes a patch into the atlas's pixels kept in memory, if any.

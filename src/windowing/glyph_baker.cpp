@@ -93,6 +93,8 @@ void GlyphBaker::hold(bool held) {
 
 bool GlyphBaker::wait_until_idle(std::chrono::milliseconds limit) {
   std::unique_lock lock(mutex_);
+  // Held, it does nothing until let go: nothing to wait for.
+  if (held_ && !busy_) return jobs_.empty();
   return changed_.wait_for(lock, limit, [this] { return jobs_.empty() && !busy_; });
 }
 

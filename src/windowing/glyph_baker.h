@@ -50,7 +50,8 @@ class GlyphBaker {
   std::vector<ui::FallbackFace> fallback_faces(const ui::CodePointSet& characters) const;
 
   // For tests: while held, requests wait; `wait_until_idle` returns once
-  // every request is done (false after `limit`).
+  // every request is done (false after `limit`, or at once while held with
+  // requests waiting).
   void hold(bool held);
   bool wait_until_idle(std::chrono::milliseconds limit);
 

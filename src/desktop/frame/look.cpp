@@ -164,9 +164,14 @@ bool bake_drawn_glyphs(App& app) {
   std::vector<unsigned int> characters;
   for (std::size_t c = 0; c < drawn.size(); ++c)
     if (drawn[c]) characters.push_back(static_cast<unsigned int>(c));
-  if (!record.baker) record.baker = std::make_shared<windowing::GlyphBaker>(app.environment.windows.waker());
-  record.baker->request(record.set->generation(), record.set->plans(), std::move(characters));
+  glyph_baker(app).request(record.set->generation(), record.set->plans(), std::move(characters));
   return true;
+}
+
+windowing::GlyphBaker& glyph_baker(App& app) {
+  FontsInEffect& record = app.frame.fonts;
+  if (!record.baker) record.baker = std::make_shared<windowing::GlyphBaker>(app.environment.windows.waker());
+  return *record.baker;
 }
 
 const ui::InstalledFonts& installed_fonts(const App& app) {

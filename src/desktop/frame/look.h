@@ -10,6 +10,10 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_style.h"
 
+namespace tavelu::windowing {
+class GlyphBaker;
+}  // namespace tavelu::windowing
+
 namespace tavelu::desktop {
 
 struct App;
@@ -38,6 +42,8 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance);
 // window system before the next frame (the atlas is built again with them
 // only when its room is full); whether anything was asked or added.
 bool bake_drawn_glyphs(App& app);
+// The thread that bakes them, made on first need.
+windowing::GlyphBaker& glyph_baker(App& app);
 
 // The fonts in effect; all null before the window system built them.
 const ui::InstalledFonts& installed_fonts(const App& app);

@@ -4,6 +4,7 @@
 // of its own, and headless frames that run the update step the way the
 // program's loop does.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "temp_folder.h"
 #include "ui/fonts/font_set.h"
 #include "ui/widgets/widget_style.h"
+#include "windowing/glyph_baker.h"
 #include "windowing/scripted_dialogs.h"
 
 namespace tavelu::desktop {
@@ -92,6 +94,9 @@ struct AppHarness {
     // As the window system does: a frame drawn while the fonts wait to be
     // built again is not shown.
     last_frame_shown = !windows.whole_font_edit_pending();
+    // The glyphs this frame asked for are done before the next frame (a
+    // test that holds the baker sees frames while they wait).
+    if (app && app->frame.fonts.baker) (void)app->frame.fonts.baker->wait_until_idle(std::chrono::seconds(30));
   }
   void frames(int count) {
     for (int i = 0; i < count; ++i) frame();

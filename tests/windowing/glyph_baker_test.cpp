@@ -107,5 +107,66 @@ TEST(GlyphBaker, PlacedGlyphsAreTheBuildersOwn) {
   }
 }
 
+// The room holds some hundred characters: a batch that does not fit takes
+// no place at all (the atlas is then built again with its characters), and
+// the room still takes a batch that fits after it.
+TEST(GlyphBaker, ABatchTheRoomCannotHoldTakesNoPlace) {
+  ui::FontSources sources = find_system_fonts(ui::CjkScript::korean);
+  sources.script_range = false;
+  NoWaker waker;
+  GlyphBaker baker(waker);
+  ui::FontSet set;
+  ImFontAtlas atlas;
+  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16}, mapped_font_files());
+  ASSERT_TRUE(set.build(atlas, fonts));
+  std::vector<unsigned int> many;
+  for (unsigned int c = 0xAC00; c < 0xAC00 + 1000; ++c) many.push_back(c);
+  baker.request(set.generation(), set.plans(), many);
+  ASSERT_TRUE(baker.wait_until_idle(60s));
+  std::vector<ui::GlyphBatch> batches = baker.take_finished();
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_FALSE(set.reserve(batches[0]));
+  EXPECT_TRUE(batches[0].places.empty());
+  bake_into(baker, set, atlas, {0xD4DB});
+  const ImFontGlyph* glyph = fonts.body->FindGlyphNoFallback(0xD4DB);
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_GT(glyph->X1, glyph->X0);
+  EXPECT_GT(test::glyph_ink(atlas, *glyph), 0.0);
+}
+
+// A character no installed face has (a code point of the Basic
+// Multilingual Plane no font assigns a glyph to) is drawn as the fallback
+// glyph once asked for, and is not asked for again.
+TEST(GlyphBaker, WhatNoFaceHasBecomesTheFallbackGlyph) {
+  ui::FontSources sources = find_system_fonts(ui::CjkScript::simplified_chinese);
+  sources.script_range = false;
+  NoWaker waker;
+  GlyphBaker baker(waker);
+  ui::FontSet set;
+  ImFontAtlas atlas;
+  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16}, mapped_font_files());
+  ASSERT_TRUE(set.build(atlas, fonts));
+  unsigned char* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+  // U+0870: a block of Arabic Extended-B no Debian font of this machine draws.
+  const unsigned int nowhere = 0x0870;
+  // Drawn, its block gets its characters' own placeholders first.
+  ui::BlockSet blocks;
+  blocks.set(nowhere >> 7);
+  set.expand(atlas, blocks);
+  const ImFontGlyph* waiting = fonts.body->FindGlyphNoFallback(static_cast<ImWchar>(nowhere));
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(waiting->X1, waiting->X0);
+  bake_into(baker, set, atlas, {nowhere});
+  for (ImFont* font : {fonts.body, fonts.strong, fonts.monospace}) {
+    const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(nowhere));
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(glyph->U0, font->FallbackGlyph->U0);
+    EXPECT_EQ(glyph->AdvanceX, font->FallbackGlyph->AdvanceX);
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::windowing

@@ -15,6 +15,9 @@ namespace tavelu::windowing {
 
 namespace {
 
+// Rasterising and fontconfig's searches need little of it.
+constexpr std::size_t baker_stack_bytes = std::size_t{1} << 20;
+
 // The faces of one batch, each file opened once and let go with the batch.
 class OpenFaces {
  public:
@@ -41,7 +44,9 @@ class OpenFaces {
 GlyphBaker::GlyphBaker(ui::Waker& waker, Services services) : waker_(waker), services_(std::move(services)) {
   if (!services_.find_faces) services_.find_faces = find_faces_for;
   if (!services_.open) services_.open = mapped_font_files();
-  thread_ = std::thread([this] { run(); });
+  // Without the thread the glyphs are baked where they are asked for.
+  if (auto started = platform::start_sized_thread(baker_stack_bytes, [this] { run(); }); started.ok())
+    thread_ = std::move(started).value();
 }
 
 GlyphBaker::~GlyphBaker() {
@@ -51,15 +56,22 @@ GlyphBaker::~GlyphBaker() {
     jobs_.clear();
   }
   changed_.notify_all();
-  if (thread_.joinable()) thread_.join();
+  thread_.join();
 }
 
 void GlyphBaker::request(std::uint64_t generation, std::vector<ui::TextFontPlan> plans,
                          std::vector<unsigned int> codepoints) {
   if (codepoints.empty()) return;
+  Job job{generation, std::move(plans), std::move(codepoints)};
+  if (!thread_.joinable()) {
+    ui::GlyphBatch batch = bake(job);
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(batch));
+    return;
+  }
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back(Job{generation, std::move(plans), std::move(codepoints)});
+    jobs_.push_back(std::move(job));
   }
   changed_.notify_all();
 }

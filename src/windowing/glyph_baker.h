@@ -18,9 +18,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "platform/sized_thread.h"
 #include "ui/fonts/font_set.h"
 #include "ui/frame_clock.h"
 
@@ -81,7 +81,7 @@ class GlyphBaker {
   bool busy_ = false;
   bool held_ = false;
   bool stopping_ = false;
-  std::thread thread_;
+  platform::SizedThread thread_;
 };
 
 }  // namespace tavelu::windowing

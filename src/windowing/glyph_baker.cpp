@@ -119,7 +119,8 @@ void GlyphBaker::run() {
     Job job = std::move(jobs_.front());
     jobs_.pop_front();
     // What else was asked for the same fonts is baked with it.
-    while (!jobs_.empty() && jobs_.front().generation == job.generation && jobs_.front().plans.size() == job.plans.size()) {
+    while (!jobs_.empty() && jobs_.front().generation == job.generation &&
+           jobs_.front().plans.size() == job.plans.size()) {
       job.codepoints.insert(job.codepoints.end(), jobs_.front().codepoints.begin(), jobs_.front().codepoints.end());
       jobs_.pop_front();
     }
@@ -183,7 +184,9 @@ ui::GlyphBatch GlyphBaker::bake(const Job& job) {
       }
     }
     std::map<ui::FontFile, std::vector<unsigned int>, bool (*)(const ui::FontFile&, const ui::FontFile&)> by_face(
-        [](const ui::FontFile& a, const ui::FontFile& b) { return std::tie(a.path, a.face) < std::tie(b.path, b.face); });
+        [](const ui::FontFile& a, const ui::FontFile& b) {
+          return std::tie(a.path, a.face) < std::tie(b.path, b.face);
+        });
     {
       std::lock_guard lock(mutex_);
       for (const unsigned int c : left) {

@@ -91,8 +91,9 @@ TEST(GlyphBaker, PlacedGlyphsAreTheBuildersOwn) {
   for (const unsigned int c : code_points(text)) {
     if (c == ' ') continue;
     SCOPED_TRACE(c);
-    for (const auto& [mine, theirs] : {std::pair{fonts.body, built_fonts.body}, std::pair{fonts.strong, built_fonts.strong},
-                                       std::pair{fonts.monospace, built_fonts.monospace}}) {
+    for (const auto& [mine, theirs] :
+         {std::pair{fonts.body, built_fonts.body}, std::pair{fonts.strong, built_fonts.strong},
+          std::pair{fonts.monospace, built_fonts.monospace}}) {
       const ImFontGlyph* placed = mine->FindGlyphNoFallback(static_cast<ImWchar>(c));
       const ImFontGlyph* expected = theirs->FindGlyphNoFallback(static_cast<ImWchar>(c));
       ASSERT_NE(placed, nullptr);

@@ -381,7 +381,8 @@ InstalledFonts FontSet::install(ImFontAtlas& atlas, const FontSources& sources, 
   TextFontPlan bold{index_of(atlas, fonts.strong), {}, true, sizes.body * em_per_size};
   if (strong) bold.faces.push_back(face(sources.latin_strong, sizes.body, 2));
   if (latin) bold.faces.push_back(face(sources.latin, sizes.body, 2));
-  if (cjk && bold_cjk_ && sources.cjk_strong) bold.faces.push_back(face(sources.cjk_strong, sizes.body * cjk_strong_scale, 1));
+  if (cjk && bold_cjk_ && sources.cjk_strong)
+    bold.faces.push_back(face(sources.cjk_strong, sizes.body * cjk_strong_scale, 1));
   if (cjk) bold.faces.push_back(face(sources.cjk, sizes.body * cjk_scale, 1));
   TextFontPlan mono{index_of(atlas, fonts.monospace), {}, false, monospace_font_size * em_per_size};
   if (cjk) mono.faces.push_back(face(sources.cjk, monospace_font_size, 1));
@@ -528,8 +529,9 @@ std::vector<AtlasPatch> FontSet::place(ImFontAtlas& atlas, const GlyphBatch& bat
     const float top = std::round(font->Ascent);
     bool added = false;
     const auto record = [&](unsigned int c) -> ImFontGlyph* {
-      if (const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(c)); glyph != nullptr && glyph->Codepoint == c)
-        return const_cast<ImFontGlyph*>(glyph);
+      const ImFontGlyph* glyph = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+      // Its own, not its block's.
+      if (glyph != nullptr && glyph->Codepoint == c) return const_cast<ImFontGlyph*>(glyph);
       if (font->Glyphs.Size >= glyph_limit - 1) return nullptr;
       font->AddGlyph(nullptr, static_cast<ImWchar>(c), 0, 0, 0, 0, 0, 0, 0, 0, 0);
       added = true;
@@ -589,7 +591,8 @@ void copy_patch_to_atlas_pixels(ImFontAtlas& atlas, const AtlasPatch& patch) {
                            static_cast<std::size_t>(patch.x);
     if (atlas.TexPixelsAlpha8 != nullptr) std::copy_n(row, patch.width, atlas.TexPixelsAlpha8 + at);
     if (atlas.TexPixelsRGBA32 != nullptr)
-      for (int x = 0; x < patch.width; ++x) atlas.TexPixelsRGBA32[at + static_cast<std::size_t>(x)] = IM_COL32(255, 255, 255, row[x]);
+      for (int x = 0; x < patch.width; ++x)
+        atlas.TexPixelsRGBA32[at + static_cast<std::size_t>(x)] = IM_COL32(255, 255, 255, row[x]);
   }
 }
 

@@ -14,6 +14,24 @@
 // not (GTK keeps the visuals it chose on the root window, GDK_VISUALS): its
 // `_1` figures are the ones to set beside a program that draws with GL.
 //
+// tavelu_ko and tavelu_zh_cn start in the Korean and the Simplified Chinese
+// interface; every language's `private_mb` is to stay at most mypaint's.
+//
+// name_in_another_script: the English interface, its private memory 2
+// seconds after the start and 2 seconds after the layer is renamed to a
+// Hangul name (`first_name_mb`, the difference), then to another one
+// (`second_name_mb`, from the start): the glyphs of a name cost only
+// themselves.
+//
+// new_character: the layer renamed through an attached call five times,
+// each name adding one character the interface has not baked (Hangul in
+// the English interface, kanji in the Korean one): `gui_ms` is the
+// processor time of the GUI thread (its schedstat) over the 1.5 seconds
+// after each rename, less that of a rename to a plain name;
+// `call_ms_baking` is how long an attached call issued 30 ms after the
+// rename waits for its answer (the glyphs are prepared meanwhile),
+// `call_ms_plain` the same call after a plain rename.
+//
 // preview_written: `tavelu --preview` from exec to its end, the PNG written:
 // `preview_ms`.
 //
@@ -159,6 +177,133 @@ void first_window(benchmark::State& state, std::vector<std::string> argv, std::s
   report(state, "private_mb", private_bytes);
   report(state, "dirty_mb", dirty_bytes);
   report(state, "resident_mb", resident);
+}
+
+// The GUI (main) thread's time on a processor, in seconds.
+double gui_thread_seconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = 0;
+  in >> nanoseconds;
+  return nanoseconds / 1e9;
+}
+
+// The program started on the shared screen with its session file; what
+// failed otherwise.
+struct Attached {
+  Started program;
+  std::filesystem::path endpoint;
+  std::string error;
+};
+
+Attached start_attached(Screen& shared, const fs::path& home, const std::string& language) {
+  fs::create_directories(home / "C");
+  if (!language.empty())
+    std::ofstream(home / "C" / "settings.json") << R"({"version":1,"ui":{"language":")" << language << R"("}})";
+  Attached attached{start_program(shared, tavelu_command(home), home), home / "C" / "session.json", {}};
+  if (!attached.program.child) {
+    attached.error = attached.program.error;
+    return attached;
+  }
+  const auto deadline = Clock::now() + 30s;
+  while (!fs::exists(attached.endpoint) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  if (!fs::exists(attached.endpoint)) attached.error = "no session file";
+  return attached;
+}
+
+// An attached call's answer time in seconds; negative when it failed.
+double attached_call(Screen& shared, const fs::path& home, const fs::path& endpoint, const std::string& action,
+                     const std::string& args) {
+  const auto start = Clock::now();
+  const bool ok = shared.run({TAVELU_CLI, "call", action, args, "--attach", endpoint.string()}, home);
+  return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
+}
+
+void name_in_another_script(benchmark::State& state) {
+  Screen& shared = screen();
+  if (!shared.error.empty()) {
+    state.SkipWithError(shared.error.c_str());
+    return;
+  }
+  std::vector<double> first;
+  std::vector<double> second;
+  for (auto _ : state) {
+    tavelu::bench::TemporaryFolder home("desktop-script-name");
+    Attached attached = start_attached(shared, home.path(), {});
+    if (!attached.error.empty()) {
+      state.SkipWithError(attached.error.c_str());
+      return;
+    }
+    std::this_thread::sleep_for(2s);
+    const std::string smaps = "/proc/" + std::to_string(attached.program.child->id()) + "/smaps_rollup";
+    const double start = megabytes(smaps, {"Private_Clean:", "Private_Dirty:"});
+    if (attached_call(shared, home.path(), attached.endpoint, "layer.rename", R"({"name":"배경 선화"})") < 0) {
+      state.SkipWithError("layer.rename failed");
+      return;
+    }
+    std::this_thread::sleep_for(2s);
+    first.push_back(megabytes(smaps, {"Private_Clean:", "Private_Dirty:"}) - start);
+    (void)attached_call(shared, home.path(), attached.endpoint, "layer.rename", R"({"name":"밤의 그림 둘"})");
+    std::this_thread::sleep_for(2s);
+    second.push_back(megabytes(smaps, {"Private_Clean:", "Private_Dirty:"}) - start);
+    state.SetIterationTime(6);
+  }
+  report(state, "first_name_mb", first);
+  report(state, "second_name_mb", second);
+}
+
+void new_character(benchmark::State& state, std::string language, std::vector<std::string> characters) {
+  Screen& shared = screen();
+  if (!shared.error.empty()) {
+    state.SkipWithError(shared.error.c_str());
+    return;
+  }
+  std::vector<double> gui_ms;
+  std::vector<double> call_baking;
+  std::vector<double> call_plain;
+  for (auto _ : state) {
+    tavelu::bench::TemporaryFolder home("desktop-new-character");
+    Attached attached = start_attached(shared, home.path(), language);
+    if (!attached.error.empty()) {
+      state.SkipWithError(attached.error.c_str());
+      return;
+    }
+    const pid_t pid = attached.program.child->id();
+    const auto rename = [&](const std::string& name) {
+      return attached_call(shared, home.path(), attached.endpoint, "layer.rename", "{\"name\":\"" + name + "\"}");
+    };
+    const auto info = [&] { return attached_call(shared, home.path(), attached.endpoint, "canvas.info", "{}"); };
+    std::this_thread::sleep_for(2s);
+    for (int i = 0; i < 3; ++i) {
+      (void)rename("Plain " + std::to_string(i));
+      std::this_thread::sleep_for(30ms);
+      call_plain.push_back(1000 * info());
+      std::this_thread::sleep_for(300ms);
+    }
+    std::this_thread::sleep_for(1s);
+    double before = gui_thread_seconds(pid);
+    (void)rename("Plain name");
+    std::this_thread::sleep_for(30ms);
+    (void)info();
+    std::this_thread::sleep_for(1500ms);
+    const double plain = gui_thread_seconds(pid) - before;
+    std::string name = "Name ";
+    for (const std::string& character : characters) {
+      name += character;
+      before = gui_thread_seconds(pid);
+      if (rename(name) < 0) {
+        state.SkipWithError("layer.rename failed");
+        return;
+      }
+      std::this_thread::sleep_for(30ms);
+      call_baking.push_back(1000 * info());
+      std::this_thread::sleep_for(1500ms);
+      gui_ms.push_back(1000 * (gui_thread_seconds(pid) - before - plain));
+    }
+    state.SetIterationTime(1.6 * static_cast<double>(characters.size()));
+  }
+  report(state, "gui_ms", gui_ms);
+  report(state, "call_ms_baking", call_baking);
+  report(state, "call_ms_plain", call_plain);
 }
 
 void preview_written(benchmark::State& state) {
@@ -309,10 +454,27 @@ BENCHMARK_CAPTURE(first_window, tavelu_ja, std::vector<std::string>{TAVELU_DESKT
     ->UseManualTime()
     ->Iterations(runs)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_window, tavelu_ko, std::vector<std::string>{TAVELU_DESKTOP}, std::string("ko"))
+    ->UseManualTime()
+    ->Iterations(runs)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_window, tavelu_zh_cn, std::vector<std::string>{TAVELU_DESKTOP}, std::string("zh-CN"))
+    ->UseManualTime()
+    ->Iterations(runs)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(first_window, mypaint, std::vector<std::string>{"mypaint"})
     ->UseManualTime()
     ->Iterations(runs)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(name_in_another_script)->UseManualTime()->Iterations(runs)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(new_character, en, std::string(), std::vector<std::string>{"가", "궯", "뷁", "쉩", "퀭"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(new_character, ko, std::string("ko"), std::vector<std::string>{"背", "景", "線", "画", "夜"})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(preview_written)->UseManualTime()->Iterations(runs)->Unit(benchmark::kMillisecond);
 // Sizes are the seconds of each interval, the short one first (the smoke test runs that one).
 BENCHMARK(at_rest)->Arg(1)->Arg(10)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <mutex>
 #include <span>
 #include <utility>
@@ -122,6 +123,12 @@ void GlfwWindow::draw(const FrameCallback& callback, ui::Instant now) {
   glfwMakeContextCurrent(window_);
   ImGui::SetCurrentContext(context_);
   ImGui::Render();
+  // Drawn with fonts about to be replaced (the language changed in this
+  // frame): not shown, the next frame comes at once with the new ones.
+  if (system_.whole_font_edit_pending()) {
+    repaints_.request_repaint();
+    return;
+  }
   // Characters drawn before they were baked: the next frame draws them.
   if (ui::note_unbaked_glyphs(*ImGui::GetDrawData(), ImGui::GetIO().Fonts->TexID)) repaints_.request_repaint();
   int width = 0;
@@ -255,10 +262,24 @@ void GlfwWindowSystem::run(const FrameCallback& frame, std::optional<WindowHandl
 void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Milliseconds> wait_limit) {
   State& s = *state_;
   if (!s.font_edits.empty()) {
-    std::vector<std::function<void(ImFontAtlas&)>> edits = std::move(s.font_edits);
+    std::vector<State::FontEdit> edits = std::move(s.font_edits);
     s.font_edits.clear();
-    for (const auto& edit : edits) edit(s.atlas);
-    s.fonts_dirty = true;
+    std::vector<ui::AtlasPatch> patches;
+    for (const State::FontEdit& edit : edits) {
+      if (edit.whole) {
+        edit.whole(s.atlas);
+        s.fonts_dirty = true;
+        patches.clear();
+      } else if (edit.patch) {
+        std::vector<ui::AtlasPatch> more = edit.patch(s.atlas);
+        std::move(more.begin(), more.end(), std::back_inserter(patches));
+      }
+    }
+    // Glyphs added to the atlas as it is: their rectangles alone.
+    if (!s.fonts_dirty) {
+      s.upload_font_patches(patches);
+      for (auto& [handle, window] : s.windows) window->refresh_fonts();
+    }
   }
   if (s.fonts_dirty && !s.windows.empty()) {
     s.fonts_dirty = false;

@@ -68,9 +68,26 @@ GlfwWindow::GlfwWindow(GlfwWindowSystem::State& system, WindowHandle handle, GLF
   ui::ToolkitInput::map_keys(io);
   ImGui_ImplOpenGL3_Init("#version 330");
   // The renderer makes a font texture of its own with its other objects;
-  // the shared one takes its place.
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  // the shared one takes its place. The atlas keeps no pixels once
+  // uploaded: the renderer is given one texel to make its own from.
+  {
+    ImFontAtlas& atlas = system_.atlas;
+    static unsigned int texel = 0;
+    const int width = atlas.TexWidth;
+    const int height = atlas.TexHeight;
+    unsigned int* kept = atlas.TexPixelsRGBA32;
+    if (atlas.TexPixelsAlpha8 == nullptr && atlas.TexPixelsRGBA32 == nullptr) {
+      atlas.TexPixelsRGBA32 = &texel;
+      atlas.TexWidth = atlas.TexHeight = 1;
+    }
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    if (atlas.TexPixelsRGBA32 == &texel) {
+      atlas.TexPixelsRGBA32 = kept;
+      atlas.TexWidth = width;
+      atlas.TexHeight = height;
+    }
+  }
   system_.use_font_texture();
   install_callbacks();
   apply_minimum();
@@ -105,6 +122,8 @@ void GlfwWindowSystem::State::use_font_texture() {
 // of that alpha; the font files it was built from are let go (the baked
 // glyphs need them no more).
 void GlfwWindowSystem::State::upload_fonts() {
+  // Built and uploaded already, its pixels let go: the texture holds them.
+  if (atlas.TexPixelsAlpha8 == nullptr && atlas.ConfigData.empty() && atlas.IsBuilt()) return;
   if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
   unsigned char* pixels = nullptr;
   int width = 0;
@@ -124,7 +143,26 @@ void GlfwWindowSystem::State::upload_fonts() {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   use_font_texture();
   atlas.ClearInputData();
+  // The texture holds the pixels now; glyphs added later are uploaded
+  // alone (`upload_font_patches`).
+  atlas.ClearTexData();
   ++font_uploads;
+}
+
+void GlfwWindowSystem::State::upload_font_patches(const std::vector<ui::AtlasPatch>& patches) {
+  if (font_texture == 0 || patches.empty()) return;
+  if (glfwGetCurrentContext() == nullptr) glfwMakeContextCurrent(shared);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glBindTexture(GL_TEXTURE_2D, font_texture);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (const ui::AtlasPatch& patch : patches)
+    if (patch.width > 0 && patch.height > 0 && patch.x >= 0 && patch.y >= 0 && patch.x + patch.width <= atlas.TexWidth &&
+        patch.y + patch.height <= atlas.TexHeight)
+      glTexSubImage2D(GL_TEXTURE_2D, 0, patch.x, patch.y, patch.width, patch.height, GL_RED, GL_UNSIGNED_BYTE,
+                      patch.alpha.data());
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 Result<std::unique_ptr<GlfwWindowSystem>, std::string> GlfwWindowSystem::create() {

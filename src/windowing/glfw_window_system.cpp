@@ -6,6 +6,7 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/child_process.h"
@@ -59,7 +60,13 @@ const LoopStatistics& GlfwWindowSystem::statistics() const { return state_->stat
 ImFontAtlas& GlfwWindowSystem::fonts() { return state_->atlas; }
 void GlfwWindowSystem::fonts_changed() { state_->fonts_dirty = true; }
 void GlfwWindowSystem::edit_fonts(std::function<void(ImFontAtlas&)> edit) {
-  state_->font_edits.push_back(std::move(edit));
+  state_->font_edits.push_back(State::FontEdit{std::move(edit), {}});
+}
+void GlfwWindowSystem::patch_fonts(std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)> patch) {
+  state_->font_edits.push_back(State::FontEdit{{}, std::move(patch)});
+}
+bool GlfwWindowSystem::State::whole_font_edit_pending() const {
+  return std::any_of(font_edits.begin(), font_edits.end(), [](const FontEdit& edit) { return bool(edit.whole); });
 }
 void GlfwWindowSystem::stop() { state_->stopping = true; }
 

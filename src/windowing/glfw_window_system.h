@@ -44,6 +44,7 @@ class GlfwWindowSystem final : public WindowSystem {
   ui::Waker& waker() override;
   const ui::Clock& clock() const override;
   void edit_fonts(std::function<void(ImFontAtlas&)> edit) override;
+  void patch_fonts(std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)> patch) override;
   // XInput2 on the window's own connection.
   Result<std::unique_ptr<PenSource>, std::string> open_pen_source(NativeWindow& window) override;
   // The CLIPBOARD selection on a hidden window of its own connection.

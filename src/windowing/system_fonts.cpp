@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/mapped_file.h"
+
 namespace tavelu::windowing {
 
 namespace {
@@ -59,7 +61,76 @@ class FontConfig {
   FcConfig* config_;
 };
 
+// Larger files are not fonts this program reads.
+constexpr std::uintmax_t font_file_limit = 64u << 20;
+
+class MappedFontBytes final : public ui::FontBytes {
+ public:
+  explicit MappedFontBytes(platform::MappedFile file) : file_(std::move(file)) {}
+  std::span<const unsigned char> bytes() const override { return file_.bytes(); }
+
+ private:
+  platform::MappedFile file_;
+};
+
+std::optional<ui::FontFile> face_for(FcConfig* config, unsigned int character, bool bold) {
+  FcPattern* pattern = FcPatternCreate();
+  FcCharSet* wanted = FcCharSetCreate();
+  if (pattern == nullptr || wanted == nullptr) {
+    if (pattern != nullptr) FcPatternDestroy(pattern);
+    if (wanted != nullptr) FcCharSetDestroy(wanted);
+    return std::nullopt;
+  }
+  FcCharSetAddChar(wanted, character);
+  FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+  FcCharSetDestroy(wanted);
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+  FcPatternDestroy(pattern);
+  if (sorted == nullptr) return std::nullopt;
+  std::optional<ui::FontFile> found;
+  for (int i = 0; i < sorted->nfont && !found; ++i) {
+    FcPattern* font = sorted->fonts[i];
+    FcCharSet* characters = nullptr;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch ||
+        FcCharSetHasChar(characters, character) == FcFalse ||
+        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch)
+      continue;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    // A variable font's named instances share its face: the face is the low half.
+    index &= 0xFFFF;
+    found = ui::FontFile{std::filesystem::path(reinterpret_cast<const char*>(file)), static_cast<std::uint32_t>(index)};
+  }
+  FcFontSetDestroy(sorted);
+  return found;
+}
+
 }  // namespace
+
+std::vector<std::optional<ui::FontFile>> find_faces_for(std::span<const unsigned int> characters, bool bold) {
+  std::vector<std::optional<ui::FontFile>> faces(characters.size());
+  if (characters.empty()) return faces;
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return faces;
+  for (std::size_t i = 0; i < characters.size(); ++i) faces[i] = face_for(config, characters[i], bold);
+  FcConfigDestroy(config);
+  return faces;
+}
+
+ui::FontFileOpener mapped_font_files() {
+  return [](const std::filesystem::path& path) -> std::shared_ptr<const ui::FontBytes> {
+    std::optional<platform::MappedFile> file = platform::MappedFile::open(path, font_file_limit);
+    if (!file) return nullptr;
+    return std::make_shared<MappedFontBytes>(std::move(*file));
+  };
+}
 
 std::optional<ui::FontFile> find_font_family(std::string_view family, bool bold) {
   return FontConfig().find(family, bold);

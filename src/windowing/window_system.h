@@ -17,6 +17,7 @@
 
 #include "common/result.h"
 #include "platform/system_clipboard.h"
+#include "ui/fonts/font_sources.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
 #include "ui/texture_registry.h"
@@ -168,8 +169,13 @@ class WindowSystem {
   virtual const ui::Clock& clock() const = 0;
   // Runs `edit` on the font atlas every window shares before the next
   // frames (the toolkit locks the atlas during a frame), then uploads it
-  // again. A system without a shared atlas drops the edit.
+  // again. A frame drawn while such an edit waits is not shown: the next,
+  // drawn at once, shows what it drew with the new fonts. A system without
+  // a shared atlas drops the edit.
   virtual void edit_fonts(std::function<void(ImFontAtlas&)> edit) { (void)edit; }
+  // The same for an edit that adds glyphs to the atlas as it is: it
+  // returns the rectangles of the texture it changed, uploaded alone.
+  virtual void patch_fonts(std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)> patch) { (void)patch; }
 
   // The pen reports of one of our windows, pumped on this thread. Null when
   // this system has no pen input at all; a failure says why a pen could

@@ -1,5 +1,7 @@
 #include "support/fake_window_system.h"
 
+#include <algorithm>
+
 #include <utility>
 
 #include "windowing/frame_hit_test.h"
@@ -122,11 +124,18 @@ Result<std::unique_ptr<platform::SystemClipboardService>, std::string> FakeWindo
 }
 
 void FakeWindowSystem::edit_fonts(std::function<void(ImFontAtlas&)> edit) {
-  if (keep_font_edits) font_edits_.push_back(std::move(edit));
+  ++whole_font_edits_;
+  if (keep_font_edits) font_edits_.push_back(FontEdit{std::move(edit), {}});
 }
 
-std::vector<std::function<void(ImFontAtlas&)>> FakeWindowSystem::take_font_edits() {
-  return std::exchange(font_edits_, {});
+void FakeWindowSystem::patch_fonts(std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)> patch) {
+  if (keep_font_edits) font_edits_.push_back(FontEdit{{}, std::move(patch)});
+}
+
+std::vector<FakeWindowSystem::FontEdit> FakeWindowSystem::take_font_edits() { return std::exchange(font_edits_, {}); }
+
+bool FakeWindowSystem::whole_font_edit_pending() const {
+  return std::any_of(font_edits_.begin(), font_edits_.end(), [](const FontEdit& edit) { return bool(edit.whole); });
 }
 
 }  // namespace tavelu::test

@@ -142,7 +142,17 @@ class FakeWindowSystem final : public windowing::WindowSystem {
   // installs, for a harness that builds them into its own atlas); dropped
   // otherwise, as by a system without a shared atlas.
   void edit_fonts(std::function<void(ImFontAtlas&)> edit) override;
-  std::vector<std::function<void(ImFontAtlas&)>> take_font_edits();
+  void patch_fonts(std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)> patch) override;
+  // One edit: a whole one builds the atlas again, a patch adds glyphs.
+  struct FontEdit {
+    std::function<void(ImFontAtlas&)> whole;
+    std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)> patch;
+  };
+  std::vector<FontEdit> take_font_edits();
+  // Whether a whole edit waits (a frame drawn now is not shown).
+  bool whole_font_edit_pending() const;
+  // The whole edits asked for so far.
+  int whole_font_edits() const { return whole_font_edits_; }
   bool keep_font_edits = false;
 
  private:
@@ -155,7 +165,8 @@ class FakeWindowSystem final : public windowing::WindowSystem {
   bool refuse_ = false;
   std::map<windowing::WindowHandle, windowing::ScriptedPenSource> pens_;
   std::optional<std::string> pen_refusal_;
-  std::vector<std::function<void(ImFontAtlas&)>> font_edits_;
+  std::vector<FontEdit> font_edits_;
+  int whole_font_edits_ = 0;
 };
 
 }  // namespace tavelu::test

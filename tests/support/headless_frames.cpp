@@ -41,6 +41,10 @@ void HeadlessUi::edit_fonts(const std::function<void(ImFontAtlas&)>& edit) {
   atlas_.SetTexID(ui::imgui_texture(font_texture));
 }
 
+void HeadlessUi::patch_fonts(const std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)>& patch) {
+  (void)patch(atlas_);
+}
+
 void HeadlessUi::add(ui::InputEvent event, int later) {
   while (script_.size() <= static_cast<std::size_t>(later)) script_.emplace_back();
   script_[static_cast<std::size_t>(later)].push_back(std::move(event));

@@ -25,6 +25,7 @@
 
 #include "support/fake_clock.h"
 #include "support/rgba_image.h"
+#include "ui/fonts/font_sources.h"
 #include "ui/frame_clock.h"
 #include "ui/input_events.h"
 #include "ui/input_queue.h"
@@ -76,6 +77,9 @@ class HeadlessUi {
   // Runs `edit` on the frames' font atlas between frames and builds it
   // again, as the window system does with the fonts a program installs.
   void edit_fonts(const std::function<void(ImFontAtlas&)>& edit);
+  // Runs `patch` on the atlas between frames: it adds glyphs to the atlas
+  // as it is, their coverage written into the pixels the harness keeps.
+  void patch_fonts(const std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)>& patch);
 
   FakeClock& clock() { return clock_; }
   ui::TimedRepaints& repaints() { return repaints_; }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -259,15 +262,26 @@ TEST(SystemFonts, MissingFilesAreSkipped) {
   }
 }
 
-// A file added at many sizes is read once: every size of it reads the one
-// copy, one of them owns it, and it goes with the atlas's input data while
-// the glyphs baked from it stay.
+// A file added at many sizes is opened once: every size of it reads the
+// one copy, which the font set holds (the atlas owns none) and lets go
+// once the atlas is built, with the atlas's input data, while the glyphs
+// baked from it stay.
 TEST(SystemFonts, EachFileIsHeldOnceAndGoesWithTheInputData) {
   const ui::FontSources sources = find_system_fonts(ui::CjkScript::simplified_chinese);
   ASSERT_TRUE(sources.latin && sources.cjk);
+  std::map<std::filesystem::path, int> opened;
+  std::vector<std::weak_ptr<const ui::FontBytes>> files;
+  const ui::FontFileOpener mapped = mapped_font_files();
+  const ui::FontFileOpener counting = [&](const std::filesystem::path& path) {
+    ++opened[path];
+    std::shared_ptr<const ui::FontBytes> bytes = mapped(path);
+    files.push_back(bytes);
+    return bytes;
+  };
   ui::FontSet set;
   ImFontAtlas atlas;
-  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16});
+  const ui::InstalledFonts fonts = set.install(atlas, sources, ui::FontSizes{12, 13, 16}, counting);
+  for (const auto& [path, count] : opened) EXPECT_EQ(count, 1) << path;
   for (const char* name : {"Latin", "LatinStrong", "Chinese"}) {
     SCOPED_TRACE(name);
     std::set<const void*> copies;
@@ -281,11 +295,11 @@ TEST(SystemFonts, EachFileIsHeldOnceAndGoesWithTheInputData) {
     }
     EXPECT_GT(sizes, 1);
     EXPECT_EQ(copies.size(), 1u);
-    EXPECT_EQ(owners, 1);
+    EXPECT_EQ(owners, 0);
   }
-  ASSERT_TRUE(atlas.Build());
-  atlas.ClearInputData();
+  ASSERT_TRUE(set.build(atlas, fonts));
   EXPECT_TRUE(atlas.ConfigData.empty());
+  for (const auto& file : files) EXPECT_TRUE(file.expired());
   EXPECT_NE(fonts.body->FindGlyphNoFallback(0x56FE), nullptr);
   EXPECT_NE(fonts.heading->FindGlyphNoFallback('A'), nullptr);
 }

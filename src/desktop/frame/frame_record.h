@@ -22,6 +22,10 @@ struct InstalledFonts;
 struct ThemeStyle;
 }  // namespace tavelu::ui
 
+namespace tavelu::windowing {
+class GlyphBaker;
+}  // namespace tavelu::windowing
+
 namespace tavelu::desktop {
 
 struct ThemeInEffect {
@@ -39,6 +43,8 @@ struct FontsInEffect {
   ui::CodePointSet shown;
   // Filled when the window system has built the atlas.
   std::shared_ptr<ui::FontSet> set;
+  // Bakes what frames drew before the atlas had it; made on first need.
+  std::shared_ptr<windowing::GlyphBaker> baker;
   // Null until the first fonts are asked for (`installed_fonts`).
   std::shared_ptr<ui::InstalledFonts> fonts;
 };

@@ -7,6 +7,7 @@
 #include "i18n/language.h"
 #include "i18n/thread_translation.h"
 #include "ui/widgets/widget_style.h"
+#include "windowing/glyph_baker.h"
 #include "windowing/system_fonts.h"
 #include "windowing/window_system.h"
 
@@ -91,8 +92,9 @@ ui::FontSizes font_sizes(const configuration::Appearance& appearance) {
 void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   FontsInEffect& record = app.frame.fonts;
   ui::FontSources sources = windowing::find_system_fonts(cjk_script(appearance.language));
-  // An English interface bakes the CJK characters it shows only.
-  sources.script_range = appearance.language != configuration::Language::en;
+  // Only the CJK characters of the texts in use are baked: any other comes
+  // when a frame shows it.
+  sources.script_range = false;
   // The language cell is set before the fonts are asked for.
   if (const i18n::Language language = i18n::current_language(); language != i18n::Language::en)
     for (const auto& [key, text] : i18n::thread_translation_catalog().map(language)) sources.glyph_text += text;
@@ -102,6 +104,8 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
     sources.regular_glyph_text += i18n::language_own_name(language);
   for (std::size_t c = 0; c < record.shown.size(); ++c)
     if (record.shown[c]) append_utf8(sources.shown_text, static_cast<std::uint32_t>(c));
+  // The faces the system offered for shown characters the others lack.
+  if (record.baker) sources.fallbacks = record.baker->fallback_faces(record.shown);
   const ui::FontSizes sizes = font_sizes(appearance);
   if (record.sources == sources && record.sizes == sizes) return;
   record.sources = sources;
@@ -111,9 +115,12 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
   std::shared_ptr<ui::InstalledFonts> fonts = record.fonts;
   // The fonts built last stay in use until the new ones are.
   app.environment.windows.edit_fonts([set, fonts, sources, sizes, &record](ImFontAtlas& atlas) {
-    *fonts = set->install(atlas, sources, sizes);
+    *fonts = set->install(atlas, sources, sizes, windowing::mapped_font_files());
     set->build(atlas, *fonts);
     record.set = set;
+    // Its placeholders are its own: what the old atlas's asked for is asked
+    // for again when drawn.
+    ui::forget_unbaked_glyphs();
     ui::WidgetStyle style = ui::widget_style();
     style.icons = fonts->material;
     style.monospace = fonts->monospace;
@@ -123,12 +130,48 @@ void install_ui_fonts(App& app, const configuration::Appearance& appearance) {
 }
 
 bool bake_drawn_glyphs(App& app) {
-  const ui::CodePointSet drawn = ui::take_unbaked_glyphs();
   FontsInEffect& record = app.frame.fonts;
-  if ((drawn & ~record.shown).none()) return false;
+  bool full = false;
+  if (record.baker) {
+    for (ui::GlyphBatch& batch : record.baker->take_finished()) {
+      // Made for fonts that have gone: the new ones ask again.
+      if (record.set == nullptr || batch.generation != record.set->generation()) continue;
+      if (!record.set->reserve(batch)) {
+        // The room is full: the atlas is built again with every character shown.
+        full = true;
+        continue;
+      }
+      // Put in unless the atlas was built again before it.
+      app.environment.windows.patch_fonts([set = record.set, batch = std::move(batch), &record](ImFontAtlas& atlas) {
+        return record.set == set ? set->place(atlas, batch) : std::vector<ui::AtlasPatch>();
+      });
+    }
+  }
+  // Blocks drawn by their shared placeholder: the next frame tells which
+  // of their characters were wanted.
+  if (const ui::BlockSet blocks = ui::take_unbaked_blocks(); blocks.any() && record.set != nullptr)
+    app.environment.windows.patch_fonts([set = record.set, blocks, &record](ImFontAtlas& atlas) {
+      if (record.set == set) set->expand(atlas, blocks);
+      return std::vector<ui::AtlasPatch>();
+    });
+  const ui::CodePointSet drawn = ui::take_unbaked_glyphs();
   record.shown |= drawn;
-  install_ui_fonts(app, app.settings.ui);
+  if (full) {
+    install_ui_fonts(app, app.settings.ui);
+    return true;
+  }
+  if (drawn.none() || record.set == nullptr) return false;
+  std::vector<unsigned int> characters;
+  for (std::size_t c = 0; c < drawn.size(); ++c)
+    if (drawn[c]) characters.push_back(static_cast<unsigned int>(c));
+  glyph_baker(app).request(record.set->generation(), record.set->plans(), std::move(characters));
   return true;
+}
+
+windowing::GlyphBaker& glyph_baker(App& app) {
+  FontsInEffect& record = app.frame.fonts;
+  if (!record.baker) record.baker = std::make_shared<windowing::GlyphBaker>(app.environment.windows.waker());
+  return *record.baker;
 }
 
 const ui::InstalledFonts& installed_fonts(const App& app) {

@@ -10,6 +10,10 @@
 #include "ui/theme/palette.h"
 #include "ui/theme/theme_style.h"
 
+namespace tavelu::windowing {
+class GlyphBaker;
+}  // namespace tavelu::windowing
+
 namespace tavelu::desktop {
 
 struct App;
@@ -33,10 +37,13 @@ ui::FontSizes font_sizes(const configuration::Appearance& appearance);
 // system before the next frame, unless they are the ones in effect.
 void install_ui_fonts(App& app, const configuration::Appearance& appearance);
 
-// The characters the last frames drew before the fonts had them added to
-// the fonts, built by the window system before the next frame; whether
-// there were new ones.
+// The characters the last frames drew before the fonts had them: asked of
+// the glyph baker's thread, and what it finished put into the atlas by the
+// window system before the next frame (the atlas is built again with them
+// only when its room is full); whether anything was asked or added.
 bool bake_drawn_glyphs(App& app);
+// The thread that bakes them, made on first need.
+windowing::GlyphBaker& glyph_baker(App& app);
 
 // The fonts in effect; all null before the window system built them.
 const ui::InstalledFonts& installed_fonts(const App& app);

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace tavelu::ui {
 
@@ -17,6 +21,16 @@ struct FontFile {
   std::filesystem::path path;
   std::uint32_t face = 0;  // the face of a collection
   bool operator==(const FontFile&) const = default;
+};
+
+// A face found for characters none of the interface's faces has (the
+// system's fallback for them), with its bold cut for strong text.
+struct FallbackFace {
+  FontFile regular;
+  std::optional<FontFile> bold;
+  // UTF-8: the characters shown that it draws.
+  std::string text;
+  bool operator==(const FallbackFace&) const = default;
 };
 
 // The files the system offers for one language, as found by name.
@@ -42,8 +56,29 @@ struct FontSources {
   // and typed text come in any script): baked in every text font, bold in
   // the strong one.
   std::string shown_text;
+  // The faces that draw the shown characters the faces above lack.
+  std::vector<FallbackFace> fallbacks;
   bool operator==(const FontSources&) const = default;
 };
+
+// New coverage for a rectangle of the atlas's texture.
+struct AtlasPatch {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> alpha;
+};
+
+// The bytes of a font file, readable while the handle lives.
+class FontBytes {
+ public:
+  virtual ~FontBytes() = default;
+  virtual std::span<const unsigned char> bytes() const = 0;
+};
+// Opens a font file (null when it does not read): the window system maps
+// it, so reading a few tables of a large collection costs only their pages.
+using FontFileOpener = std::function<std::shared_ptr<const FontBytes>(const std::filesystem::path&)>;
 
 struct FontSizes {
   float small = 12;

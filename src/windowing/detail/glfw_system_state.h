@@ -61,7 +61,13 @@ struct GlfwWindowSystem::State {
   bool stopping = false;
   std::optional<WindowHandle> main;
   bool fonts_dirty = false;
-  std::vector<std::function<void(ImFontAtlas&)>> font_edits;
+  // Edits of the atlas in the order asked: a whole one builds it again, a
+  // patch adds glyphs to the one built.
+  struct FontEdit {
+    std::function<void(ImFontAtlas&)> whole;
+    std::function<std::vector<ui::AtlasPatch>(ImFontAtlas&)> patch;
+  };
+  std::vector<FontEdit> font_edits;
   // The atlas as one texture every window draws with (one channel, its
   // coverage; the windows' own renderers keep none): a GL texture name.
   unsigned int font_texture = 0;
@@ -77,7 +83,11 @@ struct GlfwWindowSystem::State {
   GLFWcursor* cursor(CursorShape shape);
   void restack(detail::GlfwWindow& window);
   void upload_fonts();
+  void upload_font_patches(const std::vector<ui::AtlasPatch>& patches);
   void use_font_texture();
+  // Whether an edit that builds the atlas again waits: a frame drawn now
+  // drew with fonts about to go.
+  bool whole_font_edit_pending() const;
 };
 
 }  // namespace tavelu::windowing

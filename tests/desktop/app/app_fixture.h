@@ -4,6 +4,7 @@
 // of its own, and headless frames that run the update step the way the
 // program's loop does.
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "temp_folder.h"
 #include "ui/fonts/font_set.h"
 #include "ui/widgets/widget_style.h"
+#include "windowing/glyph_baker.h"
 #include "windowing/scripted_dialogs.h"
 
 namespace tavelu::desktop {
@@ -45,7 +47,7 @@ struct AppHarness {
     // harness's atlas for the next one.
     if (windows.keep_font_edits) {
       // Characters its frames drew and no frame took are not the next one's.
-      (void)ui::take_unbaked_glyphs();
+      ui::forget_unbaked_glyphs();
       ui::WidgetStyle style = ui::widget_style();
       style.strong = style.monospace = style.icons = nullptr;
       ui::set_widget_style(style);
@@ -82,8 +84,19 @@ struct AppHarness {
   // with the toolkit's default font.
   void use_program_fonts() { windows.keep_font_edits = true; }
   void frame() {
-    for (const auto& edit : windows.take_font_edits()) ui.edit_fonts(edit);
+    for (const auto& edit : windows.take_font_edits()) {
+      if (edit.whole)
+        ui.edit_fonts(edit.whole);
+      else
+        ui.patch_fonts(edit.patch);
+    }
     ui.frame([this](const ui::FrameInput& input) { update(*app, *main, input); });
+    // As the window system does: a frame drawn while the fonts wait to be
+    // built again is not shown.
+    last_frame_shown = !windows.whole_font_edit_pending();
+    // The glyphs this frame asked for are done before the next frame (a
+    // test that holds the baker sees frames while they wait).
+    if (app && app->frame.fonts.baker) (void)app->frame.fonts.baker->wait_until_idle(std::chrono::seconds(30));
   }
   void frames(int count) {
     for (int i = 0; i < count; ++i) frame();
@@ -97,6 +110,7 @@ struct AppHarness {
   std::optional<ScopedEnvironment> runtime;
   test::FakeWindowSystem windows;
   windowing::NativeWindow* main = nullptr;
+  bool last_frame_shown = true;
   windowing::ScriptedDialogs dialogs;
   test::HeadlessUi ui;
   std::unique_ptr<App> app;

@@ -334,6 +334,17 @@ void show_footer(const FooterLayout& layout, SettingsRequests& requests) {
   }
 }
 
+// What follows the body: the spacing after it, the separator and its
+// spacing, the footer's lines (the last without the spacing after it) and
+// the status line when there is one.
+float room_below_body(const SettingsWindowState& state, const FooterLayout& footer) {
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  float room = spacing + 1 + spacing + footer.height - spacing;
+  if (!state.status.empty())
+    room += spacing + ImGui::CalcTextSize(tr(state.status).c_str(), nullptr, false, ImGui::GetContentRegionAvail().x).y;
+  return std::ceil(room);
+}
+
 void show_contents(App& app, SettingsFrame& frame) {
   SettingsWindowState& state = app.settings_window;
   show_search_bar(app);
@@ -341,12 +352,10 @@ void show_contents(App& app, SettingsFrame& frame) {
   show_path_row(app);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  // Room below the body for the separator, the footer and a status line,
-  // and for the lines a footer that flows takes beyond its one.
+  // The body takes what the separator, the footer and the status line
+  // below it leave, measured as they will be drawn.
   const FooterLayout footer = footer_layout(state, ImGui::GetContentRegionAvail().x);
-  const float body = std::max(ImGui::GetContentRegionAvail().y - 108 -
-                                  std::max(footer.height - ImGui::GetFrameHeightWithSpacing(), 0.0f),
-                              120.0f);
+  const float body = std::max(ImGui::GetContentRegionAvail().y - room_below_body(state, footer), 120.0f);
   if (state.json_mode) {
     show_json_editor(app, body);
   } else if (ImGui::GetContentRegionAvail().x < 640) {
@@ -359,7 +368,8 @@ void show_contents(App& app, SettingsFrame& frame) {
       show_page_list(state);
       ImGui::EndCombo();
     }
-    if (ImGui::BeginChild("##settings-catalog", ImVec2(0, body - 40))) state.match_count = show_catalog(app, frame);
+    if (ImGui::BeginChild("##settings-catalog", ImVec2(0, std::max(body - ImGui::GetFrameHeightWithSpacing(), 1.0f))))
+      state.match_count = show_catalog(app, frame);
     ImGui::EndChild();
   } else {
     const float pages = page_list_width(ImGui::GetContentRegionAvail().x);

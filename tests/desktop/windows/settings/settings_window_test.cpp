@@ -508,6 +508,42 @@ TEST(SettingsWindowLayout, ANarrowedWindowKeepsEveryControlWholeOrElidedAndApart
   }
 }
 
+// At the smallest and the default window, in each language, with and
+// without a status line: the footer's buttons stand at the window's
+// bottom, the body taking the room above them.
+TEST(SettingsWindowLayout, TheBodyTakesTheRoomDownToTheFooter) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    for (const ImVec2 display : {ImVec2(960, 680), ImVec2(1360, 920)}) {
+      for (const bool status : {false, true}) {
+        SCOPED_TRACE(std::string(code) + " " + std::to_string(int(display.x)) + (status ? " with a status" : ""));
+        SettingsInFonts h("settings-footer", display, code, 13);
+        if (status) {
+          h.harness.app->settings_window.status = "Saved to settings.json";
+          h.harness.frames(3);
+        }
+        const ImGuiWindow* settings = h.window("###settings");
+        ASSERT_NE(settings, nullptr);
+        const std::vector<test::DrawnText> texts = h.texts_inside(*settings);
+        const std::optional<test::DrawnText> save = test::find_drawn_text(texts, h.shown("Save Settings"));
+        ASSERT_TRUE(save.has_value());
+        float last = save->max.y;
+        if (status) {
+          const std::optional<test::DrawnText> line = test::find_drawn_text(texts, h.shown("Saved to settings.json"));
+          ASSERT_TRUE(line.has_value());
+          EXPECT_GT(line->min.y, save->max.y);
+          last = line->max.y;
+        }
+        // Below the last line: its frame's padding, the window's padding
+        // and the border, a few points.
+        const float gap = settings->Pos.y + settings->Size.y - last;
+        EXPECT_GE(gap, 0);
+        EXPECT_LE(gap, h.harness.ui.context()->Style.FramePadding.y + settings->WindowPadding.y + 6) << gap;
+        EXPECT_EQ(settings->ScrollMax.y, 0);
+      }
+    }
+  }
+}
+
 TEST(SettingsWindowLayout, ThePageListShowsEveryTitleWholeAtTheLargestFont) {
   const struct {
     const char* code;

@@ -19,6 +19,8 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/canvas/canvas_palette.h"
+#include "desktop/canvas/overlays/eyedropper_loupe.h"
 #include "desktop/commands/dock_commands.h"
 #include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/windows/settings/setting_editor.h"
@@ -216,6 +218,13 @@ void show_row(App& app, SettingsFrame& frame, const SettingEntry& row) {
   show_setting_editor(SettingEditorInputs{row, value, frame.draft, app.session().parameters,
                                           ui::parse_accent(app.settings.ui.accent), modified, frame.defaults});
   set_at_path(frame.draft, row.id, std::move(value));
+  if (row.id == "ui.eyedropper_preview" && value_at_path(frame.draft, row.id) == json::Value(true)) {
+    // The loupe as the canvas shows it, over the document's middle pixel.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size = show_eyedropper_loupe_preview(*ImGui::GetWindowDrawList(),
+                                                      eyedropper_loupe_input(app, canvas_palette(app.settings.ui)), at);
+    ImGui::Dummy(size);
+  }
   if (row.id == "ui.window_blur" && window_blur_blocked(app.settings.ui.window_blur, app.session().desktop_diagnostics)) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
     ImGui::TextWrapped("%s", tr("System transparency is turned off. Turn on transparency in the desktop's settings to see the blur.").c_str());

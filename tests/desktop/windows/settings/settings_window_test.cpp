@@ -544,6 +544,31 @@ TEST(SettingsWindowLayout, TheBodyTakesTheRoomDownToTheFooter) {
   }
 }
 
+// The Eyedropper Preview row found by the search, in each language: while
+// it is on, the loupe the canvas shows is drawn under it, over the
+// document's middle pixel (of the new, transparent canvas: "Transparent"),
+// its centre cell outlined in black.
+TEST(SettingsWindowLayout, TheEyedropperPreviewRowShowsTheLoupe) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    SCOPED_TRACE(code);
+    SettingsInFonts h("settings-loupe", ImVec2(960, 680), code, 13);
+    h.harness.ui.type("eyedropper");
+    // One character a frame, then the rows it leaves settle.
+    h.harness.frames(16);
+    const ImGuiWindow* settings = h.window("###settings");
+    ASSERT_NE(settings, nullptr);
+    const std::vector<test::DrawnText> texts = h.texts_inside(*settings);
+    const std::optional<test::DrawnText> title = test::find_drawn_text(texts, h.shown("Eyedropper Preview"));
+    ASSERT_TRUE(title.has_value());
+    const std::optional<test::DrawnText> colour = test::find_drawn_text(texts, h.shown("Transparent"));
+    ASSERT_TRUE(colour.has_value());
+    EXPECT_GT(colour->min.y, title->max.y);
+    // The grid stands above the colour's text, its centre cell outlined.
+    EXPECT_TRUE(test::drawn_colour_within(h.harness.ui, ImVec2(colour->min.x - 40, colour->min.y - 130),
+                                          ImVec2(colour->max.x + 40, colour->min.y), IM_COL32(0, 0, 0, 255)));
+  }
+}
+
 TEST(SettingsWindowLayout, ThePageListShowsEveryTitleWholeAtTheLargestFont) {
   const struct {
     const char* code;

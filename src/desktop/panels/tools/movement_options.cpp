@@ -16,6 +16,7 @@
 #include "i18n/labels.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
+#include "ui/widgets/label_painters.h"
 
 namespace tavelu::desktop {
 
@@ -97,7 +98,11 @@ void show_movement_options(float panel_width, App& app, OptionRow& row) {
   ImGui::SameLine();
   ImGui::SetNextItemWidth(box);
   const auto current = static_cast<std::size_t>(options.target);
-  if (ImGui::BeginCombo("##movement-target", i18n::tr(target_labels[std::min<std::size_t>(current, 3)]))) {
+  // The closed box says its choice whole, or cut with "…".
+  const std::string shown =
+      ui::elided_label(i18n::tr(target_labels[std::min<std::size_t>(current, 3)]).view(), ImGui::GetFont(),
+                       ImGui::GetFontSize(), box - ImGui::GetFrameHeight() - 2 * ImGui::GetStyle().FramePadding.x);
+  if (ImGui::BeginCombo("##movement-target", shown.c_str())) {
     for (std::size_t i = 0; i < target_labels.size(); ++i)
       if (ImGui::Selectable(i18n::tr(target_labels[i]), i == current))
         options.target = static_cast<configuration::MovementTarget>(i);

@@ -218,3 +218,38 @@ TEST(NodesTabFreeCompositing, AFilterAddedWiredAndAppliedByMouseChangesTheCanvas
 
 }  // namespace
 }  // namespace tavelu::desktop::nodes
+
+namespace tavelu::desktop::nodes {
+namespace {
+
+// A group with a mask shown in Actual Composition, then a Levels
+// adjustment and Fit Graph: the nodes shown before keep their places where
+// they cover nothing, and no two nodes of the view overlap.
+TEST(ActualComposition, KeepsItsNodesApartAfterANewAdjustment) {
+  NodesPanel nodes("nodes-composition-apart");
+  App& app = nodes.app();
+  run(app, "layer.add");
+  const std::uint64_t layer = app.session().document.layers.records.back().id;
+  run(app, "group.create", json::Value{{"name", "Grp A"},
+                                       {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", layer}}})}});
+  const std::uint64_t group = app.session().document.layers.groups->groups.at(0).id;
+  run(app, "mask.create", json::Value{{"owner", {{"kind", "group"}, {"id", group}}}, {"source", "reveal_all"}});
+  nodes.frames(6);
+  run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Levels"}});
+  nodes.frames(6);
+  ASSERT_TRUE(nodes.press("Fit Graph"));
+  nodes.frames(4);
+  ImGui::SetCurrentContext(nodes.ui().context());
+  const std::vector<ui::node_graph::DrawnFrame> frames =
+      ui::node_graph::node_graph_frames(app.nodes_tab->composition_view.widget_id);
+  ASSERT_GE(frames.size(), 5u);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    for (std::size_t j = i + 1; j < frames.size(); ++j) {
+      const ImRect& a = frames[i].screen;
+      const ImRect& b = frames[j].screen;
+      EXPECT_FALSE(a.Overlaps(b)) << "nodes " << frames[i].node << " and " << frames[j].node;
+    }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop::nodes

@@ -120,9 +120,10 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   EXPECT_GT(bright, dark + 80) << "the light theme did not show";
 
   // "Close" at the right of the footer takes the opening theme back; the
-  // footer is under the body, which ends 108 points above the bottom of
-  // the window's contents.
-  ASSERT_TRUE(session->click({left + 917, top + height - 96}).ok());
+  // footer's one line of buttons ends at the bottom of the window's
+  // contents (its padding, 8 points, below it): the middle of a 26-point
+  // button 21 points above the window's bottom.
+  ASSERT_TRUE(session->click({left + 917, top + height - 21}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
   auto closed = session->screenshot();
   ASSERT_TRUE(closed.ok());

@@ -257,10 +257,11 @@ TEST(XvfbDesktop, ASavedThemeAndEscapeKeepAClientsBrushTipAndTheCatalogCommands)
   ASSERT_TRUE(session->click({left + 290, top + 220}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
 
-  // "Save Settings", right of "Close" in the footer. Every answered call
-  // puts "Ready to Paint" back on the status line, so from the button's
-  // release on only pictures are taken until it shows the new text.
-  ASSERT_TRUE(session->step({"mousemove", std::to_string(left + 985), std::to_string(top + height - 96)}).ok());
+  // "Save Settings", right of "Close" in the footer (at the window's
+  // bottom, as above). Every answered call puts "Ready to Paint" back on
+  // the status line, so from the button's release on only pictures are
+  // taken until it shows the new text.
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(left + 985), std::to_string(top + height - 21)}).ok());
   ASSERT_TRUE(session->step({"mousedown", "1"}).ok());
   const auto pressed = settled_screenshot(*session);
   ASSERT_TRUE(pressed.ok()) << pressed.error();
@@ -301,7 +302,7 @@ TEST(XvfbDesktop, ASavedThemeAndEscapeKeepAClientsBrushTipAndTheCatalogCommands)
   ASSERT_TRUE(frames_passed(endpoint).ok());
   ASSERT_TRUE(session->click({left + 290, top + 242}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
-  ASSERT_TRUE(click_at(*session, left + 985, top + height - 96).ok());
+  ASSERT_TRUE(click_at(*session, left + 985, top + height - 21).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
   const auto warm = settled_screenshot(*session);
   ASSERT_TRUE(warm.ok());

@@ -13,9 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/json/json.h"
@@ -212,11 +214,30 @@ TEST(XvfbDesktop, ARenameTypedAsLiquifyOpensAppliesAfterCancel) {
   // An unnamed layer reads as its display name.
   EXPECT_EQ(name_of(desktop.layers()), "Layer 01") << "renamed while Liquify held the canvas";
 
-  // Cancel: the first button of the window's bottom row.
+  // Cancel: the last button but one of the window's bottom row (the
+  // history buttons, Reset, Cancel, Apply), a run of 20 pixels or more
+  // unlike the row's commonest colour.
   const std::optional<Area> window = Desktop::difference(*typed, settled);
   ASSERT_TRUE(window.has_value());
   const int margin = 8 + 1;
-  ASSERT_TRUE(click_at(desktop.session(), window->left + margin + 20, window->bottom - margin - 13).ok());
+  const int row = window->bottom - margin - 13;
+  std::map<std::uint32_t, int> counts;
+  for (int x = window->left; x < window->right; ++x) ++counts[settled.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row))];
+  const std::uint32_t background =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  std::vector<std::pair<int, int>> buttons;
+  int begin = -1;
+  for (int x = window->left + 2; x < window->right - 2; ++x) {
+    const bool differs = settled.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row)) != background;
+    if (differs && begin < 0) begin = x;
+    if (!differs && begin >= 0) {
+      if (x - begin >= 20) buttons.emplace_back(begin, x);
+      begin = -1;
+    }
+  }
+  ASSERT_GE(buttons.size(), 2u) << "no button row";
+  const std::pair<int, int> cancel = buttons[buttons.size() - 2];
+  ASSERT_TRUE(click_at(desktop.session(), (cancel.first + cancel.second) / 2, row).ok());
   ASSERT_TRUE(desktop.changed(settled, *window).has_value());
   RgbaImage after;
   EXPECT_TRUE(eventually([&] {

@@ -65,11 +65,18 @@ Box changed_box(const RgbaImage& a, const RgbaImage& b, const XWindowGeometry& f
   return box;
 }
 
-// The second button of the window's last row: from the bottom, the first
-// row with two runs of at least 20 pixels unlike the row's commonest colour.
-std::optional<std::pair<int, int>> second_button(const RgbaImage& shot, const Box& window) {
+// The last button of the window's last row (Apply, after the history
+// buttons, Reset and Cancel): from the bottom, the first row with two runs
+// or more of at least 20 pixels unlike the row's commonest colour.
+std::optional<std::pair<int, int>> last_button(const RgbaImage& shot, const Box& window) {
   const auto at = [&](int x, int y) { return shot.pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)); };
+  // The icon buttons are taller than the text buttons: the row's line
+  // that crosses the most buttons, within a few lines above its bottom.
+  std::optional<std::pair<int, int>> best;
+  std::size_t most = 0;
+  int first = 0;
   for (int y = window.y1 - 2; y > window.y1 - 120 && y > window.y0; --y) {
+    if (best && first - y > 10) break;
     std::map<std::uint32_t, int> counts;
     for (int x = window.x0; x < window.x1; ++x) ++counts[at(x, y)];
     const std::uint32_t background =
@@ -85,9 +92,12 @@ std::optional<std::pair<int, int>> second_button(const RgbaImage& shot, const Bo
         begin = -1;
       }
     }
-    if (runs.size() >= 2) return std::make_pair((runs[1].first + runs[1].second) / 2, y - 3);
+    if (runs.size() < 2 || runs.size() <= most) continue;
+    if (!best) first = y;
+    most = runs.size();
+    best = std::make_pair((runs.back().first + runs.back().second) / 2, y);
   }
-  return std::nullopt;
+  return best;
 }
 
 TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
@@ -148,7 +158,7 @@ TEST(XvfbDesktop, ALiquifyStrokeAndApplyAreWhatCanvasLiquifyDoes) {
   ASSERT_TRUE(write_png(folder / "liquify-open.png", *open).ok());
   const Box dialog = changed_box(*closed, *open, *frame, picture);
   ASSERT_GT(dialog.x1, dialog.x0) << "no dialog on screen";
-  const auto apply = second_button(*open, dialog);
+  const auto apply = last_button(*open, dialog);
   ASSERT_TRUE(apply.has_value()) << "no Apply button";
   ASSERT_TRUE(session->click({apply->first, apply->second}).ok());
 

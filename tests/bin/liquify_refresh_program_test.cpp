@@ -69,22 +69,27 @@ struct DialogLayout {
 };
 
 // The window's last row below `top`: the first row, going down the column
-// just inside the margin, that is no longer the window's background.
+// just inside the margin, that is no longer the window's background, past
+// the separator lines across the window (a pixel or two high).
 int dialog_bottom(const RgbaImage& shot, const DialogLayout& dialog, int top) {
   const int x = dialog.margin - 4;
   const std::uint32_t background = screen_pixel(shot, x, top);
+  const auto inside = [&](int y) { return y < dialog.box.bottom() && screen_pixel(shot, x, y) == background; };
   int y = top;
-  while (y < dialog.box.bottom() && screen_pixel(shot, x, y) == background) ++y;
+  while (y < dialog.box.bottom() && (inside(y) || inside(y + 3))) ++y;
   return y;
 }
 
-// Going up from the window's bottom, the first row of two buttons side by
-// side starting at the margin: Cancel and Apply. The centre of the second.
+// Going up from the window's bottom, the first row of buttons side by side
+// starting at the margin: the history buttons, Reset, Cancel and Apply.
+// The centre of the last.
 std::optional<windowing::ScreenPoint> apply_button(const RgbaImage& shot, const DialogLayout& dialog, int bottom) {
   for (int y = bottom - 2; y > dialog.box.y; --y) {
     const auto runs = long_runs(shot, dialog.box, y, 20);
-    if (runs.size() == 2 && std::abs(runs[0].first - dialog.margin) <= 2 && runs[1].first - runs[0].second < 20)
-      return windowing::ScreenPoint{(runs[1].first + runs[1].second) / 2, y - 6};
+    if (runs.size() < 3 || std::abs(runs[0].first - dialog.margin) > 2) continue;
+    bool side_by_side = true;
+    for (std::size_t i = 1; i < runs.size(); ++i) side_by_side = side_by_side && runs[i].first - runs[i - 1].second < 20;
+    if (side_by_side) return windowing::ScreenPoint{(runs.back().first + runs.back().second) / 2, y - 6};
   }
   return std::nullopt;
 }

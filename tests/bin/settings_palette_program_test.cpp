@@ -120,9 +120,10 @@ TEST(XvfbDesktop, AThemePickedInSettingsShowsAndCloseTakesItBack) {
   EXPECT_GT(bright, dark + 80) << "the light theme did not show";
 
   // "Close" at the right of the footer takes the opening theme back; the
-  // footer is under the body, which ends 108 points above the bottom of
-  // the window's contents.
-  ASSERT_TRUE(session->click({left + 917, top + height - 96}).ok());
+  // footer's one line of buttons ends at the bottom of the window's
+  // contents (its padding, 8 points, below it): the middle of a 26-point
+  // button 21 points above the window's bottom.
+  ASSERT_TRUE(session->click({left + 917, top + height - 21}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
   auto closed = session->screenshot();
   ASSERT_TRUE(closed.ok());
@@ -256,10 +257,11 @@ TEST(XvfbDesktop, ASavedThemeAndEscapeKeepAClientsBrushTipAndTheCatalogCommands)
   ASSERT_TRUE(session->click({left + 290, top + 220}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
 
-  // "Save Settings", right of "Close" in the footer. Every answered call
-  // puts "Ready to Paint" back on the status line, so from the button's
-  // release on only pictures are taken until it shows the new text.
-  ASSERT_TRUE(session->step({"mousemove", std::to_string(left + 985), std::to_string(top + height - 96)}).ok());
+  // "Save Settings", right of "Close" in the footer (at the window's
+  // bottom, as above). Every answered call puts "Ready to Paint" back on
+  // the status line, so from the button's release on only pictures are
+  // taken until it shows the new text.
+  ASSERT_TRUE(session->step({"mousemove", std::to_string(left + 985), std::to_string(top + height - 21)}).ok());
   ASSERT_TRUE(session->step({"mousedown", "1"}).ok());
   const auto pressed = settled_screenshot(*session);
   ASSERT_TRUE(pressed.ok()) << pressed.error();
@@ -300,7 +302,7 @@ TEST(XvfbDesktop, ASavedThemeAndEscapeKeepAClientsBrushTipAndTheCatalogCommands)
   ASSERT_TRUE(frames_passed(endpoint).ok());
   ASSERT_TRUE(session->click({left + 290, top + 242}).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
-  ASSERT_TRUE(click_at(*session, left + 985, top + height - 96).ok());
+  ASSERT_TRUE(click_at(*session, left + 985, top + height - 21).ok());
   ASSERT_TRUE(frames_passed(endpoint).ok());
   const auto warm = settled_screenshot(*session);
   ASSERT_TRUE(warm.ok());

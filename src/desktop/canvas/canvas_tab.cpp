@@ -168,22 +168,10 @@ void draw_picture(App& app, const CanvasPalette& palette, const CanvasPlacement&
 // The brush outline where the next dab would land, while a painting tool
 // is over the canvas.
 void draw_loupe(App& app, const CanvasPalette& palette, const CanvasPlacement& placement, ViewPoint at) {
-  const engine::Document& document = app.session().document;
-  const configuration::Appearance& look = app.settings.ui;
-  LoupeInput loupe;
-  loupe.display = document.display.composite;
-  loupe.width = document.width;
-  loupe.height = document.height;
-  loupe.stale = document.display.pending_bounds.has_value() || document.display.render_error.has_value() ||
-                document.display.upload.count != 0;
+  LoupeInput loupe = eyedropper_loupe_input(app, palette);
   loupe.image_min = placement.image.min;
   loupe.zoom = placement.zoom;
   loupe.mirror = placement.mirror;
-  loupe.brush_colour = app.brush_mirror.foreground;
-  loupe.palette = palette;
-  loupe.metrics = LoupeMetrics{look.panel_padding, look.item_spacing, look.control_height, 0, 0};
-  loupe.small_font_size = look.small_font_size;
-  loupe.corner_radius = look.corner_radius;
   ImDrawList& draw = *ImGui::GetWindowDrawList();
   draw.PushClipRect(im(placement.canvas.min), im(placement.canvas.max), true);
   show_eyedropper_loupe(draw, loupe, at);

@@ -167,7 +167,7 @@ void layers_section(App& app, LiquifyDialogState& state, bool can_change) {
     if (same)
       for (std::size_t i = 0; i < document.layers.records.size(); ++i)
         if (document.layers.records[i].id == id)
-          name = layer_display_label(document, i);
+          name = layer_row_label(document.layers.records[i].name, i);
     if (name) {
       ImGui::TextUnformatted(name->c_str());
     } else {
@@ -246,6 +246,7 @@ bool show_chooser(App& app, LiquifyDialogState& state, bool editable) {
   else if (!chooser.checked.empty() && !eligible)
     error_line(tr("Uncheck hidden or locked layers to continue."));
   if (end_canvas_dialog_body(look)) repaints(app).request_repaint();
+  dialog_separator();
   const std::string count = i18n::tr_format("{} selected", {chooser.checked.size()});
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(count.c_str());
@@ -285,6 +286,14 @@ bool history_button(const App& app, const char* command_id, const char* title, b
                                enabled);
 }
 
+// After a button: the next one beside it when the row has room for it.
+void same_line_if_room(const char* label) {
+  const ImGuiStyle& style = ImGui::GetStyle();
+  const float width = ImGui::CalcTextSize(label, nullptr, true).x + 2 * style.FramePadding.x;
+  const float right = ImGui::GetItemRectMax().x + style.ItemSpacing.x + width;
+  if (right <= ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x) ImGui::SameLine();
+}
+
 void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& requests) {
   const application::PaintingSession& session = app.session();
   const configuration::Appearance& look = app.applied_appearance;
@@ -305,7 +314,7 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
                                     std::to_string(static_cast<int>(std::lround(session.parameters.stabilizer * 100)));
   ImGui::TextUnformatted(stabilization.c_str());
   switch (liquify_notice(state, session)) {
-    case LiquifyNotice::source_changed: weak_line(tr(source_changed_text)); break;
+    case LiquifyNotice::source_changed: warning_line(tr(source_changed_text)); break;
     case LiquifyNotice::artwork_changed:
       ImGui::TextWrapped("%s",
                          static_cast<const char*>(tr("Artwork changed. Refresh to preview these strokes on the same layers.")));
@@ -314,11 +323,13 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
       ImGui::EndDisabled();
       if (!state.source_error.empty()) error_line(tr(state.source_error));
       break;
-    case LiquifyNotice::limit_reached: weak_line(tr("Liquify limit reached. Apply or undo a stroke to continue.")); break;
+    case LiquifyNotice::limit_reached:
+      warning_line(tr("Liquify limit reached. Apply or undo a stroke to continue."));
+      break;
     case LiquifyNotice::large_jump: weak_line(tr("Large pointer jump ignored. Lift and start a new stroke.")); break;
     case LiquifyNotice::none: break;
   }
-  if (!state.error.empty()) error_line(tr(state.error));
+  if (!state.error.empty()) warning_line(tr(state.error));
   if (!state.apply_error.empty()) error_line(tr(state.apply_error));
   if (!state.preview_error.empty()) error_line(tr(state.preview_error));
   if (!state.preview_error.empty() || (!state.draft->field && !job)) {
@@ -332,6 +343,7 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   }
   if (job) ImGui::TextUnformatted(tr("Updating Liquify stroke…"));
   if (end_canvas_dialog_body(look)) repaints(app).request_repaint();
+  dialog_separator();
   const bool steppable = editable && state.error.empty();
   if (history_button(app, "edit.undo", tr_key("Undo Liquify Stroke"), steppable && can_step(state, session, true)))
     requests.step_back = true;
@@ -342,13 +354,17 @@ void show_contents(App& app, LiquifyDialogState& state, LiquifyRequests& request
   ImGui::BeginDisabled(!editable);
   if (ImGui::Button(tr("Reset"))) requests.reset = true;
   ImGui::EndDisabled();
-  // A narrow window keeps Cancel and Apply on a row of their own.
-  if (ImGui::Button(tr("Cancel"))) requests.cancel = true;
-  ImGui::SameLine();
+  // One row with the history buttons; a button that does not fit what is
+  // left of it starts the next line.
+  const char* cancel = tr("Cancel");
+  const char* apply = state.apply_error.empty() ? tr("Apply") : tr("Retry Apply");
+  same_line_if_room(cancel);
+  if (ImGui::Button(cancel)) requests.cancel = true;
+  same_line_if_room(apply);
   const bool can_apply = editable && state.error.empty() && (state.preview_error.empty() || !state.apply_error.empty()) &&
                          !state.draft->transcript.empty();
   ImGui::BeginDisabled(!can_apply);
-  if (ImGui::Button(state.apply_error.empty() ? tr("Apply") : tr("Retry Apply"))) requests.apply = true;
+  if (ImGui::Button(apply)) requests.apply = true;
   ImGui::EndDisabled();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ui/widgets/widget_memory.h"
+#include "ui/fonts/silent_font.h"
 
 namespace tavelu::ui::node_graph {
 namespace {
@@ -264,6 +265,10 @@ void GraphFrame::draw_nodes() {
   const float zoom = view_.zoom;
   const ImGuiStyle& base = ImGui::GetStyle();
   ImGui::SetWindowFontScale(zoom);
+  // The atlas's glyphs shrunk much below their size lose thin strokes
+  // (letters vanish): there the nodes' text keeps its room but is not drawn.
+  const bool silent = zoom < style_.text_min_zoom;
+  if (silent) ImGui::PushFont(silent_font(ImGui::GetFont()));
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(base.FramePadding.x * zoom, base.FramePadding.y * zoom));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(base.ItemSpacing.x * zoom, base.ItemSpacing.y * zoom));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemInnerSpacing,
@@ -282,6 +287,7 @@ void GraphFrame::draw_nodes() {
   }
 
   ImGui::PopStyleVar(6);
+  if (silent) ImGui::PopFont();
   ImGui::SetWindowFontScale(1.0f);
 }
 

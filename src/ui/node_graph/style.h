@@ -34,6 +34,9 @@ struct NodeGraphStyle {
   float node_rounding = 6;
   float column_gap = 16;         // between the input, body and output columns
   float grid_spacing = 32;       // 0: no grid
+  // Below this zoom the nodes' text is laid out but not drawn: the atlas's
+  // glyphs shrunk further drop strokes and whole letters.
+  float text_min_zoom = 0.9f;
 
   ImU32 node_fill = 0;       // ImGuiCol_WindowBg, lightened
   ImU32 header_fill = 0;     // ImGuiCol_TitleBg

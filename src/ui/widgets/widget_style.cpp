@@ -3,6 +3,7 @@
 #include <imgui_internal.h>
 
 #include "common/utf8.h"
+#include "ui/fonts/silent_font.h"
 
 namespace tavelu::ui {
 namespace {
@@ -26,6 +27,8 @@ ImU32 weak_text_colour() { return ImGui::GetColorU32(ImGuiCol_TextDisabled); }
 
 void strong_text(const char* text) {
   ImFont* font = installed().strong;
+  // Where the text around is laid out but not drawn, so is this.
+  if (font != nullptr && is_silent_font(ImGui::GetFont())) font = silent_font(font);
   if (font != nullptr) ImGui::PushFont(font);
   ImGui::TextUnformatted(text);
   if (font != nullptr) ImGui::PopFont();

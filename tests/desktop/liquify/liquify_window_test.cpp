@@ -11,10 +11,12 @@
 #include <optional>
 #include <string_view>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 
 #include "../app/app_fixture.h"
+#include "../app/language_files.h"
 #include "application/session/executor.h"
 #include "support/frame_text.h"
 #include "support/item_walk.h"
@@ -28,6 +30,7 @@
 #include "desktop/requests/dialog_states.h"
 #include "desktop/transform/free_transform_window.h"
 #include "desktop/windows/canvas_dialogs/preview_display_image.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -198,11 +201,15 @@ TEST(LiquifyWindow, ApplyPublishesWhatCanvasLiquifyDoesWithTheSameSteps) {
     return test::hovered_item(harness.ui);
   };
   std::optional<ImVec2> at;
+  // The row of Cancel and Apply, from the window's bottom up.
   for (float y = window->Pos.y + window->Size.y - 2; y > window->Pos.y && !at; y -= 3) {
-    if (hovered_at(ImVec2(window->Pos.x + 16, y)) != cancel) continue;
-    for (float x = window->Pos.x + 16; x < window->Pos.x + window->Size.x && !at; x += 6)
-      if (hovered_at(ImVec2(x, y)) == apply) at = ImVec2(x, y);
-    break;
+    bool row = false;
+    for (float x = window->Pos.x + 16; x < window->Pos.x + window->Size.x && !at; x += 6) {
+      const ImGuiID hovered = hovered_at(ImVec2(x, y));
+      row |= hovered == cancel;
+      if (row && hovered == apply) at = ImVec2(x, y);
+    }
+    if (row) break;
   }
   ASSERT_TRUE(at.has_value()) << "no Apply button";
   harness.ui.click(*at);
@@ -596,6 +603,127 @@ TEST(LiquifyWindow, DisabledUndoAndRedoTellWhatTheyAreOnHover) {
         tips.emplace_back(tip);
   }
   EXPECT_EQ(tips, (std::vector<std::string>{"Undo Liquify Stroke", "Redo Liquify Stroke"}));
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// Whether the window itself (not a window behind it) drew a separator across it in
+// the band just above a text's line, where one drawn before its row lies.
+bool separator_above(const ImGuiWindow& window, const test::DrawnText& text) {
+  const ImU32 separator = ImGui::GetColorU32(ImGuiCol_Separator);
+  const ImRect band(ImVec2(window.Pos.x - 2, text.min.y - 24), ImVec2(window.Pos.x + window.Size.x + 2, text.min.y - 2));
+  // A line across most of the window, not a frame's edge.
+  std::vector<ImVec2> points;
+  for (const ImDrawVert& vertex : window.DrawList->VtxBuffer)
+    if (vertex.col == separator && band.Contains(vertex.pos)) points.push_back(vertex.pos);
+  for (const ImVec2& a : points)
+    for (const ImVec2& b : points)
+      if (std::fabs(a.y - b.y) < 1 && b.x - a.x > window.Size.x * 0.6f) return true;
+  return false;
+}
+
+// In each language, a layer of a group captured: the Layers list names the
+// layer as its row does; a separator stands before the button row, which
+// holds Reset, Cancel and Apply on one line; after the canvas is resized
+// the notice that the source changed is in the warning colour; and in the
+// chooser a separator stands before its update row.
+TEST(LiquifyWindow, TheDialogNamesItsLayersAndLaysOutItsRowsInEachLanguage) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    SCOPED_TRACE(code);
+    const json::Value texts = language_file(code);
+    const auto shown = [&](const std::string& english) { return translated_text(texts, english); };
+    AppHarness harness("liquify-rows");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frame();
+    paint_rectangle(app);
+    const std::uint64_t layer = transform_active_layer_id(app.session());
+    ASSERT_TRUE(run_desktop_action(
+        app, "group.create",
+        json::Value{{"name", "Grp A"}, {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", layer}}})}}))
+        << app.status_text;
+    std::optional<LiquifyFrames> opened = open_liquify(harness, app, layer);
+    ASSERT_TRUE(opened.has_value());
+    opened->settle();
+    harness.frames(4);
+    ImGui::SetCurrentContext(harness.ui.context());
+    const ImGuiWindow* window = ImGui::FindWindowByName("###multi-layer-liquify");
+    ASSERT_NE(window, nullptr);
+    const auto inside = [&] {
+      std::vector<test::DrawnText> found;
+      for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+        if (window->Rect().Contains(text.centre())) found.push_back(text);
+      return found;
+    };
+    std::vector<test::DrawnText> drawn = inside();
+    // In the list of targets, under its heading: the layer's name, no
+    // group before it.
+    std::string label = shown("Layer {}");
+    label.replace(label.find("{}"), 2, "01");
+    const ImGuiWindow* targets = nullptr;
+    for (const ImGuiWindow* each : harness.ui.context()->Windows)
+      if (each->Active && std::string_view(each->Name).find("##liquify-targets") != std::string_view::npos) targets = each;
+    ASSERT_NE(targets, nullptr);
+    bool listed = false;
+    for (const test::DrawnText& text : drawn) listed |= text.text == label && targets->Rect().Contains(text.centre());
+    EXPECT_TRUE(listed) << label;
+    EXPECT_FALSE(test::find_drawn_text(drawn, "Grp A / " + label).has_value());
+
+    const auto reset = test::find_drawn_text(drawn, shown("Reset"));
+    const auto cancel = test::find_drawn_text(drawn, shown("Cancel"));
+    const auto apply = test::find_drawn_text(drawn, shown("Apply"));
+    ASSERT_TRUE(reset && cancel && apply);
+    EXPECT_NEAR(cancel->centre().y, reset->centre().y, 1.0f);
+    EXPECT_NEAR(apply->centre().y, reset->centre().y, 1.0f);
+    EXPECT_TRUE(separator_above(*window, *reset));
+
+    // A client makes the canvas wider.
+    ASSERT_TRUE(application::execute_action(app.session(),
+                                            Action{"canvas.resize", json::Value{{"width", 128}, {"height", 64}}, std::nullopt},
+                                            false)
+                    .ok());
+    harness.frames(4);
+    drawn = inside();
+    // Its first line, where the window's width wraps it.
+    const std::string notice = shown("Liquify source changed; cancel and reopen.");
+    std::optional<test::DrawnText> changed;
+    for (const test::DrawnText& text : drawn)
+      if (!changed && text.text.size() >= 6 && notice.starts_with(text.text)) changed = text;
+    ASSERT_TRUE(changed.has_value());
+    EXPECT_EQ(changed->colour, ui::widget_style().warning_text);
+  }
+}
+
+TEST(LiquifyWindow, TheChooserSetsItsUpdateRowApart) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    SCOPED_TRACE(code);
+    const json::Value texts = language_file(code);
+    AppHarness harness("liquify-chooser-rows");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frame();
+    paint_rectangle(app);
+    std::optional<LiquifyFrames> opened = open_liquify(harness, app, transform_active_layer_id(app.session()));
+    ASSERT_TRUE(opened.has_value());
+    opened->settle();
+    ASSERT_TRUE(click_in_body(harness, translated_text(texts, "Change Layers\u2026")));
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.liquify->chooser.has_value());
+    ImGui::SetCurrentContext(harness.ui.context());
+    const ImGuiWindow* window = ImGui::FindWindowByName("###multi-layer-liquify");
+    ASSERT_NE(window, nullptr);
+    std::string count = translated_text(texts, "{} selected");
+    count.replace(count.find("{}"), 2, "1");
+    const auto line = test::find_drawn_text(test::drawn_texts(harness.ui), count);
+    ASSERT_TRUE(line.has_value()) << count;
+    EXPECT_TRUE(separator_above(*window, *line));
+  }
 }
 
 }  // namespace

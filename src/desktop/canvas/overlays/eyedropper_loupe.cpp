@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "desktop/app/app.h"
 #include "desktop/canvas/document_texture.h"
+#include "engine/document/document.h"
 #include "i18n/tr.h"
 
 namespace tavelu::desktop {
@@ -80,50 +82,56 @@ void transparency_swatch(ImDrawList& painter, ViewRect r) {
 
 }  // namespace
 
-void show_eyedropper_loupe(ImDrawList& painter, const LoupeInput& input, ViewPoint pointer) {
-  if (input.stale || input.width == 0 || input.height == 0 || input.display.size() < input.width * input.height) return;
-  const float W = static_cast<float>(input.width);
-  const float H = static_cast<float>(input.height);
-  ViewPoint d{(pointer.x - input.image_min.x) / input.zoom, (pointer.y - input.image_min.y) / input.zoom};
-  if (input.mirror.x) d.x = W - d.x;
-  if (input.mirror.y) d.y = H - d.y;
-  if (!std::isfinite(d.x) || !std::isfinite(d.y) || d.x < 0 || d.y < 0 || d.x >= W || d.y >= H) return;
-  const auto px = static_cast<std::int64_t>(std::floor(d.x));
-  const auto py = static_cast<std::int64_t>(std::floor(d.y));
+namespace {
+
+bool loupe_input_usable(const LoupeInput& input) {
+  return !input.stale && input.width > 0 && input.height > 0 && input.display.size() >= input.width * input.height;
+}
+
+// What the loupe shows about the pixel at (px, py): its word, its text and
+// the sizes that text gives the box.
+struct LoupeSample {
+  std::int64_t px = 0;
+  std::int64_t py = 0;
+  std::uint32_t word = 0;
+  std::optional<std::string> hex;
+  std::string text;
+  ImVec2 text_size;
+  LoupeSizes sizes;
+};
+
+LoupeSample sample_loupe(const LoupeInput& input, std::int64_t px, std::int64_t py) {
+  LoupeSample sample;
+  sample.px = px;
+  sample.py = py;
+  sample.word = input.display[static_cast<std::size_t>(py) * input.width + static_cast<std::size_t>(px)];
+  sample.hex = loupe_colour_text(sample.word);
+  sample.text = sample.hex ? *sample.hex : i18n::tr("Transparent").str();
+  sample.text_size = ImGui::GetFont()->CalcTextSizeA(input.small_font_size, FLT_MAX, 0.0f, sample.text.c_str());
+  LoupeMetrics metrics = input.metrics;
+  metrics.text_width = sample.text_size.x;
+  metrics.text_height = sample.text_size.y;
+  sample.sizes = loupe_sizes(metrics);
+  return sample;
+}
+
+void draw_loupe_box(ImDrawList& painter, const LoupeInput& input, const LoupeSample& sample, ViewRect box, bool full) {
+  const LoupeSizes& s = sample.sizes;
   const auto word_at = [&](std::int64_t x, std::int64_t y) {
     return input.display[static_cast<std::size_t>(y) * input.width + static_cast<std::size_t>(x)];
   };
-  const std::uint32_t p = word_at(px, py);
-  const std::optional<std::string> hex = loupe_colour_text(p);
-  const std::string text = hex ? *hex : i18n::tr("Transparent").str();
-  ImFont* font = ImGui::GetFont();
-  const ImVec2 text_size = font->CalcTextSizeA(input.small_font_size, FLT_MAX, 0.0f, text.c_str());
-  LoupeMetrics metrics = input.metrics;
-  metrics.text_width = text_size.x;
-  metrics.text_height = text_size.y;
-  const LoupeSizes s = loupe_sizes(metrics);
-  const ImVec2 clip_min = painter.GetClipRectMin();
-  const ImVec2 clip_max = painter.GetClipRectMax();
-  const ViewRect area{{clip_min.x + s.gap, clip_min.y + s.gap}, {clip_max.x - s.gap, clip_max.y - s.gap}};
-  bool full = true;
-  std::optional<ViewRect> box = place_loupe_box(area, pointer, s.width, s.full_height, s.offset);
-  if (!box) {
-    full = false;
-    box = place_loupe_box(area, pointer, s.width, s.short_height, s.offset);
-  }
-  if (!box) return;
-  framed_rect(painter, *box, input.corner_radius, input.palette.raised | 0xFF000000u, input.palette.border);
-  const float L = box->min.x + s.margin;
+  framed_rect(painter, box, input.corner_radius, input.palette.raised | 0xFF000000u, input.palette.border);
+  const float L = box.min.x + s.margin;
   const float R = L + s.grid;
-  float T = box->min.y + s.margin;
+  float T = box.min.y + s.margin;
   if (full) {
     painter.AddRectFilled(ImVec2(L, T), ImVec2(R, T + s.grid), input.palette.backdrop);
     painter.PrimReserve(49 * 6, 49 * 4);
     int drawn = 0;
     for (int i = 0; i < loupe_cells; ++i)
       for (int j = 0; j < loupe_cells; ++j) {
-        const std::int64_t x = px + (input.mirror.x ? 3 - j : j - 3);
-        const std::int64_t y = py + (input.mirror.y ? 3 - i : i - 3);
+        const std::int64_t x = sample.px + (input.mirror.x ? 3 - j : j - 3);
+        const std::int64_t y = sample.py + (input.mirror.y ? 3 - i : i - 3);
         if (x < 0 || y < 0 || x >= static_cast<std::int64_t>(input.width) || y >= static_cast<std::int64_t>(input.height))
           continue;
         const Texel t = display_texel(word_at(x, y), static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
@@ -143,9 +151,10 @@ void show_eyedropper_loupe(ImDrawList& painter, const LoupeInput& input, ViewPoi
     T += s.grid + s.gap;
   }
   const float M = (L + R) / 2.0f;
+  const std::uint32_t p = sample.word;
   painter.AddRectFilled(ImVec2(L, T), ImVec2(M, T + s.swatch),
                         opaque(input.brush_colour[0], input.brush_colour[1], input.brush_colour[2]));
-  if (hex)
+  if (sample.hex)
     painter.AddRectFilled(ImVec2(M, T), ImVec2(R, T + s.swatch),
                           opaque(static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                                  static_cast<std::uint8_t>(p)));
@@ -153,8 +162,69 @@ void show_eyedropper_loupe(ImDrawList& painter, const LoupeInput& input, ViewPoi
     transparency_swatch(painter, ViewRect{{M, T}, {R, T + s.swatch}});
   painter.AddRect(ImVec2(L + 0.5f, T + 0.5f), ImVec2(R - 0.5f, T + s.swatch - 0.5f), input.palette.border, 0.0f, 0,
                   1.0f);
-  painter.AddText(font, input.small_font_size, ImVec2(M - text_size.x / 2.0f, T + s.swatch + s.gap),
-                  input.palette.text, text.c_str());
+  painter.AddText(ImGui::GetFont(), input.small_font_size, ImVec2(M - sample.text_size.x / 2.0f, T + s.swatch + s.gap),
+                  input.palette.text, sample.text.c_str());
+}
+
+}  // namespace
+
+void show_eyedropper_loupe(ImDrawList& painter, const LoupeInput& input, ViewPoint pointer) {
+  if (!loupe_input_usable(input)) return;
+  const float W = static_cast<float>(input.width);
+  const float H = static_cast<float>(input.height);
+  ViewPoint d{(pointer.x - input.image_min.x) / input.zoom, (pointer.y - input.image_min.y) / input.zoom};
+  if (input.mirror.x) d.x = W - d.x;
+  if (input.mirror.y) d.y = H - d.y;
+  if (!std::isfinite(d.x) || !std::isfinite(d.y) || d.x < 0 || d.y < 0 || d.x >= W || d.y >= H) return;
+  const LoupeSample sample =
+      sample_loupe(input, static_cast<std::int64_t>(std::floor(d.x)), static_cast<std::int64_t>(std::floor(d.y)));
+  const LoupeSizes& s = sample.sizes;
+  const ImVec2 clip_min = painter.GetClipRectMin();
+  const ImVec2 clip_max = painter.GetClipRectMax();
+  const ViewRect area{{clip_min.x + s.gap, clip_min.y + s.gap}, {clip_max.x - s.gap, clip_max.y - s.gap}};
+  bool full = true;
+  std::optional<ViewRect> box = place_loupe_box(area, pointer, s.width, s.full_height, s.offset);
+  if (!box) {
+    full = false;
+    box = place_loupe_box(area, pointer, s.width, s.short_height, s.offset);
+  }
+  if (!box) return;
+  draw_loupe_box(painter, input, sample, *box, full);
+}
+
+ImVec2 show_eyedropper_loupe_preview(ImDrawList& painter, const LoupeInput& input, ImVec2 top_left) {
+  if (!loupe_input_usable(input)) {
+    // The room of a colour's text, kept while the words settle.
+    LoupeMetrics metrics = input.metrics;
+    const ImVec2 text = ImGui::GetFont()->CalcTextSizeA(input.small_font_size, FLT_MAX, 0.0f, "#FFFFFF");
+    metrics.text_width = text.x;
+    metrics.text_height = text.y;
+    const LoupeSizes s = loupe_sizes(metrics);
+    return ImVec2(s.width, s.full_height);
+  }
+  const LoupeSample sample = sample_loupe(input, static_cast<std::int64_t>(input.width / 2),
+                                          static_cast<std::int64_t>(input.height / 2));
+  const LoupeSizes& s = sample.sizes;
+  draw_loupe_box(painter, input, sample,
+                 ViewRect{{top_left.x, top_left.y}, {top_left.x + s.width, top_left.y + s.full_height}}, true);
+  return ImVec2(s.width, s.full_height);
+}
+
+LoupeInput eyedropper_loupe_input(const App& app, const CanvasPalette& palette) {
+  const engine::Document& document = app.session().document;
+  const configuration::Appearance& look = app.settings.ui;
+  LoupeInput loupe;
+  loupe.display = document.display.composite;
+  loupe.width = document.width;
+  loupe.height = document.height;
+  loupe.stale = document.display.pending_bounds.has_value() || document.display.render_error.has_value() ||
+                document.display.upload.count != 0;
+  loupe.brush_colour = app.brush_mirror.foreground;
+  loupe.palette = palette;
+  loupe.metrics = LoupeMetrics{look.panel_padding, look.item_spacing, look.control_height, 0, 0};
+  loupe.small_font_size = look.small_font_size;
+  loupe.corner_radius = look.corner_radius;
+  return loupe;
 }
 
 }  // namespace tavelu::desktop

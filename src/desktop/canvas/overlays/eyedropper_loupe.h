@@ -71,4 +71,15 @@ struct LoupeInput {
 // Draws the loupe for one frame inside the painter's clip, or nothing.
 void show_eyedropper_loupe(ImDrawList& painter, const LoupeInput& input, ViewPoint pointer);
 
+// The settings window's preview: the full loupe over the document's middle
+// pixel with its top left corner at `top_left` (nothing while the words may
+// be stale); the room it takes.
+ImVec2 show_eyedropper_loupe_preview(ImDrawList& painter, const LoupeInput& input, ImVec2 top_left);
+
+struct App;
+// What the loupe reads of the App: the document's display words and
+// their freshness, the brush colour and the appearance's sizes; the view
+// (image corner, zoom, mirror) is the caller's.
+LoupeInput eyedropper_loupe_input(const App& app, const CanvasPalette& palette);
+
 }  // namespace tavelu::desktop

@@ -167,6 +167,13 @@ void show_mask_controls(App& app, engine::MaskOwner owner, const engine::MaskMet
   show_mask_actions(document, *mask, requests);
 }
 
+// The paint target row's buttons: "Pixels", and "Mask" when there is one.
+float paint_target_row_width(const engine::MaskMetadata* mask) {
+  float width = ImGui::CalcTextSize(tr("Pixels")).x + 16;
+  if (mask != nullptr) width += ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(tr("Mask")).x + 16;
+  return width;
+}
+
 void show_paint_target_row(const engine::Document& document, const engine::MaskMetadata* mask,
                            std::vector<Action>& requests) {
   const engine::PaintTarget& target = document.masks.state.target;
@@ -318,11 +325,16 @@ void show_mask_section(App& app, std::vector<Action>& requests) {
 
   const float space = std::round(look.item_spacing * 32) / 32;
   ImGui::Dummy(ImVec2(0, space));
-  if (painted) {
-    ui::fitted_text(std::string(tr("Painting Mask").c_str()) + " · " + item_display_name(app, *painted));
-  } else {
-    ui::fitted_text(std::string(tr("Painting Pixels").c_str()) + " · " + item_display_name(app, active_layer));
-  }
+  const std::string label = painted
+                                ? std::string(tr("Painting Mask").c_str()) + " · " + item_display_name(app, *painted)
+                                : std::string(tr("Painting Pixels").c_str()) + " · " + item_display_name(app, active_layer);
+  // The paint target row goes beside the label where the column has room
+  // for both, so the section takes a line less.
+  const float spacing = ImGui::GetStyle().ItemSpacing.x;
+  const float label_width = ImGui::CalcTextSize(label.c_str()).x;
+  const bool beside = label_width + spacing + paint_target_row_width(mask) <= ImGui::GetContentRegionAvail().x;
+  ui::fitted_text(label);
+  if (beside) ImGui::SameLine();
   show_paint_target_row(document, mask, requests);
   ImGui::PushID(static_cast<int>(document.identity));
   ImGui::PushID(static_cast<int>(shown.kind));

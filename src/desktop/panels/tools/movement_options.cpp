@@ -9,12 +9,14 @@
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/layers/layer_labels.h"
+#include "desktop/panels/tools/option_row.h"
 #include "engine/contact/paint_admission.h"
 #include "engine/document/document.h"
 #include "engine/edits/layer_selection.h"
 #include "i18n/labels.h"
 #include "i18n/text_format.h"
 #include "i18n/tr.h"
+#include "ui/widgets/label_painters.h"
 
 namespace tavelu::desktop {
 
@@ -84,18 +86,23 @@ float movement_target_width(float panel_width, float font_size, float item_spaci
   return std::min(panel_width - 2 * item_spacing, 16 * font_size);
 }
 
-void show_movement_options(float panel_width, App& app) {
+void show_movement_options(float panel_width, App& app, OptionRow& row) {
   const configuration::Appearance& look = app.settings.ui;
-  ImGui::Dummy(ImVec2(panel_width, 0));
   const configuration::MovementPreferences before = application::current_movement_options(app.session());
   configuration::MovementPreferences options = before;
   ImGui::PushID("movement-options");
+  const float box = std::max(movement_target_width(panel_width, look.font_size, look.item_spacing), 1.0f);
+  row.next(labelled_width(i18n::tr("Target"), box));
   ImGui::AlignTextToFramePadding();
   ImGui::TextUnformatted(i18n::tr("Target"));
   ImGui::SameLine();
-  ImGui::SetNextItemWidth(std::max(movement_target_width(panel_width, look.font_size, look.item_spacing), 1.0f));
+  ImGui::SetNextItemWidth(box);
   const auto current = static_cast<std::size_t>(options.target);
-  if (ImGui::BeginCombo("##movement-target", i18n::tr(target_labels[std::min<std::size_t>(current, 3)]))) {
+  // The closed box says its choice whole, or cut with "…".
+  const std::string shown =
+      ui::elided_label(i18n::tr(target_labels[std::min<std::size_t>(current, 3)]).view(), ImGui::GetFont(),
+                       ImGui::GetFontSize(), box - ImGui::GetFrameHeight() - 2 * ImGui::GetStyle().FramePadding.x);
+  if (ImGui::BeginCombo("##movement-target", shown.c_str())) {
     for (std::size_t i = 0; i < target_labels.size(); ++i)
       if (ImGui::Selectable(i18n::tr(target_labels[i]), i == current))
         options.target = static_cast<configuration::MovementTarget>(i);
@@ -105,13 +112,21 @@ void show_movement_options(float panel_width, App& app) {
   if (!(options == before))
     run_desktop_action(app, "toolbox.movement.options", configuration::movement_preferences_to_json(options));
   const MovementSubject subject = movement_subject(app.session().document, options.target);
-  ImGui::PushTextWrapPos(0);
-  ImGui::TextUnformatted(subject.line.c_str());
-  for (const std::string& note : subject.notes) ImGui::TextDisabled("%s", note.c_str());
-  ImGui::TextUnformatted(
-      i18n::tr("Drag the position outline; release to move. Shift constrains the axis. Esc cancels."));
-  ImGui::TextUnformatted(i18n::tr("Pixels beyond the canvas are clipped. Undo restores them."));
-  ImGui::PopTextWrapPos();
+  // Each line follows on the row where it fits, else starts a line of its
+  // own and wraps at the panel's edge.
+  const auto line = [&](const char* text, bool weak) {
+    row.next(std::min(ImGui::CalcTextSize(text).x, panel_width));
+    ImGui::AlignTextToFramePadding();
+    ImGui::PushTextWrapPos(0);
+    if (weak) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextUnformatted(text);
+    if (weak) ImGui::PopStyleColor();
+    ImGui::PopTextWrapPos();
+  };
+  line(subject.line.c_str(), false);
+  for (const std::string& note : subject.notes) line(note.c_str(), true);
+  line(i18n::tr("Drag the position outline; release to move. Shift constrains the axis. Esc cancels."), false);
+  line(i18n::tr("Pixels beyond the canvas are clipped. Undo restores them."), false);
 }
 
 }  // namespace tavelu::desktop

@@ -27,6 +27,9 @@ MovementSubject movement_subject(const engine::Document& document, configuration
 // The combo box width: min(panel − 2 × spacing, 16 × font size).
 float movement_target_width(float panel_width, float font_size, float item_spacing);
 
-void show_movement_options(float panel_width, App& app);
+class OptionRow;
+// In the Tool Options row after the header: the Target box, then the
+// subject line and its notes, each on the row where it fits.
+void show_movement_options(float panel_width, App& app, OptionRow& row);
 
 }  // namespace tavelu::desktop

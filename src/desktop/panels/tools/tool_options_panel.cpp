@@ -237,15 +237,11 @@ void show_tool_options_panel(const ToolboxEntry* active, std::uint32_t hint_colo
       show_fill_sampling_options(app, true, row);
       if (percent_drag_row(row, tr_key("Opacity"), app.brush_mirror.opacity)) push_brush_changes(app);
       break;
-    case ToolboxMode::move: {
-      // The movement options stack under the header, as wide as the panel.
-      if (active != nullptr) ImGui::NewLine();
-      const float width = ImGui::GetContentRegionAvail().x;
-      ImGui::BeginGroup();
-      show_movement_options(width, app);
-      ImGui::EndGroup();
+    case ToolboxMode::move:
+      // The Target box beside the header, as the other tools' first
+      // options, so a strip one line tall shows it.
+      show_movement_options(ImGui::GetWindowContentRegionMax().x - ImGui::GetWindowContentRegionMin().x, app, row);
       break;
-    }
     case ToolboxMode::paint:
     case ToolboxMode::gradient:
       show_brush_rows(app, app.requests.toolbox_mode() == ToolboxMode::paint, row);

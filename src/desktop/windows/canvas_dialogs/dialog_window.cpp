@@ -10,6 +10,7 @@
 #include "desktop/app/desktop_action.h"
 #include "i18n/tr.h"
 #include "ui/frame_clock.h"
+#include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
 
@@ -127,9 +128,7 @@ void end_canvas_dialog(const char* primary_label, bool primary_enabled, const co
 
 void end_canvas_dialog_buttons(const char* primary_label, bool primary_enabled, const configuration::Appearance&,
                                DialogFrame& frame) {
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
-  ImGui::Separator();
-  ImGui::PopStyleVar();
+  dialog_separator();
   ImGui::BeginDisabled(!primary_enabled);
   if (ImGui::Button(tr(primary_label))) frame.primary = true;
   ImGui::EndDisabled();
@@ -170,6 +169,18 @@ void weak_line(const char* text) {
 void strong_line(const char* text) {
   // The toolkit has one weight; strong is the full text colour, unwrapped.
   ImGui::TextUnformatted(text);
+}
+
+void warning_line(const char* text) {
+  ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(ui::widget_style().warning_text));
+  ImGui::TextWrapped("%s", text);
+  ImGui::PopStyleColor();
+}
+
+void dialog_separator() {
+  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 6));
+  ImGui::Separator();
+  ImGui::PopStyleVar();
 }
 
 void error_line(const char* text) {

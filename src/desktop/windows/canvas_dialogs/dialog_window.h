@@ -57,7 +57,11 @@ void end_field_grid();
 
 void weak_line(const char* text);
 void strong_line(const char* text);
+// In the theme's warning colour, wrapped.
+void warning_line(const char* text);
 void error_line(const char* text);
+// A separator with 6 points of spacing, as before a dialog's buttons.
+void dialog_separator();
 
 struct App;
 // After an applied dialog: the interface's copies read again and the new

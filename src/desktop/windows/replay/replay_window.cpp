@@ -179,13 +179,17 @@ void draw_playback_row(ReplayWindow& window, std::uint64_t events, double now) {
   if (events > 0) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(std::max(80.0f, ImGui::GetContentRegionAvail().x - 60));
-    const std::uint64_t minimum = 0;
-    const std::uint64_t maximum = events - 1;
-    std::uint64_t index = window.event_index;
+    // A slider of whole numbers gives its grab a share of the track for
+    // each value (half of it for two events, over the number); over the
+    // same range as a real number the grab keeps its own small size.
+    const double minimum = 0;
+    const double maximum = static_cast<double>(events - 1);
+    double index = static_cast<double>(window.event_index);
     // The id stays when the language changes.
     const std::string label = tr("Event").str() + "###replay-event";
-    if (ImGui::SliderScalar(label.c_str(), ImGuiDataType_U64, &index, &minimum, &maximum, "%llu")) {
-      window.event_index = std::min(index, maximum);
+    if (ImGui::SliderScalar(label.c_str(), ImGuiDataType_Double, &index, &minimum, &maximum, "%.0f",
+                            ImGuiSliderFlags_AlwaysClamp)) {
+      window.event_index = std::min(static_cast<std::uint64_t>(std::llround(std::max(index, 0.0))), events - 1);
       window.playing = false;
     }
   }
@@ -341,11 +345,15 @@ void show_replay_window(App& app) {
   bool open = true;
   if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
     draw_window_body(app, window, facts.events, now);
-    weak_text(tr("Preview uses recorded results. The live artwork is unchanged."));
-    if (!window.message.empty()) ImGui::TextUnformatted(tr(window.message));
+    // The lines below the preview wrap at the window's edge, however
+    // small it is.
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    ImGui::TextWrapped("%s", static_cast<const char*>(tr("Preview uses recorded results. The live artwork is unchanged.")));
+    ImGui::PopStyleColor();
+    if (!window.message.empty()) ImGui::TextWrapped("%s", static_cast<const char*>(tr(window.message)));
     if (const auto& error = app.session().replay.journal_error) {
       ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_PlotHistogram));
-      ImGui::TextUnformatted(error->c_str());
+      ImGui::TextWrapped("%s", error->c_str());
       ImGui::PopStyleColor();
     }
   }

@@ -19,6 +19,8 @@
 #include "desktop/actions/frame_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
+#include "desktop/canvas/canvas_palette.h"
+#include "desktop/canvas/overlays/eyedropper_loupe.h"
 #include "desktop/commands/dock_commands.h"
 #include "desktop/panels/layers/menu_drawing.h"
 #include "desktop/windows/settings/setting_editor.h"
@@ -216,6 +218,13 @@ void show_row(App& app, SettingsFrame& frame, const SettingEntry& row) {
   show_setting_editor(SettingEditorInputs{row, value, frame.draft, app.session().parameters,
                                           ui::parse_accent(app.settings.ui.accent), modified, frame.defaults});
   set_at_path(frame.draft, row.id, std::move(value));
+  if (row.id == "ui.eyedropper_preview" && value_at_path(frame.draft, row.id) == json::Value(true)) {
+    // The loupe as the canvas shows it, over the document's middle pixel.
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size = show_eyedropper_loupe_preview(*ImGui::GetWindowDrawList(),
+                                                      eyedropper_loupe_input(app, canvas_palette(app.settings.ui)), at);
+    ImGui::Dummy(size);
+  }
   if (row.id == "ui.window_blur" && window_blur_blocked(app.settings.ui.window_blur, app.session().desktop_diagnostics)) {
     ImGui::PushStyleColor(ImGuiCol_Text, ui::widget_style().warning_text);
     ImGui::TextWrapped("%s", tr("System transparency is turned off. Turn on transparency in the desktop's settings to see the blur.").c_str());
@@ -334,6 +343,17 @@ void show_footer(const FooterLayout& layout, SettingsRequests& requests) {
   }
 }
 
+// What follows the body: the spacing after it, the separator and its
+// spacing, the footer's lines (the last without the spacing after it) and
+// the status line when there is one.
+float room_below_body(const SettingsWindowState& state, const FooterLayout& footer) {
+  const float spacing = ImGui::GetStyle().ItemSpacing.y;
+  float room = spacing + 1 + spacing + footer.height - spacing;
+  if (!state.status.empty())
+    room += spacing + ImGui::CalcTextSize(tr(state.status).c_str(), nullptr, false, ImGui::GetContentRegionAvail().x).y;
+  return std::ceil(room);
+}
+
 void show_contents(App& app, SettingsFrame& frame) {
   SettingsWindowState& state = app.settings_window;
   show_search_bar(app);
@@ -341,12 +361,10 @@ void show_contents(App& app, SettingsFrame& frame) {
   show_path_row(app);
   ImGui::Separator();
   ImGui::Dummy(ImVec2(0, 6));
-  // Room below the body for the separator, the footer and a status line,
-  // and for the lines a footer that flows takes beyond its one.
+  // The body takes what the separator, the footer and the status line
+  // below it leave, measured as they will be drawn.
   const FooterLayout footer = footer_layout(state, ImGui::GetContentRegionAvail().x);
-  const float body = std::max(ImGui::GetContentRegionAvail().y - 108 -
-                                  std::max(footer.height - ImGui::GetFrameHeightWithSpacing(), 0.0f),
-                              120.0f);
+  const float body = std::max(ImGui::GetContentRegionAvail().y - room_below_body(state, footer), 120.0f);
   if (state.json_mode) {
     show_json_editor(app, body);
   } else if (ImGui::GetContentRegionAvail().x < 640) {
@@ -359,7 +377,8 @@ void show_contents(App& app, SettingsFrame& frame) {
       show_page_list(state);
       ImGui::EndCombo();
     }
-    if (ImGui::BeginChild("##settings-catalog", ImVec2(0, body - 40))) state.match_count = show_catalog(app, frame);
+    if (ImGui::BeginChild("##settings-catalog", ImVec2(0, std::max(body - ImGui::GetFrameHeightWithSpacing(), 1.0f))))
+      state.match_count = show_catalog(app, frame);
     ImGui::EndChild();
   } else {
     const float pages = page_list_width(ImGui::GetContentRegionAvail().x);

@@ -5,6 +5,8 @@
 #include "desktop/panels/layers/layers_panel.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <imgui_internal.h>
 
 #include <string>
@@ -137,8 +139,11 @@ TEST(LayersPanelRun, ARenameWaitsWhileLiquifyIsOpenAndAppliesAfterCancel) {
   });
   EXPECT_NE(draft.find("Ink"), std::string::npos);
 
-  const auto buttons = test::walk_items(harness.ui, frame, liquify, 3.0f, 30.0f);
+  // Cancel stands in the button row after the history buttons and Reset.
   const ImGuiID cancel = test::item_id(liquify, "Cancel");
+  std::map<ImGuiID, ImVec2> buttons;
+  for (float inset = 16; inset < liquify->Size.x && !buttons.contains(cancel); inset += 24)
+    buttons = test::walk_items(harness.ui, frame, liquify, 3.0f, inset);
   ASSERT_TRUE(buttons.contains(cancel));
   harness.ui.click(buttons.at(cancel));
   harness.ui.frames(3, frame);

@@ -10,6 +10,8 @@
 
 #include <cfloat>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -291,6 +293,138 @@ TEST(LayersPanelLayout, TheSmallestWindowShowsTheInspectorsTextsWholeOrElided) {
         EXPECT_TRUE(shown_whole_or_elided(texts, shown, column)) << shown;
       }
     }
+  }
+}
+
+// The properties' scroll areas of the Layers tab (the inspector's and a
+// controller's own): the child regions it opens by id (their names end in
+// the id's eight hexadecimal digits), outside the rows' list.
+std::vector<const ImGuiWindow*> properties_areas(const test::HeadlessUi& ui) {
+  std::vector<const ImGuiWindow*> areas;
+  const ImGuiWindow* tab = layers_tab(ui);
+  const ImGuiWindow* rows = nullptr;
+  for (const ImGuiWindow* window : ui.context()->Windows)
+    if (window->WasActive && window->ParentWindow == tab &&
+        std::string_view(window->Name).find("/layer-rows_") != std::string_view::npos)
+      rows = window;
+  for (const ImGuiWindow* window : ui.context()->Windows) {
+    const std::string_view name = window->Name;
+    const std::size_t slash = name.rfind('/');
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const bool by_id = last.size() == 8 && last.find_first_not_of("0123456789ABCDEF") == std::string_view::npos;
+    if (window->WasActive && window != tab && by_id && inside(window, tab) && !inside(window, rows) &&
+        (window->Flags & ImGuiWindowFlags_Popup) == 0)
+      areas.push_back(window);
+  }
+  return areas;
+}
+
+// Where the last frame drew a shape of a properties area cut by the area's
+// edge: a triangle partly inside its clip rectangle and reaching more than
+// the smoothing's pixel and a half past its top or bottom. None when every
+// row is drawn whole or not at all.
+std::optional<float> cut_shape(const test::HeadlessUi& ui) {
+  for (const ImGuiWindow* window : properties_areas(ui)) {
+    const ImDrawList& list = *window->DrawList;
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+      // The area's own frame and scroll bar come first, under its outer clip.
+      if (command.ClipRect.y < window->InnerClipRect.Min.y - 0.5f) continue;
+      for (unsigned int i = 0; i + 2 < command.ElemCount; i += 3) {
+        float top = FLT_MAX, bottom = -FLT_MAX;
+        for (unsigned int k = 0; k < 3; ++k) {
+          const float y =
+              list.VtxBuffer[static_cast<int>(command.VtxOffset + list.IdxBuffer[static_cast<int>(command.IdxOffset + i + k)])].pos.y;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+        // Seen: more of it than the smoothing's pixel and a half.
+        const bool seen = top < command.ClipRect.w - 1.5f && bottom > command.ClipRect.y + 1.5f;
+        if (seen && (top < command.ClipRect.y - 1.5f || bottom > command.ClipRect.w + 1.5f))
+          return top < command.ClipRect.y - 1.5f ? command.ClipRect.y : command.ClipRect.w;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// The smallest window in each language, a layer, a group and a controller
+// inspected: at every step of the properties' scrolling each row is drawn
+// whole or not at all (the blend mode box no sliver, the controller's note
+// no line cut at its edge).
+TEST(LayersPanelLayout, TheSmallestWindowDrawsThePropertiesRowsWholeOrNotAtAll) {
+  const std::vector<std::pair<const char*, std::function<void(App&)>>> inspected = {
+      {"a layer", [](App&) {}},
+      {"a group",
+       [](App& app) {
+         run(app, "group.create", json::Value{{"name", "Face"},
+                                              {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", layer_ids(app)[1]}}})}});
+         run(app, "ui.dispatch",
+             json::Value{{"id", "group.inspect"}, {"value", app.session().document.layers.groups->groups.at(0).id}});
+       }},
+      {"an adjustment",
+       [](App& app) {
+         const json::Value created =
+             run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Tone"}});
+         run(app, "adjustment.inspect", json::Value{{"adjustment_id", created["result"]["adjustment_id"]}});
+       }},
+  };
+  for (const char* code : {"en", "zh-CN", "ja", "ko"}) {
+    for (const auto& [name, setup] : inspected) {
+      SCOPED_TRACE(std::string(code) + ", " + name);
+      SmallestWindow window("layers-whole-rows", code);
+      App& app = window.app();
+      run(app, "layer.add");
+      run(app, "layer.add");
+      setup(app);
+      window.harness.frames(6);
+      ASSERT_FALSE(properties_areas(window.harness.ui).empty());
+      const std::optional<float> first = cut_shape(window.harness.ui);
+      EXPECT_FALSE(first.has_value()) << "cut at " << *first;
+      // Through the properties' scrolling, a wheel step at a time.
+      for (int step = 0; step < 12; ++step) {
+        const std::vector<const ImGuiWindow*> areas = properties_areas(window.harness.ui);
+        const ImGuiWindow* area = areas.back();
+        window.harness.ui.move_pointer(ImVec2(area->Rect().Max.x - 2, (area->Rect().Min.y + area->Rect().Max.y) / 2));
+        window.harness.ui.wheel(0, -0.5f);
+        window.harness.frames(3);
+        const std::optional<float> cut = cut_shape(window.harness.ui);
+        EXPECT_FALSE(cut.has_value()) << "step " << step << ": cut at " << *cut;
+      }
+    }
+  }
+}
+
+// The smallest window, a layer inspected: the properties end above a row
+// they leave out (the blend mode box or the colour label's), and a click on
+// the area's last line, where that row would stand, opens nothing and
+// sends nothing.
+TEST(LayersPanelLayout, ARowLeftOutTakesNoClick) {
+  for (const char* code : {"en", "zh-CN", "ja", "ko"}) {
+    SCOPED_TRACE(code);
+    SmallestWindow window("layers-left-out", code);
+    App& app = window.app();
+    run(app, "layer.add");
+    run(app, "layer.add");
+    window.harness.frames(6);
+    const std::vector<const ImGuiWindow*> areas = properties_areas(window.harness.ui);
+    ASSERT_EQ(areas.size(), 1u);
+    const ImRect rect = areas[0]->InnerClipRect;
+    // The area's last line: over the row left out, below the whole rows'
+    // buttons (whose hit boxes may reach past what they draw).
+    const float strip = rect.Max.y - 1;
+    const std::uint64_t since = app.session().events.latest();
+    for (float x = rect.Min.x + 20; x < rect.Max.x - 12; x += 40) {
+      window.harness.ui.click(ImVec2(x, strip));
+      window.harness.frames(3);
+      EXPECT_TRUE(test::open_popups(window.harness.ui).empty()) << x;
+      window.harness.ui.key(ui::Key::Escape, true);
+      window.harness.ui.key(ui::Key::Escape, false);
+      window.harness.frames(3);
+    }
+    for (const application::SessionEvent& event : app.session().events.entries())
+      if (event.sequence > since)
+        if (const auto* action = std::get_if<application::ActionEvent>(&event.payload))
+          ADD_FAILURE() << "sent " << action->action;
   }
 }
 

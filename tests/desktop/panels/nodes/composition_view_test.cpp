@@ -46,7 +46,7 @@ TEST(CompositionView, QueriesOnlyWhenTheCompositionInputsChange) {
   CountingQuery counting{&app};
   const CompositionQuery query = counting.query();
   const auto show = [&](App& shown) {
-    CompositionViewInputs inputs{&shown.session().document, 120, 26};
+    CompositionViewInputs inputs{&shown.session().document, 120, 26, {}};
     show_composition_view(state, inputs, query);
   };
   panel.frame(show);
@@ -249,6 +249,46 @@ TEST(CompositionView, FitCentresWithinFullSize) {
   const auto wide = fit_composition_view(graph, 100, area);
   ASSERT_TRUE(wide);
   EXPECT_FLOAT_EQ(wide->zoom, 600.0f / (4 * 600 + 124));
+}
+
+}  // namespace
+}  // namespace tavelu::desktop::nodes
+
+namespace tavelu::desktop::nodes {
+namespace {
+
+// Kept places give way where they would cover a box met before them, and
+// computed ones go down their column past every box.
+TEST(CompositionView, PlacesKeepNodesApart) {
+  struct Case {
+    const char* name;
+    std::vector<NodePlacing> nodes;
+    std::vector<ImVec2> expected;
+  };
+  const ImVec2 box(80, 50);
+  const Case cases[] = {
+      {"computed places apart stay", {{{0, 0}, std::nullopt, box}, {{0, 60}, std::nullopt, box}}, {{0, 0}, {0, 60}}},
+      {"a tall node pushes the next of its column down",
+       {{{0, 0}, std::nullopt, ImVec2(80, 100)}, {{0, 60}, std::nullopt, box}},
+       {{0, 0}, {0, 105}}},
+      {"a kept place over a computed one: the computed one goes down",
+       {{{100, 0}, std::nullopt, box}, {{0, 0}, ImVec2(100, 10), box}},
+       {{100, 65}, {100, 10}}},
+      {"two kept places on each other: the later takes its computed place",
+       {{{0, 0}, ImVec2(300, 300), box}, {{100, 0}, ImVec2(310, 310), box}},
+       {{300, 300}, {100, 0}}},
+      {"a kept place apart from all stays", {{{0, 0}, ImVec2(500, 40), box}, {{0, 60}, std::nullopt, box}},
+       {{500, 40}, {0, 60}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<ImVec2> at = place_composition_nodes(c.nodes, 5);
+    ASSERT_EQ(at.size(), c.expected.size());
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      EXPECT_EQ(at[i].x, c.expected[i].x) << i;
+      EXPECT_EQ(at[i].y, c.expected[i].y) << i;
+    }
+  }
 }
 
 }  // namespace

@@ -218,3 +218,95 @@ TEST(NodesTabFreeCompositing, AFilterAddedWiredAndAppliedByMouseChangesTheCanvas
 
 }  // namespace
 }  // namespace tavelu::desktop::nodes
+
+namespace tavelu::desktop::nodes {
+namespace {
+
+// A group with a mask shown in Actual Composition, then a Levels
+// adjustment and Fit Graph: the nodes shown before keep their places where
+// they cover nothing, and no two nodes of the view overlap.
+TEST(ActualComposition, KeepsItsNodesApartAfterANewAdjustment) {
+  NodesPanel nodes("nodes-composition-apart");
+  App& app = nodes.app();
+  run(app, "layer.add");
+  const std::uint64_t layer = app.session().document.layers.records.back().id;
+  run(app, "group.create", json::Value{{"name", "Grp A"},
+                                       {"members", json::Value::array({json::Value{{"kind", "layer"}, {"id", layer}}})}});
+  const std::uint64_t group = app.session().document.layers.groups->groups.at(0).id;
+  run(app, "mask.create", json::Value{{"owner", {{"kind", "group"}, {"id", group}}}, {"source", "reveal_all"}});
+  nodes.frames(6);
+  run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Levels"}});
+  nodes.frames(6);
+  ASSERT_TRUE(nodes.press("Fit Graph"));
+  nodes.frames(4);
+  ImGui::SetCurrentContext(nodes.ui().context());
+  const std::vector<ui::node_graph::DrawnFrame> frames =
+      ui::node_graph::node_graph_frames(app.nodes_tab->composition_view.widget_id);
+  ASSERT_GE(frames.size(), 5u);
+  for (std::size_t i = 0; i < frames.size(); ++i)
+    for (std::size_t j = i + 1; j < frames.size(); ++j) {
+      const ImRect& a = frames[i].screen;
+      const ImRect& b = frames[j].screen;
+      EXPECT_FALSE(a.Overlaps(b)) << "nodes " << frames[i].node << " and " << frames[j].node;
+    }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop::nodes
+
+namespace tavelu::desktop::nodes {
+namespace {
+
+// Actual Composition fitted below 90 %: the nodes keep their sizes but
+// draw no text (shrunk glyphs drop letters); zoomed in to 90 % or more by
+// the wheel, their titles are drawn again. The nodes' sizes in graph units
+// stay, within the rounding of the lines at each zoom.
+TEST(ActualComposition, TextIsDrawnOnlyWhereItIsLegible) {
+  NodesPanel nodes("nodes-composition-text");
+  App& app = nodes.app();
+  run(app, "layer.add");
+  run(app, "adjustment.create", json::Value{{"node_type", "compositing.levels"}, {"name", "Levels"}});
+  nodes.frames(6);
+  ASSERT_TRUE(nodes.press("Fit Graph"));
+  nodes.frames(4);
+  ImGui::SetCurrentContext(nodes.ui().context());
+  const std::uint32_t id = app.nodes_tab->composition_view.widget_id;
+  const auto zoom = [&] { return ui::node_graph::node_graph_view(id)->zoom; };
+  // The texts drawn inside the nodes' frames.
+  const auto node_texts = [&] {
+    std::vector<std::string> inside;
+    const std::vector<ui::node_graph::DrawnFrame> frames = ui::node_graph::node_graph_frames(id);
+    for (const test::DrawnText& text : test::drawn_texts(nodes.ui()))
+      for (const ui::node_graph::DrawnFrame& frame : frames)
+        if (frame.screen.Contains(text.centre())) inside.push_back(text.text);
+    return inside;
+  };
+  const auto sizes = [&] {
+    std::vector<ImVec2> all;
+    for (const ui::node_graph::DrawnFrame& frame : ui::node_graph::node_graph_frames(id)) all.push_back(frame.size);
+    return all;
+  };
+  ASSERT_LT(zoom(), 0.9f);
+  EXPECT_EQ(node_texts(), std::vector<std::string>{});
+  const std::vector<ImVec2> fitted = sizes();
+  ASSERT_FALSE(fitted.empty());
+  const ImRect area = ui::node_graph::node_graph_frames(id).front().screen;
+  for (int notch = 0; notch < 40 && zoom() < 0.95f; ++notch) {
+    nodes.ui().move_pointer(ImVec2(area.Min.x + 4, area.Min.y + 4));
+    nodes.ui().wheel(0, 1);
+    nodes.frames(2);
+  }
+  ASSERT_GE(zoom(), 0.9f);
+  const std::vector<std::string> shown = node_texts();
+  // The top left node, zoomed in on: the transparent base.
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Transparent"), shown.end());
+  const std::vector<ImVec2> zoomed = sizes();
+  ASSERT_EQ(zoomed.size(), fitted.size());
+  for (std::size_t i = 0; i < zoomed.size(); ++i) {
+    EXPECT_NEAR(zoomed[i].x, fitted[i].x, 3.0f) << i;
+    EXPECT_NEAR(zoomed[i].y, fitted[i].y, 3.0f) << i;
+  }
+}
+
+}  // namespace
+}  // namespace tavelu::desktop::nodes

@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include <imgui_internal.h>
+
+#include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "application/workbench/sampling_state.h"
+#include "desktop/app/desktop_action.h"
 #include "desktop/panels/tools/fill_sampling.h"
 #include "desktop/panels/tools/line_art_reference.h"
 #include "desktop/panels/tools/movement_options.h"
@@ -17,6 +22,7 @@
 #include "desktop/panels/tools/tool_options_panel.h"
 #include "desktop/panels/panel_harness.h"
 #include "support/builtin_registry.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 
 namespace tavelu::desktop {
@@ -215,6 +221,52 @@ TEST(SelectionActionsMenu, TheWandEntriesCarryTheReferenceOrSampleMerged) {
 TEST(MovementOptions, TheTargetBoxNarrowsWithThePanel) {
   EXPECT_FLOAT_EQ(movement_target_width(400, 14, 8), 224);
   EXPECT_FLOAT_EQ(movement_target_width(200, 14, 8), 184);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// The default layout in each language, the Move tool chosen: the docked
+// Tool Options strip, one line tall, shows the Target box beside the
+// header, and a click on the box opens its list.
+TEST(ToolOptionsPanel, TheMoveToolsTargetShowsBesideItsHeaderInTheDefaultStrip) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    SCOPED_TRACE(code);
+    const json::Value texts = language_file(code);
+    AppHarness harness("tool-options-move");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(2);
+    ASSERT_TRUE(run_desktop_action(app, "toolbox.mode.move", json::Value::object()));
+    harness.frames(4);
+    const ImGuiWindow* strip = nullptr;
+    for (const ImGuiWindow* window : harness.ui.context()->Windows)
+      if (window->WasActive && std::string_view(window->Name).find("/tool-options-tab_") != std::string_view::npos)
+        strip = window;
+    ASSERT_NE(strip, nullptr);
+    std::vector<test::DrawnText> inside;
+    for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+      if (strip->InnerClipRect.Contains(text.centre())) inside.push_back(text);
+    const auto header = test::find_drawn_text(inside, translated_text(texts, "Move Tool"));
+    const auto target = test::find_drawn_text(inside, translated_text(texts, "Target"));
+    ASSERT_TRUE(header.has_value());
+    ASSERT_TRUE(target.has_value());
+    EXPECT_NEAR(target->centre().y, header->centre().y, 2.0f);
+    EXPECT_GT(target->min.x, header->max.x);
+    // The box right of its label.
+    harness.ui.click(ImVec2(target->max.x + 40, target->centre().y));
+    harness.frames(4);
+    const auto popups = test::open_popups(harness.ui);
+    ASSERT_EQ(popups.size(), 1u);
+    bool listed = false;
+    for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+      listed |= text.text == translated_text(texts, "Selected Pixels") && popups[0]->Rect().Contains(text.centre());
+    EXPECT_TRUE(listed);
+  }
 }
 
 }  // namespace

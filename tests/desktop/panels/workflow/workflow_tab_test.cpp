@@ -13,6 +13,8 @@
 #include "desktop/panels/workflow/workflow_editor_model.h"
 #include "desktop/panels/workflow/workflow_picker.h"
 #include "desktop/panels/workflow/workflow_ports.h"
+#include "support/frame_text.h"
+#include "ui/node_graph/editor.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -147,6 +149,57 @@ TEST(WorkflowTab, AGraphChangedElsewhereIsNotLoadedUntilLoadCurrent) {
                        app.node_descriptors);
   EXPECT_EQ(app.workflow_editor->nodes.size(), 1u);
   EXPECT_TRUE(app.workflow_editor->baseline == app.session().document.workflow);
+}
+
+}  // namespace
+}  // namespace tavelu::desktop
+
+namespace tavelu::desktop {
+namespace {
+
+// Nodes far apart, Load Current and Fit Graph in a 700 × 420 tab: at the
+// fitted zoom, below 90 %, the nodes draw no text, where shrunk glyphs
+// would drop letters ("Ful Result").
+TEST(WorkflowTab, AFittedZoomBelowLegibleDrawsNoNodeText) {
+  AppHarness harness("workflow-tab-fitted-text");
+  App& app = harness.start();
+  engine::WorkflowGraph graph;
+  for (std::uint32_t i = 0; i < 4; ++i)
+    graph.nodes.push_back({.id = i + 1,
+                           .type = "action.layer.add",
+                           .position = {static_cast<float>(i % 2) * 900.0f, static_cast<float>(i / 2) * 700.0f},
+                           .parameters = json::Value::object()});
+  ASSERT_TRUE(application::execute_action(
+                  app.session(),
+                  Action{.action = "workflow.set", .args = {{"graph", workflow_graph_argument(graph)}}, .expected_revision = {}},
+                  false)
+                  .ok());
+  const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
+    app.frame.input = &input;
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(700, 420));
+    ImGui::Begin("workflow", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    show_workflow_panel(app);
+    ImGui::End();
+    app.frame.input = nullptr;
+  };
+  harness.ui.frames(3, body);
+  for (const char* button : {"Load Current", "Fit Graph"}) {
+    const auto drawn = test::find_drawn_text(test::drawn_texts(harness.ui), button);
+    ASSERT_TRUE(drawn.has_value()) << button;
+    harness.ui.click(drawn->centre());
+    harness.ui.frames(4, body);
+  }
+  ImGui::SetCurrentContext(harness.ui.context());
+  const ImGuiID id = ImHashStr("workflow-graph", 0, ImGui::FindWindowByName("workflow")->ID);
+  const auto view = ui::node_graph::node_graph_view(id);
+  ASSERT_TRUE(view.has_value());
+  EXPECT_LT(view->zoom, 0.9f);
+  const std::vector<ui::node_graph::DrawnFrame> frames = ui::node_graph::node_graph_frames(id);
+  ASSERT_EQ(frames.size(), 4u);
+  for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+    for (const ui::node_graph::DrawnFrame& frame : frames)
+      EXPECT_FALSE(frame.screen.Contains(text.centre())) << text.text;
 }
 
 }  // namespace

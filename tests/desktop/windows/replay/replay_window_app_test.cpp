@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cfloat>
+#include <cmath>
+#include <fstream>
 #include <string>
 
 #include "../../app/app_fixture.h"
@@ -16,7 +19,10 @@
 #include "desktop/windows/replay/frame_windows.h"
 #include "desktop/windows/replay/replay_window.h"
 #include "i18n/text_format.h"
+#include "i18n/labels.h"
 #include "support/frame_text.h"
+
+#include <imgui_internal.h>
 
 namespace tavelu::desktop {
 namespace {
@@ -206,6 +212,79 @@ TEST(ReplayWindowApp, OpenReplayProposesAnUntitledArchive) {
   EXPECT_EQ(asked.request.filters,
             (std::vector<windowing::FileFilter>{{"TaVeLu replay", "*.tvreplay"}, {"All files", "*.*"}}));
   EXPECT_EQ(app.replay_window.message, "") << "a cancelled chooser changes nothing";
+}
+
+// The window at its smallest (460 × 360, all a 500 × 420 screen leaves it),
+// in each language: with two events the slider's grab is a small mark
+// beside the event number, not half the track over it; a failed load's
+// long message wraps inside the window instead of running out of it.
+TEST(ReplayWindowApp, AtItsSmallestTheSliderShowsItsNumberAndTheMessageWraps) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    SCOPED_TRACE(code);
+    const json::Value texts = language_file(code);
+    AppHarness harness("replay-smallest", ImVec2(500, 420));
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(2);
+    for (int i = 0; i < 4 && live_events(app) < 2; ++i)
+      ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object()));
+    harness.frames(2);
+    ASSERT_EQ(live_events(app), 2u);
+    ASSERT_TRUE(application::execute_action(app.session(), Action{"replay.open", json::Value::object(), {}}, false).ok());
+    harness.frames(4);
+    ImGui::SetCurrentContext(harness.ui.context());
+    const ImGuiWindow* window = ImGui::FindWindowByName("###time-lapse-replay");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Size.x, 460);
+    EXPECT_EQ(window->Size.y, 360);
+
+    // The slider's frame lies left of its label; on it the number of the
+    // newest event, 1, and the grab at its right end.
+    std::vector<test::DrawnText> drawn = test::drawn_texts(harness.ui);
+    const auto label = test::find_drawn_text(drawn, translated_text(texts, "Event"));
+    ASSERT_TRUE(label.has_value());
+    std::optional<test::DrawnText> number;
+    for (const test::DrawnText& text : drawn)
+      if (text.text == "1" && std::fabs(text.centre().y - label->centre().y) < 2 && text.max.x < label->min.x)
+        number = text;
+    ASSERT_TRUE(number.has_value());
+    const ImU32 grab = ImGui::GetColorU32(ImGuiCol_SliderGrab);
+    float grab_left = FLT_MAX, grab_right = -FLT_MAX;
+    for (const ImDrawVert& vertex : window->DrawList->VtxBuffer)
+      if (vertex.col == grab && std::fabs(vertex.pos.y - label->centre().y) < 12) {
+        grab_left = std::min(grab_left, vertex.pos.x);
+        grab_right = std::max(grab_right, vertex.pos.x);
+      }
+    ASSERT_LT(grab_left, grab_right);
+    EXPECT_LT(grab_right - grab_left, app.settings.ui.control_height);
+    EXPECT_TRUE(grab_left > number->max.x || grab_right < number->min.x)
+        << "grab " << grab_left << ".." << grab_right << ", number " << number->min.x << ".." << number->max.x;
+
+    // A file that is no archive, opened through the window's button.
+    const std::filesystem::path file = harness.folder / "not-an-archive.tvreplay";
+    std::ofstream(file) << "plain text, no replay archive";
+    std::optional<test::DrawnText> open;
+    for (const test::DrawnText& text : drawn)
+      if (text.text.starts_with(translated_text(texts, "Open Replay\u2026").substr(0, 6))) open = text;
+    ASSERT_TRUE(open.has_value());
+    harness.dialogs.answer_file(file);
+    harness.ui.click(open->centre());
+    for (int i = 0; i < 20 && app.replay_window.message.empty(); ++i) harness.frames(1);
+    harness.frames(3);
+    const std::string message = i18n::translate_string(app.replay_window.message);
+    ASSERT_GT(ImGui::CalcTextSize(message.c_str()).x, window->Size.x) << message;
+    // Every line of it inside the window, and its last characters drawn.
+    drawn = test::drawn_texts(harness.ui);
+    bool end_drawn = false;
+    const std::string end = message.substr(message.size() - 4);
+    for (const test::DrawnText& text : drawn) {
+      if (!window->Rect().Contains(text.centre())) continue;
+      EXPECT_LE(text.max.x, window->InnerClipRect.Max.x + 0.5f) << text.text;
+      end_drawn |= text.text.ends_with(end);
+    }
+    EXPECT_TRUE(end_drawn) << message;
+  }
 }
 
 TEST(ReplayWindowApp, AFailingActionIsShownAsItsCodeAndMessage) {

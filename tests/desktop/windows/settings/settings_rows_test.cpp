@@ -428,10 +428,14 @@ TEST(SettingsRows, TheBodyLeavesRoomBelowItAndASeparatorFollowsThePageList) {
   const ImGuiWindow* pages = child("##settings-pages");
   const ImGuiWindow* catalog = child("##settings-catalog");
   ASSERT_TRUE(pages != nullptr && catalog != nullptr);
-  // 108 points between the body and the bottom of the window's contents.
+  // Between the body and the bottom of the window's contents, no more than
+  // what follows it: the spacing, the separator and its spacing, and the
+  // footer's one line of buttons (no status line).
   const float contents_bottom = window->Pos.y + window->Size.y - window->WindowPadding.y;
+  const ImGuiStyle& style = rows.harness.ui.context()->Style;
+  const float below = 2 * style.ItemSpacing.y + 1 + (style.FramePadding.y * 2 + GImGui->FontSize);
   // (A child's height is a whole number of points.)
-  EXPECT_NEAR(catalog->Pos.y + catalog->Size.y, contents_bottom - 108, 1.0f);
+  EXPECT_NEAR(catalog->Pos.y + catalog->Size.y, contents_bottom - below, 1.0f);
   EXPECT_EQ(pages->Size.y, catalog->Size.y);
   // The page list 168 points wide, 6 points, a separator, 6 points.
   EXPECT_EQ(pages->Size.x, 168);

@@ -551,6 +551,67 @@ TEST(SettingsWindowLayout, ANarrowedWindowKeepsEveryControlWholeOrElidedAndApart
   }
 }
 
+// At the smallest and the default window, in each language, with and
+// without a status line: the footer's buttons stand at the window's
+// bottom, the body taking the room above them.
+TEST(SettingsWindowLayout, TheBodyTakesTheRoomDownToTheFooter) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    for (const ImVec2 display : {ImVec2(960, 680), ImVec2(1360, 920)}) {
+      for (const bool status : {false, true}) {
+        SCOPED_TRACE(std::string(code) + " " + std::to_string(int(display.x)) + (status ? " with a status" : ""));
+        SettingsInFonts h("settings-footer", display, code, 13);
+        if (status) {
+          h.harness.app->settings_window.status = "Saved to settings.json";
+          h.harness.frames(3);
+        }
+        const ImGuiWindow* settings = h.window("###settings");
+        ASSERT_NE(settings, nullptr);
+        const std::vector<test::DrawnText> texts = h.texts_inside(*settings);
+        const std::optional<test::DrawnText> save = test::find_drawn_text(texts, h.shown("Save Settings"));
+        ASSERT_TRUE(save.has_value());
+        float last = save->max.y;
+        if (status) {
+          const std::optional<test::DrawnText> line = test::find_drawn_text(texts, h.shown("Saved to settings.json"));
+          ASSERT_TRUE(line.has_value());
+          EXPECT_GT(line->min.y, save->max.y);
+          last = line->max.y;
+        }
+        // Below the last line: its frame's padding, the window's padding
+        // and the border, a few points.
+        const float gap = settings->Pos.y + settings->Size.y - last;
+        EXPECT_GE(gap, 0);
+        EXPECT_LE(gap, h.harness.ui.context()->Style.FramePadding.y + settings->WindowPadding.y + 6) << gap;
+        EXPECT_EQ(settings->ScrollMax.y, 0);
+      }
+    }
+  }
+}
+
+// The Eyedropper Preview row found by the search, in each language: while
+// it is on, the loupe the canvas shows is drawn under it, over the
+// document's middle pixel (of the new, transparent canvas: "Transparent"),
+// its centre cell outlined in black.
+TEST(SettingsWindowLayout, TheEyedropperPreviewRowShowsTheLoupe) {
+  for (const char* code : {"en", "ja", "ko", "zh-CN"}) {
+    SCOPED_TRACE(code);
+    SettingsInFonts h("settings-loupe", ImVec2(960, 680), code, 13);
+    h.harness.ui.type("eyedropper");
+    // One character a frame, then the rows it leaves settle.
+    h.harness.frames(16);
+    const ImGuiWindow* settings = h.window("###settings");
+    ASSERT_NE(settings, nullptr);
+    const std::vector<test::DrawnText> texts = h.texts_inside(*settings);
+    const std::optional<test::DrawnText> title = test::find_drawn_text(texts, h.shown("Eyedropper Preview"));
+    ASSERT_TRUE(title.has_value());
+    const std::optional<test::DrawnText> colour = test::find_drawn_text(texts, h.shown("Transparent"));
+    ASSERT_TRUE(colour.has_value());
+    EXPECT_GT(colour->min.y, title->max.y);
+    // The grid stands above the colour's text, its centre cell outlined.
+    EXPECT_TRUE(test::drawn_colour_within(h.harness.ui, ImVec2(colour->min.x - 40, colour->min.y - 130),
+                                          ImVec2(colour->max.x + 40, colour->min.y), IM_COL32(0, 0, 0, 255)));
+  }
+}
+
 TEST(SettingsWindowLayout, ThePageListShowsEveryTitleWholeAtTheLargestFont) {
   const struct {
     const char* code;

@@ -122,6 +122,43 @@ std::vector<std::uint32_t> layout_composition_graph(const engine::Graph& graph) 
   return columns;
 }
 
+namespace {
+
+bool boxes_overlap(ImVec2 a, ImVec2 a_size, ImVec2 b, ImVec2 b_size, float gap) {
+  return a.x < b.x + b_size.x + gap && b.x < a.x + a_size.x + gap && a.y < b.y + b_size.y + gap &&
+         b.y < a.y + a_size.y + gap;
+}
+
+}  // namespace
+
+std::vector<ImVec2> place_composition_nodes(const std::vector<NodePlacing>& nodes, float gap) {
+  std::vector<ImVec2> at(nodes.size());
+  std::vector<bool> placed(nodes.size(), false);
+  const auto covers = [&](std::size_t i, ImVec2 where) -> std::optional<std::size_t> {
+    for (std::size_t j = 0; j < nodes.size(); ++j)
+      if (placed[j] && j != i && boxes_overlap(where, nodes[i].size, at[j], nodes[j].size, gap)) return j;
+    return std::nullopt;
+  };
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (!nodes[i].kept || covers(i, *nodes[i].kept)) continue;
+    at[i] = *nodes[i].kept;
+    placed[i] = true;
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (placed[i]) continue;
+    ImVec2 where = nodes[i].computed;
+    // Each step passes one box for good: at most one step per node.
+    for (std::size_t step = 0; step <= nodes.size(); ++step) {
+      const std::optional<std::size_t> hit = covers(i, where);
+      if (!hit) break;
+      where.y = at[*hit].y + nodes[*hit].size.y + gap;
+    }
+    at[i] = where;
+    placed[i] = true;
+  }
+  return at;
+}
+
 void refresh_composition_view(CompositionViewState& state, const engine::Document& document,
                               const CompositionQuery& query, float control_height) {
   state.inputs = composition_inputs(document);
@@ -164,18 +201,33 @@ void refresh_composition_view(CompositionViewState& state, const engine::Documen
   state.view_graph = CompositionGraph{};
   const std::vector<std::uint32_t> columns = layout_composition_graph(*graph);
   std::map<std::uint32_t, std::uint32_t> rows_taken;
+  // A node not drawn yet counts as large as the largest drawn one (before
+  // any, a box of the cell's size); the frame after the refresh measures it.
+  ImVec2 estimate(8 * control_height, 5 * control_height);
+  for (const auto& [id, size] : state.node_sizes) estimate = ImVec2(std::max(estimate.x, size.x), std::max(estimate.y, size.y));
+  std::vector<NodePlacing> placing;
+  placing.reserve(graph->nodes.size());
+  for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
+    const engine::Node& node = graph->nodes[i];
+    const std::uint32_t column = columns[i];
+    const std::uint32_t row = rows_taken[column]++;
+    NodePlacing place;
+    place.computed = ImVec2(static_cast<float>(column) * 10 * control_height, static_cast<float>(row) * 6 * control_height);
+    if (const auto kept = previous.find(node.id); kept != previous.end() && kept->second.first == node.kind.tag())
+      place.kept = kept->second.second;
+    const auto known = state.node_sizes.find(node.id);
+    place.size = known != state.node_sizes.end() ? known->second : estimate;
+    placing.push_back(place);
+  }
+  const std::vector<ImVec2> places = place_composition_nodes(placing, control_height / 2);
   std::map<std::uint32_t, ui::node_graph::NodeIndex> placed;
   for (std::size_t i = 0; i < graph->nodes.size(); ++i) {
     engine::Node node = graph->nodes[i];
-    const std::uint32_t column = columns[i];
-    const std::uint32_t row = rows_taken[column]++;
-    ImVec2 at(static_cast<float>(column) * 10 * control_height, static_cast<float>(row) * 6 * control_height);
-    if (const auto kept = previous.find(node.id); kept != previous.end() && kept->second.first == node.kind.tag())
-      at = kept->second.second;
-    node.position = {at.x, at.y};
+    node.position = {places[i].x, places[i].y};
     const std::uint32_t id = node.id;
-    placed[id] = state.view_graph.insert(at, std::move(node), true);
+    placed[id] = state.view_graph.insert(places[i], std::move(node), true);
   }
+  state.settle_pending = true;
   for (const engine::Edge& edge : graph->edges) {
     const auto from = placed.find(edge.from);
     const auto to = placed.find(edge.to);

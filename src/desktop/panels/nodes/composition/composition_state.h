@@ -71,6 +71,13 @@ struct CompositionViewState {
   bool fit_requested = false;
   bool renderer_transparent = false;
   bool renderer_mix = false;
+  // Each node's size in graph units as last drawn, by node id; a refresh
+  // places nodes by them (new ones by an estimate), and the frame after it,
+  // once every node's size is known, moves apart any that still overlap.
+  std::map<std::uint32_t, ImVec2> node_sizes;
+  bool settle_pending = false;
+  // The node-graph widget's id, under which it keeps the view and frames.
+  std::uint32_t widget_id = 0;
 };
 
 // No refresh yet, or the inputs or the document's graph changed since.

@@ -13,6 +13,7 @@
 #include "desktop/panels/nodes/stack_rules.h"
 #include "engine/document/document.h"
 #include "ui/node_graph/editor.h"
+#include "windowing/window_system.h"
 #include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop::nodes {
@@ -79,6 +80,32 @@ class CompositionViewer final : public ui::node_graph::NodeGraphViewer {
   ImRect area_;
 };
 
+// The sizes the nodes were drawn at; in the frame after a refresh, once
+// each was drawn, the nodes that overlap are moved apart by them.
+void settle_composition_nodes(CompositionViewState& state, ImGuiID id, const CompositionViewInputs& inputs) {
+  const std::vector<ui::node_graph::DrawnFrame> frames = ui::node_graph::node_graph_frames(id);
+  for (const ui::node_graph::DrawnFrame& frame : frames)
+    if (state.view_graph.contains(frame.node)) state.node_sizes[state.view_graph[frame.node].id] = frame.size;
+  const std::vector<NodeIndex> slots = state.view_graph.indexes();
+  if (!state.settle_pending || frames.size() < slots.size()) return;
+  state.settle_pending = false;
+  std::vector<NodePlacing> placing;
+  for (const NodeIndex slot : slots) {
+    const ImVec2 at = state.view_graph.placement(slot).position;
+    placing.push_back(NodePlacing{at, at, state.node_sizes[state.view_graph[slot].id]});
+  }
+  const std::vector<ImVec2> places = place_composition_nodes(placing, inputs.control_height / 2);
+  bool moved = false;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    ImVec2& at = state.view_graph.placement(slots[i]).position;
+    if (at.x == places[i].x && at.y == places[i].y) continue;
+    at = places[i];
+    state.view_graph[slots[i]].position = {places[i].x, places[i].y};
+    moved = true;
+  }
+  if (moved && inputs.redraw) inputs.redraw();
+}
+
 }  // namespace
 
 std::optional<ViewTransform> fit_composition_view(const CompositionGraph& graph, float node_width, ImRect area) {
@@ -135,8 +162,10 @@ void show_composition_view(CompositionViewState& state, const CompositionViewInp
   const ImGuiID id = ImGui::GetID(static_cast<const void*>(nullptr)) ^
                      static_cast<ImGuiID>(document.identity * 0x9E3779B1u);
   ImGui::PopID();
+  state.widget_id = id;
   ui::node_graph::show_node_graph(id, state.view_graph, viewer);
   state.fit_requested = false;
+  settle_composition_nodes(state, id, inputs);
 }
 
 void show_composition_view(CompositionViewState& state, App& app) {
@@ -144,6 +173,7 @@ void show_composition_view(CompositionViewState& state, App& app) {
   inputs.document = &app.session().document;
   inputs.node_width = 12.0f * app.settings.ui.font_size;
   inputs.control_height = app.settings.ui.control_height;
+  inputs.redraw = [&app] { app.environment.main_window.repaints().request_repaint(); };
   show_composition_view(state, inputs, [&app](const Action& action) {
     return application::execute_action(app.session(), action, true);
   });

@@ -3,6 +3,7 @@
 // composes, queried only when the document's composition inputs changed,
 // drawn read-only. Pan, zoom, selection and dragged places stay in the view.
 
+#include <functional>
 #include <optional>
 
 #include <imgui.h>
@@ -26,6 +27,8 @@ struct CompositionViewInputs {
   const engine::Document* document = nullptr;
   float node_width = 0;
   float control_height = 0;
+  // Asks for another frame (nodes moved apart after they were measured).
+  std::function<void()> redraw;
 };
 
 void show_composition_view(CompositionViewState& state, const CompositionViewInputs& inputs,

@@ -20,6 +20,7 @@
 #include "desktop/windows/replay/replay_window.h"
 #include "i18n/text_format.h"
 #include "i18n/labels.h"
+#include "i18n/tr.h"
 #include "support/frame_text.h"
 
 #include <imgui_internal.h>
@@ -272,7 +273,7 @@ TEST(ReplayWindowApp, AtItsSmallestTheSliderShowsItsNumberAndTheMessageWraps) {
     harness.ui.click(open->centre());
     for (int i = 0; i < 20 && app.replay_window.message.empty(); ++i) harness.frames(1);
     harness.frames(3);
-    const std::string message = i18n::translate_string(app.replay_window.message);
+    const std::string message = i18n::tr(app.replay_window.message).str();
     ASSERT_GT(ImGui::CalcTextSize(message.c_str()).x, window->Size.x) << message;
     // Every line of it inside the window, and its last characters drawn.
     drawn = test::drawn_texts(harness.ui);

@@ -61,7 +61,7 @@ struct CatalogAction {
 };
 
 struct KeymapRebuild {
-  Keymap keymap;       // what the application keeps
+  Keymap keymap;        // what the application keeps
   ComposedText status;  // the status text to show; empty when there is none
 };
 

@@ -54,7 +54,7 @@ Result<std::unique_ptr<HeadlessRuntime>, std::string> start_headless_runtime(con
   // The file is named: it may be one the user never chose (the default
   // folder's) and every command stops on it.
   if (!settings.ok())
-    return fail("Cannot use settings file " + paths.settings_file.string() + ": " + std::move(settings).error());
+    return fail("Cannot use settings file " + paths.settings_file.string() + ": " + settings.error().text());
   const auto disabled = configuration::disabled_plugin_ids(settings.value());
   auto registry = plugins::load_plugin_registry(paths.plugins, {disabled.begin(), disabled.end()});
   if (!registry.ok()) return fail(error_line_text(registry.error()));

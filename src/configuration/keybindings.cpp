@@ -84,7 +84,7 @@ struct Entry {
   std::vector<std::string_view> texts;
 };
 
-Result<Entry, std::string> entry_of(const SettingsMember& member) {
+Result<Entry, ComposedText> entry_of(const SettingsMember& member) {
   Entry entry{member.name, {}};
   const SettingsValue& value = member.value;
   if (value.kind == SettingsValue::Kind::string) {
@@ -101,7 +101,7 @@ Result<Entry, std::string> entry_of(const SettingsMember& member) {
 
 }  // namespace
 
-Result<Keymap, std::string> read_keybindings(std::string_view text) {
+Result<Keymap, ComposedText> read_keybindings(std::string_view text) {
   Keymap keymap = default_keymap();
   if (text.size() > kMaxDocumentBytes) return fail(std::string("settings.json 超过 1 MB"));
   while (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -148,7 +148,7 @@ Result<Keymap, std::string> read_keybindings(std::string_view text) {
         return fail(std::string("Plugin commands require a regular key"));
       keymap.pending_plugin_bindings[std::string(entry.id)] = std::move(shortcuts);
     } else {
-      return fail("Unknown Command: " + std::string(entry.id));
+      return fail(compose_text("Unknown Command: {}", {entry.id}));
     }
   }
 

@@ -8,23 +8,16 @@
 namespace tavelu::configuration {
 namespace {
 
-std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
-  std::string text;
-  auto value = values.begin();
-  for (std::size_t i = 0; i < pattern.size(); ++i) {
-    if (pattern[i] == '{' && i + 1 < pattern.size() && pattern[i + 1] == '}' && value != values.end()) {
-      text += *value++;
-      ++i;
-    } else {
-      text += pattern[i];
-    }
-  }
-  return text;
+// A command's title, a text of the program shown in the language of the
+// message around it.
+ComposedText row_title(const Keymap& keymap, std::size_t row) {
+  if (row < kBuiltinCommandCount) return ComposedText(command_table()[row].title);
+  return ComposedText(keymap.plugin_commands[row - kBuiltinCommandCount].title);
 }
 
-std::string_view row_title(const Keymap& keymap, std::size_t row) {
-  if (row < kBuiltinCommandCount) return command_table()[row].title;
-  return keymap.plugin_commands[row - kBuiltinCommandCount].title;
+// `earlier` and `later`: the titles, or a pending command's id as it is.
+ComposedText conflict(Shortcut shortcut, const ComposedText::Value& earlier, const ComposedText::Value& later) {
+  return compose_text("{} Conflicts between {} and {}", {format_shortcut(shortcut), earlier, later});
 }
 
 CommandKind row_kind(std::size_t row) {
@@ -50,16 +43,16 @@ bool holds_may_share(std::size_t earlier, std::size_t later) {
          (x == HoldGesture::tool_zoom_out && y == HoldGesture::pick);
 }
 
-Result<void, std::string> check_kind(const Keymap& keymap, std::size_t row, Shortcut shortcut) {
+Result<void, ComposedText> check_kind(const Keymap& keymap, std::size_t row, Shortcut shortcut) {
   switch (row_kind(row)) {
     case CommandKind::hold:
-      if (shortcut.key_code == kWheelKey) return fail(std::string("Hold Gestures Cannot Use the Scroll Wheel"));
+      if (shortcut.key_code == kWheelKey) return fail(ComposedText("Hold Gestures Cannot Use the Scroll Wheel"));
       return {};
     case CommandKind::wheel:
-      if (shortcut.key_code != kWheelKey) return fail(std::string("Bind Scroll Actions to Wheel or Modifier+Wheel"));
+      if (shortcut.key_code != kWheelKey) return fail(ComposedText("Bind Scroll Actions to Wheel or Modifier+Wheel"));
       return {};
     case CommandKind::run_command:
-      if (!shortcut.has_regular_key()) return fail(fill("{} Requires a Regular Key", {row_title(keymap, row)}));
+      if (!shortcut.has_regular_key()) return fail(compose_text("{} Requires a Regular Key", {row_title(keymap, row)}));
       return {};
   }
   return {};
@@ -94,7 +87,7 @@ Keymap default_keymap() {
   return keymap;
 }
 
-Result<void, std::string> validate_keymap(const Keymap& keymap) {
+Result<void, ComposedText> validate_keymap(const Keymap& keymap) {
   for (std::size_t row = 0; row < keymap.bindings.size(); ++row) {
     const ShortcutList& shortcuts = keymap.bindings[row];
     for (std::size_t i = 0; i < shortcuts.size(); ++i) {
@@ -102,25 +95,24 @@ Result<void, std::string> validate_keymap(const Keymap& keymap) {
       TAVELU_TRY(check_kind(keymap, row, shortcut));
       if (std::find(shortcuts.begin(), shortcuts.begin() + static_cast<std::ptrdiff_t>(i), shortcut) !=
           shortcuts.begin() + static_cast<std::ptrdiff_t>(i))
-        return fail(fill("Duplicate Shortcut in {}", {row_title(keymap, row)}));
+        return fail(compose_text("Duplicate Shortcut in {}", {row_title(keymap, row)}));
       for (std::size_t earlier = 0; earlier < row; ++earlier) {
         const ShortcutList& other = keymap.bindings[earlier];
         if (std::find(other.begin(), other.end(), shortcut) == other.end()) continue;
         if (holds_may_share(earlier, row)) continue;
-        return fail(fill("{} Conflicts between {} and {}",
-                         {format_shortcut(shortcut), row_title(keymap, earlier), row_title(keymap, row)}));
+        return fail(conflict(shortcut, row_title(keymap, earlier), row_title(keymap, row)));
       }
     }
   }
   return {};
 }
 
-Result<Keymap, std::string> rebind_command(const Keymap& keymap, std::size_t row, ShortcutList shortcuts) {
-  if (row >= keymap.bindings.size()) return fail(std::string("Unknown Command Row"));
+Result<Keymap, ComposedText> rebind_command(const Keymap& keymap, std::size_t row, ShortcutList shortcuts) {
+  if (row >= keymap.bindings.size()) return fail(ComposedText("Unknown Command Row"));
   for (const Shortcut shortcut : shortcuts) {
     for (const auto& [id, pending] : keymap.pending_plugin_bindings) {
       if (std::find(pending.begin(), pending.end(), shortcut) != pending.end())
-        return fail(fill("{} Conflicts between {} and {}", {format_shortcut(shortcut), id, row_title(keymap, row)}));
+        return fail(conflict(shortcut, id, row_title(keymap, row)));
     }
   }
   Keymap copy = keymap;
@@ -154,7 +146,7 @@ KeymapRebuild rebuild_keymap(const Keymap& current, std::span<const CatalogActio
         std::any_of(copy.plugin_commands.begin(), copy.plugin_commands.end(),
                     [code](const PluginCommand& command) { return command.command_code == code; });
     if (taken) {
-      result.status = fill("Command identity collision: {}", {id});
+      result.status = compose_text("Command identity collision: {}", {id});
       attach_owners(result.keymap);
       return result;
     }
@@ -179,7 +171,7 @@ KeymapRebuild rebuild_keymap(const Keymap& current, std::span<const CatalogActio
   auto valid = validate_keymap(copy);
   if (!valid) {
     for (std::size_t row = kBuiltinCommandCount; row < copy.bindings.size(); ++row) copy.bindings[row].clear();
-    result.status = fill("Plugin Bindings Disabled: {}", {valid.error()});
+    result.status = compose_text("Plugin Bindings Disabled: {}", {valid.error()});
   }
   result.keymap = std::move(copy);
   attach_owners(result.keymap);

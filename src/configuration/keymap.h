@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/composed_text.h"
 #include "common/result.h"
 #include "configuration/command_table.h"
 #include "configuration/shortcut.h"
@@ -43,11 +44,12 @@ struct Keymap {
 
 Keymap default_keymap();
 
-// Nothing, or the first rule the keymap breaks.
-Result<void, std::string> validate_keymap(const Keymap& keymap);
+// Nothing, or the first rule the keymap breaks: a message the interface
+// shows in its language, with shortcuts and ids as they are.
+Result<void, ComposedText> validate_keymap(const Keymap& keymap);
 
 // A copy in which `row` holds exactly `shortcuts`, or the message that refuses it.
-Result<Keymap, std::string> rebind_command(const Keymap& keymap, std::size_t row, ShortcutList shortcuts);
+Result<Keymap, ComposedText> rebind_command(const Keymap& keymap, std::size_t row, ShortcutList shortcuts);
 
 // The row's shortcuts joined with ", "; empty when it has none or does not exist.
 std::string format_command_shortcuts(std::span<const ShortcutList> rows, std::size_t row);
@@ -59,8 +61,8 @@ struct CatalogAction {
 };
 
 struct KeymapRebuild {
-  Keymap keymap;       // what the application keeps
-  std::string status;  // the status text to show; empty when there is none
+  Keymap keymap;        // what the application keeps
+  ComposedText status;  // the status text to show; empty when there is none
 };
 
 // Attaches the catalog's commands to a copy of `current`. `owner_of` names the

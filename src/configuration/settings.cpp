@@ -41,7 +41,7 @@ Settings default_settings(const std::filesystem::path& path) {
   return settings;
 }
 
-Result<Settings, std::string> load_settings_file(const std::filesystem::path& path) {
+Result<Settings, ComposedText> load_settings_file(const std::filesystem::path& path) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
   if (error || status.type() == std::filesystem::file_type::not_found) return default_settings(path);
@@ -53,7 +53,7 @@ Result<Settings, std::string> load_settings_file(const std::filesystem::path& pa
   return parse_settings_json(bytes.value(), path);
 }
 
-Result<Settings, std::string> parse_settings_json(std::string_view text, const std::filesystem::path& path) {
+Result<Settings, ComposedText> parse_settings_json(std::string_view text, const std::filesystem::path& path) {
   if (text.size() > kMaxSettingsBytes) return fail(std::string(kTooLarge));
   while (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   auto parsed = json::parse(text);
@@ -120,7 +120,7 @@ Result<Settings, std::string> parse_settings_json(std::string_view text, const s
 
 Result<json::Value, std::string> settings_to_value(const Settings& settings) {
   TAVELU_TRY(validate_appearance(settings.ui));
-  TAVELU_TRY(validate_keymap(settings.keybindings));
+  if (auto keymap = validate_keymap(settings.keybindings); !keymap) return fail(keymap.error().text());
   TAVELU_TRY(validate_painting_defaults(settings.painting));
   TAVELU_TRY(validate_preset_library(settings.brush_presets));
   TAVELU_TRY(validate_plugin_preferences(settings.plugins.disabled));

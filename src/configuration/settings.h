@@ -1,13 +1,16 @@
 #pragma once
 // settings.json as a whole: where it is read from, its limits and version,
 // the order in which its sections are read and checked, and how a Settings
-// value is rendered and written back. Every failure is one English message.
+// value is rendered and written back. Every failure is one English message;
+// a reading failure keeps the pattern and values of a message composed from
+// the catalog, for the interface.
 
 #include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "common/composed_text.h"
 #include "common/json/json.h"
 #include "common/result.h"
 #include "configuration/appearance.h"
@@ -44,9 +47,9 @@ struct Settings {
 std::span<const std::string> disabled_plugin_ids(const Settings& settings);
 
 // A missing file (or folder on the way) gives the defaults for the path.
-Result<Settings, std::string> load_settings_file(const std::filesystem::path& path);
+Result<Settings, ComposedText> load_settings_file(const std::filesystem::path& path);
 // The path becomes the result's path.
-Result<Settings, std::string> parse_settings_json(std::string_view text, const std::filesystem::path& path);
+Result<Settings, ComposedText> parse_settings_json(std::string_view text, const std::filesystem::path& path);
 Settings default_settings(const std::filesystem::path& path);
 
 // The object that would be written, after every section's check.

@@ -36,15 +36,11 @@ const SettingsValue* SettingsValue::find(std::string_view name) const {
   return &it->value;
 }
 
-std::string settings_position_error(std::size_t position, std::string_view message) {
-  std::string text = "settings.json at byte ";
-  text += std::to_string(position + 1);
-  text += ": ";
-  text += message;
-  return text;
+ComposedText settings_position_error(std::size_t position, std::string_view message) {
+  return compose_text("settings.json at byte {}: {}", {position + 1, message});
 }
 
-Failure<std::string> SettingsReader::fault(std::string_view message) const {
+Failure<ComposedText> SettingsReader::fault(std::string_view message) const {
   return tavelu::fail(settings_position_error(position_, message));
 }
 
@@ -52,14 +48,14 @@ void SettingsReader::skip_white_space() {
   while (!at_end() && is_white_space(peek())) ++position_;
 }
 
-Result<void, std::string> SettingsReader::expect_char(char expected) {
+Result<void, ComposedText> SettingsReader::expect_char(char expected) {
   skip_white_space();
   if (at_end() || peek() != expected) return fault(std::string("Expected ") + expected);
   ++position_;
   return {};
 }
 
-Result<SettingsValue, std::string> SettingsReader::read_value() {
+Result<SettingsValue, ComposedText> SettingsReader::read_value() {
   skip_white_space();
   if (depth_ >= kMaxDepth) return fault("Settings are nested too deeply");
   DepthLevel level(depth_);
@@ -79,7 +75,7 @@ Result<SettingsValue, std::string> SettingsReader::read_value() {
   return fault(kExpectedValue);
 }
 
-Result<SettingsValue, std::string> SettingsReader::read_array() {
+Result<SettingsValue, ComposedText> SettingsReader::read_array() {
   ++position_;
   SettingsValue array;
   array.kind = SettingsValue::Kind::array;
@@ -101,7 +97,7 @@ Result<SettingsValue, std::string> SettingsReader::read_array() {
   }
 }
 
-Result<SettingsValue, std::string> SettingsReader::read_object() {
+Result<SettingsValue, ComposedText> SettingsReader::read_object() {
   ++position_;
   SettingsValue object;
   object.kind = SettingsValue::Kind::object;
@@ -130,7 +126,7 @@ Result<SettingsValue, std::string> SettingsReader::read_object() {
   }
 }
 
-Result<SettingsValue, std::string> SettingsReader::read_number() {
+Result<SettingsValue, ComposedText> SettingsReader::read_number() {
   const std::size_t start = position_;
   while (!at_end() && is_digit(peek())) ++position_;
   const std::string_view digits = text_.substr(start, position_ - start);
@@ -146,7 +142,7 @@ Result<SettingsValue, std::string> SettingsReader::read_number() {
   return value;
 }
 
-Result<std::string, std::string> SettingsReader::read_string() {
+Result<std::string, ComposedText> SettingsReader::read_string() {
   TAVELU_TRY(expect_char('"'));
   std::string out;
   for (;;) {
@@ -172,7 +168,7 @@ Result<std::string, std::string> SettingsReader::read_string() {
   }
 }
 
-Result<void, std::string> SettingsReader::read_escape(std::string& out) {
+Result<void, ComposedText> SettingsReader::read_escape(std::string& out) {
   if (at_end()) return fault("Incomplete escape");
   std::uint32_t escaped;
   position_ += decode_utf8_at(text_, position_, escaped);
@@ -206,7 +202,7 @@ Result<void, std::string> SettingsReader::read_escape(std::string& out) {
   return {};
 }
 
-Result<std::uint16_t, std::string> SettingsReader::read_unicode_escape_digits() {
+Result<std::uint16_t, ComposedText> SettingsReader::read_unicode_escape_digits() {
   if (text_.size() - position_ < 4) return fault("Incomplete Unicode escape");
   // The four bytes must not end inside a multi-byte character.
   if (position_ + 4 < text_.size() && (static_cast<unsigned char>(text_[position_ + 4]) & 0xC0) == 0x80)

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/composed_text.h"
 #include "common/result.h"
 
 namespace tavelu::configuration {
@@ -33,8 +34,9 @@ struct SettingsMember {
   SettingsValue value;
 };
 
-// "settings.json at byte {position + 1}: {message}".
-std::string settings_position_error(std::size_t position, std::string_view message);
+// "settings.json at byte {position + 1}: {message}", the message as it is
+// (some are written in Chinese).
+ComposedText settings_position_error(std::size_t position, std::string_view message);
 
 class SettingsReader {
  public:
@@ -43,13 +45,13 @@ class SettingsReader {
 
   // One value; the position is left just after it (white space after it is
   // not consumed).
-  Result<SettingsValue, std::string> read_value();
+  Result<SettingsValue, ComposedText> read_value();
   // Skips white space, then reads one string.
-  Result<std::string, std::string> read_string();
+  Result<std::string, ComposedText> read_string();
   // Skips white space, then consumes `expected` or fails with "Expected " and it.
-  Result<void, std::string> expect_char(char expected);
+  Result<void, ComposedText> expect_char(char expected);
   // After a backslash and "u": the code unit of the next four hex digits.
-  Result<std::uint16_t, std::string> read_unicode_escape_digits();
+  Result<std::uint16_t, ComposedText> read_unicode_escape_digits();
 
   void skip_white_space();
   std::size_t position() const { return position_; }
@@ -57,11 +59,11 @@ class SettingsReader {
   char peek() const { return text_[position_]; }
 
  private:
-  Failure<std::string> fault(std::string_view message) const;
-  Result<SettingsValue, std::string> read_array();
-  Result<SettingsValue, std::string> read_object();
-  Result<SettingsValue, std::string> read_number();
-  Result<void, std::string> read_escape(std::string& out);
+  Failure<ComposedText> fault(std::string_view message) const;
+  Result<SettingsValue, ComposedText> read_array();
+  Result<SettingsValue, ComposedText> read_object();
+  Result<SettingsValue, ComposedText> read_number();
+  Result<void, ComposedText> read_escape(std::string& out);
 
   std::string_view text_;
   std::size_t position_ = 0;

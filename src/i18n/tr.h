@@ -29,7 +29,7 @@ inline TranslatedText tr(const std::string& english) { return translate_text(cur
 TranslatedText tr(std::string&& english) = delete;
 // A kept text: the pattern's translation with its values, or a plain text
 // through the catalog (borrowing `text` then).
-inline TranslatedText tr(const ComposedText& text) { return text.shown(current_language()); }
+inline TranslatedText tr(const ComposedText& text) { return shown_text(text, current_language()); }
 TranslatedText tr(ComposedText&& text) = delete;
 
 // The pattern's translation with the values put in (values are never

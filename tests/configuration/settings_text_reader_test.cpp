@@ -16,7 +16,7 @@ struct Fault {
 std::string read_fault(const std::string& text) {
   SettingsReader reader(text);
   auto value = reader.read_value();
-  return value ? std::string("ok") : value.error();
+  return value ? std::string("ok") : value.error().text();
 }
 
 TEST(SettingsTextReader, FaultsCarryTheOneBasedByte) {

@@ -69,9 +69,9 @@ TEST_F(ComposedTexts, APatternIsShownTranslatedWithItsValuesAsTheyAre) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.text.text(), c.english) << c.name;
-    EXPECT_EQ(c.text.shown(Language::en).view(), c.english) << c.name;
-    EXPECT_EQ(c.text.shown(Language::ko).view(), c.korean) << c.name;
-    EXPECT_EQ(c.text.shown(Language::ja).view(), c.english) << c.name;
+    EXPECT_EQ(shown_text(c.text, Language::en).view(), c.english) << c.name;
+    EXPECT_EQ(shown_text(c.text, Language::ko).view(), c.korean) << c.name;
+    EXPECT_EQ(shown_text(c.text, Language::ja).view(), c.english) << c.name;
   }
 }
 
@@ -98,8 +98,8 @@ TEST_F(ComposedTexts, APlainTextGoesThroughTheCatalog) {
     const ComposedText text(c.text);
     EXPECT_FALSE(text.composed()) << c.name;
     EXPECT_EQ(text.text(), c.text) << c.name;
-    EXPECT_EQ(text.shown(Language::ko).view(), c.korean) << c.name;
-    EXPECT_EQ(text.shown(Language::en).view(), c.english) << c.name;
+    EXPECT_EQ(shown_text(text, Language::ko).view(), c.korean) << c.name;
+    EXPECT_EQ(shown_text(text, Language::en).view(), c.english) << c.name;
   }
 }
 

@@ -85,7 +85,7 @@ Result<Settings> load_profile(const PaintingSession& session) {
   auto path = require_active_settings_path(session);
   if (!path.ok()) return fail(std::move(path).error());
   auto settings = configuration::load_settings_file(*path);
-  if (!settings.ok()) return fail(make_action_error("preset_io", std::move(settings).error()));
+  if (!settings.ok()) return fail(make_action_error("preset_io", settings.error().text()));
   return std::move(settings).value();
 }
 

@@ -31,7 +31,7 @@ ActionError settings_error(std::string message) { return make_action_error("sett
 // object the settings writer produces.
 Result<json::Value> settings_document(const std::filesystem::path& path) {
   auto settings = configuration::load_settings_file(path);
-  if (!settings.ok()) return fail(settings_error(std::move(settings).error()));
+  if (!settings.ok()) return fail(settings_error(settings.error().text()));
   auto text = configuration::settings_to_json_text(*settings);
   if (!text.ok()) return fail(settings_error(std::move(text).error()));
   auto value = json::parse(*text);
@@ -106,7 +106,7 @@ Result<json::Value> update_settings_action(PaintingSession& session, const json:
   auto text = json::to_text(document);
   if (!text.ok()) return fail(settings_error(text.error().message()));
   auto parsed = configuration::parse_settings_json(*text, path);
-  if (!parsed.ok()) return fail(settings_error(std::move(parsed).error()));
+  if (!parsed.ok()) return fail(settings_error(parsed.error().text()));
   configuration::Settings settings = std::move(parsed).value();
 
   // Every refusal comes before the file is written, so a refused update

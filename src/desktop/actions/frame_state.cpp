@@ -84,7 +84,7 @@ std::optional<std::string> save_settings(App& app) {
   return std::nullopt;
 }
 
-std::optional<std::string> set_command_shortcuts(App& app, std::size_t row, std::string_view text) {
+std::optional<ComposedText> set_command_shortcuts(App& app, std::size_t row, std::string_view text) {
   configuration::ShortcutList shortcuts;
   if (const std::string_view given = trimmed(text); !given.empty()) {
     auto parsed = configuration::parse_shortcut_list(given);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/composed_text.h"
 #include "configuration/movement_preferences.h"
 #include "configuration/selection_sampling.h"
 #include "configuration/settings.h"
@@ -72,8 +73,8 @@ std::optional<std::string> save_settings(App& app);
 
 // Replaces one command's shortcuts and saves. Nothing changes unless the
 // save succeeds: the keybindings and the preset library are built aside
-// and committed together.
-std::optional<std::string> set_command_shortcuts(App& app, std::size_t row, std::string_view text);
+// and committed together. The message, as the interface shows it, on failure.
+std::optional<ComposedText> set_command_shortcuts(App& app, std::size_t row, std::string_view text);
 
 // {"active", "names", "writable", "error", "limit": 16}.
 json::Value workspaces_state_value(const WorkspaceLayouts& layouts);

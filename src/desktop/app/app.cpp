@@ -44,11 +44,10 @@ std::string translate_for_interface(std::string_view key) {
   return std::string(i18n::translate_text(i18n::current_language(), english).view());
 }
 
-// The reader's message is the program's own text (some written in Chinese),
-// shown through the catalog; the path as it is.
-i18n::ComposedText settings_not_loaded_status(std::string_view message,
+// The reader's message as the reader made it (its own pattern and values,
+// or a text of its own, some written in Chinese); the path as it is.
+i18n::ComposedText settings_not_loaded_status(const i18n::ComposedText& reason,
                                               const Result<std::optional<std::filesystem::path>, std::string>& kept) {
-  const i18n::ComposedText reason(message);
   if (!kept)
     return i18n::compose_text("Settings Not Loaded: {} · File Not Kept: {}", {reason, i18n::ComposedText(kept.error())});
   if (!kept->has_value()) return i18n::compose_text("Settings Not Loaded: {}", {reason});

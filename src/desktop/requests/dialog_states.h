@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/composed_text.h"
 #include "common/json/json.h"
 #include "desktop/liquify/liquify_stroke.h"
 #include "desktop/transform/transform_handles.h"
@@ -153,8 +154,8 @@ struct CommandPaletteState {
   // Keymap row indexes, best first.
   std::vector<std::size_t> ranked_rows;
   std::size_t selected_index = 0;
-  // English, translated when drawn; empty shows nothing.
-  std::string status;
+  // Translated when drawn; empty shows nothing.
+  ComposedText status;
   // Once: a text field takes the keyboard focus (the editor's while it is
   // open, else the query's).
   bool focus_requested = false;

@@ -3,7 +3,8 @@
 // of a message in English and Free Transform on an empty layer. Each text
 // is drawn translated whole, as the language file says, or in English whole;
 // a status the program composes (a screenshot saved, a file that does not
-// read) is its pattern's translation with the values in their own words.
+// read, shortcuts refused) is its pattern's translation with the values in
+// their own words.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 
 #include "../app/app_fixture.h"
 #include "../app/language_files.h"
+#include "configuration/command_table.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/commands/command_search.h"
 #include "support/frame_text.h"
@@ -143,11 +145,17 @@ TEST(WholeTranslations, NoPaletteRowMixesLanguages) {
   }
 }
 
-// `pattern`'s translation with its one "{}" replaced by `value`.
-std::string filled(const json::Value& language, const std::string& pattern, const std::string& value) {
+// `pattern`'s translation with its "{}" replaced by `values` in order.
+std::string filled(const json::Value& language, const std::string& pattern, const std::vector<std::string>& values) {
   std::string text = translated_text(language, pattern);
-  const std::size_t at = text.find("{}");
-  return at == std::string::npos ? text : text.replace(at, 2, value);
+  std::size_t from = 0;
+  for (const std::string& value : values) {
+    const std::size_t at = text.find("{}", from);
+    if (at == std::string::npos) break;
+    text.replace(at, 2, value);
+    from = at + value.size();
+  }
+  return text;
 }
 
 // The status line as drawn: the text right of its dot, in the view bar at
@@ -156,6 +164,16 @@ std::optional<test::DrawnText> drawn_status(const test::HeadlessUi& ui, std::str
   for (const test::DrawnText& text : test::drawn_texts(ui))
     if (text.text.starts_with(starting)) return text;
   return std::nullopt;
+}
+
+// The status line once it shows `shown` (characters of another script join
+// the fonts between frames), after at most a few frames.
+std::optional<test::DrawnText> status_once_drawn(AppHarness& harness, std::string_view shown) {
+  for (int frame = 0; frame < 8; ++frame) {
+    if (std::optional<test::DrawnText> status = drawn_status(harness.ui, shown)) return status;
+    harness.frame();
+  }
+  return drawn_status(harness.ui, shown);
 }
 
 // A status that a pattern and its values make (a language file that does
@@ -174,7 +192,7 @@ TEST(WholeTranslations, TheStatusLineOfALanguageFileThatDoesNotRead) {
     harness.start();
     harness.frames(3);
     const json::Value language = language_file(code);
-    const std::string shown = filled(language, "Language Pack Not Loaded: {}", broken.string() + ": ");
+    const std::string shown = filled(language, "Language Pack Not Loaded: {}", {broken.string() + ": "});
     const std::optional<test::DrawnText> status = drawn_status(harness.ui, shown);
     ASSERT_TRUE(status) << testing::PrintToString(texts_of_frame(harness.ui));
     std::vector<std::string> others;
@@ -196,7 +214,7 @@ TEST(WholeTranslations, TheStatusLineOfASavedScreenshot) {
     harness.frames(3);
     const std::filesystem::path shot = harness.folder / "shot.png";
     ASSERT_TRUE(run_desktop_action(app, "ui.capture", json::Value{{"path", shot.string()}})) << app.status_text;
-    const std::string shown = filled(language_file(code), "Screenshot Saved: {}", shot.string());
+    const std::string shown = filled(language_file(code), "Screenshot Saved: {}", {shot.string()});
     // The writer is a thread of its own: frames until it is done.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!drawn_status(harness.ui, shown) && std::chrono::steady_clock::now() < deadline) {
@@ -223,7 +241,7 @@ TEST(WholeTranslations, TheStatusLineOfAWorkspaceFileThatDoesNotRead) {
     harness.frames(3);
     ASSERT_TRUE(app.status_text.composed()) << app.status_text;
     const std::string reason = app.status_text.text().substr(std::string_view("Workspace File Not Loaded: ").size());
-    const std::string shown = filled(language_file(code), "Workspace File Not Loaded: {}", reason);
+    const std::string shown = filled(language_file(code), "Workspace File Not Loaded: {}", {reason});
     const std::optional<test::DrawnText> status = drawn_status(harness.ui, shown);
     ASSERT_TRUE(status) << app.status_text << "\n" << testing::PrintToString(texts_of_frame(harness.ui));
     EXPECT_EQ(status->text, shown);
@@ -268,6 +286,142 @@ TEST(WholeTranslations, FreeTransformOfAnEmptyLayer) {
       }
     }
     for (const std::string& text : mixed_texts(language, seen)) ADD_FAILURE() << text;
+  }
+}
+
+// The palette's shortcut, then the key let go with its modifiers.
+void open_palette(AppHarness& harness) {
+  harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+  harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+  harness.frames(3);
+}
+
+// A settings.json of the interface's language with these shortcuts.
+void write_shortcuts(const std::filesystem::path& config, std::string_view code, std::string_view keybindings) {
+  std::ofstream(config / "settings.json") << R"({"version":1,"ui":{"language":")" << code << R"("},"keybindings":)"
+                                          << keybindings << "}";
+}
+
+// Reload UI and Shortcuts, run from the palette, on a settings.json whose
+// shortcuts do not read: the status line is the reader's message in the
+// interface's language, the shortcut, the command id and the reader's own
+// words as they are (also a message the reader writes in Chinese, in
+// English too), the commands named as the interface names them.
+TEST(WholeTranslations, TheStatusLineOfShortcutsThatDoNotRead) {
+  const char* chinese_message = "需要对象、数组、字符串或版本号";
+  // The zh-CN file gives it as a translation: through the catalog it would
+  // be shown as its English key.
+  ASSERT_EQ(translated_text(language_file("zh-CN"), "Expected an object, array, string or version number"),
+            chinese_message);
+  for (const char* code : {"en", "zh-CN", "ja", "ko"}) {
+    SCOPED_TRACE(code);
+    const json::Value language = language_file(code);
+    const auto title = [&](const char* english) { return translated_text(language, english); };
+    struct Case {
+      const char* name;
+      const char* keybindings;
+      std::string shown;
+    };
+    // Bytes count in the document {"keybindings":...,"version":1} the
+    // shortcuts are read from.
+    const Case cases[] = {
+        {"a shortcut another command holds", R"({"file.open":"Ctrl+S"})",
+         filled(language, "{} Conflicts between {} and {}", {"Ctrl+S", title("Open Artwork"), title("Save Project")})},
+        {"an unknown command", R"({"nosuch.command":"X"})", filled(language, "Unknown Command: {}", {"nosuch.command"})},
+        {"a fraction", R"({"file.new":1.5})", filled(language, "settings.json at byte {}: {}", {"29", "Expected ,"})},
+        {"too deep", R"({"file.new":[[[[[["x"]]]]]]})",
+         filled(language, "settings.json at byte {}: {}", {"34", "Settings are nested too deeply"})},
+        {"null", R"({"file.new":null})", filled(language, "settings.json at byte {}: {}", {"28", chinese_message})},
+    };
+    // Wide enough for the longest message whole on the status line.
+    AppHarness harness("whole-reload", ImVec2(1800, 920));
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    const std::size_t reload = *configuration::builtin_command_index("workspace.reload");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      write_shortcuts(harness.config, code, c.keybindings);
+      open_palette(harness);
+      ASSERT_TRUE(app.actions.dialogs.palette);
+      harness.ui.type("Reload UI and Shortcuts");
+      harness.frames(2);
+      ASSERT_FALSE(app.actions.dialogs.palette->ranked_rows.empty());
+      ASSERT_EQ(app.actions.dialogs.palette->ranked_rows.front(), reload);
+      harness.ui.tap(ui::Key::Enter);
+      harness.frames(3);
+      ASSERT_FALSE(app.actions.dialogs.palette);
+      const std::optional<test::DrawnText> status = status_once_drawn(harness, c.shown);
+      ASSERT_TRUE(status) << app.status_text << "\n" << testing::PrintToString(texts_of_frame(harness.ui));
+      EXPECT_EQ(status->text, c.shown);
+    }
+  }
+}
+
+// A shortcut typed into the Keyboard Shortcuts list that another command
+// holds: the palette's message names the shortcut as it is and both
+// commands as the interface does.
+TEST(WholeTranslations, ThePaletteMessageOfAShortcutAnotherCommandHolds) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-palette-binding");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    App& app = harness.start();
+    harness.frames(3);
+    const json::Value language = language_file(code);
+    open_palette(harness);
+    ASSERT_TRUE(app.actions.dialogs.palette);
+    harness.ui.tap(ui::Key::Tab);
+    harness.frames(2);
+    ASSERT_TRUE(app.actions.dialogs.palette->listing_mode);
+    harness.ui.type("Open Artwork");
+    harness.frames(2);
+    ASSERT_FALSE(app.actions.dialogs.palette->ranked_rows.empty());
+    ASSERT_EQ(app.actions.dialogs.palette->ranked_rows.front(), *configuration::builtin_command_index("file.open"));
+    harness.ui.tap(ui::Key::Enter);
+    harness.frames(2);
+    ASSERT_TRUE(app.actions.dialogs.palette->editor);
+    // The field takes the keyboard in the frames after, its text selected:
+    // typing replaces it.
+    harness.frames(2);
+    harness.ui.type("Ctrl+S");
+    harness.frames(2);
+    ASSERT_EQ(app.actions.dialogs.palette->editor->text, "Ctrl+S");
+    harness.ui.tap(ui::Key::Enter);
+    harness.frames(3);
+    ASSERT_TRUE(app.actions.dialogs.palette);
+    const std::string shown =
+        filled(language, "{} Conflicts between {} and {}",
+               {"Ctrl+S", translated_text(language, "Open Artwork"), translated_text(language, "Save Project")});
+    const std::vector<std::string> texts = texts_of_frame(harness.ui);
+    EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), shown))
+        << shown << "\n" << app.actions.dialogs.palette->status << "\n" << testing::PrintToString(texts);
+    for (const std::string& text : mixed_texts(language, texts)) ADD_FAILURE() << text;
+  }
+}
+
+// A catalog command's shortcut from settings.json that a built-in command
+// holds: the start sets the catalog's shortcuts aside and says why, the
+// inner message translated too.
+TEST(WholeTranslations, TheStatusLineOfCatalogShortcutsSetAside) {
+  for (const char* code : interface_languages) {
+    SCOPED_TRACE(code);
+    AppHarness harness("whole-plugin-bindings", ImVec2(1800, 920));
+    harness.use_program_fonts();
+    std::filesystem::create_directories(harness.config);
+    write_shortcuts(harness.config, code, R"({"plugin.canvas.export":"Ctrl+S"})");
+    App& app = harness.start();
+    harness.frames(3);
+    const json::Value language = language_file(code);
+    const std::string conflict =
+        filled(language, "{} Conflicts between {} and {}",
+               {"Ctrl+S", translated_text(language, "Save Project"), translated_text(language, "Export transparent PNG")});
+    const std::string shown = filled(language, "Plugin Bindings Disabled: {}", {conflict});
+    const std::optional<test::DrawnText> status = status_once_drawn(harness, shown);
+    ASSERT_TRUE(status) << app.status_text << "\n" << testing::PrintToString(texts_of_frame(harness.ui));
+    EXPECT_EQ(status->text, shown);
   }
 }
 

@@ -240,7 +240,7 @@ void open_editor(App& app, CommandPaletteState& state, const BindingEditRequest&
 }
 
 void save_text(App& app, CommandPaletteState& state, std::size_t row, const std::string& text) {
-  if (std::optional<std::string> failure = set_command_shortcuts(app, row, text)) {
+  if (std::optional<ComposedText> failure = set_command_shortcuts(app, row, text)) {
     state.status = std::move(*failure);
     return;
   }

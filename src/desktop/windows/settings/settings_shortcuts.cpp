@@ -120,8 +120,8 @@ bool shortcut_row_modified(const configuration::Keymap& keymap, std::size_t row)
   return configuration::format_command_shortcuts(keymap.bindings, row) != default_binding_text(keymap, row);
 }
 
-Result<configuration::Keymap, std::string> keymap_with_binding(const configuration::Keymap& keymap, std::size_t row,
-                                                               std::string_view text) {
+Result<configuration::Keymap, ComposedText> keymap_with_binding(const configuration::Keymap& keymap, std::size_t row,
+                                                                std::string_view text) {
   configuration::ShortcutList shortcuts;
   if (const std::string_view given = trim_unicode_white_space(text); !given.empty()) {
     auto parsed = configuration::parse_shortcut_list(given);

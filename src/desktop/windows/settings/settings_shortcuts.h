@@ -36,8 +36,8 @@ const ShortcutSearchCache& shortcut_search_cache(std::shared_ptr<ShortcutSearchC
 
 // The keymap with `text` (comma-separated, blank for none) bound to the row,
 // or the message that refuses it.
-Result<configuration::Keymap, std::string> keymap_with_binding(const configuration::Keymap& keymap, std::size_t row,
-                                                               std::string_view text);
+Result<configuration::Keymap, ComposedText> keymap_with_binding(const configuration::Keymap& keymap, std::size_t row,
+                                                                std::string_view text);
 
 // "Apply Binding": the edited row takes the draft in the live keymap and
 // leaves editing, or the refusal goes to the status line.

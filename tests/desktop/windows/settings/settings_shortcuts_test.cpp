@@ -49,7 +49,7 @@ TEST(SettingsShortcuts, ApplyBindingTexts) {
     auto result = keymap_with_binding(keymap, redo, c.text);
     ASSERT_EQ(result.ok(), c.ok) << (result.ok() ? std::string() : result.error());
     if (!c.ok) {
-      for (const std::string& part : c.message_parts) EXPECT_NE(result.error().find(part), std::string::npos) << result.error();
+      for (const std::string& part : c.message_parts) EXPECT_NE(result.error().text().find(part), std::string::npos) << result.error();
     }
   }
 }

@@ -1,8 +1,8 @@
-#include "i18n/placeholder_pattern.h"
+#include "common/placeholder_pattern.h"
 
 #include <algorithm>
 
-namespace tavelu::i18n {
+namespace tavelu {
 
 std::optional<PatternPieces> split_placeholder_pattern(std::string_view text) {
   PatternPieces pieces;
@@ -47,4 +47,4 @@ std::string_view placeholder_name(std::string_view placeholder) {
   return placeholder.substr(1, placeholder.size() - 2);
 }
 
-}  // namespace tavelu::i18n
+}  // namespace tavelu

@@ -1,12 +1,12 @@
-#include "i18n/text_format.h"
+#include "common/text_format.h"
 
 #include <charconv>
 #include <cstddef>
 #include <optional>
 
-#include "i18n/placeholder_pattern.h"
+#include "common/placeholder_pattern.h"
 
-namespace tavelu::i18n {
+namespace tavelu {
 namespace {
 
 // ":[0][width][.precision][d|x|X|f]"; anything else is no field we write.
@@ -139,4 +139,4 @@ std::string format_text(std::string_view pattern, std::span<const TextArgument> 
   return out;
 }
 
-}  // namespace tavelu::i18n
+}  // namespace tavelu

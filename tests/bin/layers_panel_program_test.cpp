@@ -212,24 +212,29 @@ TEST(XvfbDesktop, ALayerNameInAnotherScriptIsDrawnWithItsOwnGlyphs) {
     program.call("layer.rename", "{\"layer_id\":" + std::to_string(ids[1]) + ",\"name\":\"背景の線画\"}");
     program.call("layer.rename", "{\"layer_id\":" + std::to_string(ids[0]) + ",\"name\":\"背景の?画\"}");
     program.settle();
-    auto shot = program.session().screenshot();
-    ASSERT_TRUE(shot.ok()) << shot.error();
-    ASSERT_TRUE(write_png(program.folder() / "names.png", *shot).ok());
     const windowing::ScreenPoint first = program.row(1);
     const windowing::ScreenPoint second = program.row(2);
     const int left = program.frame().x + program.frame().width - column_from_right;
-    // The rows stand a fractional pitch apart: the least difference over a
-    // pixel up or down.
+    // New glyphs are baked beside the frames: the rows are read until the
+    // name's own glyph shows or the patience runs out. The rows stand a
+    // fractional pitch apart: the least difference over a pixel up or down.
     int least = -1;
-    for (int shift = -1; shift <= 1; ++shift) {
-      int differing = 0;
-      for (int dy = -7; dy <= 7; ++dy)
-        for (int x = left + 40; x < left + 200; ++x)
-          if (shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(first.y + dy)) !=
-              shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(second.y + shift + dy)))
-            ++differing;
-      if (least < 0 || differing < least) least = differing;
-    }
+    eventually([&] {
+      auto shot = program.session().screenshot();
+      if (!shot.ok()) return false;
+      if (!write_png(program.folder() / "names.png", *shot).ok()) return false;
+      least = -1;
+      for (int shift = -1; shift <= 1; ++shift) {
+        int differing = 0;
+        for (int dy = -7; dy <= 7; ++dy)
+          for (int x = left + 40; x < left + 200; ++x)
+            if (shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(first.y + dy)) !=
+                shot->pixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(second.y + shift + dy)))
+              ++differing;
+        if (least < 0 || differing < least) least = differing;
+      }
+      return least > 10;
+    });
     EXPECT_GT(least, 10);
   }
 }

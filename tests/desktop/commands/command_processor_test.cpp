@@ -18,6 +18,7 @@
 #include "desktop/commands/command_processor.h"
 #include "desktop/commands/dock_commands.h"
 #include "desktop/commands/shortcut_dispatch.h"
+#include "desktop/dialogs/open_dialog.h"
 #include "desktop/docking/tree_edits.h"
 #include "desktop/frame/caption_layout.h"
 #include "desktop/panels/layers/panel_memory.h"
@@ -204,34 +205,59 @@ TEST(DesktopCommands, OpenWithUnsavedChangesAndNoKeepsTheDocument) {
   EXPECT_TRUE(std::holds_alternative<windowing::ScriptedDialogs::AskedConfirmation>(harness.dialogs.asked()[0]));
 }
 
+// Ctrl+S and Ctrl+Shift+S as a painter presses them. The system's dialog
+// runs beside the frames and answers in a later frame than the one that
+// opened it; only that answer saves.
+void press(AppHarness& harness, ui::Key key, ui::Modifiers modifiers) {
+  harness.ui.key(key, true, modifiers);
+  harness.ui.key(key, false, modifiers);
+}
+
 TEST(DesktopCommands, SaveAndSaveAsThroughTheDialog) {
   AppHarness harness("commands-save");
   App& app = harness.start();
-  harness.frame();
+  harness.frames(2);
+  const ui::Modifiers ctrl{true, false, false};
+  const ui::Modifiers ctrl_shift{true, true, false};
   const std::filesystem::path file = harness.folder / "art.tvl";
-  harness.dialogs.answer_file(file);
-  run(app, CommandVariant::save);
+  harness.dialogs.answer_file_later(file);
+  press(harness, ui::Key::S, ctrl);
+  harness.frame();
+  ASSERT_EQ(harness.dialogs.asked().size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  harness.frames(3);
   EXPECT_EQ(app.status_text, "Project Saved");
   EXPECT_TRUE(std::filesystem::exists(file));
   // With a project path Save asks nothing.
-  run(app, CommandVariant::save);
-  EXPECT_EQ(harness.dialogs.asked().size(), 1u);
-  // A cancelled Save As ends silently.
-  harness.dialogs.answer_file(std::nullopt);
   app.status_text = "kept";
-  run(app, CommandVariant::save_as);
+  press(harness, ui::Key::S, ctrl);
+  harness.frames(3);
+  EXPECT_EQ(harness.dialogs.asked().size(), 1u);
+  EXPECT_EQ(app.status_text, "Project Saved");
+  // A cancelled Save As ends silently.
+  harness.dialogs.answer_file_later(std::nullopt);
+  app.status_text = "kept";
+  press(harness, ui::Key::S, ctrl_shift);
+  harness.frames(4);
+  EXPECT_EQ(harness.dialogs.asked().size(), 2u);
   EXPECT_EQ(app.status_text, "kept");
+  EXPECT_FALSE(dialog_open(app));
 }
 
 TEST(DesktopCommands, ExportAfterAReplayFailureNeverOpensTheExportDialog) {
   AppHarness harness("commands-export");
   App& app = harness.start();
-  harness.frame();
+  harness.frames(2);
   app.session().replay.journal_error = "writer failed";
-  harness.dialogs.answer_file(std::nullopt);
-  run(app, CommandVariant::export_);
+  harness.dialogs.answer_file_later(std::nullopt);
+  press(harness, ui::Key::W, ui::Modifiers{true, true, true});
+  harness.frames(4);
   EXPECT_FALSE(app.actions.dialogs.export_png.has_value());
   ASSERT_EQ(harness.dialogs.asked().size(), 1u);
+  const auto* asked = std::get_if<windowing::ScriptedDialogs::AskedFile>(&harness.dialogs.asked()[0]);
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->request.default_name, "Untitled.png");
+  EXPECT_FALSE(dialog_open(app));
 }
 
 TEST(DesktopCommands, CancelEndsTheInnermostStateFirst) {
@@ -384,12 +410,12 @@ TEST(ShortcutFrames, CtrlSWithRepeatsSavesOnceAndBracketsStepEveryRepeat) {
   App& app = harness.start();
   harness.frames(2);
   const ui::Modifiers ctrl{true, false, false};
-  harness.dialogs.answer_file(harness.folder / "saved.tvl");
+  harness.dialogs.answer_file_later(harness.folder / "saved.tvl");
   harness.ui.key(ui::Key::S, true, ctrl);
   harness.ui.key(ui::Key::S, true, ctrl, true);
   harness.ui.key(ui::Key::S, true, ctrl, true);
   harness.ui.key(ui::Key::S, false, ctrl);
-  harness.frames(2);
+  harness.frames(5);
   EXPECT_EQ(harness.dialogs.asked().size(), 1u);
   EXPECT_EQ(app.status_text, "Project Saved");
 

@@ -34,6 +34,15 @@ TEST(MainMenuCatalog, TheBuiltInPluginsCommandsAddTheirItems) {
   EXPECT_TRUE(holds(image, "Multi-layer Liquify\u2026")) << ::testing::PrintToString(image);
   EXPECT_TRUE(holds(view, "Show or Hide Selection Edges")) << ::testing::PrintToString(view);
   EXPECT_TRUE(holds(view, "Toggle Selection Mask Preview")) << ::testing::PrintToString(view);
+  // Where the menu bar shows them: the resolution second, Liquify last, the
+  // two selection views after the seven view items in the command rows' order.
+  ASSERT_EQ(image.size(), 11u) << ::testing::PrintToString(image);
+  EXPECT_EQ(image[1], "Set Document Resolution");
+  EXPECT_EQ(image.back(), "Multi-layer Liquify\u2026");
+  ASSERT_EQ(view.size(), 9u) << ::testing::PrintToString(view);
+  EXPECT_EQ(view[6], "Toggle Panels");
+  EXPECT_EQ(view[7], "Show or Hide Selection Edges");
+  EXPECT_EQ(view[8], "Toggle Selection Mask Preview");
 }
 
 }  // namespace

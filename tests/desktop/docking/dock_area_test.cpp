@@ -202,9 +202,9 @@ TEST(DockAreaScene, TheGripMenuDocksThePanelAloneAndMergesItsGroup) {
   ASSERT_NE(merge, group_actions);
   const auto merge_items = test::walk_items(scene.ui, scene.body(), merge);
   // Brush and colour share the layers' group, so the list starts at the canvas.
-  EXPECT_EQ(merge_items.count(test::item_id(merge, "brush", {"brush"})), 0u);
-  ASSERT_EQ(merge_items.count(test::item_id(merge, "canvas", {"canvas"})), 1u);
-  scene.click(merge_items.at(test::item_id(merge, "canvas", {"canvas"})));
+  EXPECT_EQ(merge_items.count(test::item_id(merge, "Brush", {"brush"})), 0u);
+  ASSERT_EQ(merge_items.count(test::item_id(merge, "Canvas", {"canvas"})), 1u);
+  scene.click(merge_items.at(test::item_id(merge, "Canvas", {"canvas"})));
   EXPECT_EQ(scene.actions.actions(),
             (std::vector<Action>{command(
                 {{"panel", "layers"}, {"operation", "tab"}, {"scope", "tabs"}, {"target", "canvas"}})}));

@@ -9,6 +9,7 @@
 
 #include "desktop/docking/dock_layout.h"
 #include "desktop/docking/panel_tab.h"
+#include "support/builtin_registry.h"
 
 namespace tavelu::desktop::testing {
 
@@ -20,14 +21,13 @@ inline plugins::PanelDefinition panel(std::string id, std::optional<std::string>
   return definition;
 }
 
-// The nine panels of the built-in manifests.
+// The nine panels of the built-in manifests, as the program's registry
+// holds them (the shipped plugins' own panels left out).
 inline PanelTable builtin_panels() {
   PanelTable panels;
-  const std::pair<const char*, const char*> declared[] = {
-      {"canvas", "canvas"},   {"toolbox", "tools"}, {"tool-options", "tool_options"},
-      {"color", "color"},     {"brush", "brush"},   {"navigator", "navigator"},
-      {"layers", "layers"},   {"compositing.nodes", "nodes"}, {"workflows.editor", "workflow"}};
-  for (const auto& [id, builtin] : declared) panels.emplace(id, panel(id, builtin));
+  for (const auto& [id, definition] : test::builtin_registry().registry.panels)
+    if (definition.builtin) panels.emplace(id, definition);
+  EXPECT_EQ(panels.size(), 9u);
   return panels;
 }
 

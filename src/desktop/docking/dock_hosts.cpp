@@ -130,13 +130,6 @@ std::size_t eject_tab(DockLayout& layout, TabLocation location, DockRect leaf_re
   return surface;
 }
 
-std::vector<ui::dock::Rect> chrome_panels(const GroupChromeRecord& chrome) {
-  std::vector<ui::dock::Rect> panels;
-  panels.reserve(chrome.size());
-  for (const auto& [tab, entry] : chrome) panels.push_back(to_ui_rect(entry.panel));
-  return panels;
-}
-
 std::vector<ui::dock::Rect> chrome_panels(const GroupChromeRecord& chrome, const std::vector<PanelTab>& tabs) {
   std::vector<ui::dock::Rect> panels;
   for (const PanelTab& tab : tabs)
@@ -166,14 +159,16 @@ DockAreaReport show_main_dock_area(DockServices& services, const MainDockAreaInp
   const float cr = chrome_corner_radius(services.appearance);
   // The palette's shadow is premultiplied; the painter wants it straight.
   const ui::dock::Rgba shadow = ui::dock::straight(ui::dock::scaled(services.colours.shadow, 0.7f));
-  for (const auto& [tab, entry] : services.chrome) {
-    ui::dock::Rect panel = to_ui_rect(entry.panel);
+  // The record also keeps the bars of floats in windows of their own, in
+  // those windows' points: only the groups of this area are its.
+  const std::vector<ui::dock::Rect> panels = chrome_panels(services.chrome, surface_tabs(main_tree(inputs.shown)));
+  for (ui::dock::Rect panel : panels) {
     panel.min.y += 1.0f;
     panel.max.y += 1.0f;
     ui::dock::draw_soft_shadow(painter, panel, cr, shadow, 6.0f);
   }
   splitter.Merge(&painter);
-  draw_group_seams(painter, chrome_panels(services.chrome), services.appearance, services.plain_colours);
+  draw_group_seams(painter, panels, services.appearance, services.plain_colours);
   return report;
 }
 

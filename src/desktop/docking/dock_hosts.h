@@ -71,9 +71,8 @@ void apply_dock_shape(DockTree& tree, const ui::dock::Tree& shape);
 std::size_t eject_tab(DockLayout& layout, TabLocation location, DockRect leaf_rect,
                       std::optional<DockPoint> origin, const configuration::Appearance& appearance);
 
-// The panel rectangles the seams are drawn between: every entry of the
-// record (main window), or the entries of the group's tabs in their order.
-std::vector<ui::dock::Rect> chrome_panels(const GroupChromeRecord& chrome);
+// The panel rectangles the shadows and seams are drawn for: the entries of
+// the area's tabs (a main surface's or a float's), in their order.
 std::vector<ui::dock::Rect> chrome_panels(const GroupChromeRecord& chrome, const std::vector<PanelTab>& tabs);
 
 // Draws the seams between panels with the theme's plain colours.

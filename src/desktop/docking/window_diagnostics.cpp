@@ -59,13 +59,9 @@ json::Value window_diagnostics_value(const WindowDiagnosticsSources& sources) {
   for (const auto& [surface, window] : sources.native_windows)
     native_windows.push_back(json::Value{
         {"surface", surface}, {"material", material_or_null(window.bridge)}, {"frame", frame_or_null(window.bridge)}});
-  const float opacity = sources.appearance.surface_opacity;
   return json::Value{
       {"renderer", renderer_name},
-      {"appearance",
-       {{"theme", sources.appearance.theme},
-        {"window_blur", sources.appearance.window_blur},
-        {"surface_opacity", std::isfinite(opacity) ? json::Value(static_cast<double>(opacity)) : json::Value(nullptr)}}},
+      {"appearance", diagnostics_appearance(sources.appearance)},
       // A path that is not UTF-8 is shown with replacement characters.
       {"settings_path", lossy_utf8(sources.settings_path.string())},
       {"root_material", material_or_null(sources.main_window)},
@@ -79,6 +75,20 @@ json::Value window_diagnostics_value(const WindowDiagnosticsSources& sources) {
         {"status_action", "window.list"}}},
       {"note", diagnostics_note},
   };
+}
+
+json::Value diagnostics_appearance(const configuration::Appearance& appearance) {
+  const float opacity = appearance.surface_opacity;
+  return json::Value{
+      {"theme", appearance.theme},
+      {"window_blur", appearance.window_blur},
+      {"surface_opacity", std::isfinite(opacity) ? json::Value(static_cast<double>(opacity)) : json::Value(nullptr)}};
+}
+
+bool diagnostics_appearance_stale(const json::Value& diagnostics, const configuration::Appearance& appearance) {
+  if (!diagnostics.is_object()) return true;
+  const auto shown = diagnostics.find("appearance");
+  return shown == diagnostics.end() || *shown != diagnostics_appearance(appearance);
 }
 
 void publish_window_diagnostics(application::PaintingSession& session, const WindowDiagnosticsSources& sources) {

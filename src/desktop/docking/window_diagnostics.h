@@ -39,6 +39,14 @@ struct WindowDiagnosticsSources {
 
 json::Value window_diagnostics_value(const WindowDiagnosticsSources& sources);
 
+// {"theme", "window_blur", "surface_opacity" (null when not finite)}: the
+// value's "appearance" member.
+json::Value diagnostics_appearance(const configuration::Appearance& appearance);
+
+// The value was built from other appearance settings than these: what it
+// reports of them is out of date.
+bool diagnostics_appearance_stale(const json::Value& diagnostics, const configuration::Appearance& appearance);
+
 // Stores the value in place of the session's previous one.
 void publish_window_diagnostics(application::PaintingSession& session, const WindowDiagnosticsSources& sources);
 

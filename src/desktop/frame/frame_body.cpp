@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "application/session/replay_hooks.h"
@@ -20,6 +21,7 @@
 #include "desktop/requests/desktop_requests.h"
 #include "desktop/app/update.h"
 #include "desktop/docking/tree_edits.h"
+#include "desktop/docking/window_diagnostics.h"
 #include "desktop/frame/caption_strip.h"
 #include "desktop/frame/dock_hosting.h"
 #include "desktop/frame/look.h"
@@ -233,7 +235,9 @@ void draw_window(App& app, windowing::NativeWindow& window, FrameValues& frame) 
 
 // Step 23.
 void publish_window_diagnostics_once(App& app, const FrameValues& frame) {
-  if (frame.backdrop_changed || !app.session().desktop_diagnostics) publish_windows(app);
+  const std::optional<json::Value>& diagnostics = app.session().desktop_diagnostics;
+  if (frame.backdrop_changed || !diagnostics || diagnostics_appearance_stale(*diagnostics, app.settings.ui))
+    publish_windows(app);
 }
 
 // Steps 27 and 28.

@@ -94,7 +94,9 @@ ImGuiStyle imgui_style(const ThemeStyle& s) {
   style.GrabMinSize = s.scroll_handle_min_length;
   style.WindowBorderSize = 1.0f;
   style.PopupBorderSize = 1.0f;
-  style.ChildBorderSize = 0.0f;
+  // A menu opened from a menu is a child window to the toolkit and takes
+  // this border; a child region gets one only when it asks for it.
+  style.ChildBorderSize = style.PopupBorderSize;
   style.FrameBorderSize = 0.0f;
   style.WindowMenuButtonPosition = ImGuiDir_None;
   style.IndentSpacing = s.interact_size * 0.75f;

@@ -226,5 +226,32 @@ TEST(FrameWindowState, TheFirstFramePublishesAndFocusIsNoted) {
   EXPECT_EQ((*app.session().desktop_diagnostics)["framework_focused"], false);
 }
 
+// A theme chosen with no window moving: the next frame's diagnostics
+// report it, as they report the blur and the opacity.
+TEST(FrameWindowState, TheDiagnosticsFollowTheAppearanceWithoutAWindowChange) {
+  AppHarness harness("frame-diagnostics-theme");
+  App& app = harness.start();
+  harness.frames(2);
+  ASSERT_TRUE(app.session().desktop_diagnostics.has_value());
+  ASSERT_EQ((*app.session().desktop_diagnostics)["appearance"]["theme"], "graphite");
+  const std::string settings = (harness.config / "settings.json").string();
+  struct Change {
+    json::Value ui;
+    const char* member;
+    json::Value shown;
+  };
+  const Change changes[] = {
+      {json::Value{{"theme", "light"}}, "theme", "light"},
+      {json::Value{{"surface_opacity", 0.75}}, "surface_opacity", 0.75},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.member);
+    ASSERT_TRUE(run_desktop_action(app, "settings.update", json::Value{{"path", settings}, {"ui", change.ui}}));
+    harness.frames(3);
+    ASSERT_TRUE(app.session().desktop_diagnostics.has_value());
+    EXPECT_EQ((*app.session().desktop_diagnostics)["appearance"][change.member], change.shown);
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

@@ -240,6 +240,30 @@ TEST(NativeWindows, AFloatingCanvasTakesItsOwnPenAndEndsAStrokeWhenItsWindowLose
   EXPECT_FALSE(app.session().contact.active());
 }
 
+// A float's bar and panel lie in its own window's points: the main window
+// draws no shadow or seam for them where those points fall in it.
+TEST(NativeWindows, TheMainWindowShadowsOnlyItsOwnGroups) {
+  NativeApp native("native-shadows");
+  App& app = native.app;
+  native.command(R"({"panel":"layers","operation":"float","scope":"tabs"})");
+  for (const char* panel : {"canvas", "toolbox", "tool-options", "navigator"})
+    native.command(std::string(R"({"panel":")") + panel + R"(","operation":"float"})");
+  ASSERT_TRUE(main_tree(app.dock.layout).nodes.empty());
+  test::FakeWindow* window = native.window_of("layers");
+  ASSERT_NE(window, nullptr);
+  test::HeadlessUi float_ui(ImVec2(320, 460));
+  float_ui.frame([&](const ui::FrameInput& input) { show_native_window_body(app, *window, input); });
+  const auto chrome = app.dock.chrome.find(native.tab("layers"));
+  ASSERT_NE(chrome, app.dock.chrome.end());
+  native.harness.frames(2);
+  const test::RgbaImage picture = native.harness.ui.picture();
+  const DockRect panel = chrome->second.panel;
+  const auto inside = static_cast<std::uint32_t>((panel.min.x + panel.max.x) / 2);
+  const auto down = static_cast<std::uint32_t>((panel.min.y + panel.max.y) / 2);
+  // Far from every float's own rectangle, in the same empty dock area.
+  EXPECT_EQ(picture.pixel(inside, down), picture.pixel(1000, 700));
+}
+
 TEST(NativeWindows, AWindowDroppedOnTheMainWindowsRightZoneDocksThere) {
   NativeApp native("native-drop");
   App& app = native.app;

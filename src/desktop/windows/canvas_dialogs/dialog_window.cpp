@@ -73,6 +73,13 @@ bool begin_canvas_dialog(const char* english_title, const char* id, const Dialog
                               ImGuiCond_Appearing);
       break;
   }
+  // A window that grew keeps its bottom on the screen. It moves before it is
+  // drawn: a window moved after it began would draw its body away from its
+  // frame and its clipping.
+  const float bottom = viewport->WorkPos.y + viewport->WorkSize.y;
+  if (!appearing && (!centring || placed) && existing->Pos.y + existing->SizeFull.y > bottom)
+    ImGui::SetNextWindowPos(ImVec2(existing->Pos.x, std::max(viewport->WorkPos.y, bottom - existing->SizeFull.y)),
+                            ImGuiCond_Always);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(size.margin, size.margin));
   const std::string title = std::string(tr(english_title)) + id;
   ImGuiWindowFlags flags = ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
@@ -80,11 +87,9 @@ bool begin_canvas_dialog(const char* english_title, const char* id, const Dialog
   if (placement == DialogPlacement::centred) flags |= ImGuiWindowFlags_NoMove;
   const bool shown = ImGui::Begin(title.c_str(), &frame.open, flags);
   ImGui::PopStyleVar();
-  // A window that grew keeps its bottom on the screen.
-  const ImVec2 position = ImGui::GetWindowPos();
-  const float bottom = viewport->WorkPos.y + viewport->WorkSize.y;
-  if (position.y + ImGui::GetWindowHeight() > bottom)
-    ImGui::SetWindowPos(ImVec2(position.x, std::max(viewport->WorkPos.y, bottom - ImGui::GetWindowHeight())));
+  // Grown past the bottom in this frame: the next one moves it.
+  if (ImGui::GetWindowPos().y + ImGui::GetWindowHeight() > bottom && ImGui::GetWindowPos().y > viewport->WorkPos.y)
+    ui::request_animation_frame();
   if (!shown) return false;
   // The body scrolls once it would be taller than the screen allows; its
   // height is what it took last frame.

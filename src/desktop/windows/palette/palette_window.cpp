@@ -15,6 +15,7 @@
 #include "desktop/app/keymap_shortcut_reader.h"
 #include "desktop/commands/command_search.h"
 #include "desktop/commands/shortcut_dispatch.h"
+#include "desktop/frame/modal_states.h"
 #include "desktop/windows/palette/palette_model.h"
 #include "i18n/labels.h"
 #include "i18n/thread_translation.h"
@@ -318,7 +319,9 @@ void show_command_palette_window(App& app, bool escape) {
   rect_max = ImVec2(rect_min.x + ImGui::GetWindowSize().x, rect_min.y + ImGui::GetWindowSize().y);
   ImGui::End();
 
-  if (!open || pressed_outside(input, rect_min, rect_max)) return;
+  // Closed: the brush and view copies the palette held are read again, before
+  // a chosen command edits them, or its edit would be read over.
+  if (!open || pressed_outside(input, rect_min, rect_max)) return refresh_stale_brush_mirror(app);
   if (cancel_editor) close_editor(state);
   if (save && state.editor) save_text(app, state, state.editor->row, state.editor->text);
   if (outputs.clear || outputs.restore) {
@@ -327,12 +330,13 @@ void show_command_palette_window(App& app, bool escape) {
   }
   if (outputs.edit) open_editor(app, state, *outputs.edit);
   if (escape) {
-    if (!state.editor) return;
+    if (!state.editor) return refresh_stale_brush_mirror(app);
     close_editor(state);
   }
   if (outputs.chosen) {
     // Hold and wheel rows are bound, never run.
     if (const std::optional<configuration::DesktopCommand> command = row_command(app.settings.keybindings, *outputs.chosen)) {
+      refresh_stale_brush_mirror(app);
       app.commands.queued.emplace_back(*command);
       return;
     }

@@ -134,5 +134,39 @@ TEST(DialogSettling, ExportGrowsToItsPreviewWithoutInput) {
   EXPECT_EQ(dialog.rest(), 0);
 }
 
+// The preview makes the window grow past the bottom of the screen: it moves
+// up whole, its title on its frame above its body, and the body shows from
+// its first line or with a scroll bar when it is taller than the room.
+TEST(DialogSettling, ExportGrownPastTheBottomMovesUpWhole) {
+  for (const ImVec2 screen : {ImVec2(960, 680), ImVec2(1360, 920)}) {
+    SCOPED_TRACE(screen.x);
+    DialogWindow dialog(screen);
+    dialog.harness.ui.key(ui::Key::W, true, ui::Modifiers{.ctrl = true, .shift = true, .alt = true});
+    dialog.harness.ui.key(ui::Key::W, false, ui::Modifiers{}, false, 1);
+    dialog.harness.frames(6);
+    dialog.rest();
+    ASSERT_NO_FATAL_FAILURE(dialog.click("Refresh Preview"));
+    dialog.rest();
+    const ImGuiWindow* body = nullptr;
+    for (const ImGuiWindow* window : dialog.harness.ui.context()->Windows)
+      if (window->WasActive && std::string_view(window->Name).find("###export-png/##dialog-body") != std::string_view::npos)
+        body = window;
+    ASSERT_NE(body, nullptr);
+    const ImGuiWindow* window = dialog.shown("###export-png");
+    ASSERT_NE(window, nullptr);
+    EXPECT_LE(window->Pos.y + window->Size.y, screen.y);
+    const std::optional<test::DrawnText> title = dialog.text("Export PNG");
+    ASSERT_TRUE(title.has_value());
+    EXPECT_GE(title->min.y, window->Pos.y);
+    EXPECT_LE(title->max.y, body->Pos.y);
+    if (body->ScrollbarY) continue;
+    EXPECT_EQ(body->Scroll.y, 0.0f);
+    const std::optional<test::DrawnText> first =
+        dialog.text("Create a sized copy of the visible artwork. The document stays unchanged.");
+    ASSERT_TRUE(first.has_value());
+    EXPECT_GE(first->min.y, body->Pos.y);
+  }
+}
+
 }  // namespace
 }  // namespace tavelu::desktop

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../app/app_fixture.h"
+#include "application/session/painting_session.h"
 #include "configuration/command_table.h"
 #include "configuration/keymap.h"
 #include "configuration/shortcut.h"
@@ -164,6 +165,44 @@ TEST(PaletteWindow, TypingNewLayerAndEnterAddsALayer) {
   h.harness.frames(3);
   EXPECT_FALSE(h.app.actions.dialogs.palette.has_value());
   EXPECT_EQ(h.app.session().document.layers.rasters.size(), layers + 1);
+}
+
+// Opening the palette holds the brush and view copies; a command chosen in it
+// that edits them (zoom, brush size, colours) still reaches the session.
+TEST(PaletteWindow, ACommandChosenAfterCtrlShiftPEditsTheBrushOrTheView) {
+  struct Case {
+    const char* query;
+    std::string_view row;
+  };
+  const Case cases[] = {{"zoom in", "view.zoom_in"}, {"larger brush", "brush.larger"}, {"swap colors", "color.swap"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    PaletteHarness h("palette-mirror");
+    const application::PaintingSession& session = h.app.session();
+    const float zoom = session.view.zoom;
+    const float radius = session.parameters.radius;
+    const std::string color = session.parameters.color;
+    const std::string background = session.parameters.background_color;
+    h.harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+    h.harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+    h.harness.frames(3);
+    ASSERT_TRUE(h.app.actions.dialogs.palette.has_value());
+    h.harness.ui.type(c.query);
+    h.harness.frames(2);
+    ASSERT_FALSE(h.palette().ranked_rows.empty());
+    ASSERT_EQ(h.palette().ranked_rows.front(), row_of(c.row));
+    h.harness.ui.tap(ui::Key::Enter);
+    h.harness.frames(3);
+    EXPECT_FALSE(h.app.actions.dialogs.palette.has_value());
+    if (c.row == "view.zoom_in") {
+      EXPECT_GT(session.view.zoom, zoom);
+    } else if (c.row == "brush.larger") {
+      EXPECT_GT(session.parameters.radius, radius);
+    } else {
+      EXPECT_EQ(session.parameters.color, background);
+      EXPECT_EQ(session.parameters.background_color, color);
+    }
+  }
 }
 
 TEST(PaletteWindow, AGestureRowOpensItsEditorAndEscapeClosesOnlyTheEditor) {

@@ -398,6 +398,32 @@ TEST(LayersSearchField, AFindRequestIsDroppedOnceTheDocumentChanged) {
   }
 }
 
+// Ctrl+F gives Find Layers the keyboard with its text selected: what is
+// typed next replaces the search.
+TEST(LayersSearchField, FindLayersSelectsTheSearchTextForTheNextTyping) {
+  AppHarness harness("search-find-shortcut");
+  harness.start();
+  harness.frames(2);
+  const auto field = test::find_drawn_text(test::drawn_texts(harness.ui), "Find Layers");
+  ASSERT_TRUE(field.has_value());
+  harness.ui.click(field->centre());
+  harness.frames(3);
+  harness.ui.type("01");
+  harness.frames(3);
+  // Enter leaves the field and keeps its text.
+  harness.ui.tap(ui::Key::Enter);
+  harness.frames(3);
+  harness.ui.key(ui::Key::LeftCtrl, true);
+  harness.ui.tap(ui::Key::F);
+  harness.ui.key(ui::Key::LeftCtrl, false, ui::Modifiers{}, false, 2);
+  harness.frames(6);
+  harness.ui.type("06");
+  harness.frames(3);
+  const std::vector<test::DrawnText> texts = test::drawn_texts(harness.ui);
+  EXPECT_TRUE(test::find_drawn_text(texts, "06").has_value());
+  EXPECT_FALSE(test::find_drawn_text(texts, "0106").has_value());
+}
+
 TEST(LayersSearchField, PastedTextLosesControlsAndEndsWithinTheLimit) {
   const std::string long_ascii(600, 'a');
   std::string crossing(511, 'b');

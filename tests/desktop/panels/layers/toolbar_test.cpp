@@ -223,7 +223,7 @@ TEST(LayersToolbar, ArrangeWorksOnTheCaptureUntilTheDocumentChanges) {
 
 // Choosing "Canvas" keeps Arrange open: one captured layer then aligns to
 // the canvas; the next opening starts from the selected layers again.
-TEST(LayersToolbar, TheCanvasReferenceKeepsArrangeOpenForItsButtons) {
+TEST(LayersToolbar, ChoosingCanvasKeepsArrangeOpenForItsButtons) {
   ArrangeScene scene;
   App& app = scene.panel.app();
   const std::vector<std::uint64_t> ids = with_layers(app, 2);

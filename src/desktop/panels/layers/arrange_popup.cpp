@@ -83,12 +83,15 @@ void paint_arrangement_icon(ImDrawList& draw, std::size_t index, ImVec2 min, flo
   }
 }
 
+// The two toggles choose within the popup: a click leaves it open.
 void draw_reference_selector(bool& canvas_reference) {
-  if (ImGui::Selectable(tr("Selected Layers"), !canvas_reference, 0, ImVec2(ImGui::CalcTextSize(tr("Selected Layers")).x, 0)) &&
+  constexpr ImGuiSelectableFlags stay = ImGuiSelectableFlags_DontClosePopups;
+  if (ImGui::Selectable(tr("Selected Layers"), !canvas_reference, stay,
+                        ImVec2(ImGui::CalcTextSize(tr("Selected Layers")).x, 0)) &&
       canvas_reference)
     canvas_reference = false;
   ImGui::SameLine();
-  if (ImGui::Selectable(tr("Canvas"), canvas_reference, 0, ImVec2(ImGui::CalcTextSize(tr("Canvas")).x, 0)) &&
+  if (ImGui::Selectable(tr("Canvas"), canvas_reference, stay, ImVec2(ImGui::CalcTextSize(tr("Canvas")).x, 0)) &&
       !canvas_reference)
     canvas_reference = true;
 }

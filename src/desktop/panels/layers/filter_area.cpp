@@ -207,6 +207,7 @@ FilterArea show_layer_filter_area(App& app) {
   ImGui::SetNextItemWidth(std::max(ImGui::GetContentRegionAvail().x - button - gap, look.control_height));
   if (ui::input_text_with_hint("##layer-search", tr("Find Layers"), filter.query))
     filter.query = clean_layer_search_text(filter.query);
+  select_search_text_once_focused(document_widget_id("layer-search", identity), focus);
   if (focus) ImGui::SetScrollHereY();
   if (ImGui::IsItemHovered())
     ImGui::SetTooltip("%s", static_cast<const char*>(tr("Enter goes to the first match. Esc clears the search text.")));

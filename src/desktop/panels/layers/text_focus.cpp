@@ -19,14 +19,20 @@ namespace {
 
 ImGuiID request_key() { return ImHashStr("layers-text-field-focus"); }
 
-// The name field that a focus request gave the keyboard: it becomes active
-// in the frame after the request, whose toolkit frame is noted.
-struct CursorToEnd {
+// A field that a focus request gave the keyboard: it becomes active in the
+// frame after the request, whose toolkit frame is noted.
+struct FocusTaken {
   ImGuiID field = 0;
   int frame = 0;
 };
 
+// A name field's cursor goes after the name; the search field's text is
+// selected.
 ImGuiID cursor_key() { return ImHashStr("layers-name-cursor-to-end"); }
+ImGuiID select_key() { return ImHashStr("layers-search-select-all"); }
+
+// Frames after the request within which the field is expected to be active.
+constexpr int focus_frames = 2;
 
 // Runs `write` in the toolkit context of the window that shows the panel
 // (the panel's memory lives there).
@@ -91,14 +97,28 @@ bool consume_text_field_focus(App& app, ImGuiID field) {
   return true;
 }
 
+void select_search_text_once_focused(ImGuiID field, bool focused) {
+  const int frame = ImGui::GetFrameCount();
+  if (focused) ui::widget_state<FocusTaken>(select_key()) = FocusTaken{field, frame};
+  const FocusTaken* pending = ui::find_widget_state<FocusTaken>(select_key());
+  if (pending == nullptr || pending->field != field) return;
+  if (frame - pending->frame > focus_frames) {
+    ui::forget_widget_state(select_key());
+    return;
+  }
+  if (!ImGui::IsItemActive()) return;
+  if (ImGuiInputTextState* state = ImGui::GetInputTextState(ImGui::GetItemID())) state->SelectAll();
+  ui::forget_widget_state(select_key());
+}
+
 void drop_text_field_focus() { ui::forget_widget_state(request_key()); }
 
 bool show_name_field(App& app, ImGuiID field, const char* label, const char* hint, std::string& text) {
   const bool focus = consume_text_field_focus(app, field);
   const int frame = ImGui::GetFrameCount();
-  if (focus) ui::widget_state<CursorToEnd>(cursor_key()) = CursorToEnd{field, frame};
-  const CursorToEnd* pending = ui::find_widget_state<CursorToEnd>(cursor_key());
-  const bool to_end = pending != nullptr && pending->field == field && frame - pending->frame <= 2;
+  if (focus) ui::widget_state<FocusTaken>(cursor_key()) = FocusTaken{field, frame};
+  const FocusTaken* pending = ui::find_widget_state<FocusTaken>(cursor_key());
+  const bool to_end = pending != nullptr && pending->field == field && frame - pending->frame <= focus_frames;
   ImGui::SetNextItemWidth(-1);
   ui::input_text_with_hint(label, hint, text, name_field_characters, 0, to_end);
   if (to_end && ImGui::IsItemActive()) ui::forget_widget_state(cursor_key());

@@ -40,6 +40,11 @@ void inspect_in_layers_panel(App& app, ActiveItemKind kind, std::uint64_t id);
 // focus (the caller keeps it in view).
 bool consume_text_field_focus(App& app, ImGuiID field);
 
+// Called just after the search field is drawn, with what
+// `consume_text_field_focus` gave for it: once a focus request made the
+// field active, its whole text is selected, so typing replaces the search.
+void select_search_text_once_focused(ImGuiID field, bool focused);
+
 // The end of the panel's frame.
 void drop_text_field_focus();
 

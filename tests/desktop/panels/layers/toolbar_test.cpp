@@ -221,6 +221,37 @@ TEST(LayersToolbar, ArrangeWorksOnTheCaptureUntilTheDocumentChanges) {
   EXPECT_TRUE(scene.pending.empty());
 }
 
+// Choosing "Canvas" keeps Arrange open: one captured layer then aligns to
+// the canvas; the next opening starts from the selected layers again.
+TEST(LayersToolbar, ChoosingCanvasKeepsArrangeOpenForItsButtons) {
+  ArrangeScene scene;
+  App& app = scene.panel.app();
+  const std::vector<std::uint64_t> ids = with_layers(app, 2);
+  select(app, {ids[1]});
+  ASSERT_TRUE(scene.click());
+  // Read where the popup settled under its button.
+  scene.panel.harness.ui.frames(4, scene.body());
+  ASSERT_NE(arrange_popup(scene), nullptr);
+  const auto canvas = test::find_drawn_text(test::drawn_texts(scene.panel.harness.ui), "Canvas");
+  ASSERT_TRUE(canvas.has_value());
+  scene.panel.harness.ui.click(canvas->centre());
+  scene.panel.harness.ui.frames(2, scene.body());
+  ImGuiWindow* popup = arrange_popup(scene);
+  ASSERT_NE(popup, nullptr) << "choosing the reference closed Arrange";
+  ASSERT_TRUE(scene.captured.has_value());
+  EXPECT_TRUE(scene.captured->canvas_reference);
+  const ImGuiID left = test::item_id(popup, "##arrange", {"left"});
+  const auto items = test::walk_items(scene.panel.harness.ui, scene.body(), popup, 2.0f, 16.0f);
+  ASSERT_TRUE(items.contains(left));
+  scene.panel.harness.ui.click(items.at(left));
+  scene.panel.harness.ui.frames(2, scene.body());
+  ASSERT_EQ(scene.pending.size(), 1u);
+  EXPECT_EQ(scene.pending[0].args, (json::Value{{"layer_ids", {ids[1]}}, {"mode", "left"}, {"reference", "canvas"}}));
+  ASSERT_TRUE(scene.click());
+  ASSERT_TRUE(scene.captured.has_value());
+  EXPECT_FALSE(scene.captured->canvas_reference);
+}
+
 TEST(LayersToolbar, ArrangeButtonsEnableByCountAndReference) {
   struct Case {
     std::size_t targets;
@@ -365,6 +396,32 @@ TEST(LayersSearchField, AFindRequestIsDroppedOnceTheDocumentChanged) {
     scene.panel.harness.ui.frames(2, scene.body());
     EXPECT_EQ(scene.panel.harness.ui.context()->ActiveId == scene.field, !edit);
   }
+}
+
+// Ctrl+F gives Find Layers the keyboard with its text selected: what is
+// typed next replaces the search.
+TEST(LayersSearchField, FindLayersSelectsTheSearchTextForTheNextTyping) {
+  AppHarness harness("search-find-shortcut");
+  harness.start();
+  harness.frames(2);
+  const auto field = test::find_drawn_text(test::drawn_texts(harness.ui), "Find Layers");
+  ASSERT_TRUE(field.has_value());
+  harness.ui.click(field->centre());
+  harness.frames(3);
+  harness.ui.type("01");
+  harness.frames(3);
+  // Enter leaves the field and keeps its text.
+  harness.ui.tap(ui::Key::Enter);
+  harness.frames(3);
+  harness.ui.key(ui::Key::LeftCtrl, true);
+  harness.ui.tap(ui::Key::F);
+  harness.ui.key(ui::Key::LeftCtrl, false, ui::Modifiers{}, false, 2);
+  harness.frames(6);
+  harness.ui.type("06");
+  harness.frames(3);
+  const std::vector<test::DrawnText> texts = test::drawn_texts(harness.ui);
+  EXPECT_TRUE(test::find_drawn_text(texts, "06").has_value());
+  EXPECT_FALSE(test::find_drawn_text(texts, "0106").has_value());
 }
 
 TEST(LayersSearchField, PastedTextLosesControlsAndEndsWithinTheLimit) {

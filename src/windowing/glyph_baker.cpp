@@ -84,7 +84,9 @@ std::vector<ui::GlyphBatch> GlyphBaker::take_finished() {
 std::vector<ui::FallbackFace> GlyphBaker::fallback_faces(const ui::CodePointSet& characters) const {
   std::vector<ui::FallbackFace> faces;
   std::lock_guard lock(mutex_);
-  for (const auto& [c, found] : fallbacks_) {
+  for (const auto& entry : fallbacks_) {
+    const unsigned int c = entry.first;
+    const auto& found = entry.second;
     if (c >= characters.size() || !characters[c] || !found.regular) continue;
     auto face = std::find_if(faces.begin(), faces.end(), [&](const ui::FallbackFace& f) {
       return f.regular == *found.regular && f.bold == found.bold;

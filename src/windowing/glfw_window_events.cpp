@@ -100,9 +100,17 @@ void GlfwWindow::install_callbacks() {
 }
 
 void GlfwWindow::on_key(int key, int scancode, int action, int mods) {
-  if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS && drag_ != Drag::none) {
-    cancel_drag();
-    return;
+  // The keyboard need not follow a dragged window (no window manager, or
+  // one that does not focus on a press): Escape in any of our windows ends
+  // the drag under way.
+  if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) {
+    bool cancelled = false;
+    for (auto& [handle, window] : system_.windows) {
+      if (window->drag_ == Drag::none) continue;
+      window->cancel_drag();
+      cancelled = true;
+    }
+    if (cancelled) return;
   }
   const auto physical = key_from_glfw(key);
   const auto logical = logical_key(key, scancode, physical);

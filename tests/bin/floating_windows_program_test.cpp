@@ -95,6 +95,58 @@ TEST(XvfbDesktop, AFloatingWindowShowsItsPanelOutToItsEdges) {
   for (std::uint32_t x = x0 + 20; x < x1 - 20; x += 37) EXPECT_NE(shot->pixel(x, y1), backdrop) << "bottom at " << x;
 }
 
+// The keyboard stays with the main window while a float is dragged (no
+// window manager gives it to the float): Escape there still ends the drag
+// where it began, and the release over a dock zone docks nothing.
+TEST(XvfbDesktop, EscapeDuringAFloatsDragOverADockZoneLeavesItFloating) {
+  Floating run;
+  ASSERT_TRUE(run.start("floating-escape"));
+  std::uint64_t brush = 0;
+  const auto frame = run.float_brush(brush);
+  ASSERT_TRUE(frame.has_value());
+  ASSERT_TRUE(frames_passed(run.endpoint).ok());
+  // The canvas group's middle, where the drop zones offer its tabs.
+  const auto listed = call_attached(run.endpoint, "window.list", json::Value::object());
+  ASSERT_TRUE(listed.ok()) << listed.error();
+  std::optional<windowing::ScreenPoint> middle;
+  for (const json::Value& area : (*listed)["result"]["actual"]) {
+    if (area["group"].empty() || area["group"][0] != "canvas" || !area["bounds"].is_object()) continue;
+    const json::Value& b = area["bounds"];
+    middle = windowing::ScreenPoint{static_cast<std::int32_t>(b["x"].get<double>() + b["width"].get<double>() / 2),
+                                    static_cast<std::int32_t>(b["y"].get<double>() + b["height"].get<double>() / 2)};
+  }
+  ASSERT_TRUE(middle.has_value());
+  const windowing::ScreenPoint grip{frame->x + 12, frame->y + 17};
+  ASSERT_TRUE(run.session->xdotool({"mousemove", "--sync", std::to_string(grip.x), std::to_string(grip.y)}).ok());
+  ASSERT_TRUE(frames_passed(run.endpoint).ok());
+  ASSERT_TRUE(run.session->xdotool({"mousedown", "1"}).ok());
+  ASSERT_TRUE(frames_passed(run.endpoint).ok());
+  for (int i = 1; i <= 10; ++i) {
+    const int x = grip.x + (middle->x - grip.x) * i / 10;
+    const int y = grip.y + (middle->y - grip.y) * i / 10;
+    ASSERT_TRUE(run.session->xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)}).ok());
+  }
+  const auto dragged = run.session->wait_for_geometry(
+      brush, [&](const XWindowGeometry& g) { return g.x == middle->x - 12 && g.y == middle->y - 17; }, patience);
+  ASSERT_TRUE(dragged && dragged->x == middle->x - 12) << "the float follows its grip";
+  ASSERT_TRUE(frames_passed(run.endpoint).ok());
+  ASSERT_TRUE(run.session->xdotool({"key", "Escape"}).ok());
+  const auto back = run.session->wait_for_geometry(
+      brush, [&](const XWindowGeometry& g) { return g.x == frame->x && g.y == frame->y; }, patience);
+  ASSERT_TRUE(run.session->xdotool({"mouseup", "1"}).ok());
+  ASSERT_TRUE(frames_passed(run.endpoint).ok());
+  EXPECT_TRUE(back && back->x == frame->x && back->y == frame->y) << "Escape puts the float back where the drag began";
+  const auto after = call_attached(run.endpoint, "window.list", json::Value::object());
+  ASSERT_TRUE(after.ok()) << after.error();
+  bool floating = false;
+  for (const json::Value& area : (*after)["result"]["actual"])
+    for (const json::Value& panel : area["group"])
+      if (panel == "brush") floating = area["floating"] == true;
+  EXPECT_TRUE(floating) << (*after)["result"]["last_result"].dump();
+  const auto still = run.session->geometry(brush);
+  EXPECT_TRUE(still.has_value() && still->viewable);
+}
+
 TEST(XvfbDesktop, AMenuOfTheMainWindowIsDrawnAboveAFloatingWindow) {
   Floating run;
   ASSERT_TRUE(run.start("floating-menu"));

@@ -263,9 +263,11 @@ std::optional<DrawnGroupBar> show_panel_group_bar(const GroupBarContext& context
     if (grip_clicks.drag_started) {
       const bool pointer_known = ImGui::IsMousePosValid(&io.MousePos);
       if (context.floating != nullptr && context.single_leaf) {
-        if (pointer_known) {
+        // Held where the press was: the drag starts a few points further on.
+        const ImVec2 pressed = io.MouseClickedPos[ImGuiMouseButton_Left];
+        if (ImGui::IsMousePosValid(&pressed)) {
           const float s = io.DisplayFramebufferScale.x;
-          context.floating->set_grab_offset(DockPoint{io.MousePos.x * s, io.MousePos.y * s});
+          context.floating->set_grab_offset(DockPoint{pressed.x * s, pressed.y * s});
         }
         context.floating->start_drag();
       } else if (pointer_known) {

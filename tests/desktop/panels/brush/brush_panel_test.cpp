@@ -274,6 +274,39 @@ TEST_F(PressureEditorTest, ADoubleClickInCurveModeGoesBackToLinearGamma) {
   EXPECT_FALSE(app.session().parameters.pressure_curve);
 }
 
+// A double-click as a hand makes it: the second press is held a few
+// frames before its release. The response ends linear in both modes; the
+// held press does not go on to set the gamma under the pointer.
+TEST_F(PressureEditorTest, ADoubleClickWithAHeldSecondPressEndsLinear) {
+  App& app = panel.app();
+  const ImVec2 top = first_point_of("pressure-plot");
+  ASSERT_GE(top.y, 0);
+  test::HeadlessUi& ui = panel.harness.ui;
+  const struct {
+    const char* mode;
+    json::Value args;
+  } cases[] = {{"curve", json::Value{{"pressure_curve", {12, 45, 87}}}},
+               {"gamma", json::Value{{"pressure_gamma", 2.5}, {"pressure_curve", json::Value::array()}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_TRUE(run_desktop_action(app, "brush.set", c.args));
+    sync_brush_mirror(app);
+    // Half a second: the clicks of the case before make no double-click with these.
+    draw(30);
+    // Left of the centre and low: far from the linear response.
+    const ImVec2 at(150, top.y + 80);
+    ui.click(at);
+    draw(2);
+    ui.press();
+    draw(4);
+    ui.release();
+    draw(3);
+    EXPECT_EQ(app.session().parameters.pressure_gamma, 1.0f);
+    EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
+    EXPECT_FALSE(app.session().parameters.pressure_curve);
+  }
+}
+
 TEST(BrushPanel, NextPatternAtTheLastSeedWrapsToZero) {
   PanelHarness panel{"variation-seed", ImVec2(600, 500)};
   App& app = panel.app();

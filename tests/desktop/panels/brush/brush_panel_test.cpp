@@ -22,6 +22,7 @@
 #include "desktop/panels/brush/symmetry_editor.h"
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
+#include "desktop/frame/look.h"
 #include "desktop/panels/panel_harness.h"
 #include "plugins/packages/startup_load.h"
 #include "support/frame_text.h"
@@ -153,6 +154,27 @@ TEST(BrushPanel, TheTipSwatchShowsTheProvidersDab) {
   EXPECT_EQ(texture->width, 96u);
   EXPECT_EQ(texture->height, 96u);
   EXPECT_TRUE(app.brush_panel.has_tip_coverage);
+}
+
+// The dab in the tip swatch is drawn at full strength while the tip group
+// is live, and dimmed with the rest of the group while it is not (Flood
+// Fill mode).
+TEST(BrushPanel, TheTipSwatchDimsWithItsGroup) {
+  PanelHarness panel{"brush-panel-tip-dim"};
+  App& app = panel.app();
+  const std::uint32_t text = ui::rgb_word(theme_palette(app.settings.ui).text);
+  const ImU32 tint = IM_COL32((text >> 16) & 0xFF, (text >> 8) & 0xFF, text & 0xFF, 255);
+  for (const ToolboxMode mode : {ToolboxMode::paint, ToolboxMode::fill}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    app.requests.set_toolbox_mode(mode);
+    panel.frames(2, [](App& shown) { show_brush_panel(shown); });
+    const auto texture = app.environment.windows.textures().find("brush-tip-coverage");
+    ASSERT_TRUE(texture);
+    const auto rect = test::drawn_texture_rect(panel.harness.ui, ui::imgui_texture(texture->id));
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(test::drawn_colour_within(panel.harness.ui, rect->first, rect->second, tint),
+              mode == ToolboxMode::paint);
+  }
 }
 
 // The pressure editor alone in a 600-point panel: its chips share one row.

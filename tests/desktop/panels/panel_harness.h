@@ -3,7 +3,10 @@
 // window at the origin without padding, so a test knows where the
 // panel's first items sit, and the actions the session logged since a mark.
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -15,6 +18,13 @@ namespace tavelu::desktop {
 
 struct PanelHarness {
   explicit PanelHarness(std::string_view name, ImVec2 window = ImVec2(272, 900)) : harness(name), size(window) {
+    harness.start();
+    mark();
+  }
+  // With the settings file `settings` (JSON text) in place before the App starts.
+  PanelHarness(std::string_view name, ImVec2 window, std::string_view settings) : harness(name), size(window) {
+    std::filesystem::create_directories(harness.config);
+    std::ofstream(harness.config / "settings.json") << settings;
     harness.start();
     mark();
   }

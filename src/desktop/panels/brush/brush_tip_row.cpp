@@ -69,14 +69,15 @@ BrushTipRowOutputs show_brush_tip_row(const BrushTipRowInputs& inputs, engine::B
   ImDrawList* draw = ImGui::GetWindowDrawList();
   const float rounding = std::clamp(std::round(inputs.swatch_radius), 0.0f, 255.0f);
   const ImVec2 end(at.x + side, at.y + side);
-  draw->AddRectFilled(at, end, inputs.swatch_fill, rounding);
+  // Through the style's alpha: a disabled tip group dims its swatch too.
+  const ImU32 tint = ImGui::GetColorU32(inputs.tint);
+  draw->AddRectFilled(at, end, ImGui::GetColorU32(inputs.swatch_fill), rounding);
   if (inputs.coverage && inputs.textures != nullptr) {
-    ui::draw_texture(*draw, *inputs.textures, *inputs.coverage, at, end, ImVec2(0, 0), ImVec2(1, 1), inputs.tint,
-                     rounding);
+    ui::draw_texture(*draw, *inputs.textures, *inputs.coverage, at, end, ImVec2(0, 0), ImVec2(1, 1), tint, rounding);
   } else {
     const TipOutline outline =
         cached_tip_outline("brush-tip-swatch", inputs.square, inputs.roundness, inputs.angle, 0.3f * side);
-    draw_tip_outline(*draw, outline, ImVec2(at.x + side / 2, at.y + side / 2), 0.3f * side, inputs.tint);
+    draw_tip_outline(*draw, outline, ImVec2(at.x + side / 2, at.y + side / 2), 0.3f * side, tint);
   }
 
   ImGui::SameLine();

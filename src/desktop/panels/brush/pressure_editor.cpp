@@ -144,12 +144,23 @@ void show_pressure_editor(App& app) {
   std::array<std::uint8_t, 3> points{};
   if (brush.pressure_curve) points = {brush.pressure_curve->p25, brush.pressure_curve->p50, brush.pressure_curve->p75};
 
+  // The press that made a double-click resets the response and nothing
+  // more: held on, it would drag the new linear response away again.
+  const ImGuiID reset_press_id = ImGui::GetID("pressure-reset-press");
+  if (!held) ui::forget_widget_state(reset_press_id);
+  const bool reset_press = ui::find_widget_state<bool>(reset_press_id) != nullptr;
+
   if (editing_allowed) {
     if (double_clicked) {
       reset_to_linear = true;
-    } else if (!curve_mode && held && ImGui::IsMousePosValid()) {
+      if (held) ui::widget_state<bool>(reset_press_id) = true;
+      if (drag != nullptr) {
+        ui::forget_widget_state(drag_id);
+        drag = nullptr;
+      }
+    } else if (!reset_press && !curve_mode && held && ImGui::IsMousePosValid()) {
       gamma = pressure_gamma_at((pointer.x - lo.x) / area_w, (hi.y - pointer.y) / area_h);
-    } else if (curve_mode) {
+    } else if (!reset_press && curve_mode) {
       if (pressed && ImGui::IsMousePosValid()) {
         PressureDrag& started = ui::widget_state<PressureDrag>(drag_id);
         started.index = pressure_point_at(pointer.x, lo.x, area_w);

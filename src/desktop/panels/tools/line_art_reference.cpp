@@ -109,7 +109,9 @@ void show_line_art_reference(App& app, bool& sample_merged, bool compact, bool p
                                                                        : i18n::tr("Active Layer").str();
   ImGui::PushID(painting ? (compact ? "line-art-pc" : "line-art-p") : (compact ? "line-art-c" : "line-art"));
   ImGui::SetNextItemWidth(std::max(width, 1.0f));
-  if (ImGui::BeginCombo("##line-art", selected.c_str())) {
+  // As tall as its entries: the default height cuts the last of them
+  // (and New Flats Layer under them) behind a scroll bar.
+  if (ImGui::BeginCombo("##line-art", selected.c_str(), ImGuiComboFlags_HeightLargest)) {
     if (ImGui::Selectable(i18n::tr("Active Layer"), working.kind == Kind::active_layer)) working = {};
     if (ImGui::Selectable(i18n::tr("Sample Merged"), working.kind == Kind::sample_merged))
       working = {Kind::sample_merged, 0};

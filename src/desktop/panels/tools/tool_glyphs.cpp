@@ -94,12 +94,13 @@ void paint_tool_glyph(ImDrawList& painter, GlyphRect rect, ToolboxMode kind, std
       case GlyphStroke::Shape::segment:
         painter.AddLine(at(0), at(1), colour, stroke.width);
         break;
-      case GlyphStroke::Shape::closed_path: {
-        std::vector<ImVec2> points;
-        for (std::size_t i = 0; i < stroke.points.size(); ++i) points.push_back(at(i));
-        painter.AddPolyline(points.data(), static_cast<int>(points.size()), colour, ImDrawFlags_Closed, stroke.width);
+      case GlyphStroke::Shape::closed_path:
+        // Edge by edge: a joined polyline mitres its sharp turns into
+        // spikes and draws nothing where the path runs back on itself
+        // (the polygon's tail).
+        for (std::size_t i = 0; i < stroke.points.size(); ++i)
+          painter.AddLine(at(i), at((i + 1) % stroke.points.size()), colour, stroke.width);
         break;
-      }
     }
   }
 }

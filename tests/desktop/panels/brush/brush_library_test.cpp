@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "desktop/panels/brush/library/saved_brush_cards.h"
 #include "desktop/panels/brush/saved_brushes.h"
 #include "desktop/panels/brush/tool_recall.h"
+#include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -75,20 +79,75 @@ TEST_F(LibraryTest, ABlankNameOrAChangedLibraryKeepsSaveDisabledAndNamesGoUntrim
   EXPECT_EQ((*preset_upsert_arguments(draft))["preset_id"], 7);
 }
 
-TEST_F(LibraryTest, ExportAsksTheDialogForMyBrushesJsonAndSendsEveryIdInOrder) {
-  for (const char* name : {"Soft Round", "Ink", "Chalk"}) {
-    PresetDraft draft = draft_of_current();
+// The brush panel's library menu as a user works it, in whole frames of
+// the program with the Brush tab shown, each file chosen in a later frame
+// as the system's dialog answers.
+struct LibraryMenuTest : ::testing::Test {
+  void SetUp() override {
+    // The entries end in "…", which the toolkit's own font lacks.
+    harness.use_program_fonts();
+    app = &harness.start();
+    harness.frames(2);
+    ASSERT_TRUE(run_desktop_action(*app, "window.command", json::Value{{"panel", "brush"}, {"operation", "focus"}}));
+    harness.frames(3);
+  }
+  void add_preset(const char* name) {
+    auto captured = capture_current_brush(app->session(), app->runtime->registry);
+    ASSERT_TRUE(captured.ok());
+    PresetDraft draft = new_preset_draft(std::move(captured).value(), app->session().presets.token);
     draft.name = name;
     ASSERT_TRUE(run_desktop_action(*app, "brush.presets.upsert", *preset_upsert_arguments(draft))) << app->status_text;
   }
+  // The label once a frame draws it.
+  std::optional<test::DrawnText> find(std::string_view label) {
+    std::optional<test::DrawnText> found;
+    for (int i = 0; i < 10 && !(found = test::find_drawn_text(test::drawn_texts(harness.ui), label)); ++i)
+      harness.frame();
+    return found;
+  }
+  // "···" beside "Save Current Brush", clicked, then `entry` of its menu;
+  // `meanwhile` runs once the entry's release asked for the file, before
+  // the dialog answers.
+  void choose_from_library_menu(std::string_view entry, const std::function<void()>& meanwhile = {}) {
+    const auto save = find("Save Current Brush");
+    ASSERT_TRUE(save);
+    std::optional<test::DrawnText> menu;
+    for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+      if (text.text == "\u00B7\u00B7\u00B7" && text.min.x > save->max.x && text.centre().y > save->min.y &&
+          text.centre().y < save->max.y)
+        menu = text;
+    ASSERT_TRUE(menu) << "no library menu button";
+    harness.ui.click(menu->centre());
+    harness.frames(3);
+    const auto item = find(entry);
+    ASSERT_TRUE(item) << "no entry " << entry;
+    harness.ui.click(item->centre());
+    harness.frames(2);
+    if (meanwhile) meanwhile();
+    harness.frames(4);
+  }
+  std::vector<application::ActionEvent> sent_since(std::uint64_t since, std::string_view action) const {
+    std::vector<application::ActionEvent> found;
+    for (const application::SessionEvent& event : app->session().events.entries())
+      if (event.sequence > since)
+        if (const auto* logged = std::get_if<application::ActionEvent>(&event.payload))
+          if (logged->action == action) found.push_back(*logged);
+    return found;
+  }
+  AppHarness harness{"brush-library-menu"};
+  App* app = nullptr;
+};
+
+TEST_F(LibraryMenuTest, ExportAsksTheDialogForMyBrushesJsonAndSendsEveryIdInOrder) {
+  for (const char* name : {"Soft Round", "Ink", "Chalk"}) add_preset(name);
   std::vector<std::uint64_t> ids;
   for (const auto& preset : app->session().presets.library.items) ids.push_back(preset.id);
   ASSERT_EQ(ids.size(), 3u);
 
   const std::filesystem::path file = harness.folder / "exported.json";
-  harness.dialogs.answer_file(file);
+  harness.dialogs.answer_file_later(file);
   const std::uint64_t since = app->session().events.latest();
-  run_library_file_action(*app, true);
+  choose_from_library_menu("Export Brushes\u2026");
 
   ASSERT_EQ(harness.dialogs.asked().size(), 1u);
   const auto& asked = std::get<windowing::ScriptedDialogs::AskedFile>(harness.dialogs.asked()[0]);
@@ -98,11 +157,7 @@ TEST_F(LibraryTest, ExportAsksTheDialogForMyBrushesJsonAndSendsEveryIdInOrder) {
                                                                         {"All files", "*.*"}}));
   EXPECT_EQ(asked.request.default_extension, "json");
 
-  std::vector<application::ActionEvent> exports;
-  for (const application::SessionEvent& event : app->session().events.entries())
-    if (event.sequence > since)
-      if (const auto* action = std::get_if<application::ActionEvent>(&event.payload))
-        if (action->action == "brush.presets.export") exports.push_back(*action);
+  const std::vector<application::ActionEvent> exports = sent_since(since, "brush.presets.export");
   ASSERT_EQ(exports.size(), 1u);
   EXPECT_EQ(exports[0].args["path"], file.string());
   EXPECT_EQ(exports[0].args["expected_library_token"], app->session().presets.token);
@@ -113,11 +168,40 @@ TEST_F(LibraryTest, ExportAsksTheDialogForMyBrushesJsonAndSendsEveryIdInOrder) {
   EXPECT_TRUE(std::filesystem::exists(file));
 }
 
-TEST_F(LibraryTest, ACancelledDialogRunsNothing) {
-  harness.dialogs.answer_file(std::nullopt);
+TEST_F(LibraryMenuTest, ACancelledDialogRunsNothing) {
+  add_preset("Soft Round");
+  for (const char* entry : {"Import Brushes\u2026", "Export Brushes\u2026"}) {
+    SCOPED_TRACE(entry);
+    harness.dialogs.answer_file_later(std::nullopt);
+    const std::uint64_t since = app->session().events.latest();
+    choose_from_library_menu(entry);
+    EXPECT_TRUE(sent_since(since, "brush.presets.import").empty());
+    EXPECT_TRUE(sent_since(since, "brush.presets.export").empty());
+  }
+  EXPECT_EQ(harness.dialogs.asked().size(), 2u);
+}
+
+// The dialog runs beside the frames: a library that changes before the
+// file is chosen is not the one the user asked to export, and the export
+// the menu asked for is refused rather than writing another library.
+TEST_F(LibraryMenuTest, AnExportCarriesTheLibrarySeenWhenTheMenuWasUsed) {
+  add_preset("Soft Round");
+  const std::uint64_t token = app->session().presets.token;
+  const std::uint64_t first = app->session().presets.library.items.front().id;
+  const std::filesystem::path file = harness.folder / "late.json";
+  harness.dialogs.answer_file_later(file);
   const std::uint64_t since = app->session().events.latest();
-  run_library_file_action(*app, false);
-  EXPECT_EQ(app->session().events.latest(), since);
+  choose_from_library_menu("Export Brushes\u2026", [&] {
+    ASSERT_EQ(harness.dialogs.asked().size(), 1u);
+    ASSERT_TRUE(sent_since(since, "brush.presets.export").empty()) << "answered before the library changed";
+    add_preset("Ink");
+  });
+  const std::vector<application::ActionEvent> exports = sent_since(since, "brush.presets.export");
+  ASSERT_EQ(exports.size(), 1u);
+  EXPECT_EQ(exports[0].args["expected_library_token"], token);
+  EXPECT_EQ(exports[0].args["preset_ids"], json::Value::array({first}));
+  EXPECT_FALSE(exports[0].success);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "desktop/panels/brush/symmetry_editor.h"
 #include "desktop/panels/brush/variation_editor.h"
 #include "desktop/panels/brush/tool_recall.h"
+#include "desktop/frame/look.h"
 #include "desktop/panels/panel_harness.h"
 #include "plugins/packages/startup_load.h"
 #include "support/frame_text.h"
@@ -155,6 +156,27 @@ TEST(BrushPanel, TheTipSwatchShowsTheProvidersDab) {
   EXPECT_TRUE(app.brush_panel.has_tip_coverage);
 }
 
+// The dab in the tip swatch is drawn at full strength while the tip group
+// is live, and dimmed with the rest of the group while it is not (Flood
+// Fill mode).
+TEST(BrushPanel, TheTipSwatchDimsWithItsGroup) {
+  PanelHarness panel{"brush-panel-tip-dim"};
+  App& app = panel.app();
+  const std::uint32_t text = ui::rgb_word(theme_palette(app.settings.ui).text);
+  const ImU32 tint = IM_COL32((text >> 16) & 0xFF, (text >> 8) & 0xFF, text & 0xFF, 255);
+  for (const ToolboxMode mode : {ToolboxMode::paint, ToolboxMode::fill}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    app.requests.set_toolbox_mode(mode);
+    panel.frames(2, [](App& shown) { show_brush_panel(shown); });
+    const auto texture = app.environment.windows.textures().find("brush-tip-coverage");
+    ASSERT_TRUE(texture);
+    const auto rect = test::drawn_texture_rect(panel.harness.ui, ui::imgui_texture(texture->id));
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(test::drawn_colour_within(panel.harness.ui, rect->first, rect->second, tint),
+              mode == ToolboxMode::paint);
+  }
+}
+
 // The pressure editor alone in a 600-point panel: its chips share one row.
 struct PressureEditorTest : ::testing::Test {
   PressureEditorTest() {
@@ -272,6 +294,39 @@ TEST_F(PressureEditorTest, ADoubleClickInCurveModeGoesBackToLinearGamma) {
   EXPECT_EQ(sent.back().action, "brush.set");
   EXPECT_EQ(sent.back().args, (json::Value{{"pressure_gamma", 1.0}, {"pressure_curve", json::Value::array()}}));
   EXPECT_FALSE(app.session().parameters.pressure_curve);
+}
+
+// A double-click as a hand makes it: the second press is held a few
+// frames before its release. The response ends linear in both modes; the
+// held press does not go on to set the gamma under the pointer.
+TEST_F(PressureEditorTest, ADoubleClickWithAHeldSecondPressEndsLinear) {
+  App& app = panel.app();
+  const ImVec2 top = first_point_of("pressure-plot");
+  ASSERT_GE(top.y, 0);
+  test::HeadlessUi& ui = panel.harness.ui;
+  const struct {
+    const char* mode;
+    json::Value args;
+  } cases[] = {{"curve", json::Value{{"pressure_curve", {12, 45, 87}}}},
+               {"gamma", json::Value{{"pressure_gamma", 2.5}, {"pressure_curve", json::Value::array()}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ASSERT_TRUE(run_desktop_action(app, "brush.set", c.args));
+    sync_brush_mirror(app);
+    // Half a second: the clicks of the case before make no double-click with these.
+    draw(30);
+    // Left of the centre and low: far from the linear response.
+    const ImVec2 at(150, top.y + 80);
+    ui.click(at);
+    draw(2);
+    ui.press();
+    draw(4);
+    ui.release();
+    draw(3);
+    EXPECT_EQ(app.session().parameters.pressure_gamma, 1.0f);
+    EXPECT_EQ(app.brush_mirror.pressure_gamma, 1.0f);
+    EXPECT_FALSE(app.session().parameters.pressure_curve);
+  }
 }
 
 TEST(BrushPanel, NextPatternAtTheLastSeedWrapsToZero) {

@@ -15,6 +15,7 @@
 #include "application/workbench/sampling_state.h"
 #include "desktop/app/desktop_action.h"
 #include "desktop/panels/tools/fill_sampling.h"
+#include "engine/document/document_limits.h"
 #include "desktop/panels/tools/line_art_reference.h"
 #include "desktop/panels/tools/movement_options.h"
 #include "desktop/panels/tools/option_row.h"
@@ -137,6 +138,36 @@ TEST(ToolOptionsPanel, AWandChangeSendsItsThreeSamplingValuesOnce) {
   EXPECT_EQ(sent[0], (json::Value{{"tolerance", before.tolerance},
                                   {"contiguous", !before.contiguous},
                                   {"sample_merged", before.sample_merged}}));
+}
+
+// The fill options' line-art box in the Tool Options row, with as many
+// layers as a document holds: its popup shows every entry and New Flats
+// Layer whole, and a click on that button adds the layer.
+TEST(ToolOptionsPanel, TheLineArtPopupShowsNewFlatsLayerWholeWithEveryLayer) {
+  OptionsPanel options("tool-options-line-art");
+  App& app = options.panel.app();
+  for (std::size_t i = app.session().document.layers.records.size(); i < engine::kMaxRasterLayers - 1; ++i)
+    ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object()));
+  app.requests.set_toolbox_mode(ToolboxMode::fill);
+  options.frame();
+  ImGuiWindow* window = options.window();
+  ASSERT_NE(window, nullptr);
+  const ImGuiID box = test::item_id(window, "##line-art", {"tool-options", "fill-options-compact", "line-art-pc"});
+  const ImVec2 at = options.point_of(box);
+  test::HeadlessUi& ui = options.panel.harness.ui;
+  ui.click(at);
+  for (int i = 0; i < 3; ++i) options.frame();
+  ASSERT_EQ(test::open_popups(ui).size(), 1u);
+  const std::vector<test::DrawnText> texts = test::drawn_texts(ui);
+  const std::optional<test::DrawnText> button = test::find_drawn_text(texts, "New Flats Layer");
+  ASSERT_TRUE(button) << "New Flats Layer is cut away";
+  EXPECT_TRUE(test::find_drawn_text(texts, "Layer 01  \u00B7  #1"));
+  const std::size_t layers = app.session().document.layers.records.size();
+  options.panel.mark();
+  ui.click(button->centre());
+  for (int i = 0; i < 3; ++i) options.frame();
+  EXPECT_TRUE(test::open_popups(ui).empty());
+  EXPECT_EQ(app.session().document.layers.records.size(), layers + 1);
 }
 
 TEST(LineArtReference, LabelsNameTheLayerOrItsPlaceAndItsId) {

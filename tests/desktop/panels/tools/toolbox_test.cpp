@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "configuration/command_table.h"
@@ -189,6 +190,47 @@ TEST(ToolboxGrid, ClickingTheWandRunsItsModeActionAndSelectsNoTool) {
     if (action.action == "ui.dispatch" && action.args == step) ++mode_steps;
   }
   EXPECT_EQ(mode_steps, 1);
+}
+
+// Every drawn glyph on a large button, as the frame shows it: no stroke
+// reaches past the glyph's square (a sharp turn of the path draws no
+// spike), and the polygon's tail back to its first corner is drawn.
+TEST(ToolboxGrid, TheDrawnGlyphsStayInTheirSquareAndThePolygonShowsItsTail) {
+  PanelHarness panel("toolbox-glyph-ink", ImVec2(80, 80));
+  panel.app().settings.ui.icon_size = 48;
+  constexpr float button = 64;
+  const GlyphRect square = toolbox_glyph_square({0, 0}, button, panel.app().settings.ui.item_spacing, 48);
+  // Glyph strokes are light, the button's face is dark.
+  const auto inked = [](std::uint32_t rgba) { return ((rgba >> 24) & 0xFF) > 150; };
+  for (const char* id : {"selection_rectangle", "selection_ellipse", "selection_lasso", "selection_polygon",
+                         "selection_wand", "move"}) {
+    SCOPED_TRACE(id);
+    const std::vector<ToolboxEntry> entries = entries_of({id});
+    // The pointer away from the button, so it is drawn at rest.
+    panel.harness.ui.move_pointer(ImVec2(79, 79));
+    panel.frames(2, [&](App& app) { show_toolbox_grid(entries, button, true, app); });
+    const test::RgbaImage picture = panel.harness.ui.picture();
+    // Half the 1.5-point stroke and a pixel of smoothing around the square.
+    const float margin = 2;
+    int outside = 0;
+    for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(button); ++y)
+      for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(button); ++x) {
+        const float cx = static_cast<float>(x) + 0.5f, cy = static_cast<float>(y) + 0.5f;
+        const bool near = cx > square.min.x - margin && cx < square.max.x + margin && cy > square.min.y - margin &&
+                          cy < square.max.y + margin;
+        if (!near && inked(picture.pixel(x, y))) ++outside;
+      }
+    EXPECT_EQ(outside, 0);
+    if (std::string_view(id) == "selection_polygon") {
+      // Nine tenths of the way down the tail, from (0, 0) to (0.4, 1).
+      const float side = square.max.x - square.min.x;
+      const auto x = static_cast<std::uint32_t>(square.min.x + 0.36f * side);
+      const auto y = static_cast<std::uint32_t>(square.min.y + 0.9f * side);
+      bool tail = false;
+      for (std::uint32_t dx = 0; dx < 3; ++dx) tail = tail || inked(picture.pixel(x - 1 + dx, y));
+      EXPECT_TRUE(tail);
+    }
+  }
 }
 
 // The Tools tab in the panel's window, walked by the pointer along its

@@ -83,18 +83,18 @@ void run_library_file_action(App& app, bool export_all) {
     open_action_form(app, action, std::move(args));
     return;
   }
-  // The library as it was when the file was asked for is the one imported into.
+  // The dialog runs beside the frames: the library as it was when the file
+  // was asked for is the one exported or imported into, and a library
+  // changed meanwhile makes the session refuse the action.
+  json::Value args =
+      export_all ? preset_export_arguments(app, "") : json::Value{{"expected_library_token", token}};
   ask_for_file(app, windowing::brush_presets_dialog(export_all),
-               [action, export_all, token](App& chose, const windowing::FileDialogReply& reply) {
+               [action, args = std::move(args)](App& chose, const windowing::FileDialogReply& reply) mutable {
                  if (!reply.unavailable.empty()) chose.status_text = reply.unavailable;
                  if (!reply.path) return;
                  const std::u8string utf8 = reply.path->u8string();
-                 const std::string path(utf8.begin(), utf8.end());
-                 if (export_all) {
-                   run_desktop_action(chose, action, preset_export_arguments(chose, path));
-                 } else {
-                   run_desktop_action(chose, action, json::Value{{"path", path}, {"expected_library_token", token}});
-                 }
+                 args["path"] = std::string(utf8.begin(), utf8.end());
+                 run_desktop_action(chose, action, std::move(args));
                });
 }
 

@@ -276,7 +276,8 @@ TEST(DockAreaScene, DraggingTheGripFloatsTheGroupOrMovesItsOwnWindow) {
   EXPECT_TRUE(floating.actions.actions().empty());
   EXPECT_EQ(controls.drags, 1);
   ASSERT_EQ(controls.offsets.size(), 1u);
-  EXPECT_FLOAT_EQ(controls.offsets[0].x, own_grip.x + 30);  // one pixel a point
+  // Held where the grip was pressed, not where the drag began (one pixel a point).
+  EXPECT_FLOAT_EQ(controls.offsets[0].x, own_grip.x);
 }
 
 // The dock's own tab bar lies under the panel-group bar; a leaf too narrow

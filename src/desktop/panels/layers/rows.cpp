@@ -429,8 +429,10 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   ImFont* name_font = active ? strong_font_id(app, look.font_size) : nullptr;
   const ImU32 text_colour = entry.context_only ? weak : ImGui::GetColorU32(ImGuiCol_Text);
   const float line = 1.5f * look.font_size;
-  paint_elided_text_line(draw, ImVec2(text_left, min.y + look.item_spacing), ImVec2(max.x - look.panel_padding, min.y + look.item_spacing + line),
-                         shown_label, name_font, look.font_size, text_colour);
+  // Both lines stop at the badges, which sit across the middle of the row.
+  paint_elided_text_line(draw, ImVec2(text_left, min.y + look.item_spacing),
+                         ImVec2(badges_left, min.y + look.item_spacing + line), shown_label, name_font, look.font_size,
+                         text_colour);
   const std::string blend_name(ui::blend_mode_label(raster.blend_mode));
   const std::string subtitle = layer_subtitle(tr(blend_name).c_str(), raster.opacity);
   const float small_line = 1.5f * look.small_font_size;

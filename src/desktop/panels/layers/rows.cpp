@@ -429,8 +429,10 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   ImFont* name_font = active ? strong_font_id(app, look.font_size) : nullptr;
   const ImU32 text_colour = entry.context_only ? weak : ImGui::GetColorU32(ImGuiCol_Text);
   const float line = 1.5f * look.font_size;
-  paint_elided_text_line(draw, ImVec2(text_left, min.y + look.item_spacing), ImVec2(max.x - look.panel_padding, min.y + look.item_spacing + line),
-                         shown_label, name_font, look.font_size, text_colour);
+  // Both lines stop at the badges, which sit across the middle of the row.
+  paint_elided_text_line(draw, ImVec2(text_left, min.y + look.item_spacing),
+                         ImVec2(badges_left, min.y + look.item_spacing + line), shown_label, name_font, look.font_size,
+                         text_colour);
   const std::string blend_name(ui::blend_mode_label(raster.blend_mode));
   const std::string subtitle = layer_subtitle(tr(blend_name).c_str(), raster.opacity);
   const float small_line = 1.5f * look.small_font_size;
@@ -446,7 +448,8 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
     const float left = badge_slot_left(badges.slots() - 1, badges.slots(), badge_right, text_left, look);
     paint_link_mark(draw, ImVec2(left + slot / 2, (min.y + max.y) / 2), look.small_font_size, weak);
   }
-  if (row_hovered) {
+  // While a row is dragged, the drop's label box speaks over its own row.
+  if (row_hovered && !app.layers_panel.drag) {
     std::string tip = shown_label;
     tip += '\n';
     tip += tr(color_label_name(static_cast<std::uint8_t>(record.color_label))).c_str();
@@ -540,7 +543,7 @@ void show_adjustment_row(RowContext& ctx, const RowEntry& entry) {
   paint_elided_text_line(draw, ImVec2((mask.drawn ? mask_max.x : icon_min.x + box) + look.item_spacing, min.y),
                          ImVec2(eye_min.x - look.item_spacing, max.y), adjustment->body.name, nullptr, look.font_size,
                          entry.effective_visible ? ImGui::GetColorU32(ImGuiCol_Text) : weak);
-  if (row_hovered) {
+  if (row_hovered && !app.layers_panel.drag) {
     std::string tip = adjustment->body.name;
     tip += std::string("\n") + tr("Inspect adjustment properties; painting stays on the current raster layer.").c_str();
     tip += std::string("\n") + tr("Double-click the name to rename.").c_str();
@@ -641,7 +644,7 @@ void show_group_row(RowContext& ctx, const RowEntry& entry, bool force_expanded)
   draw.AddText(ImGui::GetFont(), look.small_font_size,
                ImVec2(max.x - 1.35f * h - count_size.x / 2, (min.y + max.y - count_size.y) / 2), weak, count.c_str());
   paint_eye(draw, ImVec2(eye_min.x + h / 2, eye_min.y + h / 2), row.visible, row.visible ? accent : weak);
-  if (row_hovered) {
+  if (row_hovered && !app.layers_panel.drag) {
     std::string tip = row.name;
     tip += std::string("\n") + tr("Inspect group properties; painting stays on the current raster layer.").c_str();
     tip += std::string("\n") + tr("Double-click the name to rename.").c_str();

@@ -18,6 +18,7 @@
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/rows.h"
 #include "desktop/requests/desktop_requests.h"
+#include "support/frame_text.h"
 #include "support/item_walk.h"
 #include "support/rgba_image.h"
 
@@ -383,6 +384,29 @@ TEST(LayersPanelRows, GroupPixelsWaitForAHeldCanvasPointer) {
     }
     EXPECT_EQ(seen, held ? std::vector<std::string>{} : std::vector<std::string>{"selection.layer_alpha"});
   }
+}
+
+
+// A long name is cut before the row's badges: the badge area, as many slots
+// of the small font size plus the item spacing as there are badges, ends
+// the panel padding inside the row's right edge.
+TEST(LayersPanelRows, ALongNameEndsBeforeTheBadges) {
+  RowsBench bench("rows-long-name");
+  App& app = bench.panel.app();
+  const std::uint64_t layer = app.session().document.layers.records[0].id;
+  run(app, "layer.rename", json::Value{{"layer_id", layer}, {"name", std::string(60, 'W')}});
+  run(app, "layer.set", json::Value{{"layer_id", layer}, {"alpha_locked", true}, {"pixel_locked", true}});
+  bench.frame();
+  bench.frame();
+  const auto row = bench.row({layer, engine::GroupItemKind::kLayer});
+  ASSERT_TRUE(row);
+  const configuration::Appearance& look = app.settings.ui;
+  const float badges_left = row->max_x - look.panel_padding - 2 * (look.small_font_size + look.item_spacing);
+  std::optional<test::DrawnText> label;
+  for (const test::DrawnText& text : test::drawn_texts(bench.panel.harness.ui))
+    if (text.text.starts_with("WWW")) label = text;
+  ASSERT_TRUE(label);
+  EXPECT_LE(label->max.x, badges_left) << label->text;
 }
 
 }  // namespace

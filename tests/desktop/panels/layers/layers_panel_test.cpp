@@ -467,6 +467,45 @@ TEST(LayersPanelDrag, TheDropLabelLiesOnTheHoveredSurface) {
   frame();
 }
 
+// Back over its own row, the dragged row shows the drop's refusal, not
+// its own hover text on top of it: layer and group rows alike.
+TEST(LayersPanelDrag, TheDraggedRowsHoverTextLeavesTheDropLabelClear) {
+  AppHarness harness("layers-drag-own-row");
+  App& app = harness.start();
+  run(app, "layer.add", json::Value::object());
+  run(app, "group.create_selected", json::Value::object());
+  PanelScene scene;
+  const auto frame = [&] { harness.ui.frame([&](const ui::FrameInput&) { scene.draw(app); }); };
+  const auto tooltip_shown = [&] {
+    for (ImGuiWindow* window : harness.ui.context()->Windows)
+      if (window->Active && (window->Flags & ImGuiWindowFlags_Tooltip) != 0) return true;
+    return false;
+  };
+  frame();
+  frame();
+  // Rows from the top: the group, its layer, the bottom layer.
+  ASSERT_EQ(scene.registry.rows.size(), 3u);
+  for (const std::size_t row : {std::size_t{0}, std::size_t{2}}) {
+    SCOPED_TRACE(row == 0 ? "group row" : "layer row");
+    const ImVec2 start = scene.at(row, 0.4f);
+    harness.ui.move_pointer(start);
+    frame();
+    EXPECT_TRUE(tooltip_shown());
+    harness.ui.press();
+    frame();
+    harness.ui.move_pointer(ImVec2(start.x + 12, start.y + 6));
+    frame();
+    ASSERT_NE(app.layers_panel.drag, nullptr);
+    harness.ui.move_pointer(scene.at(row, 0.45f));
+    frame();
+    frame();
+    EXPECT_FALSE(tooltip_shown());
+    harness.ui.release();
+    frame();
+    frame();
+  }
+}
+
 TEST(LayersPanelDrag, LosingTheWindowsFocusEndsTheDrag) {
   AppHarness harness("layers-focus-drag");
   App& app = harness.start();

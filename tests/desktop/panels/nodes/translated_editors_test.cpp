@@ -1,6 +1,8 @@
-// The levels filter of the Nodes tab in a translated interface, in the
-// program's fonts: once the user types an input white below the input
-// black, the warning under the fields is the language file's text.
+// The Nodes tab in a translated interface, in the program's fonts: once
+// the user types a levels filter's input white below its input black, the
+// warning under the fields is the language file's text; on the Actual
+// Composition page a blend node is titled in the language, its kind and
+// its mode each translated.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,43 @@ std::string without_blanks(std::string text) {
   return text;
 }
 
+// The Nodes tab over the whole window of an App started in a language,
+// the fonts the App installs built between frames.
+struct TranslatedTab {
+  explicit TranslatedTab(const char* code) : harness("nodes-translated") {
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    harness.start();
+  }
+  App& app() { return *harness.app; }
+  void frames(int count) {
+    const test::HeadlessUi::Body body = [this](const ui::FrameInput& input) {
+      app().frame.input = &input;
+      ImGui::SetNextWindowPos(ImVec2(0, 0));
+      ImGui::SetNextWindowSize(ImVec2(1360, 920));
+      ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+      show_nodes_tab(app(), nullptr);
+      ImGui::End();
+      app().frame.input = nullptr;
+    };
+    for (int i = 0; i < count; ++i) {
+      for (const auto& edit : harness.windows.take_font_edits()) {
+        if (edit.whole)
+          harness.ui.edit_fonts(edit.whole);
+        else
+          harness.ui.patch_fonts(edit.patch);
+      }
+      harness.ui.frame(body);
+      if (app().frame.fonts.baker) (void)app().frame.fonts.baker->wait_until_idle(std::chrono::seconds(30));
+    }
+  }
+  void run(const char* action, const json::Value& args) {
+    const auto answer = application::execute_action(app().session(), Action{action, args, std::nullopt}, true);
+    ASSERT_TRUE(answer.ok()) << action << ": " << (answer.ok() ? "" : answer.error().message);
+  }
+  AppHarness harness;
+};
+
 TEST(TranslatedNodeEditors, TheLevelsWarningIsTheLanguagesText) {
   for (const char* code : {"zh-CN", "ja", "ko"}) {
     SCOPED_TRACE(code);
@@ -30,42 +69,18 @@ TEST(TranslatedNodeEditors, TheLevelsWarningIsTheLanguagesText) {
     const std::string warning = translated_text(language, "Input white must exceed input black.");
     ASSERT_NE(warning, "Input white must exceed input black.");
 
-    AppHarness harness("nodes-levels-translated");
-    harness.use_program_fonts();
-    write_interface_language(harness.config, code);
-    App& app = harness.start();
+    TranslatedTab tab(code);
+    App& app = tab.app();
+    AppHarness& harness = tab.harness;
+    const auto frames = [&](int count) { tab.frames(count); };
     // A layer, a levels filter with input black 200 and white 201, the output.
-    const json::Value graph = json::parse(R"({"graph":{"enabled":true,"linked":true,"nodes":[
+    tab.run("graph.set", json::parse(R"({"graph":{"enabled":true,"linked":true,"nodes":[
         {"id":0,"kind":"layer","index":0,"node_type":"compositing.layer","position":[0,0]},
         {"id":2,"kind":"levels","node_type":"compositing.levels","position":[260,0],"parameters":{
           "input_black":200,"input_white":201,"gamma":1.0,"output_black":0,"output_white":255}},
         {"id":1,"kind":"output","node_type":"compositing.output","position":[520,0]}],
       "edges":[{"from":0,"to":2,"input":0},{"from":2,"to":1,"input":0}]}})")
-                                  .value();
-    ASSERT_TRUE(application::execute_action(app.session(), Action{"graph.set", graph, std::nullopt}, true).ok());
-
-    // The Nodes tab over the whole window, fonts built between frames.
-    const test::HeadlessUi::Body body = [&](const ui::FrameInput& input) {
-      app.frame.input = &input;
-      ImGui::SetNextWindowPos(ImVec2(0, 0));
-      ImGui::SetNextWindowSize(ImVec2(1360, 920));
-      ImGui::Begin("panel", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
-      show_nodes_tab(app, nullptr);
-      ImGui::End();
-      app.frame.input = nullptr;
-    };
-    const auto frames = [&](int count) {
-      for (int i = 0; i < count; ++i) {
-        for (const auto& edit : harness.windows.take_font_edits()) {
-          if (edit.whole)
-            harness.ui.edit_fonts(edit.whole);
-          else
-            harness.ui.patch_fonts(edit.patch);
-        }
-        harness.ui.frame(body);
-        if (app.frame.fonts.baker) (void)app.frame.fonts.baker->wait_until_idle(std::chrono::seconds(30));
-      }
-    };
+                                 .value());
     frames(6);
 
     // The input white field, under its label: its text typed anew.
@@ -97,6 +112,29 @@ TEST(TranslatedNodeEditors, TheLevelsWarningIsTheLanguagesText) {
     for (const test::DrawnText& text : test::drawn_texts(harness.ui)) shown += text.text;
     EXPECT_NE(without_blanks(shown).find(without_blanks(warning)), std::string::npos) << shown;
     EXPECT_EQ(shown.find("Input white"), std::string::npos);
+  }
+}
+
+TEST(TranslatedNodeEditors, ABlendNodeOfTheActualCompositionIsTitledInTheLanguage) {
+  for (const char* code : {"zh-CN", "ja", "ko"}) {
+    SCOPED_TRACE(code);
+    const json::Value language = language_file(code);
+    const std::string title = translated_text(language, "Blend") + " \u00b7 " + translated_text(language, "Normal");
+    ASSERT_NE(translated_text(language, "Blend"), "Blend");
+
+    TranslatedTab tab(code);
+    tab.run("layer.add", json::Value::object());
+    tab.run("group.create", json::parse(R"({"members":[{"kind":"layer","id":2}],"name":"G"})").value());
+    tab.frames(6);
+    ASSERT_EQ(tab.app().nodes_tab->view, NodesView::actual_composition);
+    // Zoomed in by the wheel until the nodes' text is drawn.
+    tab.harness.ui.move_pointer(ImVec2(300, 400));
+    tab.harness.ui.wheel(0, 6);
+    tab.frames(4);
+    std::vector<std::string> shown;
+    for (const test::DrawnText& text : test::drawn_texts(tab.harness.ui)) shown.push_back(text.text);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), title), shown.end()) << testing::PrintToString(shown);
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "Blend \u00b7 Normal"), shown.end());
   }
 }
 

@@ -56,14 +56,26 @@ void plot_interaction(CurvesEditorState& state, engine::Curve& curve, const Plot
     if (hit) {
       state.drag_index = nearest->index;
       state.selected = nearest->index;
-    } else if (auto added = add_curve_point(curve, static_cast<std::uint8_t>(plot.input_at(mouse.x)),
-                                            static_cast<std::uint8_t>(plot.output_at(mouse.y)))) {
-      state.selected = *added;
     }
   } else if (state.dragging && active && ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
     move_curve_point(curve, state.drag_index, plot.input_at(mouse.x), plot.output_at(mouse.y));
   }
-  if (ImGui::IsMouseClicked(ImGuiMouseButton_Right) && hovered && hit) {
+  // A click is a release on the plot of a press that stayed put; a press
+  // that dragged off every point adds nothing.
+  const ImGuiIO& io = ImGui::GetIO();
+  const auto clicked = [&](ImGuiMouseButton button) {
+    return ImGui::IsItemDeactivated() && ImGui::IsMouseReleased(button) && hovered &&
+           io.MouseDragMaxDistanceSqr[button] < io.MouseDragThreshold * io.MouseDragThreshold;
+  };
+  if (clicked(ImGuiMouseButton_Left)) {
+    if (hit) {
+      state.selected = nearest->index;
+    } else if (auto added = add_curve_point(curve, static_cast<std::uint8_t>(plot.input_at(mouse.x)),
+                                            static_cast<std::uint8_t>(plot.output_at(mouse.y)))) {
+      state.selected = *added;
+    }
+  }
+  if (clicked(ImGuiMouseButton_Right) && hit) {
     if (auto selected = remove_curve_point(curve, nearest->index)) {
       state.selected = *selected;
       end_drag(state);

@@ -8,12 +8,13 @@
 
 #include <imgui.h>
 
+#include "common/text_key.h"
 #include "desktop/panels/nodes/histogram_underlay.h"
 #include "engine/graph/levels.h"
 
 namespace tavelu::desktop::nodes {
 
-inline constexpr const char* levels_inverted_message = "Input white must exceed input black.";
+inline constexpr const char* levels_inverted_message = tr_key("Input white must exceed input black.");
 
 // The five values of a channel (0 master, 1 red, 2 green, 3 blue).
 engine::LevelsRange levels_channel(const engine::Levels& levels, std::uint32_t channel);

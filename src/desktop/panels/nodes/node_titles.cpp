@@ -19,11 +19,13 @@ std::string padded_layer_title(std::uint64_t index) {
   return std::string("Layer ") + digits;
 }
 
+std::string blend_node_title(engine::BlendMode mode) {
+  return std::string(tr("Blend")) + " \u00b7 " +
+         std::string(translate_string(std::string(engine::blend_mode_display_name(mode))));
+}
+
 std::string node_header_title(const engine::Node& node, const NodesViewerContext& context) {
-  if (const auto* blend = node.kind.get_if<engine::NodeKind::Blend>()) {
-    return std::string(tr("Blend")) + " \u00b7 " +
-           std::string(translate_string(std::string(engine::blend_mode_display_name(blend->mode))));
-  }
+  if (const auto* blend = node.kind.get_if<engine::NodeKind::Blend>()) return blend_node_title(blend->mode);
   if (const auto* layer = node.kind.get_if<engine::NodeKind::Layer>()) {
     if (context.document != nullptr && layer->index < context.document->layers.records.size()) {
       return layer_row_label(context.document->layers.records[layer->index].name, layer->index);

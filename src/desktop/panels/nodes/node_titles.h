@@ -5,11 +5,16 @@
 #include <string>
 
 #include "desktop/panels/nodes/nodes_tab_state.h"
+#include "engine/graph/blend_mode.h"
 
 namespace tavelu::desktop::nodes {
 
 // The header title, translated where it is not a user's name or number.
 std::string node_header_title(const engine::Node& node, const NodesViewerContext& context);
+
+// A blend node's title in the interface's language: its kind and its mode
+// each translated, joined by a middle dot.
+std::string blend_node_title(engine::BlendMode mode);
 
 // "Layer " and the 1-based number with at least two digits: the title of an
 // unnamed layer.

@@ -55,6 +55,8 @@ std::string composition_node_title(const engine::Node& node, const std::map<std:
       return layer_row_label(document.layers.records[layer->index].name, layer->index);
     return padded_layer_title(layer->index);
   }
+  // The kind and the mode are two texts of the catalog, not one.
+  if (const auto* blend = node.kind.get_if<K::Blend>()) return blend_node_title(blend->mode);
   return translate_string(engine::node_kind_display_title(node.kind));
 }
 

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "application/session/painting_session.h"
 #include "desktop/app/app.h"
@@ -144,7 +145,7 @@ bool plugin_restart_required(std::string_view id, std::span<const std::string> d
   return contains(disabled_now, id) != contains(disabled_at_start, id);
 }
 
-std::uint64_t show_plugin_rows(App& app, std::string_view query) {
+std::uint64_t show_plugin_rows(App& app, std::string_view query, std::uint64_t shown_before) {
   SettingsWindowState& state = app.settings_window;
   if (!state.plugin_report) {
     const application::SessionRegistry* registry = app.session().registry;
@@ -152,8 +153,17 @@ std::uint64_t show_plugin_rows(App& app, std::string_view query) {
     state.plugin_report = report.ok() ? std::move(report).value() : json::Value::object();
   }
   const json::Value& report = *state.plugin_report;
+  const std::vector<std::string> at_start = strings_of(report.value("disabled", json::Value()));
+  const json::Value packages = report.value("packages", json::Value::array());
+  std::vector<const json::Value*> listed;
+  for (const json::Value& package : packages) {
+    const std::string id = text_member(package, "id");
+    const bool disabled = !id.empty() && contains(app.settings.plugins.disabled, id);
+    if (settings_query_matches(query, plugin_row_search_text(package), disabled)) listed.push_back(&package);
+  }
+  const bool directory_listed = settings_query_matches(query, "plugins directory 插件 目录", false);
   std::uint64_t shown = 0;
-  if (settings_query_matches(query, "plugins directory 插件 目录", false)) {
+  if (directory_listed) {
     ImGui::TextUnformatted(tr("Plugin Directory"));
     const std::string directory = text_member(report, "directory");
     ImGui::TextDisabled("%s", directory.c_str());
@@ -161,17 +171,16 @@ std::uint64_t show_plugin_rows(App& app, std::string_view query) {
     if (ImGui::SmallButton(tr("Copy Plugin Directory"))) ImGui::SetClipboardText(directory.c_str());
     ++shown;
   }
-  ImGui::TextDisabled("%s", tr("Enabling includes dependencies; disabling includes dependent plugins.").c_str());
-  ImGui::Separator();
-  const std::vector<std::string> at_start = strings_of(report.value("disabled", json::Value()));
-  const json::Value packages = report.value("packages", json::Value::array());
+  // The note stays on the page whatever the search lists, but a body that
+  // lists nothing at all keeps only its no-match line.
+  if (shown_before > 0 || directory_listed || !listed.empty()) {
+    ImGui::TextDisabled("%s", tr("Enabling includes dependencies; disabling includes dependent plugins.").c_str());
+    ImGui::Separator();
+  }
   int index = 0;
-  for (const json::Value& package : packages) {
-    const std::string id = text_member(package, "id");
-    const bool disabled = !id.empty() && contains(app.settings.plugins.disabled, id);
-    if (!settings_query_matches(query, plugin_row_search_text(package), disabled)) continue;
+  for (const json::Value* package : listed) {
     ImGui::PushID(index++);
-    show_package(app, package, at_start);
+    show_package(app, *package, at_start);
     ImGui::Separator();
     ImGui::Dummy(ImVec2(0, 8));
     ImGui::PopID();

@@ -26,6 +26,8 @@ std::string plugin_row_search_text(const json::Value& package);
 bool plugin_restart_required(std::string_view id, std::span<const std::string> disabled_now,
                              std::span<const std::string> disabled_at_start);
 
-std::uint64_t show_plugin_rows(App& app, std::string_view query);
+// The plugin directory and the plugin rows that match; `shown_before` is
+// what the body listed above them. Returns the items shown.
+std::uint64_t show_plugin_rows(App& app, std::string_view query, std::uint64_t shown_before);
 
 }  // namespace tavelu::desktop

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -256,7 +257,7 @@ std::uint64_t show_catalog(App& app, SettingsFrame& frame) {
   if (state.page == 0 || state.page == 2) shown += show_panel_layout_block(query, frame.reset_layout);
   if (state.page == 0 || state.page == 2) shown += show_tool_icons_block(app, frame.draft, frame.defaults, query);
   if (state.page == 0 || state.page == 4) shown += show_shortcut_rows(app, query);
-  if (state.page == 0 || state.page == 5) shown += show_plugin_rows(app, query);
+  if (state.page == 0 || state.page == 5) shown += show_plugin_rows(app, query, shown);
   if (shown == 0) {
     ImGui::Dummy(ImVec2(0, 24));
     ImGui::TextUnformatted(tr("No matching settings. Try a setting ID or clear @modified."));
@@ -516,12 +517,13 @@ void close_settings_window(App& app) {
   drafts.draft.reset();
   drafts.painting.reset();
   drafts.previewed.reset();
-  app.settings_window.open = false;
-  app.settings_window.json_mode = false;
-  app.settings_window.status.clear();
-  app.settings_window.editing_row.reset();
-  app.settings_window.plugin_report.reset();
-  app.settings_window.recording = false;
+  // The window's record goes with it: the next opening starts on the first
+  // page with an empty search. The shortcut rows' search texts are kept,
+  // built again only when the keymap or the language changes.
+  std::shared_ptr<ShortcutSearchCache> shortcut_search = std::move(app.settings_window.shortcut_search);
+  app.settings_window = SettingsWindowState{};
+  app.settings_window.shortcut_search = std::move(shortcut_search);
+  drafts.search.clear();
 }
 
 void run_settings_window(App& app, bool escape) {

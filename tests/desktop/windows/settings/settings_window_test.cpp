@@ -403,6 +403,83 @@ TEST(SettingsWindow, LeavingTheJsonPageTakesItsFaultAway) {
   EXPECT_TRUE(h.app.settings_window.status.empty()) << h.app.settings_window.status;
 }
 
+// The search box, by its hint.
+void click_search_box(AppHarness& harness) {
+  for (const test::DrawnText& text : test::drawn_texts(harness.ui))
+    if (text.text.starts_with("Search settings: ")) {
+      harness.ui.click(text.centre());
+      harness.frames(3);
+      return;
+    }
+  ADD_FAILURE() << "no search box";
+}
+
+// A search typed and another page chosen, the window closed by Escape or
+// Close: the next opening starts afresh, on "All Settings" with an empty
+// search box.
+TEST(SettingsWindow, EachOpeningStartsOnTheFirstPageWithAnEmptySearch) {
+  const struct {
+    const char* name;
+    void (*close)(AppHarness&);
+  } cases[] = {
+      {"Escape",
+       [](AppHarness& h) {
+         h.ui.tap(ui::Key::Escape);
+         h.frames(3);
+       }},
+      {"Close", [](AppHarness& h) { click_drawn(h, "Close"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness(std::string("settings-reopen-") + c.name[0]);
+    App& app = harness.start();
+    harness.frames(2);
+    open_by_shortcut(harness);
+    click_search_box(harness);
+    harness.ui.type("font");
+    harness.frames(3);
+    ASSERT_EQ(app.actions.settings.search, "font");
+    click_drawn(harness, "Plugins");
+    ASSERT_EQ(app.settings_window.page, 5);
+    c.close(harness);
+    ASSERT_FALSE(app.settings_window.open);
+
+    open_by_shortcut(harness);
+    harness.frames(2);
+    EXPECT_EQ(app.actions.settings.search, "");
+    EXPECT_EQ(app.settings_window.page, 0);
+    EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), "UI Density").has_value());
+    EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), "Display Language").has_value());
+  }
+}
+
+// A search that finds nothing leaves the body its one line; the plugins'
+// note stays while anything else is listed.
+TEST(SettingsWindow, ABodyWithNoMatchShowsOnlyItsNoMatchLine) {
+  const struct {
+    const char* query;
+    std::uint64_t matches;
+    bool note;
+  } cases[] = {{"zzqx", 0, false}, {"font", 2, true}};
+  const char* note = "Enabling includes dependencies; disabling includes dependent plugins.";
+  const char* no_match = "No matching settings. Try a setting ID or clear @modified.";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    AppHarness harness(std::string("settings-no-match-") + c.query[0]);
+    App& app = harness.start();
+    harness.frames(2);
+    open_by_shortcut(harness);
+    click_search_box(harness);
+    harness.ui.type(c.query);
+    harness.frames(3);
+    ASSERT_EQ(app.actions.settings.search, c.query);
+    EXPECT_EQ(app.settings_window.match_count, c.matches);
+    const std::vector<test::DrawnText> texts = test::drawn_texts(harness.ui);
+    EXPECT_EQ(test::find_drawn_text(texts, no_match).has_value(), c.matches == 0);
+    EXPECT_EQ(test::find_drawn_text(texts, note).has_value(), c.note);
+  }
+}
+
 TEST(SettingsWindow, TheShortcutsPageCountsEveryRowWhileDrawingOnlyThoseInView) {
   AppHarness harness("settings-shortcut-page");
   App& app = harness.start();

@@ -16,6 +16,9 @@ void show_adjustment_parameter_form(const char* id_source, const json::Value& sc
   options.integers = ui::IntegerStorage::unsigned_when_not_negative;
   options.text_follows_value = false;
   const ui::EditorId editor{0, id_source};
+  // The note goes beside the field only where the panel has room for it,
+  // else under it, whole.
+  ImGui::PushTextWrapPos(0.0f);
   const ui::JsonEditorResult result = ui::show_json_value_editor(editor, schema, value, buffers, options);
   // The editor notes unparsable text in the frame of the edit only; the
   // note stays beside the field while the kept text still does not parse.
@@ -23,6 +26,7 @@ void show_adjustment_parameter_form(const char* id_source, const json::Value& sc
     const ui::JsonTextBuffers::Buffer* text = buffers.find(editor);
     if (text != nullptr && !json::parse(text->text).ok()) ui::show_incomplete_json_note(options.json_text_width > 0);
   }
+  ImGui::PopTextWrapPos();
   ImGui::PopID();
 }
 

@@ -116,10 +116,12 @@ TEST(AdjustmentInspectorForm, AFilterChosenInTheFormIsApplied) {
 // A plugin package beside the built-in ones binds the levels kernel under
 // its own id: its controller has no dedicated editor, so the inspector edits
 // the parameters object as JSON text. Half typed, the text keeps the note
-// "Incomplete JSON" beside the field in every frame, not only in the frame
-// of the keystroke, and the draft keeps its last valid parameters.
+// "Incomplete JSON" after the field, whole, in every frame, not only in the
+// frame of the keystroke, and the draft keeps its last valid parameters.
 TEST(AdjustmentInspectorForm, HalfTypedJsonOfAPluginTypeSaysItIsIncomplete) {
-  PanelHarness panel("adjustment-form-json", ImVec2(320, 900), [](AppHarness& harness) {
+  // As narrow as the Layers column: the note has no room beside the field.
+  const ImVec2 window(272, 900);
+  PanelHarness panel("adjustment-form-json", window, [](AppHarness& harness) {
     const std::filesystem::path folder = harness.folder / "plugins";
     // A first load fills the new folder with the built-in packages.
     EXPECT_TRUE(plugins::load_plugin_registry(folder, {}).ok());
@@ -167,7 +169,8 @@ TEST(AdjustmentInspectorForm, HalfTypedJsonOfAPluginTypeSaysItIsIncomplete) {
     const std::optional<test::DrawnText> note =
         test::find_drawn_text(test::drawn_texts(panel.harness.ui), "Incomplete JSON");
     ASSERT_TRUE(note) << "no note while the text does not parse";
-    EXPECT_GT(note->min.x, field->min.x) << "the note is not beside the field";
+    EXPECT_TRUE(note->min.x > field->max.x || note->min.y >= field->max.y) << "the note is not after the field";
+    EXPECT_LE(note->max.x, window.x) << "the note is cut at the panel's edge";
   }
   // No edit yet: the inspector keeps no draft apart from the controller.
   ImGui::SetCurrentContext(panel.harness.ui.context());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,14 @@ struct PanelHarness {
     std::filesystem::create_directories(harness.config);
     std::ofstream(harness.config / "settings.json") << settings;
     harness.start();
+    mark();
+  }
+  // With `prepare` run on the harness before the App starts (a plugin
+  // folder filled, say); it gives the program's further options.
+  PanelHarness(std::string_view name, ImVec2 window,
+               const std::function<std::vector<std::string>(AppHarness&)>& prepare)
+      : harness(name), size(window) {
+    harness.start(prepare(harness));
     mark();
   }
   App& app() { return *harness.app; }

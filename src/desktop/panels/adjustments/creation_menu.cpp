@@ -126,7 +126,12 @@ void show_adjustment_creation_menu(App& app, ImGuiID binding_id, std::vector<Act
   const float unit = adjustment_panel_unit(app);
   const float margin = adjustment_margin(app);
   const float window = ImGui::GetMainViewport()->WorkSize.x;
-  ImGui::Dummy(ImVec2(std::max(4 * unit, std::min(12 * unit, window - 4 * margin)), 0));
+  const float least = std::max(4 * unit, std::min(12 * unit, window - 4 * margin));
+  ImGui::Dummy(ImVec2(least, 0));
+  // Notes wrap at the menu's width from its first frame, when the popup has
+  // no width yet: measured at none, they would make it as tall as the
+  // screen, and it would be placed for that height.
+  ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + std::max(least, ImGui::GetContentRegionAvail().x));
 
   AdjustmentBindingState* bound = ui::find_widget_state<AdjustmentBindingState>(binding_id);
   const std::vector<std::uint64_t> selected = engine::collect_selected_layer_ids(document);
@@ -230,6 +235,7 @@ void show_adjustment_creation_menu(App& app, ImGuiID binding_id, std::vector<Act
     ImGui::PopID();
   }
   ImGui::EndDisabled();
+  ImGui::PopTextWrapPos();
   if (!choice || !enabled) return;
 
   const ActiveItemRead group = read_active_group_in_layers_panel(document.identity);

@@ -1,6 +1,7 @@
 #include "desktop/panels/layers/menu_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cfloat>
 
 #include <imgui.h>
@@ -66,8 +67,13 @@ ImVec2 popup_position_below(ImGuiID id, ImVec2 item_min, ImVec2 item_max) {
   const ImGuiViewport* screen = ImGui::GetMainViewport();
   const ImVec2 margin = ImGui::GetStyle().DisplaySafeAreaPadding;
   const float edge = std::max({margin.x, margin.y, 1.0f});
-  // What its contents ask for, not the height a constraint below gave it.
-  const ImVec2 size(window->Size.x, window->ContentSize.y + 2 * window->WindowPadding.y);
+  // What its contents asked for in the frame before, not the height a
+  // constraint below gave it: the toolkit's own content size lags a frame
+  // more, and a popup placed by it is seen where it does not stay.
+  const ImVec2 used(std::max(window->DC.CursorMaxPos.x, window->DC.IdealMaxPos.x) - window->DC.CursorStartPos.x,
+                    std::max(window->DC.CursorMaxPos.y, window->DC.IdealMaxPos.y) - window->DC.CursorStartPos.y);
+  const ImVec2 size(std::max(window->Size.x, std::floor(used.x) + 2 * window->WindowPadding.x),
+                    std::floor(used.y) + 2 * window->WindowPadding.y);
   const float left = screen->WorkPos.x + edge;
   const float top = screen->WorkPos.y + edge;
   const float right = screen->WorkPos.x + screen->WorkSize.x - edge;

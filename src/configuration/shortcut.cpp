@@ -66,7 +66,7 @@ std::uint8_t modifier_bit(std::string_view lower) {
 }
 
 // The key a piece names; `raw` is the piece as written, for the message.
-Result<std::uint16_t, std::string> resolve_key(std::string_view lower, std::string_view raw) {
+Result<std::uint16_t, ComposedText> resolve_key(std::string_view lower, std::string_view raw) {
   for (const KeyName& key : kNamedKeys)
     if (key.name == lower) return key.code;
   if (lower.size() == 1) {
@@ -78,17 +78,17 @@ Result<std::uint16_t, std::string> resolve_key(std::string_view lower, std::stri
   }
   if (lower.size() >= 2 && lower[0] == 'f') {
     if (auto number = small_number(lower.substr(1))) {
-      if (*number < 1 || *number > 24) return fail(std::string("Function Keys Range from F1 to F24"));
+      if (*number < 1 || *number > 24) return fail(ComposedText(tr_key("Function Keys Range from F1 to F24")));
       return static_cast<std::uint16_t>(111 + *number);
     }
   }
   if (lower.size() >= 4 && lower.substr(0, 3) == "num") {
     if (auto number = small_number(lower.substr(3))) {
-      if (*number > 9) return fail(std::string("Numpad Keys Range from Num0 to Num9"));
+      if (*number > 9) return fail(ComposedText(tr_key("Numpad Keys Range from Num0 to Num9")));
       return static_cast<std::uint16_t>(96 + *number);
     }
   }
-  return fail("Unknown Key: " + std::string(raw));
+  return fail(compose_text("Unknown Key: {}", {raw}));
 }
 
 void append_key_name(std::string& out, std::uint16_t code) {
@@ -118,7 +118,7 @@ void append_key_name(std::string& out, std::uint16_t code) {
 
 }  // namespace
 
-Result<Shortcut, std::string> parse_shortcut(std::string_view text) {
+Result<Shortcut, ComposedText> parse_shortcut(std::string_view text) {
   const std::string_view trimmed = trim_unicode_white_space(text);
   // "Ctrl++" reads as "Ctrl+Plus".
   std::string rewritten;
@@ -140,10 +140,10 @@ Result<Shortcut, std::string> parse_shortcut(std::string_view text) {
         std::string_view(rewritten).substr(start, plus == std::string::npos ? std::string::npos : plus - start);
     const std::string lower = ascii_lower(trim_unicode_white_space(raw));
     if (const std::uint8_t bit = modifier_bit(lower)) {
-      if (shortcut.modifiers & bit) return fail(std::string("Duplicate Modifier"));
+      if (shortcut.modifiers & bit) return fail(ComposedText(tr_key("Duplicate Modifier")));
       shortcut.modifiers = static_cast<std::uint8_t>(shortcut.modifiers | bit);
     } else {
-      if (have_key) return fail(std::string("Only One Regular Key per Shortcut"));
+      if (have_key) return fail(ComposedText(tr_key("Only One Regular Key per Shortcut")));
       auto key = resolve_key(lower, raw);
       if (!key) return fail(std::move(key).error());
       shortcut.key_code = key.value();
@@ -153,7 +153,7 @@ Result<Shortcut, std::string> parse_shortcut(std::string_view text) {
     start = plus + 1;
   }
   if (shortcut.key_code == 115 && shortcut.modifiers == kAlt)
-    return fail(std::string(tr_key("Alt+F4 Is Reserved by the Window Manager")));
+    return fail(ComposedText(tr_key("Alt+F4 Is Reserved by the Window Manager")));
   return shortcut;
 }
 
@@ -173,7 +173,7 @@ std::string format_shortcut(Shortcut shortcut) {
   return text;
 }
 
-Result<std::vector<Shortcut>, std::string> parse_shortcut_list(std::string_view text) {
+Result<std::vector<Shortcut>, ComposedText> parse_shortcut_list(std::string_view text) {
   std::vector<Shortcut> shortcuts;
   std::size_t start = 0;
   for (;;) {

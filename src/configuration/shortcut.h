@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/composed_text.h"
 #include "common/result.h"
 
 namespace tavelu::configuration {
@@ -30,13 +31,14 @@ struct Shortcut {
   bool operator==(const Shortcut&) const = default;
 };
 
-// Parses one shortcut; fails with the English message of the first bad piece.
-Result<Shortcut, std::string> parse_shortcut(std::string_view text);
+// Parses one shortcut; fails with the message of the first bad piece, shown
+// in the interface's language.
+Result<Shortcut, ComposedText> parse_shortcut(std::string_view text);
 // The canonical text: Ctrl, Alt, Shift, then the key; empty for no key and no modifiers.
 std::string format_shortcut(Shortcut shortcut);
 // Shortcuts separated by commas, every piece counted (a trailing comma gives
 // an empty, failing piece). Callers pass a text that is not blank.
-Result<std::vector<Shortcut>, std::string> parse_shortcut_list(std::string_view text);
+Result<std::vector<Shortcut>, ComposedText> parse_shortcut_list(std::string_view text);
 // The shortcuts printed and joined with ", ".
 std::string format_shortcut_list(std::span<const Shortcut> shortcuts);
 

@@ -140,6 +140,9 @@ struct DraftWindowState {
 struct BindingEditorState {
   std::size_t row = 0;
   std::string text;
+  // A recorded text waits for the field to take it with the cursor at its
+  // end, so that typing goes on after it.
+  bool cursor_to_end = false;
 };
 
 struct CommandPaletteState {

@@ -4,6 +4,7 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <limits>
 #include <cfloat>
 #include <cmath>
 #include <string>
@@ -195,6 +196,7 @@ bool show_binding_editor(CommandPaletteState& state, const configuration::Keymap
   if (state.recording && input != nullptr) {
     if (const std::optional<configuration::Shortcut> shortcut = recorded_shortcut(input->events)) {
       editor.text = configuration::format_shortcut(*shortcut);
+      editor.cursor_to_end = true;
       state.recording = false;
       ImGui::ClearActiveID();
       state.focus_requested = true;
@@ -210,7 +212,9 @@ bool show_binding_editor(CommandPaletteState& state, const configuration::Keymap
                       ImVec2(style.FramePadding.x, std::max(0.0f, (field_height - ImGui::GetFontSize()) / 2)));
   ImGui::SetNextItemWidth(-1);
   ui::input_text_with_hint("##binding-text", tr("Ctrl+K, Shift+[; Leave Empty to Disable"), editor.text,
-                           ImGuiInputTextFlags_EnterReturnsTrue);
+                           std::numeric_limits<std::size_t>::max(), ImGuiInputTextFlags_EnterReturnsTrue,
+                           editor.cursor_to_end);
+  if (ImGui::IsItemActive()) editor.cursor_to_end = false;
   ImGui::PopStyleVar();
   const bool entered = ImGui::IsItemDeactivated() && input != nullptr && input->key_pressed(ui::Key::Enter);
   if (state.recording) {

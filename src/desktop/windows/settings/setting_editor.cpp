@@ -12,6 +12,7 @@
 #include "desktop/windows/settings/settings_draft.h"
 #include "i18n/language.h"
 #include "i18n/tr.h"
+#include "ui/widgets/colour_button.h"
 #include "ui/widgets/widget_style.h"
 
 namespace tavelu::desktop {
@@ -157,7 +158,7 @@ void show_accent(const SettingEditorInputs& in) {
   float colour[3] = {static_cast<float>((in.live_accent >> 16) & 0xFF) / 255.0f,
                      static_cast<float>((in.live_accent >> 8) & 0xFF) / 255.0f,
                      static_cast<float>(in.live_accent & 0xFF) / 255.0f};
-  if (ImGui::ColorEdit3("##accent", colour, ImGuiColorEditFlags_NoInputs)) {
+  if (ui::colour_button("##accent", colour)) {
     const auto byte = [](float f) { return static_cast<std::uint8_t>(std::clamp(std::round(f * 255.0f), 0.0f, 255.0f)); };
     in.value = accent_text(byte(colour[0]), byte(colour[1]), byte(colour[2]));
   }

@@ -246,6 +246,32 @@ TEST(PaletteWindow, RecordingTakesShiftBracketAndNeverEscapeOrEnter) {
   EXPECT_EQ(h.palette().editor->text, "Shift+[");
 }
 
+// Typing after a recorded shortcut adds to it: the field takes the
+// recorded text with its cursor after the last character.
+TEST(PaletteWindow, TypingAfterARecordedShortcutGoesOnAfterIt) {
+  PaletteHarness h("palette-record-then-type");
+  h.harness.ui.key(ui::Key::P, true, ui::Modifiers{.ctrl = true, .shift = true});
+  h.harness.ui.key(ui::Key::P, false, ui::Modifiers{}, false, 1);
+  h.harness.frames(3);
+  ASSERT_TRUE(h.app.actions.dialogs.palette.has_value());
+  h.harness.ui.tap(ui::Key::Tab);
+  h.harness.frames(2);
+  h.harness.ui.type("Temporary Hand");
+  h.harness.frames(2);
+  ASSERT_FALSE(h.palette().ranked_rows.empty());
+  ASSERT_EQ(h.palette().ranked_rows.front(), row_of("hold.pan"));
+  h.harness.ui.tap(ui::Key::F3);
+  h.harness.frames(2);
+  ASSERT_TRUE(h.palette().recording);
+  ASSERT_EQ(h.palette().editor->text, "Space");
+  h.harness.ui.tap(ui::Key::OpenBracket, ui::Modifiers{.shift = true});
+  h.harness.frames(3);
+  ASSERT_EQ(h.palette().editor->text, "Shift+[");
+  h.harness.ui.type(", Alt");
+  h.harness.frames(3);
+  EXPECT_EQ(h.palette().editor->text, "Shift+[, Alt");
+}
+
 TEST(PaletteWindow, SavesRefusalsAndAFailedWrite) {
   PaletteHarness h("palette-save");
   namespace fs = std::filesystem;

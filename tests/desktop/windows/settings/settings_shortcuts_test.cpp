@@ -1,15 +1,22 @@
 // The settings window's shortcut rows: search text, modified, and what
-// Apply Binding does with a text (unbinding, refusals, a conflict), and
-// the search texts kept until the keymap or the language changes.
+// Apply Binding does with a text (unbinding, refusals, a conflict), the
+// search texts kept until the keymap or the language changes, and a draft
+// that does not parse refused in the interface's language.
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "configuration/command_table.h"
 #include "configuration/keymap.h"
 #include "desktop/windows/settings/settings_search.h"
 #include "desktop/windows/settings/settings_shortcuts.h"
+#include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
@@ -71,6 +78,74 @@ TEST(SettingsShortcuts, SearchTextsFollowTheKeymapAndTheLanguage) {
     EXPECT_TRUE(settings_query_matches("ctrl+alt+shift+f9", cache.texts[redo], cache.modified[redo]));
     EXPECT_TRUE(cache.modified[redo]);
     EXPECT_FALSE(cache.modified[row_of("file.save")]);
+  }
+}
+
+// In a translated interface, drafts that do not parse typed into the
+// editor of "Save Project" and applied: each refusal reads in the
+// interface's language, the unknown key as it was typed.
+TEST(SettingsShortcuts, ADraftThatDoesNotParseIsRefusedInTheInterfaceLanguage) {
+  struct Draft {
+    const char* text;
+    const char* pattern;
+  };
+  const Draft drafts[] = {
+      {"Ctrl+Foo", "Unknown Key: {}"},
+      {"F30", "Function Keys Range from F1 to F24"},
+      {"Num12", "Numpad Keys Range from Num0 to Num9"},
+      {"Ctrl+Ctrl+A", "Duplicate Modifier"},
+      {"A+B", "Only One Regular Key per Shortcut"},
+  };
+  for (const char* code : {"ja", "zh-CN", "ko"}) {
+    SCOPED_TRACE(code);
+    const json::Value texts = language_file(code);
+    AppHarness harness("settings-shortcut-refusal");
+    harness.use_program_fonts();
+    write_interface_language(harness.config, code);
+    harness.start();
+    harness.frames(2);
+    const auto press = [&](ui::Key key, ui::Modifiers modifiers) {
+      harness.ui.key(key, true, modifiers);
+      harness.ui.key(key, false, ui::Modifiers{}, false, 1);
+      harness.frames(3);
+    };
+    // The Preferences shortcut; the search box takes the typing.
+    press(ui::Key::Comma, ui::Modifiers{.ctrl = true});
+    harness.ui.type("file.save");
+    harness.frames(3);
+    // A drawn text below the row's path label.
+    const auto below_path = [&](const std::string& text) -> std::optional<test::DrawnText> {
+      const std::vector<test::DrawnText> drawn = test::drawn_texts(harness.ui);
+      const std::optional<test::DrawnText> path = test::find_drawn_text(drawn, "keybindings.file.save");
+      if (!path) return std::nullopt;
+      for (const test::DrawnText& each : drawn)
+        if (each.text == text && each.min.y > path->max.y) return each;
+      return std::nullopt;
+    };
+    const std::optional<test::DrawnText> edit = below_path(translated_text(texts, "Edit"));
+    ASSERT_TRUE(edit.has_value());
+    harness.ui.click(edit->centre());
+    harness.frames(3);
+    std::string in_field = "Ctrl+S";
+    for (const Draft& draft : drafts) {
+      SCOPED_TRACE(draft.text);
+      const std::optional<test::DrawnText> field = below_path(in_field);
+      ASSERT_TRUE(field.has_value()) << in_field;
+      harness.ui.click(field->centre());
+      harness.frames(2);
+      press(ui::Key::A, ui::Modifiers{.ctrl = true});
+      harness.ui.type(draft.text);
+      harness.frames(3);
+      in_field = draft.text;
+      const std::optional<test::DrawnText> apply = below_path(translated_text(texts, "Apply Binding"));
+      ASSERT_TRUE(apply.has_value());
+      harness.ui.click(apply->centre());
+      harness.frames(3);
+      std::string message = translated_text(texts, draft.pattern);
+      ASSERT_NE(message, draft.pattern) << "no translation";
+      if (const std::size_t slot = message.find("{}"); slot != std::string::npos) message.replace(slot, 2, "Foo");
+      EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), message).has_value()) << message;
+    }
   }
 }
 

@@ -416,6 +416,30 @@ TEST(LiquifyWindow, AfterAClientEditRefreshPreviewSourceKeepsTheStrokesForApply)
   EXPECT_EQ(headless_liquify(app, request), published);
 }
 
+// A captured layer deleted behind the dialog: Refresh Preview Source says
+// so in those words, and the draft stays as it was.
+TEST(LiquifyWindow, RefreshPreviewSourceNamesALayerDeletedBehindTheDialog) {
+  AppHarness harness("liquify-layer-gone");
+  harness.use_program_fonts();
+  App& app = harness.start();
+  harness.frame();
+  paint_rectangle(app);
+  ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object())) << app.status_text;
+  const std::uint64_t added = app.session().document.layers.records.back().id;
+  std::optional<LiquifyFrames> opened = open_liquify(harness, app, added);
+  ASSERT_TRUE(opened.has_value());
+  LiquifyFrames& f = *opened;
+  f.settle();
+  ASSERT_TRUE(run_desktop_action(app, "layer.delete", json::Value{{"layer_id", added}})) << app.status_text;
+  harness.frames(3);
+  ASSERT_EQ(liquify_notice(f.state(), app.session()), LiquifyNotice::artwork_changed);
+  ASSERT_TRUE(click_in_body(harness, "Refresh Preview Source")) << "no Refresh Preview Source";
+  harness.frames(3);
+  EXPECT_EQ(f.state().source_error, "Liquify source layer disappeared");
+  EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), "Liquify source layer disappeared").has_value());
+  EXPECT_EQ(f.state().draft->source.layer_ids, std::vector<std::uint64_t>{added});
+}
+
 TEST(LiquifyWindow, AReplayLetGoByAnEditComesBackWithItsStrokes) {
   AppHarness harness("liquify-replay-let-go");
   App& app = harness.start();

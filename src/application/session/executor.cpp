@@ -16,6 +16,7 @@
 #include "application/session/replay_hooks.h"
 #include "application/session/session_snapshot.h"
 #include "application/session/step_guards.h"
+#include "common/composed_text.h"
 #include "common/json/emitter.h"
 #include "common/utf8.h"
 #include "plugins/definitions/action_rules.h"
@@ -314,8 +315,12 @@ class PlanRun {
       if (!recorded.ok()) return fail(std::move(recorded).error());
     }
     record_session_event(session_, ActionEvent{step.action, step.args, false, error.message});
-    error.message += " (" + std::to_string(completed) +
-                     " steps completed; sequential actions do not roll back previous steps)";
+    // A pattern of the catalog, so a dialog showing the message shows it in
+    // the interface's language.
+    error.message =
+        compose_text("{} ({} steps completed; sequential actions do not roll back previous steps)",
+                     {error.message, completed})
+            .text();
     return fail(std::move(error));
   }
 

@@ -486,6 +486,7 @@ Result<void, std::string> refresh_liquify_source(App& app, LiquifyDialogState& s
   if (!liquify_source_same(state, session)) return fail(std::string(source_resized_text));
   if (state.busy || replay_running(state)) return fail(std::string(open_stroke_text));
   engine::LiquifyDraft& draft = *state.draft;
+  TAVELU_TRY(engine::check_liquify_source_layers(draft, application::liquify_context(session)));
   engine::LiquifyRequest request = request_of(draft);
   request.document_revision = session.revision;
   request.steps.clear();

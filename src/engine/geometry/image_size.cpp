@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/json/tree_reader.h"
+#include "common/text_key.h"
 #include "engine/document/document.h"
 #include "engine/document/document_limits.h"
 #include "engine/document/record_checks.h"
@@ -97,7 +98,7 @@ Result<ImageResizePlan, std::string> plan_image_resize(const Document& document,
   if (!size.ok()) return fail(std::move(size).error());
   const auto [target_width, target_height] = *size;
   if (target_width * target_height * layers > kPixelBudget)
-    return fail(std::string("Image size exceeds document pixel budget"));
+    return fail(std::string(tr_key("Image size exceeds document pixel budget")));
   TAVELU_TRY(check_canvas_geometry_limits(document.masks.state.items.size(), layers, target_width, target_height));
 
   ImageResizePlan plan;

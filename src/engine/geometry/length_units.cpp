@@ -21,7 +21,7 @@ Result<uint64_t, std::string> convert_length_to_pixels(LengthUnit unit, std::opt
     if (std::trunc(value) != value) return fail(std::string(kPixelDimensionsIntegers));
   } else {
     if (!density || !std::isfinite(*density) || *density <= 0.0)
-      return fail(std::string("Physical dimensions require known density or an explicit resolution"));
+      return fail(std::string(tr_key("Physical dimensions require known density or an explicit resolution")));
     pixels = unit == LengthUnit::mm ? value / kMillimetresPerInch * *density : value * *density;
   }
   if (pixels == INFINITY || pixels == 0.0) return fail(std::string(kDimensionsFinitePositive));
@@ -51,7 +51,7 @@ Result<std::pair<uint64_t, uint64_t>, std::string> derive_locked_dimensions(uint
     return fail(std::string(kAspectLockMessage));
   }
   if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide)
-    return fail(std::string("Derived image dimensions must be between 1 and 4096 pixels"));
+    return fail(std::string(tr_key("Derived image dimensions must be between 1 and 4096 pixels")));
   return std::pair{w, h};
 }
 

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/result.h"
+#include "common/text_key.h"
 #include "engine/document/document_info.h"
 
 namespace tavelu::engine {
@@ -55,7 +56,7 @@ Result<std::pair<uint64_t, uint64_t>, std::string> derive_locked_dimensions(uint
 inline constexpr const char* kAspectLockMessage =
     "With aspect lock supply exactly one dimension; otherwise supply both";
 inline constexpr const char* kDimensionsFinitePositive = "Dimensions must be finite and positive";
-inline constexpr const char* kPixelDimensionsIntegers = "Pixel dimensions must be integers";
-inline constexpr const char* kDerivedDimensionsRange = "Derived dimensions must be between 1 and 4096 pixels";
+inline constexpr const char* kPixelDimensionsIntegers = tr_key("Pixel dimensions must be integers");
+inline constexpr const char* kDerivedDimensionsRange = tr_key("Derived dimensions must be between 1 and 4096 pixels");
 
 }  // namespace tavelu::engine

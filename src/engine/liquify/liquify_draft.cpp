@@ -15,7 +15,7 @@
 namespace tavelu::engine {
 namespace {
 
-constexpr const char* kLayerGone = "Liquify source layer disappeared";
+constexpr const char* kLayerGone = kLiquifySourceLayerGone;
 // Rectangles of fewer pixels than this are resampled in one piece.
 constexpr uint64_t kLiquifyBandPixels = 65536;
 constexpr uint32_t kLiquifyBandRows = 32;
@@ -252,6 +252,12 @@ std::optional<LiquifyDirtySet> history_area(const LiquifyDraft& draft) {
 }
 
 }  // namespace
+
+Result<void, std::string> check_liquify_source_layers(const LiquifyDraft& draft, const LiquifyContext& context) {
+  for (const uint64_t id : draft.source.layer_ids)
+    if (!raster_index_of(context.document, id)) return fail(std::string(kLayerGone));
+  return {};
+}
 
 Result<void, std::string> recapture_liquify_sources(LiquifyDraft& draft, const LiquifyContext& context) {
   if (context.contact_active) return fail(std::string(kLiquifyContactActive));

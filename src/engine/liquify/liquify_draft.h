@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/result.h"
+#include "common/text_key.h"
 #include "engine/damage/display_damage.h"
 #include "engine/liquify/liquify_field.h"
 #include "engine/liquify/liquify_history.h"
@@ -71,6 +72,7 @@ struct LiquifyDraft {
 inline constexpr const char* kLiquifyContactActive =
     "stroke_active: Finish the current contact before transforming raster owners";
 inline constexpr const char* kLiquifyDraftFailed = "Liquify draft failed; discard it and reopen";
+inline constexpr const char* kLiquifySourceLayerGone = tr_key("Liquify source layer disappeared");
 
 // Admits the request, creates the field, copies every owner, applies the
 // request's steps (those that change nothing are not kept) and flushes.
@@ -80,6 +82,10 @@ Result<LiquifyDraft, std::string> open_liquify_draft(const PaintingKernels& kern
                                                      const LiquifyContext& context, LiquifyRequest request);
 
 Result<void, std::string> check_liquify_draft_usable(const LiquifyDraft& draft, const LiquifyContext& context);
+
+// Every layer the draft was opened on is still in the document; a deleted
+// one is named as such before any owner check speaks of raster ids.
+Result<void, std::string> check_liquify_source_layers(const LiquifyDraft& draft, const LiquifyContext& context);
 
 // Whether the step changed the field; a step that changed nothing is not kept.
 Result<bool, std::string> apply_liquify_step(LiquifyDraft& draft, const LiquifyContext& context,

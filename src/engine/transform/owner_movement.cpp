@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "common/text_key.h"
 #include "engine/composition/state_validation.h"
 #include "engine/detail/invariant.h"
 #include "engine/document/document.h"
@@ -89,16 +90,16 @@ Result<OwnerMovementTarget, std::string> validate_owner_movement_target(const Do
     if (require_active && *raster != document.layers.active)
       return fail(std::string("Whole-layer movement requires the active raster layer"));
     target.raster_index = *raster;
-    if (document.layers.records[*raster].pixel_locked) return fail(std::string("Unlock layer pixels before moving them"));
+    if (document.layers.records[*raster].pixel_locked) return fail(std::string(tr_key("Unlock layer pixels before moving them")));
     const std::optional<MaskPosition> linked = linked_mask_of(document, layer_id);
     const bool names_linked = linked ? has_mask && mask_id == linked->id : !has_mask;
     if (!names_linked) return fail(std::string(kOnlyLinkedMask));
   }
   if (document.layers.records[target.raster_index].position_locked)
-    return fail(std::string("Unlock layer position before moving its geometry"));
+    return fail(std::string(tr_key("Unlock layer position before moving its geometry")));
   if (document.layers.rasters[target.raster_index].visible == 0 ||
       !raster_effective_visibility(document, target.raster_index))
-    return fail(std::string("Make the raster owner visible before moving it"));
+    return fail(std::string(tr_key("Make the raster owner visible before moving it")));
   return target;
 }
 

@@ -416,6 +416,52 @@ TEST(LiquifyWindow, AfterAClientEditRefreshPreviewSourceKeepsTheStrokesForApply)
   EXPECT_EQ(headless_liquify(app, request), published);
 }
 
+// The captured layer deleted, hidden or locked behind the dialog: Refresh
+// Preview Source tells which, in the interface's language, and the draft
+// stays on its layer.
+TEST(LiquifyWindow, RefreshPreviewSourceTellsWhatBecameOfTheCapturedLayer) {
+  const json::Value ja = language_file("ja");
+  const struct Case {
+    const char* name;
+    const char* action;
+    json::Value args;
+    const char* message;
+  } cases[] = {
+      {"deleted", "layer.delete", json::Value::object(), "Liquify source layer disappeared"},
+      {"hidden", "layer.set", json::Value{{"visible", false}}, "Make the raster owner visible before moving it"},
+      {"pixels locked", "layer.set", json::Value{{"pixel_locked", true}}, "Unlock layer pixels before moving them"},
+      {"position locked", "layer.set", json::Value{{"position_locked", true}},
+       "Unlock layer position before moving its geometry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AppHarness harness("liquify-layer-changed");
+    harness.use_program_fonts();
+    App& app = harness.start();
+    harness.frame();
+    paint_rectangle(app);
+    ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object())) << app.status_text;
+    const std::uint64_t added = app.session().document.layers.records.back().id;
+    app.settings.ui.language = configuration::Language::ja;
+    std::optional<LiquifyFrames> opened = open_liquify(harness, app, added);
+    ASSERT_TRUE(opened.has_value());
+    LiquifyFrames& f = *opened;
+    f.settle();
+    json::Value args = c.args;
+    args["layer_id"] = added;
+    ASSERT_TRUE(run_desktop_action(app, c.action, std::move(args))) << app.status_text;
+    harness.frames(3);
+    ASSERT_EQ(liquify_notice(f.state(), app.session()), LiquifyNotice::artwork_changed);
+    ASSERT_TRUE(click_in_body(harness, translated_text(ja, "Refresh Preview Source"))) << "no Refresh Preview Source";
+    harness.frames(3);
+    EXPECT_EQ(f.state().source_error, c.message);
+    const std::string shown = translated_text(ja, c.message);
+    EXPECT_NE(shown, c.message) << "no translation";
+    EXPECT_TRUE(test::find_drawn_text(test::drawn_texts(harness.ui), shown).has_value()) << shown;
+    EXPECT_EQ(f.state().draft->source.layer_ids, std::vector<std::uint64_t>{added});
+  }
+}
+
 TEST(LiquifyWindow, AReplayLetGoByAnEditComesBackWithItsStrokes) {
   AppHarness harness("liquify-replay-let-go");
   App& app = harness.start();

@@ -10,6 +10,7 @@
 #include "desktop/app/desktop_action.h"
 #include "desktop/windows/canvas_dialogs/dialog_window.h"
 #include "i18n/tr.h"
+#include "ui/widgets/colour_button.h"
 
 namespace tavelu::desktop {
 
@@ -215,7 +216,7 @@ void show_new_canvas_body(App& app, NewCanvasDialogState& state, PlanOutcome& pl
   if (state.background_choice == BackgroundChoice::custom) {
     float colour[3] = {state.custom_colour.r / 255.0f, state.custom_colour.g / 255.0f,
                        state.custom_colour.b / 255.0f};
-    if (ImGui::ColorEdit3("##custom", colour, ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoLabel)) {
+    if (ui::colour_button("##custom", colour)) {
       auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
       state.custom_colour = Rgb8{byte(colour[0]), byte(colour[1]), byte(colour[2])};
       state.background = hex_colour_text(state.custom_colour);

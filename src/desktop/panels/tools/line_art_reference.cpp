@@ -2,6 +2,8 @@
 
 #include <imgui.h>
 
+#include <optional>
+
 #include "application/workbench/sampling_state.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
@@ -102,7 +104,10 @@ void show_line_art_reference(App& app, bool& sample_merged, bool compact, bool p
   const LineArtReference old_value =
       current_line_art_reference(application::painting_reference_layer_id(app.session()), sample_merged);
   LineArtReference working = old_value;
-  const engine::LayerRecord* active = active_record(document);
+  // By id: New Flats Layer inside the popup adds a layer, which moves the records.
+  const engine::LayerRecord* active_at_start = active_record(document);
+  const std::optional<std::uint64_t> active =
+      active_at_start != nullptr ? std::optional<std::uint64_t>(active_at_start->id) : std::nullopt;
   const float width = compact ? 12 * app.settings.ui.font_size : ImGui::GetContentRegionAvail().x;
   const std::string selected = old_value.kind == Kind::layer ? line_art_layer_label(records, old_value.layer)
                                : old_value.kind == Kind::sample_merged ? i18n::tr("Sample Merged").str()
@@ -120,7 +125,7 @@ void show_line_art_reference(App& app, bool& sample_merged, bool compact, bool p
     for (std::size_t i = records.size(); i-- > 0;) {
       const engine::LayerRecord& record = records[i];
       const std::string label = line_art_layer_label(records, record.id);
-      const bool disabled = painting && &record == active;
+      const bool disabled = painting && active == record.id;
       ImGui::PushID(static_cast<int>(i));
       ImGui::BeginDisabled(disabled);
       if (ImGui::Selectable(label.c_str(), old_value.kind == Kind::layer && old_value.layer == record.id))
@@ -153,7 +158,7 @@ void show_line_art_reference(App& app, bool& sample_merged, bool compact, bool p
   const std::optional<std::uint64_t> now = application::painting_reference_layer_id(app.session());
   if (now && !has_layer(app.session().document, *now)) {
     warning(tr_key("The line art layer no longer exists. Choose another reference."));
-  } else if (now && painting && active != nullptr && active->id == *now) {
+  } else if (now && painting && active == *now) {
     warning(tr_key("Choose a different layer to paint below the line art."));
   }
 }

@@ -11,7 +11,7 @@
 namespace tavelu::desktop {
 namespace {
 
-constexpr std::uint64_t most_samples = 32;
+constexpr std::uint64_t most_samples = 16;
 
 // The pixels one cell reads along one side: where it starts, its extent
 // and how many of them are read.

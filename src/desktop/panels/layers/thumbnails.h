@@ -4,9 +4,10 @@
 // (⌊c × width / 16⌋, ⌊r × height / 16⌋) up to where the next cell starts (at
 // least one pixel) and shows their mean, so a stroke far thinner than a
 // cell still tints the cells it crosses. A cell is read on a grid of at
-// most 32 × 32 of its pixels (every pixel when it is no larger), which
-// bounds the work on big canvases; the rows keep the cells and make them
-// again only when the stamp of what they were made from changes.
+// most 16 × 16 of its pixels (every pixel when it is no larger), which
+// bounds the work on big canvases (a stroke at least as wide as a cell's
+// 1/16 is always read); the rows keep the cells and make them again only
+// when the stamp of what they were made from changes.
 
 #include <array>
 #include <cstdint>

@@ -332,26 +332,26 @@ TEST(LayerRowThumbnails, ACellShowsTheMeanOfThePixelsItCovers) {
 }
 
 // A line two pixels wide, far thinner than a cell, tints every cell it
-// runs through: 2 of the 20 columns of each cell of the first column on
-// 320 × 160, alpha 25.5 → 26. A mask's cells are the mean of its bytes.
+// runs through: 2 of the 16 columns of each cell of the first column on
+// 256 × 160, alpha 31.875 → 32. A mask's cells are the mean of its bytes.
 TEST(LayerRowThumbnails, AThinLineTintsTheCellsItCrosses) {
   engine::Document document = testing::layer_document(1, 8);
-  document.width = 320;
+  document.width = 256;
   document.height = 160;
   std::vector<std::uint32_t>& pixels = document.layers.rasters[0].pixels;
-  pixels.assign(320 * 160, 0);
-  for (std::uint64_t y = 0; y < 160; ++y) pixels[y * 320 + 5] = pixels[y * 320 + 6] = 0xFF336699u;
+  pixels.assign(256 * 160, 0);
+  for (std::uint64_t y = 0; y < 160; ++y) pixels[y * 256 + 5] = pixels[y * 256 + 6] = 0xFF336699u;
   const ThumbnailCells cells = layer_thumbnail_cells(document, 0);
   for (std::size_t r = 0; r < thumbnail_side; ++r) {
-    EXPECT_EQ(cells[r * thumbnail_side], 0x1A336699u) << r;
+    EXPECT_EQ(cells[r * thumbnail_side], 0x20336699u) << r;
     EXPECT_EQ(cells[r * thumbnail_side + 1], 0u) << r;
   }
   engine::MaskPlane plane;
-  plane.samples = std::vector<std::uint8_t>(320 * 160, 0);
+  plane.samples = std::vector<std::uint8_t>(256 * 160, 0);
   auto& bytes = std::get<engine::MaskPlane::Explicit>(plane.samples);
-  for (std::uint64_t y = 0; y < 160; ++y) bytes[y * 320 + 5] = bytes[y * 320 + 6] = 255;
+  for (std::uint64_t y = 0; y < 160; ++y) bytes[y * 256 + 5] = bytes[y * 256 + 6] = 255;
   const MaskThumbnailCells mask = mask_thumbnail_cells(document, plane);
-  EXPECT_EQ(mask[0], 26);
+  EXPECT_EQ(mask[0], 32);
   EXPECT_EQ(mask[1], 0);
 }
 

@@ -1,8 +1,8 @@
 // The Layers panel's thumbnails of 16 layers of 2048² after a stroke on one
-// of them: every frame samples 16 × 16 cells of each layer afresh, so the
-// stroke's layer shows its new pixels at once and the other 15 cost the
-// same 256 reads each. Beside it, what rebuilding one thumbnail by
-// averaging the whole layer down to 16 × 16 would cost.
+// of them: a new revision makes the rows rebuild every thumbnail, each
+// cell the mean of a 16 × 16 grid of its pixels. Beside it, what
+// rebuilding one thumbnail by averaging every pixel of the layer would
+// cost, and the per-frame check of one kept thumbnail's stamp.
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +69,16 @@ void BM_OneThumbnailAveragedFromTheWholeLayer(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneThumbnailAveragedFromTheWholeLayer)->Unit(benchmark::kMicrosecond);
+
+// What a frame without a new revision costs per layer: its stamp.
+void BM_OneThumbnailStamp(benchmark::State& state) {
+  engine::Document document = sixteen_layers();
+  for (auto _ : state) {
+    ThumbnailStamp stamp = layer_thumbnail_stamp(document, 5, 7);
+    benchmark::DoNotOptimize(stamp);
+  }
+}
+BENCHMARK(BM_OneThumbnailStamp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tavelu::desktop

@@ -35,16 +35,46 @@ ControlResponse draw_slider(float width, float& value, ValueRange range) {
   return last_item_response(changed);
 }
 
+// Digits typed into the field count once the field lets go of its text
+// (Enter, Tab, a click elsewhere), not at every keystroke: typing "45"
+// must not set 4 % on the way. The typed number waits in the toolkit's
+// memory meanwhile; Escape leaves the value as it was.
 ControlResponse draw_field(float& value, ValueRange range, bool percent, std::string_view suffix) {
   const float scale = percent ? 100.0f : 1.0f;
-  float number = value * scale;
   const float minimum = range.minimum * scale;
   const float maximum = range.maximum * scale;
+  const ImGuiID id = ImGui::GetID("##number");
+  const ImGuiID held_key = ImHashStr("typed-held", 0, id);
+  const ImGuiID typed_key = ImHashStr("typed-value", 0, id);
+  ImGuiStorage& memory = *ImGui::GetStateStorage();
+  bool held = memory.GetInt(held_key, 0) != 0;
+  float typed = memory.GetFloat(typed_key, 0.0f);
+  const bool was_typing = ImGui::TempInputIsActive(id);
+  float number = was_typing && held ? typed : value * scale;
   ImGui::SetNextItemWidth(slider_row_field_width);
   const std::string format = field_format(percent, suffix);
-  const bool changed = ImGui::DragFloat("##number", &number, percent ? 1.0f : 0.5f, minimum, maximum,
-                                        format.c_str(), ImGuiSliderFlags_AlwaysClamp);
-  if (changed) value = number / scale;
+  bool changed = ImGui::DragFloat("##number", &number, percent ? 1.0f : 0.5f, minimum, maximum, format.c_str(),
+                                  ImGuiSliderFlags_AlwaysClamp);
+  const bool typing = ImGui::TempInputIsActive(id);
+  if (typing || was_typing) {
+    if (changed) {
+      held = true;
+      typed = number;
+    }
+    changed = false;
+  }
+  if (typing) {
+    memory.SetInt(held_key, held ? 1 : 0);
+    memory.SetFloat(typed_key, typed);
+  } else if (held) {
+    memory.SetInt(held_key, 0);
+    // Escape: the field's first text is back, shown rounded; keep the value.
+    const bool cancelled = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+    changed = !cancelled && typed != value * scale;
+    if (changed) value = typed / scale;
+  } else if (changed) {
+    value = number / scale;
+  }
   return last_item_response(changed);
 }
 

@@ -70,10 +70,16 @@ TEST(SliderRowCells, APercentFieldClampsTypedNumbersAndStoresTheFraction) {
   ui.frames(2, body);
   ui.type("150");
   ui.frame(body);
-  EXPECT_TRUE(panel.response.field.changed);
-  EXPECT_FLOAT_EQ(panel.value, 1.0f);
+  // The typed number waits until the field lets go of its text.
+  EXPECT_FALSE(panel.response.field.changed);
+  EXPECT_FLOAT_EQ(panel.value, 0.5f);
   ui.tap(Key::Enter);
-  ui.frames(2, body);
+  bool changed = false;
+  for (int i = 0; i < 2; ++i) {
+    ui.frame(body);
+    changed = changed || panel.response.field.changed;
+  }
+  EXPECT_TRUE(changed);
   EXPECT_FLOAT_EQ(panel.value, 1.0f);
 }
 

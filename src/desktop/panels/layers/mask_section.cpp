@@ -14,6 +14,7 @@
 #include "desktop/panels/layers/layer_queries.h"
 #include "desktop/panels/layers/panel_memory.h"
 #include "desktop/panels/layers/requests.h"
+#include "desktop/panels/layers/thumbnails.h"
 #include "engine/document/document.h"
 #include "engine/document/name_rules.h"
 #include "engine/forms/raster_masks.h"
@@ -265,18 +266,12 @@ MaskThumbnailResponse show_mask_thumbnail(App& app, engine::MaskOwner owner, ImV
                targeted ? accent : ui::packed(palette.border), std::clamp(std::round(look.corner_radius / 2), 0.0f, 255.0f),
                0, w);
   if (ImGui::IsRectVisible(min, max)) {
-    const float cw = (max.x - min.x) / 16;
-    const float ch = (max.y - min.y) / 16;
-    for (std::uint64_t r = 0; r < 16; ++r)
-      for (std::uint64_t c = 0; c < 16; ++c) {
-        std::uint8_t v = 0;
-        if (const auto* uniform = std::get_if<engine::UniformMaskSamples>(&plane->samples)) {
-          v = uniform->value;
-        } else {
-          const auto& bytes = std::get<engine::MaskPlane::Explicit>(plane->samples);
-          const std::uint64_t index = (r * document.height / 16) * document.width + c * document.width / 16;
-          v = index < bytes.size() ? bytes[index] : 0;
-        }
+    const MaskThumbnailCells& cells = kept_mask_thumbnail(document, *plane, app.session().revision);
+    const float cw = (max.x - min.x) / thumbnail_side;
+    const float ch = (max.y - min.y) / thumbnail_side;
+    for (std::uint64_t r = 0; r < thumbnail_side; ++r)
+      for (std::uint64_t c = 0; c < thumbnail_side; ++c) {
+        const std::uint8_t v = cells[r * thumbnail_side + c];
         const ImVec2 at(min.x + cw * static_cast<float>(c), min.y + ch * static_cast<float>(r));
         draw.AddRectFilled(at, ImVec2(at.x + cw, at.y + ch), IM_COL32(v, v, v, 255));
       }

@@ -303,12 +303,12 @@ bool select_painted_pixels(RowContext& ctx, std::uint64_t layer_id) {
   return true;
 }
 
-// The 16 × 16 samples of the layer's pixels over the light background.
-void paint_pixel_thumbnail(ImDrawList& draw, const engine::Document& document, std::uint64_t position, ImVec2 min,
-                           ImVec2 max, float radius) {
+// The layer's 16 × 16 cells over the light background.
+void paint_pixel_thumbnail(ImDrawList& draw, const engine::Document& document, std::uint64_t position,
+                           std::uint64_t revision, ImVec2 min, ImVec2 max, float radius) {
   draw.AddRectFilled(min, max, IM_COL32(0xF8, 0xF8, 0xF8, 255), radius);
   if (!ImGui::IsRectVisible(min, max)) return;
-  const ThumbnailCells cells = layer_thumbnail_cells(document, position);
+  const ThumbnailCells& cells = kept_layer_thumbnail(document, position, revision);
   const float cell_w = (max.x - min.x) / thumbnail_side;
   const float cell_h = (max.y - min.y) / thumbnail_side;
   for (std::size_t r = 0; r < thumbnail_side; ++r) {
@@ -416,7 +416,8 @@ void show_layer_row(RowContext& ctx, const RowEntry& entry) {
   const float out = frame_w / 2 + 0.5f;
   draw.AddRect(ImVec2(thumb_min.x - out, thumb_min.y - out), ImVec2(thumb_max.x + out, thumb_max.y + out),
                targeted ? accent : packed(palette.border), std::round(look.corner_radius / 2), 0, frame_w);
-  paint_pixel_thumbnail(draw, document, entry.position, thumb_min, thumb_max, std::round(look.corner_radius * 0.5f));
+  paint_pixel_thumbnail(draw, document, entry.position, app.session().revision, thumb_min, thumb_max,
+                        std::round(look.corner_radius * 0.5f));
   draw.ChannelsSetCurrent(1);
   if (thumb_hovered) ImGui::SetTooltip("%s", pixel_thumbnail_tooltip(app).c_str());
 

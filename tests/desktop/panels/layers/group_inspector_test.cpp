@@ -33,6 +33,7 @@ struct GroupBench {
       ImGui::PushID(static_cast<int>(group));
       ImGui::PushID("group-opacity");
       slider = ImGui::GetID("##slider");
+      field = ImGui::GetID("##number");
       ImGui::PopID();
       ImGui::PopID();
       ImGui::PopID();
@@ -46,6 +47,9 @@ struct GroupBench {
     const auto items = test::walk_items(panel.harness.ui, body, window, 2.0f, 150.0f);
     const auto found = items.find(slider);
     if (found != items.end()) slider_point = found->second;
+    const auto right = test::walk_items(panel.harness.ui, body, window, 2.0f, 240.0f);
+    const auto typed = right.find(field);
+    if (typed != right.end()) field_point = typed->second;
     frames.clear();
   }
   // Press at `from`, move through `to`, release; the requests of each frame.
@@ -79,7 +83,9 @@ struct GroupBench {
   PanelHarness panel;
   std::uint64_t group = 0;
   ImGuiID slider = 0;
+  ImGuiID field = 0;
   std::optional<ImVec2> slider_point;
+  std::optional<ImVec2> field_point;
   std::vector<std::vector<Action>> frames;
   test::HeadlessUi::Body body;
 };
@@ -106,6 +112,32 @@ TEST(GroupInspectorFrames, ADragBackToTheStartSendsNothing) {
   // Down to the left, then back past the right end, where the slider is 100 %.
   std::vector<Action> sent = bench.drag(at, ImVec2(at.x + 200, at.y));
   EXPECT_TRUE(sent.empty());
+}
+
+TEST(GroupInspectorFrames, TypedOpacityDigitsSendOneRequestOnEnter) {
+  GroupBench bench;
+  ASSERT_TRUE(bench.field_point);
+  const std::uint64_t revision = bench.panel.app().session().revision;
+  test::HeadlessUi& ui = bench.panel.harness.ui;
+  // A double click makes the number field a text field.
+  ui.click(*bench.field_point);
+  ui.frames(2, bench.body);
+  ui.click(*bench.field_point);
+  ui.frames(3, bench.body);
+  for (const char* digit : {"4", "0"}) {
+    ui.type(digit);
+    ui.frames(2, bench.body);
+  }
+  EXPECT_EQ(bench.count(), 0u) << "sent while typing";
+  ui.tap(ui::Key::Enter);
+  ui.frames(3, bench.body);
+  std::vector<Action> sent;
+  for (auto& requests : bench.frames)
+    for (Action& request : requests) sent.push_back(std::move(request));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].action, "group.set");
+  EXPECT_NEAR(sent[0].args["opacity"].get<double>(), 0.4, 1e-6);
+  EXPECT_EQ(sent[0].expected_revision, revision);
 }
 
 }  // namespace

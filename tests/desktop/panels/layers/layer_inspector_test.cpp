@@ -116,6 +116,53 @@ TEST(LayerInspectorFrames, ASliderMoveOverAMixedSelectionQueuesOneBatch) {
   EXPECT_EQ(batches, 1u);
 }
 
+// A double click turns the number field into text; the digits then wait
+// for the field to let go: Enter sends one "layer.set" with the typed
+// number, Escape sends nothing, not even the rounded number it showed.
+TEST(LayerInspectorFrames, TypedOpacityDigitsSendOneRequestWhenTheFieldLetsGo) {
+  for (const ui::Key end : {ui::Key::Enter, ui::Key::Escape}) {
+    PanelHarness panel("inspector-typed-opacity", ImVec2(272, 260));
+    App& app = panel.app();
+    const std::uint64_t layer = app.session().document.layers.records[0].id;
+    // 115 / 255 = 45.098 %, shown as "45%": Escape must not send that 45.
+    run(app, "layer.set", json::Value{{"layer_id", layer}, {"opacity", 115.0 / 255.0}});
+    std::vector<Action> sent;
+    const auto body = panel.body([&](App& shown) {
+      std::vector<Action> requests;
+      show_layer_inspector(shown, requests);
+      for (Action& request : requests) sent.push_back(std::move(request));
+    });
+    panel.harness.ui.frame(body);
+    ImGui::SetCurrentContext(panel.harness.ui.context());
+    ImGuiWindow* window = ImGui::FindWindowByName("panel");
+    ASSERT_NE(window, nullptr);
+    const ImGuiID field = test::item_id(window, "##number", {"layer-inspector", "Opacity"});
+    const auto items = test::walk_items(panel.harness.ui, body, window, 2.0f, 240.0f);
+    const auto found = items.find(field);
+    ASSERT_NE(found, items.end());
+    sent.clear();
+    panel.harness.ui.click(found->second);
+    panel.harness.ui.frames(2, body);
+    panel.harness.ui.click(found->second);
+    panel.harness.ui.frames(3, body);
+    for (const char* digit : {"7", "5"}) {
+      panel.harness.ui.type(digit);
+      panel.harness.ui.frames(2, body);
+    }
+    EXPECT_TRUE(sent.empty()) << "sent while typing: " << sent.front().args.dump();
+    panel.harness.ui.tap(end);
+    panel.harness.ui.frames(3, body);
+    if (end == ui::Key::Escape) {
+      EXPECT_TRUE(sent.empty());
+      continue;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].action, "layer.set");
+    EXPECT_EQ(sent[0].args["layer_id"], layer);
+    EXPECT_NEAR(sent[0].args["opacity"].get<double>(), 0.75, 1e-6);
+  }
+}
+
 TEST(LayerInspectorFrames, ARenameGoesAheadOfTheFramesOtherRequests) {
   PanelHarness panel("inspector-rename", ImVec2(272, 260));
   App& app = panel.app();

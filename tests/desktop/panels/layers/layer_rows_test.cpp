@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -112,6 +114,49 @@ TEST(LayersPanelRows, ALayerEyeRunsAtOnceAndAnAdjustmentEyeQueues) {
   EXPECT_EQ(bench.requests[0].args, (json::Value{{"adjustment_id", adjustment}, {"visible", false}}));
   EXPECT_FALSE(bench.requests[0].expected_revision.has_value());
   EXPECT_TRUE(app.session().document.layers.groups->adjustments.at(0).body.visible);
+}
+
+// A 12-pixel stroke that passes between the pixels where the cells start
+// still shows in its layer's thumbnail: every column of cells it runs
+// through is tinted, on 1200 × 900 and after the canvas grew to 1600 × 1200.
+TEST(LayersPanelRows, AThinStrokeShowsInItsThumbnailAlsoOnAGrownCanvas) {
+  RowsBench bench("rows-thin-stroke");
+  App& app = bench.panel.app();
+  run(app, "canvas.resize", json::Value{{"width", 1200}, {"height", 900}, {"anchor", "top_left"}});
+  run(app, "brush.set", json::Value{{"radius", 6.0}});
+  // y = 0.75 x + 30: 24 pixels or more from every cell start, on both sizes.
+  json::Value points = json::Value::array();
+  for (int x = 60; x <= 1140; x += 20) points.push_back(json::Value{{"x", x}, {"y", 0.75 * x + 30}});
+  run(app, "canvas.stroke", json::Value{{"points", std::move(points)}});
+  const configuration::Appearance& look = app.settings.ui;
+  const auto tinted_columns = [&](int first, int last) {
+    bench.frame();
+    bench.frame();
+    const test::RgbaImage picture = bench.panel.harness.ui.picture();
+    EXPECT_EQ(bench.registry.rows.size(), 1u);
+    if (bench.registry.rows.empty()) return 0;
+    const RowDragRecord& row = bench.registry.rows[0];
+    const float side = std::min(0.75f * look.panel_padding + look.control_height,
+                                row.max_y - row.min_y - 2 * look.item_spacing);
+    const float left = row.min_x + 2 * look.item_spacing + look.control_height;
+    const float top = std::round(row.min_y + (row.max_y - row.min_y - side) / 2);
+    const float cell = side / 16;
+    int tinted = 0;
+    for (int c = first; c <= last; ++c) {
+      bool any = false;
+      for (int r = 0; r < 16 && !any; ++r) {
+        const std::uint32_t pixel = picture.pixel(static_cast<std::uint32_t>(left + (static_cast<float>(c) + 0.5f) * cell),
+                                                  static_cast<std::uint32_t>(top + (static_cast<float>(r) + 0.5f) * cell));
+        any = (pixel >> 8) != 0xF8F8F8u;
+      }
+      tinted += any ? 1 : 0;
+    }
+    return tinted;
+  };
+  // Columns 1 to 14 of 75 pixels hold the stroke, then 1 to 10 of 100.
+  EXPECT_EQ(tinted_columns(1, 14), 14);
+  run(app, "canvas.resize", json::Value{{"width", 1600}, {"height", 1200}, {"anchor", "top_left"}});
+  EXPECT_EQ(tinted_columns(1, 10), 10);
 }
 
 // The pixel thumbnail's frame lies wholly outside the thumbnail: two

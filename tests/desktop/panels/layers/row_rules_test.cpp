@@ -13,6 +13,7 @@
 #include "desktop/panels/layers/row_metrics.h"
 #include "desktop/panels/layers/row_selection.h"
 #include "desktop/panels/layers/thumbnails.h"
+#include "engine/masks/mask_plane.h"
 #include "layer_documents.h"
 #include "ui/widgets/blend_mode_picker.h"
 
@@ -296,26 +297,62 @@ TEST(GroupActionsMenu, MoveToGroupListsPathsAndRefusesLoops) {
             {"D", false, 4, 0}});
 }
 
-TEST(LayerRowThumbnails, CellsSampleWhereEachCellStarts) {
-  // 40 × 24: cell (c, r) reads x = floor(c × 40 / 16), y = floor(r × 24 / 16).
+// A cell shows the mean of the pixels it covers, colour weighted by alpha:
+// on 32 × 16 each cell covers two pixels of one row.
+TEST(LayerRowThumbnails, ACellShowsTheMeanOfThePixelsItCovers) {
   engine::Document document = testing::layer_document(1, 8);
-  document.width = 40;
-  document.height = 24;
+  document.width = 32;
+  document.height = 16;
   std::vector<std::uint32_t>& pixels = document.layers.rasters[0].pixels;
-  pixels.assign(40 * 24, 0);
-  for (std::uint32_t y = 0; y < 24; ++y)
-    for (std::uint32_t x = 0; x < 40; ++x) pixels[y * 40 + x] = 0xFF000000u | (x << 8) | y;
-  const ThumbnailCells cells = layer_thumbnail_cells(document, 0);
+  pixels.assign(32 * 16, 0);
   struct Case {
-    std::size_t c, r;
-    std::uint32_t x, y;
+    std::size_t cell;
+    std::uint32_t left, right, mean;
   };
-  for (const Case& k : {Case{0, 0, 0, 0}, Case{1, 1, 2, 1}, Case{5, 3, 12, 4}, Case{15, 15, 37, 22}})
-    EXPECT_EQ(cells[k.r * 16 + k.c], 0xFF000000u | (k.x << 8) | k.y) << k.c << "," << k.r;
+  const Case cases[] = {
+      // Half covered: alpha 127.5 rounds to 128, the colour is the opaque one's.
+      {0, 0xFF2040A0u, 0x00000000u, 0x802040A0u},
+      // Black and white: 127.5 each way, 128.
+      {1, 0xFF000000u, 0xFFFFFFFFu, 0xFF808080u},
+      // Half-transparent red beside blue: alpha 191.5 → 192; red 128 × 255 / 383
+      // = 85.2 → 85, blue 255 × 255 / 383 = 169.8 → 170.
+      {2, 0x80FF0000u, 0xFF0000FFu, 0xC05500AAu},
+  };
+  for (const Case& k : cases) {
+    pixels[2 * k.cell] = k.left;
+    pixels[2 * k.cell + 1] = k.right;
+  }
+  const ThumbnailCells cells = layer_thumbnail_cells(document, 0);
+  for (const Case& k : cases) EXPECT_EQ(cells[k.cell], k.mean) << k.cell;
+  EXPECT_EQ(cells[3], 0u);
   // A transparent layer gives nothing to draw over the background.
-  pixels.assign(40 * 24, 0);
+  pixels.assign(32 * 16, 0);
   const ThumbnailCells empty = layer_thumbnail_cells(document, 0);
   EXPECT_TRUE(std::all_of(empty.begin(), empty.end(), [](std::uint32_t word) { return word >> 24 == 0; }));
+}
+
+// A line two pixels wide, far thinner than a cell, tints every cell it
+// runs through: 2 of the 16 columns of each cell of the first column on
+// 256 × 160, alpha 31.875 → 32. A mask's cells are the mean of its bytes.
+TEST(LayerRowThumbnails, AThinLineTintsTheCellsItCrosses) {
+  engine::Document document = testing::layer_document(1, 8);
+  document.width = 256;
+  document.height = 160;
+  std::vector<std::uint32_t>& pixels = document.layers.rasters[0].pixels;
+  pixels.assign(256 * 160, 0);
+  for (std::uint64_t y = 0; y < 160; ++y) pixels[y * 256 + 5] = pixels[y * 256 + 6] = 0xFF336699u;
+  const ThumbnailCells cells = layer_thumbnail_cells(document, 0);
+  for (std::size_t r = 0; r < thumbnail_side; ++r) {
+    EXPECT_EQ(cells[r * thumbnail_side], 0x20336699u) << r;
+    EXPECT_EQ(cells[r * thumbnail_side + 1], 0u) << r;
+  }
+  engine::MaskPlane plane;
+  plane.samples = std::vector<std::uint8_t>(256 * 160, 0);
+  auto& bytes = std::get<engine::MaskPlane::Explicit>(plane.samples);
+  for (std::uint64_t y = 0; y < 160; ++y) bytes[y * 256 + 5] = bytes[y * 256 + 6] = 255;
+  const MaskThumbnailCells mask = mask_thumbnail_cells(document, plane);
+  EXPECT_EQ(mask[0], 32);
+  EXPECT_EQ(mask[1], 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "application/workbench/sampling_state.h"
@@ -106,8 +107,8 @@ void show_line_art_reference(App& app, bool& sample_merged, bool compact, bool p
   LineArtReference working = old_value;
   // By id: New Flats Layer inside the popup adds a layer, which moves the records.
   const engine::LayerRecord* active_at_start = active_record(document);
-  const std::optional<std::uint64_t> active =
-      active_at_start != nullptr ? std::optional<std::uint64_t>(active_at_start->id) : std::nullopt;
+  const bool has_active = active_at_start != nullptr;
+  const std::uint64_t active_id = has_active ? active_at_start->id : 0;
   const float width = compact ? 12 * app.settings.ui.font_size : ImGui::GetContentRegionAvail().x;
   const std::string selected = old_value.kind == Kind::layer ? line_art_layer_label(records, old_value.layer)
                                : old_value.kind == Kind::sample_merged ? i18n::tr("Sample Merged").str()
@@ -125,7 +126,7 @@ void show_line_art_reference(App& app, bool& sample_merged, bool compact, bool p
     for (std::size_t i = records.size(); i-- > 0;) {
       const engine::LayerRecord& record = records[i];
       const std::string label = line_art_layer_label(records, record.id);
-      const bool disabled = painting && active == record.id;
+      const bool disabled = painting && has_active && active_id == record.id;
       ImGui::PushID(static_cast<int>(i));
       ImGui::BeginDisabled(disabled);
       if (ImGui::Selectable(label.c_str(), old_value.kind == Kind::layer && old_value.layer == record.id))
@@ -158,7 +159,7 @@ void show_line_art_reference(App& app, bool& sample_merged, bool compact, bool p
   const std::optional<std::uint64_t> now = application::painting_reference_layer_id(app.session());
   if (now && !has_layer(app.session().document, *now)) {
     warning(tr_key("The line art layer no longer exists. Choose another reference."));
-  } else if (now && painting && active == *now) {
+  } else if (now && painting && has_active && active_id == *now) {
     warning(tr_key("Choose a different layer to paint below the line art."));
   }
 }

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "common/json/emitter.h"
 #include "common/unicode_text.h"
 #include "desktop/app/app.h"
 #include "desktop/app/desktop_action.h"
@@ -153,10 +154,7 @@ std::optional<Action> build_layer_set_request(std::span<const std::uint64_t> sel
   return build_layer_batch_request("layer.set", selected, properties);
 }
 
-json::Value opacity_value(float opacity) {
-  if (!std::isfinite(opacity)) return nullptr;
-  return static_cast<double>(opacity);
-}
+json::Value opacity_value(float opacity) { return json::f32_argument(opacity); }
 
 void show_layer_inspector(App& app, std::vector<Action>& requests) {
   const engine::Document& document = app.session().document;

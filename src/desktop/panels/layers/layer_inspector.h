@@ -39,7 +39,7 @@ std::optional<Action> build_layer_set_request(std::span<const std::uint64_t> sel
 // Whether a compiled step of the graph reads the layer at `position`.
 bool layer_reaches_output(const engine::Document& document, std::uint64_t position);
 
-// Opacity as a JSON number, null when it is not finite.
+// Opacity as its shortest digits (json::f32_argument), null when it is not finite.
 json::Value opacity_value(float opacity);
 
 void show_layer_inspector(App& app, std::vector<Action>& requests);

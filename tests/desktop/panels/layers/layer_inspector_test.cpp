@@ -145,7 +145,7 @@ TEST(LayerInspectorFrames, TypedOpacityDigitsSendOneRequestWhenTheFieldLetsGo) {
     panel.harness.ui.frames(2, body);
     panel.harness.ui.click(found->second);
     panel.harness.ui.frames(3, body);
-    for (const char* digit : {"7", "5"}) {
+    for (const char* digit : {"3", "5"}) {
       panel.harness.ui.type(digit);
       panel.harness.ui.frames(2, body);
     }
@@ -159,7 +159,8 @@ TEST(LayerInspectorFrames, TypedOpacityDigitsSendOneRequestWhenTheFieldLetsGo) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].action, "layer.set");
     EXPECT_EQ(sent[0].args["layer_id"], layer);
-    EXPECT_NEAR(sent[0].args["opacity"].get<double>(), 0.75, 1e-6);
+    // The typed number's own digits, not the single-precision value widened.
+    EXPECT_EQ(sent[0].args["opacity"].get<double>(), 0.35);
   }
 }
 

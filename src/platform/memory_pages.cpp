@@ -1,6 +1,7 @@
 #include "platform/memory_pages.h"
 
 #include <link.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -52,5 +53,7 @@ void map_program_code() {
   (void)mapped;
 #endif
 }
+
+void release_free_memory() { ::malloc_trim(0); }
 
 }  // namespace tavelu::platform

@@ -1,6 +1,6 @@
 #pragma once
-// Memory this process is about to write, and the program's own code it is
-// about to run.
+// Memory this process is about to write, the program's own code it is
+// about to run, and free memory it no longer needs.
 
 #include <cstddef>
 
@@ -19,5 +19,10 @@ void populate_for_writing(void* data, std::size_t bytes);
 // would. Done once per process; where the system cannot, code faults in on
 // first use as before.
 void map_program_code();
+
+// Hands the memory the allocator keeps free back to the system, so that
+// what a burst of work allocated and dropped stops counting as the
+// process's own. It walks the whole heap: call it at rest, not per frame.
+void release_free_memory();
 
 }  // namespace tavelu::platform

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/memory_pages.h"
 #include "ui/fonts/font_set.h"
 #include "ui/frame_clock.h"
 #include "windowing/detail/glfw_system_state.h"
@@ -324,6 +325,17 @@ void GlfwWindowSystem::run_once(const FrameCallback& frame, std::optional<ui::Mi
     std::optional<std::chrono::microseconds> wait;
     if (deadline) wait = std::chrono::ceil<std::chrono::microseconds>(*deadline - now);
     if (wait_limit && (!wait || *wait_limit < *wait)) wait = *wait_limit;
+    // What the start or a burst of work allocated and dropped stays with
+    // the allocator unless handed back; only at a long rest, since it walks
+    // the heap.
+    const bool long_rest = !wait || *wait >= std::chrono::seconds(1);
+    const bool drew = s.statistics.frames != s.frames_at_release.value_or(0);
+    const bool due = !s.frames_at_release || now - s.released_at >= std::chrono::seconds(5);
+    if (long_rest && drew && due && !s.windows.empty()) {
+      platform::release_free_memory();
+      s.frames_at_release = s.statistics.frames;
+      s.released_at = now;
+    }
     if (wait) {
       glfwWaitEventsTimeout(std::max(0.0, static_cast<double>(wait->count()) / 1e6));
     } else {

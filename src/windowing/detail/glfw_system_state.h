@@ -58,6 +58,10 @@ struct GlfwWindowSystem::State {
   WindowHandle next_handle = 1;
   std::map<CursorShape, GLFWcursor*> cursors;
   LoopStatistics statistics;
+  // Free heap goes back to the system at a long rest after frames were
+  // drawn, at most once in a while: the frames drawn then, and when.
+  std::optional<std::uint64_t> frames_at_release;
+  ui::Instant released_at{};
   bool stopping = false;
   std::optional<WindowHandle> main;
   bool fonts_dirty = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app_fixture.h"
 #include "common/json/json.h"
 
 namespace tavelu::desktop {
@@ -35,6 +36,17 @@ inline std::string translated_text(const json::Value& texts, const std::string& 
 inline void write_interface_language(const std::filesystem::path& config, std::string_view code) {
   std::filesystem::create_directories(config);
   std::ofstream(config / "settings.json") << R"({"version":1,"ui":{"language":")" << code << R"("}})";
+}
+
+// Starts the harness's App in language `code` with the program's fonts, as
+// a user whose settings name that language meets it, and draws its first
+// frames.
+inline App& start_in_language(AppHarness& harness, std::string_view code) {
+  harness.use_program_fonts();
+  write_interface_language(harness.config, code);
+  App& app = harness.start();
+  harness.frames(2);
+  return app;
 }
 
 }  // namespace tavelu::desktop

@@ -131,10 +131,7 @@ TEST(OpenDialog, TheFiltersAreNamedInTheInterfacesLanguage) {
   for (const char* code : {"zh-CN", "ja", "ko"}) {
     SCOPED_TRACE(code);
     AppHarness harness("dialog-filters");
-    harness.use_program_fonts();
-    write_interface_language(harness.config, code);
-    App& app = harness.start();
-    harness.frames(2);
+    App& app = start_in_language(harness, code);
     const json::Value language = language_file(code);
     const auto label = [&](const char* english) {
       const std::string shown = translated_text(language, english);

@@ -268,10 +268,7 @@ TEST(ToolOptionsPanel, TheMoveToolsTargetShowsBesideItsHeaderInTheDefaultStrip) 
     SCOPED_TRACE(code);
     const json::Value texts = language_file(code);
     AppHarness harness("tool-options-move");
-    harness.use_program_fonts();
-    write_interface_language(harness.config, code);
-    App& app = harness.start();
-    harness.frames(2);
+    App& app = start_in_language(harness, code);
     ASSERT_TRUE(run_desktop_action(app, "toolbox.mode.move", json::Value::object()));
     harness.frames(4);
     const ImGuiWindow* strip = nullptr;

@@ -19,10 +19,7 @@ TEST(NewCanvasColour, TheCustomBackgroundsPickerNamesItsSwatchesInTheInterfaceLa
     SCOPED_TRACE(code);
     const json::Value texts = language_file(code);
     AppHarness harness("new-canvas-colour");
-    harness.use_program_fonts();
-    write_interface_language(harness.config, code);
-    harness.start();
-    harness.frames(2);
+    start_in_language(harness, code);
     const auto drawn = [&](const std::string& text) {
       return test::find_drawn_text(test::drawn_texts(harness.ui), text);
     };

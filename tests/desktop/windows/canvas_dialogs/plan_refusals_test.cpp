@@ -6,22 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../app/app_fixture.h"
+#include "../../app/language_files.h"
 #include "desktop/app/desktop_action.h"
 #include "support/frame_text.h"
 
 namespace tavelu::desktop {
 namespace {
-
-json::Value japanese_catalog() {
-  std::ifstream file(std::filesystem::path(TAVELU_SOURCE_DIR) / "locales" / "ja.json");
-  return json::Value::parse(file);
-}
 
 // The key's translation, with each "{}" taking the next value.
 std::string translated(const json::Value& catalog, const std::string& key, const std::vector<std::string>& values) {
@@ -49,7 +43,7 @@ std::string without_blanks(std::string text) {
 }
 
 TEST(CanvasDialogPlanRefusals, ShowInTheInterfacesLanguage) {
-  const json::Value ja = japanese_catalog();
+  const json::Value ja = language_file("ja");
   const std::string steps = "{} ({} steps completed; sequential actions do not roll back previous steps)";
   const struct Case {
     const char* name;

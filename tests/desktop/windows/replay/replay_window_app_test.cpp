@@ -224,10 +224,7 @@ TEST(ReplayWindowApp, AtItsSmallestTheSliderShowsItsNumberAndTheMessageWraps) {
     SCOPED_TRACE(code);
     const json::Value texts = language_file(code);
     AppHarness harness("replay-smallest", ImVec2(500, 420));
-    harness.use_program_fonts();
-    write_interface_language(harness.config, code);
-    App& app = harness.start();
-    harness.frames(2);
+    App& app = start_in_language(harness, code);
     for (int i = 0; i < 4 && live_events(app) < 2; ++i)
       ASSERT_TRUE(run_desktop_action(app, "layer.add", json::Value::object()));
     harness.frames(2);

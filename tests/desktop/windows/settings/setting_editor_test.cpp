@@ -21,10 +21,7 @@ TEST(SettingEditor, TheAccentPickerNamesItsSwatchesInTheInterfaceLanguage) {
     SCOPED_TRACE(code);
     const json::Value texts = language_file(code);
     AppHarness harness("setting-editor-accent");
-    harness.use_program_fonts();
-    write_interface_language(harness.config, code);
-    harness.start();
-    harness.frames(2);
+    start_in_language(harness, code);
     const auto press = [&](ui::Key key, ui::Modifiers modifiers) {
       harness.ui.key(key, true, modifiers);
       harness.ui.key(key, false, ui::Modifiers{}, false, 1);
